@@ -4,10 +4,6 @@
 
 namespace card::written_elsewhere {
 
-// The hand (oHand): its cards, its selector and the selector's discard, the pet card's place.
-const zvs::WrittenElsewhere kByHand{"Selector", "GetCards", "AddPetCardToHand"};
-// The run's item pool (the global StaffControl): taking an entry out, a pet's card.
-const zvs::WrittenElsewhere kByPool{"StaffControl", "RemoveCard", "GetPetCard"};
 // The pets' asset binds the pet type by name.
 const zvs::WrittenElsewhere kByPets{"StructPet"};
 
@@ -19,7 +15,5 @@ namespace card::written_elsewhere {
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
                                        "EnemyGobboHealer", "EnemyGobboPickaxe"};
 const zvs::WrittenElsewhere kBySummons{"MobSquirrel"};
-// The run controller makes the change manager the hex changes its target's look through.
-const zvs::WrittenElsewhere kByRunControl{"ChangeVar"};
 
 }  // namespace card::written_elsewhere

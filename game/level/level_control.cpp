@@ -25,19 +25,18 @@ constexpr int32_t kGrowth[] = {1,   2,   3,   5,    8,    13,   21,   34,   55, 
 constexpr const char* kHpByLevel[] = {"SlimeLag", "Torvik", "ZevivuGetOneDamage", "Cocoon", "ArmedShotgun"};
 }  // namespace level_control_cpp
 
-// The event pages GetBuff belongs to the event catalogue still to come.
-const WrittenElsewhere kByEvents{"GetBuff"};
 
 // Init(level = the chosen level's constructor): the level made and built; ThisLevel names it only
-// once it is complete; the first stage is current while Stage stays -1. A chosen level whose code
-// is not written yet is played as the run fixture's test level while this program holds it (so
-// that a run can be played before the level stock lands), else as the template's empty level
-// (a fixture's room with no level chosen).
+// once it is complete; the first stage is current while Stage stays -1. With no level (a
+// fixture's room with none chosen), or one still to come (the map offers none such), the
+// template's empty level.
 ZVS_FUNCTION_OF(LevelControl, Init) {
     Value constructor = Arg(0);
     if (constructor.IsUndefined()) constructor = Meta[v<"LevelStructChosen">][v<"Level">];
-    if (!constructor.IsMethod()) constructor = ScriptByName("LevelRunFixture");
-    if (!constructor.IsMethod()) constructor = Method(script<"LevelTemplate">, Obj());
+    if (!constructor.IsMethod()) {
+        Call(script<"ToCome">, Struct({{v<"Level">, constructor}}));
+        constructor = Method(script<"LevelTemplate">, Obj());
+    }
     const Value level = NewFrom(constructor);
     self[v<"Level">] = level;
     level.Call(v<"Create">);

@@ -7,7 +7,9 @@
 // finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
 // "-menu-ending": the final level won); the quest control's stand-in closes its review at once
-// and the killed-by panel's stand-in shows nobody.
+// and the killed-by panel's stand-in shows nobody. A level chosen on the map while it is still to
+// come is played as the run fixture's test level (RunFixtureInPlace); "-hub-developer" switches
+// the developer panel on in the run room.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -62,14 +64,18 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     self[v<"RunSaid">] = false;
     self[v<"HubHero">] = "HungryGuy";
     self[v<"HubShots">] = false;
+    self[v<"HubDeveloper">] = false;
     self[v<"HubSince">] = -1;
     self[v<"MapSince">] = -1;
     for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
         const Value p = Call(fn<"parameter_string">, i);
         if (p == text<"-hub-shots">) self[v<"HubShots">] = true;
         if (p == text<"-hub-hero"> && i + 1 < Call(fn<"parameter_count">).AsInt32()) self[v<"HubHero">] = Call(fn<"parameter_string">, i + 1);
+        if (p == text<"-hub-developer">) self[v<"HubDeveloper">] = true;
     }
     self[v<"Say">] = Method(m::oMenuFixture::Say);
+    // A level chosen on the map is played as the run fixture's test level while it is still to come.
+    Call(script<"RunFixtureInPlace">);
     // The room it is made in: the game's first.
     ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));
 }
@@ -146,6 +152,10 @@ ZVS_EVENT(oMenuFixture, Step, 2) {
         ShowDebugMessage(Format("frame %d: run: level %s, hero %d", self[v<"Frame">].AsInt32(), Call(fn<"string">, level).Chars(),
                                 Meta[v<"HeroChosen">].AsInt32()));
     }
+    // "-hub-developer": the developer panel switched on in the run room, as the debug overlay's
+    // command line switches it.
+    if (Value(g<"room">) == 2 && Value(self[v<"HubDeveloper">]).AsBool() && Call(fn<"instance_exists">, oDebug).AsBool())
+        oDebug[v<"Debug">] = true;
     if (Value(g<"room">) != 1) return;
     self[v<"RunSaid">] = false;
     const Value state = Global()[v<"MenuState">];

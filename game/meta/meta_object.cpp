@@ -44,11 +44,15 @@ constexpr int32_t kFontDigital = 2, kFontGeneral = 2, kFontDarkSouls = 1;
 // The leaderboard rows last downloaded, one array each.
 constexpr const char* kLeaderboardRows[] = {"steam_win", "steam_name", "steam_score", "steam_rank", "steam_userID",
                                             "steam_hero", "steam_lvl", "steam_floor", "steam_sec"};
-// SetStuff writes the catalogue members by name: the start-up name check learns them here.
+// The progress flags the Create event starts false.
+constexpr const char* kFlags[] = {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable", "Bestiary", "Potion"};
+// SetStuff writes the catalogue members by name, Create the flags: the start-up name check learns
+// them here.
 const struct CatalogueMembersWritten {
     CatalogueMembersWritten() {
         for (const CatalogueRow& row : kCatalogues) detail::MarkWritten(row.member);
         for (const char* rows : kLeaderboardRows) detail::MarkWritten(rows);
+        for (const char* flag : kFlags) detail::MarkWritten(flag);
     }
 } kCatalogueMembersWritten;
 }  // namespace meta_object_cpp
@@ -166,8 +170,7 @@ ZVS_EVENT(Meta, Create, 0) {
     self.Call(v<"SetStuff">);
     Global()[v<"Gold">] = 0;
     self[v<"Tickets">] = 0;
-    for (const char* flag : {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable", "Bestiary", "Potion"})
-        Call(fn<"variable_instance_set">, Value(self), flag, false);
+    for (const char* flag : meta_object_cpp::kFlags) Call(fn<"variable_instance_set">, Value(self), flag, false);
     self[v<"ShaderOn">] = true;
     self[v<"ShakeOn">] = true;
     self[v<"Autosort">] = Call(fn<"int64">, 1);

@@ -129,7 +129,3 @@ ZVS_METHOD(StructMetaQuest, IsAwarded) {
 
 }  // namespace quest
 
-namespace quest::written_elsewhere {
-// The unlock banner object (oUnlocks): its queue of banners.
-const zvs::WrittenElsewhere kByUnlocks{"Unlocks"};
-}  // namespace quest::written_elsewhere

@@ -33,6 +33,8 @@ bool Hidden() {
 }
 }  // namespace neutral_cpp
 
+ZVS_DECLARE_METHOD(oNeutral, Choose);
+
 // Activate(page): the page shown from now on, also in the middle of another page's functions.
 ZVS_FUNCTION_OF(oNeutral, Activate) {
     self[v<"Active">] = true;
@@ -130,6 +132,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"Activate">] = Method(m::oNeutral::Activate);
     self[v<"End">] = Method(m::oNeutral::End);
     self[v<"Init">] = Method(m::oNeutral::Init);
+    self[v<"Choose">] = Method(m::oNeutral::Choose);
 }
 
 namespace neutral_cpp {
@@ -152,6 +155,17 @@ void Follow(Obj self, const Value& answer) {
     self[v<"Event">] = noone;
 }
 }  // namespace neutral_cpp
+
+// Choose(i): the page's answer i taken, as a confirm release over it takes it: its own function
+// runs, then it is followed.
+ZVS_FUNCTION_OF(oNeutral, Choose) {
+    using namespace neutral_cpp;
+    const Value answer = Value(self[v<"choice">])[Value(Arg(0)).AsInt32()];
+    if (Call(fn<"variable_struct_exists">, answer, "ClickFunc").AsBool()) answer.Call(v<"ClickFunc">);
+    Follow(self, answer);
+    Screen.Call(v<"ScreenShake">, kChooseShake);
+    oSound.Call(v<"Play">, kChooseSound);
+}
 
 // One step while the run plays: the page opens, the answers are laid out from the running top,
 // and the selection (pointer or gamepad) may be chosen by a confirm release.
@@ -215,10 +229,7 @@ ZVS_EVENT(oNeutral, Step, 0) {
         self[v<"btnY">] = ys;
         self[v<"btnScale">] = scales;
         if (!selected || !click.Call(v<"ReleasedCross">, kEventFocus).AsBool()) continue;
-        if (Call(fn<"variable_struct_exists">, answer, "ClickFunc").AsBool()) answer.Call(v<"ClickFunc">);
-        Follow(self, answer);
-        Screen.Call(v<"ScreenShake">, kChooseShake);
-        oSound.Call(v<"Play">, kChooseSound);
+        self.Call(v<"Choose">, i);
     }
     if (Value(self[v<"btnSel">]) == Value(-1)) self[v<"snd_hover">] = true;
     if (Value(self[v<"scale">]) > Value(0.5)) self[v<"charNumber">] += Global()[v<"TimeCoefficient">];

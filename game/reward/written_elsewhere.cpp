@@ -6,8 +6,6 @@ namespace reward::written_elsewhere {
 
 // The event catalogue: an answer that leads where a function says.
 const zvs::WrittenElsewhere kByEvents{"GotoFunc"};
-// The run state machine (oControl): the artifact reward's state.
-const zvs::WrittenElsewhere kByRunControl{"GetNewArtifact"};
 // The levels that offer a path choice: what a path does to the coming floor.
 const zvs::WrittenElsewhere kByLevels{"ChangePathFunc"};
 // The curse base: a curse's last level.

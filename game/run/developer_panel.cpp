@@ -1,8 +1,10 @@
 // oDebug: the developer panel, a column of small text buttons, typed selection modes and held
 // keys that change the run (win the level, complete the floor, kill the target, cards,
 // artifacts, gear, the hero's attack and hit points) or the saved progress (every hero, level
-// and potion open, gold). It is live while Debug is on (F9 switches it) or while the
-// developer-console event holds the game (GameState 5), and never gives the game back itself.
+// and potion open, gold). It is live while the developer-console event holds the game
+// (GameState 5) or while its developer switch Debug is on, which nothing in the game sets: the
+// debug overlay's command line does ("variable_instance_set oDebug Debug true"). It never gives
+// the game back itself.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -15,7 +17,6 @@ namespace developer_panel_cpp {
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kPanelState = 5;
-constexpr int32_t kSwitchKey = 120;  // F9
 constexpr int32_t kAnyKey = 1;
 constexpr int32_t kUp = 38, kDown = 40, kKeyD = 68, kKeyH = 72;
 constexpr int32_t kButtonsX = 80, kButtonsY = 32, kLine = 16;
@@ -155,7 +156,6 @@ void TypedMode(F& f) {
 
 ZVS_EVENT(oDebug, Step, 0) {
     using namespace developer_panel_cpp;
-    if (Call(fn<"keyboard_check_pressed">, kSwitchKey).AsBool()) self[v<"Debug">] = !Value(self[v<"Debug">]).AsBool();
     if (!Live(self, Global()[v<"GameState">])) return;
     const Value room = g<"room">;
     if (room == Value(kRunRoom)) {

@@ -93,7 +93,8 @@ ZVS_EVENT(oControl, Create, 0) {
     self[v<"nextState">] = noone;
     machine[v<"StateEnd">] = Method(StateEnd);
     int32_t tag = 0;
-    auto state = [&](const VarName& name, const Hooks& hooks) {
+    // The state's member written through its own name, so that the start-up name check knows it.
+    auto state = [&](const auto& name, const Hooks& hooks) {
         const Value made = New(script<"StructState">, ++tag);
         if (hooks.start) made[v<"Start">] = Method(*hooks.start);
         if (hooks.update) made[v<"Update">] = Method(*hooks.update);

@@ -11,7 +11,8 @@
 // whose fall wins the level. "-run-plus" makes the run a New Game Plus final (the catalogue's
 // last level, index 15) from its first step on, so that each floor's end and the win upload the
 // run's standing (the New Game Plus scaling of the level and the hero's C4 keeper, set up at the
-// room's start, are left out: their content is not the fixture's).
+// room's start, are left out: their content is not the fixture's). "-run-developer" switches the
+// developer panel on.
 #include <initializer_list>
 #include <utility>
 
@@ -35,8 +36,8 @@ constexpr int32_t kSettle = 60;
 constexpr double kHeroAttackTime = 0.5;
 }  // namespace fixture
 
-// Say(text): on the output with the watcher's frame (without the watcher, as the game plays the
-// test level in place of a level not written yet, the text alone).
+// Say(text): on the output with the watcher's frame (without the watcher, as another fixture
+// plays the test level in place of a level still to come, the text alone).
 ZVS_FUNCTION_OF(oRunFixture, Say) {
     const Value watcher = Call(fn<"variable_global_exists">, "RunFixture").AsBool() ? Value(Global()[v<"RunFixture">]) : Value();
     if (!watcher.IsStruct()) ShowDebugMessage(Arg(0));
@@ -105,6 +106,15 @@ ZVS_METHOD(LevelRunFixture, ChangePathFunc) {
 }
 ZVS_METHOD(LevelRunFixture, toString) { return Value(text<"RunFixture">); }
 
+// RunFixtureInPlace(): every level of the catalogue still to come played as the test level, for
+// the fixtures whose runs are chosen on the map (the hub's) while the level stock is not written:
+// the map offers those levels, and the run room plays this level in their place.
+ZVS_SCRIPT(RunFixtureInPlace) {
+    const Value levels = Value(Meta[v<"Levels">][v<"Save">]).Call(v<"GetArray">);
+    for (Value entry : levels.Elements())
+        if (Value(entry[v<"Level">]).IsString()) entry[v<"Level">] = Method(script<"LevelRunFixture">, Obj());
+}
+
 ZVS_EVENT(oRunFixture, Create, 0) {
     using namespace fixture;
     Global()[v<"RunFixture">] = Value(self);
@@ -116,8 +126,11 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"WinState">] = -2;
     self[v<"Room">] = -1;
     self[v<"Plus">] = false;
-    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
+    self[v<"Developer">] = false;
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
         if (Call(fn<"parameter_string">, i) == text<"-run-plus">) self[v<"Plus">] = true;
+        if (Call(fn<"parameter_string">, i) == text<"-run-developer">) self[v<"Developer">] = true;
+    }
     // The test level's entry, made as the level catalogue makes one but kept out of it (and so
     // out of the save).
     const Value shelf = Struct({{v<"LevelIndex">, Value(self[v<"Plus">]).AsBool() ? kFinalPlusLevel : 1},
@@ -129,6 +142,7 @@ ZVS_EVENT(oRunFixture, Create, 0) {
         (void)made;
         entry = New(script<"StructMetaLevel">, Method(script<"LevelRunFixture">, Obj()), "RunFixture", 0);
     }
+    self[v<"Level">] = entry;
     Meta.Call(v<"SetLevel">, entry);
     Meta.Call(v<"SetHero">, kHero);
     Call(fn<"random_set_seed">, kSeed);
@@ -166,11 +180,16 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         Call(m::oRunFixture::Say, Format("room %d", room.AsInt32()));
     }
     if (room == Value(0)) {
+        // Chosen again: a save loaded at the game's start has put its own hero and level back.
+        Meta.Call(v<"SetLevel">, self[v<"Level">]);
+        Meta.Call(v<"SetHero">, kHero);
         Call(fn<"room_goto">, kRunRoom);
         return;
     }
     if (room != Value(kRunRoom) || !Call(fn<"instance_exists">, oControl).AsBool()) return;
     if (Value(self[v<"Plus">]).AsBool()) Meta[v<"PlusMode">] = true;
+    // "-run-developer": the developer panel switched on, as the debug overlay's command line does.
+    if (Value(self[v<"Developer">]).AsBool()) oDebug[v<"Debug">] = true;
     // The bomb guy throws his bombs from cards; here he also strikes twice a second, so that
     // each fight is short.
     if (!Value(self[v<"Quick">]).AsBool()) {

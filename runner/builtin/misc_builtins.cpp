@@ -35,11 +35,7 @@ bool DebuggerForwarding() {
     return g_MiscServices.debuggerMessage && header.majorVersion > 1 && !header.quiet;
 }
 
-void ForwardToDebugger(const char* text) {
-    if (!DebuggerForwarding()) return;
-    std::string line(text, std::min(std::strlen(text), size_t(kDebuggerMessageMax)));
-    g_MiscServices.debuggerMessage(1, line.c_str());
-}
+void ForwardToDebugger(const char* text) { Debugger_QueueMessage(1, text); }
 
 // A value's text: a string's own, anything else its text form.
 std::string ValueText(const RValue& value) {
@@ -190,6 +186,12 @@ void DumpInstances() {
 }
 
 }  // namespace misc_builtins
+
+void Debugger_QueueMessage(int32_t type, const char* text) {
+    if (!misc_builtins::DebuggerForwarding() || !text) return;
+    std::string line(text, std::min(std::strlen(text), size_t(misc_builtins::kDebuggerMessageMax)));
+    g_MiscServices.debuggerMessage(type, line.c_str());
+}
 
 
 void Debug_PrintText(const char* text, int32_t length) {

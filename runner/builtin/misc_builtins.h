@@ -72,6 +72,10 @@ struct MiscServices {
 };
 extern MiscServices g_MiscServices;
 
+// Queues a message of the type (1 a text line, 4 a graphics event) for an attached debugger, cut
+// at 511 bytes; only for a game of the second format whose header is not quiet.
+void Debugger_QueueMessage(int32_t type, const char* text);
+
 // Prints a text on the debug console as show_debug_message does: a text over 1024 characters
 // goes out in pieces of 1023, the line end after the last; the whole text also goes to an
 // attached debugger when the game's header allows it.

@@ -5,14 +5,48 @@
 #include "runner/instance/bbox.h"
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/script/registry/builtin_variables.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/conversions.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/value/variable_map.h"
 #include "runner/sprite/sprite.h"
+
+namespace debug_records_cpp {
+
+// A built-in instance variable read as a script reads it; false (result unset) when the table has
+// no such row or its getter gives nothing.
+bool ReadBuiltin(CInstance* in, const char* name, RValue* result) {
+    result->InitUnset();
+    const int32_t id = BuiltinVar_Find(name);
+    const BuiltinVariableEntry* row = BuiltinVar_Entry(id);
+    if (!row || !row->getter) return false;
+    RValue value;
+    value.InitUnset();
+    if (!row->getter(in, int32_t(0x80000000u), &value)) {
+        value.Free();
+        return false;
+    }
+    *result = value;
+    return true;
+}
+
+// Its number (a flag as 0 or 1); 0 when it reads nothing numeric.
+double BuiltinNumber(CInstance* in, const char* name) {
+    RValue value;
+    double number = 0;
+    if (ReadBuiltin(in, name, &value) && value.Kind() != VALUE_UNDEFINED) number = RValue_ToReal(value);
+    value.Free();
+    return number;
+}
+
+}  // namespace debug_records_cpp
+
+using namespace debug_records_cpp;
 
 void DebugRecord_Value(PacketWriter& w, const RValue& value) {
     w.U32(value.kind);
@@ -170,19 +204,35 @@ void DebugRecord_Instance(PacketWriter& w, CInstance* in) {
     w.F32(sprite ? float(sprite->height) * in->imageYScale : 0.0f);
     w.F32(sprite ? float(sprite->xorigin) * in->imageXScale : 0.0f);
     w.F32(sprite ? float(sprite->yorigin) * in->imageYScale : 0.0f);
-    // Fields 57 to 74: no physics body in this runner's rooms yet, zeros of their widths.
-    w.U32(0), w.U32(0), w.F32(0);
-    for (int i = 0; i < 7; ++i) w.F32(0);
-    w.U32(0), w.F32(0), w.F32(0), w.U32(0), w.U32(0), w.F32(0), w.F32(0), w.U32(0);
+    // Fields 57 to 74: the body as the phy_* variables read it; zeros of their widths without one.
+    if (in->physicsObject) {
+        for (const char* name : {"phy_active", "phy_fixed_rotation"}) w.U32(uint32_t(BuiltinNumber(in, name)));
+        for (const char* name : {"phy_angular_velocity", "phy_linear_velocity_x", "phy_linear_velocity_y", "phy_speed_x",
+                                 "phy_speed_y", "phy_position_x", "phy_position_y", "phy_rotation"})
+            w.F32(float(BuiltinNumber(in, name)));
+        w.U32(uint32_t(BuiltinNumber(in, "phy_bullet")));
+        w.F32(float(BuiltinNumber(in, "phy_com_x")));
+        w.F32(float(BuiltinNumber(in, "phy_com_y")));
+        w.U32(uint32_t(BuiltinNumber(in, "phy_dynamic")));
+        w.U32(uint32_t(BuiltinNumber(in, "phy_kinematic")));
+        w.F32(float(BuiltinNumber(in, "phy_inertia")));
+        w.F32(float(BuiltinNumber(in, "phy_mass")));
+        w.U32(uint32_t(BuiltinNumber(in, "phy_sleeping")));
+    } else {
+        w.U32(0), w.U32(0), w.F32(0);
+        for (int i = 0; i < 7; ++i) w.F32(0);
+        w.U32(0), w.F32(0), w.F32(0), w.U32(0), w.U32(0), w.F32(0), w.F32(0), w.U32(0);
+    }
     w.U32(path ? uint32_t(path->timelineIndex) : 0xFFFFFFFFu);
     w.U32((in->instanceFlags & INSTANCE_TIMELINE_RUNNING) ? 1u : 0u);
     w.F32(path ? path->timelineSpeed : -1.0f);
     w.F32(path ? path->timelinePosition : -1.0f);
     w.U32((in->instanceFlags & INSTANCE_TIMELINE_LOOPS) ? 1u : 0u);
     w.F32(float(in->layerId));
-    RValue none;
-    none.InitUnset();
-    DebugRecord_Value(w, none);  // sequence_instance: no sequences in this runner yet
+    RValue sequence;
+    if (!ReadBuiltin(in, "sequence_instance", &sequence)) sequence.InitUnset();
+    DebugRecord_Value(w, sequence);
+    sequence.Free();
     DebugRecord_Variables(w, in, 100000);
 }
 

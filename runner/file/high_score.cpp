@@ -10,6 +10,7 @@ namespace high_score_cpp {
 
 constexpr const char* kFileName = "hiscore.dat";
 constexpr const char* kNobody = "<nobody>";
+constexpr const char* kDefaultFont = "Times New Roman";
 constexpr int32_t kLongestName = 256;
 
 struct ScoreEntry {
@@ -18,6 +19,7 @@ struct ScoreEntry {
 };
 
 struct ScoreTable {
+    std::string font = kDefaultFont;
     ScoreEntry entries[kHighscorePlaces];
     bool changed = false;
     int32_t lastAdded = -1;
@@ -66,6 +68,8 @@ int32_t Score_GetHighscoreValue(int32_t place) {
     if (place < 1 || place > kHighscorePlaces) return 0;
     return Scores().entries[place - 1].value;
 }
+
+const char* Score_FontName() { return Scores().font.c_str(); }
 
 int32_t Score_LastAddedPosition() { return Scores().lastAdded; }
 bool Score_Changed() { return Scores().changed; }

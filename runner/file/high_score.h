@@ -15,6 +15,8 @@ void Score_AddHighscore(const char* name, int32_t value);
 // Places count from 1; a place outside 1 to 10 gives "" and 0.
 const char* Score_GetHighscoreName(int32_t place);
 int32_t Score_GetHighscoreValue(int32_t place);
+// The table's font name, "Times New Roman" from the start.
+const char* Score_FontName();
 // The 0-based position of the entry most recently added (-1 before any).
 int32_t Score_LastAddedPosition();
 bool Score_Changed();

@@ -133,6 +133,9 @@ public:
     virtual bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) = 0;
     virtual void Present() = 0;
     virtual int32_t MaxTextureSize() const { return 16384; }
+    // Whether a surface of this format code can be a render target here. Every format is kept in
+    // the device's own target textures, so by default each one is.
+    virtual bool RendersToFormat(int32_t /*format*/) const { return true; }
     // The multisample counts the colour and depth-stencil formats both take: bit n set for a
     // count of n (2, 4, 8, 16); 0 without multisampling.
     virtual int32_t MultisampleCaps() const { return 0; }

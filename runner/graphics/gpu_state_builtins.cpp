@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/builtin/misc_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
@@ -480,6 +481,7 @@ BUILTIN(F_DrawFlush) {
 BUILTIN(F_DrawTextureFlush) {
     VertexBuilder_Flush();
     GR_Texture_FlushAll(false);
+    Debugger_QueueMessage(4, "Flushed all textures");
     result.SetReal(0);
 }
 

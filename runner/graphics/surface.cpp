@@ -190,6 +190,11 @@ int32_t Surface_GetFormat(int32_t id) {
 
 bool Surface_IsFormatSupported(int32_t format) { return format == 6 || (format >= 9 && format <= 15); }
 
+bool Graphics_IsSurfaceFormatSupported(int32_t format) {
+    const GraphicsDevice* device = Graphics_Device();
+    return !device || device->RendersToFormat(format);
+}
+
 const char* Surface_FormatName(int32_t format) {
     switch (format) {
         case 6: return "surface_rgba8unorm";

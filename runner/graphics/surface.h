@@ -58,6 +58,9 @@ int32_t Surface_GetHeight(int32_t id);
 int32_t Surface_GetTexture(int32_t id);
 int32_t Surface_GetFormat(int32_t id);
 bool Surface_IsFormatSupported(int32_t format);
+// Whether the running device can render to a surface of the format (true without a device: there
+// is nothing to refuse it yet).
+bool Graphics_IsSurfaceFormatSupported(int32_t format);
 const char* Surface_FormatName(int32_t format);
 int32_t Surface_GetTarget();
 int32_t Surface_GetTargetExt(int32_t slot);

@@ -1,8 +1,10 @@
 #include "runner/graphics/surface_builtins.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "runner/builtin/misc_builtins.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/png_write.h"
@@ -149,6 +151,14 @@ void SbCopyRect(int32_t destination, int32_t x, int32_t y, int32_t source, int32
     Surface_ResetTarget();
 }
 
+// The surface events an attached debugger lists among its graphics messages (type 4).
+template <typename... Args>
+void SbTellDebugger(const char* format, Args... args) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, args...);
+    Debugger_QueueMessage(4, text);
+}
+
 float SbRoomExtent(bool wantWidth) {
     int32_t w = 0, h = 0;
     if (g_ViewTableServices.runningRoom && g_ViewTableServices.runningRoom(&w, &h)) return float(wantWidth ? w : h);
@@ -175,8 +185,14 @@ BUILTIN(F_SurfaceCreate) {
             Script_RuntimeError("Surface can't be created with format %d\n", format);
             return;
         }
+        if (!Graphics_IsSurfaceFormatSupported(format)) {
+            Script_RuntimeError("Platform doesn't support surface created with format %d\n", format);
+            return;
+        }
     }
-    SbSetSurfaceHandle(result, Surface_Create(width, height, -1, format));
+    const int32_t id = Surface_Create(width, height, -1, format);
+    SbSetSurfaceHandle(result, id);
+    SbTellDebugger("Create %ix%i surface (id %i)", width, height, id);
 }
 
 BUILTIN(F_SurfaceCreateExt) {
@@ -186,7 +202,8 @@ BUILTIN(F_SurfaceCreateExt) {
 
 BUILTIN(F_SurfaceFormatIsSupported) {
     ArgView a(argc, args);
-    result.SetReal(Surface_IsFormatSupported(a.Int32(0)) ? 1 : 0);
+    const int32_t format = a.Int32(0);
+    result.SetReal(Surface_IsFormatSupported(format) && Graphics_IsSurfaceFormatSupported(format) ? 1 : 0);
 }
 
 BUILTIN(F_SurfaceGetFormat) {
@@ -213,7 +230,10 @@ BUILTIN(F_SurfaceResize) {
         Script_RuntimeError("Surface does not exist");
         return;
     }
-    if (Surface_Resize(id, width, height)) result.SetReal(1);
+    if (Surface_Resize(id, width, height)) {
+        result.SetReal(1);
+        SbTellDebugger("Resize surface to %ix%i (id %i)", width, height, id);
+    }
 }
 
 BUILTIN(F_SurfaceFree) {
@@ -227,6 +247,7 @@ BUILTIN(F_SurfaceFree) {
         return;
     }
     Surface_Free(id, false);
+    SbTellDebugger("Free surface (id %i)", id);
 }
 
 BUILTIN(F_SurfaceExists) {

@@ -9,10 +9,7 @@
 #include "runner/host/host_probe.h"
 
 enum class AbsentFeature {
-    // Dialogs that take text or choose a file: SDL2 shows message boxes only, and no other
-    // toolkit is linked. get_string, get_integer, their asynchronous forms, get_login_async and
-    // the file dialogs answer as cancelled; the questions, messages and the error dialog are shown.
-    kTextAndFileDialogs,
+    // None today: every feature is built. A feature left out names itself here, with why.
 };
 
 // A seam (a member of a service or hook struct, "g_Name.member", or a global hook, "g_Name") that

@@ -1,23 +1,20 @@
 // The seams of the absent features (absent_features.h): empty in the runner until their feature
 // is built, which fills them and takes them off this list.
+#include <array>
 #include <cstring>
-#include <iterator>
 
 #include "runner/host/absent_features.h"
 
 namespace absent_seams_cpp {
 
-const AbsentSeam kAbsentSeams[] = {
-    {"g_DialogProvider.inputQuery", AbsentFeature::kTextAndFileDialogs},
-    {"g_DialogProvider.openFile", AbsentFeature::kTextAndFileDialogs},
-    {"g_DialogProvider.saveFile", AbsentFeature::kTextAndFileDialogs},
-};
+// None today: every seam is filled.
+constexpr std::array<AbsentSeam, 0> kAbsentSeams{};
 
 }  // namespace absent_seams_cpp
 
 const AbsentSeam* AbsentFeature_Seams(size_t* count) {
-    *count = std::size(absent_seams_cpp::kAbsentSeams);
-    return absent_seams_cpp::kAbsentSeams;
+    *count = absent_seams_cpp::kAbsentSeams.size();
+    return absent_seams_cpp::kAbsentSeams.data();
 }
 
 const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
@@ -26,9 +23,4 @@ const AbsentSeam* AbsentFeature_OfSeam(const char* seam) {
     return nullptr;
 }
 
-const char* AbsentFeature_Name(AbsentFeature feature) {
-    switch (feature) {
-        case AbsentFeature::kTextAndFileDialogs: return "text input and file dialogs (SDL2 has none)";
-    }
-    return "an absent feature";
-}
+const char* AbsentFeature_Name(AbsentFeature) { return "an absent feature"; }

@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps, kDebugOverlay,
+    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers,
 };
 
 struct OptionName {
@@ -63,6 +63,7 @@ constexpr OptionName kOptions[] = {
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
     {"-padplayback", Option::kPadPlayback, 1},
+    {"-dialoganswers", Option::kDialogAnswers, 1},
     {"-output", Option::kOutput, 1},
     {"-debugoutput", Option::kDebugOutput, 1},
     {"-headless", Option::kHeadless, 0},
@@ -135,6 +136,7 @@ void Act(Option option, const std::string* args) {
         o.playbackFile = args[0];
         break;
     case Option::kPadPlayback: o.padPlaybackFile = args[0]; break;
+    case Option::kDialogAnswers: o.dialogAnswersFile = args[0]; break;
     case Option::kOutput:
         o.outputFile = args[0];
         Console_SetOutputFile(o.outputFile.c_str());
@@ -213,15 +215,19 @@ int32_t Text_ReadDecimal(const char* text) {
     return static_cast<int32_t>(value);
 }
 
-int32_t CommandLine_NextToken(int32_t position, const char* line) {
-    g_Token[0] = '\0';
+namespace {
+
+// One token from position (the rules of CommandLine_NextToken) into out, cut to the buffer's
+// size; the position of the byte that ended it.
+int32_t ReadToken(int32_t position, const char* line, std::string* out, bool* found) {
+    out->clear();
+    *found = false;
     if (!line || position < 0) return position;
     const auto* bytes = reinterpret_cast<const unsigned char*>(line);
     int32_t p = position;
     while (IsSeparator(bytes[p])) ++p;
     if (bytes[p] == 0) return p;
-
-    int32_t length = 0;
+    *found = true;
     bool quoted = false;
     for (; bytes[p] != 0; ++p) {
         unsigned char c = bytes[p];
@@ -237,11 +243,32 @@ int32_t CommandLine_NextToken(int32_t position, const char* line) {
         }
         if (c <= 32 && !quoted) break;
         // Bytes beyond the buffer are skipped; the token still ends where the line says.
-        if (length < kCommandLineMaxTokenBytes) g_Token[length++] = static_cast<char>(c);
+        if (out->size() < size_t(kCommandLineMaxTokenBytes)) out->push_back(static_cast<char>(c));
     }
-    g_Token[length] = '\0';
-    if (static_cast<int32_t>(g_Parameters.size()) < kCommandLineMaxParameters) g_Parameters.emplace_back(g_Token, length);
     return p;
+}
+
+}  // namespace
+
+int32_t CommandLine_NextToken(int32_t position, const char* line) {
+    std::string token;
+    bool found = false;
+    const int32_t end = ReadToken(position, line, &token, &found);
+    std::memcpy(g_Token, token.data(), token.size());
+    g_Token[token.size()] = '\0';
+    if (found && static_cast<int32_t>(g_Parameters.size()) < kCommandLineMaxParameters) g_Parameters.push_back(token);
+    return end;
+}
+
+std::vector<std::string> CommandLine_Split(const char* line) {
+    std::vector<std::string> tokens;
+    std::string token;
+    bool found = false;
+    for (int32_t position = 0; line && line[position] != '\0';) {
+        position = ReadToken(position, line, &token, &found);
+        if (found) tokens.push_back(token);
+    }
+    return tokens;
 }
 
 const char* CommandLine_Token() { return g_Token; }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // A token is cut to this many bytes; the rest of a longer token is skipped, not made into a
 // second token.
@@ -22,6 +24,8 @@ constexpr uint32_t kDebugOverlayMask = 0x40000002;
 int32_t CommandLine_NextToken(int32_t position, const char* line);
 // The last token read (empty when none).
 const char* CommandLine_Token();
+// Every token of a line by the same rules, the parameter list left as it is.
+std::vector<std::string> CommandLine_Split(const char* line);
 
 // Resets the per-pass switches, then reads every token of the UTF-8 line and acts on the
 // switches it names. Unknown tokens are ignored; an option with its argument missing takes "".

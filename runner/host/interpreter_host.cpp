@@ -34,4 +34,6 @@ void InterpreterHost_Install() {
     g_VMStringTable = [](int32_t index) { return index < 0 ? nullptr : DataFile_StringEntry(uint32_t(index)); };
     g_VMPumpMessages = Window_ProcessMessages;
     g_RunnerTrace = g_RunnerOptions.trace;
+    // A VM trace lists each bytecode entry as it runs.
+    g_RunnerListCode = g_RunnerOptions.vmTrace;
 }

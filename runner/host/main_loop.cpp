@@ -27,6 +27,7 @@
 #include "runner/instance/instance_commands.h"
 #include "runner/network/network_pass.h"
 #include "runner/overlay/debug_overlay.h"
+#include "runner/overlay/dialog_forms.h"
 #include "runner/particle/particle.h"
 #include "runner/physics/physics_world.h"
 #include "runner/platform/runner_options.h"
@@ -43,6 +44,7 @@
 #include "runner/timesource/time_source_manager.h"
 #include "runner/video/video_player.h"
 #include "runner/window/display.h"
+#include "runner/window/wallpaper_window.h"
 #include "runner/window/window.h"
 
 GameClock g_GameClock;
@@ -256,11 +258,13 @@ FakeClock& Frame_SteppedClock() {
 
 void Run_MainLoop() {
     while (g_Running) {
-        Runner_Tick();
+        // A live wallpaper that follows the desktop's mouse runs its frames at its timer's pace.
+        if (!Wallpaper_FrameTimerOn() || Wallpaper_WaitForFrame(33, g_GameClock.GetFPS())) Runner_Tick();
         Frame_Step("ProcessMessages");
         {
             ProfileScope mark(kProfProcessMessages);
             Window_ProcessMessages();
+            if (g_RunnerOptions.wallpaper) Wallpaper_FollowPointer();
         }
         if (g_QuitReceived) g_Running = false;
     }
@@ -287,6 +291,12 @@ int32_t Runner_Tick() {
             return 60;
         }
         StartTheFrame(due);
+        // A live wallpaper that nothing of shows runs no frame.
+        if (g_RunnerOptions.wallpaper && Wallpaper_TickCovered()) {
+            Frame_Step("ProfilerFrameEnd");
+            g_Profiler.EndFrame();
+            return 60;
+        }
 
         frameLock.lock();
         Frame_Step("AudioUpdate");
@@ -378,6 +388,8 @@ void Run_FrameInput(void*) {
     TimingMark mark(kMarkInput, "IO&Qazo");
     Frame_Step("IOUpdate");
     IO_Update();
+    // A dialog's form on screen has the keyboard and the mouse buttons.
+    DialogForm_TakeInput();
     // Nothing to do: the system never suspends a desktop game, so no pause event comes.
     Frame_Step("PauseEventStep");
 }

@@ -8,12 +8,20 @@
 #include "runner/network/socket_table.h"
 #include "runner/network/wallpaper/wallpaper_builtins.h"
 #include "runner/network/wallpaper/wallpaper_link.h"
+#include "runner/host/main_loop.h"
+#include "runner/window/wallpaper_window.h"
 
 void NetworkHost_Install() {
     Network_InstallBuiltins();
     Wallpaper_InstallBuiltins();
     g_VariableServices.wallpaperConfig = Wallpaper_GetConfig;
     g_VariableServices.wallpaperSubscriptionData = Wallpaper_GetSubscriptionData;
+    // The desktop's mouse for the game: the window follows the pointer and a timer paces its
+    // frames in place of the frame pacer.
+    g_WallpaperServices.hookMouse = [] {
+        Wallpaper_HookMouse(g_GameClock.GetFPS());
+        g_FramePacing.pacingOn = false;
+    };
 }
 
 void NetworkHost_WallpaperPass() {

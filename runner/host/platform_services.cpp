@@ -1,6 +1,5 @@
 #include "runner/host/platform_services.h"
 
-#include <cerrno>
 #include <cstdlib>
 
 #include "runner/file/file_system.h"
@@ -21,26 +20,6 @@ std::optional<std::string> OS_GetEnvironmentVariable(const char* name) {
     if (value == nullptr) return std::nullopt;
     return std::string(value);
 }
-
-void Runner_GameChange(const char* programPath, const char* parameters, const char* workingDirectory) {
-    if (programPath == nullptr) return;
-    (void)parameters;
-    if (programPath[0] == '\0') {
-        // Another copy of this runner would be started in the current directory plus the given one.
-        if (Runner_GetProgramPath().empty()) return;
-        // Joined with a separator: the current directory never ends in one.
-        std::string directory = Runner_GetWorkingDirectory();
-        if (workingDirectory != nullptr && workingDirectory[0] != '\0') {
-            if (directory.empty() || directory.back() != '/') directory += '/';
-            directory += workingDirectory;
-        }
-        DebugConsole.Output("Setting workingdir to %s\n", directory.c_str());
-    }
-    // No process here can take over this one's window.
-    DebugConsole.Output("CreateProcess() failed with error code: 0x%x\n", static_cast<unsigned>(ENOSYS));
-}
-
-std::optional<std::string> Dialog_ChooseGameFile() { return std::nullopt; }
 
 float Display_GetFrequency() { return g_frequencyHook ? g_frequencyHook() : 0.0f; }
 

@@ -11,12 +11,14 @@
 // The value of an environment variable; nullopt when it is not set.
 std::optional<std::string> OS_GetEnvironmentVariable(const char* name);
 
-// Starting another game in a new process that takes over the window cannot be done here: the call
-// takes its failure path (a message on DebugConsole) and returns. A null program path returns at
-// once.
+// Starts the program (this runner again for an empty path) on the parameters in a new process that
+// shares the runner block and takes the window's input, then does not return: the window's owner
+// serves the window until the chain's last game ends, any other runner ends at once. A start that
+// fails is said on DebugConsole and returns; so does a null program path (game_change.cpp).
 void Runner_GameChange(const char* programPath, const char* parameters, const char* workingDirectory);
 
-// There is no file dialog: always nullopt (start-up then ends with exit code 1).
+// The chooser of a game file when none was named: the desktop's file chooser, or the scripted
+// answer of "-dialoganswers"; nullopt when cancelled or when nothing can be shown (dialog_host.cpp).
 std::optional<std::string> Dialog_ChooseGameFile();
 
 // The refresh rate of the current display mode; 0 when it cannot be read (no hook installed).

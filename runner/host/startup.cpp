@@ -52,6 +52,7 @@
 #include "runner/host/main_loop.h"
 #include "runner/host/network_host.h"
 #include "runner/host/misc_host.h"
+#include "runner/host/dialog_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
@@ -108,6 +109,7 @@
 #include "runner/sprite/sprite_chunk.h"
 #include "runner/timesource/time_source_manager.h"
 #include "runner/window/display.h"
+#include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
 #include "runner/window/window_cursor.h"
@@ -301,10 +303,8 @@ bool RunPass() {
 
     bool stop = false;
     try {
-        if (!Runner_InitSubsystems()) {
-            g_ExitCode = 0;
-            return false;
-        }
+        // A runner that cannot start ends with the exit code its start-up gave.
+        if (!Runner_InitSubsystems()) return false;
         StartStep("Timing_SetSchedulerResolution");
         Timing_SetSchedulerResolution(kSchedulerMinimumPeriod);
         Runner_StartGame();
@@ -396,6 +396,13 @@ bool Runner_InitSubsystems() {
         // The block runner processes share (a game started by game_change maps its parent's).
         Startup_Step("AttachSharedBlock");
         SharedRunnerBlock_Init();
+        // A game started by game_change waits until the window's owner lets it go on.
+        Startup_Step("AttachRunnerChannel");
+        if (!SharedRunnerBlock_OwnWindow() && RunnerChannel_Attach() && !RunnerChannel_WaitForResume()) {
+            DebugConsole.Output("The runner that started this one is gone\n");
+            g_ExitCode = 1;
+            return false;
+        }
         Startup_Step("Directory_CreateTemp");
         Directory_CreateTemp();
         Startup_Step("ClearParticles");
@@ -407,6 +414,8 @@ bool Runner_InitSubsystems() {
         Builtin_Install();
         // Every seam through which a layer below reaches up, in one list (host_seams.h).
         HostSeams_Install();
+        Startup_Step("LoadDialogAnswers");
+        DialogHost_LoadAnswers();
         Startup_Step("Variable_BuiltIn_Init");
         Variable_BuiltIn_Init();
         // The path table empties before a game's chunks are read.
@@ -590,9 +599,21 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
             VerboseLog->Output("not in bundle\n");
         }
     } else {
-        // No file dialog on this platform: without a game file there is nothing to run.
-        DebugConsole.Output("No game file: give one with -game\n");
-        EndPass(1);
+        // Without a game file one is asked for, unless nobody is there to answer.
+        std::optional<std::string> picked;
+        if (!g_RunnerOptions.headless) picked = Dialog_ChooseGameFile();
+        if (!picked) {
+            DebugConsole.Output("No game file: give one with -game\n");
+            EndPass(1);
+        }
+        // The chosen file is the game file from here: the game's folder and working directory
+        // follow it as they follow one named with -game.
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(*picked, error);
+        chosen = error ? *picked : absolute.lexically_normal().string();
+        g_GameFilePath = chosen;
+        PlatformPaths_Reset();
+        Runner_SetWorkingDirectoryText(Runner_GetGameDirectory());
     }
     VerboseLog->Output("RunnerLoadGame() - %s\n", chosen.c_str());
     g_GameFilePath = chosen;

@@ -15,12 +15,12 @@
 #include "runner/graphics/video_builtins.h"
 #include "runner/window/dialogs.h"
 #include "runner/window/display_builtins.h"
+#include "runner/host/dialog_host.h"
 #include "runner/host/display_host.h"
 #include "runner/window/os_queries.h"
 #include "runner/instance/event_builtins.h"
 #include "runner/host/game_options.h"
 #include "runner/profiler/profiler.h"
-#include "runner/window/sdl/sdl_dialogs.h"
 #include "runner/host/system_builtins.h"
 #include "runner/window/window.h"
 #include "runner/net/async_builtins.h"
@@ -71,7 +71,7 @@ void SystemHost_Install() {
         path = system_host::ExistingPath(LoadSave_BundlePath, LoadSave_BundleFileExists, name);
         return path.c_str();
     };
-    SdlDialogs_Install(g_DialogProvider);
+    DialogHost_Install();
     // The window's own answers; the graphics and input modules fill the rest of the display
     // services (surface size and placement, the GUI transform, the raw mouse of each device).
     if (!g_DisplayServices.windowWidth) g_DisplayServices.windowWidth = [] { return Window_State().clientWidth; };

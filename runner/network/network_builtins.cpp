@@ -111,7 +111,7 @@ void CreateServer(RValue& result, ArgView& a, bool raw) {
     auto* server = new qzServer(raw);
     SocketTableEntry* entry = Network_Entry(id);
     entry->server = server;
-    if (server->CreateListener(type, port, max, false) < 0) {
+    if (server->CreateListener(type, port, max) < 0) {
         server->Close();
         delete server;
         *entry = SocketTableEntry{};

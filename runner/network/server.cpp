@@ -40,13 +40,12 @@ qzServer::qzServer(bool isRaw) : raw(isRaw) { Network_EnsureStarted(); }
 
 qzServer::~qzServer() { Close(); }
 
-int32_t qzServer::CreateListener(int32_t socketType, int32_t portNumber, int32_t max, bool debugger) {
+int32_t qzServer::CreateListener(int32_t socketType, int32_t portNumber, int32_t max) {
     maxClients = max;
     type = socketType;
     if (socketType >= 8 || socketType == 2 || socketType < 0) return -1;
     delete listener;
     listener = new qzSocket(socketType);
-    listener->debugger = debugger;
     listener->Create();
     if (listener->handle == kInvalidSocket) {
         DebugConsole.Output("Error: Can't open main server socket\n");
@@ -115,10 +114,7 @@ void qzServer::Refuse(qzSocket* client) {
     delete client;
 }
 
-void qzServer::FreeClient(qzSocket* client) {
-    if (client->debugger) delete client;
-    else FreeSocket(client);
-}
+void qzServer::FreeClient(qzSocket* client) { FreeSocket(client); }
 
 void qzServer::Disconnected(qzSocket* client) {
     const int32_t state = client->connectionState;
@@ -130,10 +126,6 @@ void qzServer::Disconnected(qzSocket* client) {
     if (clients && clients->Remove(client)) --clientCount;
     client->CloseHandle();
     client->connectionState = kConnClosed;
-    if (client->debugger) {
-        delete client;
-        return;
-    }
     const int32_t index = FreeSocket(client);
     if (state > kConnAwaitingAnswer) Network_PostConnectEvent(id, index, port, otherPort, address, false);
 }
@@ -171,19 +163,14 @@ void qzServer::Accept() {
                     Refuse(client);
                     continue;
                 }
-                int32_t index = -1;
-                if (listener->debugger) {
-                    client->debugger = true;
-                } else {
-                    index = Network_AllocSocketSlot();
-                    if (index < 0) {
-                        Refuse(client);
-                        continue;
-                    }
-                    SocketTableEntry* entry = Network_Entry(index);
-                    entry->serverClient = true;
-                    entry->socket = client;
+                const int32_t index = Network_AllocSocketSlot();
+                if (index < 0) {
+                    Refuse(client);
+                    continue;
                 }
+                SocketTableEntry* entry = Network_Entry(index);
+                entry->serverClient = true;
+                entry->socket = client;
                 ++clientCount;
                 clients->Add(client);
                 client->GetPeerAddress();
@@ -245,10 +232,7 @@ void qzServer::ProcessData(qzSocket* client, const uint8_t* bytes, size_t size, 
             Handshake_WriteConfirmation(confirmation);
             if (type == 6) client->SendWebSocket(confirmation, sizeof confirmation, false, false);
             else client->Write(confirmation, sizeof confirmation);
-            // A debugger client's connecting is the debugger's business; the remote debugger is
-            // not built yet, so nothing hears of it.
-            if (!client->debugger)
-                Network_PostConnectEvent(id, client->id, client->port, client->otherPort, client->address, true);
+            Network_PostConnectEvent(id, client->id, client->port, client->otherPort, client->address, true);
             client->connectionState = kConnConnected;
         } else {
             DebugConsole.Output("ERROR: login failed\n");
@@ -260,9 +244,6 @@ void qzServer::ProcessData(qzSocket* client, const uint8_t* bytes, size_t size, 
     }
     const bool datagram = SocketType_IsDatagram(type);
     if (client->connectionState != kConnConnected && !datagram) return;
-    // A debugger client's packets are for the remote debugger (not built yet); it has no table
-    // entry either, so nothing of it can become an event.
-    if (client->debugger) return;
     if (SocketType_IsDatagram(client->type)) {
         const PacketView view = EnginePacket_Scan(bytes, size);
         if (view.kind == PacketScan::kPacket) {

@@ -1,7 +1,7 @@
 // The listening server: one listening socket and the clients it has accepted. Engine servers
 // greet each client with the hello and wait for its answer; raw servers take clients as they
 // come; WebSocket servers answer the upgrade request first; datagram servers have no clients and
-// post what reaches the listening socket. A debugger server's clients take no table entry.
+// post what reaches the listening socket.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
     qzServer(const qzServer&) = delete;
     qzServer& operator=(const qzServer&) = delete;
 
-    int32_t CreateListener(int32_t type, int32_t port, int32_t maxClients, bool debugger);
+    int32_t CreateListener(int32_t type, int32_t port, int32_t maxClients);
     void SetIndex(int32_t index);
     void Process();
     void Accept();

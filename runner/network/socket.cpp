@@ -169,7 +169,7 @@ void qzSocket::Init(int32_t t) {
     handle = kInvalidSocket;
     type = t;
     connectionState = kConnNone;
-    debugger = tcpConnectPending = webSocketConnectPending = false;
+    tcpConnectPending = webSocketConnectPending = false;
     handshakeWanted = handshakeEnabled = handshakePending = false;
     reliableUDP = raw = multicast = broadcastEnabled = blocking = dropped = false;
     receive.clear();
@@ -216,7 +216,7 @@ int32_t qzSocket::Create() {
             DebugConsole.Output("Error (0x%8x): Could not set socket option\n", unsigned(errno));
             return r;
         }
-        linger l{debugger ? 1 : 0, 0};
+        linger l{0, 0};
         r = setsockopt(handle, SOL_SOCKET, SO_LINGER, &l, sizeof l);
         if (r != 0) {
             DebugConsole.Output("Error (0x%08x): Could not set socket option\n", unsigned(errno));

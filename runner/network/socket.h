@@ -144,7 +144,6 @@ public:
     int handle = kInvalidSocket;
     int32_t type = 0;
     int32_t connectionState = kConnNone;
-    bool debugger = false;
     bool tcpConnectPending = false;
     bool webSocketConnectPending = false;
     bool handshakeWanted = false;

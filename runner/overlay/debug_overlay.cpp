@@ -11,6 +11,7 @@
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/overlay/debug_text.h"
+#include "runner/overlay/dialog_forms.h"
 #include "runner/overlay/debug_view.h"
 #include "runner/overlay/debug_windows.h"
 #include "runner/overlay/imgui/imgui_backends.h"
@@ -50,7 +51,7 @@ void Init() {
     OverlayState& s = State();
     if (s.initialised) return;
     IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
+    ImGui::CreateContext(ImGuiRenderer_SharedFonts());
     ImGui::StyleColorsDark();
     ImGuiPlatform_Init();
     ImGuiRenderer_Init();
@@ -177,6 +178,8 @@ void DebugOverlay_EndFrame() {
     } else if (s.initialised) {
         DebugWindows_OverlayHidden();
     }
+    // A dialog's form stands above the overlay, shown or not.
+    DialogForm_DrawAsync();
     // The older read-outs, drawn in the debug font whether or not the overlay is shown.
     if ((OpenMask() & (kAudioSyncReadout | kTextureGroupReadout)) && Graphics_Device()) {
         DebugOverlay_BeginDraw();
@@ -190,6 +193,8 @@ void DebugOverlay_EndFrame() {
 void DebugOverlay_Shutdown() {}
 
 void DebugOverlay_AddInputCharacter(uint32_t character) {
+    // A dialog's form on screen takes what is typed.
+    if (DialogForm_AddCharacter(character)) return;
     if (!State().initialised || !(OpenMask() & kOverlayShown)) return;
     ImGui::GetIO().AddInputCharacter(character);
 }

@@ -10,7 +10,7 @@ struct RunnerOptions {
     bool debugMode = false;        // "-debug" (only before a game file is known), "Debug" in options.ini
     bool physicsAssertHandler = false;  // installed with debug mode ("-debug", "Debug" in options.ini)
     bool trace = false;            // "-trace", "Trace" in options.ini: interpreter tracing
-    bool vmTrace = false;          // "-vmtrace": the flag debug_event reports
+    bool vmTrace = false;          // "-vmtrace": the flag debug_event reports; bytecode listed as it runs
     bool extensionsOff = false;    // "-ext": native extension calls return at once
     bool noAudio = false;          // "-noaudio"
     bool inAWindow = false;        // "-inawindow": display flag bit 0 is cleared wherever read
@@ -31,6 +31,7 @@ struct RunnerOptions {
     bool playback = false;         // "-playback"
     std::string recordFile, playbackFile;
     std::string padPlaybackFile;   // "-padplayback": a pad script played on the null pads (tests)
+    std::string dialogAnswersFile; // "-dialoganswers": every dialog answered from this file (tests)
     std::string minidumpDir;       // "-minidumpdir"; empty: the save-area prefix
     std::string exitGame;          // "-exit": the game file to run after this one
     std::string dir, qzdebugPath;  // "-dir", "-qzdebugpath": kept, never read

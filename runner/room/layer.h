@@ -340,10 +340,11 @@ void Layer_Delete(CRoom* room, int32_t layerId);
 void LayerList_FreeAll(CRoom* room);
 void Room_StartLayers(CRoom* room);
 
-// The seam of elements whose run-time part lives elsewhere: sequences (absent, not built yet) and
-// particle systems (the particle module above fills particleStart); each is called when an element
-// of theirs starts or stops. Null: nothing is made and the element starts all the same (a
-// sequence element then has no instance). Sprites are read from the sprite table directly.
+// The seam of elements whose run-time part lives in a module above: sequences (the room's sequence
+// wiring fills the sequence entries) and particle systems (the particle module fills
+// particleStart); each is called when an element of theirs starts or stops. Null: nothing is made
+// and the element starts all the same (a sequence element then has no instance). Sprites are read
+// from the sprite table directly.
 struct LayerElementServices {
     // Makes the sequence instance of a starting element; its id, or -1 when none could be made.
     int32_t (*sequenceStart)(CLayerSequenceElement* element) = nullptr;

@@ -616,7 +616,7 @@ BUILTIN(F_SpriteFlushMulti) {
 }
 
 void Sprite_RegisterFunctions(bool version2) {
-    // In the order of the resource table's sprite family; the rows not built yet are left out.
+    // In the order of the resource table's sprite family.
     static constexpr BuiltinFunctionEntry kRows[] = {
         {"sprite_exists", F_SpriteExists, 1},
         {"sprite_get_name", F_SpriteGetName, 1},

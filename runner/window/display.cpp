@@ -23,6 +23,7 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/window/wallpaper_window.h"
 #include "runner/window/window_cursor.h"
 #include "runner/window/window_geometry.h"
 
@@ -175,6 +176,8 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
         g_windowKind = g_inMemory ? g_inMemory->name : "";
         Window_SetBackend(g_inMemory);
     }
+    // A live wallpaper covers its monitors: the size asked for gives way to theirs.
+    if (g_RunnerOptions.wallpaper) Wallpaper_PlaceWindow(g_RunnerOptions.monitorMode, g_RunnerOptions.monitorIndex);
     Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
     // window_get_caption reads the caption the window opened with.
     Window_SetCaption(caption);
@@ -310,6 +313,8 @@ void Display_ReleaseGraphics() {
 }
 
 void Display_DestroyWindow() {
+    // A live wallpaper's timer and pointer go with its window.
+    WallpaperWindow_Reset();
     if (g_windowed && g_drawing->close) g_drawing->close();
     g_windowed = false;
     Window_SetBackend(nullptr);

@@ -62,6 +62,6 @@ void PauseEvent_Hook();
 void Analytics_Event(const char* name);
 void Analytics_EventExt(const char* name, const char* const* keys, const double* values, int32_t pairs);
 int32_t OS_GetTypeCode();
-// The runner has no live-wallpaper window: this is the "-wallpaper" switch alone, which the HTTP,
-// recording and native-library built-ins refuse to run under. Off in every ordinary run.
+// Live-wallpaper mode ("-wallpaper"), which the HTTP, recording and native-library built-ins
+// refuse to run under (its window is wallpaper_window.h's). Off in every ordinary run.
 bool Runner_IsLiveWallpaper();

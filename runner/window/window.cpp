@@ -3,6 +3,8 @@
 #include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
 #include "runner/script/error/console.h"
+#include "runner/window/runner_channel.h"
+#include "runner/window/shared_runner_block.h"
 #include "runner/window/window_geometry.h"
 
 WindowServices g_WindowServices;
@@ -13,6 +15,7 @@ namespace window_cpp {
 WindowState g_windowState;
 const WindowBackend* g_backend = nullptr;
 bool g_held[256] = {};
+bool g_inputForwarded = false;
 
 void Key(int32_t key, bool down) {
     if (key >= 0 && key < 256) g_held[key] = down;
@@ -53,8 +56,19 @@ void Window_SetFullscreen(bool on) {
     if (!on) g_windowState.fitPumps = kWindowFitPumps;
 }
 
+void Window_ForwardInput(bool on) { g_inputForwarded = on; }
+bool Window_InputForwarded() { return g_inputForwarded; }
+
 void Window_HandleEvent(const WindowEvent& e) {
     WindowState& w = g_windowState;
+    if (g_inputForwarded) {
+        // The game runs in the runner this one started: the window's focus is kept in the block
+        // both share, and every event is that game's.
+        if (e.kind == WindowEventKind::kFocusGained || e.kind == WindowEventKind::kFocusLost)
+            SharedRunnerBlock_Get()->hasFocus = e.kind == WindowEventKind::kFocusGained ? 1 : 0;
+        RunnerChannel_Send(e);
+        return;
+    }
     switch (e.kind) {
         case WindowEventKind::kClose:
             StatusConsole.Output("###game_end###254\n");
@@ -165,4 +179,6 @@ void Window_ProcessMessages() {
         --g_windowState.fitPumps;
         Window_FitOnDisplay();
     }
+    // A game started by game_change takes the events its window's owner sends on.
+    if (!g_inputForwarded && RunnerChannel_Active()) RunnerChannel_Drain();
 }

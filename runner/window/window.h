@@ -119,11 +119,21 @@ struct WindowBackend {
     // The frame a window manager puts around the client area; false when there is none or it is
     // not known yet.
     bool (*borders)(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) = nullptr;
+    // The mouse buttons held on the desktop now: bit 0 left, 1 right, 2 middle, 3 and 4 the side
+    // buttons (the live wallpaper follows the pointer this way).
+    uint32_t (*globalButtons)() = nullptr;
+    // The rectangles of the visible windows stacked above this one, top first (at most max): how
+    // many; -1 when the system cannot tell.
+    int32_t (*windowsAbove)(WindowMonitor* out, int32_t max) = nullptr;
 };
 void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();
 
 void Window_HandleEvent(const WindowEvent& event);
+// On once this runner has started another on a game file (game_change): the window's events go
+// to that game over the chain's channel instead of to this runner's input.
+void Window_ForwardInput(bool on);
+bool Window_InputForwarded();
 // The message pump between frames.
 void Window_ProcessMessages();
 void Window_SetFullscreen(bool on);

@@ -3,7 +3,8 @@
 // watcher), with a save that has finished the tutorial and unlocked the bomb guy: the main
 // menu's Play opens the hub, a drag brings the bomb guy's figure into view and a click picks
 // him, Next opens the map, a level's title picked and Play start the run of the test level in
-// the game's run room; the developer panel's Win Level wins it, the win screen's Next returns to
+// the game's run room (the run fixture's test level in place of the level still to come); the
+// developer panel's Win Level wins it, the win screen's Next returns to
 // the map and its back button to the hub. The watcher says where the controls stand, so each
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
@@ -32,9 +33,9 @@ struct Point {
 constexpr Point kMenuPlay{128, 235};
 constexpr Point kWinNext{227, 192};
 constexpr Point kMapBack{16, 16};
-// The developer panel's first button, Win Level, and its key.
+// The developer panel's first button, Win Level (the watcher's "-hub-developer" switches the
+// panel on in the run room, as the overlay's command line does).
 constexpr Point kWinLevel{80, 32};
-constexpr int32_t kF9 = 120;
 
 class Script {
 public:
@@ -124,7 +125,7 @@ protected:
     }
     GameRun Run(const std::string& name, const Script& script) {
         Prepare(1820, 1024);
-        return harness.Run(HUB_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BombGuy"}, 120,
+        return harness.Run(HUB_DATA_FILE, harness.Record(name, script.Frames()), {"-hub-hero", "BombGuy", "-hub-developer"}, 120,
                            "frame " + std::to_string(script.Length() - 1) + " hash");
     }
     // The loadout hero chosen last time: the hub opens on him.
@@ -197,7 +198,7 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     ExpectPicture("hub", drawn);
     ExpectPicture("map", drawn);
 
-    script.Click(play).Wait(300).Key(kF9).Wait(10).Click(kWinLevel).Wait(400).Click(kWinNext).Wait(90).Click(kMapBack).Wait(30);
+    script.Click(play).Wait(312).Click(kWinLevel).Wait(400).Click(kWinNext).Wait(90).Click(kMapBack).Wait(30);
     const GameRun run = Run("run.rec", script);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     const int32_t starting = FirstFrame(run, "room 1 menu 6 game 0");

@@ -4,7 +4,8 @@
 // the boss, the artifact reward, the path choice, the card reward again, the floor change, the
 // second floor's boss and the level won with its win screen; the same frames twice; as a New
 // Game Plus final the standing uploaded at the floor's end and at the win (the store stand-in's
-// file); and the developer panel opened with F9, skipping the run to the floor's end.
+// file); and the developer panel, switched on as the debug overlay's command line switches it,
+// skipping the run to the floor's end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -142,7 +143,6 @@ namespace {
 constexpr At kWinNext{227.5, 192};
 // Buttons of the developer panel: a column at x 80 from y 32, a line of 16 apart.
 constexpr At kCompleteFloor{80, 48};
-constexpr int32_t kF9 = 120;
 
 // The whole level: the answer, the card reward (three picks), the boss, the first artifact, the
 // upper path, the card reward (four picks), the floor change, the last boss, the win screen's
@@ -258,13 +258,14 @@ TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) 
     }
 }
 
-// F9 opens the developer panel in the middle of the first fight; its "Complete Floor" skips the
-// run to the floor's end, where the artifact reward opens.
-TEST_F(RunEndToEnd, TheDeveloperPanelOpensWithItsKeyAndSkipsTheRunToTheFloorsEnd) {
+// The developer panel switched on (the watcher's "-run-developer", as the overlay's command line
+// does); in the middle of the first fight its "Complete Floor" skips the run to the floor's end,
+// where the artifact reward opens.
+TEST_F(RunEndToEnd, TheDeveloperPanelSwitchedOnSkipsTheRunToTheFloorsEnd) {
     Script script;
-    script.Until(150).Key(kF9).Wait(10).Click(kCompleteFloor).Wait(90);
+    script.Until(162).Click(kCompleteFloor).Wait(90);
     GameHarness harness;
-    const GameRun run = Play(harness, "panel.rec", script);
+    const GameRun run = Play(harness, "panel.rec", script, {"-run-developer"});
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     const int32_t fighting = FrameOf(run, "run Fighting, floor 0 stage 0");
     const int32_t skipped = FrameOf(run, "run GetNewArtifact, floor 0 stage 0");

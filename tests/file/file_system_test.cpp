@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -166,11 +167,30 @@ TEST(DirectoryTest, DeleteTreeRemovesEverythingButNeverFollowsLinks) {
 }
 
 TEST(DirectoryTest, DeleteTreeStopsAtTheFirstFailure) {
-    if (geteuid() == 0) GTEST_SKIP() << "root removes entries of read-only folders";
     TempFolder tmp;
     tmp.Write("tree/locked/file.txt", "x");
+    // Root removes the entries of a read-only folder: as root, the tree is given to an ordinary
+    // user and that user's process deletes it.
+    constexpr uid_t kNobody = 65534;
+    const bool root = geteuid() == 0;
+    if (root) {
+        for (const char* path : {"", "tree", "tree/locked", "tree/locked/file.txt"}) {
+            ASSERT_EQ(chown((tmp.Dir() + path).c_str(), kNobody, kNobody), 0) << path;
+        }
+    }
     chmod((tmp.Dir() + "tree/locked").c_str(), 0500);
-    EXPECT_FALSE(Directory_DeleteTree(tmp.Dir() + "tree"));
+    if (root) {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(2);
+            _exit(Directory_DeleteTree(tmp.Dir() + "tree") ? 1 : 0);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "deleted, or the user could not be taken";
+    } else {
+        EXPECT_FALSE(Directory_DeleteTree(tmp.Dir() + "tree"));
+    }
     EXPECT_TRUE(fs::exists(tmp.Dir() + "tree/locked/file.txt"));
     chmod((tmp.Dir() + "tree/locked").c_str(), 0700);
 }

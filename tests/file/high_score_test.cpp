@@ -38,6 +38,13 @@ protected:
     std::unique_ptr<platform_test::ScopedEnv> env;
 };
 
+TEST_F(HighScoreTest, TheTableStartsWithItsFontAndTenPlaceholders) {
+    EXPECT_STREQ(Score_FontName(), "Times New Roman");
+    for (int32_t place = 1; place <= 10; ++place) EXPECT_STREQ(Score_GetHighscoreName(place), "<nobody>");
+    EXPECT_EQ(Score_LastAddedPosition(), -1);
+    EXPECT_FALSE(Score_Changed());
+}
+
 TEST_F(HighScoreTest, ScoresTakeTheirRank) {
     Score_AddHighscore("Ann", 0);
     EXPECT_FALSE(Score_Changed()) << "no placeholder is below 0";

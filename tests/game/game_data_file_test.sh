@@ -37,7 +37,7 @@ import json, sys
 content = sys.argv[1]
 game = json.load(open(content + "/rooms.json"))["rooms"]
 stale = []
-for fixture in ("run", "tutorial", "autoplay"):
+for fixture in ("run", "tutorial", "autoplay", "sweep"):
     rooms = json.load(open(content + "/fixtures/" + fixture + "/rooms.json"))["rooms"]
     first = [i for i in rooms[0]["instances"] if i in game[0]["instances"]]
     if first != game[0]["instances"]: stale.append(fixture + " " + rooms[0]["name"])

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/builtin/misc_builtins.h"
+#include "runner/datafile/data_file_header.h"
+#include "runner/graphics/gpu_state_builtins.h"
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/surface_builtins.h"
@@ -164,6 +167,71 @@ TEST_F(SurfaceBuiltinsTest, UVsOfEntriesAndThePageIndexDefault) {
     Texture_UVArray(&entry, out);
     const double expected[8] = {0.25, 0.25, 0.5, 0.5, 2, 3, 0.5, 0.5};
     for (int i = 0; i < 8; ++i) EXPECT_DOUBLE_EQ(out[i], expected[i]) << i;
+}
+
+
+std::vector<std::string> g_messages;
+
+// A game header of the second format, quiet or not (the debugger's messages go only to a game
+// that is not).
+void LoadHeader(bool quiet) {
+    std::vector<uint8_t> body(116, 0);
+    body[0] = quiet ? 1 : 0;
+    body[1] = 11;
+    const int32_t major = 2;
+    std::memcpy(&body[44], &major, 4);
+    ASSERT_TRUE(Header_PrePass(0x384E4547u, body.data(), uint32_t(body.size())));
+}
+
+class SurfaceDebuggerTest : public SurfaceBuiltinsTest {
+protected:
+    void SetUp() override {
+        SurfaceBuiltinsTest::SetUp();
+        saved_ = g_MiscServices;
+        g_messages.clear();
+        g_MiscServices.debuggerMessage = [](int32_t type, const char* text) {
+            g_messages.push_back(std::to_string(type) + ":" + text);
+        };
+    }
+    void TearDown() override {
+        g_MiscServices = saved_;
+        Header_Forget();
+        SurfaceBuiltinsTest::TearDown();
+    }
+    MiscServices saved_;
+};
+
+TEST_F(SurfaceDebuggerTest, SurfaceEventsAndTheTextureFlushAreQueuedForTheDebuggerOfALoudGame) {
+    LoadHeader(false);
+    const int32_t s = Create(16, 8);
+    EXPECT_EQ(Call(F_SurfaceResize, {Surf(s), Num(32), Num(24)}).real, 1);
+    Call(F_SurfaceFree, {Surf(s)});
+    Call(F_DrawTextureFlush);
+    const std::string id = std::to_string(s);
+    EXPECT_EQ(g_messages, (std::vector<std::string>{"4:Create 16x8 surface (id " + id + ")",
+                                                     "4:Resize surface to 32x24 (id " + id + ")",
+                                                     "4:Free surface (id " + id + ")", "4:Flushed all textures"}));
+    // A refused resize or free tells nothing.
+    g_messages.clear();
+    EXPECT_EQ(Error(F_SurfaceResize, {Surf(s), Num(4), Num(4)}), "Surface does not exist");
+    EXPECT_TRUE(g_messages.empty());
+
+    // A quiet game's debugger hears none of it.
+    LoadHeader(true);
+    Call(F_SurfaceFree, {Surf(Create())});
+    Call(F_DrawTextureFlush);
+    EXPECT_TRUE(g_messages.empty());
+}
+
+TEST_F(SurfaceBuiltinsTest, AFormatTheDeviceCannotRenderToIsRefusedAndReportedUnsupported) {
+    device.unrenderableFormats = {kTexFormatRGBA32F};
+    EXPECT_EQ(Error(F_SurfaceCreate, {Num(4), Num(4), Num(kTexFormatRGBA32F)}),
+              "Platform doesn't support surface created with format 15\n");
+    EXPECT_EQ(Call(F_SurfaceFormatIsSupported, {Num(kTexFormatRGBA32F)}).real, 0);
+    EXPECT_EQ(Call(F_SurfaceFormatIsSupported, {Num(kTexFormatRGBA16F)}).real, 1);
+    // A code outside the list is refused first for what it is.
+    EXPECT_EQ(Error(F_SurfaceCreate, {Num(4), Num(4), Num(7)}), "Surface can't be created with format 7\n");
+    EXPECT_EQ(Call(F_SurfaceFormatIsSupported, {Num(7)}).real, 0);
 }
 
 }  // namespace surface_builtins_test

@@ -98,9 +98,16 @@ TEST_F(WallpaperTest, BadDefinitionsRaiseAndChangeNothing) {
         EXPECT_EQ(Error("wallpaper_set_config", {c.definition}), c.error);
         EXPECT_EQ(ConfigText(), R"({"kept":1.0})");
     }
+    // The desktop's mouse is asked of the window even when a later member is refused.
+    static int hooks = 0;
+    hooks = 0;
+    const WallpaperServices saved = g_WallpaperServices;
+    g_WallpaperServices.hookMouse = [] { ++hooks; };
     EXPECT_EQ(Error("wallpaper_set_subscriptions", {Json(R"(["desktop_mouse", 3])")}),
               "Error in LiveWallpaper subscriptions definition. Array members should be strings.");
-    EXPECT_TRUE(Logged("Hooking Mouse Input"));
+    g_WallpaperServices = saved;
+    EXPECT_EQ(hooks, 1);
+    EXPECT_TRUE(Logged("LiveWallpaper: mouse input enabled"));
     EXPECT_EQ(ConfigText(Wallpaper_GetSubscriptionData), "unset");
     EXPECT_EQ(Error("wallpaper_set_subscriptions", {Num(3)}), "Error in LiveWallpaper subscriptions definition. Expected array.");
 }

@@ -24,7 +24,7 @@ foreach(line IN LISTS lines)
       string(APPEND content
              "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${LABEL}]==]"
-             " WORKING_DIRECTORY [==[${WORKING_DIR}]==])\n")
+             " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endif()
   endif()
 endforeach()

@@ -13,6 +13,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
 #include "runner/window/dialogs.h"
+#include "tests/support/ds_map_text.h"
 #include "runner/window/sdl/sdl_dialogs.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/script/value/ref_string.h"
@@ -26,17 +27,6 @@ struct Box {
 std::vector<Box> g_boxes;
 std::vector<int> g_presses;
 std::vector<std::string> g_answers;  // "id status result" of each delivered event
-
-std::string Entry(int32_t map, const char* key) {
-    CDS_Map* m = DsMap_Get(map);
-    RValue k;
-    RValue_InitString(&k, key);
-    DsMapNode* n = m ? m->Find(k) : nullptr;
-    k.Free();
-    if (!n) return "-";
-    if (n->value.Kind() == VALUE_STRING) return n->value.str && n->value.str->text ? n->value.str->text : "";
-    return std::to_string(int(n->value.real));
-}
 
 bool g_shownDuringAPass = false;
 
@@ -67,7 +57,7 @@ protected:
         g_answers.clear();
         g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
             const int32_t m = g_DsAsyncEventMap;
-            g_answers.push_back(Entry(m, "id") + " " + Entry(m, "status") + " " + Entry(m, "result"));
+            g_answers.push_back(DsMapText(m, "id", "-") + " " + DsMapText(m, "status", "-") + " " + DsMapText(m, "result", "-"));
         };
     }
     void TearDown() override {

@@ -68,9 +68,8 @@ TEST_F(SharedRunnerBlockTest, AChildSeesAndChangesTheParentsBlock) {
     EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen, 1);
 }
 
-// Runs only as the child of the test above.
-TEST(SharedRunnerBlockChild, MapsTheInheritedBlockAndWritesIntoIt) {
-    if (!std::getenv("RUNNER_BLOCK_CHILD")) GTEST_SKIP() << "run by AChildSeesAndChangesTheParentsBlock";
+// The child's side of the test above, a test of this program only when it runs as that child.
+void ChildMapsTheInheritedBlockAndWritesIntoIt() {
     SharedRunnerBlock_Init();
     if (SharedRunnerBlock_OwnWindow() || SharedRunnerBlock_Get()->clientWidth != 1280 ||
         std::getenv(kSharedRunnerBlockVariable) != nullptr)
@@ -78,6 +77,15 @@ TEST(SharedRunnerBlockChild, MapsTheInheritedBlockAndWritesIntoIt) {
     SharedRunnerBlock_Get()->fullscreen = 1;
     _exit(0);
 }
+
+class ChildCase : public ::testing::Test {
+public:
+    void TestBody() override { ChildMapsTheInheritedBlockAndWritesIntoIt(); }
+};
+
+const bool kChildRegistered = std::getenv("RUNNER_BLOCK_CHILD") &&
+                              ::testing::RegisterTest("SharedRunnerBlockChild", "MapsTheInheritedBlockAndWritesIntoIt", nullptr,
+                                                      nullptr, __FILE__, __LINE__, []() -> ::testing::Test* { return new ChildCase; });
 
 TEST_F(SharedRunnerBlockTest, ABadValueIsLoggedAndIgnored) {
     for (const char* bad : {"", "zz", "1", "FFFFFFFFFFFF", "-5", "7FFF", "2a; rm"}) {

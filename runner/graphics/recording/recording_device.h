@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "runner/graphics/device.h"
@@ -58,6 +59,7 @@ public:
     bool ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) override;
     void Present() override { ++presents; }
     int32_t MaxTextureSize() const override { return maxTextureSize; }
+    bool RendersToFormat(int32_t format) const override { return unrenderableFormats.count(format) == 0; }
     int32_t MultisampleCaps() const override { return multisampleCaps; }
     uint32_t CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText, size_t pixelSize,
                            const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
@@ -113,6 +115,8 @@ public:
     int32_t scissor[4] = {};
     int32_t presents = 0;
     int32_t maxTextureSize = 16384;
+    // Surface formats this device refuses as render targets (tests of the refusal).
+    std::set<int32_t> unrenderableFormats;
     int32_t multisampleCaps = 0;
     int32_t liveTextures = 0;
     bool failTextures = false;  // CreateTexture gives null

@@ -17,6 +17,8 @@
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 
+WallpaperServices g_WallpaperServices;
+
 namespace wallpaper_builtins_cpp {
 
 constexpr int32_t kConfigChanged = 79;
@@ -94,8 +96,9 @@ void Send(const std::string& text) {
 
 void Changed(int32_t subtype) { PerformEventAll(7, subtype); }
 
-// The desktop's mouse cannot be hooked from here: the line says the game asked for it.
-void HookMouse() { DebugConsole.Output("#######!!!!!####### Hooking Mouse Input\n"); }
+void HookMouse() {
+    if (g_WallpaperServices.hookMouse) g_WallpaperServices.hookMouse();
+}
 
 bool BuildConfig(QZObjectBase* target, RefArray* array) {
     for (int32_t i = 0; i < array->length; ++i) {

@@ -6,6 +6,12 @@
 
 #include "runner/script/value/rvalue.h"
 
+// The window's part, above this layer: the desktop's mouse handed to the game (the host fills it).
+struct WallpaperServices {
+    void (*hookMouse)() = nullptr;
+};
+extern WallpaperServices g_WallpaperServices;
+
 void Wallpaper_RegisterBuiltins();
 void Wallpaper_InstallBuiltins();  // fills the live-wallpaper slot of the built-in families
 

@@ -4,14 +4,21 @@
 #pragma once
 
 struct ImDrawData;
+struct ImFontAtlas;
 struct DeviceTexture;
 
 // Once per ImGui context: names, flags and the key map.
 void ImGuiPlatform_Init();
-// Before each ImGui frame: display size (window size / scale), frame time, mouse and keys.
+// Before each ImGui frame: display size (window size / scale), frame time, mouse and keys (those of
+// the frame's input state, or of a copy taken of it).
+struct InputFrameState;
 void ImGuiPlatform_NewFrame(float scale, int width, int height, long long frameMicros);
+void ImGuiPlatform_NewFrame(float scale, int width, int height, long long frameMicros, const InputFrameState& input);
 
 void ImGuiRenderer_Init();
+// The fonts every ImGui context of the runner draws with (the overlay's and the dialog forms'):
+// one atlas, one font texture.
+ImFontAtlas* ImGuiRenderer_SharedFonts();
 // Before each ImGui frame: the font atlas built and its texture made on the current device.
 void ImGuiRenderer_NewFrame();
 // Draws the frame's data with the framebuffer scale it carries; the game's view and scissor are

@@ -34,23 +34,27 @@ void ImGuiPlatform_Init() {
 }
 
 void ImGuiPlatform_NewFrame(float scale, int width, int height, long long delta) {
+    ImGuiPlatform_NewFrame(scale, width, height, delta, g_IOState);
+}
+
+void ImGuiPlatform_NewFrame(float scale, int width, int height, long long delta, const InputFrameState& in) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(width) / scale, float(height) / scale);
     io.DeltaTime = delta > 0 ? float(double(delta) / 1000000.0) : 1.0f / 60.0f;
-    const InputFrameState& in = g_IOState;
     io.MousePos = ImVec2(float(in.mouseX) / scale, float(in.mouseY) / scale);
-    for (int i = 0; i < 3; ++i) io.MouseDown[i] = IO_ButtonDown(i + 1, 0);
+    for (int i = 0; i < 3; ++i) io.MouseDown[i] = in.buttonDown[0][i] != 0;
     bool anyHeld = false;
     for (int vk = 0; vk < 256; ++vk) {
-        const bool held = IO_KeyDown(vk);
+        // A key pressed and let go within one frame counts as down for it: ImGui sees the tap.
+        const bool held = in.keyDown[vk] || in.keyPressed[vk];
         io.KeysDown[vk] = held;
         anyHeld = anyHeld || held;
     }
     // The modifiers follow the keys only in frames where some key is held.
     if (anyHeld) {
-        io.KeyCtrl = IO_KeyDown(17);
-        io.KeyShift = IO_KeyDown(16);
-        io.KeyAlt = IO_KeyDown(18);
-        io.KeySuper = IO_KeyDown(91) || IO_KeyDown(92);
+        io.KeyCtrl = in.keyDown[17] != 0;
+        io.KeyShift = in.keyDown[16] != 0;
+        io.KeyAlt = in.keyDown[18] != 0;
+        io.KeySuper = in.keyDown[91] || in.keyDown[92];
     }
 }

@@ -43,6 +43,11 @@ void ImGuiRenderer_Init() {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
+ImFontAtlas* ImGuiRenderer_SharedFonts() {
+    static auto* atlas = new ImFontAtlas();
+    return atlas;
+}
+
 void ImGuiRenderer_NewFrame() { FontTexture(); }
 
 void ImGuiRenderer_ForgetFontTexture() { g_FontTexture = nullptr; }

@@ -296,6 +296,8 @@ void VM_InstallTryBuiltins();
 
 // "-trace": every run and call prints the code's name.
 extern bool g_RunnerTrace;
+// Every bytecode run lists its code on the debug console first ("-vmtrace").
+extern bool g_RunnerListCode;
 // The host's message pump, run every 4096 branches (null: none).
 extern void (*g_VMPumpMessages)();
 // The texts of the data file's string table that ".s" operands index (null: none).

@@ -19,6 +19,7 @@
 #include "runner/script/bytecode/vm_verify.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
+#include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
@@ -676,6 +677,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     // Runaway recursion through native calls is reported before the native stack overflows.
     if (NativeStackExhausted()) [[unlikely]] VM_StackOverflow(name);
     if (g_RunnerTrace) std::printf("script = %s\n", name);
+    if (g_RunnerListCode) Debug_ListCode(code, code->codeBuffer, &DebugConsole);
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
     ctx.stackSize = kStackBlock;
@@ -734,6 +736,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
 }
 
 bool g_RunnerTrace = false;
+bool g_RunnerListCode = false;
 
 uint8_t* VM_Fail(VMExec* ctx, uint8_t* sp, const char* fmt, ...) {
     char text[1024];

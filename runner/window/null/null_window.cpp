@@ -16,6 +16,9 @@ void Pump() {
 }
 
 std::vector<WindowMonitor> g_monitors{{0, 0, 2560, 1440}};
+int32_t g_pointerX = 0, g_pointerY = 0;
+uint32_t g_buttons = 0;
+std::vector<WindowMonitor> g_above;
 
 void WarpMouse(int32_t x, int32_t y) { Window_HandleEvent({WindowEventKind::kMouseMove, x, y}); }
 
@@ -26,22 +29,32 @@ int32_t Monitors(WindowMonitor* out, int32_t max) {
     return n;
 }
 
-const WindowBackend kNullBackend{"null",
-                                 [](bool on) { return on; },
-                                 [](int32_t w, int32_t h) {
-                                     Window_State().clientWidth = w;
-                                     Window_State().clientHeight = h;
-                                 },
-                                 nullptr,
-                                 Pump,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 nullptr,
-                                 WarpMouse,
-                                 nullptr,
-                                 Monitors,
-                                 [] { return 60; }};
+void GlobalMouse(int32_t* x, int32_t* y) { *x = g_pointerX, *y = g_pointerY; }
+
+int32_t WindowsAbove(WindowMonitor* out, int32_t max) {
+    int32_t n = 0;
+    for (const WindowMonitor& w : g_above)
+        if (n < max) out[n++] = w;
+    return n;
+}
+
+WindowBackend MakeBackend() {
+    WindowBackend b{"null"};
+    b.setFullscreen = [](bool on) { return on; };
+    b.setSize = [](int32_t w, int32_t h) {
+        Window_State().clientWidth = w;
+        Window_State().clientHeight = h;
+    };
+    b.pump = Pump;
+    b.warpMouse = WarpMouse;
+    b.globalMouse = GlobalMouse;
+    b.monitors = Monitors;
+    b.refreshRate = [] { return 60; };
+    b.globalButtons = [] { return g_buttons; };
+    b.windowsAbove = WindowsAbove;
+    return b;
+}
+const WindowBackend kNullBackend = MakeBackend();
 
 }  // namespace null_window_cpp
 
@@ -51,4 +64,12 @@ void NullWindow_Clear() { null_window_cpp::g_queue.clear(); }
 
 void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count) {
     null_window_cpp::g_monitors.assign(monitors, monitors + count);
+}
+
+void NullWindow_SetDesktopPointer(int32_t x, int32_t y, uint32_t buttons) {
+    null_window_cpp::g_pointerX = x, null_window_cpp::g_pointerY = y, null_window_cpp::g_buttons = buttons;
+}
+
+void NullWindow_SetWindowsAbove(const WindowMonitor* windows, int32_t count) {
+    null_window_cpp::g_above.assign(windows, windows + count);
 }

@@ -11,3 +11,7 @@ void NullWindow_Clear();
 // The desktop it reports: one 2560 x 1440 monitor at (0, 0) until a test names others (room
 // enough for the windows the game's end-to-end runs ask for).
 void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count);
+// The pointer on that desktop (buttons as WindowBackend::globalButtons), (0, 0) with none held
+// until a test moves it; and the windows stacked above this one (none until a test names them).
+void NullWindow_SetDesktopPointer(int32_t x, int32_t y, uint32_t buttons);
+void NullWindow_SetWindowsAbove(const WindowMonitor* windows, int32_t count);

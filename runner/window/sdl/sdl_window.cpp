@@ -6,7 +6,9 @@
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
+#include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/window/shared_runner_block.h"
 #include "runner/window/sdl/x11_desktop.h"
 
 namespace sdl_window_cpp {
@@ -14,6 +16,23 @@ namespace sdl_window_cpp {
 SDL_Window* g_sdlWindow = nullptr;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
+bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
+
+// The X window a runner started by game_change draws into: the one its window's owner put in the
+// block. Null on other video drivers, or when there is none.
+SDL_Window* AdoptOwnersWindow(const char* driver) {
+    const SharedRunnerBlock* block = SharedRunnerBlock_Get();
+    if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(block->windowHandle)));
+    if (!window) DebugConsole.Output("The window of the runner that started this one cannot be drawn into: %s\n", SDL_GetError());
+    return window;
+}
+
+// The owner of the window names it in the block for a game it may start.
+void NameWindowInBlock(SDL_Window* window) {
+    if (SharedRunnerBlock_OwnWindow()) SharedRunnerBlock_Get()->windowHandle = X11Desktop_WindowId(window);
+}
 
 // Full screen done by hand, where no window manager answers the request: the window moved over
 // its display and sized to it, and the windowed place kept to go back to.
@@ -247,11 +266,20 @@ bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
     return true;
 }
 
+uint32_t GlobalButtons() {
+    const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+    return ((held & SDL_BUTTON_LMASK) ? 1u : 0u) | ((held & SDL_BUTTON_RMASK) ? 2u : 0u) |
+           ((held & SDL_BUTTON_MMASK) ? 4u : 0u) | ((held & SDL_BUTTON_X1MASK) ? 8u : 0u) |
+           ((held & SDL_BUTTON_X2MASK) ? 16u : 0u);
+}
+
+int32_t WindowsAbove(WindowMonitor* out, int32_t max) { return X11Desktop_WindowsAbove(g_sdlWindow, out, max); }
+
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
                                 GlobalMouse,  Monitors,      RefreshRate, ClipboardHasText,
                                 ClipboardGetText, ClipboardSetText, SetSizeLimits, DisplayDpi,
-                                NumLockOn,    UsableArea,    Borders};
+                                NumLockOn,    UsableArea,    Borders,       GlobalButtons, WindowsAbove};
 
 }  // namespace sdl_window_cpp
 
@@ -275,8 +303,17 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (g_RunnerOptions.wallpaper) {
+        // A window of the desktop's own kind: under the icons and every other window, on no
+        // taskbar, without a border (its area is set once it is open).
+        SDL_SetHint(SDL_HINT_X11_WINDOW_TYPE, "_NET_WM_WINDOW_TYPE_DESKTOP");
+        flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_SKIP_TASKBAR;
+        resizable = fullscreen = false;
+    }
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    g_sdlWindow = AdoptOwnersWindow(driver);
+    g_sdlAdopted = g_sdlWindow != nullptr;
+    if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!g_sdlWindow) {
         StatusConsole.Output("Failed to create mainwindow\n");
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -291,12 +328,16 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
-    g_sdlShown = false;
+    // A window taken from the runner that started this one is shown and placed by that runner.
+    g_sdlShown = g_sdlAdopted;
     g_covering = false;
     g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
-    // Full screen is the display's own size from the first frame on, with or without a window
-    // manager (the hidden window takes the request when it is shown).
-    if (fullscreen) SetFullscreen(true);
+    if (!g_sdlAdopted) {
+        // Full screen is the display's own size from the first frame on, with or without a window
+        // manager (the hidden window takes the request when it is shown).
+        if (fullscreen) SetFullscreen(true);
+        NameWindowInBlock(g_sdlWindow);
+    }
     Window_SetBackend(&kSdlBackend);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "runner/window/sdl/x11_desktop.h"
 
+#include "runner/window/window.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 
@@ -32,6 +34,51 @@ int NoteError(Display*, XErrorEvent*) {
     if (data) XFree(data);
     return found;
 }
+
+bool X11Of(SDL_Window* window, Display** display, Window* x11) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+    *display = info.info.x11.display;
+    *x11 = info.info.x11.window;
+    return true;
+}
+
+// A 32-bit property of the window (or of the client window a window manager's frame holds).
+bool CardinalProperty(Display* d, Window w, Atom property, Atom type, unsigned long* value) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, property, 0, 1, False, type, &actual, &format, &items, &after, &data) != Success)
+        return false;
+    const bool found = data && items == 1 && format == 32;
+    if (found) *value = *reinterpret_cast<unsigned long*>(data);
+    if (data) XFree(data);
+    return found;
+}
+
+// The window itself and the children a frame wraps: what carries the client's properties.
+bool AnyClient(Display* d, Window w, Atom property, Atom type, unsigned long* value) {
+    if (CardinalProperty(d, w, property, type, value)) return true;
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < n && !found; ++i) found = CardinalProperty(d, children[i], property, type, value);
+    if (children) XFree(children);
+    return found;
+}
+
+// Passed over: the desktop's own windows (its icons lie over a wallpaper) and translucent ones.
+bool SeeThrough(Display* d, Window w) {
+    unsigned long value = 0;
+    const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False);
+    const Atom desktop = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    if (AnyClient(d, w, type, XA_ATOM, &value) && Atom(value) == desktop) return true;
+    const Atom opacity = XInternAtom(d, "_NET_WM_WINDOW_OPACITY", False);
+    return AnyClient(d, w, opacity, XA_CARDINAL, &value) && (value & 0xFFFFFFFFul) < 0xFFFFFFFFul;
+}
 #endif
 
 }  // namespace x11_desktop_cpp
@@ -59,5 +106,55 @@ bool X11Desktop_HasWindowManager(SDL_Window* window) {
 #else
     (void)window;
     return true;
+#endif
+}
+
+uint64_t X11Desktop_WindowId(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    return X11Of(window, &display, &x11) ? uint64_t(x11) : 0;
+#else
+    (void)window;
+    return 0;
+#endif
+}
+
+int32_t X11Desktop_WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* d = nullptr;
+    Window ours = 0;
+    if (!X11Of(window, &d, &ours)) return -1;
+    // The window's top-level ancestor: the child of the root it is stacked as.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned int n = 0;
+    Window top = ours;
+    while (XQueryTree(d, top, &root, &parent, &children, &n)) {
+        if (children) XFree(children);
+        children = nullptr;
+        if (parent == root || parent == 0) break;
+        top = parent;
+    }
+    if (!XQueryTree(d, root, &root, &parent, &children, &n)) return -1;
+    int32_t count = 0;
+    bool seen = false;
+    // The root's children come bottom first: those after ours are above it; the topmost first.
+    for (int i = int(n) - 1; i >= 0 && count < max; --i) {
+        if (children[i] == top) {
+            seen = true;
+            break;
+        }
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable || a.c_class != InputOutput) continue;
+        if (SeeThrough(d, children[i])) continue;
+        out[count++] = WindowMonitor{a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width};
+    }
+    if (children) XFree(children);
+    return seen ? count : -1;
+#else
+    (void)window, (void)out, (void)max;
+    return -1;
 #endif
 }

@@ -203,6 +203,18 @@ TEST_F(LevelTemplateTest, NeutralEventsComeFromTheEventTablesPool) {
     EXPECT_TRUE(level.Call(v<"GetNeutralEvent">, ids) == Value(pool[1]));
     // The template's own neutral stage: the event of id 3, not built here.
     EXPECT_EQ(Text(level.Call(v<"SetNeutral">, 0, 0)), "-4");
+    // Ids of events still to come (no page under them, or past the table) are left out of the
+    // draw, each said; with none left, no event.
+    testing::internal::CaptureStdout();
+    ids.Push(121);
+    ids.Push(500);
+    for (int32_t i = 0; i < 20; ++i) EXPECT_TRUE(level.Call(v<"GetNeutralEvent">, ids) == Value(pool[1]));
+    Value none = top->Call(fn<"array_create">, 0);
+    none.Push(121);
+    EXPECT_EQ(Text(level.Call(v<"GetNeutralEvent">, none)), "-4");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_NE(said.find("to come: event 121 left out"), std::string::npos) << said;
+    EXPECT_NE(said.find("to come: event 500 left out"), std::string::npos) << said;
 }
 
 }  // namespace game_test

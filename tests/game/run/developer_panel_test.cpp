@@ -1,5 +1,5 @@
-// The developer panel (oDebug): live only while switched on (F9) or held by the developer-console
-// event; the run room's buttons and their effects, the typed modes read from the key let go and
+// The developer panel (oDebug): live only while its developer switch is on (the overlay's command
+// line sets it) or while the developer-console event holds the game, never on a player's key; the run room's buttons and their effects, the typed modes read from the key let go and
 // the character typed last, the held keys on the hero, the listed entries; the menu room's
 // buttons. The game's oDebug, with keys through the runner's real input state, among stand-ins
 // that record what they are asked ("win;", "remove c;" ...): the run state machine, the fight
@@ -157,19 +157,27 @@ protected:
     }
 };
 
-TEST_F(DeveloperPanelTest, ThePanelIsLiveWhileSwitchedOnOrHeldByItsEvent) {
+TEST_F(DeveloperPanelTest, ThePanelIsLiveWhileSwitchedOnOrHeldByItsEventAndNoPlayersKeyOpensIt) {
     RunFrames(1);
     const Value first = Value(Panel()[v<"array_debug_btn">])[0];
     EXPECT_TRUE(Value(first[v<"X">]).IsUndefined() || Value(first[v<"X">]) != 80) << "idle: not laid out";
-    // F9 switches it on, and off again.
-    Type(kF9);
-    EXPECT_TRUE(Panel()[v<"Debug">].AsBool());
-    EXPECT_EQ(Value(first[v<"X">]).AsReal(), 80);
-    Type(kF9);
+    // No key a player presses opens it: the function keys and the letters it reads when live.
+    for (int32_t key : {kF9, 112, 123, kKeyD, kKeyH, kUp}) Type(key);
     EXPECT_FALSE(Panel()[v<"Debug">].AsBool());
+    EXPECT_TRUE(Value(first[v<"X">]).IsUndefined() || Value(first[v<"X">]) != 80) << "still idle";
+    // The developer switch, as the overlay's command line sets it ("variable_instance_set oDebug
+    // Debug true"), and off again.
+    top->Call(fn<"variable_instance_set">, Panel(), "Debug", true);
+    RunFrames(1);
+    EXPECT_EQ(Value(first[v<"X">]).AsReal(), 80);
+    top->Call(fn<"variable_instance_set">, Panel(), "Debug", false);
+    first[v<"X">] = 0;
+    RunFrames(1);
+    EXPECT_EQ(Value(first[v<"X">]).AsReal(), 0) << "idle again";
     // Held by the developer-console event; the panel never gives the game back.
     Live();
     EXPECT_EQ(Obj{GlobalStruct_Get()}[v<"GameState">].AsInt32(), 5);
+    EXPECT_EQ(Value(first[v<"X">]).AsReal(), 80);
 }
 
 TEST_F(DeveloperPanelTest, TheRunRoomsButtonsStandInAColumnAndDoWhatTheySay) {

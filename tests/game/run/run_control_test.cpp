@@ -69,6 +69,7 @@ ZVS_EVENT(CtlFight, Create, 0) {
 }
 
 // --- the level builder and the level ---
+ZVS_FUNCTION_OF(CtlLevel, PageName) { return Value("the event"); }
 ZVS_FUNCTION_OF(CtlLevel, NextStage) {
     const Value level = self[v<"Level">];
     level[v<"Stage">] += 1;
@@ -103,7 +104,10 @@ ZVS_FUNCTION_OF(CtlLevel, Init) {
 ZVS_EVENT(CtlLevel, Create, 0) {
     self[v<"Level">] = MakeLevel(*this, "Test level");
     Global()[v<"ThisLevel">] = self[v<"Level">];
-    self[v<"CurrentEvent">] = Struct({{v<"Type">, 0}, {v<"Neutral">, "the event"}});
+    // The stage's event: a page, named "the event" when said.
+    const Value page = Struct({});
+    page[v<"toString">] = Method(m::CtlLevel::PageName, page.Object());
+    self[v<"CurrentEvent">] = Struct({{v<"Type">, 0}, {v<"Neutral">, page}});
     self[v<"NextStage">] = Method(m::CtlLevel::NextStage);
     self[v<"CheckEndStages">] = Method(m::CtlLevel::CheckEndStages);
     self[v<"CheckEndFloor">] = Method(m::CtlLevel::CheckEndFloor);
@@ -618,6 +622,19 @@ TEST_F(RunCourseTest, ProgressTakesTheNextStageAndWaitsOnTheTimeScale) {
     EXPECT_EQ(Text(Value(50)[v<"Stage">]), "Hidden");
     EXPECT_TRUE(Value(49)[v<"On">].AsBool());
     EXPECT_EQ(Value(Control()[v<"nextState">]), Value(Machine()[v<"GetNewCards">]));
+}
+
+// A neutral stage whose event is still to come (no page) is passed: the run goes on to its next
+// stage as after an event, the event screen never opened.
+TEST_F(RunCourseTest, ANeutralStageWhoseEventIsStillToComeIsPassed) {
+    Value(33)[v<"CurrentEvent">][v<"Neutral">] = noone;
+    Calls();
+    testing::internal::CaptureStdout();
+    ChangeTo("Neutral");
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Current(), "Progress");
+    EXPECT_EQ(Calls().find("neutral"), std::string::npos);
+    EXPECT_NE(said.find("to come: event of floor"), std::string::npos) << said;
 }
 
 }  // namespace run_control_test

@@ -1,0 +1,12 @@
+// Which dialogs the runner shows. In the desktop window: the text and login questions as the
+// overlay's forms in the game's own window, the questions, messages and the error dialog as SDL
+// message boxes, the file choosers as the desktop's own (GTK), or the overlay's path form where
+// the desktop has none. In the in-memory window, and in any run given "-dialoganswers": the
+// scripted answers of the null window (none left: cancelled).
+#pragma once
+
+#include <string>
+
+void DialogHost_Install();
+// Loads the "-dialoganswers" file of this pass, if any (each pass starts without answers).
+void DialogHost_LoadAnswers();

@@ -1,0 +1,321 @@
+#include "runner/overlay/dialog_forms.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "runner/graphics/device.h"
+#include "runner/graphics/device_frame.h"
+#include "runner/graphics/render_target.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/input/input_state.h"
+#include "runner/overlay/imgui/imgui_backends.h"
+#include "runner/platform/timing.h"
+#include "runner/window/dialogs.h"
+
+DialogFormServices g_DialogFormServices;
+
+namespace dialog_forms_cpp {
+
+enum class FormKind { kInput, kLogin, kPath };
+enum FormAnswer { kOpen = 0, kOk = 1, kCancel = 2 };
+
+struct Form {
+    FormKind kind = FormKind::kInput;
+    int32_t request = -1;  // the asynchronous request it answers; -1 for a modal form
+    uint32_t serial = 0;   // new for every form, so ImGui keeps no state of an earlier one
+    std::string caption, prompt;
+    char text[kDialogTextMax + 1] = {};      // the answer, the path, the user name
+    char password[kDialogTextMax + 1] = {};  // a login's password
+    bool focused = false;
+    // Characters typed before a field has the keyboard (its first frames): handed to ImGui once
+    // one has, so that nothing typed at once is lost.
+    std::vector<uint32_t> typed;
+    bool fieldActive = false;
+};
+
+ImGuiContext* g_context = nullptr;
+std::unique_ptr<Form> g_async;
+Form* g_modal = nullptr;
+uint32_t g_serial = 0;
+int64_t g_lastFrame = 0;
+// The frame's input an asynchronous form took (the game's own is cleared).
+InputFrameState g_takenInput{};
+
+void Copy(char* to, const char* from) {
+    std::strncpy(to, from ? from : "", kDialogTextMax);
+    to[kDialogTextMax] = '\0';
+}
+
+void Wipe(void* bytes, size_t size) {
+    volatile uint8_t* p = static_cast<volatile uint8_t*>(bytes);
+    for (size_t i = 0; i < size; ++i) p[i] = 0;
+}
+
+// ImGui keeps its own copy of the field being edited, with its undo record: both go with the form.
+void WipeEditState() {
+    ImGuiContext& g = *GImGui;
+    ImGuiInputTextState& s = g.InputTextState;
+    if (s.TextW.Data) Wipe(s.TextW.Data, size_t(s.TextW.Capacity) * sizeof(ImWchar));
+    if (s.TextA.Data) Wipe(s.TextA.Data, size_t(s.TextA.Capacity));
+    if (s.InitialTextA.Data) Wipe(s.InitialTextA.Data, size_t(s.InitialTextA.Capacity));
+    Wipe(&s.Stb, sizeof s.Stb);
+    s.ClearFreeMemory();
+    s.CurLenW = s.CurLenA = 0;
+    ImGui::ClearActiveID();
+}
+
+void WipeForm(Form& f) {
+    Wipe(f.text, sizeof f.text);
+    Wipe(f.password, sizeof f.password);
+    Wipe(f.typed.data(), f.typed.size() * sizeof(uint32_t));
+    f.typed.clear();
+}
+
+// The forms' context shares the overlay's fonts, so one font texture serves both.
+ImGuiContext* Context() {
+    if (g_context) return g_context;
+    ImGuiContext* previous = ImGui::GetCurrentContext();
+    g_context = ImGui::CreateContext(ImGuiRenderer_SharedFonts());
+    ImGui::SetCurrentContext(g_context);
+    ImGui::StyleColorsDark();
+    ImGuiStyle& style = ImGui::GetStyle();
+    style.Colors[ImGuiCol_WindowBg].w = 1.0f;  // drawn again over itself in a modal's frames
+    style.WindowRounding = 4.0f;
+    ImGuiPlatform_Init();
+    ImGuiRenderer_Init();
+    ImGui::SetCurrentContext(previous);
+    return g_context;
+}
+
+// Switches to the forms' context for a scope.
+class InFormsContext {
+public:
+    InFormsContext() : previous_(ImGui::GetCurrentContext()) { ImGui::SetCurrentContext(Context()); }
+    ~InFormsContext() { ImGui::SetCurrentContext(previous_); }
+
+private:
+    ImGuiContext* previous_;
+};
+
+// Larger windows get larger forms: whole steps of the overlay's font.
+float Scale(int32_t height) { return std::clamp(std::floor(float(height) / 600.0f), 1.0f, 4.0f); }
+
+bool BeginFrame(Form& f, const InputFrameState& input) {
+    int32_t width = 0, height = 0;
+    if (g_DialogFormServices.windowSize) g_DialogFormServices.windowSize(&width, &height);
+    if (width <= 0 || height <= 0) return false;
+    const int64_t now = Timing_Time();
+    const int64_t delta = g_lastFrame > 0 && now > g_lastFrame ? now - g_lastFrame : 16667;
+    g_lastFrame = now;
+    const float scale = Scale(height);
+    ImGuiPlatform_NewFrame(scale, width, height, delta, input);
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplayFramebufferScale = ImVec2(scale, scale);
+    if (f.fieldActive) {
+        for (uint32_t c : f.typed) io.AddInputCharacter(c);
+        Wipe(f.typed.data(), f.typed.size() * sizeof(uint32_t));
+        f.typed.clear();
+    }
+    ImGuiRenderer_NewFrame();
+    ImGui::NewFrame();
+    return true;
+}
+
+bool KeyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+// A text field; true when Enter was pressed in it.
+bool Field(const char* id, char* buffer, bool password, bool focus) {
+    if (focus) ImGui::SetKeyboardFocusHere();
+    ImGui::SetNextItemWidth(-1.0f);
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_AutoSelectAll;
+    if (password) flags |= ImGuiInputTextFlags_Password;
+    return ImGui::InputText(id, buffer, kDialogTextMax + 1, flags);
+}
+
+// One frame of the form; its answer once the player has given one.
+FormAnswer Draw(Form& f) {
+    const ImGuiIO& io = ImGui::GetIO();
+    const float width = std::min(io.DisplaySize.x - 16.0f, 460.0f);
+    ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+    ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Always);
+    ImGui::SetNextWindowFocus();
+    const std::string title = (f.caption.empty() ? std::string(" ") : f.caption) + "###form" + std::to_string(f.serial);
+    constexpr ImGuiWindowFlags kFlags = ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove |
+                                        ImGuiWindowFlags_NoSavedSettings;
+    FormAnswer answer = kOpen;
+    if (ImGui::Begin(title.c_str(), nullptr, kFlags)) {
+        const bool focus = !f.focused;
+        f.focused = true;
+        if (!f.prompt.empty()) ImGui::TextWrapped("%s", f.prompt.c_str());
+        bool entered = false;
+        if (f.kind == FormKind::kLogin) {
+            ImGui::TextUnformatted("Username");
+            entered = Field("##user", f.text, false, focus);
+            f.fieldActive = ImGui::IsItemActive();
+            ImGui::TextUnformatted("Password");
+            entered = Field("##password", f.password, true, false) || entered;
+            f.fieldActive = f.fieldActive || ImGui::IsItemActive();
+        } else {
+            entered = Field("##text", f.text, false, focus);
+            f.fieldActive = ImGui::IsItemActive();
+        }
+        ImGui::Spacing();
+        if (ImGui::Button("OK", ImVec2(80.0f, 0.0f)) || entered) answer = kOk;
+        ImGui::SameLine();
+        if (ImGui::Button("Cancel", ImVec2(80.0f, 0.0f)) || KeyPressed(ImGuiKey_Escape)) answer = kCancel;
+    }
+    ImGui::End();
+    return answer;
+}
+
+// The form's frame drawn into the game's frame and shown, the game's render targets kept.
+void PresentModalFrame() {
+    ImGui::Render();
+    GraphicsDevice* device = Graphics_Device();
+    if (!device) return;
+    VertexBuilder_Flush();
+    const bool pushed = GR_PushRenderTargetSet();
+    if (pushed)
+        for (int32_t slot = 0; slot < 4; ++slot) GR_SetRenderTarget(slot, nullptr);
+    ImGuiRenderer_Draw(ImGui::GetDrawData());
+    GR_D3D_CompositeFrame();
+    device->Present();
+    if (pushed) GR_PopRenderTargetSet();
+}
+
+bool RunModal(Form& f) {
+    if (!Graphics_Device() || !g_DialogFormServices.pump) return false;
+    InFormsContext scope;
+    f.serial = ++g_serial;
+    g_modal = &f;
+    g_lastFrame = 0;
+    FormAnswer answer = kOpen;
+    while (answer == kOpen) {
+        g_DialogFormServices.pump();
+        if (g_DialogFormServices.quitting && g_DialogFormServices.quitting()) {
+            answer = kCancel;
+            break;
+        }
+        if (!BeginFrame(f, g_IOState)) {
+            answer = kCancel;
+            break;
+        }
+        answer = Draw(f);
+        PresentModalFrame();
+        if (answer == kOpen && g_DialogFormServices.wait) g_DialogFormServices.wait();
+    }
+    WipeEditState();
+    g_modal = nullptr;
+    return answer == kOk;
+}
+
+void Answer(Form& f, FormAnswer answer) {
+    if (f.kind == FormKind::kLogin) {
+        if (answer == kOk) {
+            const size_t user = std::strlen(f.text);
+            std::string joined = std::string(f.text) + "#" + f.password;
+            InputQuery_CompleteLogin(f.request, int32_t(user), joined.c_str());
+            Wipe(joined.data(), joined.size());
+        } else {
+            InputQuery_CompleteLogin(f.request, 0, "#");
+        }
+    } else {
+        InputQuery_Complete(f.request, answer == kOk ? 1 : 0, answer == kOk ? f.text : "");
+    }
+}
+
+}  // namespace dialog_forms_cpp
+
+using namespace dialog_forms_cpp;
+
+bool DialogForm_Input(const char* caption, const char* prompt, const char* defaultText, std::string* answer) {
+    Form f;
+    f.kind = FormKind::kInput;
+    f.caption = caption ? caption : "";
+    f.prompt = prompt ? prompt : "";
+    Copy(f.text, defaultText);
+    const bool ok = RunModal(f);
+    if (ok) *answer = f.text;
+    WipeForm(f);
+    return ok;
+}
+
+bool DialogForm_Path(const char* title, const char* directory, const char* defaultName, std::string* path) {
+    Form f;
+    f.kind = FormKind::kPath;
+    f.caption = title && *title ? title : "File";
+    f.prompt = "File name";
+    std::string start = directory && *directory ? std::string(directory) : std::string();
+    if (!start.empty() && start.back() != '/') start += '/';
+    if (defaultName && defaultName[0] == '/') start.clear();
+    Copy(f.text, (start + (defaultName ? defaultName : "")).c_str());
+    const bool ok = RunModal(f) && f.text[0] != '\0';
+    if (ok) *path = f.text;
+    return ok;
+}
+
+void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char* text3) {
+    auto f = std::make_unique<Form>();
+    f->request = id;
+    f->serial = ++g_serial;
+    if (kind == DIALOG_LOGIN) {
+        f->kind = FormKind::kLogin;
+        f->caption = "Login";
+        Copy(f->text, text1);
+        Copy(f->password, text2);
+    } else {
+        f->kind = FormKind::kInput;
+        f->caption = text1 ? text1 : "";
+        f->prompt = text2 ? text2 : "";
+        Copy(f->text, text3);
+    }
+    if (g_async) WipeForm(*g_async);
+    g_async = std::move(f);
+}
+
+void DialogForm_DrawAsync() {
+    if (!g_async || g_modal || !Graphics_Device()) return;
+    InFormsContext scope;
+    if (!BeginFrame(*g_async, g_takenInput)) return;
+    const FormAnswer answer = Draw(*g_async);
+    ImGui::Render();
+    ImGuiRenderer_Draw(ImGui::GetDrawData());
+    if (answer == kOpen) return;
+    WipeEditState();
+    // The form goes before its answer: answering may open the next request's form.
+    std::unique_ptr<Form> done = std::move(g_async);
+    Answer(*done, answer);
+    WipeForm(*done);
+}
+
+void DialogForm_TakeInput() {
+    if (!g_async || g_modal) return;
+    g_takenInput = g_IOState;
+    IO_ClearKeyboard();
+    IO_ClearDevice(0);
+}
+
+int32_t DialogForm_AsyncRequest() { return g_async ? g_async->request : -1; }
+
+bool DialogForm_AddCharacter(uint32_t character) {
+    Form* f = g_modal ? g_modal : g_async.get();
+    if (!f) return false;
+    f->typed.push_back(character);
+    return true;
+}
+
+void DialogForm_Reset() {
+    if (g_async) WipeForm(*g_async);
+    g_async.reset();
+    g_modal = nullptr;
+    if (g_context) {
+        InFormsContext scope;
+        WipeEditState();
+    }
+}

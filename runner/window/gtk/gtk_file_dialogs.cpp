@@ -1,0 +1,128 @@
+#include "runner/window/gtk/gtk_file_dialogs.h"
+
+#include <gtk/gtk.h>
+
+#include <cctype>
+
+#include "runner/window/dialogs.h"
+
+namespace gtk_file_dialogs_cpp {
+
+enum class ToolkitState { kUnknown, kRunning, kAbsent };
+ToolkitState g_state = ToolkitState::kUnknown;
+
+bool Start() {
+    if (g_state == ToolkitState::kUnknown) g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
+    return g_state == ToolkitState::kRunning;
+}
+
+// Lets GTK take the closed chooser off the screen before the game draws again.
+void Settle() {
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
+}
+
+void AddFilters(GtkFileChooser* chooser, const char* filter) {
+    for (const auto& [description, patterns] : Dialog_ParseFilter(filter)) {
+        const std::vector<std::string> list = GtkFileDialogs_Patterns(patterns);
+        if (list.empty()) continue;
+        GtkFileFilter* f = gtk_file_filter_new();
+        gtk_file_filter_set_name(f, description.empty() ? patterns.c_str() : description.c_str());
+        for (const std::string& pattern : list) gtk_file_filter_add_pattern(f, pattern.c_str());
+        gtk_file_chooser_add_filter(chooser, f);  // the chooser takes it
+    }
+}
+
+// Runs a chooser made with its settings; true with the chosen file's path.
+bool Run(GtkFileChooserAction action, const char* filter, const char* defaultName, const char* directory,
+         const char* title, std::string* path) {
+    if (!Start()) return false;
+    const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
+    const char* heading = title && *title ? title : save ? "Save As" : "Open";
+    GtkFileChooserNative* native =
+        gtk_file_chooser_native_new(heading, nullptr, action, save ? "_Save" : "_Open", "_Cancel");
+    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
+    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
+    AddFilters(chooser, filter);
+    if (directory && *directory) gtk_file_chooser_set_current_folder(chooser, directory);
+    if (defaultName && *defaultName) {
+        if (save) {
+            gtk_file_chooser_set_current_name(chooser, defaultName);
+        } else {
+            // The default name is selected where it exists in the folder shown.
+            const std::string full = defaultName[0] == '/' || !directory || !*directory
+                                         ? std::string(defaultName)
+                                         : std::string(directory) + "/" + defaultName;
+            gtk_file_chooser_set_filename(chooser, full.c_str());
+        }
+    }
+    if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
+    bool chosen = false;
+    if (response == GTK_RESPONSE_ACCEPT) {
+        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
+            *path = name;
+            g_free(name);
+            chosen = true;
+        }
+    }
+    g_object_unref(native);
+    Settle();
+    return chosen;
+}
+
+}  // namespace gtk_file_dialogs_cpp
+
+using namespace gtk_file_dialogs_cpp;
+
+bool GtkFileDialogs_Available() { return Start(); }
+
+bool GtkFileDialogs_Open(const char* filter, const char* defaultName, const char* directory, const char* title,
+                         std::string* path) {
+    return Run(GTK_FILE_CHOOSER_ACTION_OPEN, filter, defaultName, directory, title, path);
+}
+
+bool GtkFileDialogs_Save(const char* filter, const char* defaultName, const char* directory, const char* title,
+                         const char* defaultExtension, std::string* path) {
+    std::string chosen;
+    if (!Run(GTK_FILE_CHOOSER_ACTION_SAVE, filter, defaultName, directory, title, &chosen)) return false;
+    *path = GtkFileDialogs_WithExtension(chosen, defaultExtension ? defaultExtension : "");
+    return true;
+}
+
+std::vector<std::string> GtkFileDialogs_Patterns(const std::string& patterns) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start <= patterns.size()) {
+        size_t end = patterns.find(';', start);
+        if (end == std::string::npos) end = patterns.size();
+        std::string one = patterns.substr(start, end - start);
+        while (!one.empty() && one.front() == ' ') one.erase(one.begin());
+        while (!one.empty() && one.back() == ' ') one.pop_back();
+        if (one == "*.*") one = "*";
+        if (!one.empty()) {
+            std::string folded;
+            for (char c : one) {
+                const unsigned char u = static_cast<unsigned char>(c);
+                if (std::isalpha(u)) {
+                    folded += '[';
+                    folded += char(std::tolower(u));
+                    folded += char(std::toupper(u));
+                    folded += ']';
+                } else {
+                    folded += c;
+                }
+            }
+            out.push_back(folded);
+        }
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string GtkFileDialogs_WithExtension(const std::string& path, const std::string& extension) {
+    if (extension.empty() || path.empty()) return path;
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name.find('.') != std::string::npos) return path;
+    return path + "." + extension;
+}

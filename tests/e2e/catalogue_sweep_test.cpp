@@ -1,0 +1,209 @@
+// The catalogue sweep in the real runner, on the game's own data file with the sweep's driver
+// (game/sweep_fixture): every entry of every catalogue is written or on the list of entries to
+// come (game/meta/to_come.txt), and every written entry is made by the game's own factories and
+// used as the game uses it, with no script error and no crash. Each family is swept in shards,
+// ctest running them side by side; one family alone: ctest -R 'CatalogueSweep.*enemies'. A run
+// that stops on a script error is begun again past the unit it stopped on, after each entry of
+// that unit was swept alone, so that every failing entry is named with its reason, one line each.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_harness.h"
+
+namespace catalogue_sweep_e2e_test {
+
+using namespace game_harness;
+
+// The families with their shards: the more an entry's use costs, the more shards.
+struct Family {
+    const char* name;
+    int32_t shards;
+};
+constexpr Family kFamilies[] = {{"cards", 2},  {"pet-cards", 1}, {"artifacts", 2}, {"curses", 1}, {"gear", 2},
+                                {"potions", 1}, {"heroes", 1},    {"enemies", 4},   {"summons", 1}, {"pets", 1},
+                                {"events", 3}, {"quests", 1},    {"levels", 1}};
+// A run of the runner may stop this often on a failing unit before the shard gives up.
+constexpr int32_t kMostRestarts = 40;
+constexpr double kRunSeconds = 300;
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+bool StartsWith(const std::string& text, const std::string& start) { return text.compare(0, start.size(), start) == 0; }
+
+// The script error a run stopped on, in one line: its message and the script it was raised in.
+std::string ErrorLine(const GameRun& run) {
+    const size_t at = run.output.find("ERROR!!! ::");
+    if (at == std::string::npos) return run.signalled ? "the program crashed" : "the program stopped (exit code " +
+                                                                                     std::to_string(run.exitCode) + ")";
+    std::string message, where;
+    bool afterObject = false;
+    for (const std::string& line : Lines(run.output.substr(at))) {
+        if (StartsWith(line, "for object") || StartsWith(line, "FATAL ERROR")) afterObject = true;
+        else if (afterObject && message.empty() && !line.empty() && line.find_first_not_of(' ') != std::string::npos) message = line;
+        if (where.empty() && StartsWith(line, "zvs_")) where = line;
+        if (!message.empty() && !where.empty()) break;
+    }
+    return message + (where.empty() ? "" : " (in " + where + ")");
+}
+
+// One shard of a family.
+struct Shard {
+    Family family;
+    int32_t shard;
+};
+void PrintTo(const Shard& s, std::ostream* out) { *out << s.family.name << " shard " << s.shard << "/" << s.family.shards; }
+
+class CatalogueSweep : public ::testing::TestWithParam<Shard> {
+protected:
+    struct Sweep {
+        std::vector<std::string> failures;  // "<family> <entry>: <why>"
+        std::vector<std::string> said;      // the lines about the list and the table
+        int32_t used = 0, restarts = 0;
+        double seconds = 0;
+    };
+
+    GameRun RunSweep(const std::vector<std::string>& options) {
+        GameHarness harness;
+        const std::string recording = harness.Record("none.rec", {});
+        std::vector<std::string> extra{"-sweep"};
+        extra.insert(extra.end(), options.begin(), options.end());
+        return harness.Run(SWEEP_DATA_FILE, recording, extra, kRunSeconds);
+    }
+
+    // The shard swept to its end, begun again past each unit a run stopped on.
+    Sweep SweepShard(const std::string& family, int32_t shard, int32_t shards) {
+        Sweep sweep;
+        const auto start = std::chrono::steady_clock::now();
+        const std::string shardText = std::to_string(shard) + "/" + std::to_string(shards);
+        int32_t from = 0;
+        for (;;) {
+            const GameRun run = RunSweep({family, "-sweepshard", shardText, "-sweepfrom", std::to_string(from)});
+            int32_t unit = -1;
+            std::vector<std::string> names;
+            bool done = false;
+            const std::string prefix = "sweep: " + family + " ";
+            for (const std::string& line : Lines(run.output)) {
+                if (!StartsWith(line, "sweep: ")) continue;
+                if (StartsWith(line, "sweep: done")) {
+                    done = true;
+                    continue;
+                }
+                if (StartsWith(line, prefix + "now ")) {
+                    unit = std::atoi(line.c_str() + prefix.size() + 4);
+                    names.clear();
+                    std::istringstream in(line.substr(line.find(':', prefix.size()) + 1));
+                    for (std::string name; in >> name;) names.push_back(name);
+                } else if (line.find(": ok") == line.size() - 4) {
+                    ++sweep.used;
+                } else if (line.find(": failed: ") != std::string::npos) {
+                    sweep.failures.push_back(line.substr(7));
+                } else if (from == 0 && (StartsWith(line, "sweep: table ") || line.find("on the list of entries to come") != std::string::npos)) {
+                    sweep.said.push_back(line.substr(7));
+                }
+            }
+            if (done && !run.Says("ERROR")) break;
+            if (unit < 0 || ++sweep.restarts > kMostRestarts) {
+                sweep.failures.push_back(family + " shard " + shardText + ": " + ErrorLine(run) + "\n" + run.output);
+                break;
+            }
+            // Which entries of the unit stop the program, each swept alone.
+            if (names.size() == 1) {
+                sweep.failures.push_back(family + " " + names[0] + ": " + ErrorLine(run));
+            } else {
+                bool named = false;
+                for (const std::string& name : names) {
+                    const GameRun alone = RunSweep({family, "-sweeponly", name});
+                    if (alone.Says("sweep: done") && !alone.Says("ERROR")) continue;
+                    sweep.failures.push_back(family + " " + name + ": " + ErrorLine(alone));
+                    named = true;
+                }
+                if (!named) sweep.failures.push_back(family + " unit " + std::to_string(unit) + " together: " + ErrorLine(run));
+            }
+            from = unit + 1;
+        }
+        sweep.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return sweep;
+    }
+};
+
+// Every written entry of the shard used as the game uses it, none stopping the program; the
+// family's entries and the list agree (the census of each shard says the same).
+TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
+    const Family family = GetParam().family;
+    const int32_t shard = GetParam().shard;
+    const Sweep sweep = SweepShard(family.name, shard, family.shards);
+    for (const std::string& line : sweep.said) {
+        if (StartsWith(line, "table ")) std::cout << line << "\n";
+        else ADD_FAILURE() << line;
+    }
+    std::cout << family.name << " shard " << shard << "/" << family.shards << ": " << sweep.used << " entries used, "
+              << sweep.restarts << " restarts, " << sweep.seconds << " s\n";
+    for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
+}
+
+std::vector<Shard> Shards() {
+    std::vector<Shard> all;
+    for (const Family& family : kFamilies)
+        for (int32_t shard = 0; shard < family.shards; ++shard) all.push_back({family, shard});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, CatalogueSweep, ::testing::ValuesIn(Shards()), [](const ::testing::TestParamInfo<Shard>& info) {
+    std::string name = info.param.family.name;
+    for (char& c : name)
+        if (c == '-') c = '_';
+    return name + "_" + std::to_string(info.param.shard) + "_of_" + std::to_string(info.param.family.shards);
+});
+
+// The census of every family at once: each entry written or on the list, no row of the list
+// naming what is written and ready or what no catalogue holds; a line per family: written /
+// listed / total.
+TEST(CatalogueSweepCensus, EveryEntryOfEveryCatalogueIsWrittenOrOnTheListOfEntriesToCome) {
+    GameHarness harness;
+    const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "census"}, kRunSeconds);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_TRUE(run.Says("sweep: done census")) << run.output;
+    int32_t tables = 0;
+    for (const std::string& line : Lines(run.output)) {
+        if (!StartsWith(line, "sweep: ") || StartsWith(line, "sweep: done")) continue;
+        if (StartsWith(line, "sweep: table ")) {
+            std::cout << line.substr(7) << "\n";
+            ++tables;
+        } else {
+            ADD_FAILURE() << line.substr(7);
+        }
+    }
+    EXPECT_EQ(tables, int32_t(sizeof kFamilies / sizeof kFamilies[0])) << run.output;
+}
+
+// A run started from the hub with each hero the carousel offers (every hero unlocked, the
+// barely-alive hero's loadout full), through the hub's and the map's own controls, reaches its
+// first fight; nothing the shop offers, and nothing the run's pool, its tracked quests or its
+// level's events hold, is still to come.
+TEST(CatalogueSweepHub, ARunFromTheHubWithEachHeroOfTheCarouselReachesItsFirstFight) {
+    GameHarness harness;
+    const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "hub"}, kRunSeconds);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_TRUE(run.Says("sweep: done hub")) << run.output;
+    int32_t reached = 0;
+    for (const std::string& line : Lines(run.output)) {
+        if (line.find(": failed: ") != std::string::npos) ADD_FAILURE() << line;
+        if (StartsWith(line, "sweep: hub ") && line.find(" reached the first fight") != std::string::npos) ++reached;
+    }
+    // The fifteen heroes of the hero catalogue, every one unlocked.
+    EXPECT_EQ(reached, 15) << run.output;
+}
+
+}  // namespace catalogue_sweep_e2e_test

@@ -1,0 +1,204 @@
+// The runner on a desktop: an X server of its own (Xvfb) with the runner's SDL window on it, the
+// player's keys sent by xdotool. get_string is a form in the game's own window, typed into and
+// entered; get_open_filename is the desktop's file chooser, given a path; a game started by
+// game_change draws into its starter's window and takes the keys pressed there; a live wallpaper
+// covers the screen under every other window and takes the desktop's pointer.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/process_test.h"
+
+namespace fs = std::filesystem;
+using namespace script_game;
+
+namespace {
+
+// An X display number nobody uses on this machine.
+int FreeDisplay() {
+    std::mt19937 random(uint32_t(getpid()) ^ uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    for (int tries = 0; tries < 50; ++tries) {
+        const int n = 200 + int(random() % 700);
+        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+            return n;
+    }
+    return -1;
+}
+
+// The colour (0xRRGGBB) of a pixel of a screen dump of xwd (a true-colour screen's pixels of 24
+// or 32 bits, least significant byte first).
+uint32_t RootPixel(const std::string& path, int x, int y) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string d((std::istreambuf_iterator<char>(in)), {});
+    auto word = [&](size_t i) {
+        const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + i * 4;
+        return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+    };
+    if (d.size() < 100) return 0xFFFFFFFFu;
+    const uint32_t header = word(0), pixelBytes = word(11) / 8, lineBytes = word(12), colours = word(19);
+    const size_t at = header + colours * 12 + size_t(y) * lineBytes + size_t(x) * pixelBytes;
+    if (at + 4 > d.size()) return 0xFFFFFFFFu;
+    const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + at;
+    return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+class DesktopDialogs : public e2e::ProcessTest {
+protected:
+    void SetUp() override {
+        ProcessTest::SetUp();
+        display_ = FreeDisplay();
+        ASSERT_GT(display_, 0);
+        ASSERT_TRUE(server_.Start({":" + std::to_string(display_), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
+                                  "/usr/bin/Xvfb"));
+        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
+        for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        ASSERT_TRUE(fs::exists(socket)) << server_.Output();
+        setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        // GTK's chooser without the desktop's services this server lacks.
+        setenv("GTK_USE_PORTAL", "0", 1);
+        setenv("NO_AT_BRIDGE", "1", 1);
+        setenv("GSETTINGS_BACKEND", "memory", 1);
+    }
+    void TearDown() override {
+        server_.Signal(SIGTERM);
+        server_.Wait(10);
+        unsetenv("DISPLAY");
+        ProcessTest::TearDown();
+    }
+    // xdotool on this display; its exit code (and what it wrote).
+    int Xdotool(const std::vector<std::string>& arguments, std::string* output = nullptr) {
+        e2e::RunnerProcess tool;
+        if (!tool.Start(arguments, "/usr/bin/xdotool")) return -1;
+        const int code = tool.Wait(20);
+        if (output) *output = tool.Output();
+        return code;
+    }
+    // The place and size of the visible window of that name (x, y, width, height).
+    std::vector<int> Geometry(const std::string& name) {
+        std::string text;
+        EXPECT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", name, "getwindowgeometry", "--shell"}, &text), 0);
+        int x = -1, y = -1, width = 0, height = 0;
+        EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
+        return {x, y, width, height};
+    }
+    int display_ = -1;
+    e2e::RunnerProcess server_;
+};
+
+TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAPath) {
+    const std::string picked = folder_ + "/level one.txt";
+    std::ofstream(picked) << "level\n";
+    Game g;
+    g.name = "desktop_dialogs";
+    g.objects.push_back({"oAsk",
+                         {{3, 0,
+                           CountUp("frames", "f") +
+                               IfEqual(Global("frames"), Num(10),
+                                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
+                                           Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
+                                           Do(Call("game_end")),
+                                       "ask")}}});
+    const std::string game = WriteGame("data.win", g);
+
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+    // The form is up once its window is: the game's window holds it.
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "desktop_dialogs", "windowfocus", "--sync"}), 0)
+        << runner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
+    EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
+    ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
+    // The chooser: a window of its own; a path typed goes to its location field.
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync"}), 0)
+        << runner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Xdotool({"key", "ctrl+l"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("open " + picked + "\n"), std::string::npos) << runner.Output();
+}
+
+TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
+    auto write = [&](const std::string& name, Game g) {
+        g.name = name;
+        WriteGame(name + "/data.win", g);
+    };
+    Game first;
+    first.objects.push_back({"oFirst", {{3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(20),
+        Do(Call("game_change", {Str("second"), Str("-game data.win")})), "change")}}});
+    write("first", first);
+    Game second;
+    second.objects.push_back({"oSecond", {{0, 0, Print(Str("second game up"))},
+        {3, 0, IfEqual(Call("keyboard_check_pressed", {Num(75)}), Num(1), Print(Str("K in the second game")) + Do(Call("game_end")), "k")},
+        {8, 0, Do(Call("draw_clear", {Num(0x00FF00)}))}}});
+    write("second", second);
+    e2e::RunnerProcess owner;
+    ASSERT_TRUE(owner.Start({"-game", "first/data.win", "-inawindow"}, RUNNER_EXECUTABLE, folder_));
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "first", "windowfocus", "--sync"}), 0) << owner.Output();
+    ASSERT_TRUE(owner.WaitFor("second game up\n", 30)) << owner.Output();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    // The screen: the one window there is, the first game's, shows the second game's green under
+    // the second game's caption.
+    const std::string shot = folder_ + "/screen.xwd";
+    e2e::RunnerProcess xwd;
+    ASSERT_TRUE(xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd"));
+    ASSERT_EQ(xwd.Wait(20), 0);
+    const std::vector<int> window = Geometry("^second$");
+    const int x = window[0], y = window[1], width = window[2], height = window[3];
+    EXPECT_EQ(RootPixel(shot, x + width / 2, y + height / 2), 0x00FF00u);
+    EXPECT_EQ(RootPixel(shot, x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u);
+    EXPECT_EQ(Xdotool({"key", "k"}), 0);
+    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
+    EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
+}
+
+TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer) {
+    Game g;
+    g.name = "wallpaper";
+    g.objects.push_back(
+        {"oWallpaper",
+         {{0, 0, Do(Call("wallpaper_set_subscriptions", {Call("array_create", {Num(1), Str("desktop_mouse")})})) +
+                     Print(Str("wallpaper up"))},
+          {3, 0, IfEqual(Call("mouse_check_button_pressed", {Num(1)}), Num(1),
+                         Print(Add(Add(Str("press at "), Text(Call("window_mouse_get_x"))),
+                                   Add(Str(","), Text(Call("window_mouse_get_y"))))) +
+                             Do(Call("game_end")),
+                         "press")}}});
+    const std::string game = WriteGame("wallpaper.win", g);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-wallpaper"}));
+    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", 30)) << runner.Output();
+    const std::vector<int> area = Geometry("^wallpaper$");
+    const int x = area[0], y = area[1], width = area[2], height = area[3];
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(width, 1280);
+    EXPECT_EQ(height, 1024);
+    // A click on the desktop, wherever the window's own input would not come from.
+    EXPECT_EQ(Xdotool({"mousemove", "300", "200"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Xdotool({"mouseup", "1"}), 0);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("press at 300,200\n"), std::string::npos) << runner.Output();
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "tests/e2e/runner_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+
+extern char** environ;
+
+namespace e2e {
+
+RunnerProcess::~RunnerProcess() {
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+}
+
+bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::string& program,
+                          const std::string& directory) {
+    std::vector<std::string> all{program};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        pid_ = -1;
+        return false;
+    }
+    out_ = pipeFds[0];
+    return true;
+}
+
+bool RunnerProcess::Read(int milliseconds) {
+    if (out_ < 0) return false;
+    pollfd fd{out_, POLLIN, 0};
+    if (poll(&fd, 1, milliseconds) <= 0) return true;
+    char buffer[4096];
+    const ssize_t n = read(out_, buffer, sizeof buffer);
+    if (n <= 0) {
+        close(out_);
+        out_ = -1;
+        return false;
+    }
+    output_.append(buffer, size_t(n));
+    return true;
+}
+
+bool RunnerProcess::WaitFor(const std::string& part, double seconds) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (output_.find(part) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > limit || !Read(20)) return output_.find(part) != std::string::npos;
+    }
+    return true;
+}
+
+int RunnerProcess::Wait(double seconds) {
+    if (pid_ <= 0) return -1;
+    if (ended_) return exitCode_;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (Read(20)) {
+        if (std::chrono::steady_clock::now() > limit) {
+            kill(pid_, SIGKILL);
+            break;
+        }
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return exitCode_;
+}
+
+void RunnerProcess::Signal(int signal) {
+    if (pid_ > 0 && !ended_) kill(pid_, signal);
+}
+
+int FreePort() {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
+}  // namespace e2e

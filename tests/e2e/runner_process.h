@@ -1,0 +1,48 @@
+// The runner as a child process of a test, several at once if need be: started with its
+// arguments (its standard output and error read into one text as it runs), waited for with a time
+// limit, signalled. The environment is the test's own: a test sets what the runner should see
+// (the save area, SDL's drivers) before starting it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+class RunnerProcess {
+public:
+    RunnerProcess() = default;
+    RunnerProcess(const RunnerProcess&) = delete;
+    RunnerProcess& operator=(const RunnerProcess&) = delete;
+    // Kills a runner still going.
+    ~RunnerProcess();
+
+    // False when the program cannot be started. directory: its working directory (empty: the test's).
+    bool Start(const std::vector<std::string>& arguments, const std::string& program = RUNNER_EXECUTABLE,
+               const std::string& directory = "");
+    // Reads what it wrote until the text holds `part` or it ends; false after `seconds` without.
+    bool WaitFor(const std::string& part, double seconds);
+    // Waits for the end (killing it after `seconds`); its exit code, -1 when killed or signalled.
+    int Wait(double seconds);
+    void Signal(int signal);
+
+    const std::string& Output() const { return output_; }
+    pid_t Pid() const { return pid_; }
+
+private:
+    // Reads what is there within `milliseconds`; false at the end of its output.
+    bool Read(int milliseconds);
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    bool ended_ = false;
+    int exitCode_ = -1;
+    std::string output_;
+};
+
+// A free loopback port for TCP and UDP alike at the moment of asking.
+int FreePort();
+
+}  // namespace e2e

@@ -1,0 +1,194 @@
+// The dialog forms drawn on the displayless OpenGL device: the asynchronous input and login forms
+// typed into and answered through their requests, Escape cancelling, the modal form running its
+// own frames until Enter or a quit, the path form; and the input form's picture (golden image).
+#include "runner/overlay/dialog_forms.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_map.h"
+#include "runner/input/input_state.h"
+#include "runner/instance/frame_passes.h"
+#include "runner/net/async_requests.h"
+#include "runner/script/error/console.h"
+#include "runner/script/value/ref_string.h"
+#include "runner/window/dialogs.h"
+#include "tests/support/ds_map_text.h"
+#include "tests/support/gl_golden.h"
+
+namespace dialog_forms_test {
+namespace {
+
+constexpr int32_t kEnter = 0x0D, kEscape = 0x1B, kTab = 0x09;
+
+std::vector<std::vector<std::string>> g_answers;  // result or username, password, status
+std::string g_console;
+std::function<void(int)> g_turn;  // what the player does at each turn of a modal form
+int g_turns = 0;
+bool g_quit = false;
+
+class FormsWorld : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AsyncRequests_Reset();
+        InputQuery_Reset();
+        DialogForm_Reset();
+        savedProvider_ = g_DialogProvider;
+        g_DialogProvider = DialogProvider{};
+        g_DialogProvider.showAsync = DialogForm_ShowAsync;
+        savedServices_ = g_DialogFormServices;
+        g_DialogFormServices.windowSize = [](int32_t* w, int32_t* h) { *w = *h = 480; };
+        g_DialogFormServices.pump = [] { g_turn(g_turns++); };
+        g_DialogFormServices.quitting = [] { return g_quit; };
+        g_DialogFormServices.wait = nullptr;
+        g_answers.clear();
+        g_console.clear();
+        g_turns = 0;
+        g_quit = false;
+        g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
+            const int32_t m = g_DsAsyncEventMap;
+            const std::string first = DsMapText(m, "result") != "<none>" ? DsMapText(m, "result") : DsMapText(m, "username");
+            g_answers.push_back({first, DsMapText(m, "password"), DsMapText(m, "status")});
+        };
+        Console_SetLogHook([](const char* text) { g_console += text; });
+        ClearKeys();
+    }
+    void TearDown() override {
+        Console_SetLogHook(nullptr);
+        ClearKeys();
+        DialogForm_Reset();
+        g_AsyncPassHooks = AsyncPassHooks{};
+        AsyncRequests_Reset();
+        InputQuery_Reset();
+        g_DialogProvider = savedProvider_;
+        g_DialogFormServices = savedServices_;
+        Ds_DestroyAll();
+    }
+    static void ClearKeys() {
+        for (uint8_t& k : g_IOState.keyDown) k = 0;
+    }
+    // Types a text as the window hands characters on.
+    static void Type(const std::string& text) {
+        for (unsigned char c : text) DialogForm_AddCharacter(c);
+    }
+    DialogProvider savedProvider_;
+    DialogFormServices savedServices_;
+};
+
+class DialogForms : public test_support::GLGolden<480, FormsWorld> {
+protected:
+    // One game frame with the asynchronous form drawn; `key` held during it. The form takes the
+    // frame's input as the host has it do after the input update: the game sees nothing of it.
+    void Frame(int32_t key = 0) {
+        ClearKeys();
+        if (key) g_IOState.keyDown[key] = 1;
+        DialogForm_TakeInput();
+        if (key && DialogForm_AsyncRequest() >= 0) {
+            EXPECT_FALSE(IO_KeyDown(key)) << "the game saw the form's key";
+        }
+        Draw_Clear(0x203040);
+        DialogForm_DrawAsync();
+        ClearKeys();
+    }
+    // A frame with the key held, then one with it let go.
+    void Press(int32_t key) {
+        Frame(key);
+        Frame();
+    }
+};
+
+TEST_F(DialogForms, TheAsynchronousInputFormAnswersWhatWasTypedAndEscapeCancels) {
+    const int32_t typed = InputQuery_GetStringAsync("Game", "Your colour?", "red");
+    EXPECT_EQ(DialogForm_AsyncRequest(), typed);
+    Frame();  // the field takes the keyboard with its text selected
+    Type("blue");
+    Frame();
+    Press(kEnter);
+    EXPECT_EQ(DialogForm_AsyncRequest(), -1);
+    AsyncRequests_Deliver();
+
+    const int32_t cancelled = InputQuery_GetStringAsync("Game", "Your colour?", "red");
+    EXPECT_EQ(DialogForm_AsyncRequest(), cancelled);
+    Frame();
+    Type("green");
+    Press(kEscape);
+    AsyncRequests_Deliver();
+
+    ASSERT_EQ(g_answers.size(), 2u);
+    EXPECT_EQ(g_answers[0][0], "blue");
+    EXPECT_EQ(g_answers[0][2], "1");
+    EXPECT_EQ(g_answers[1][0], "");
+    EXPECT_EQ(g_answers[1][2], "0");
+}
+
+TEST_F(DialogForms, TheLoginFormDeliversNameAndPasswordAndLogsNeither) {
+    InputQuery_GetLoginAsync("", "");
+    Frame();
+    Type("jo");
+    Frame();
+    Frame();
+    Press(kTab);
+    Type("s3cret pass");
+    Frame();
+    Press(kEnter);
+    AsyncRequests_Deliver();
+    ASSERT_EQ(g_answers.size(), 1u);
+    EXPECT_EQ(g_answers[0], (std::vector<std::string>{"jo", "s3cret pass", "3"}));
+    EXPECT_EQ(g_console.find("s3cret"), std::string::npos);
+    EXPECT_EQ(g_console.find("jo"), std::string::npos);
+}
+
+TEST_F(DialogForms, AModalFormRunsItsOwnFramesUntilEnterOrAQuit) {
+    struct Case {
+        const char* name;
+        std::function<void(int)> turn;
+        bool ok;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"typed and entered",
+         [](int turn) {
+             ClearKeys();
+             if (turn == 1) Type("Ann");
+             if (turn == 3) g_IOState.keyDown[kEnter] = 1;
+         },
+         true, "Ann"},
+        {"the default kept", [](int turn) { g_IOState.keyDown[kEnter] = turn == 2; }, true, "nobody"},
+        {"closed", [](int turn) { g_quit = turn == 2; }, false, "unchanged"},
+        {"cancelled", [](int turn) { g_IOState.keyDown[kEscape] = turn == 2; }, false, "unchanged"},
+    };
+    for (const Case& c : cases) {
+        g_turn = c.turn;
+        g_turns = 0;
+        g_quit = false;
+        std::string answer = "unchanged";
+        EXPECT_EQ(DialogForm_Input("Game", "Your name?", "nobody", &answer), c.ok) << c.name;
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_GT(g_turns, 2) << c.name;
+        ClearKeys();
+    }
+}
+
+TEST_F(DialogForms, ThePathFormStartsInTheFolderWithTheDefaultName) {
+    g_turn = [](int turn) { g_IOState.keyDown[kEnter] = turn == 2; };
+    std::string path;
+    EXPECT_TRUE(DialogForm_Path("Open", "/home/ann/saves", "slot1.dat", &path));
+    EXPECT_EQ(path, "/home/ann/saves/slot1.dat");
+    g_turns = 0;
+    EXPECT_TRUE(DialogForm_Path("Open", "/home/ann/saves", "/tmp/other.dat", &path));
+    EXPECT_EQ(path, "/tmp/other.dat");
+}
+
+TEST_F(DialogForms, TheInputFormStandsInTheMiddleOfTheWindow) {
+    InputQuery_GetStringAsync("A question", "What is the name of the hero of this run?", "Knight");
+    Frame();
+    Frame();
+    ExpectGolden("dialog_input_form", Read(), 2);
+}
+
+}  // namespace
+}  // namespace dialog_forms_test
