@@ -840,6 +840,10 @@ void Runner_ReleaseForRelaunch() {
         SequenceManager_ReleaseAll();
         Startup_Step("ReleaseTimelines");
         TimeLine_ReleaseAll();
+        // The audio's threads decode compressed sounds straight out of the game image: they stop
+        // before the image goes, or a pass between the two reads unmapped pages.
+        Startup_Step("ReleaseAudioDevice");
+        Audio_Quit();
         Startup_Step("DataFile_Release");
         DataFile_Release();
         pass.image.Release();
@@ -848,8 +852,6 @@ void Runner_ReleaseForRelaunch() {
         pass.linkRecord = CodeLinkRecord{};
         Startup_Step("ReleaseProfiler");
         g_Profiler.Shutdown();
-        Startup_Step("ReleaseAudioDevice");
-        Audio_Quit();
         Startup_Step("ReleaseGraphics");
         ReleaseDeviceAndSurfaces();
         Startup_Step("DestroyWindow");

@@ -217,6 +217,27 @@ bool ReadSome(int fd, std::string* output, int waitMs) {
     return true;
 }
 
+// The processor time a running process has used so far, all its threads together (0 once it has
+// ended). The time limit counts this, not the wall clock: a stepped-clock run does the same work
+// however loaded the machine is, while its wall time stretches with the load.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(in, stat);
+    // The fields after the program's name, which may itself hold spaces and parentheses: the
+    // state first, the user and system times (in clock ticks) the 12th and 13th.
+    const size_t name = stat.rfind(')');
+    if (name == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(name + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 13) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    return double(user + system) / double(sysconf(_SC_CLK_TCK));
+}
+
 }  // namespace
 
 LiveRun::LiveRun(const GameHarness& harness, const std::string& dataFile, const std::string& display,
@@ -248,7 +269,6 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
     GameRun run;
     const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, ""), folder_);
     if (pid < 0) return run;
-    const auto start = std::chrono::steady_clock::now();
     bool quitAsked = false;
     for (;;) {
         if (!quitWhenSays.empty() && !quitAsked && run.output.find(quitWhenSays) != std::string::npos) {
@@ -256,7 +276,7 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
             quitAsked = true;
         }
         if (!ReadSome(fd, &run.output, 200)) break;
-        if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limitSeconds) {
+        if (ProcessorSeconds(pid) > limitSeconds) {
             kill(pid, SIGKILL);
             break;
         }

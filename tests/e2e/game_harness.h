@@ -52,7 +52,7 @@ std::vector<InputFrame> Click(int32_t x, int32_t y);
 std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
 
 struct GameRun {
-    int exitCode = -1;      // -1: killed at the time limit, or ended by a signal
+    int exitCode = -1;      // -1: killed at the limit of processor time, or ended by a signal
     bool signalled = false;  // ended by a signal (a crash)
     std::string output;      // standard output and standard error together
     std::vector<uint64_t> frameHashes;
@@ -69,7 +69,9 @@ public:
     std::string RecordPad(const std::string& name, const std::vector<PadStep>& steps);
     // Runs the runner on the data file, playing the recording back, with extra arguments after.
     // With quitWhenSays the runner is asked to quit (SIGTERM, as Ctrl+C) once its output holds
-    // that text, and ends the game as closing its window does.
+    // that text, and ends the game as closing its window does. The limit is of the processor
+    // time the runner uses, so that a loaded machine cannot stretch a run past it; it only ends a
+    // runner that never stops (one blocked for good is left to the test's own timeout).
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                 double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.

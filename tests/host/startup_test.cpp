@@ -1,5 +1,6 @@
 // The start-up sequence: its order, the restart loop, the ways a pass ends early (and what it
-// says), a quit request at any step, the files read beside the game, and the "@" file move.
+// says), a quit request at any step, the files read beside the game, the audio stopped before the
+// game image goes, and the "@" file move.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -8,11 +9,14 @@
 
 #include <csignal>
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "runner/audio/stream/ogg_audio.h"
 #include "runner/fx/effects_manager.h"
 #include "runner/host/command_line.h"
 #include "runner/host/game_options.h"
@@ -30,6 +34,7 @@
 #include "runner/script/error/error.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
+#include "tools/datafile/audio_chunks.h"
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/object_chunks.h"
@@ -567,6 +572,61 @@ TEST_F(StartupSequenceTest, TheSecondGameKnowsNothingOfTheFirstGamesEffects) {
     EXPECT_EQ(glowKnown, (std::vector<bool>{true, false}));
     EXPECT_EQ(g_EffectsManager.hiddenInstance, nullptr);
     EXPECT_FALSE(g_EffectsManager.initialised);
+}
+
+namespace {
+
+// The names of the process's threads whose name starts with one of `prefixes`.
+std::vector<std::string> ThreadsNamed(const std::vector<std::string>& prefixes) {
+    std::vector<std::string> found;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        for (const std::string& prefix : prefixes)
+            if (name.rfind(prefix, 0) == 0) found.push_back(name);
+    }
+    return found;
+}
+
+const std::vector<std::string> kAudioThreads{"Audio", "Ogg Stream"};
+std::vector<std::string> g_audioThreadsAtImageRelease;
+
+}  // namespace
+
+// A looping sync group decodes its Ogg track from the game image on its own thread: when the
+// image goes, no audio thread is left to read it.
+TEST_F(StartupSequenceTest, TheAudioThreadsHaveStoppedWhenTheGameImageGoes) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win", [](DataFileBuilder& b) {
+        SoundRecord music;
+        music.fileName = "mus_loop";
+        music.kind = 102;
+        WriteSond(b, {music});
+        std::ifstream in(std::string(HOST_TEST_AUDIO_DATA) + "/mono_48k.ogg", std::ios::binary);
+        WriteAudo(b, {std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {})});
+    });
+    static std::vector<std::string> whilePlaying;
+    whilePlaying.clear();
+    g_audioThreadsAtImageRelease = {"not released"};
+    g_whileRunning = [] {
+        const int32_t group = Audio_SyncGroupCreateCore(true);
+        EXPECT_EQ(Audio_PlayInSyncGroupCore(group, 0), 0);
+        Audio_StartSyncGroupCore(group);
+        // The group's thread takes the start at its next pass: once it plays, it has named
+        // itself and decodes from the image.
+        for (int i = 0; i < 1000 && !Audio_SyncGroupIsPlayingCore(group); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        whilePlaying = ThreadsNamed({"Audio Sync"});
+        g_Running = false;
+    };
+    g_HostProbe.startupStep = [](const char* step) {
+        RecordStep(step);
+        if (std::string(step) == "DataFile_Release") g_audioThreadsAtImageRelease = ThreadsNamed(kAudioThreads);
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_EQ(whilePlaying, std::vector<std::string>{"Audio Sync"});
+    EXPECT_EQ(g_audioThreadsAtImageRelease, std::vector<std::string>{});
 }
 
 TEST_F(StartupSequenceTest, APathWithDoubleQuotesReachesTheGameUnchanged) {
