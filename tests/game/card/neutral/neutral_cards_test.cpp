@@ -90,6 +90,8 @@ protected:
             {"EnemyGobboPickaxe", &script<"NeutralCardTestGobboPickaxe">}};
         for (const auto& [name, constructor] : enemies)
             top->Call(fn<"variable_struct_set">, Value(global), name, top->Method(*constructor, Obj()));
+        // The summon stock binds its mobs by name at start-up.
+        global[v<"MobSquirrel">] = top->Method(script<"MobSquirrel">, Obj());
         Value quest = top->Struct({});
         quest[v<"Set">] = top->Method(t::m::NeutralCardTestQuest::Set, quest.Object());
         Meta()[v<"Quests">] = top->Struct({{v<"BowGuy">, quest}});

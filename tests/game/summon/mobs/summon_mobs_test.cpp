@@ -10,6 +10,10 @@
 
 #include "tests/game/card/stock_world.h"
 
+namespace summon {
+RValue& zvs_GlobalScript_SummonStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace summon
+
 namespace game_test {
 namespace summon_mobs_test {
 
@@ -502,6 +506,23 @@ TEST_F(SummonMobs, TheDynamiteCartBlowsUpTheSideItStandsOn) {
         EXPECT_EQ(Hp(Rat()), swapped ? 0 : 7);
         if (swapped) EXPECT_EQ(Value(Rat()[v<"killedBy">]), cart);
         EXPECT_NE(Effects(HeroNow()).find("286"), std::string::npos);
+    }
+}
+
+// The stock's top-level code binds the template and every mob by its own name.
+TEST_F(SummonMobs, TheStockNamesItsMobs) {
+    const char* const names[] = {"SummonTemplate", "MobSkeleton", "MobTarget", "MobAmmoCrate", "MobDynamite", "MobBomb", "MobStunBomb",
+                                 "MobMicrobot", "MobSmokeBombDraft", "MobTurret", "MobEngineerTurret", "MobSuperBot", "MobTankRobot",
+                                 "MobTreasureChest", "MobStool", "MobScarecrow", "MobMisha", "MobWolf", "MobAttackWolf", "MobSmokeBomb",
+                                 "MobSquirrel", "MobCoffee", "MobCoffeeSlime", "MobCardRat", "MobDynamiteCart"};
+    Obj global(GlobalStruct_Get());
+    RValue result;
+    result.InitUndefined();
+    summon::zvs_GlobalScript_SummonStock(global.ptr, global.ptr, result, 0, nullptr);
+    for (const char* name : names) {
+        const Value named = top->Call(fn<"variable_struct_get">, Value(global), name);
+        ASSERT_TRUE(named.IsMethod()) << name;
+        EXPECT_EQ(top->Call(fn<"method_get_index">, named), top->Call(fn<"method_get_index">, ScriptByName(name))) << name;
     }
 }
 
