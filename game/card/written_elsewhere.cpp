@@ -4,13 +4,6 @@
 
 namespace card::written_elsewhere {
 
-// The pets' asset binds the pet type by name.
-const zvs::WrittenElsewhere kByPets{"StructPet"};
-
-}  // namespace card::written_elsewhere
-
-namespace card::written_elsewhere {
-
 // The enemy stocks bind the enemies that summon cards make.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
                                        "EnemyGobboHealer", "EnemyGobboPickaxe"};
