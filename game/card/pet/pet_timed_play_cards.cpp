@@ -15,9 +15,11 @@ namespace pet_timed_play_cards_cpp {
 constexpr int32_t kMalusFrame = 4;
 constexpr int32_t kMalusSprite = 458;
 constexpr int32_t kMalusSound = 23;
-// Free plays that set off further free plays stop this deep.
-constexpr int32_t kMostNestedPlays = 8;
-int32_t nestedPlays = 0;
+// The free plays one play of the card may set off, its own picks and those of the free-play cards
+// it picks (itself among them) all counted: each pick can set off as many again.
+constexpr int32_t kMostFreePlays = 32;
+int32_t depth = 0;
+int32_t freePlays = 0;
 }  // namespace pet_timed_play_cards_cpp
 
 // --- PetCardDamageUp: half the pet's level in attack for Time seconds ---
@@ -97,22 +99,22 @@ ZVS_CONSTRUCTOR(PetCardPlayCard) { Inherit(script<"StructPetCard">); }
 ZVS_METHOD(PetCardPlayCard, CardNum) { return pet_kit::Amount(self, 0.2); }
 ZVS_METHOD(PetCardPlayCard, Stats) { return self[v<"Hero">][v<"Spell">][v<"Draw">].Call(v<"GetDrawVar">, self.Call(v<"CardNum">)); }
 ZVS_METHOD(PetCardPlayCard, GetNum) { return self.Call(v<"CardNum">); }
-// Each pick's own PrePlay and Play, the card staying in the hand; this card may pick itself, and
-// plays so nested stop at a depth.
+// Each pick's own PrePlay and Play, the card staying in the hand; this card may pick itself, so
+// the picks of one play and of those it sets off stop at a count.
 ZVS_METHOD(PetCardPlayCard, Play) {
     using namespace pet_timed_play_cards_cpp;
     if (!pet_kit::HasPet(self)) return;
+    if (depth == 0) freePlays = 0;
+    ++depth;
     const int64_t count = Value(self.Call(v<"CardNum">)).AsInt64();
-    if (nestedPlays < kMostNestedPlays) {
-        ++nestedPlays;
-        for (int64_t i = 0; i < count; ++i) {
-            const Value picked = oHand[v<"Cards">].Call(v<"FindRandom">);
-            if (picked == Value(noone)) continue;
-            picked.Call(v<"PrePlay">);
-            picked.Call(v<"Play">);
-        }
-        --nestedPlays;
+    for (int64_t i = 0; i < count && freePlays < kMostFreePlays; ++i) {
+        const Value picked = oHand[v<"Cards">].Call(v<"FindRandom">);
+        if (picked == Value(noone)) continue;
+        ++freePlays;
+        picked.Call(v<"PrePlay">);
+        picked.Call(v<"Play">);
     }
+    --depth;
     self[v<"Pet">].Call(v<"Trigger">);
 }
 

@@ -200,6 +200,21 @@ TEST_F(PetStockCards, FreePlaysOfTheHandsCards) {
     EXPECT_EQ(Hp(Rat()), 50) << "the strike's two blows";
     EXPECT_EQ(Names(HandCards()), "TestStrike");
     EXPECT_EQ(Log(), "Play(TestStrike);") << "its play alone, no card-play event";
+    // Alone in the hand it picks itself, and each pick deals its pet's card and picks again: the
+    // picks of one play stop at 32.
+    FreshPets();
+    const Value greedy = AddedPet("PetPlayCard", 10);
+    StatOf(greedy, v<"Lvl">).Call(v<"Set">, 50);
+    const Value only = Dealt("PlayCard", greedy);
+    Value deck = greedy[v<"Cards">];
+    deck.Call(v<"Clear">);
+    deck.Call(v<"Add">, PetEntry("PlayCard"));
+    only.Call(v<"Play">);
+    const std::string log = Log();
+    int32_t dealt = 0;
+    for (size_t at = log.find("Dealt("); at != std::string::npos; at = log.find("Dealt(", at + 1)) ++dealt;
+    EXPECT_EQ(dealt, 32);
+    EXPECT_EQ(Number(HandCards().Call(v<"Length">)), 33);
 }
 
 // The bullet bag: below level 10 never the silver bullet; the kinds come up as the bag's counts

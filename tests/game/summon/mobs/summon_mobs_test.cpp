@@ -385,14 +385,14 @@ TEST_F(SummonMobs, TheTankRobotStrikesBackOnceAnUpdate) {
 }
 
 // The treasure chest among the enemies: its box counts its life down in whole seconds; out of
-// time it dies and gives nothing; broken by the hero it gives its attack in cards, by anyone
-// else nothing.
+// time it dies and gives nothing; broken by the hero it gives its attack in cards (also by a
+// blow a super bot of his shares, which is his), by anyone else nothing.
 TEST_F(SummonMobs, TheTreasureChestCountsDownOrGivesCards) {
     struct Case {
         const char* breaker;  // "" nobody
         int32_t cards;
     };
-    for (const Case c : {Case{"", 0}, Case{"hero", 3}, Case{"squirrel", 0}}) {
+    for (const Case c : {Case{"", 0}, Case{"hero", 3}, Case{"squirrel", 0}, Case{"bot", 3}}) {
         SCOPED_TRACE(c.breaker);
         Fresh();
         Value chest = Make("MobTreasureChest");
@@ -406,6 +406,10 @@ TEST_F(SummonMobs, TheTreasureChestCountsDownOrGivesCards) {
         const std::string breaker = c.breaker;
         if (breaker == "hero") Kill(chest, HeroNow());
         if (breaker == "squirrel") Kill(chest, Made("MobSquirrel"));
+        if (breaker == "bot") {
+            Made("MobSuperBot", Value(), "Evil").Call(v<"GetDamage">, 12, Rat());
+            Frames(1);
+        }
         if (breaker.empty()) {
             Frames(197);
             EXPECT_FALSE(Dead(chest));
