@@ -170,6 +170,29 @@ TEST_F(PetStockCards, TheLevelCardsAndTheirLimits) {
     EXPECT_EQ(Face(dodge), "[16,1]");
 }
 
+// With two pets the levels and the marks may come through the other pet; the amount is always
+// the card's own pet's.
+TEST_F(PetStockCards, ALevelOrAMarkMayComeThroughAnotherPet) {
+    const Value own = AddedPet("PetPetLvlUp", 10);
+    const Value other = AddedPet("PetMark", 0);
+    int32_t ownGains = 0, otherGains = 0;
+    for (int32_t i = 0; i < 40; ++i) {
+        Dealt("PetLvlUp", own).Call(v<"Play">);
+        ownGains += Level(own) == 13;
+        otherGains += Level(other) == 3;
+        ASSERT_EQ(Level(own) - 10 + Level(other), 3) << "one pet, the own pet's 3";
+        StatOf(own, v<"Lvl">).Call(v<"Set">, 10);
+        StatOf(other, v<"Lvl">).Call(v<"Set">, 0);
+    }
+    EXPECT_GT(ownGains, 5);
+    EXPECT_GT(otherGains, 5);
+    // The marks: the other pet, of level 0, may cast them, and they are the own pet's 5.
+    StatOf(other, v<"Lvl">).Call(v<"Set">, 0);
+    const Value marker = AddedPet("PetMark", 10);
+    Dealt("Mark", marker).Call(v<"Play">);
+    EXPECT_EQ(Number(BuffNamed(Rat(), "Mark")[v<"Number">]), 5);
+}
+
 // The malus of a play lasts its 3 s; plays add up while they overlap; a later level changes
 // only later plays.
 TEST_F(PetStockCards, MalusesLastTheirTimeAndAddUp) {

@@ -322,6 +322,7 @@ TEST_F(SummonMobs, TurretsShootFasterAndTurnOnTheirSide) {
     const Value second = Made("MobEngineerTurret", Value(), "Evil");
     Frames(1);
     EXPECT_FALSE(Dead(engineer)) << "the rat still stands";
+    EXPECT_EQ(Value(second[v<"Target">]), Rat()) << "not the other turret, its maker's";
     Kill(Rat(), HeroNow());
     EXPECT_TRUE(Dead(engineer));
     EXPECT_TRUE(Dead(second));
@@ -481,6 +482,12 @@ TEST_F(SummonMobs, TheCardRatDrawsUntilItsLifeRunsOut) {
     Frames(3);
     EXPECT_TRUE(Dead(rat));
     EXPECT_EQ(Number(HandCards().Call(v<"Length">)), 2);
+    // A timer longer than its life: no card.
+    Fresh();
+    const Value brief = Made("MobCardRat", Params(6, 3, 1, 2));
+    Frames(180);
+    EXPECT_TRUE(Dead(brief));
+    EXPECT_EQ(Number(HandCards().Call(v<"Length">)), 0);
     Fresh();
     const Value lasting = Made("MobCardRat", Params(6, 100, 1, 9999));
     Frames(600);
