@@ -17,8 +17,7 @@ constexpr double kBanditHp = 35;
 constexpr double kBanditAttack = 5;
 constexpr double kTickDamage = 3;
 constexpr double kTick = 1;
-// The pets' asset binds the pets, the enemy stocks the bandit.
-const WrittenElsewhere kByPets{"PetDamageUp", "PetDamageDown", "PetCat"};
+// The enemy stocks bind the bandit.
 const WrittenElsewhere kByEnemies{"EnemyBandit"};
 
 // A living attacker to send a hit back to, or noone.

@@ -30,8 +30,6 @@ enum Defence { kArmour, kHeal, kDodge, kBlock, kSquirrel, kParry, kNothing };
 constexpr Defence kDefenceOfHero[] = {kArmour, kHeal,     kDodge,    kBlock,    kHeal,  kArmour, kArmour,
                                       kSquirrel, kSquirrel, kArmour, kBlock, kSquirrel, kParry};
 constexpr double kDefenceOfFloor[] = {4, 8, 12, 16, 24, 32, 64};
-// The summons' asset binds the robot and the squirrel.
-const WrittenElsewhere kBySummons{"MobTankRobot", "MobSquirrel"};
 }  // namespace event_artifacts_3_cpp
 
 // --- ArtifactAttackUpForCard: +AtckUp attack for the fight for every card played ---

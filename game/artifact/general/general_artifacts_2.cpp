@@ -22,12 +22,6 @@ constexpr int32_t kShotSound = 77;
 constexpr double kPlayPop = 1.5;
 }  // namespace general_artifacts_2_cpp
 
-namespace general_artifacts_2_cpp {
-// The pets' asset binds the pet types, the summons' asset the target dummy.
-const WrittenElsewhere kByPets{"PetArmor", "PetPlayCard", "PetPetLvlUp"};
-const WrittenElsewhere kBySummons{"MobTarget"};
-}  // namespace general_artifacts_2_cpp
-
 // --- ArtifactGetDamageDraw: a Chance to draw a card for every hit that costs health ---
 
 ZVS_FUNCTION_OF(ArtifactGetDamageDrawBuff, Activate) { self.Call(v<"SubGetDamage">); }

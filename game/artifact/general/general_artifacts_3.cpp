@@ -18,10 +18,7 @@ constexpr double kHpUpBase = 25;
 // The stage the last part of the win set adds: the second of the next floor, an event.
 constexpr int32_t kWinStage = 1;
 constexpr int32_t kEventStage = 1;
-// The pets' asset binds the bullet pet, the summons' asset the squirrel and the stun bomb, the
-// event table the alternative win.
-const WrittenElsewhere kByPets{"PetBullet"};
-const WrittenElsewhere kBySummons{"MobSquirrel", "MobStunBomb"};
+// The event table binds the alternative win.
 const WrittenElsewhere kByEvents{"MeatPitWin"};
 }  // namespace general_artifacts_3_cpp
 

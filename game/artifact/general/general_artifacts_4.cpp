@@ -11,8 +11,6 @@ using namespace objects;
 
 namespace general_artifacts_4_cpp {
 constexpr int32_t kStunBullet = 3;
-// The summons' asset binds the companions.
-const WrittenElsewhere kBySummons{"MobMisha", "MobWolf", "MobCoffee"};
 }  // namespace general_artifacts_4_cpp
 
 // --- ArtifactBlockAndDodgeGiveCrit: a crit charge for every blocked or dodged hit ---

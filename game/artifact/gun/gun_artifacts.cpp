@@ -14,8 +14,6 @@ constexpr double kFightEndShare = 0.75;
 // The summon's appearance.
 constexpr int32_t kSummonSprite = 378;
 constexpr int32_t kSummonSound = 81;
-// The summons' asset binds the treasure chest.
-const WrittenElsewhere kBySummons{"MobTreasureChest"};
 }  // namespace gun_artifacts_cpp
 
 // --- ArtifactKillShotHealByDamage: a kill heals by the fallen fighter's attack ---

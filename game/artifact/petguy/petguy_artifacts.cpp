@@ -8,12 +8,6 @@ namespace artifact {
 using namespace zvs;
 using namespace objects;
 
-namespace petguy_artifacts_cpp {
-// The pets' asset binds the pet types and the basic pet cards.
-const WrittenElsewhere kByPets{"PetSweety", "PetAttackSpeedUp", "PetEthereal", "PetMark", "PetDodge",
-                               "PetCardBite", "PetCardLvlUp", "PetCardLvlDown"};
-}  // namespace petguy_artifacts_cpp
-
 // --- the pet artifacts: one pet each, made once ---
 
 // No buff is started; a second play (a change of hero) makes no second pet.

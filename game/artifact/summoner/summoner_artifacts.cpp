@@ -12,8 +12,6 @@ namespace summoner_artifacts_cpp {
 constexpr int32_t kUntilFightEnd = 9998;
 constexpr double kStatsUpTime = 15;
 constexpr int32_t kStatsUpIcon = 22;
-// The summons' asset binds the companions.
-const WrittenElsewhere kBySummons{"MobMisha", "MobWolf", "MobCoffee"};
 }  // namespace summoner_artifacts_cpp
 
 // --- ArtifactFightStartCompanion: a companion each fight; no damage while an ally taunts ---
