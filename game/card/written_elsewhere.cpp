@@ -17,3 +17,10 @@ const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobb
 const zvs::WrittenElsewhere kBySummons{"MobSquirrel"};
 
 }  // namespace card::written_elsewhere
+
+namespace card::written_elsewhere {
+
+// The summons' stock binds the mage's summons; the enemy stocks, the barricade.
+const zvs::WrittenElsewhere kByMageSummons{"MobScarecrow", "MobStool", "MobSmokeBomb", "EnemyBarricade"};
+
+}  // namespace card::written_elsewhere
