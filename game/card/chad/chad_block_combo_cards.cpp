@@ -197,7 +197,7 @@ ZVS_FUNCTION_OF(CardMetaComboBuff, Update) {
 ZVS_CONSTRUCTOR(CardMetaCombo) { Inherit(script<"StructCard">); }
 ZVS_METHOD(CardMetaCombo, Counter) {
     Value holder = cbc::CounterHolder(self);
-    if (Value(holder[v<"Combo">]).IsUndefined()) holder[v<"Combo">] = cbc::kFirstCombo;
+    if (!Call(fn<"variable_struct_exists">, holder, "Combo").AsBool()) holder[v<"Combo">] = cbc::kFirstCombo;
     return Value(holder[v<"Combo">]);
 }
 ZVS_METHOD(CardMetaCombo, Stats) { return self[v<"Hero">][v<"Spell">][v<"Combo">].Call(v<"GetDrawVar">, self.Call(v<"Counter">)); }

@@ -193,6 +193,13 @@ TEST_F(ChadCards, TheGrowingComboGivesAStackEveryTenFrames) {
         EXPECT_EQ(Text(card.Call(v<"GetNum">)), "4");
     }
     Obj{GlobalStruct_Get()}[v<"TimeCoefficient">] = 1;
+    // A card made without an entry keeps its own counter, from 1.
+    Fresh();
+    const Value fresh = Made(script<"CardMetaCombo">);
+    EXPECT_EQ(Face(fresh), "[27,-4]");
+    PlayNow(fresh);
+    EXPECT_EQ(Number(Spell(HeroNow(), v<"Combo">).Call(v<"Count">)), 1);
+    EXPECT_EQ(Text(fresh.Call(v<"GetNum">)), "2");
 }
 
 // Block and combo turned into one another: speed fixed from the block at the play for the whole
