@@ -52,7 +52,6 @@ protected:
         for (const VarName* body : std::initializer_list<const VarName*>{&v<"MobScarecrow">, &v<"MobStool">, &v<"MobSmokeBomb">})
             global[*body] = top->Method(script<"MageCardTestBody">, Obj());
         global[v<"EnemyBarricade">] = top->Method(script<"MageCardTestBarricade">, Obj());
-        Meta()[v<"HeroChosen">] = 6;
         Fresh();
     }
     Value HeroNow() { return Fight()[v<"Hero">]; }
@@ -163,6 +162,22 @@ TEST_F(MageCards, SummonCardsPutTheirBodiesOnTheHerosSide) {
             if (Text(fighter[v<"Name">]) == c.body) EXPECT_EQ(Hp(fighter), c.hp);
     }
     EXPECT_EQ(Text(Value(Rat()[v<"Target">])[v<"Name">]), "Barricade") << "the enemies turn on the barricade";
+}
+
+// The copy: the chosen hero's class (here the one without a starting artifact), in the copy's
+// body, on the hero's side and taunting; the face shows 6 and 30 whatever it copies.
+TEST_F(MageCards, TheCopyOfTheChosenHeroTaunts) {
+    Meta()[v<"HeroChosen">] = 11;
+    const Value card = Made(script<"CardSummonCopy">);
+    EXPECT_EQ(Face(card), "[2,6,18,30]");
+    PlayNow(card);
+    const Value copy = Rat()[v<"Target">];
+    ASSERT_TRUE(copy.IsStruct());
+    EXPECT_NE(copy, HeroNow());
+    EXPECT_EQ(Text(copy[v<"Side">]), "Good");
+    EXPECT_EQ(Hp(copy), 30);
+    EXPECT_EQ(Value(copy[v<"Draw">][v<"Sprite">]), top->Call(fn<"asset_get_index">, "sHeroCopy"));
+    EXPECT_EQ(Value(copy[v<"Draw">][v<"SpriteIdle">]), Value(noone));
 }
 
 // Spending the casts: blows for every 2 gathered, bombs for every 2 (and one more), each leaving
