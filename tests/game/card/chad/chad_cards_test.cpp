@@ -63,6 +63,19 @@ protected:
         Step();
     }
     std::string Now() { return State() + "; block " + std::to_string(static_cast<int>(Stat(HeroNow(), v<"Block">))); }
+    // The hero's counter of the kinds of card played this fight, as hero creation makes it for the
+    // chad hero.
+    void KindCounter() {
+        const Value tracking = New(script<"Buff">);
+        tracking[v<"Name">] = "DifferentTypeCard";
+        const Obj bound = tracking.Object();
+        tracking[v<"Activate">] = top->Method(script<"anon@Activate@DifferentTypeCard">, bound);
+        tracking[v<"CardPlay">] = top->Method(script<"anon@CardPlay@DifferentTypeCard">, bound);
+        tracking[v<"Proc">] = top->Method(script<"anon@Proc@DifferentTypeCard">, bound);
+        tracking[v<"FightEnd">] = top->Method(script<"anon@FightEnd@DifferentTypeCard">, bound);
+        tracking[v<"CountType">] = top->Method(script<"anon@CountType@DifferentTypeCard">, bound);
+        tracking.Call(v<"Init">, HeroNow());
+    }
     // A card without a catalogue entry, for the fight's hero, in the hand.
     Value Made(const ScriptName& card) {
         Value made = New(card);
@@ -339,6 +352,26 @@ TEST_F(ChadCards, SteroidsForTheFightThenWeaknessForTheNext) {
     Frames(1);
     EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5);
     EXPECT_EQ(Stat(HeroNow(), v<"AttackTime">), 100);
+}
+
+// The kinds of card the hero's counter has noted this fight: one more blow each for the attack
+// (it shows them), 3 more attack each for the attack-up, counted again at every frame.
+TEST_F(ChadCards, KindsOfCardPlayedRaiseBlowsAndAttack) {
+    KindCounter();
+    PlayNow(Held("ChadBaseAttack"));
+    PlayNow(Held("BaseBlock"));
+    const Value blows = Held("AttackForType");
+    EXPECT_EQ(Face(blows), "[2,15]");
+    PlayNow(blows);
+    EXPECT_EQ(Hp(Rat()), 40) << "one blow of the plain attack, then three";
+    PlayNow(Made(script<"CardAttackUpForType">));
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 11);
+    Value support = Made(script<"CardNothing">);
+    support[v<"Type">] = 8;
+    PlayNow(support);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 14) << "a third kind within the 8 s";
+    Frames(480);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5);
 }
 
 // The stock's top-level code names its twenty-three constructors, each making its own card.

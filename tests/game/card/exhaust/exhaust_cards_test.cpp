@@ -272,6 +272,17 @@ TEST_F(ExhaustCards, AHeroImmuneToBashesKeepsTheGainWithoutTheStun) {
     EXPECT_EQ(Names(HandCards()), "Attack,Attack") << "no exhaust card left to draw: neutral attacks";
 }
 
+// Two copies dealt while the entry was in the pool: the second still strikes five times after the
+// first took the entry out for good, and the entry is recorded once.
+TEST_F(ExhaustCards, ASecondCopyOfAGoneCardStillPlays) {
+    const Value first = Dealt("AttackFourTimesHyperexhaust");
+    const Value second = Held("AttackFourTimesHyperexhaust");
+    PlayNow(first);
+    PlayNow(second);
+    EXPECT_EQ(Hp(Rat()), 10);
+    EXPECT_EQ(Records(), "pool []; exhausted []; hyper [AttackFourTimesHyperexhaust]");
+}
+
 // The stock's top-level code names its twenty-six constructors, each making its own card.
 TEST_F(ExhaustCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {

@@ -312,6 +312,29 @@ TEST_F(HungryCards, TheMegaSpeedHoldsTheAttackAtOneForItsTime) {
     EXPECT_EQ(AttackTime(), 100);
 }
 
+// The self-hits are hits like any other (a dodge takes them whole) and the card's gain comes
+// whatever they did: the blows before a hit that kills the hero, the bonus after a dodged one;
+// two bonuses each last their own 6 s.
+TEST_F(HungryCards, SelfHitsNeverCostTheCardsGain) {
+    SetHp(HeroNow(), 3);
+    PlayNow(Held("DamagedSelfTripleAttack"));
+    EXPECT_EQ(Hp(Rat()), 45);
+    EXPECT_TRUE(Value(HeroNow()[v<"IsDead">]).AsBool());
+
+    Fresh();
+    Spell(HeroNow(), v<"Dodge">).Call(v<"Play">, 1);
+    PlayNow(Held("DamagedSelfAttackUp"));
+    EXPECT_EQ(Hp(HeroNow()), 40);
+    EXPECT_EQ(Attack(), 9);
+    Frames(120);
+    PlayNow(Held("DamagedSelfAttackUp"));
+    EXPECT_EQ(Attack(), 13);
+    Frames(250);
+    EXPECT_EQ(Attack(), 9) << "the first is over";
+    Frames(120);
+    EXPECT_EQ(Attack(), 5);
+}
+
 // The stock's top-level code names its constructors, each making its own card.
 TEST_F(HungryCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {

@@ -244,6 +244,24 @@ TEST_F(NegativeCards, StolenBuffsServeTheHeroForTheirTime) {
     EXPECT_EQ(BuffsOf(HeroNow()), "[]");
 }
 
+// Every fighter of the fight, the hero and its allies included, and no dead one: each cast is the
+// hero's, told to its buffs once per fighter.
+TEST_F(NegativeCards, EveryLivingFighterGetsTheDebuffsForAll) {
+    const Value ally = Join("dog", 20, 1, 100, "Good");
+    const Value crow = Join("crow", 30, 1, 100, "Evil");
+    const Value dead = Join("bat", 10, 1, 100, "Evil");
+    dead.Call(v<"Died">);
+    Frames(1);
+    const Value ear = Ear(HeroNow());
+    PlayNow(Held("PoisonForAll"));
+    for (const Value& fighter : {HeroNow(), Rat(), ally, crow}) EXPECT_EQ(StackOf(fighter, "Poison"), 4) << Text(fighter[v<"Name">]);
+    EXPECT_EQ(StackOf(dead, "Poison"), -1);
+    std::string heard = Heard(ear);
+    int32_t casts = 0;
+    for (size_t at = heard.find("SpellPoison"); at != std::string::npos; at = heard.find("SpellPoison", at + 1)) ++casts;
+    EXPECT_EQ(casts, 4);
+}
+
 // The stock's top-level code names its twenty-five constructors, each making its own card.
 TEST_F(NegativeCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {
