@@ -1,6 +1,6 @@
 // The mage hero's cards, each made from its catalogue entry and played from the hand in a fight
-// (its face, text, key-word line and what the play changed); the cards that wait for their
-// summons made by their constructors with test bodies in the summons' place; then the casts
+// (its face, text, key-word line and what the play changed); the summon cards with test bodies
+// in the summons' place (the barricade, which waits for its enemy, by its constructor); then the casts
 // spent and called for, the Nothing cards dealt, the speed that grows with every card, the next
 // summon card three times, the stronger and more numerous meteorites, the hero's copy, and the
 // stock's top-level code.
@@ -135,27 +135,32 @@ TEST_F(MageCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
     }
 }
 
-// The cards that wait for their summons, with test bodies in the summons' place: faces from the
-// hero's summon stat, and the bodies on the hero's side; the barricade taunts.
+// The summon cards, with test bodies in the summons' place: faces from the hero's summon stat
+// and texts; the bodies on the hero's side; the barricade taunts. (The barricade waits for its
+// enemy: made by its constructor.)
 TEST_F(MageCards, SummonCardsPutTheirBodiesOnTheHerosSide) {
     struct Case {
-        const ScriptName* card;
+        const char* member;
         const char* face;
+        const char* text;
         const char* body;
         int32_t bodies;
         double hp;
     };
     const Case cases[] = {
-        {&script<"CardBaseScarecrow">, "[18,8]", "Body", 1, 8},
-        {&script<"CardStool">, "[18,12]", "Body", 1, 12},
-        {&script<"CardSummonSmoke">, "[30,2]", "Body", 2, 1},
-        {&script<"CardBarricade">, "[2,3,18,8]", "Barricade", 1, 8},
+        {"BaseScarecrow", "[18,8]", "Scarecrow1 8 Scarecrow2", "Body", 1, 8},
+        {"Stool", "[18,12]", "Stool1 12 Stool2", "Body", 1, 12},
+        {"SummonSmoke", "[30,2]", "SummonSmoke1 2 SummonSmoke2", "Body", 2, 1},
+        {"SpendCastSummonSmoke", "[30,-4]", "SpendCastSummonSmoke1 1 SpendCastSummonSmoke2 2 SpendCastSummonSmoke3", "Body", 1, 1},
+        {nullptr, "[2,3,18,8]", "Barricade1 3 Barricade2 8 Barricade3", "Barricade", 1, 8},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
         Fresh();
-        const Value card = Made(*c.card);
+        Value card = c.member ? Held(c.member) : Made(script<"CardBarricade">);
+        if (!c.member) card[v<"Name">] = "Barricade";
         EXPECT_EQ(Face(card), c.face);
+        EXPECT_EQ(Text(card.Call(v<"Text">)), c.text);
         PlayNow(card);
         EXPECT_EQ(OnHeroSide(c.body), c.bodies);
         for (Value fighter : Value(Value(Fight()[v<"Fighters">]).Call(v<"GetArray">)).Elements())
