@@ -69,7 +69,8 @@ TEST_F(EventPageTest, InitKeepsTheStartFunctionUnlessOneIsGiven) {
 TEST_F(EventPageTest, SetIdRegistersThePageInItsTablesPoolGrowingItWhenNeeded) {
     const Value pool = table.Get()[v<"AllArray">];
     EXPECT_EQ(pool.Length(), 64);
-    EXPECT_EQ(Text(pool[2]), "-4");
+    // An id no event is given keeps its noone.
+    EXPECT_EQ(Text(pool[7]), "-4");
     const Value page = New(script<"StructEvent">);
     page[v<"Factory">] = table.Get();
     page.Call(v<"SetId">, 70);
