@@ -172,7 +172,8 @@ std::string EventWorld::HeroBuffs() {
     const Value hero = Fight()[v<"Hero">];
     std::string out = "[";
     for (Value buff : Value(Value(Value(hero[v<"Buffs">])[v<"ListActive">]).Call(v<"GetArray">)).Elements()) {
-        if (Value(buff[v<"Creator">]).IsInstanceof(script<"StructGear">)) continue;
+        const Value creator = buff[v<"Creator">];
+        if (creator.IsInstanceof(script<"StructGear">) || creator.IsInstanceof(script<"StructArtifact">)) continue;
         const std::string name = Text(buff[v<"Name">]);
         if (name == "listener" || name == "ear") continue;
         out += (out.size() > 1 ? "," : "") + (name.empty() ? std::string("-") : name);
@@ -259,6 +260,7 @@ std::string EventWorld::Floor() {
         } else if (top->Call(fn<"variable_struct_exists">, record, "Enemies").AsBool()) {
             for (Value enemy : Value(Value(record[v<"Enemies">]).Call(v<"GetArray">)).Elements()) {
                 what += Text(enemy[v<"Name">]);
+                if (!top->Call(fn<"variable_struct_exists">, enemy, "Params").AsBool()) continue;
                 const Value params = enemy[v<"Params">];
                 if (params.IsStruct())
                     what += "(" + Figure(Value(params[v<"hp">]).AsReal()) + "," + Figure(Value(params[v<"at_time">]).AsReal()) + "," +

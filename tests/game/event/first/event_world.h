@@ -57,13 +57,17 @@ protected:
     double Radiation();
     // A fresh fight (StockWorld's), the hero's gear slots holding their empty placeholders.
     void Fresh();
-    // The hero's buffs by name (StockWorld's form), his gear's own left out.
+    // The hero's buffs by name (StockWorld's form), those of his gear and artifacts left out.
     std::string HeroBuffs();
     // The names of the hero's artifacts and of the items in his gear slots.
     std::string Artifacts() { return Names(Fight()[zvs::v<"Hero">][zvs::v<"ListArtifacts">]); }
     std::string Gear() { return Names(Fight()[zvs::v<"Hero">][zvs::v<"ListGear">]); }
     // A test card entry of the rarity put into the hand, as a card of its own.
     zvs::Value HandCard(const char* name, int32_t rarity = 1);
+    static void SetGold(double gold) {
+        zvs::Obj global(GlobalStruct_Get());
+        global[zvs::v<"Gold">] = gold;
+    }
     static double Gold() { return zvs::Value(zvs::Obj(GlobalStruct_Get())[zvs::v<"Gold">]).AsReal(); }
 
     zvs::Rooted table;
