@@ -5,8 +5,9 @@
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy for 30 seconds of game time, brings summons and pets
 // into a fight; each hero and each level starts a run that reaches its first stage; each event is
-// opened until every answer it offers has been taken; each quest's progress, completion and award
-// run. "-sweepshard i/n" takes every n-th entry from the i-th, "-sweeponly <name>" one entry,
+// opened until every answer of every page it leads to has been taken (one whose way on is a
+// function's choice, or the page itself, several times), failing on a page left unwalked; each
+// quest's progress, completion and award run. "-sweepshard i/n" takes every n-th entry from the i-th, "-sweeponly <name>" one entry,
 // "-sweepfrom <k>" the units of work from the k-th on (a run that stopped on one goes on past it).
 // The game runs faster than the player's (its own time scale at kSpeed, SweepSpeed), each step
 // said on the output: "sweep: cards now 3: CardBaseAttack", "sweep: cards CardBaseAttack: ok", "...: failed:
