@@ -146,6 +146,7 @@ ZVS_SCRIPT(ToComeEvent) {
         Say(Value(Value(Arg(1)).String()).Chars(), false);
         return Value(true);
     }
+    if (!Call(fn<"variable_struct_exists">, page, "Text").AsBool()) return Value(false);
     const Value key = page[v<"Text">];
     if (!key.IsString()) return Value(false);
     for (const Row& row : Rows()) {
