@@ -121,7 +121,9 @@ TEST_F(FirstEventsTable, EachEventsPagesAnswersAndLinks) {
         const Value first = Page(c.event, 0);
         EXPECT_EQ(Text(first[v<"Id">]), std::to_string(c.id));
         EXPECT_TRUE(Value(first[v<"Factory">]) == table.Get());
-        if (c.id >= 0) EXPECT_TRUE(Value(pool[c.id]) == first);
+        if (c.id >= 0) {
+            EXPECT_TRUE(Value(pool[c.id]) == first);
+        }
         for (Value entry : pool.Elements()) EXPECT_TRUE(c.id >= 0 || !(entry == first)) << "a follow-up event is in the pool";
     }
     // No event has the id 7.

@@ -112,8 +112,11 @@ TEST_F(GiftEvents, GetBuffsBoonsLastTheirFightsAndTakeTheirSpellsWithThem) {
         for (int32_t left = c.fights; left > 0; --left) {
             EXPECT_EQ(Shown(boon.Call(v<"GetDrawVar">)), "[728," + std::to_string(c.icon) + "," + std::to_string(left) + "]");
             Frames(1);
-            if (c.page == 2) EXPECT_LT(Stat(hero, v<"AttackTime">), time);
-            else EXPECT_EQ(Stat(hero, v<"Attack">), attack + 1);
+            if (c.page == 2) {
+                EXPECT_LT(Stat(hero, v<"AttackTime">), time);
+            } else {
+                EXPECT_EQ(Stat(hero, v<"Attack">), attack + 1);
+            }
             EndFight();
         }
         EXPECT_EQ(HeroBuffs(), "[]");

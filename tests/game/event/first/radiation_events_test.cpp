@@ -129,7 +129,9 @@ TEST_F(RadiationEvents, TheDecayTakesOneRadiationAtEachOfFiveFightEnds) {
     for (int32_t fights = 0; fights <= 5; ++fights) {
         SCOPED_TRACE(fights);
         EXPECT_EQ(HeroBuffs(), buffs[fights]);
-        if (fights < 5) EXPECT_EQ(Shown(decay.Call(v<"GetDrawVar">)), "[67,0," + std::to_string(5 - fights) + "]");
+        if (fights < 5) {
+            EXPECT_EQ(Shown(decay.Call(v<"GetDrawVar">)), "[67,0," + std::to_string(5 - fights) + "]");
+        }
         EndFight();
     }
 }

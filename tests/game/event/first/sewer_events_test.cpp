@@ -140,7 +140,9 @@ TEST_F(SewerEvents, SewersEndsBoonsLastThreeFights) {
         for (int32_t left = 3; left > 0; --left) {
             EXPECT_EQ(Shown(boon.Call(v<"GetDrawVar">)), c.icon + std::to_string(left) + "]");
             Frames(1);
-            if (c.page == 3) EXPECT_EQ(Stat(hero, v<"CardTake">), take + 1);
+            if (c.page == 3) {
+                EXPECT_EQ(Stat(hero, v<"CardTake">), take + 1);
+            }
             EndFight();
         }
         EXPECT_EQ(HeroBuffs(), c.after);
