@@ -12,8 +12,6 @@ using namespace objects;
 namespace mage_artifacts_cpp {
 constexpr double kPassiveCharge = 0.5;
 constexpr double kPlayPop = 1.5;
-// The card stocks bind the "Nothing" card.
-const WrittenElsewhere kByCards{"CardNothing"};
 }  // namespace mage_artifacts_cpp
 
 // The meteorite keyword text with the hero's own numbers, under six of the descriptions.
