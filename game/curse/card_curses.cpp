@@ -12,12 +12,19 @@ using namespace objects;
 // --- CurseDiscardCards: a share of the hand discarded as the run leaves the next-floor state ---
 
 ZVS_FUNCTION_OF(CurseDiscardCardsBuff, Activate) { self.Call(v<"SubStateEnd">); }
-// Each discard leaves the hand at once, so no card is picked twice.
+// A discarded card leaves the hand only at the hand's next step, so the picks are drawn from the
+// cards not picked yet: n different cards go.
 ZVS_FUNCTION_OF(CurseDiscardCardsBuff, StateEnd) {
     if (!(Arg(0) == Value(oControl[v<"State">][v<"NextFloor">]))) return;
     const Value count = Value(oHand.Call(v<"GetCards">).Call(v<"Length">)) * self[v<"Creator">].Call(v<"PercentDiscard">);
     const int32_t n = Call(fn<"floor">, count).AsInt32();
-    for (int32_t i = 0; i < n; ++i) oHand[v<"Selector">].Call(v<"Discard">, oHand[v<"Cards">].Call(v<"FindRandom">));
+    const Value left = New(script<"List">);
+    for (Value card : Value(oHand[v<"Cards">]).Call(v<"GetArray">).Elements()) left.Call(v<"Add">, card);
+    for (int32_t i = 0; i < n; ++i) {
+        const Value card = left.Call(v<"FindRandom">);
+        left.Call(v<"Remove">, card);
+        oHand[v<"Selector">].Call(v<"Discard">, card);
+    }
 }
 
 ZVS_CONSTRUCTOR(CurseDiscardCards) {
