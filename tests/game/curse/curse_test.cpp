@@ -90,6 +90,27 @@ TEST_F(CurseBase, ATakeReplacesOnlyTheHeldLowerCopiesOfTheSameCurse) {
     EXPECT_EQ(defences, 3) << "the three copies held";
 }
 
+// A New Game Plus run's pool takes every curse, the enemy curses apart, in the catalogue's order;
+// the levels the takes raised go back to 1 for the next run.
+TEST_F(CurseBase, TheRunsPoolHoldsEveryCurseAndANewRunStartsThemAtLevelOne) {
+    Meta()[v<"Cards">][v<"All">] = New(script<"List">);
+    Meta()[v<"Gears">] = top->Struct({{v<"All">, New(script<"List">)}});
+    Meta()[v<"LevelStructChosen">] = noone;
+    Meta()[v<"PlusMode">] = true;
+    Meta()[v<"PlusRunStarted">] = false;
+    const Value pool = New(script<"StructStaffControl">);
+    EXPECT_EQ(Names(pool[v<"Curses">]), "ReduceDefense,DiscardCards,CardBlock,WinOrDie,DeleteArtifact,ReduceCardTake,ExhaustDeck,"
+                                        "ReduceAttack,DegradeEquip,Radiation,BulletTimeOff,ReduceMaxHp,SetAttackSpeed,FpsDown");
+    EXPECT_EQ(Names(pool[v<"CursesEnemy">]),
+              "EnemiesSpdUp,EnemiesDoubleSkill,EnemiesResurect,EnemiesCardPlay,EnemiesTimeIncreasePower,EnemiesLoadBullets");
+    EntryOf("ReduceDefense")[v<"Lvl">] = 3;
+    EntryOf("EnemiesLoadBullets")[v<"Lvl">] = 2;
+    artifacts.Get().Call(v<"UpdateCurses">);
+    EXPECT_EQ(Number(EntryOf("ReduceDefense")[v<"Lvl">]), 1);
+    EXPECT_EQ(Number(EntryOf("EnemiesLoadBullets")[v<"Lvl">]), 1);
+    EXPECT_EQ(Number(Make("ReduceDefense", 1).Call(v<"Stat">)), 1);
+}
+
 // Every curse's numbers at levels 0 to its last, read through its value methods when asked: a
 // curse built without its entry (level 0) reads the first level's.
 TEST_F(CurseBase, TheNumbersFollowTheLevelWhenTheyAreRead) {

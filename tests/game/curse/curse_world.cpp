@@ -7,12 +7,19 @@ using namespace zvs;
 
 namespace {
 constexpr int32_t kRunControl = 6;
+// The hero classes of the artifact catalogue's blocks, each its position.
+constexpr const char* kHeroes[] = {"KnightGuy",   "HungryGuy",   "BowGuy",     "VidezariViv", "GunGuy",
+                                   "ExhaustGuy",  "MageGuy",     "SummonerGuy", "PetGuy",     "EngineerGuy",
+                                   "NegativeGuy", "BombGuy",     "StanceGuy"};
 }  // namespace
 
 void CurseWorld::SetUp() {
     CardWorld::SetUp();
     if (HasFatalFailure()) return;
-    Meta()[v<"Heroes">] = top->Struct({});
+    Value heroes = top->Struct({});
+    int32_t k = 0;
+    for (const char* name : kHeroes) top->Call(fn<"variable_struct_set">, heroes, name, top->Struct({{v<"Class">, k++}}));
+    Meta()[v<"Heroes">] = heroes;
     Meta()[v<"Levels">] = top->Struct({});
     artifacts = New(script<"MetaArtifactStock">);
     Meta()[v<"Artifacts">] = artifacts.Get();

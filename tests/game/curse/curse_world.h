@@ -1,5 +1,6 @@
 // A fight for the curses: CardWorld's fight, hand and pool, with the real artifact catalogue on
-// the meta object, so that every curse is made from its own entry as the run's factory makes it,
+// the meta object (its hero classes the meta object's: KnightGuy 0, HungryGuy 1, BowGuy 2 ...;
+// the chosen hero the knight), so that every curse is made from its own entry as the run's factory makes it,
 // at the level its entry holds. The run state machine has the states the curses compare with
 // (NextFloor, ChangeLevel, Started, Fighting; Fighting is current), and the level being played is
 // ThisLevel: floor 0, stage 0, no hero change.

@@ -17,10 +17,6 @@ namespace game_test {
 using namespace zvs;
 
 namespace {
-constexpr const char* kHeroes[] = {"KnightGuy",   "HungryGuy",   "BowGuy",     "VidezariViv", "GunGuy",
-                                   "ExhaustGuy",  "MageGuy",     "SummonerGuy", "PetGuy",     "EngineerGuy",
-                                   "NegativeGuy", "BombGuy",     "StanceGuy"};
-
 Value Weights(zvs::Frame& top) {
     Value weights = top.Call(fn<"array_create">, 0);
     for (int32_t w = 1; w <= 6; ++w) weights.Push(w);
@@ -31,15 +27,8 @@ Value Weights(zvs::Frame& top) {
 void PotionWorld::SetUp() {
     CurseWorld::SetUp();
     if (HasFatalFailure()) return;
-    Value heroes = top->Struct({});
-    int32_t k = 0;
-    for (const char* name : kHeroes) top->Call(fn<"variable_struct_set">, heroes, name, top->Struct({{v<"Class">, k++}}));
-    Meta()[v<"Heroes">] = heroes;
-    artifacts = New(script<"MetaArtifactStock">);
-    Meta()[v<"Artifacts">] = artifacts.Get();
     potions = New(script<"MetaPotionStock">);
     Meta()[v<"Potions">] = potions.Get();
-    Meta()[v<"HeroChosen">] = 0;
     level.Get()[v<"CardChances">] = Weights(*top);
     level.Get()[v<"GearChances">] = Weights(*top);
     Value draw = top->Struct({{v<"asked">, 0}});

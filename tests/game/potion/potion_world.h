@@ -1,8 +1,7 @@
 // A fight for the potions: CurseWorld's fight, hand, run states and level, with the real potion
 // catalogue on the meta object, so that each potion is made from its entry as the run's factory
 // makes it, at the level chosen on the entry; a Draw spell on the hero that counts the cards it
-// was asked for ("asked"). The hero classes of the artifact catalogue are the meta object's
-// (KnightGuy 0, BowGuy 2, ...), the chosen hero the knight; the level's weights are 1 to 6.
+// was asked for ("asked"). The level's weights are 1 to 6.
 #pragma once
 
 #include <initializer_list>
