@@ -80,6 +80,13 @@ TEST_F(TimePotions, TheSpeedPotionSetsTheGameSpeedOnTheWheel) {
         EXPECT_NEAR(Number(buff[v<"Coeff">]), c.speed, 1e-9);
         EXPECT_NEAR(Scale(), c.speed, 1e-9);
     }
+    // Once the fight's step no longer calls it (the fight won), the time object brings the speed
+    // back to 1 by a tenth a frame.
+    Steps(20, 1);
+    Frames(19);
+    EXPECT_NEAR(Scale(), 1.1, 1e-9);
+    Frames(1);
+    EXPECT_NEAR(Scale(), 1, 1e-9);
 }
 
 // The dialogue's lag scene, a quest step of 1, and the achievement unlocked the first time only.
