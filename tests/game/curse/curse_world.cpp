@@ -6,9 +6,9 @@ namespace game_test {
 using namespace zvs;
 
 namespace {
-constexpr int32_t kRunControl = 6;
+constexpr int32_t kCurseRunControl = 6;
 // The hero classes of the artifact catalogue's blocks, each its position.
-constexpr const char* kHeroes[] = {"KnightGuy",   "HungryGuy",   "BowGuy",     "VidezariViv", "GunGuy",
+constexpr const char* kCatalogueHeroes[] = {"KnightGuy",   "HungryGuy",   "BowGuy",     "VidezariViv", "GunGuy",
                                    "ExhaustGuy",  "MageGuy",     "SummonerGuy", "PetGuy",     "EngineerGuy",
                                    "NegativeGuy", "BombGuy",     "StanceGuy"};
 }  // namespace
@@ -18,13 +18,13 @@ void CurseWorld::SetUp() {
     if (HasFatalFailure()) return;
     Value heroes = top->Struct({});
     int32_t k = 0;
-    for (const char* name : kHeroes) top->Call(fn<"variable_struct_set">, heroes, name, top->Struct({{v<"Class">, k++}}));
+    for (const char* name : kCatalogueHeroes) top->Call(fn<"variable_struct_set">, heroes, name, top->Struct({{v<"Class">, k++}}));
     Meta()[v<"Heroes">] = heroes;
     Meta()[v<"Levels">] = top->Struct({});
     artifacts = New(script<"MetaArtifactStock">);
     Meta()[v<"Artifacts">] = artifacts.Get();
     const Value fighting = top->Struct({{v<"Name">, "Fighting"}});
-    Value control = kRunControl;
+    Value control = kCurseRunControl;
     control[v<"State">] = top->Struct({{v<"ChangeLevel">, top->Struct({{v<"Name">, "ChangeLevel"}})},
                                        {v<"NextFloor">, top->Struct({{v<"Name">, "NextFloor"}})},
                                        {v<"Started">, top->Struct({{v<"Name">, "Started"}})},
@@ -52,7 +52,7 @@ Value CurseWorld::Bare(const char* item) {
     return curse;
 }
 
-Value CurseWorld::State(const VarName& name) { return Value(Value(Value(kRunControl)[v<"State">])[name]); }
+Value CurseWorld::State(const VarName& name) { return Value(Value(Value(kCurseRunControl)[v<"State">])[name]); }
 
 void CurseWorld::StateEnded(const VarName& state) {
     const Value ending = State(state);

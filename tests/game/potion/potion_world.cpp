@@ -17,7 +17,7 @@ namespace game_test {
 using namespace zvs;
 
 namespace {
-Value Weights(zvs::Frame& top) {
+Value LevelWeights(zvs::Frame& top) {
     Value weights = top.Call(fn<"array_create">, 0);
     for (int32_t w = 1; w <= 6; ++w) weights.Push(w);
     return weights;
@@ -29,8 +29,8 @@ void PotionWorld::SetUp() {
     if (HasFatalFailure()) return;
     potions = New(script<"MetaPotionStock">);
     Meta()[v<"Potions">] = potions.Get();
-    level.Get()[v<"CardChances">] = Weights(*top);
-    level.Get()[v<"GearChances">] = Weights(*top);
+    level.Get()[v<"CardChances">] = LevelWeights(*top);
+    level.Get()[v<"GearChances">] = LevelWeights(*top);
     Value draw = top->Struct({{v<"asked">, 0}});
     draw[v<"Play">] = top->Method(potion_world::m::PotionTestDraw::Play, draw.Object());
     Value spells = hero.Get()[v<"Spell">];
