@@ -17,6 +17,7 @@ ZVS_GLOBAL_SCRIPT(PotionStock) {
     global[v<"PotionBulletTimeStopGame">] = Method(script<"PotionBulletTimeStopGame">, Obj());
     global[v<"PotionChangeArtifactsPull">] = Method(script<"PotionChangeArtifactsPull">, Obj());
     global[v<"PotionReroll">] = Method(script<"PotionReroll">, Obj());
+    global[v<"PotionSummonRobot">] = Method(script<"PotionSummonRobot">, Obj());
     global[v<"PotionZevivu">] = Method(script<"PotionZevivu">, Obj());
     global[v<"PotionEquip">] = Method(script<"PotionEquip">, Obj());
     global[v<"PotionTimeSpeed">] = Method(script<"PotionTimeSpeed">, Obj());

@@ -33,6 +33,7 @@ TEST_F(PotionBase, EachEntryMakesItsPotionAtTheChosenLevel) {
         {"BulletTimePotion", "PotionBulletTimeStopGame", 1},
         {"ChangeArtifactsPullPotion", "PotionChangeArtifactsPull", 1},
         {"RerollPotion", "PotionReroll", 1},
+        {"RoboPotion", "PotionSummonRobot", 2},
         {"ZevivuPotion", "PotionZevivu", 1},
         {"EquipPotion", "PotionEquip", 1},
         {"TimeSpeedPotion", "PotionTimeSpeed", 1},
