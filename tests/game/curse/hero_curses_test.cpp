@@ -53,17 +53,18 @@ TEST_F(HeroCurses, TheHealthCurseCutsTheMaximumHealth) {
     for (const Case& c : {Case{0, 40, 40}, Case{1, 20, 20}, Case{2, 1, 1}}) {
         SCOPED_TRACE(c.lvl);
         Cast();
-        Value curse;
+        // Kept through frames after it is taken off, when nothing the collector sees holds it.
+        Rooted curse;
         if (c.lvl == 0) {
             curse = Bare("CurseReduceMaxHp");
-            curse.Call(v<"Equip">);
+            curse.Get().Call(v<"Equip">);
         } else {
             curse = Take("ReduceMaxHp", c.lvl);
         }
         Frames(2);
         EXPECT_EQ(Stat(hero.Get(), v<"MaxHp">), c.maxHp);
         EXPECT_LE(Hp(hero.Get()), c.hp);
-        curse.Call(v<"TakeOff">);
+        curse.Get().Call(v<"TakeOff">);
         ClearPass();
         Frames(1);
         EXPECT_EQ(Stat(hero.Get(), v<"MaxHp">), c.lvl == 2 ? 1 : 40) << "only the written maximum stays";

@@ -29,10 +29,13 @@ TEST_F(TimerCurses, TheCountdownKillsTheHeroWhenItRunsOut) {
         Cast();
         const Value curse = Take("WinOrDie", c.lvl);
         ClearPass();
-        const Value shown = Shown(curse);
-        EXPECT_EQ(Number(shown[0]), 1093);
-        EXPECT_EQ(Number(shown[1]), 7);
-        EXPECT_EQ(Text(shown[2]), c.full);
+        {
+            // The row's array is held by nothing the collector sees: read before the frames run.
+            const Value shown = Shown(curse);
+            EXPECT_EQ(Number(shown[0]), 1093);
+            EXPECT_EQ(Number(shown[1]), 7);
+            EXPECT_EQ(Text(shown[2]), c.full);
+        }
         Frames(30);
         EXPECT_EQ(Text(Shown(curse)[2]), std::to_string(c.seconds - 1) + ".5");
         Frames(c.seconds * 60 - 31);

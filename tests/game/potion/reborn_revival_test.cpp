@@ -14,8 +14,9 @@ TEST_F(RebornRevival, ALevelThreePotionRevivesTheHeroThreeTimes) {
     const Value hero = Fight()[v<"Hero">];
     top->Call(script<"AddFighter">, hero);
     States().Call(v<"Change">, StateOf(v<"Run">));
-    const Value potions = New(script<"MetaPotionStock">);
-    Value entry = top->Call(fn<"variable_struct_get">, potions, "RebornPotion");
+    // The catalogue kept through the frames below.
+    const Rooted potions = New(script<"MetaPotionStock">);
+    Value entry = top->Call(fn<"variable_struct_get">, potions.Get(), "RebornPotion");
     entry[v<"SelectedLvl">] = 3;
     Call(script<"CreatePotion">, entry).Call(v<"Equip">);
     auto lives = [&] {
