@@ -11,19 +11,18 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace tutorial_run_e2e_test {
 
 using namespace game_harness;
-
-// Clicks go where the game draws their targets in its window: the 1820 x 1024 of the settings file.
-int32_t WX(double x) { return GameWindowPixel(x, 0).x; }
-int32_t WY(double y) { return GameWindowPixel(0, y).y; }
 
 struct At {
     double x, y;
@@ -35,8 +34,10 @@ constexpr At kPlayButton{128, 235}, kConfirm{227, 20}, kFight{405, 204.8}, kWinN
 constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.3, 88.5}};
 constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
 
+// Clicks go where the game draws their targets in its window: the settings file's size.
 class Script {
 public:
+    explicit Script(int32_t width = 1820, int32_t height = 1024) : width_(width), height_(height) {}
     Script& Wait(int32_t frames) {
         Append(Idle(frames, x_, y_));
         return *this;
@@ -81,12 +82,15 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    int32_t WX(double x) const { return GameWindowPixel(x, 0, width_, height_).x; }
+    int32_t WY(double y) const { return GameWindowPixel(0, y, width_, height_).y; }
     void MoveTo(At at) {
         x_ = WX(at.x);
         y_ = WY(at.y);
         Append(Idle(2, x_, y_));
     }
     void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
+    int32_t width_, height_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
 };
@@ -95,8 +99,8 @@ private:
 // deck's one; the first card reward's two bubbles and three cards; the hand lesson's four
 // bubbles; the second reward's cards; the artifact lesson after the third fight; the boss
 // reward's four bubbles and its cards.
-Script ToTheBoss() {
-    Script script;
+Script ToTheBoss(int32_t width = 1820, int32_t height = 1024) {
+    Script script(width, height);
     script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
     script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards();
     return script;
@@ -203,6 +207,32 @@ TEST_F(TutorialRunEndToEnd, TheTutorialLostToMrHugglesIsWonAllTheSame) {
                                 "run WinLevel, floor 0 stage 3", "bubble: Now the real journey begins.", "win screen 4"});
     EXPECT_EQ(FrameOf(runs.watched, "give-up in 4"), -1) << runs.watched.output;
     EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;
+}
+
+// What a player sees at 1280 x 720 on the first card reward once it has settled, and in the hand
+// lesson's fight, its first bubble typed out over the hero, the armour rack and the dealt hand, compared
+// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): every piece in front of the room's
+// backdrop, the cards' names and effects and the bubble's words readable.
+TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubble) {
+    GameHarness harness;
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards().Until(2320);
+    std::filesystem::remove_all(harness.Folder() + "/qazo");
+    harness.WindowSettings(1280, 720);
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 240);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    for (const char* name : {"card_reward", "fight"}) {
+        SCOPED_TRACE(name);
+        std::ifstream file(harness.Folder() + "/qazo/" + name + ".png", std::ios::binary);
+        ASSERT_TRUE(file) << "the watcher saved no " << name << ".png\n" << run.output;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 720);
+        test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + w * h * 4), w, h, 0);
+    }
 }
 
 }  // namespace tutorial_run_e2e_test
