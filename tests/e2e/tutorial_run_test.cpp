@@ -219,7 +219,10 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubbl
     script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards().Until(2320);
     std::filesystem::remove_all(harness.Folder() + "/qazo");
     harness.WindowSettings(1280, 720);
-    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 240);
+    // Shaders off: the lights' passes would double llvmpipe's work over 2300 frames of this size.
+    std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+    // llvmpipe draws on several threads: the processor time is some times the wall time.
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 600);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     for (const char* name : {"card_reward", "fight"}) {
         SCOPED_TRACE(name);
