@@ -11,12 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <memory>
 #include <iterator>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
 
@@ -224,18 +222,8 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubbl
     // llvmpipe draws on several threads: the processor time is some times the wall time.
     const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 600);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
-    for (const char* name : {"card_reward", "fight"}) {
-        SCOPED_TRACE(name);
-        std::ifstream file(harness.Folder() + "/qazo/" + name + ".png", std::ios::binary);
-        ASSERT_TRUE(file) << "the watcher saved no " << name << ".png\n" << run.output;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        int32_t w = 0, h = 0;
-        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-        ASSERT_NE(pixels, nullptr);
-        ASSERT_EQ(w, 1280);
-        ASSERT_EQ(h, 720);
-        test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + w * h * 4), w, h, 0);
-    }
+    for (const char* name : {"card_reward", "fight"})
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);
 }
 
 }  // namespace tutorial_run_e2e_test

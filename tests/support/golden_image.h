@@ -51,4 +51,20 @@ inline void ExpectGoldenImage(const std::string& folder, const std::string& name
     ExpectGoldenImage(folder, name, pixels, size, size, tolerance);
 }
 
+// The picture a run saved (a PNG at path) compared with the golden picture of that name; it must be
+// width x height. context: what the failure says beside (a run's output).
+inline void ExpectGoldenFile(const std::string& folder, const std::string& name, const std::string& path, int width, int height,
+                             int tolerance, const std::string& context = "") {
+    SCOPED_TRACE(name);
+    std::ifstream file(path, std::ios::binary);
+    ASSERT_TRUE(file) << "no picture " << path << " was saved\n" << context;
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int32_t w = 0, h = 0;
+    std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+    ASSERT_NE(pixels, nullptr) << path;
+    ASSERT_EQ(w, width) << path;
+    ASSERT_EQ(h, height) << path;
+    ExpectGoldenImage(folder, name, std::vector<uint8_t>(pixels.get(), pixels.get() + size_t(w) * size_t(h) * 4), width, height, tolerance);
+}
+
 }  // namespace test_support
