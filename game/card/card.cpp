@@ -31,9 +31,9 @@ constexpr int32_t kBadgeHero = 3;
 
 // The text box the card backs leave below the picture (tools/content/placeholder_kit.cpp draws
 // it): its centre below the card's, its width and its height, at scale 1.
-constexpr double kTextBoxY = 12.8;
+constexpr double kTextBoxY = 10;
 constexpr double kTextBoxWidth = 38;
-constexpr double kTextBoxHeight = 18;
+constexpr double kTextBoxHeight = 15.5;
 // The text's scale at card scale 1 (capitals 10 pixels high in a 1280 x 720 window), and the
 // least it shrinks to so that a long text still fits the box.
 constexpr double kTextScale = 0.15;

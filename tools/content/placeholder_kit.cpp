@@ -632,8 +632,8 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.14f, W * 0.86f, H * 0.51f}; }
-Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.55f, W * 0.92f, H * 0.84f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.13f, W * 0.86f, H * 0.49f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.535f, W * 0.92f, H * 0.78f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
@@ -688,11 +688,11 @@ Frames DrawCard(const Settings& s) {
             }, WithAlpha(c, 0.9f * (1 - t * 0.7f)));
         } else if (part == "mark") {
             // One mark on the face, in the corner the kit gives (the game draws it over the card),
-            // small enough to leave the text box above the bottom corners clear.
+            // a glyph at its smallest, so that the text box above the bottom corners stays clear.
             const std::string corner = s.Str("corner", "bottom-right");
-            const float size = H * 0.15f;
-            const float x = corner.find("left") != std::string::npos ? size / 2 + 1 : W - size / 2 - 1;
-            const float y = corner.find("top") != std::string::npos ? size / 2 + 1 : H - size / 2 - 1;
+            const float size = float(kGlyphSize + 2);
+            const float x = corner.find("left") != std::string::npos ? size / 2 : W - size / 2;
+            const float y = corner.find("top") != std::string::npos ? size / 2 : H - size / 2;
             Colour c = s.Col("colour", "#ffffff");
             const std::string glyph = SheetGlyph(s, f, &c);
             GlyphInBox(image, s.GlyphOf(glyph), x, y, size, c);
