@@ -1,5 +1,6 @@
-// The names the shop and the hub write, read from the game's own text sheets (content/Texts): each
-// catalogue entry a screen shows has its text, so that no row shows a bare key.
+// The names the shop, the hub and the fight's status panel write, read from the game's own text
+// sheets (content/Texts): each catalogue entry a screen shows has its text, so that no row shows
+// a bare key.
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -30,16 +31,17 @@ protected:
         for (int32_t i = 0; i < all.Call(v<"Length">).AsInt32(); ++i) entries.push_back(all.Call(v<"Find">, i));
         return entries;
     }
-    // The key's English text in the game sheet: a text of its own, not the key given back.
-    void ExpectText(const std::string& what, const Value& key) {
+    // The key's English text in the game sheet (or the names sheet): a text of its own, not the
+    // key given back.
+    void ExpectText(const std::string& what, const Value& key, bool name = false) {
         const std::string asked = Text(key);
-        const std::string shown = Text(Call(script<"GetTextGame">, key));
+        const std::string shown = Text(name ? Call(script<"GetTextName">, key) : Call(script<"GetTextGame">, key));
         EXPECT_NE(shown, asked) << what << ": no text for the key " << asked;
         EXPECT_FALSE(shown.empty()) << what << ": the key " << asked << " has an empty text";
     }
 };
 
-TEST_F(ShownNames, EveryShopRowAndEveryHeroOfTheHubHasItsText) {
+TEST_F(ShownNames, EveryShopRowAndEveryHeroOfTheHubAndTheFightHasItsText) {
     Global()[v<"TargetLanguage">] = "EN";
     for (const Value& feature : Entries("GameplayStuff")) ExpectText("a gameplay feature's row", feature[v<"Name">]);
     for (const Value& potion : Entries("Potions")) {
@@ -53,6 +55,7 @@ TEST_F(ShownNames, EveryShopRowAndEveryHeroOfTheHubHasItsText) {
     for (const Value& hero : Entries("Heroes")) {
         ExpectText("a hero's name on the hub", hero[v<"Name">]);
         ExpectText("a hero's line on the hub", hero[v<"Feature">]);
+        ExpectText("a hero's name over the fight", hero[v<"Name">], true);
     }
 }
 
