@@ -42,7 +42,7 @@ bool HasPrefix(const char* text, const char* prefix) {
 VMBuffer::~VMBuffer() { Destroy(); }
 
 void VMBuffer::Destroy() {
-    if (g_InterpreterServices.vmBufferRelease) g_InterpreterServices.vmBufferRelease(this);
+    if (releasePrepared) releasePrepared(this);
     // Bytecode read from the game data stays in the image; only copies are ours to free.
     const auto inImage = g_InterpreterServices.wadContainsPointer;
     if (code && !(inImage && inImage(code))) Mem_Free(code);

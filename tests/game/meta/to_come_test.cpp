@@ -22,6 +22,11 @@ protected:
         Start();
         rows = top->Call(script<"ToComeRows">);
     }
+    // The rows go before the world that holds them.
+    void TearDown() override {
+        rows = Value();
+        TestWorld::TearDown();
+    }
     // The rows of that kind (with items they wait for, or without); none when the list holds no
     // more of them, and the case then has nothing to hold back.
     std::vector<Value> RowsOf(const char* kind, bool waiting = false) {
@@ -102,6 +107,20 @@ TEST_F(ToComeTest, AnEventNotWrittenAndAQuestOnTheListAreHeldBack) {
         const auto [held, said] = Guard(script<"ToComeQuest">, top->Struct({{v<"Name">, listed[2]}}));
         EXPECT_TRUE(held) << Value(listed[2]).Chars();
         EXPECT_EQ(said, "to come: " + std::string(Value(listed[2]).Chars()) + " (" + Value(listed[0]).Chars() + ") left out\n");
+    }
+}
+
+// A written event whose row waits for items still to come: the first page a level would deal is
+// held back, said once by the event's name with what it waits for.
+TEST_F(ToComeTest, AWrittenEventWaitingForItemsStillToComeIsHeldBack) {
+    for (const Value& row : RowsOf("event", true)) {
+        const std::string name = Value(row[2]).Chars();
+        const Value page = top->Struct({{v<"Text">, (name + "0").c_str()}});
+        const auto [held, said] = Guard(script<"ToComeEvent">, page, "event 10");
+        EXPECT_TRUE(held) << name;
+        EXPECT_EQ(said.rfind("to come: " + name + " (" + Value(row[0]).Chars() + ", waits for " + Value(Value(row[3])[0]).Chars(), 0), 0u)
+            << said;
+        EXPECT_EQ(Guard(script<"ToComeEvent">, page, "event 10"), std::make_pair(true, std::string())) << name << " said once";
     }
 }
 
