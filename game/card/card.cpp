@@ -29,6 +29,16 @@ constexpr int32_t kMostBacks = 20;
 // The one hero whose cards show a type badge.
 constexpr int32_t kBadgeHero = 3;
 
+// The text box the card backs leave below the picture (tools/content/placeholder_kit.cpp draws
+// it): its centre below the card's, its width and its height, at scale 1.
+constexpr double kTextBoxY = 10;
+constexpr double kTextBoxWidth = 38;
+constexpr double kTextBoxHeight = 15.5;
+// The text's scale at card scale 1 (capitals 10 pixels high in a 1280 x 720 window), and the
+// least it shrinks to so that a long text still fits the box.
+constexpr double kTextScale = 0.15;
+constexpr double kLeastTextScale = 0.1;
+
 enum Targeting : int32_t { kHero = 0, kHeroTarget = 1, kEnemy = 2, kAlly = 3, kPet = 4 };
 
 // The badge groups, in the order they are tried.
@@ -212,7 +222,31 @@ ZVS_METHOD(StructCard, DrawForward) {
     if (self[v<"Uniq">].AsBool()) draw(text<"sCardUniq">, 0);
 }
 
-// The stack of backs (merged copies), then the row of stat icons 35 × Scale above the centre,
+// The card's own text (Text()) in the text box, wrapped to its width, turned and scaled with the
+// card: the pictures carry no words. The font and alignments are given back as they were.
+ZVS_FUNCTION_OF(StructCard, DrawFaceText) {
+    const Value shown = self.Call(v<"Text">);
+    if (shown.Kind() != VALUE_STRING || shown == Value("")) return;
+    const Value font = Call(fn<"draw_get_font">), halign = Call(fn<"draw_get_halign">), valign = Call(fn<"draw_get_valign">);
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    const Value scale = self[v<"Scale">];
+    Value textScale = scale * card_cpp::kTextScale;
+    const Value width = scale * card_cpp::kTextBoxWidth;
+    const Value height = Call(script<"string_height_sext">, shown, textScale, width);
+    if (height > scale * card_cpp::kTextBoxHeight)
+        textScale = Call(fn<"max">, scale * card_cpp::kLeastTextScale, textScale * scale * card_cpp::kTextBoxHeight / height);
+    const Value direction = self[v<"Direction">];
+    const Value x = self[v<"X">] + Call(fn<"lengthdir_x">, scale * card_cpp::kTextBoxY, direction - 90);
+    const Value y = self[v<"Y">] + Call(fn<"lengthdir_y">, scale * card_cpp::kTextBoxY, direction - 90);
+    Call(script<"draw_text_transex">, x, y, shown, -1, width, textScale, direction, card_cpp::kWhite, self[v<"Alpha">]);
+    Call(fn<"draw_set_font">, font);
+    Call(fn<"draw_set_halign">, halign);
+    Call(fn<"draw_set_valign">, valign);
+}
+
+// The stack of backs (merged copies), the card's text, then the row of stat icons 35 × Scale above the centre,
 // a single icon centred, each number over its icon.
 ZVS_METHOD(StructCard, DrawGui) {
     const Value stats = self.Call(v<"Stats">);
@@ -235,6 +269,7 @@ ZVS_METHOD(StructCard, DrawGui) {
         self.Call(v<"DrawBack">);
     }
     self[v<"Y">] = y0;
+    Call(m::StructCard::DrawFaceText);
 
     Call(fn<"draw_set_font">, Global()[v<"FontDigital">]);
     for (int32_t i = 0; i < n; i += 2) {

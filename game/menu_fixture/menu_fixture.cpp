@@ -19,27 +19,13 @@ using namespace zvs;
 using namespace objects;
 
 namespace fixture {
-constexpr int32_t kShotSize = 128;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kSettle = 60;
 }  // namespace fixture
 
-// Shot(name): the frame as lit, or the room's drawing without lights, in a 128 x 128 picture
-// "<name>.png" in the save area.
-ZVS_FUNCTION_OF(oMenuFixture, Shot) {
-    Value frame = Call(fn<"instance_exists">, oLightSystem).AsBool() ? Value(oLightSystem[v<"apl_surface_1">]) : Value(-1);
-    if (!Call(fn<"surface_exists">, frame).AsBool()) frame = g<"application_surface">;
-    const Value shot = Call(fn<"surface_create">, fixture::kShotSize, fixture::kShotSize);
-    Call(fn<"surface_set_target">, shot);
-    Call(fn<"draw_clear_alpha">, 0, 1);
-    Call(fn<"draw_surface_stretched">, frame, 0, 0, fixture::kShotSize, fixture::kShotSize);
-    Call(fn<"surface_reset_target">);
-    Call(fn<"surface_save">, shot, Arg(0) + Value(".png"));
-    Call(fn<"surface_free">, shot);
-    ShowDebugMessage(Format("frame %d: shot %s", self[v<"Frame">].AsInt32(), Value(Arg(0)).Chars()));
-    // Each drawn run ends on its run room's picture: the game ends there instead of idling on.
-    if (Value(g<"room">) == fixture::kRunRoom) Call(fn<"game_end">);
-}
+// Shot(name): what the window shows, saved as "<name>.png" in the save area at the end of this
+// frame's drawing (the watcher's Draw GUI End).
+ZVS_FUNCTION_OF(oMenuFixture, Shot) { self[v<"Shoot">] = Value(Arg(0)); }
 
 ZVS_DECLARE_METHOD(oMenuFixture, Say);
 
@@ -60,6 +46,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     }
     Global()[v<"FixtureMode">] = Value(self[v<"Mode">]);
     self[v<"Shot">] = Method(m::oMenuFixture::Shot);
+    self[v<"Shoot">] = "";
     self[v<"HubSaid">] = Struct({{v<"Said">, true}});
     self[v<"RunSaid">] = false;
     self[v<"HubHero">] = "HungryGuy";
@@ -122,6 +109,15 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
         ShowDebugMessage(Format("lose: summary of stage %d of %d, strip at y %.1f, share %.0f%%", Value(oLose[v<"dead_stage">]).AsInt32(),
                                 Value(oLose[v<"progress_stage_num">]).AsInt32(), Value(oLose[v<"progress_y">]).AsReal(),
                                 Call(fn<"round">, oLose[v<"percent_num">]).AsReal()));
+    }
+    // The picture asked for in this frame. Each drawn run ends on its run room's picture or on the
+    // map's: the game ends there instead of idling on.
+    if (self[v<"Shoot">] != Value("")) {
+        const Value name = self[v<"Shoot">];
+        self[v<"Shoot">] = "";
+        Call(fn<"screen_save">, name + Value(".png"));
+        ShowDebugMessage(Format("frame %d: shot %s", frame, name.Chars()));
+        if (Value(g<"room">) == fixture::kRunRoom || name == Value("map")) Call(fn<"game_end">);
     }
 }
 
@@ -211,10 +207,7 @@ ZVS_EVENT(oMenuFixture, Step, 2) {
             const Value play = oMap[v<"btn_play">];
             self.Call(v<"Say">, "map: play", play[v<"X">], play[v<"Y">]);
             if (Value(self[v<"MapSince">]) == -1) self[v<"MapSince">] = frame;
-            if (Value(self[v<"MapSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) {
-                self.Call(v<"Shot">, "map");
-                Call(fn<"game_end">);
-            }
+            if (Value(self[v<"MapSince">]) == frame - 60 && self[v<"HubShots">].AsBool()) self.Call(v<"Shot">, "map");
         }
     }
 }

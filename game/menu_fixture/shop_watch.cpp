@@ -18,7 +18,6 @@ using namespace objects;
 namespace shop_watch {
 constexpr int32_t kSettle = 60;
 constexpr int32_t kHubMenu = 4;
-constexpr int32_t kShotSize = 128;
 
 // "x y" of each element of a List of blocks, space separated.
 std::string Places(const Value& list) {
@@ -34,18 +33,10 @@ std::string Places(const Value& list) {
 }
 }  // namespace shop_watch
 
-// Shot(name): the frame as lit (the room's drawing where there are no lights) in a 128 x 128
-// picture "<name>.png" in the save area, as the menu fixture's pictures are.
+// Shot(name): what the window shows, as "<name>.png" in the save area, as the menu fixture's
+// pictures are; called from the watcher's Draw GUI End, when the frame is all drawn.
 ZVS_FUNCTION_OF(oShopFixture, Shot) {
-    Value frame = Call(fn<"instance_exists">, oLightSystem).AsBool() ? Value(oLightSystem[v<"apl_surface_1">]) : Value(-1);
-    if (!Call(fn<"surface_exists">, frame).AsBool()) frame = g<"application_surface">;
-    const Value shot = Call(fn<"surface_create">, shop_watch::kShotSize, shop_watch::kShotSize);
-    Call(fn<"surface_set_target">, shot);
-    Call(fn<"draw_clear_alpha">, 0, 1);
-    Call(fn<"draw_surface_stretched">, frame, 0, 0, shop_watch::kShotSize, shop_watch::kShotSize);
-    Call(fn<"surface_reset_target">);
-    Call(fn<"surface_save">, shot, Arg(0) + Value(".png"));
-    Call(fn<"surface_free">, shot);
+    Call(fn<"screen_save">, Arg(0) + Value(".png"));
     ShowDebugMessage(Format("frame %d: shot %s", self[v<"Frame">].AsInt32(), Value(Arg(0)).Chars()));
 }
 

@@ -4,7 +4,8 @@
 // (tests/e2e/run_test.cpp). The watcher oRunFixture, beside the meta object in the first room,
 // chooses the bomb guy and the test level, goes straight to the run room and says on the
 // runner's output, frame by frame, each run state entered ("frame 250: run Fighting, floor 0
-// stage 0"), where the screens' controls stand once they open, and the room changes.
+// stage 0"), where the screens' controls stand once they open, the break screen's view as it
+// changes, and the room changes.
 //
 // The level: floor 0 a fight, a neutral event (NoEvent) and a boss; then the artifact reward,
 // the path choice (the level asks for it), the card reward and the floor change; floor 1 a boss,
@@ -123,6 +124,8 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Since">] = 0;
     self[v<"Quick">] = false;
     self[v<"Picks">] = 0;
+    self[v<"View">] = "";
+    self[v<"ViewSince">] = 0;
     self[v<"WinState">] = -2;
     self[v<"Room">] = -1;
     self[v<"Plus">] = false;
@@ -224,6 +227,21 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         if (picks != Value(self[v<"Picks">])) Call(m::oRunFixture::Say, Format("%d picked", picks.AsInt32()));
         self[v<"Picks">] = picks;
     }
+    // The break screen's view as it changes (the reward, the deck, the exhausted cards), and the
+    // back button of a view once it has settled there.
+    if (Value(oCardBreak[v<"Active">]).AsBool()) {
+        const Value view = oCardBreak[v<"State">];
+        if (view != Value(self[v<"View">])) {
+            self[v<"View">] = view;
+            self[v<"ViewSince">] = self[v<"Frame">];
+            Call(m::oRunFixture::Say, Value("break view ") + view);
+        }
+        const Value back = oCardBreak[v<"btnBack">];
+        if (view != Value("Cards") && Value(self[v<"Frame">]) == Value(self[v<"ViewSince">]) + Value(kSettle))
+            Call(m::oRunFixture::Say, Format("back at %.1f %.1f", Value(back[v<"X">]).AsReal(), Value(back[v<"Y">]).AsReal()));
+    } else {
+        self[v<"View">] = "";
+    }
     // Where the open screen's controls stand, once it has settled.
     if (Value(self[v<"Frame">]) != Value(self[v<"Since">]) + Value(kSettle)) return;
     auto at = [&](const char* what, const Value& x, const Value& y) {
@@ -238,6 +256,8 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         for (Value card : cards.Elements()) at("card", card[v<"X">], card[v<"Y">]);
         const Value fight = oCardBreak[v<"btnGet">];
         at("fight", fight[v<"X">], fight[v<"Y">]);
+        // The deck view's button, drawn once the first lesson is behind the player.
+        if (Meta[v<"Trained">].AsBool()) at("deck", oCardBreak[v<"btnDeck">][v<"X">], oCardBreak[v<"btnDeck">][v<"Y">]);
     }
     if (name == Value("GetNewArtifact")) {
         const Value offers = Value(oArtifactGiver[v<"Artifacts">]).Call(v<"GetArray">);

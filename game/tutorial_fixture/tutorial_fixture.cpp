@@ -5,7 +5,10 @@
 // enemies, Mr Huggles' give-up countdown, the end screens' phases, the save's progress on each
 // room change and where the screens' controls stand once they have settled. The end-to-end
 // harness plays a recording on the game's own data file and on this one and compares their
-// frames: what the watcher says is what the game's own file went through.
+// frames: what the watcher says is what the game's own file went through. With "-tutorial-shots"
+// it saves what the window shows (screen_save) at two moments of the run: the first card reward
+// settled ("card_reward.png") and the first bubble typed out in a fight with the hand dealt
+// ("fight.png"), the game ending after that.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -36,6 +39,11 @@ ZVS_EVENT(oTutorialFixture, Create, 0) {
     self[v<"Frame">] = 0;
     self[v<"Since">] = 0;
     self[v<"Seen">] = Struct({});
+    self[v<"Shots">] = false;
+    self[v<"Shoot">] = "";
+    self[v<"Taken">] = Struct({});
+    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
+        if (Call(fn<"parameter_string">, i) == text<"-tutorial-shots">) self[v<"Shots">] = true;
 }
 
 // The save's progress: the first lesson given, the tutorial level won.
@@ -91,6 +99,15 @@ ZVS_FUNCTION_OF(oTutorialFixture, Run) {
     }
     if (name == Value("Fighting"))
         for (Value card : Value(oHand[v<"Cards">]).Call(v<"GetArray">).Elements()) at("hand card", card[v<"X">], card[v<"Y">]);
+    // The picture is taken in this frame's Draw GUI End, once everything is on the screen.
+    const auto shoot = [&](const char* shot) {
+        if (!self[v<"Shots">].AsBool() || Call(fn<"variable_struct_exists">, self[v<"Taken">], shot).AsBool()) return;
+        Call(fn<"variable_struct_set">, self[v<"Taken">], shot, true);
+        self[v<"Shoot">] = shot;
+    };
+    const bool bubble = Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool();
+    if (name == Value("Fighting") && bubble && Value(oHand[v<"Cards">]).Call(v<"Length">) > 0) shoot("fight");
+    if (name == Value("GetNewCards")) shoot("card_reward");
     if (name == Value("GetNewArtifact"))
         for (Value offer : Value(oArtifactGiver[v<"Artifacts">]).Call(v<"GetArray">).Elements()) at("artifact", offer[v<"X">], offer[v<"Y">]);
     if (Call(fn<"instance_exists">, oWin).AsBool()) at("next", oWin[v<"btn_next">][v<"X">], oWin[v<"btn_next">][v<"Y">]);
@@ -111,6 +128,15 @@ ZVS_EVENT(oTutorialFixture, Step, 1) {
         Call(m::oTutorialFixture::Change, "bubble", Value("bubble: ") + Value(texts[Value(oDialogue[v<"text_number">]).AsInt32()]));
     }
     if (room == Value(fixture::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oTutorialFixture::Run);
+}
+
+// Draw GUI End: the picture asked for in this frame's step, of the whole window.
+ZVS_EVENT(oTutorialFixture, Draw, 75) {
+    if (self[v<"Shoot">] == Value("")) return;
+    Call(fn<"screen_save">, Value(self[v<"Shoot">]) + Value(".png"));
+    Call(m::oTutorialFixture::Say, Value("shot ") + Value(self[v<"Shoot">]));
+    if (self[v<"Shoot">] == Value("fight")) Call(fn<"game_end">);
+    self[v<"Shoot">] = "";
 }
 
 }  // namespace tutorial_fixture

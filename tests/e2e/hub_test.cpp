@@ -110,18 +110,10 @@ protected:
         const std::string save = "{\"ROOT\":[{\"Trained\":1.0," + fields + "}]}";
         std::ofstream(Area() + "save_data_release.sav", std::ios::binary) << save << '\0';
     }
-    // The saved picture "<name>.png" of the last run compared with its golden picture.
+    // The saved picture "<name>.png" of the last run (a window of 1280 x 720) compared with its
+    // golden picture.
     void ExpectPicture(const std::string& name, const GameRun& run) {
-        SCOPED_TRACE(name);
-        std::ifstream file(Area() + name + ".png", std::ios::binary);
-        ASSERT_TRUE(file) << "the fixture saved no " << name << ".png\n" << run.output;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        int32_t w = 0, h = 0;
-        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-        ASSERT_NE(pixels, nullptr);
-        ASSERT_EQ(w, 128);
-        ASSERT_EQ(h, 128);
-        test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4), 128, 0);
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, Area() + name + ".png", 1280, 720, 0, run.output);
     }
     GameRun Run(const std::string& name, const Script& script) {
         Prepare(1820, 1024);
@@ -189,11 +181,11 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     ASSERT_GT(play.x, 0) << chosen.output;
     ASSERT_LT(play.x, 455) << chosen.output;
 
-    // The same, drawn (in a window of 455 x 256): the hub with the chosen
+    // The same, drawn (in a window of 1280 x 720): the hub with the chosen
     // hero and the map with the chosen level, once each has rested, the game ending after the map.
-    Prepare(455, 256);
+    Prepare(1280, 720);
     const GameRun drawn =
-            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames(455, 256)), {"-hub-hero", "BombGuy", "-hub-shots"}, 120);
+            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames(1280, 720)), {"-hub-hero", "BombGuy", "-hub-shots"}, 300);
     EXPECT_FALSE(drawn.Says("ERROR")) << drawn.output;
     ExpectPicture("hub", drawn);
     ExpectPicture("map", drawn);

@@ -231,16 +231,14 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
 }
 
 // Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
-// the OpenGL device ("-menu-shots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
-// writes them). The settings file starts these runs in a window of 455 x 256 (the pictures show
-// the same at the 1820 x 1024 of the other runs): every
-// frame is drawn, lit and glitched on llvmpipe, whose time goes with the pixels. Each run ends
-// with its run room's picture.
+// the OpenGL device ("-menu-shots") in a window of 1280 x 720, compared with tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes them): every frame is drawn, lit and glitched on llvmpipe. Each
+// run ends with its run room's picture.
 TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
-    harness.WindowSettings(455, 256);
-    Script pause(455, 256);
+    harness.WindowSettings(1280, 720);
+    Script pause(1280, 720);
     pause.Wait(200).Click(kPlayButton).Wait(150).Key(kEscape).Wait(80);
-    Script lose(455, 256);
+    Script lose(1280, 720);
     lose.Wait(200).Click(kPlayButton).Wait(380);
     struct Shot {
         const Script* script;
@@ -250,21 +248,9 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}}, Shot{&lose, "-menu-lose", {"lose_screen"}}}) {
         std::vector<std::string> extra{"-menu-shots"};
         if (*shot.mode) extra.push_back(shot.mode);
-        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 120);
-        for (const char* name : shot.names) {
-            SCOPED_TRACE(name);
-            std::ifstream file(Area() + name + ".png", std::ios::binary);
-            ASSERT_TRUE(file) << "the fixture saved no " << name << ".png\n" << run.output;
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            int32_t w = 0, h = 0;
-            std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h),
-                                                               Image_FreePixels);
-            ASSERT_NE(pixels, nullptr);
-            ASSERT_EQ(w, 128);
-            ASSERT_EQ(h, 128);
-            test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, name, std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4),
-                                            128, 0);
-        }
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 300);
+        for (const char* name : shot.names)
+            test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, Area() + name + ".png", 1280, 720, 0, run.output);
     }
 }
 

@@ -32,8 +32,9 @@ struct At {
     double x, y;
 };
 // Where the screens' controls stand in the room once they have settled (the fixture says them:
-// "answer at", "card at", "fight at", "artifact at", "path at").
-constexpr At kAnswer{318.5, 142.1}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8}, kPath{149.2, 112.0};
+// "answer at", "card at", "fight at", "deck at", "back at", "artifact at", "path at").
+constexpr At kAnswer{318.5, 142.1}, kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2},
+             kTake{405.0, 204.8}, kPath{149.2, 112.0};
 // The card reward's row of four: the hero takes three, and four once the artifact taken (one
 // card more a reward) is his.
 constexpr At kCards[] = {{129.5, 80.9}, {189.8, 80.9}, {250.4, 80.9}, {312.3, 80.9}};
@@ -126,12 +127,13 @@ protected:
     static GameRun Play(GameHarness& harness, const std::string& name, const Script& script, const std::vector<std::string>& extra = {}) {
         return Run(harness, Prepare(harness, name, script), script, extra);
     }
-    // The frame at which the fixture said this, or -1.
-    static int32_t FrameOf(const GameRun& run, const std::string& said) {
-        const size_t at = run.output.find(": " + said);
-        if (at == std::string::npos) return -1;
-        const size_t line = run.output.rfind("frame ", at);
-        return std::atoi(run.output.c_str() + line + 6);
+    // The frame at which the fixture said this (from frame `after` on), or -1.
+    static int32_t FrameOf(const GameRun& run, const std::string& said, int32_t after = 0) {
+        for (size_t at = run.output.find(": " + said); at != std::string::npos; at = run.output.find(": " + said, at + 1)) {
+            const int32_t frame = std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+            if (frame >= after) return frame;
+        }
+        return -1;
     }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -213,6 +215,29 @@ TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
     size_t differ = 0;
     while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
     EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
+}
+
+// On the break screen of a player past the first lessons, the deck button opens the deck view,
+// whose back button (where the screen draws it) leads back to the reward: the picks and "Fight"
+// go on from there into the boss fight.
+TEST_F(RunEndToEnd, TheDeckViewOfTheBreakScreenIsLeftByItsBackButton) {
+    Script script;
+    script.Until(620).Click(kAnswer).Until(870).Click(kDeck).Wait(80).Click(kDeckBack).Wait(40);
+    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+    script.Click(kFight).Wait(120);
+    GameHarness harness;
+    const std::string recording = Prepare(harness, "deck.rec", script);
+    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
+            << "{\"ROOT\":[{\"Trained\":1.0,\"EquipTrained\":1.0,\"TargetTrained\":1.0}]}" << '\0';
+    const GameRun run = Run(harness, recording, script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    int32_t last = 0;
+    for (const char* step : {"run GetNewCards, floor 0 stage 2", "deck at", "break view Deck", "back at", "break view Cards", "3 picked",
+                             "run Fighting, floor 0 stage 2"}) {
+        const int32_t at = FrameOf(run, step, last);
+        EXPECT_GE(at, last) << step << "\n" << run.output;
+        if (at >= last) last = at;
+    }
 }
 
 // As a New Game Plus final the floor's end uploads the standing (one level completed, floor 1)

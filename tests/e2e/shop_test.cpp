@@ -124,23 +124,15 @@ TEST_F(ShopEndToEnd, APurchaseIsSavedAndKeptAndTheBestiaryFilters) {
     EXPECT_TRUE(next.Says("shop: gold 14, sections at 91.6 20.0, 242.9 20.0;")) << next.output;
 }
 
-// The shop's picture once it has settled, drawn on the OpenGL device ("-menu-shots"), compared
-// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes it); the game ends on it. A window of
-// 455 x 256, as the menus' pictures.
+// The shop's picture once it has settled, drawn on the OpenGL device ("-menu-shots") in a window
+// of 1280 x 720, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes it); the game ends
+// on it. The rows show their names and prices.
 TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
-    harness.WindowSettings(455, 256);
-    Script script(455, 256);
+    harness.WindowSettings(1280, 720);
+    Script script(1280, 720);
     script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(80);
-    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 120);
-    std::ifstream file(Area() + "shop.png", std::ios::binary);
-    ASSERT_TRUE(file) << "the fixture saved no shop.png\n" << run.output;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    int32_t w = 0, h = 0;
-    std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-    ASSERT_NE(pixels, nullptr);
-    ASSERT_EQ(w, 128);
-    ASSERT_EQ(h, 128);
-    test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "shop", std::vector<uint8_t>(pixels.get(), pixels.get() + 128 * 128 * 4), 128, 0);
+    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 300);
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "shop", Area() + "shop.png", 1280, 720, 0, run.output);
 }
 
 }  // namespace shop_e2e_test

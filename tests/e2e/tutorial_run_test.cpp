@@ -16,14 +16,11 @@
 #include <vector>
 
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace tutorial_run_e2e_test {
 
 using namespace game_harness;
-
-// Clicks go where the game draws their targets in its window: the 1820 x 1024 of the settings file.
-int32_t WX(double x) { return GameWindowPixel(x, 0).x; }
-int32_t WY(double y) { return GameWindowPixel(0, y).y; }
 
 struct At {
     double x, y;
@@ -35,8 +32,10 @@ constexpr At kPlayButton{128, 235}, kConfirm{227, 20}, kFight{405, 204.8}, kWinN
 constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.3, 88.5}};
 constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
 
+// Clicks go where the game draws their targets in its window: the settings file's size.
 class Script {
 public:
+    explicit Script(int32_t width = 1820, int32_t height = 1024) : width_(width), height_(height) {}
     Script& Wait(int32_t frames) {
         Append(Idle(frames, x_, y_));
         return *this;
@@ -81,12 +80,15 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    int32_t WX(double x) const { return GameWindowPixel(x, 0, width_, height_).x; }
+    int32_t WY(double y) const { return GameWindowPixel(0, y, width_, height_).y; }
     void MoveTo(At at) {
         x_ = WX(at.x);
         y_ = WY(at.y);
         Append(Idle(2, x_, y_));
     }
     void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
+    int32_t width_, height_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
 };
@@ -95,8 +97,8 @@ private:
 // deck's one; the first card reward's two bubbles and three cards; the hand lesson's four
 // bubbles; the second reward's cards; the artifact lesson after the third fight; the boss
 // reward's four bubbles and its cards.
-Script ToTheBoss() {
-    Script script;
+Script ToTheBoss(int32_t width = 1820, int32_t height = 1024) {
+    Script script(width, height);
     script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
     script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards();
     return script;
@@ -203,6 +205,25 @@ TEST_F(TutorialRunEndToEnd, TheTutorialLostToMrHugglesIsWonAllTheSame) {
                                 "run WinLevel, floor 0 stage 3", "bubble: Now the real journey begins.", "win screen 4"});
     EXPECT_EQ(FrameOf(runs.watched, "give-up in 4"), -1) << runs.watched.output;
     EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;
+}
+
+// What a player sees at 1280 x 720 on the first card reward once it has settled, and in the hand
+// lesson's fight, its first bubble typed out over the hero, the armour rack and the dealt hand, compared
+// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): every piece in front of the room's
+// backdrop, the cards' names and effects and the bubble's words readable.
+TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubble) {
+    GameHarness harness;
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards().Until(2320);
+    std::filesystem::remove_all(harness.Folder() + "/qazo");
+    harness.WindowSettings(1280, 720);
+    // Shaders off: the lights' passes would double llvmpipe's work over 2300 frames of this size.
+    std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+    // llvmpipe draws on several threads: the processor time is some times the wall time.
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 600);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    for (const char* name : {"card_reward", "fight"})
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);
 }
 
 }  // namespace tutorial_run_e2e_test

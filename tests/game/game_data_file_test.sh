@@ -33,7 +33,8 @@ if missing: print("missing:", " ".join(missing)); sys.exit(1)
 PY
 
 # The watchers' fixtures play the game's own rooms: past the first room (which holds the watcher)
-# each is the game's, in the game's order; creation order decides which create event sees which.
+# each is the game's, in the game's order (a copy, or marked "game" for the builder to take the
+# game's); creation order decides which create event sees which.
 python3 - "$content" <<'PY' || fail "a fixture's rooms are not the game's"
 import json, sys
 content = sys.argv[1]
@@ -43,7 +44,8 @@ for fixture in ("run", "tutorial", "autoplay", "sweep"):
     rooms = json.load(open(content + "/fixtures/" + fixture + "/rooms.json"))["rooms"]
     first = [i for i in rooms[0]["instances"] if i in game[0]["instances"]]
     if first != game[0]["instances"]: stale.append(fixture + " " + rooms[0]["name"])
-    stale += [fixture + " " + r["name"] for r, g in zip(rooms[1:], game[1:]) if r != g]
+    taken = lambda r, g: r.get("game") is True and (r["index"], r["name"]) == (g["index"], g["name"]) and len(r) == 3
+    stale += [fixture + " " + r["name"] for r, g in zip(rooms[1:], game[1:]) if r != g and not taken(r, g)]
     if len(rooms) != len(game): stale.append(fixture + ": " + str(len(rooms)) + " rooms")
 if stale: print("not the game's:", ", ".join(stale)); sys.exit(1)
 PY

@@ -187,11 +187,23 @@ Objects ReadObjects(const std::vector<std::string>& files) {
 
 // --- rooms ---
 
-std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& objects, int32_t& lastInstanceId) {
+// file: the rooms to build. gameFile: the game's own rooms, which a fixture's room given as
+// {"index", "game": true} stands for, so that fixtures keep no copies of them.
+std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& gameFile, const Objects& objects, int32_t& lastInstanceId) {
     Json json(file);
+    std::unique_ptr<Json> gameRooms;
     std::vector<RoomRecord> rooms;
     int32_t nextId = 100001;
     for (json_object* r : Items(json.root, "rooms")) {
+        if (Member(r, "game") && Bool(r, "game")) {
+            const int64_t wanted = Int(r, "index", -1);
+            if (!gameRooms) gameRooms = std::make_unique<Json>(gameFile);
+            json_object* own = nullptr;
+            for (json_object* g : Items(gameRooms->root, "rooms"))
+                if (Int(g, "index", -1) == wanted) own = g;
+            if (!own) throw Fail(json.file + ": room " + std::to_string(wanted) + " is not one of the game's (" + gameFile + ")");
+            r = own;
+        }
         const int32_t index = int32_t(Int(r, "index", -1));
         if (index < 0) throw Fail(json.file + ": a room needs an index");
         if (size_t(index) >= rooms.size()) {
@@ -240,13 +252,16 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
             }
             room.layers.push_back(layer);
         }
-        LayerRecord& instancesLayer =
-            *std::find_if(room.layers.begin(), room.layers.end(), [](const LayerRecord& l) { return l.name == "Instances"; });
-        // An instance is its object's name, or {"object", "x", "y", "creationCode"}: placed at (x, y),
-        // its creation code run after its Create event.
+        // An instance is its object's name, or {"object", "x", "y", "creationCode", "layer"}: placed at
+        // (x, y) on the named layer (else on "Instances"), its creation code run after its Create
+        // event. Within a layer the instances draw in the order listed, the first furthest back.
         for (json_object* i : Items(r, "instances")) {
             const bool placed = json_object_is_type(i, json_type_object);
             const std::string name = placed ? Text(i, "object") : json_object_get_string(i);
+            const std::string layerName = placed ? Text(i, "layer", "Instances") : "Instances";
+            auto onLayer = std::find_if(room.layers.begin(), room.layers.end(), [&](const LayerRecord& l) { return l.name == layerName; });
+            if (onLayer == room.layers.end()) throw Fail(json.file + ": " + room.name + " places " + name + " on unknown layer " + layerName);
+            if (onLayer->type == 6) throw Fail(json.file + ": " + room.name + " places " + name + " on effect layer " + layerName);
             auto found = objects.index.find(name);
             if (found == objects.index.end()) throw Fail(json.file + ": " + room.name + " places unknown object " + name);
             RoomInstance instance;
@@ -263,7 +278,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const Objects& object
             }
             instance.id = nextId++;
             room.instances.push_back(instance);
-            instancesLayer.instances.push_back(instance.id);
+            onLayer->instances.push_back(instance.id);
         }
         rooms[size_t(index)] = room;
     }
@@ -687,7 +702,7 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     const Objects objects = ReadObjects(objectFiles);
     int32_t lastInstanceId = 100000;
     const std::string roomsFile = (fixture.empty() ? folder : fixture) + "/rooms.json";
-    const std::vector<RoomRecord> rooms = ReadRooms(roomsFile, objects, lastInstanceId);
+    const std::vector<RoomRecord> rooms = ReadRooms(roomsFile, folder + "/rooms.json", objects, lastInstanceId);
 
     DataFileBuilder builder;
     DataFileBuilder::Header header;

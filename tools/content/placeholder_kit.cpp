@@ -627,11 +627,13 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
     return ParseColour(list[size_t(rarity) % list.size()], s.kit.file);
 }
 
-// The card's picture window: where a picture sheet draws and the rarity frame surrounds.
+// The card's picture window: where a picture sheet draws and the rarity frame surrounds; below it
+// the text box, where the game writes the card's text (game/card/card.cpp keeps the same box).
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.16f, W * 0.86f, H * 0.80f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.13f, W * 0.86f, H * 0.49f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.535f, W * 0.92f, H * 0.78f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
@@ -653,7 +655,8 @@ Frames DrawCard(const Settings& s) {
                 FillRoundRect(image, 2, 2, W - 2, H - 2, 3, back);
                 FillRect(image, win.x0 - 1, win.y0 - 1, win.x1 + 1, win.y1 + 1, Shade(back, -0.45f));
                 FillRect(image, win.x0, win.y0, win.x1, win.y1, Shade(back, -0.25f));
-                FillRect(image, win.x0, win.y1 + 3, win.x1, H - 4, Shade(back, 0.12f));  // the name band
+                const Window box = CardTextBox(W, H);
+                FillRect(image, box.x0, box.y0, box.x1, box.y1, Shade(back, -0.3f));
             }
             if (row > 0) {
                 const float half = std::min(W / 2 - 3, float(std::min(row, 3)) * W * 0.13f + 3);
@@ -684,11 +687,12 @@ Frames DrawCard(const Settings& s) {
                 return outer && !inner;
             }, WithAlpha(c, 0.9f * (1 - t * 0.7f)));
         } else if (part == "mark") {
-            // One mark on the face, in the corner the kit gives (the game draws it over the card).
+            // One mark on the face, in the corner the kit gives (the game draws it over the card),
+            // a glyph at its smallest, so that the text box above the bottom corners stays clear.
             const std::string corner = s.Str("corner", "bottom-right");
-            const float size = W * 0.36f;
-            const float x = corner.find("left") != std::string::npos ? size / 2 + 1 : W - size / 2 - 1;
-            const float y = corner.find("top") != std::string::npos ? size / 2 + 1 : H - size / 2 - 1;
+            const float size = float(kGlyphSize + 2);
+            const float x = corner.find("left") != std::string::npos ? size / 2 : W - size / 2;
+            const float y = corner.find("top") != std::string::npos ? size / 2 : H - size / 2;
             Colour c = s.Col("colour", "#ffffff");
             const std::string glyph = SheetGlyph(s, f, &c);
             GlyphInBox(image, s.GlyphOf(glyph), x, y, size, c);
