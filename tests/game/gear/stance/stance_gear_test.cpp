@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/spell/spell_world.h"
+#include "tests/game/gear/gear_world.h"
 
 namespace gear {
 RValue& zvs_GlobalScript_GearStance(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
@@ -26,64 +26,13 @@ namespace stance_gear_test {
 using namespace zvs;
 namespace t = ::stance_gear_test;
 
-constexpr double kIdle = 100;
 enum Stance { kAttack = 0, kDefense = 1, kCool = 2, kNone = 3 };
 
-class StanceGear : public SpellWorld {
+class StanceGear : public GearWorld {
 protected:
-    void SetUp() override {
-        SpellWorld::SetUp();
-        if (HasFatalFailure()) return;
-        gears = New(script<"MetaGearStock">);
-        Fresh();
-    }
-    void Fresh(double attack = 5) {
-        hero = Hero(1000, attack, kIdle);
-        for (int32_t slot = 0; slot < 3; ++slot) {
-            Value placeholder = New(script<"StructGearTemplate">, slot);
-            placeholder[v<"Hero">] = hero.Get();
-            placeholder.Call(v<"Equip">);
-        }
-        ClearPass();
-    }
-    // An item by its constructor: from its catalogue entry when it has one, else as a caller makes
-    // it (the slot of its name).
-    Value Make(const char* item, int32_t rarity) {
-        const std::string member = std::string(item).substr(4);
-        const Value entry = top->Call(fn<"variable_struct_get">, gears.Get(), member.c_str());
-        if (entry.IsStruct()) return Call(script<"CreateGear">, entry, rarity);
-        const char* words[] = {"Weapon", "Head", "Boots"};
-        Value made = top->NewFrom(ScriptByName(item));
-        for (int32_t slot = 0; slot < 3; ++slot)
-            if (member.rfind(words[slot], 0) == 0) {
-                made[v<"Type">] = slot;
-                made[v<"TextType">] = words[slot];
-                made[v<"Name">] = member.substr(std::string(words[slot]).size()).c_str();
-            }
-        made[v<"Rarity">] = rarity;
-        made[v<"MetaGear">] = top->Struct({{v<"Available">, 3}});
-        made[v<"Hero">] = hero.Get();
-        made.Call(v<"Init">);
-        return made;
-    }
-    Value Wear(const char* item, int32_t rarity) {
-        const Value made = Make(item, rarity);
-        made.Call(v<"Equip">);
-        return made;
-    }
-    static std::string Badge(const Value& item) { return Text(item.Call(v<"Stat">)); }
-    static std::string Said(const Value& item) { return Text(item.Call(v<"Text">)); }
-    Value Foe(double hp = 1000, double attack = 1) {
-        const Value enemy = Join("rat", hp, attack, kIdle, "Evil");
-        hero.Get().Call(v<"ChooseTarget">, enemy);
-        return enemy;
-    }
     double StanceNow() { return Spell(hero.Get(), v<"Stance">).Call(v<"Get">).AsReal(); }
     void Enter(int32_t stance) { Spell(hero.Get(), v<"Stance">).Call(v<"Play">, stance); }
-    double Parries() {
-        const Value parry = BuffNamed(hero.Get(), "Parry");
-        return parry == Value(noone) ? 0 : Number(parry[v<"Stack">]);
-    }
+    double Parries() { return Stacks(hero.Get(), "Parry"); }
     // Counts the hero's attacks from now on.
     Value Tally() {
         Value tally = New(script<"Buff">);
@@ -93,9 +42,6 @@ protected:
         tally.Call(v<"SubPreAttack">);
         return tally;
     }
-
-    Rooted gears;
-    Rooted hero;
 };
 
 // Every item's numbers by level (levels outside a catalogue range follow the same rule), its
@@ -175,22 +121,14 @@ TEST_F(StanceGear, EachItemTakesItsNumbersFromItsLevel) {
     EXPECT_EQ(Text(Make("GearWeaponAttackGetParryInCoolioStance", 2).Call(v<"TextStats">)),
               Text(Spell(hero.Get(), v<"Parry">).Call(v<"Text">)));
 
-    Obj global(GlobalStruct_Get());
-    RValue result;
-    result.InitUndefined();
-    gear::zvs_GlobalScript_GearStance2(global.ptr, global.ptr, result, 0, nullptr);
-    gear::zvs_GlobalScript_GearStance(global.ptr, global.ptr, result, 0, nullptr);
-    for (const char* item :
-         {"GearWeaponAttackEnterAttackStance", "GearWeaponAttackEnterDefenseStance", "GearWeaponAttackEnterCoolioStance",
+    RunTopLevel(gear::zvs_GlobalScript_GearStance2);
+    RunTopLevel(gear::zvs_GlobalScript_GearStance);
+    ExpectNamed({"GearWeaponAttackEnterAttackStance", "GearWeaponAttackEnterDefenseStance", "GearWeaponAttackEnterCoolioStance",
           "GearHeadStanceParryEnterDefenseStance", "GearHeadGetDamageEnterCoolioStance",
           "GearBootsGetDamageEnterDefenseStance", "GearBootsStanceExitEnterCoolioStance", "GearHeadGetParry",
           "GearWeaponAttackUpForAttackStance", "GearWeaponAttackGetParryInCoolioStance", "GearHeadGetParryInDefense",
           "GearHeadIncreaseCoolioDuration", "GearHeadDamageAllStanceChange", "GearBootsHealInDefense",
-          "GearBootsParrySplash", "GearBootsDoubleAttackChanceInAttackStance"}) {
-        const Value named = top->Call(fn<"variable_struct_get">, Value(global), item);
-        ASSERT_TRUE(named.IsMethod()) << item;
-        EXPECT_TRUE(top->Call(fn<"is_instanceof">, top->NewFrom(named), ScriptByName(item)).AsBool()) << item;
-    }
+          "GearBootsParrySplash", "GearBootsDoubleAttackChanceInAttackStance"});
 }
 
 // The counting items: each counted event adds one; at the goal the count goes back to 0 and the
