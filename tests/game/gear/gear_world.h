@@ -19,10 +19,10 @@ protected:
         gears = New(zvs::script<"MetaGearStock">);
         Fresh();
     }
-    // A new hero of the fight (1000 hp, no attacks of its own in a few seconds), dressed.
-    void Fresh(double attack = 5) {
+    // A new hero of the fight (no attacks of its own in a few seconds), dressed.
+    void Fresh(double attack = 5, double hp = 1000) {
         using namespace zvs;
-        hero = Hero(1000, attack, kIdle);
+        hero = Hero(hp, attack, kIdle);
         for (int32_t slot = 0; slot < 3; ++slot) {
             Value placeholder = New(script<"StructGearTemplate">, slot);
             placeholder[v<"Hero">] = hero.Get();
