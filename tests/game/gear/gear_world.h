@@ -19,9 +19,11 @@ protected:
         gears = New(zvs::script<"MetaGearStock">);
         Fresh();
     }
-    // A new hero of the fight (no attacks of its own in a few seconds), dressed.
+    // A new hero, dressed, alone in the fight (no attacks of its own in a few seconds).
     void Fresh(double attack = 5, double hp = 1000) {
         using namespace zvs;
+        const Value fighters = Value(Fight()[v<"Fighters">]).Call(v<"GetArray">);
+        for (int32_t i = 0; i < fighters.Length(); ++i) Call(script<"RemoveFighter">, fighters[i]);
         hero = Hero(hp, attack, kIdle);
         for (int32_t slot = 0; slot < 3; ++slot) {
             Value placeholder = New(script<"StructGearTemplate">, slot);
