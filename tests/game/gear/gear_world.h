@@ -1,20 +1,21 @@
-// A fight for the gear stocks' tests: a hero of the fight wearing its three placeholders, items
-// made from their catalogue entries at a level (or, for an item without an entry, as a caller
-// makes it, in the slot its name gives), and an enemy to aim at.
+// A fight for the gear stocks' tests (the card tests' fight, with its hand, pool and card entries):
+// a hero of the fight wearing its three placeholders, items made from their catalogue entries at
+// a level (or, for an item without an entry, as a caller makes it, in the slot its name gives),
+// and an enemy to aim at.
 #pragma once
 
 #include <string>
 
-#include "tests/game/spell/spell_world.h"
+#include "tests/game/card/card_world.h"
 
 namespace game_test {
 
-class GearWorld : public SpellWorld {
+class GearWorld : public CardWorld {
 protected:
     static constexpr double kIdle = 100;
 
     void SetUp() override {
-        SpellWorld::SetUp();
+        CardWorld::SetUp();
         if (HasFatalFailure()) return;
         gears = New(zvs::script<"MetaGearStock">);
         Fresh();
@@ -93,7 +94,6 @@ protected:
     }
 
     Rooted gears;
-    Rooted hero;
 };
 
 }  // namespace game_test
