@@ -1,0 +1,100 @@
+// The mage's meteorite gear worn by a hero in a fight: a cast every few attacks, speed for the
+// casts stored, and fewer casts per meteorite.
+#include <string>
+#include <vector>
+
+#include "tests/game/gear/gear_world.h"
+
+namespace gear {
+RValue& zvs_GlobalScript_GearMageStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace gear
+
+namespace game_test {
+namespace mage_gear_test {
+
+using namespace zvs;
+
+class MageGear : public GearWorld {
+protected:
+    double Casts() { return Spell(hero.Get(), v<"Meteorite">).Call(v<"Count">).AsReal(); }
+};
+
+// Every item's numbers by level, its text and badge; the stock's top-level code names them.
+TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
+    struct Case {
+        const char* item;
+        const char* field;
+        std::vector<double> byLevel;  // levels 0 to 5
+    };
+    const Case cases[] = {
+        {"GearWeaponCast", "AttackNeed", {5, 4, 3, 2, 1, 0}},
+        {"GearWeaponSpdUpForCast", "SpdUp", {0, 0.05, 0.1, 0.15, 0.2, 0.25}},
+        {"GearHeadReduceTargetCast", "ReduceCast", {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + "." + c.field);
+        for (int32_t level = 0; level <= 5; ++level) {
+            const Value item = Make(c.item, level);
+            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
+            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
+                << "level " << level;
+        }
+    }
+    EXPECT_EQ(Said(Make("GearWeaponCast", 1)), "WeaponCast1 4 WeaponCast2");
+    EXPECT_EQ(Badge(Make("GearWeaponCast", 1)), "0/4");
+    EXPECT_EQ(Text(Make("GearWeaponCast", 1).Call(v<"TextStats">)),
+              Text(Spell(hero.Get(), v<"Meteorite">).Call(v<"Text">)));
+    EXPECT_EQ(Said(Make("GearWeaponSpdUpForCast", 2)), "WeaponSpdUpForCast1 10 WeaponSpdUpForCast2");
+    EXPECT_EQ(Said(Make("GearHeadReduceTargetCast", 2)), "HeadReduceTargetCast1 3 HeadReduceTargetCast2");
+    EXPECT_EQ(Badge(Make("GearHeadReduceTargetCast", 2)), "3");
+    RunTopLevel(gear::zvs_GlobalScript_GearMageStock);
+    ExpectNamed({"GearWeaponCast", "GearWeaponSpdUpForCast", "GearHeadReduceTargetCast"});
+}
+
+// A meteorite cast on every fourth attack; the count shows on the badge.
+TEST_F(MageGear, EveryFewAttacksCastAMeteorite) {
+    const Value item = Wear("GearWeaponCast", 1);
+    Foe();
+    for (const char* badge : {"1/4", "2/4", "3/4"}) {
+        hero.Get().Call(v<"Attack">);
+        EXPECT_EQ(Badge(item), badge);
+    }
+    EXPECT_EQ(Casts(), 0);
+    hero.Get().Call(v<"Attack">);
+    EXPECT_EQ(Casts(), 1);
+    EXPECT_EQ(Badge(item), "0/4");
+}
+
+// Attack speed for every cast stored, as the stack is in each update; none without a stack.
+TEST_F(MageGear, StoredCastsSpeedUpAttacks) {
+    struct Case {
+        int32_t casts;
+        double attackTime;
+        const char* badge;
+    };
+    for (const Case& c : {Case{0, 3, "0%"}, Case{4, 3 / 1.4, "40%"}}) {
+        SCOPED_TRACE(c.casts);
+        Fresh();
+        StatOf(hero.Get(), v<"AttackTime">).Call(v<"Set">, 3);
+        const Value item = Wear("GearWeaponSpdUpForCast", 2);
+        Foe();
+        if (c.casts > 0) Spell(hero.Get(), v<"Meteorite">).Call(v<"Play">, c.casts);
+        Frames(1);
+        EXPECT_NEAR(Stat(hero.Get(), v<"AttackTime">), c.attackTime, 1e-9);
+        EXPECT_EQ(Badge(item), c.badge);
+    }
+}
+
+// Fewer casts per meteorite while the helmet is worn, not piling up from update to update.
+TEST_F(MageGear, MeteoritesNeedFewerCasts) {
+    const Value item = Wear("GearHeadReduceTargetCast", 2);
+    Foe();
+    Frames(3);
+    EXPECT_EQ(StatOf(hero.Get(), v<"MeteorBoy">).Call(v<"GetTargetCast">).AsReal(), 7);
+    Off(item);
+    Frames(1);
+    EXPECT_EQ(StatOf(hero.Get(), v<"MeteorBoy">).Call(v<"GetTargetCast">).AsReal(), 10);
+}
+
+}  // namespace mage_gear_test
+}  // namespace game_test
