@@ -14,6 +14,11 @@ struct EnemyRow {
     const char* area;
     const char* made;
 };
+// A summoned mob and the argument it is made with, written as an enemy's.
+struct SummonRow {
+    const char* name;
+    const char* made;
+};
 // An event of the table and the id a level draws it by (-1: a follow-up, reached by its name).
 struct EventRow {
     const char* name;
@@ -21,7 +26,7 @@ struct EventRow {
 };
 extern const EnemyRow kEnemies[];
 extern const size_t kEnemyCount;
-extern const char* const kSummons[];
+extern const SummonRow kSummons[];
 extern const size_t kSummonCount;
 extern const char* const kPets[];
 extern const size_t kPetCount;
