@@ -1,5 +1,5 @@
-// The engineer's boots: a stronger accurate status for every one the wearer starts, and a
-// fight-long armour-gain bonus for every summon it casts.
+// The engineer's boots: a stronger accurate status for every one the wearer starts, a
+// fight-long armour-gain bonus for every summon it casts, and microbots at every fight start.
 #include "game/gear/engineer/engineer_armour_bonus.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -53,5 +53,28 @@ ZVS_METHOD(GearBootsSummonIncreaseArmor, InitRarity) {
 }
 ZVS_METHOD(GearBootsSummonIncreaseArmor, GetNum) { return Value(self[v<"IncreaseArmor">]); }
 ZVS_METHOD(GearBootsSummonIncreaseArmor, Stat) { return Value(self[v<"IncreaseArmor">]); }
+
+// --- GearBootsSummonMicrobots: Bots microbots at every fight start, on the side of the wearer's target ---
+
+ZVS_FUNCTION_OF(GearBootsSummonMicrobotsBuff, Activate) { self.Call(v<"SubFightStart">); }
+ZVS_FUNCTION_OF(GearBootsSummonMicrobotsBuff, FightStart) {
+    const Value owner = self[v<"Owner">];
+    const int64_t bots = Value(self[v<"Creator">][v<"Bots">]).AsInt64();
+    for (int64_t i = 0; i < bots; ++i)
+        owner[v<"Spell">][v<"Summon">].Call(v<"Play">, New(script<"MobMicrobot">), owner[v<"Target">][v<"Side">]);
+}
+ZVS_CONSTRUCTOR(GearBootsSummonMicrobots) {
+    Inherit(script<"StructGear">);
+    Value buff = New(script<"Buff">);
+    buff[v<"Activate">] = Method(m::GearBootsSummonMicrobotsBuff::Activate, buff.Object());
+    buff[v<"FightStart">] = Method(m::GearBootsSummonMicrobotsBuff::FightStart, buff.Object());
+    self[v<"GearBuff">] = buff;
+}
+ZVS_METHOD(GearBootsSummonMicrobots, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    self[v<"Bots">] = Value(self[v<"Rarity">]);
+}
+ZVS_METHOD(GearBootsSummonMicrobots, GetNum) { return Value(self[v<"Bots">]); }
+ZVS_METHOD(GearBootsSummonMicrobots, Stat) { return Value(self[v<"Bots">]); }
 
 }  // namespace gear

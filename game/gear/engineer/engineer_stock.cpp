@@ -1,5 +1,5 @@
-// The engineer's gear stock, top-level code run once at start-up: the constructors written so far
-// reachable by their own names; the older asset of the stock names nothing.
+// The engineer's gear stock, top-level code run once at start-up: the nine constructors reachable
+// by their own names; the older asset of the stock names nothing.
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
@@ -15,6 +15,7 @@ ZVS_GLOBAL_SCRIPT(GearEngineer2) {
     global[v<"GearHeadPlayCardIncreaseArmorUp">] = Method(script<"GearHeadPlayCardIncreaseArmorUp">, Obj());
     global[v<"GearHeadBlockApplyAccurate">] = Method(script<"GearHeadBlockApplyAccurate">, Obj());
     global[v<"GearBootsBuffAccurate">] = Method(script<"GearBootsBuffAccurate">, Obj());
+    global[v<"GearBootsSummonMicrobots">] = Method(script<"GearBootsSummonMicrobots">, Obj());
     global[v<"GearBootsSummonIncreaseArmor">] = Method(script<"GearBootsSummonIncreaseArmor">, Obj());
 }
 

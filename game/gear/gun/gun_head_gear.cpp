@@ -1,5 +1,5 @@
-// The gun hero's head gear: a speed-up for the fight for every kill of the wearer, and attack
-// for every few kills counted.
+// The gun hero's head gear: a speed-up for the fight for every kill of the wearer, attack for
+// every few kills counted, and a target dummy on the wearer's side at every fight start.
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
@@ -9,6 +9,8 @@ using namespace zvs;
 namespace gun_head_gear_cpp {
 // A buff time that means "until the fight ends".
 constexpr int32_t kUntilFightEnd = 9998;
+// The summon spell's own effect.
+constexpr int32_t kSummonEffect = 378;
 }  // namespace gun_head_gear_cpp
 
 // --- GearHeadKillAttackSpeedUp: SpdUp attack speed until the fight ends, per kill of the wearer ---
@@ -66,5 +68,29 @@ ZVS_METHOD(GearHeadKillStreakAttackUp, GetNum) {
     return numbers;
 }
 ZVS_METHOD(GearHeadKillStreakAttackUp, Stat) { return self.Call(v<"AttackUp">); }
+
+// --- GearHeadFightStartSummonTarget: a target dummy of TargetHp on the wearer's side every fight ---
+
+ZVS_FUNCTION_OF(GearHeadFightStartSummonTargetBuff, Activate) { self.Call(v<"SubFightStart">); }
+// Straight into the fight, not through the summon spell.
+ZVS_FUNCTION_OF(GearHeadFightStartSummonTargetBuff, FightStart) {
+    Value dummy = New(script<"MobTarget">, self[v<"Creator">][v<"TargetHp">]);
+    dummy[v<"Side">] = Value(self[v<"Owner">][v<"Side">]);
+    Call(script<"AddFighter">, dummy);
+    New(script<"StructEffect">, dummy, gun_head_gear_cpp::kSummonEffect);
+}
+ZVS_CONSTRUCTOR(GearHeadFightStartSummonTarget) {
+    Inherit(script<"StructGear">);
+    Value buff = New(script<"Buff">);
+    buff[v<"Activate">] = Method(m::GearHeadFightStartSummonTargetBuff::Activate, buff.Object());
+    buff[v<"FightStart">] = Method(m::GearHeadFightStartSummonTargetBuff::FightStart, buff.Object());
+    self[v<"GearBuff">] = buff;
+}
+ZVS_METHOD(GearHeadFightStartSummonTarget, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    self[v<"TargetHp">] = (self[v<"Rarity">] + 1) * 5;
+}
+ZVS_METHOD(GearHeadFightStartSummonTarget, GetNum) { return Value(self[v<"TargetHp">]); }
+ZVS_METHOD(GearHeadFightStartSummonTarget, Stat) { return Value(self[v<"TargetHp">]); }
 
 }  // namespace gear

@@ -13,6 +13,7 @@ ZVS_GLOBAL_SCRIPT(GearGunStock) {
     global[v<"GearWeaponSplash">] = Method(script<"GearWeaponSplash">, Obj());
     global[v<"GearHeadKillAttackSpeedUp">] = Method(script<"GearHeadKillAttackSpeedUp">, Obj());
     global[v<"GearHeadKillStreakAttackUp">] = Method(script<"GearHeadKillStreakAttackUp">, Obj());
+    global[v<"GearHeadFightStartSummonTarget">] = Method(script<"GearHeadFightStartSummonTarget">, Obj());
     global[v<"GearBootsFightStartLoadCrappyBullet">] = Method(script<"GearBootsFightStartLoadCrappyBullet">, Obj());
     global[v<"GearBootsCritHeal">] = Method(script<"GearBootsCritHeal">, Obj());
 }

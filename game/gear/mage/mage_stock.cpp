@@ -11,6 +11,7 @@ ZVS_GLOBAL_SCRIPT(GearMageStock) {
     global[v<"GearWeaponCast">] = Method(script<"GearWeaponCast">, Obj());
     global[v<"GearWeaponSpdUpForCast">] = Method(script<"GearWeaponSpdUpForCast">, Obj());
     global[v<"GearHeadReduceTargetCast">] = Method(script<"GearHeadReduceTargetCast">, Obj());
+    global[v<"GearBootsPlayCardScarecrow">] = Method(script<"GearBootsPlayCardScarecrow">, Obj());
 }
 
 }  // namespace gear

@@ -1,5 +1,5 @@
-// The pet hero's head gear: the fight's pets raised while it is worn, and every pet card in the
-// hand rerolled every few cards played.
+// The pet hero's head gear: the fight's pets raised while it is worn, armour for pet cards
+// played, and every pet card in the hand rerolled every few cards played.
 #include <algorithm>
 
 #include "game/objects.h"
@@ -50,6 +50,30 @@ ZVS_METHOD(GearHeadLvlUp, InitRarity) {
 }
 ZVS_METHOD(GearHeadLvlUp, GetNum) { return Value(self[v<"LvlUp">]); }
 ZVS_METHOD(GearHeadLvlUp, Stat) { return Value(self[v<"LvlUp">]); }
+
+// --- GearHeadArmorForPetCards: Armor for every pet card played but the level-down and the bite ---
+
+ZVS_FUNCTION_OF(GearHeadArmorForPetCardsBuff, Activate) { self.Call(v<"SubPetCardPlay">); }
+ZVS_FUNCTION_OF(GearHeadArmorForPetCardsBuff, PetCardPlay) {
+    const Value card = Arg(0);
+    if (card.IsInstanceof(script<"PetCardLvlDown">) || card.IsInstanceof(script<"PetCardBite">)) return;
+    self[v<"Owner">][v<"Spell">][v<"ArmorUp">].Call(v<"Play">, self[v<"Creator">][v<"Armor">]);
+}
+ZVS_CONSTRUCTOR(GearHeadArmorForPetCards) {
+    Inherit(script<"StructGear">);
+    Value buff = New(script<"Buff">);
+    buff[v<"Activate">] = Method(m::GearHeadArmorForPetCardsBuff::Activate, buff.Object());
+    buff[v<"PetCardPlay">] = Method(m::GearHeadArmorForPetCardsBuff::PetCardPlay, buff.Object());
+    self[v<"GearBuff">] = buff;
+}
+// One more at Epic.
+ZVS_METHOD(GearHeadArmorForPetCards, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    self[v<"Armor">] = self[v<"Rarity">] + 1;
+    if (self[v<"Rarity">] == 4) self[v<"Armor">] += 1;
+}
+ZVS_METHOD(GearHeadArmorForPetCards, GetNum) { return Value(self[v<"Armor">]); }
+ZVS_METHOD(GearHeadArmorForPetCards, Stat) { return Value(self[v<"Armor">]); }
 
 // --- GearHeadCardsHaveRerollChance: every CardGoal cards played, each pet card in the hand rerolled ---
 

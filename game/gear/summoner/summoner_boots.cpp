@@ -1,10 +1,12 @@
-// The summoner's boots: every other buddy healed each second of fighting, and combo stacks for
-// every new summon.
+// The summoner's boots: a Squirrels Bunch card among the next card pick at every fight start,
+// every other buddy healed each second of fighting, and combo stacks for every new summon.
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
 
 using namespace zvs;
+using namespace objects;
 
 // --- GearBootsSummonsRegen: Regen healed on every other buddy each second of fighting ---
 
@@ -59,5 +61,30 @@ ZVS_METHOD(GearBootsSummonGetCombo, InitRarity) {
 }
 ZVS_METHOD(GearBootsSummonGetCombo, GetNum) { return Value(self[v<"Combo">]); }
 ZVS_METHOD(GearBootsSummonGetCombo, Stat) { return Value(self[v<"Combo">]); }
+
+// --- GearBootsSquirrelBunchCardToPull: a Squirrels Bunch card of Squirrel squirrels offered at the next pick ---
+
+// The catalogue entry itself takes the numbers: every such card of the game reads them from then on.
+ZVS_FUNCTION_OF(GearBootsSquirrelBunchCardToPullBuff, Activate) { self.Call(v<"SubFightStart">); }
+ZVS_FUNCTION_OF(GearBootsSquirrelBunchCardToPullBuff, FightStart) {
+    const Value item = self[v<"Creator">];
+    Value entry = Meta[v<"Cards">][v<"SquirrelsBunch">];
+    entry[v<"Rarity">] = Value(item[v<"Rarity">]);
+    entry[v<"Squirrel">] = Value(item[v<"Squirrel">]);
+    Value(oCardGiver[v<"Cards">]).Call(v<"Add">, Call(script<"CreateCard">, entry));
+}
+ZVS_CONSTRUCTOR(GearBootsSquirrelBunchCardToPull) {
+    Inherit(script<"StructGear">);
+    Value buff = New(script<"Buff">);
+    buff[v<"Activate">] = Method(m::GearBootsSquirrelBunchCardToPullBuff::Activate, buff.Object());
+    buff[v<"FightStart">] = Method(m::GearBootsSquirrelBunchCardToPullBuff::FightStart, buff.Object());
+    self[v<"GearBuff">] = buff;
+}
+ZVS_METHOD(GearBootsSquirrelBunchCardToPull, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    self[v<"Squirrel">] = self[v<"Rarity">] + 1;
+}
+ZVS_METHOD(GearBootsSquirrelBunchCardToPull, GetNum) { return Value(self[v<"Squirrel">]); }
+ZVS_METHOD(GearBootsSquirrelBunchCardToPull, Stat) { return Value(self[v<"Squirrel">]); }
 
 }  // namespace gear

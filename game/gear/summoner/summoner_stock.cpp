@@ -1,5 +1,5 @@
-// The summoner's gear stock, top-level code run once at start-up: the constructors written so far
-// reachable by their own names.
+// The summoner's gear stock, top-level code run once at start-up: the ten constructors reachable by
+// their own names.
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
@@ -15,6 +15,7 @@ ZVS_GLOBAL_SCRIPT(GearSummonerStock) {
     global[v<"GearHeadAttackSpellParry">] = Method(script<"GearHeadAttackSpellParry">, Obj());
     global[v<"GearHeadHpUpSummons">] = Method(script<"GearHeadHpUpSummons">, Obj());
     global[v<"GearHeadDrawAnySummonCard">] = Method(script<"GearHeadDrawAnySummonCard">, Obj());
+    global[v<"GearBootsSquirrelBunchCardToPull">] = Method(script<"GearBootsSquirrelBunchCardToPull">, Obj());
     global[v<"GearBootsSummonsRegen">] = Method(script<"GearBootsSummonsRegen">, Obj());
     global[v<"GearBootsSummonGetCombo">] = Method(script<"GearBootsSummonGetCombo">, Obj());
 }

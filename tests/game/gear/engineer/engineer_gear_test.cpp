@@ -51,6 +51,7 @@ TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadBlockApplyAccurate", "Chance", {0, 0.25, 0.5, 0.75, 1, 1.25}},
         {"GearBootsBuffAccurate", "ExtraBuff", {0.15, 0.2, 0.25, 0.3, 0.35, 0.4}},
         {"GearBootsSummonIncreaseArmor", "IncreaseArmor", {0, 3, 6, 9, 12, 15}},
+        {"GearBootsSummonMicrobots", "Bots", {0, 1, 2, 3, 4, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + "." + c.field);
@@ -78,6 +79,7 @@ TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadBlockApplyAccurate", 5, "HeadBlockApplyAccurate1 125 HeadBlockApplyAccurate2", "125%"},
         {"GearBootsBuffAccurate", 2, "BootsBuffAccurate1 25 BootsBuffAccurate2", "25%"},
         {"GearBootsSummonIncreaseArmor", 2, "BootsSummonIncreaseArmor1 6 BootsSummonIncreaseArmor2", "6"},
+        {"GearBootsSummonMicrobots", 3, "BootsSummonMicrobots1 3 BootsSummonMicrobots2", "3"},
     };
     for (const Shown& s : shown) {
         SCOPED_TRACE(s.item);
@@ -90,7 +92,7 @@ TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
     RunTopLevel(gear::zvs_GlobalScript_GearEngineer2);
     ExpectNamed({"GearWeaponAttackTurretBuffed", "GearWeaponAttackUpForEnemies", "GearWeaponAccurate",
                  "GearHeadAttackUpTurret", "GearHeadPlayCardIncreaseArmorUp", "GearHeadBlockApplyAccurate",
-                 "GearBootsBuffAccurate", "GearBootsSummonIncreaseArmor"});
+                 "GearBootsBuffAccurate", "GearBootsSummonMicrobots", "GearBootsSummonIncreaseArmor"});
 }
 
 // Hits on a turret, of either side, deal 1 whatever the attack, and each gives the turret an
@@ -254,6 +256,27 @@ TEST_F(EngineerGear, CardPlaysAndSummonsRaiseArmourGains) {
     EndFight();
     Frames(1);
     EXPECT_EQ(GainOfOne(), 1);
+}
+
+// At every fight start, microbots summoned by the hero onto its target's side.
+TEST_F(EngineerGear, MicrobotsJoinTheTargetsSideAtFightStart) {
+    struct Case {
+        int32_t rarity, bots;
+    };
+    for (const Case& c : {Case{3, 3}, Case{0, 0}}) {
+        SCOPED_TRACE(c.rarity);
+        Fresh();
+        Wear("GearBootsSummonMicrobots", c.rarity);
+        Foe();
+        Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+        int32_t bots = 0;
+        for (Value fighter : Value(Value(Fight()[v<"Enemies">]).Call(v<"GetArray">)).Elements()) {
+            if (Text(fighter[v<"Name">]) != "Microbot") continue;
+            ++bots;
+            EXPECT_TRUE(Value(fighter[v<"Creator">]) == hero.Get());
+        }
+        EXPECT_EQ(bots, c.bots);
+    }
 }
 
 }  // namespace engineer_gear_test

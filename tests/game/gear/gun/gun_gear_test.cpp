@@ -41,6 +41,7 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadKillAttackSpeedUp", "SpdUp", {0.2, 0.4, 0.6, 0.8, 1, 2}},
         {"GearHeadKillStreakAttackUp", "KillGoal", {8, 7, 6, 5, 4, 3}},
         {"GearHeadKillStreakAttackUp", "AtckUp", {1, 1, 1, 1, 1, 1}},
+        {"GearHeadFightStartSummonTarget", "TargetHp", {5, 10, 15, 20, 25, 30}},
         {"GearBootsFightStartLoadCrappyBullet", "Num", {1, 2, 3, 4, 5, 6}},
         {"GearBootsCritHeal", "HealPercent", {0, 0.25, 0.5, 0.75, 1, 1.25}},
     };
@@ -67,6 +68,7 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadKillStreakAttackUp", 2, "HeadKillStreakAttackUp1 6 HeadKillStreakAttackUp2 1 HeadKillStreakAttackUp3", "0"},
         {"GearBootsFightStartLoadCrappyBullet", 4, "BootsFightStartLoadCrappyBullet1 5 BootsFightStartLoadCrappyBullet2", "5"},
         {"GearBootsCritHeal", 2, "BootsCritHeal1 50 BootsCritHeal2", "50%"},
+        {"GearHeadFightStartSummonTarget", 1, "HeadFightStartSummonTarget1 10 HeadFightStartSummonTarget2", "10"},
     };
     for (const Shown& s : shown) {
         SCOPED_TRACE(s.item);
@@ -76,7 +78,8 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
     }
     RunTopLevel(gear::zvs_GlobalScript_GearGunStock);
     ExpectNamed({"GearWeaponBulletBack", "GearWeaponLastBulletCrit", "GearWeaponSplash", "GearHeadKillAttackSpeedUp",
-                 "GearHeadKillStreakAttackUp", "GearBootsFightStartLoadCrappyBullet", "GearBootsCritHeal"});
+                 "GearHeadKillStreakAttackUp", "GearHeadFightStartSummonTarget", "GearBootsFightStartLoadCrappyBullet",
+                 "GearBootsCritHeal"});
 }
 
 // A copy of the front bullet goes in front and fires, so the bullet stays; an empty magazine
@@ -192,6 +195,25 @@ TEST_F(GunGear, CriticalAttacksHeal) {
         hero.Get().Call(v<"Attack">);
         EXPECT_EQ(Hp(hero.Get()), 500 + c.healed);
     }
+}
+
+// Every fight starts with one target dummy of the helmet's hp on the hero's side.
+TEST_F(GunGear, EveryFightStartsWithATargetDummy) {
+    Wear("GearHeadFightStartSummonTarget", 2);
+    Foe();
+    auto dummies = [&] {
+        std::vector<Value> found;
+        for (Value fighter : Value(Value(Fight()[v<"Buddies">]).Call(v<"GetArray">)).Elements())
+            if (Text(fighter[v<"Name">]) == "Target") found.push_back(fighter);
+        return found;
+    };
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+    std::vector<Value> found = dummies();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(Hp(found[0]), 15);
+    EXPECT_EQ(Text(found[0][v<"Side">]), "Good");
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+    EXPECT_EQ(dummies().size(), 2u) << "one more for the next fight";
 }
 
 }  // namespace gun_gear_test

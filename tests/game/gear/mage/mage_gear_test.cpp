@@ -30,6 +30,8 @@ TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearWeaponCast", "AttackNeed", {5, 4, 3, 2, 1, 0}},
         {"GearWeaponSpdUpForCast", "SpdUp", {0, 0.05, 0.1, 0.15, 0.2, 0.25}},
         {"GearHeadReduceTargetCast", "ReduceCast", {1, 2, 3, 4, 5, 6}},
+        {"GearBootsPlayCardScarecrow", "CardNeed", {4, 4, 4, 4, 4, 4}},
+        {"GearBootsPlayCardScarecrow", "Hp", {5, 10, 15, 20, 25, 30}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.item) + "." + c.field);
@@ -47,8 +49,10 @@ TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
     EXPECT_EQ(Said(Make("GearWeaponSpdUpForCast", 2)), "WeaponSpdUpForCast1 10 WeaponSpdUpForCast2");
     EXPECT_EQ(Said(Make("GearHeadReduceTargetCast", 2)), "HeadReduceTargetCast1 3 HeadReduceTargetCast2");
     EXPECT_EQ(Badge(Make("GearHeadReduceTargetCast", 2)), "3");
+    EXPECT_EQ(Said(Make("GearBootsPlayCardScarecrow", 1)), "BootsPlayCardScarecrow1 4 BootsPlayCardScarecrow2 10 BootsPlayCardScarecrow3");
+    EXPECT_EQ(Badge(Make("GearBootsPlayCardScarecrow", 1)), "0/4");
     RunTopLevel(gear::zvs_GlobalScript_GearMageStock);
-    ExpectNamed({"GearWeaponCast", "GearWeaponSpdUpForCast", "GearHeadReduceTargetCast"});
+    ExpectNamed({"GearWeaponCast", "GearWeaponSpdUpForCast", "GearHeadReduceTargetCast", "GearBootsPlayCardScarecrow"});
 }
 
 // A meteorite cast on every fourth attack; the count shows on the badge.
@@ -94,6 +98,33 @@ TEST_F(MageGear, MeteoritesNeedFewerCasts) {
     Off(item);
     Frames(1);
     EXPECT_EQ(StatOf(hero.Get(), v<"MeteorBoy">).Call(v<"GetTargetCast">).AsReal(), 10);
+}
+
+// Every fourth card played, of any kind, summons a scarecrow beside the hero (its hp through the
+// summon power); the count carries over a fight's end.
+TEST_F(MageGear, EveryFourthCardSummonsAScarecrow) {
+    const Value boots = Wear("GearBootsPlayCardScarecrow", 1);
+    Foe();
+    auto play = [&] {
+        const Value card = top->Struct({{v<"Name">, "card"}});
+        for (Value buff : Value(Value(Fight()[v<"ListBuffCardPlay">]).Call(v<"GetArray">)).Elements())
+            buff.Call(v<"CardPlay">, card);
+    };
+    auto scarecrows = [&] {
+        std::vector<Value> found;
+        for (Value fighter : Value(Value(Fight()[v<"Buddies">]).Call(v<"GetArray">)).Elements())
+            if (Text(fighter[v<"Name">]) == "Scarecrow") found.push_back(fighter);
+        return found;
+    };
+    for (int32_t i = 0; i < 3; ++i) play();
+    EXPECT_EQ(Badge(boots), "3/4");
+    EndFight();
+    StatOf(hero.Get(), v<"SummonBoy">)[v<"PercentHp">] = 2;
+    play();
+    EXPECT_EQ(Badge(boots), "0/4");
+    const std::vector<Value> found = scarecrows();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(Hp(found[0]), 20);
 }
 
 }  // namespace mage_gear_test

@@ -47,6 +47,7 @@ TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearWeaponPlayCardSpellPoison", "CardGaol", {3, 3, 3, 3, 3, 3}},
         {"GearWeaponAddPetCard", "Count", {0, 0, 1, 1, 2, 2}},
         {"GearHeadLvlUp", "LvlUp", {3, 6, 9, 12, 15, 18}},
+        {"GearHeadArmorForPetCards", "Armor", {1, 2, 3, 4, 6, 6}},
         {"GearHeadCardsHaveRerollChance", "CardGoal", {5, 4, 3, 2, 1, 0}},
         {"GearBootsPoisonFaster", "Percent", {0.5, 1, 1.5, 2, 2.5, 3}},
         {"GearBootsSpeedUpIfNotPlayPetCard", "SpeedUp", {0.4, 0.6, 0.8, 1, 1.2, 1.4}},
@@ -72,6 +73,7 @@ TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearWeaponPlayCardSpellPoison", 1, "WeaponPlayCardSpellPoison1 4 WeaponPlayCardSpellPoison2", "0/3"},
         {"GearWeaponAddPetCard", 5, "WeaponAddPetCard1 2 WeaponAddPetCard2", "2"},
         {"GearHeadLvlUp", 2, "HeadLvlUp1 9 HeadLvlUp2", "9"},
+        {"GearHeadArmorForPetCards", 4, "HeadArmorForPetCards1 6 HeadArmorForPetCards2", "6"},
         {"GearHeadCardsHaveRerollChance", 1, "HeadCardsHaveRerollChance1 4 HeadCardsHaveRerollChance2", "0/4"},
         {"GearBootsPoisonFaster", 1, "BootsPoisonFaster1 100 BootsPoisonFaster2", "100%"},
         {"GearBootsSpeedUpIfNotPlayPetCard", 0, "BootsSpeedUpIfNotPlayPetCard1 40 BootsSpeedUpIfNotPlayPetCard2", "40%"},
@@ -85,8 +87,8 @@ TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
     }
     RunTopLevel(gear::zvs_GlobalScript_GearPetguyStock);
     ExpectNamed({"GearWeaponPetSpell", "GearWeaponPlayCardSpellPoison", "GearWeaponAddPetCard", "GearHeadLvlUp",
-                 "GearHeadCardsHaveRerollChance", "GearBootsPoisonFaster", "GearBootsSpeedUpIfNotPlayPetCard",
-                 "GearBootsBlockPetLvlUp"});
+                 "GearHeadArmorForPetCards", "GearHeadCardsHaveRerollChance", "GearBootsPoisonFaster",
+                 "GearBootsSpeedUpIfNotPlayPetCard", "GearBootsBlockPetLvlUp"});
 }
 
 // Every few attacks a random pet casts its own card; with no pet the count restarts all the same.
@@ -255,6 +257,22 @@ TEST_F(PetguyGear, BlocksRaiseAPetForTheFight) {
     EXPECT_EQ(Level(pet), 3);
     EndFight();
     EXPECT_EQ(Level(pet), 1);
+}
+
+// Armour for every pet card played, but the level-down and the bite cards.
+TEST_F(PetguyGear, PetCardsPlayedGiveArmour) {
+    Wear("GearHeadArmorForPetCards", 4);
+    struct Case {
+        const char* card;
+        double armour;
+    };
+    double total = 0;
+    for (const Case& c : {Case{"PetCardLvlUp", 6}, Case{"PetCardLvlDown", 0}, Case{"PetCardBite", 0}}) {
+        SCOPED_TRACE(c.card);
+        PlayPetCard(top->NewFrom(ScriptByName(c.card)));
+        total += c.armour;
+        EXPECT_EQ(Stat(hero.Get(), v<"Armor">), total);
+    }
 }
 
 }  // namespace petguy_gear_test

@@ -62,6 +62,7 @@ TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadAttackSpellParry", "AttackNeed", {8, 7, 6, 5, 4, 3}},
         {"GearHeadHpUpSummons", "HpUp", {2, 4, 6, 8, 10, 12}},
         {"GearHeadDrawAnySummonCard", "Rarity", {0, 1, 2, 3, 4, 5}},
+        {"GearBootsSquirrelBunchCardToPull", "Squirrel", {1, 2, 3, 4, 5, 6}},
         {"GearBootsSummonsRegen", "Regen", {1, 2, 3, 4, 5, 6}},
         {"GearBootsSummonGetCombo", "Combo", {0, 1, 2, 3, 4, 5}},
     };
@@ -89,6 +90,7 @@ TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearHeadAttackSpellParry", 4, "HeadAttackSpellParry1 4 HeadAttackSpellParry2", "0/4"},
         {"GearHeadHpUpSummons", 0, "HeadHpUpSummons1 2 HeadHpUpSummons2", "2"},
         {"GearHeadDrawAnySummonCard", 3, "HeadDrawAnySummonCard", "-4"},
+        {"GearBootsSquirrelBunchCardToPull", 0, "BootsSquirrelBunchCardToPull1 1 BootsSquirrelBunchCardToPull2", "1"},
         {"GearBootsSummonsRegen", 1, "BootsSummonsRegen1 2 BootsSummonsRegen2", "2"},
         {"GearBootsSummonGetCombo", 1, "BootsSummonGetCombo1 1 BootsSummonGetCombo2", "1"},
     };
@@ -101,7 +103,8 @@ TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
     RunTopLevel(gear::zvs_GlobalScript_GearSummonerStock);
     ExpectNamed({"GearWeaponAttackUpForSummon", "GearWeaponAttackSpdUpSummons", "GearWeaponSummonDieDrawCard",
                  "GearHeadArmorUpSummon", "GearHeadAttackSpellParry", "GearHeadHpUpSummons",
-                 "GearHeadDrawAnySummonCard", "GearBootsSummonsRegen", "GearBootsSummonGetCombo"});
+                 "GearHeadDrawAnySummonCard", "GearBootsSquirrelBunchCardToPull", "GearBootsSummonsRegen",
+                 "GearBootsSummonGetCombo"});
 }
 
 // Attack for every other fighter of the hero's side, as the side is at each update.
@@ -270,6 +273,33 @@ TEST_F(SummonerGear, EverySummonGetsCombo) {
     for (const char* side : {"Good", "Evil"}) {
         SCOPED_TRACE(side);
         EXPECT_EQ(Stacks(Summon(side), "Combo"), 1);
+    }
+}
+
+// At every fight start the Squirrels Bunch entry itself takes the boots' numbers (so every such
+// card summons that many squirrels from then on) and a card of it joins the next card pick.
+TEST_F(SummonerGear, ASquirrelCardJoinsTheNextPickAtEveryFightStart) {
+    constexpr int32_t kCardGiver = 12;
+    Object(kCardGiver, "oCardGiver", {});
+    ASSERT_TRUE(Object_Link());
+    Object_BuildEventLists();
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kCardGiver);
+    Value giver(kCardGiver);
+    giver[v<"Cards">] = New(script<"List">);
+    Value bunch = Entry(script<"CardSquirrelsBunch">, "SquirrelsBunch", 1, 21);
+    bunch[v<"Squirrel">] = 2;
+    Value cards = Meta()[v<"Cards">];
+    cards[v<"SquirrelsBunch">] = bunch;
+    Wear("GearBootsSquirrelBunchCardToPull", 0);
+    for (int32_t fight = 1; fight <= 2; ++fight) {
+        Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
+        EXPECT_EQ(Number(bunch[v<"Squirrel">]), 1);
+        EXPECT_EQ(Number(bunch[v<"Rarity">]), 0);
+        const Value offered = giver[v<"Cards">];
+        ASSERT_EQ(offered.Call(v<"Length">).AsInt32(), fight);
+        const Value card = offered.Call(v<"Find">, fight - 1);
+        EXPECT_TRUE(card.IsInstanceof(script<"CardSquirrelsBunch">));
+        EXPECT_EQ(Number(card[v<"Rarity">]), 0);
     }
 }
 
