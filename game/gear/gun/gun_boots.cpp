@@ -1,10 +1,14 @@
-// The gun hero's boots: crappy bullets loaded before every fight, and heals for a share of the
-// damage of every critical attack.
+// The gun hero's boots: crappy bullets loaded before every fight, heals for a share of the
+// damage of every critical attack, and an ammunition card of the level's kind before every fight.
+#include <algorithm>
+
+#include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
 
 using namespace zvs;
+using namespace objects;
 
 // --- GearBootsFightStartLoadCrappyBullet: Num crappy bullets loaded before every fight ---
 
@@ -57,5 +61,37 @@ ZVS_METHOD(GearBootsCritHeal, InitRarity) {
 }
 ZVS_METHOD(GearBootsCritHeal, GetNum) { return Call(script<"get_percent">, self[v<"HealPercent">]); }
 ZVS_METHOD(GearBootsCritHeal, Stat) { return Call(script<"get_percent_string">, self[v<"HealPercent">]); }
+
+// --- GearBootsDrawAmmo: a card of AmmoCard, the level's ammunition, into the hand before every fight ---
+
+ZVS_FUNCTION_OF(GearBootsDrawAmmoBuff, Activate) { self.Call(v<"SubPreFightStart">); }
+ZVS_FUNCTION_OF(GearBootsDrawAmmoBuff, PreFightStart) {
+    self[v<"Owner">][v<"Spell">][v<"Draw">].Call(v<"PlayCard">, Call(script<"CreateCard">, self[v<"Creator">][v<"AmmoCard">]));
+}
+ZVS_CONSTRUCTOR(GearBootsDrawAmmo) {
+    Inherit(script<"StructGear">);
+    Value buff = New(script<"Buff">);
+    buff[v<"Activate">] = Method(m::GearBootsDrawAmmoBuff::Activate, buff.Object());
+    buff[v<"PreFightStart">] = Method(m::GearBootsDrawAmmoBuff::PreFightStart, buff.Object());
+    self[v<"GearBuff">] = buff;
+}
+// The card entries by level, the crappy bullet twice; a level past the list takes its nearest end.
+ZVS_METHOD(GearBootsDrawAmmo, InitRarity) {
+    self[v<"Rarity">] = Arg(0);
+    const Value cards = Meta[v<"Cards">];
+    Value typed = Call(fn<"array_create">, 0);
+    typed.Push(cards[v<"BaseCrappyBullet">]);
+    typed.Push(cards[v<"BaseCrappyBullet">]);
+    typed.Push(cards[v<"CritAmmo">]);
+    typed.Push(cards[v<"FastAmmo">]);
+    typed.Push(cards[v<"StunAmmo">]);
+    self[v<"AmmoTyped">] = typed;
+    const int64_t level = std::clamp<int64_t>(Value(self[v<"Rarity">]).AsInt64(), 0, 4);
+    self[v<"AmmoCard">] = Value(typed[static_cast<int32_t>(level)]);
+}
+// One whole text per level, with no number.
+ZVS_METHOD(GearBootsDrawAmmo, Text) {
+    return Call(script<"GetTextGear">, self[v<"TextType">], self[v<"Name">] + Value(self[v<"Rarity">]).String());
+}
 
 }  // namespace gear

@@ -1,5 +1,5 @@
-// The gun hero's gear stock, top-level code run once at start-up: the constructors written so far
-// reachable by their own names.
+// The gun hero's gear stock, top-level code run once at start-up: the nine constructors reachable by
+// their own names.
 #include "runner/script/game_api/game_api.h"
 
 namespace gear {
@@ -16,6 +16,7 @@ ZVS_GLOBAL_SCRIPT(GearGunStock) {
     global[v<"GearHeadFightStartSummonTarget">] = Method(script<"GearHeadFightStartSummonTarget">, Obj());
     global[v<"GearBootsFightStartLoadCrappyBullet">] = Method(script<"GearBootsFightStartLoadCrappyBullet">, Obj());
     global[v<"GearBootsCritHeal">] = Method(script<"GearBootsCritHeal">, Obj());
+    global[v<"GearBootsDrawAmmo">] = Method(script<"GearBootsDrawAmmo">, Obj());
 }
 
 }  // namespace gear

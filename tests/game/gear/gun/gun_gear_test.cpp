@@ -79,7 +79,7 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
     RunTopLevel(gear::zvs_GlobalScript_GearGunStock);
     ExpectNamed({"GearWeaponBulletBack", "GearWeaponLastBulletCrit", "GearWeaponSplash", "GearHeadKillAttackSpeedUp",
                  "GearHeadKillStreakAttackUp", "GearHeadFightStartSummonTarget", "GearBootsFightStartLoadCrappyBullet",
-                 "GearBootsCritHeal"});
+                 "GearBootsCritHeal", "GearBootsDrawAmmo"});
 }
 
 // A copy of the front bullet goes in front and fires, so the bullet stays; an empty magazine
@@ -214,6 +214,32 @@ TEST_F(GunGear, EveryFightStartsWithATargetDummy) {
     EXPECT_EQ(Text(found[0][v<"Side">]), "Good");
     Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerFightStart">);
     EXPECT_EQ(dummies().size(), 2u) << "one more for the next fight";
+}
+
+// Before every fight an ammunition card of the boots' level (the crappy bullet at both lowest
+// levels) comes into the hand, drawn; the description is the level's own text.
+TEST_F(GunGear, AnAmmoCardOfTheLevelComesBeforeEveryFight) {
+    Value cards = Meta()[v<"Cards">];
+    const char* const kinds[] = {"BaseCrappyBullet", "CritAmmo", "FastAmmo", "StunAmmo"};
+    for (const char* kind : kinds) top->Call(fn<"variable_struct_set">, cards, kind, Entry(script<"CardTestTwin">, kind, 1, 2));
+    const Value listener = Listener();
+    struct Case {
+        int32_t rarity;
+        const char* card;
+    };
+    for (const Case& c : {Case{0, "BaseCrappyBullet"}, Case{1, "BaseCrappyBullet"}, Case{2, "CritAmmo"},
+                          Case{3, "FastAmmo"}, Case{4, "StunAmmo"}}) {
+        SCOPED_TRACE(c.rarity);
+        HandCards().Call(v<"Clear">);
+        const Value boots = Make("GearBootsDrawAmmo", c.rarity);
+        EXPECT_EQ(Said(boots), "BootsDrawAmmo" + std::to_string(c.rarity));
+        boots.Call(v<"Equip">);
+        Log();
+        Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerPreFightStart">);
+        EXPECT_EQ(Names(HandCards()), c.card);
+        EXPECT_NE(Log().find(std::string("DrawCard(") + c.card + ")"), std::string::npos);
+        Off(boots);
+    }
 }
 
 }  // namespace gun_gear_test
