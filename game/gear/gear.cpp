@@ -150,4 +150,12 @@ ZVS_CONSTRUCTOR(StructGearTemplate) {
 ZVS_METHOD(StructGearTemplate, DrawGuiPointed) {}
 ZVS_METHOD(StructGearTemplate, toString) { return Value(text<"StructGearTemplate">); }
 
+// The asset's top-level code, run once at start-up: both constructors reachable by name (hero
+// creation and the item moves make placeholders through the global struct).
+ZVS_GLOBAL_SCRIPT(StructGear) {
+    Obj global = Global();
+    global[v<"StructGear">] = Method(script<"StructGear">, Obj());
+    global[v<"StructGearTemplate">] = Method(script<"StructGearTemplate">, Obj());
+}
+
 }  // namespace gear

@@ -6,6 +6,10 @@
 
 #include "tests/game/fighter/fight_world.h"
 
+namespace gear {
+RValue& zvs_GlobalScript_StructGear(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace gear
+
 namespace gear_test {
 
 using namespace zvs;
@@ -279,6 +283,26 @@ TEST_F(Gear, ItemsAndPlaceholdersAreDrawableItems) {
     Drawn();
     placeholder.Call(v<"DrawGuiPointed">);
     EXPECT_EQ(Drawn(), "") << "an empty slot shows no pop-up";
+}
+
+// The asset's top-level code names both constructors: by name, the base makes a real item and the
+// placeholder an empty slot of the type it is given.
+TEST_F(Gear, TheAssetNamesTheBaseAndThePlaceholder) {
+    Obj global(GlobalStruct_Get());
+    RValue result;
+    result.InitUndefined();
+    gear::zvs_GlobalScript_StructGear(global.ptr, global.ptr, result, 0, nullptr);
+    const Value base = top->Call(fn<"variable_struct_get">, Value(global), "StructGear");
+    const Value empty = top->Call(fn<"variable_struct_get">, Value(global), "StructGearTemplate");
+    ASSERT_TRUE(base.IsMethod());
+    ASSERT_TRUE(empty.IsMethod());
+    const Value item = top->NewFrom(base);
+    EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
+    EXPECT_FALSE(item.IsInstanceof(script<"StructGearTemplate">));
+    const Value slot = top->NewFrom(empty, 2);
+    EXPECT_TRUE(slot.IsInstanceof(script<"StructGear">));
+    EXPECT_EQ(Text(slot.Call(v<"toString">)), "StructGearTemplate");
+    EXPECT_EQ(Value(slot[v<"Type">]).AsInt32(), 2);
 }
 
 // The text: the slot word and the name, then up to three numbers; a lone number counts as one,
