@@ -1,0 +1,228 @@
+// The summoner's base, party and attack cards, each made from its catalogue entry and played from
+// the hand in a fight: its face, its text and what the play changed, alone and with two
+// squirrels on the hero's side; then the buffs that count hits or seconds, and the summons.
+#include <map>
+#include <string>
+
+#include "tests/game/card/stock_world.h"
+
+namespace game_test {
+namespace summoner_cards_test {
+
+using namespace zvs;
+
+class SummonerCards : public StockWorld {
+protected:
+    void SetUp() override {
+        StockWorld::SetUp();
+        if (HasFatalFailure()) return;
+        Fresh();
+    }
+    Value HeroNow() { return Fight()[v<"Hero">]; }
+    Value Rat() { return enemy.Get(); }
+    void PlayNow(const Value& card) {
+        Play(card);
+        Step();
+    }
+    Value Squirrel() { return Spell(HeroNow(), v<"Summon">).Call(v<"Play">, New(script<"MobSquirrel">)); }
+    int32_t SideSize() { return static_cast<int32_t>(Number(Value(Fight()[v<"Buddies">]).Call(v<"Length">))); }
+};
+
+// Every card from its entry against a hero of attack 5 aiming at a rat of 60: alone, and with
+// two squirrels (2 hp, attack 2) beside it.
+TEST_F(SummonerCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
+    struct Case {
+        const char* member;
+        bool squirrels;
+        const char* face;
+        const char* text;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"SummonerBaseAttack", false, "[2,5]", "Attack", "hero 40 a0 atk5 t100 []; rat 55 []; hand []"},
+        {"ArmorUpAllSummons", false, "[7,4]", "ArmorUpAllSummons1 4 ArmorUpAllSummons2", "hero 40 a4 atk5 t100 []; rat 60 []; hand []"},
+        {"ArmorUpAllSummons", true, "[7,4]", "ArmorUpAllSummons1 4 ArmorUpAllSummons2",
+         "hero 40 a4 atk5 t100 []; rat 60 []; Squirrel 2 ally [-]; Squirrel 2 ally [-]; hand []"},
+        {"BaseSquirrel", false, "[2,2,18,2]", "Squirrel", "hero 40 a0 atk5 t100 []; rat 60 []; Squirrel 2 ally [-]; hand []"},
+        {"AttackUpSummons", true, "[3,3]", "AttackUpSummons1 3 AttackUpSummons2",
+         "hero 40 a0 atk8 t100 [AttackUp]; rat 60 []; Squirrel 2 ally [-,AttackUp]; Squirrel 2 ally [-,AttackUp]; hand []"},
+        {"AttackSpeedSummon", true, "[5,50%]", "AttackSpeedSummon1 2 AttackSpeedSummon2",
+         "hero 40 a0 atk5 t66.6667 [SpdUp]; rat 60 []; Squirrel 2 ally [-,SpdUp]; Squirrel 2 ally [-,SpdUp]; hand []"},
+        {"Companion", false, "[30,-4]", "Companion", nullptr},
+        {"AttackDrawSummons", false, "[2,5,9,-4]", "AttackDrawSummons", "hero 40 a0 atk5 t100 []; rat 55 []; hand [Attack]"},
+        {"AttackUpAllForHit", true, "[3,4]", "AttackUpAllForHit1 4 AttackUpAllForHit2",
+         "hero 40 a0 atk9 t100 [AttackUp]; rat 60 []; Squirrel 2 ally [-,AttackUp]; Squirrel 2 ally [-,AttackUp]; hand []"},
+        {"BuddiesAttack", false, "[2,-4]", "BuddiesAttack", "hero 40 a0 atk5 t100 []; rat 55 []; hand []"},
+        {"BuddiesAttack", true, "[2,-4]", "BuddiesAttack", "hero 40 a0 atk5 t100 []; rat 51 []; Squirrel 2 ally [-]; Squirrel 2 ally [-]; hand []"},
+        {"AttackOtherAttack", true, "[2,-4]", "AttackOtherAttack1 4 AttackOtherAttack2",
+         "hero 40 a0 atk5 t100 [AttackOtherAttack]; rat 60 []; Squirrel 2 ally [-]; Squirrel 2 ally [-]; hand []"},
+        {"SummonAttacksArmorUp", true, "[]", "SummonAttacksArmorUp1 5 SummonAttacksArmorUp2",
+         "hero 40 a0 atk5 t100 [AttacksGetArmor]; rat 60 []; Squirrel 2 ally [-,AttacksGetArmor]; Squirrel 2 ally [-,AttacksGetArmor]; hand []"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member + std::string(c.squirrels ? " with squirrels" : ""));
+        Fresh();
+        if (c.squirrels) {
+            Squirrel();
+            Squirrel();
+        }
+        Step();
+        const Value entry = EntryOf(c.member);
+        ASSERT_TRUE(Value(entry[v<"Card">]).IsMethod()) << "refused: " << Text(entry[v<"Card">]);
+        const Value card = Held(c.member);
+        EXPECT_EQ(Face(card), c.face);
+        EXPECT_EQ(Text(card.Call(v<"Text">)), c.text);
+        EXPECT_EQ(Text(card.Call(v<"TextStats">)), "");
+        PlayNow(card);
+        if (c.after) EXPECT_EQ(State(), c.after);
+    }
+}
+
+// What the party cards give each fighter of the side, each after its own modifiers; the hit bonus
+// of two plays adds up and the next attack ends both; the volleys follow each attack of the hero.
+TEST_F(SummonerCards, PartyCardsActOnEveryFighterOfTheSide) {
+    const Value first = Squirrel();
+    const Value second = Squirrel();
+    Step();
+    StatOf(second, v<"Armor">)[v<"PercentAdd">] = 0.0;
+    PlayNow(Held("ArmorUpAllSummons"));
+    EXPECT_EQ(Stat(HeroNow(), v<"Armor">), 4);
+    EXPECT_EQ(Stat(first, v<"Armor">), 4);
+    EXPECT_EQ(Stat(second, v<"Armor">), 0) << "its modifiers bring 4 to nothing";
+
+    Fresh();
+    const Value squirrel = Squirrel();
+    Play(Held("AttackUpAllForHit"));
+    Play(Held("AttackUpAllForHit"));
+    Step();
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 13);
+    EXPECT_EQ(Stat(squirrel, v<"Attack">), 10);
+    HeroNow().Call(v<"Attack">);
+    Frames(2);
+    EXPECT_EQ(Hp(Rat()), 47);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5) << "one attack ends both";
+    EXPECT_EQ(Stat(squirrel, v<"Attack">), 10) << "the squirrel has not attacked";
+    EndFight();
+    Step();
+    EXPECT_EQ(CountNamed(HeroNow(), "AttackUp"), 0);
+
+    Fresh();
+    PlayNow(Held("AttackOtherAttack"));
+    HeroNow().Call(v<"Attack">);
+    Step();
+    EXPECT_EQ(Hp(Rat()), 55) << "no one else on the side";
+    const Value late = Squirrel();
+    Step();
+    const Value crow = Join("crow", 30, 1, 100, "Evil");
+    HeroNow().Call(v<"Attack">, crow);
+    Step();
+    EXPECT_EQ(Hp(crow), 25);
+    EXPECT_EQ(Hp(Rat()), 53) << "the volley goes to the hero's target";
+    PlayNow(Held("AttackOtherAttack"));
+    HeroNow().Call(v<"Attack">);
+    Step();
+    EXPECT_EQ(Hp(Rat()), 44) << "two volleys";
+    Frames(250);
+    const double before = Hp(Rat());
+    HeroNow().Call(v<"Attack">);
+    Step();
+    EXPECT_EQ(Hp(Rat()), before - 5) << "both over after 4 s";
+
+    Fresh();
+    const Value guard = Squirrel();
+    Step();
+    PlayNow(Held("SummonAttacksArmorUp"));
+    HeroNow().Call(v<"Attack">);
+    guard.Call(v<"Attack">, Rat());
+    Step();
+    EXPECT_EQ(Stat(HeroNow(), v<"Armor">), 5);
+    EXPECT_EQ(Stat(guard, v<"Armor">), 2);
+}
+
+// The squirrels summoned by a card and the companion: one each per play, gone with the fight.
+TEST_F(SummonerCards, SummonsJoinForTheFight) {
+    PlayNow(Held("Companion"));
+    ASSERT_EQ(SideSize(), 2);
+    const Value companion = Value(Fight()[v<"Buddies">]).Call(v<"Find">, 1);
+    const std::string name = Text(companion[v<"Name">]);
+    EXPECT_TRUE(companion.IsInstanceof(script<"MobMisha">) || companion.IsInstanceof(script<"MobWolf">) ||
+                companion.IsInstanceof(script<"MobCoffee">))
+        << name;
+    Value squirrels = Held("BaseSquirrel");
+    squirrels[v<"Squirrel">] = 2.5;
+    EXPECT_EQ(Face(squirrels), "[2,5,18,5]");
+    PlayNow(squirrels);
+    EXPECT_EQ(SideSize(), 4);
+    EndFight();
+    Frames(2);
+    EXPECT_EQ(SideSize(), 1);
+}
+
+// A fighter of the side killed by the rat.
+class SummonerFallen : public SummonerCards {
+protected:
+    Value KilledSquirrel() {
+        const Value squirrel = Squirrel();
+        Step();
+        StatOf(Rat(), v<"Attack">).Call(v<"Set">, 10);
+        Rat().Call(v<"Attack">, squirrel);
+        Step();
+        return squirrel;
+    }
+};
+
+// The revival: nothing without a fallen fighter of the side; a fallen squirrel comes back with
+// twice its health and attack, and leaves the dead.
+TEST_F(SummonerFallen, AFallenFighterComesBackDoubled) {
+    PlayNow(Held("ResurrectBuddyIncreaseStats"));
+    EXPECT_EQ(SideSize(), 1);
+    const Value crow = Join("crow", 1, 1, 100, "Evil");
+    HeroNow().Call(v<"Attack">, crow);
+    Step();
+    PlayNow(Held("ResurrectBuddyIncreaseStats"));
+    EXPECT_TRUE(Value(crow[v<"IsDead">]).AsBool()) << "an enemy is not brought back";
+    const Value squirrel = KilledSquirrel();
+    ASSERT_TRUE(Value(squirrel[v<"IsDead">]).AsBool());
+    EXPECT_EQ(Face(Held("ResurrectBuddyIncreaseStats")), "[30,-4]");
+    PlayNow(Held("ResurrectBuddyIncreaseStats"));
+    EXPECT_FALSE(Value(squirrel[v<"IsDead">]).AsBool());
+    EXPECT_EQ(Stat(squirrel, v<"MaxHp">), 4);
+    EXPECT_EQ(Hp(squirrel), 4);
+    EXPECT_EQ(Stat(squirrel, v<"Attack">), 4);
+    PlayNow(Held("ResurrectBuddyIncreaseStats"));
+    EXPECT_EQ(Stat(squirrel, v<"MaxHp">), 4) << "no longer among the dead";
+}
+
+// The companions' window: opened by a killed fighter of the side for 1.5 s, for every copy at
+// once; closed again by time or by the fight's end; a death with no killer opens nothing.
+TEST_F(SummonerFallen, CompanionsComeOnlyJustAfterADeath) {
+    const Value early = Held("SummonCompanionIfBuddyDead");
+    EXPECT_EQ(Face(early), "[30,0]");
+    PlayNow(early);
+    EXPECT_EQ(SideSize(), 1);
+    const Value lone = Squirrel();
+    Step();
+    lone.Call(v<"Died">);
+    Step();
+    EXPECT_EQ(Face(Held("SummonCompanionIfBuddyDead")), "[30,0]") << "no killer";
+
+    const Value first = Held("SummonCompanionIfBuddyDead");
+    const Value second = Held("SummonCompanionIfBuddyDead");
+    KilledSquirrel();
+    EXPECT_EQ(Face(first), "[30,2]");
+    EXPECT_EQ(Face(second), "[30,2]");
+    const int32_t before = SideSize();
+    PlayNow(first);
+    EXPECT_EQ(SideSize(), before + 2);
+    Frames(90);
+    EXPECT_EQ(Face(second), "[30,0]") << "after 1.5 s";
+    PlayNow(second);
+    EXPECT_EQ(SideSize(), before + 2);
+    KilledSquirrel();
+    EXPECT_EQ(Face(second), "[30,2]");
+    EndFight();
+    EXPECT_EQ(Face(second), "[30,0]");
+}
+
+}  // namespace summoner_cards_test
+}  // namespace game_test
