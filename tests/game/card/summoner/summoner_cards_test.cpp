@@ -158,6 +158,79 @@ TEST_F(SummonerCards, SummonsJoinForTheFight) {
     EXPECT_EQ(SideSize(), 1);
 }
 
+// The side-count cards count the side when asked (the hero included, pets not): the attack bonus
+// is fixed at the play; the draw gives two to a hero alone.
+TEST_F(SummonerCards, SideCountCardsCountTheSideWhenPlayed) {
+    struct Case {
+        int squirrels;
+        const char* attackFace;
+        double attack;
+        const char* drawFace;
+        const char* hand;
+    };
+    const Case cases[] = {
+        {0, "[3,1]", 6, "[9,2]", "Attack,Attack"},
+        {2, "[3,3]", 8, "[9,1]", "Attack"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.squirrels);
+        Fresh();
+        Pet();
+        Value last;
+        for (int i = 0; i < c.squirrels; ++i) last = Squirrel();
+        Step();
+        const Value up = Held("AttackUpForSummons");
+        EXPECT_EQ(Face(up), c.attackFace);
+        EXPECT_EQ(Text(up.Call(v<"Text">)), "AttackUpForSummons1 4 AttackUpForSummons2");
+        PlayNow(up);
+        EXPECT_EQ(Stat(HeroNow(), v<"Attack">), c.attack);
+        if (c.squirrels > 0) {
+            last.Call(v<"Died">);
+            Frames(2);
+            EXPECT_EQ(Stat(HeroNow(), v<"Attack">), c.attack) << "fixed at the play";
+        }
+        Frames(240);
+        EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5) << "after 4 s";
+        if (c.squirrels > 0) Squirrel();
+        Step();
+        HandCards().Call(v<"Clear">);
+        const Value draw = Held("DrawAnotherIfSolo");
+        EXPECT_EQ(Face(draw), c.drawFace);
+        PlayNow(draw);
+        EXPECT_EQ(Names(HandCards()), c.hand);
+    }
+}
+
+// The rat card's face passes the hero's summon modifiers; its rat lives its 5 s. The card-play
+// buff makes the rest of the side strike at its own play and every later one, not the hero.
+TEST_F(SummonerCards, TheRatAndTheCardPlayStrikes) {
+    const Value card = Held("SummonCardRat");
+    EXPECT_EQ(Face(card), "[2,1,18,10]");
+    EXPECT_EQ(Text(card.Call(v<"Text">)), "SummonCardRat1 5 SummonCardRat2");
+    PlayNow(card);
+    PlayNow(Held("SummonCardRat"));
+    EXPECT_EQ(SideSize(), 3);
+    Frames(320);
+    EXPECT_EQ(SideSize(), 1) << "each rat gone after its 5 s";
+
+    Fresh();
+    const Value alone = Held("CardSummonAttack");
+    EXPECT_EQ(Face(alone), "[30,-4]");
+    PlayNow(alone);
+    EXPECT_EQ(Hp(Rat()), 60) << "no one to strike";
+    EXPECT_EQ(Shown(Value(alone[v<"CardBuff">]).Call(v<"GetDrawVar">)), "[728,20,-4]");
+    Squirrel();
+    Step();
+    PlayNow(Held("BaseArmor"));
+    EXPECT_EQ(Hp(Rat()), 58) << "a squirrel that joined later strikes too";
+    PlayNow(Held("CardSummonAttack"));
+    EXPECT_EQ(Hp(Rat()), 54) << "at its own play: two buffs, two strikes";
+    Frames(370);
+    const double before = Hp(Rat());
+    PlayNow(Held("BaseArmor"));
+    EXPECT_EQ(Hp(Rat()), before) << "both over after 6 s";
+}
+
 // A fighter of the side killed by the rat.
 class SummonerFallen : public SummonerCards {
 protected:
