@@ -231,6 +231,48 @@ TEST_F(SummonerCards, TheRatAndTheCardPlayStrikes) {
     EXPECT_EQ(Hp(Rat()), before) << "both over after 6 s";
 }
 
+// Parry for the rest of the side, not the hero; coffee slimes two a play; hit points for the
+// side's summons until the fight ends, the present ones healed by as much.
+TEST_F(SummonerCards, ParrySlimesAndHitPointsForTheSide) {
+    const Value parry = Held("ParrySummons");
+    EXPECT_EQ(Face(parry), "[31,2]");
+    EXPECT_EQ(Text(parry.Call(v<"TextStats">)), Text(Spell(HeroNow(), v<"Parry">).Call(v<"Text">)));
+    PlayNow(parry);
+    EXPECT_EQ(CountNamed(HeroNow(), "Parry"), 0);
+    const Value squirrel = Squirrel();
+    Step();
+    PlayNow(Held("ParrySummons"));
+    EXPECT_EQ(CountNamed(HeroNow(), "Parry"), 0);
+    EXPECT_EQ(Number(BuffNamed(squirrel, "Parry")[v<"Stack">]), 2);
+
+    // The coffee slime is made on the enemy template, which reads run data this world lacks:
+    // only its face here (the catalogue sweep plays it in the real runner).
+    EXPECT_EQ(Face(Held("SummonCoffeeSlime")), "[30,2]");
+
+    Fresh();
+    const Value whole = Squirrel();
+    const Value wounded = Squirrel();
+    Step();
+    StatOf(wounded, v<"Hp">).Call(v<"Set">, 1);
+    const Value hp = Held("SummonHpUp");
+    EXPECT_EQ(Face(hp), "[18,10]");
+    PlayNow(hp);
+    EXPECT_EQ(Hp(whole), 12);
+    EXPECT_EQ(Stat(whole, v<"MaxHp">), 12);
+    EXPECT_EQ(Hp(wounded), 11);
+    EXPECT_EQ(Shown(Value(hp[v<"CardBuff">]).Call(v<"GetDrawVar">)), "[728,11,10]");
+    const Value later = Squirrel();
+    Step();
+    EXPECT_EQ(Hp(later), 12);
+    EXPECT_EQ(Stat(later, v<"MaxHp">), 12);
+    Frames(60);
+    EXPECT_EQ(Stat(whole, v<"MaxHp">), 12) << "raised again every frame";
+    EndFight();
+    Step();
+    EXPECT_EQ(CountNamed(HeroNow(), "HpUp"), 0);
+    EXPECT_EQ(Hp(Squirrel()), 2) << "after the fight's end";
+}
+
 // A fighter of the side killed by the rat.
 class SummonerFallen : public SummonerCards {
 protected:
@@ -295,6 +337,27 @@ TEST_F(SummonerFallen, CompanionsComeOnlyJustAfterADeath) {
     EXPECT_EQ(Face(second), "[30,2]");
     EndFight();
     EXPECT_EQ(Face(second), "[30,0]");
+}
+
+// Every fallen fighter of the side back at full health; enemies stay dead; the face counts them.
+TEST_F(SummonerFallen, EveryFallenFighterOfTheSideComesBack) {
+    const Value card = Held("ResurrectBuddies");
+    EXPECT_EQ(Face(card), "[30,0]");
+    PlayNow(card);
+    const Value first = KilledSquirrel();
+    const Value second = KilledSquirrel();
+    const Value crow = Join("crow", 1, 1, 100, "Evil");
+    HeroNow().Call(v<"Attack">, crow);
+    Step();
+    const Value again = Held("ResurrectBuddies");
+    EXPECT_EQ(Face(again), "[30,2]");
+    PlayNow(again);
+    for (const Value& squirrel : {first, second}) {
+        EXPECT_FALSE(Value(squirrel[v<"IsDead">]).AsBool());
+        EXPECT_EQ(Hp(squirrel), 2);
+    }
+    EXPECT_TRUE(Value(crow[v<"IsDead">]).AsBool());
+    EXPECT_EQ(Face(again), "[30,0]");
 }
 
 }  // namespace summoner_cards_test
