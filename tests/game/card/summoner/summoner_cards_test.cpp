@@ -6,6 +6,10 @@
 
 #include "tests/game/card/stock_world.h"
 
+namespace card {
+RValue& zvs_GlobalScript_CardSummonerStock2(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace card
+
 namespace game_test {
 namespace summoner_cards_test {
 
@@ -358,6 +362,107 @@ TEST_F(SummonerFallen, EveryFallenFighterOfTheSideComesBack) {
     }
     EXPECT_TRUE(Value(crow[v<"IsDead">]).AsBool());
     EXPECT_EQ(Face(again), "[30,0]");
+}
+
+// The frenzy: the rest of the side doubles its attack (triples with two) and dies at its first
+// hit, armour or not; the hero is left as it is.
+TEST_F(SummonerFallen, TheFrenzyDoublesTheAttackUntilTheFirstHit) {
+    const Value squirrel = Squirrel();
+    const Value armoured = Squirrel();
+    Step();
+    PlayNow(Held("DoubleSummonAttackDeadByHit"));
+    EXPECT_EQ(Stat(squirrel, v<"Attack">), 4);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5);
+    PlayNow(Held("DoubleSummonAttackDeadByHit"));
+    EXPECT_EQ(Stat(squirrel, v<"Attack">), 6);
+    Spell(armoured, v<"ArmorUp">).Call(v<"Play">, 50);
+    Rat().Call(v<"Attack">, armoured);
+    Step();
+    EXPECT_TRUE(Value(armoured[v<"IsDead">]).AsBool()) << "armour kept the whole hit";
+    EXPECT_FALSE(Value(squirrel[v<"IsDead">]).AsBool());
+}
+
+// Squirrels for every fallen fighter of the side that is no squirrel, per running buff; enemies'
+// deaths bring none.
+TEST_F(SummonerFallen, FallenAlliesLeaveSquirrels) {
+    const Value card = Held("DeathRattleSummonSquirrels");
+    EXPECT_EQ(Text(card.Call(v<"Text">)), "DeathRattleSummonSquirrels1 2 DeathRattleSummonSquirrels2");
+    PlayNow(card);
+    StatOf(Rat(), v<"Attack">).Call(v<"Set">, 10);
+    const Value dog = Join("dog", 1, 1, 100, "Good");
+    Step();
+    Rat().Call(v<"Attack">, dog);
+    Frames(2);
+    EXPECT_EQ(SideSize(), 3) << "the hero and two squirrels";
+    const Value squirrel = Value(Fight()[v<"Buddies">]).Call(v<"Find">, 1);
+    Rat().Call(v<"Attack">, squirrel);
+    Frames(2);
+    EXPECT_EQ(SideSize(), 2) << "a squirrel leaves none";
+    const Value crow = Join("crow", 1, 1, 100, "Evil");
+    HeroNow().Call(v<"Attack">, crow);
+    Frames(2);
+    EXPECT_EQ(SideSize(), 2);
+    PlayNow(Held("DeathRattleSummonSquirrels"));
+    const Value cat = Join("cat", 1, 1, 100, "Good");
+    Step();
+    Rat().Call(v<"Attack">, cat);
+    Frames(2);
+    EXPECT_EQ(SideSize(), 6) << "two buffs, four squirrels";
+    EndFight();
+    Frames(2);
+    const Value bird = Join("bird", 1, 1, 100, "Good");
+    Step();
+    const int32_t before = SideSize();
+    Rat().Call(v<"Attack">, bird);
+    Frames(2);
+    EXPECT_EQ(SideSize(), before - 1) << "over with the fight";
+}
+
+// The turncoat fights for the hero's side for 30 s and then goes back; the fight's end does not
+// end it; a boss is not turned.
+TEST_F(SummonerFallen, AnEnemyFightsForTheHeroForThirtySeconds) {
+    const Value crow = Join("crow", 30, 1, 100, "Evil");
+    Step();
+    const Value card = Held("EnemyIsBro");
+    PlayNow(card);
+    EXPECT_EQ(Text(Rat()[v<"Side">]), "Good");
+    EXPECT_EQ(SideSize(), 2);
+    EXPECT_EQ(Number(Value(Fight()[v<"Enemies">]).Call(v<"Length">)), 1);
+    EXPECT_TRUE(Value(crow[v<"Target">]) == Rat()) << "the enemies turn on the taunting turncoat";
+    EXPECT_TRUE(Value(Rat()[v<"Target">]) == crow);
+    EndFight();
+    Step();
+    EXPECT_EQ(Text(Rat()[v<"Side">]), "Good") << "the fight's end leaves it";
+    Frames(1800);
+    EXPECT_EQ(Text(Rat()[v<"Side">]), "Evil");
+    EXPECT_EQ(SideSize(), 1);
+    EXPECT_EQ(CountNamed(Rat(), "EnemyIsBro"), 0);
+
+    Fresh();
+    Rat()[v<"Type">] = "Boss";
+    PlayNow(Held("EnemyIsBro"));
+    EXPECT_EQ(Text(Rat()[v<"Side">]), "Evil");
+    EXPECT_EQ(CountNamed(Rat(), "EnemyIsBro"), 0);
+}
+
+// The stock's top-level code names the twenty-four constructors, each making its own card.
+TEST_F(SummonerCards, TheStocksTopLevelCodeNamesEveryCard) {
+    const char* const names[] = {
+        "CardSummonerBaseAttack", "CardArmorUpAllSummons", "CardBaseSquirrel", "CardAttackUpForSummons",
+        "CardAttackSpeedSummons", "CardCompanion", "CardAttackDrawSummons", "CardAttackUpAllForHit",
+        "CardBuddiesAttack", "CardAttackOtherAttack", "CardSummonAttacksArmorUp", "CardResurrectBuddyIncreaseStats",
+        "CardSummonCompanionIfBuddyDead", "CardSummonCardRat", "CardAttackUpSummons", "CardDrawAnotherIfSolo",
+        "CardCardSummonAttack", "CardParrySummons", "CardSummonCoffeeSlime", "CardSummonHpUp",
+        "CardDoubleSummonAttackDeadByHit", "CardDeathRattleSummonSquirrels", "CardResurrectBuddies", "CardEnemyIsBro"};
+    Obj global(GlobalStruct_Get());
+    RValue result;
+    result.InitUndefined();
+    card::zvs_GlobalScript_CardSummonerStock2(global.ptr, global.ptr, result, 0, nullptr);
+    for (const char* name : names) {
+        const Value named = top->Call(fn<"variable_struct_get">, Value(global), name);
+        ASSERT_TRUE(named.IsMethod()) << name;
+        EXPECT_TRUE(top->Call(fn<"is_instanceof">, top->NewFrom(named), ScriptByName(name)).AsBool()) << name;
+    }
 }
 
 }  // namespace summoner_cards_test
