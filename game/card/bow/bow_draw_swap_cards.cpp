@@ -25,7 +25,7 @@ ZVS_METHOD(CardDrawAttackPoisonDodge, Stats) {
 ZVS_METHOD(CardDrawAttackPoisonDodge, Text) { return Call(script<"GetTextCard">, "DrawAttackPoisonDodge"); }
 // From the catalogue itself, whether the run's pool holds them or not.
 ZVS_METHOD(CardDrawAttackPoisonDodge, Play) {
-    const Value cards = Meta[v<"Cards">];
+    const Value cards = objects::Meta[v<"Cards">];
     const Value draw = self[v<"Hero">][v<"Spell">][v<"Draw">];
     draw.Call(v<"PlayCard">, Call(script<"CreateCard">, Value(cards[v<"BaseCrit">])));
     draw.Call(v<"PlayCard">, Call(script<"CreateCard">, Value(cards[v<"BasePoison">])));

@@ -38,7 +38,7 @@ ZVS_CONSTRUCTOR(CardAttackAndDrawPoison) {
     self[v<"Targeting">] = kit::Int64(kit::kTargetEnemies);
 }
 ZVS_METHOD(CardAttackAndDrawPoison, Stats) {
-    const Value face = Fight[v<"Hero">][v<"Spell">][v<"Attack">].Call(v<"GetDrawVar">, self.Call(v<"GetTarget">));
+    const Value face = objects::Fight[v<"Hero">][v<"Spell">][v<"Attack">].Call(v<"GetDrawVar">, self.Call(v<"GetTarget">));
     return kit::Then(face, kit::kDrawIcon, Value(1.0));
 }
 ZVS_METHOD(CardAttackAndDrawPoison, TextStats) { return self[v<"Hero">][v<"Spell">][v<"Poison">].Call(v<"Text">); }
@@ -109,7 +109,7 @@ ZVS_METHOD(CardPoisonChanceToBack, Play) {
     self[v<"Chance">] -= bow_poison_crit_cards_cpp::kChanceStep;
     const Value copy = Call(script<"CreateCard">, self[v<"MetaCard">]);
     copy[v<"Chance">] = Value(self[v<"Chance">]);
-    oHand.Call(v<"AddToHand">, copy);
+    objects::oHand.Call(v<"AddToHand">, copy);
 }
 
 // --- CardMegaCrit: CritAdd crit charges at once ---

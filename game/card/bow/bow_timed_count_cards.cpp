@@ -92,7 +92,7 @@ ZVS_CONSTRUCTOR(CardDrawForPoison) {
 }
 // Whole stacks only: the sum and the need are cut towards 0 before the division.
 ZVS_METHOD(CardDrawForPoison, CountDraw) {
-    const Value enemies = Fight[v<"Enemies">];
+    const Value enemies = objects::Fight[v<"Enemies">];
     double sum = 0;
     const int64_t count = static_cast<int64_t>(enemies.Call(v<"Length">).AsReal());
     for (int64_t i = 0; i < count; ++i) {

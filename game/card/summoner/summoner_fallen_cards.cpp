@@ -35,7 +35,7 @@ ZVS_METHOD(CardResurrectBuddyIncreaseStats, Stats) {
 ZVS_METHOD(CardResurrectBuddyIncreaseStats, Play) {
     const Value side = self[v<"Hero">][v<"Side">];
     const Value fallen = New(script<"List">);
-    for (Value dead : Value(Fight[v<"Deads">]).Call(v<"GetArray">).Elements())
+    for (Value dead : Value(objects::Fight[v<"Deads">]).Call(v<"GetArray">).Elements())
         if (Value(dead[v<"Side">]) == side) fallen.Call(v<"Add">, dead);
     if (fallen.Call(v<"Length">) == 0) return;
     const Value fighter = fallen.Call(v<"FindRandom">);

@@ -103,7 +103,7 @@ ZVS_CONSTRUCTOR(CardResurrectBuddies) { Inherit(script<"StructCard">); }
 ZVS_METHOD(CardResurrectBuddies, Count) {
     const Value side = self[v<"Hero">][v<"Side">];
     int64_t count = 0;
-    for (Value dead : Value(Fight[v<"Deads">]).Call(v<"GetArray">).Elements())
+    for (Value dead : Value(objects::Fight[v<"Deads">]).Call(v<"GetArray">).Elements())
         if (Value(dead[v<"Side">]) == side) ++count;
     return kit::Int64(count);
 }
@@ -114,7 +114,7 @@ ZVS_METHOD(CardResurrectBuddies, Stats) {
 // A rebirth takes the fighter out of the list, so the walk stays at that index.
 ZVS_METHOD(CardResurrectBuddies, Play) {
     const Value side = self[v<"Hero">][v<"Side">];
-    const Value deads = Fight[v<"Deads">];
+    const Value deads = objects::Fight[v<"Deads">];
     int32_t i = 0;
     while (i < deads.Call(v<"Length">).AsReal()) {
         const Value dead = deads.Call(v<"Find">, i);

@@ -113,5 +113,82 @@ TEST_F(StanceCards, EachStepActsInTheStanceOfItsMoment) {
     EXPECT_TRUE(BuffNamed(HeroNow(), "Stance") == secret);
 }
 
+// The stance-conditional cards, in no stance, the attack, defence, coolio and secret stances:
+// the face, then the parry or draw of a play and the stance it leaves.
+TEST_F(StanceCards, ConditionalCardsFollowTheStanceOfTheirMoment) {
+    struct Case {
+        const char* member;
+        int64_t before;
+        const char* face;
+        int64_t after;
+        const char* changed;
+    };
+    const Case cases[] = {
+        {"AttackDoubleIfAttackStance", 3, "[2,5]", 3, "rat 55"},
+        {"AttackDoubleIfAttackStance", 0, "[2,16]", 0, "rat 45"},
+        {"AttackDoubleIfAttackStance", 1, "[2,5]", 1, "rat 55"},
+        {"ParryMoreIfDefenseStance", 3, "[31,2]", 3, "parry 2"},
+        {"ParryMoreIfDefenseStance", 1, "[31,5]", 1, "parry 5"},
+        {"ExitStanceDraw", 3, "[38,-4,9,0]", 3, "hand 0"},
+        {"ExitStanceDraw", 4, "[38,-4,9,2]", 3, "hand 2"},
+        {"ExitStanceParry", 3, "[38,-4,31,0]", 3, "parry 0"},
+        {"ExitStanceParry", 2, "[38,-4,31,15]", 3, "parry 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member + std::string(" in ") + std::to_string(c.before));
+        Fresh();
+        if (c.before != 3) Enter(c.before);
+        Step();
+        const Value card = Held(c.member);
+        EXPECT_EQ(Face(card), c.face);
+        PlayNow(card);
+        EXPECT_EQ(StanceNow(), c.after);
+        const std::string what = c.changed;
+        if (what.rfind("rat", 0) == 0) EXPECT_NEAR(Hp(Rat()), std::stod(what.substr(4)), 2) << "with the random range";
+        if (what.rfind("parry", 0) == 0) {
+            const Value parry = BuffNamed(HeroNow(), "Parry");
+            ASSERT_TRUE(parry.IsInstanceof(script<"Buff">)) << "made even with nothing";
+            EXPECT_EQ(Number(parry[v<"Stack">]), std::stod(what.substr(6)));
+        }
+        if (what.rfind("hand", 0) == 0) EXPECT_EQ(Number(HandCards().Call(v<"Length">)), std::stod(what.substr(5)));
+    }
+    EXPECT_EQ(Text(Held("ParryMoreIfDefenseStance").Call(v<"Text">)),
+              "ParryMoreIfDefenseStance1 2 ParryMoreIfDefenseStance2 3 ParryMoreIfDefenseStance3");
+}
+
+// The coolio stance from this card lasts 4 s, and 2 s more for each play while it runs; the
+// multi-use cards stand for two plays.
+TEST_F(StanceCards, TheCoolioStanceLengthensAndMultiUseCardsPlayTwice) {
+    Enter(0);
+    Step();
+    const Value card = Held("CoolioStanceTimeAdd");
+    EXPECT_EQ(Face(card), "[37,-4,1,2]");
+    PlayNow(card);
+    const Value coolio = BuffNamed(HeroNow(), "Stance");
+    EXPECT_EQ(StanceNow(), 2);
+    EXPECT_NEAR(Number(coolio[v<"SetTime">]), 4, 1e-9);
+    EXPECT_NEAR(Number(coolio[v<"Time">]), 4, 0.05);
+    Frames(180);
+    PlayNow(Held("CoolioStanceTimeAdd"));
+    EXPECT_TRUE(BuffNamed(HeroNow(), "Stance") == coolio);
+    EXPECT_NEAR(Number(coolio[v<"Time">]), 3, 0.05);
+
+    Fresh();
+    const Value multi = Held("DefenseStanceMultyUse");
+    EXPECT_EQ(Face(multi), "[36,-4,34,2]");
+    EXPECT_EQ(Text(multi.Call(v<"Text">)), "DefenseStanceMultyUse1 2 DefenseStanceMultyUse2");
+    PlayNow(multi);
+    EXPECT_EQ(StanceNow(), 1);
+    EXPECT_EQ(Names(HandCards()), "DefenseStanceMultyUse");
+    EXPECT_EQ(Face(multi), "[36,-4,34,1]");
+    PlayNow(multi);
+    EXPECT_EQ(Names(HandCards()), "");
+    for (const char* member : {"AttackStanceMultyUse", "CoolioStanceMultyUse"}) {
+        Fresh();
+        PlayNow(Held(member));
+        EXPECT_EQ(StanceNow(), std::string(member) == "AttackStanceMultyUse" ? 0 : 2) << member;
+    }
+}
+
 }  // namespace stance_cards_test
 }  // namespace game_test
