@@ -190,5 +190,54 @@ TEST_F(StanceCards, TheCoolioStanceLengthensAndMultiUseCardsPlayTwice) {
     }
 }
 
+// Without the stance artifact the stance-count cards stand at their base; with a stance count
+// on it they grow by it, the timed bonus following the count while it runs.
+TEST_F(StanceCards, StanceCountCardsGrowWithTheStancesEntered) {
+    const Value attack = Held("AttackForStanceChange");
+    EXPECT_EQ(Face(attack), "[2,5]");
+    EXPECT_EQ(Text(attack.Call(v<"Text">)), "AttackForStanceChange1 1 AttackForStanceChange2");
+    EXPECT_EQ(Face(Held("ParryForStanceChange")), "[31,2]");
+    const Value up = Held("AttackUpForStanceChange");
+    EXPECT_EQ(Face(up), "[3,0]");
+    EXPECT_EQ(Text(up.Call(v<"Text">)), "AttackUpForStanceChange1 3 AttackUpForStanceChange2 10 AttackUpForStanceChange3");
+    PlayNow(up);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5);
+
+    // A stand-in for the artifact's counter: only its name and count are read.
+    Fresh();
+    Value control = New(script<"Buff">);
+    control[v<"Name">] = "StanceControl";
+    control[v<"StanceCount">] = 3.0;
+    control.Call(v<"Init">, HeroNow());
+    EXPECT_EQ(Face(Held("AttackForStanceChange")), "[2,20]");
+    PlayNow(Held("ParryForStanceChange"));
+    EXPECT_EQ(Number(BuffNamed(HeroNow(), "Parry")[v<"Stack">]), 5);
+    PlayNow(Held("AttackUpForStanceChange"));
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 14);
+    control[v<"StanceCount">] = 4.0;
+    Step();
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 17);
+}
+
+// The short bonus with parry adds up over two plays; the stance draw takes two cards of the
+// stance tag, or neutral attacks when the pool holds none.
+TEST_F(StanceCards, TheShortBonusAndTheStanceDraw) {
+    const Value card = Held("AttackUpAndParry");
+    EXPECT_EQ(Face(card), "[3,3,31,-4]");
+    EXPECT_EQ(Text(card.Call(v<"Text">)), "AttackUpAndParry1 3 AttackUpAndParry2");
+    PlayNow(card);
+    PlayNow(Held("AttackUpAndParry"));
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 11);
+    EXPECT_EQ(Number(BuffNamed(HeroNow(), "Parry")[v<"Stack">]), 2);
+    Frames(190);
+    EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5);
+
+    Fresh();
+    const Value draw = Held("DrawStanceCards");
+    EXPECT_EQ(Face(draw), "[9,2]");
+    PlayNow(draw);
+    EXPECT_EQ(Number(HandCards().Call(v<"Length">)), 2);
+}
+
 }  // namespace stance_cards_test
 }  // namespace game_test
