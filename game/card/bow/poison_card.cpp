@@ -9,7 +9,7 @@ using namespace zvs;
 
 ZVS_CONSTRUCTOR(CardPoison) {
     Inherit(script<"StructCard">);
-    self[v<"Poison">] = 4;
+    self[v<"Poison">] = 4.0;
 }
 ZVS_METHOD(CardPoison, Stats) { return self[v<"Hero">][v<"Spell">][v<"Poison">].Call(v<"GetDrawVar">, self[v<"Poison">]); }
 ZVS_METHOD(CardPoison, TextStats) { return self[v<"Hero">][v<"Spell">][v<"Poison">].Call(v<"Text">); }
