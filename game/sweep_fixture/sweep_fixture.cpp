@@ -620,7 +620,10 @@ ZVS_SCRIPT(SweepEnemy) {
         const size_t space = pair.find(' ');
         if (space != std::string::npos) {
             const std::string text = pair.substr(space + 1);
-            const Value value = text == "true" ? Value(true) : text == "false" ? Value(false) : Value(std::stod(text));
+            const Value value = text == "true"        ? Value(true)
+                                : text == "false"     ? Value(false)
+                                : text == "undefined" ? Value()
+                                                      : Value(std::stod(text));
             Call(fn<"variable_struct_set">, params, pair.substr(0, space).c_str(), value);
         }
         at = end + 1;

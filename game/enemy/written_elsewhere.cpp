@@ -1,0 +1,10 @@
+// Members the enemies read that areas not built yet write: declared once here, so that the
+// start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace enemy::written_elsewhere {
+
+// The keys of the parameter structs the meat pit's levels and events give their enemies.
+const zvs::WrittenElsewhere kByLevels{"attack_up_max", "dodge", "ef_power", "load_bullet", "meta_card", "multy"};
+
+}  // namespace enemy::written_elsewhere
