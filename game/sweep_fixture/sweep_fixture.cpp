@@ -742,6 +742,13 @@ ZVS_FUNCTION_OF(oSweep, Drive) {
     Call(m::oSweep::KeepTough);
     // The developer console's hold (an event may set it) would stop the run for good.
     if (Global()[v<"GameState">] == Value(5)) Global()[v<"GameState">] = Call(fn<"int64">, 0);
+    // A dialogue (a boss's lines) read to its end, as a player clicking through it ends it.
+    if (Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool()) {
+        Global()[v<"GameState">] = Call(fn<"int64">, 0);
+        oDialogue[v<"dialogue_x">] = noone;
+        oDialogue[v<"dialogue_y">] = noone;
+        oDialogue.Call(v<"EndDialogueFunc">);
+    }
     const Value state = Call(m::oSweep::RunState);
     const Value was = self[v<"RunWas">];
     self[v<"RunWas">] = state;

@@ -21,6 +21,14 @@ ZVS_GLOBAL_SCRIPT(EnemyMeatPit) {
     global[v<"EnemyCursedScientist">] = Method(script<"EnemyCursedScientist">, Obj());
     global[v<"EnemyArmorGainer">] = Method(script<"EnemyArmorGainer">, Obj());
     global[v<"EnemyDefenseTotem">] = Method(script<"EnemyDefenseTotem">, Obj());
+    global[v<"ZadedOdavidToilet">] = Method(script<"ZadedOdavidToilet">, Obj());
+    global[v<"ZadedOdavidHiddenCards">] = Method(script<"ZadedOdavidHiddenCards">, Obj());
+    global[v<"ZadedOdavidGPU">] = Method(script<"ZadedOdavidGPU">, Obj());
+    global[v<"ZadedOdavidStealHp">] = Method(script<"ZadedOdavidStealHp">, Obj());
+    global[v<"ZadedOdavidAccurate">] = Method(script<"ZadedOdavidAccurate">, Obj());
+    global[v<"ZadedOdavidClone">] = Method(script<"ZadedOdavidClone">, Obj());
+    global[v<"ZadedOdavidGetOneDamage">] = Method(script<"ZadedOdavidGetOneDamage">, Obj());
+    global[v<"ZadedOdavidCopyCardEffect">] = Method(script<"ZadedOdavidCopyCardEffect">, Obj());
 }
 
 }  // namespace enemy
