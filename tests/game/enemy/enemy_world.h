@@ -1,5 +1,6 @@
 // A fight for enemy tests: the card world's fight (its hand, pool, test pet and test cards) with a
-// hero of 500 hit points that never attacks on its own, the chosen level's gold per enemy, and
+// hero of 500 hit points that never attacks on its own, the chosen level's gold per enemy, the
+// meat pit not yet completed, a dialogue object that notes what it is given (enemy_world.cpp), and
 // what enemy tests read: an enemy joined and aimed at, its ability rows and skill icons as text,
 // whether a fighter is dead or still in the fight, and the run's gold.
 #pragma once
@@ -16,12 +17,14 @@ protected:
     static constexpr double kGold = 3;
     static constexpr double kIdle = 100;
 
-    void SetUp() override {
-        CardWorld::SetUp();
-        if (HasFatalFailure()) return;
-        Meta()[zvs::v<"LevelStructChosen">] = top->Struct({{zvs::v<"GoldForEnemy">, kGold}});
-        hero = Hero(500, 0, kIdle);
-    }
+    static constexpr int32_t kDialogue = 37;
+
+    void SetUp() override;
+    // The dialogues shown since the last call, "Say(<text>|...;<frame>,...)" each (a text is its
+    // key here).
+    static std::string Said();
+    // What the dialogue's end runs.
+    static void EndDialogue() { zvs::Value(kDialogue).Call(zvs::v<"EndDialogueFunc">); }
     // The common parameter struct; a test adds an enemy's own keys to it.
     zvs::Value Params(double hp, double atTime, double attack) {
         return top->Struct({{zvs::v<"hp">, hp}, {zvs::v<"at_time">, atTime}, {zvs::v<"attack">, attack}});
