@@ -29,6 +29,10 @@ ZVS_GLOBAL_SCRIPT(EnemyMeatPit) {
     global[v<"ZadedOdavidClone">] = Method(script<"ZadedOdavidClone">, Obj());
     global[v<"ZadedOdavidGetOneDamage">] = Method(script<"ZadedOdavidGetOneDamage">, Obj());
     global[v<"ZadedOdavidCopyCardEffect">] = Method(script<"ZadedOdavidCopyCardEffect">, Obj());
+    global[v<"ZadedOdavidTime">] = Method(script<"ZadedOdavidTime">, Obj());
+    global[v<"ZadedOdavidGiga">] = Method(script<"ZadedOdavidGiga">, Obj());
+    global[v<"ZadedOdavidScript">] = Method(script<"ZadedOdavidScript">, Obj());
+    global[v<"ZadedOdavidIllusion">] = Method(script<"ZadedOdavidIllusion">, Obj());
 }
 
 }  // namespace enemy
