@@ -40,6 +40,7 @@ void EnemyWorld::SetUp() {
     Meta()[v<"Levels">] = top->Struct({{v<"MeatPit">, top->Struct({{v<"Completed">, false}})}});
     Obj global(GlobalStruct_Get());
     global[v<"dialogue_log">] = "";
+    global[v<"ChangeVar">] = New(script<"ChangeManager">);
     Object(kDialogue, "oDialogue", {{EVENT_CREATE, 0, "zvs_Object_EnemyTestDialogue_Create_0"}});
     ASSERT_TRUE(Object_Link());
     Object_BuildEventLists();
