@@ -4,8 +4,9 @@
 
 namespace enemy::written_elsewhere {
 
-// The keys of the parameter structs the nursery's and the meat pit's levels and events give
-// their enemies.
-const zvs::WrittenElsewhere kByLevels{"attack_up_max", "dodge", "ef_power", "hp_reduce", "load_bullet", "lvl", "meta_card", "multy", "reborn"};
+// The keys of the parameter structs the nursery's, the meat pit's and the town's levels and events
+// give their enemies.
+const zvs::WrittenElsewhere kByLevels{"attack_up_max", "bandit", "dodge", "ef_power", "hp_reduce", "load_bullet", "lvl",
+                                      "meta_card", "multy", "poison", "reborn", "sheep"};
 
 }  // namespace enemy::written_elsewhere

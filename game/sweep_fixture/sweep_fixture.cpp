@@ -623,6 +623,7 @@ ZVS_SCRIPT(SweepEnemy) {
             const Value value = text == "true"        ? Value(true)
                                 : text == "false"     ? Value(false)
                                 : text == "undefined" ? Value()
+                                : text == "struct"    ? Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}})
                                                       : Value(std::stod(text));
             Call(fn<"variable_struct_set">, params, pair.substr(0, space).c_str(), value);
         }
