@@ -23,6 +23,9 @@ ZVS_FUNCTION_OF(EnemyTestDialogue, ShowDialogue) {
     self[v<"EndDialogueFunc">] = Method(m::EnemyTestDialogue::Nothing);
 }
 ZVS_EVENT(EnemyTestDialogue, Create, 0) {
+    self[v<"Type">] = "Noone";
+    self[v<"dialogue_x">] = noone;
+    self[v<"dialogue_y">] = noone;
     self[v<"ShowDialogue">] = Method(m::EnemyTestDialogue::ShowDialogue);
     self[v<"EndDialogueFunc">] = Method(m::EnemyTestDialogue::Nothing);
 }
