@@ -3,6 +3,7 @@
 // ends the run with a script error after its budget; recursion meets the depth guard.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "fuzz/quiet_streams.h"
@@ -34,6 +35,8 @@ bool Setup() {
     g_VMPumpMessages = [] {
         if (++g_pumps > kPumpBudget) Script_RuntimeError("the input ran past its budget");
     };
+    // What the last inputs left for the collector (their error structs) goes at the end.
+    std::atexit([] { GC_FreeAllObjects(); });
     return true;
 }
 

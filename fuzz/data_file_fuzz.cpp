@@ -15,6 +15,7 @@
 #include "runner/graphics/shader_asset.h"
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
+#include "runner/room/layer.h"
 #include "runner/room/room.h"
 #include "runner/room/room_chunk.h"
 #include "runner/script/error/console.h"
@@ -61,6 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LoadGame_PrePass(image.data(), uint32_t(image.size()));
         LoadGame_ProcessChunks(image.data(), uint32_t(image.size()));
         Room_FreeAll();
+        // Rooms raise the layer ids' high marks: each input starts from none, so a finding
+        // replays alone.
+        Layer_ResetGlobals();
         Sequence_ReleaseAll();
         Sprite_ResetForLoad();
         Audio_FreeSoundTables();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/audio/core/audio_emitter.h"
 #include "fuzz/quiet_streams.h"
 #include "runner/datafile/data_file.h"
 #include "runner/script/error/console.h"
@@ -76,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     TimeLine_ReleaseAll();
     Sequence_ReleaseAll();
+    // The emitters the instances' sound tracks took (the pool the audio shutdown empties).
+    Audio_ReleaseEmitters();
     DataFile_Release();
     return 0;
 }

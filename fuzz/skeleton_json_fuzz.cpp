@@ -38,7 +38,7 @@ void Geometry(skel::Skeleton& s, skel::SkeletonClipping& clip) {
             if (clip.IsClipping()) clip.ClipTriangles(w.data(), quad, 2, r->uvs);
         } else if (a->type == skel::AttachmentType::kMesh) {
             auto* m = static_cast<skel::MeshAttachment*>(a);
-            w.resize(m->vertices.size());
+            w.resize(size_t(m->WorldVerticesLength()));
             m->ComputeWorldVertices(*slot, w.data());
             if (clip.IsClipping())
                 clip.ClipTriangles(w.data(), m->triangles.data(), int32_t(m->triangles.size() / 3), m->uvs.data());

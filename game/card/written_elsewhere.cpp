@@ -4,16 +4,8 @@
 
 namespace card::written_elsewhere {
 
-// The pets' asset binds the pet type by name.
-const zvs::WrittenElsewhere kByPets{"StructPet"};
-
-}  // namespace card::written_elsewhere
-
-namespace card::written_elsewhere {
-
-// The enemy stocks bind the enemies that summon cards make; the summons' stock, the squirrel.
+// The enemy stocks bind the enemies that summon cards make.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
                                        "EnemyGobboHealer", "EnemyGobboPickaxe"};
-const zvs::WrittenElsewhere kBySummons{"MobSquirrel"};
 
 }  // namespace card::written_elsewhere

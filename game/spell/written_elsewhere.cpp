@@ -7,7 +7,5 @@ namespace spell::written_elsewhere {
 // The items that lend spells a bonus: "MarkBuff" and "AccurateBuff" (ExtraBuff), and
 // "RotIncreaseDamage" (TimeIncrease, DamageIncrease).
 const zvs::WrittenElsewhere kByItems{"TimeIncrease", "DamageIncrease"};
-// A pet (StructPet): the entry of its own card.
-const zvs::WrittenElsewhere kByPets{"PetCard"};
 
 }  // namespace spell::written_elsewhere

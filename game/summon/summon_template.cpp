@@ -1,6 +1,6 @@
 // SummonTemplate: the base of the summoned mobs. A fighter of the hero's side, made by the hero,
 // standing at the left edge a few pixels above or below the row, until the summon spell or the
-// fight's layout puts it in its place. The mobs built on it come with the summon catalogue.
+// fight's layout puts it in its place. The mobs built on it are in mobs/.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 

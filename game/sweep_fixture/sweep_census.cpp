@@ -122,7 +122,7 @@ ZVS_SCRIPT(SweepCensus) {
     if (family == "enemies")
         for (size_t i = 0; i < rosters::kEnemyCount; ++i) named(rosters::kEnemies[i].name)[v<"Made">] = rosters::kEnemies[i].made;
     if (family == "summons")
-        for (size_t i = 0; i < rosters::kSummonCount; ++i) named(rosters::kSummons[i]);
+        for (size_t i = 0; i < rosters::kSummonCount; ++i) named(rosters::kSummons[i].name)[v<"Made">] = rosters::kSummons[i].made;
     if (family == "pets")
         for (size_t i = 0; i < rosters::kPetCount; ++i) named(rosters::kPets[i]);
     if (family == "events") {

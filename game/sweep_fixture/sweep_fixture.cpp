@@ -32,6 +32,8 @@ constexpr double kFramesPerSecond = 60;
 // How long, in game seconds, each kind of fight lasts before the sweep ends it.
 constexpr double kEnemySeconds = 30;
 constexpr double kItemSeconds = 3;
+// Summons and pets fight beside the hero this long.
+constexpr double kCompanionSeconds = 30;
 constexpr double kOtherSeconds = 1;
 // A fight the sweep ends does not end at once (an enemy may come back): past this, it fails.
 constexpr double kEndingSeconds = 20;
@@ -473,14 +475,13 @@ ZVS_FUNCTION_OF(oSweep, Summons) {
     const int32_t at = Value(self[v<"Plays">]).AsInt32();
     if (at < units.Length()) {
         const Value unit = units[at];
-        const Value mob = NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars()), 3);
+        const Value mob = Call(script<"SweepEnemy">, unit);
         Value(Fight[v<"Hero">][v<"Spell">][v<"Summon">]).Call(v<"Play">, mob);
-    
         self[v<"Plays">] += 1;
         self[v<"FightBegan">] = Call(m::oSweep::Seconds);
         return;
     }
-    if (Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]) >= Value(kItemSeconds)) Call(m::oSweep::EndFight);
+    if (Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]) >= Value(kCompanionSeconds)) Call(m::oSweep::EndFight);
 }
 
 // The pets' cards in the hand played, one a frame.
@@ -525,7 +526,7 @@ ZVS_FUNCTION_OF(oSweep, InFight) {
         }
         self[v<"Step">] = 1;
     }
-    const double length = use == Use::kEnemies ? kEnemySeconds : kItemSeconds;
+    const double length = use == Use::kEnemies ? kEnemySeconds : use == Use::kPets ? kCompanionSeconds : kItemSeconds;
     if (seconds - Value(self[v<"FightBegan">]) >= Value(length)) Call(m::oSweep::EndFight);
 }
 
@@ -611,6 +612,7 @@ ZVS_SCRIPT(SweepEnemy) {
     const std::string made = Value(unit[v<"Made">]).Chars();
     if (made == "none") return NewFrom(constructor);
     if (made.rfind("number ", 0) == 0) return NewFrom(constructor, std::stod(made.substr(7)));
+    if (made.rfind("pet ", 0) == 0) return NewFrom(constructor, NewFrom(ScriptByName(made.substr(4).c_str())));
     const Value params = Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}});
     size_t at = 0;
     while (at < made.size()) {

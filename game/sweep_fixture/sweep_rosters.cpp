@@ -104,7 +104,7 @@ const EnemyRow kEnemies[] = {
     {"EnemyCapsule", "nursery", "lvl 1"},
     {"EnemyServer", "nursery", "time 10"},
     {"EnemyOgreCage", "nursery", "none"},
-    {"EnemyPetCage", "nursery", ""},
+    {"EnemyPetCage", "nursery", "pet PetCat"},
     {"EnemySacrifice", "nursery", "none"},
     {"EnemyMutatedSnake", "bigcages", ""},
     {"EnemyMutatedDog", "bigcages", ""},
@@ -232,8 +232,33 @@ const EnemyRow kEnemies[] = {
     {"EnemyNukeBomb", "sewers", ""},
     {"EnemyTrashGolem", "sewers", ""},
 };
-// The summoned mobs and the pets.
-const char* const kSummons[] = {"MobSkeleton", "MobTarget", "MobAmmoCrate", "MobDynamite", "MobBomb", "MobStunBomb", "MobMicrobot", "MobSmokeBombDraft", "MobTurret", "MobEngineerTurret", "MobSuperBot", "MobTankRobot", "MobTreasureChest", "MobStool", "MobScarecrow", "MobMisha", "MobWolf", "MobAttackWolf", "MobSmokeBomb", "MobSquirrel", "MobCoffee", "MobCoffeeSlime", "MobCardRat", "MobDynamiteCart"};
+// The summoned mobs, each with the argument its callers make it with (as an enemy's), and the pets.
+const SummonRow kSummons[] = {
+    {"MobSkeleton", "number 3"},
+    {"MobTarget", "number 20"},
+    {"MobAmmoCrate", "number 2"},
+    {"MobDynamite", "none"},
+    {"MobBomb", "none"},
+    {"MobStunBomb", "none"},
+    {"MobMicrobot", "none"},
+    {"MobSmokeBombDraft", "none"},
+    {"MobTurret", "number 2"},
+    {"MobEngineerTurret", "none"},
+    {"MobSuperBot", "none"},
+    {"MobTankRobot", ""},
+    {"MobTreasureChest", "none"},
+    {"MobStool", "number 7"},
+    {"MobScarecrow", "number 7"},
+    {"MobMisha", "none"},
+    {"MobWolf", "none"},
+    {"MobAttackWolf", ""},
+    {"MobSmokeBomb", "none"},
+    {"MobSquirrel", "none"},
+    {"MobCoffee", "none"},
+    {"MobCoffeeSlime", "none"},
+    {"MobCardRat", "time 5"},
+    {"MobDynamiteCart", "number 5"},
+};
 const char* const kPets[] = {"PetSweety", "PetDodge", "PetAttackUp", "PetAttackSpeedUp", "PetPetLvlUp", "PetMark", "PetEthereal", "PetArmor", "PetDamageUp", "PetDamageDown", "PetPlayCard", "PetCat", "PetBullet"};
 // The events of the event table, in its order, with their ids.
 const EventRow kEvents[] = {

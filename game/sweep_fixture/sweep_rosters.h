@@ -9,10 +9,15 @@ namespace sweep_fixture::rosters {
 // An enemy, its area, and the argument it is made with: "" the common parameter struct (hp 30,
 // at_time 2, attack 1), "key value, ..." that struct with those keys added or changed (a number,
 // true, false, undefined, or "struct": a common struct of its own, for an enemy that makes
-// another), "number n" a bare number, "none" no argument.
+// another), "number n" a bare number, "pet P" a new pet of type P, "none" no argument.
 struct EnemyRow {
     const char* name;
     const char* area;
+    const char* made;
+};
+// A summoned mob and the argument it is made with, written as an enemy's.
+struct SummonRow {
+    const char* name;
     const char* made;
 };
 // An event of the table and the id a level draws it by (-1: a follow-up, reached by its name).
@@ -22,7 +27,7 @@ struct EventRow {
 };
 extern const EnemyRow kEnemies[];
 extern const size_t kEnemyCount;
-extern const char* const kSummons[];
+extern const SummonRow kSummons[];
 extern const size_t kSummonCount;
 extern const char* const kPets[];
 extern const size_t kPetCount;

@@ -7,7 +7,13 @@
 // ("b2_*") becomes a run-time error thrown from inside the library. Box2D keeps no lock that
 // the unwind would leave held but the world's "locked" flag during a step: a failure inside a
 // step leaves that world refusing new bodies and joints (each refusal is a run-time error, not
-// an abort). Every other failed assert keeps the C library's behaviour: the message and abort.
+// an abort). Every other failed assert goes on to the C library's own handler, found past this
+// definition, so the rest of the program's asserts behave exactly as without this file.
+//
+// Outside debug mode the library's own build would step over a failed check; Debian's cannot
+// (its assert never returns), so there too the check ends the library call as a run-time error.
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +65,10 @@ extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* fi
         Script_RuntimeErrorText(text);
         throw QZZVSException(std::string(text));
     }
-    std::fprintf(stderr, "%s%s%s:%u: %s%sAssertion `%s' failed.\n", "", "", file ? file : "?", line,
-                 function ? function : "", function ? ": " : "", assertion ? assertion : "?");
+    using AssertFail = void (*)(const char*, const char*, unsigned int, const char*);
+    if (auto next = reinterpret_cast<AssertFail>(dlsym(RTLD_NEXT, "__assert_fail"))) next(assertion, file, line, function);
+    std::fprintf(stderr, "%s:%u: %s%sAssertion `%s' failed.\n", file ? file : "?", line, function ? function : "",
+                 function ? ": " : "", assertion ? assertion : "?");
     std::fflush(stderr);
     std::abort();
 }

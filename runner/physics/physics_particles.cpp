@@ -13,6 +13,35 @@ constexpr float kStride = 0.75f;
 // How hard crowded particles push apart (a share of the speed that would part them in a step).
 constexpr float kPressureStrength = 0.05f;
 constexpr float kMaxWeight = 5.0f;
+// The kinds' strengths: shares of a pair's difference (motion, colour) taken a step, or of the
+// speed of a diameter a step for the pushes and pulls.
+constexpr float kViscousStrength = 0.25f;
+constexpr float kPowderStrength = 0.5f;
+constexpr float kPowderMinWeight = 0.25f;
+constexpr float kTensileStrength = 0.2f;
+constexpr float kStaticPressureStrength = 0.2f;
+constexpr float kRepulsiveStrength = 1.0f;
+constexpr float kSpringStrength = 0.25f;
+constexpr float kElasticStrength = 0.25f;
+constexpr float kSolidStrength = 0.5f;
+constexpr int32_t kColourMix = 64;  // of 256: a quarter of the difference each way
+// Reactive particles link once this close (as a pair weight).
+constexpr float kReactiveWeight = 0.3f;
+constexpr uint32_t kPairKinds = kParticleViscous | kParticlePowder | kParticleTensile | kParticleColourMixing |
+                                kParticleBarrier | kParticleStaticPressure | kParticleReactive | kParticleRepulsive;
+
+void MixColours(uint32_t& a, uint32_t& b) {
+    uint32_t outA = 0, outB = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        int32_t x = int32_t((a >> shift) & 0xFF), y = int32_t((b >> shift) & 0xFF);
+        const int32_t d = (y - x) * kColourMix / 256;
+        x += d, y -= d;
+        outA |= uint32_t(x) << shift, outB |= uint32_t(y) << shift;
+    }
+    a = outA, b = outB;
+}
+
+uint64_t LinkKey(int32_t a, int32_t b) { return uint64_t(uint32_t(std::min(a, b))) << 32 | uint32_t(std::max(a, b)); }
 
 bool InsidePolygon(const std::vector<b2Vec2>& pts, b2Vec2 p) {
     // Crossing count: works for either winding and for any simple polygon.
@@ -49,6 +78,7 @@ int32_t CPhysicsParticles::Create(uint32_t flags, b2Vec2 p, b2Vec2 v, uint32_t c
     colour_.push_back(colour);
     category_.push_back(category);
     group_.push_back(-1);
+    rest_.push_back(b2Vec2(0, 0));
     return Count() - 1;
 }
 
@@ -89,19 +119,23 @@ void CPhysicsParticles::SetCategoryFlags(int32_t category, uint32_t flags) {
 void CPhysicsParticles::RemoveZombies() {
     size_t out = 0;
     std::vector<int32_t> newFirst(groups_.size(), -1), newCount(groups_.size(), 0);
+    std::vector<int32_t> newIndex(pos_.size(), -1);
     for (size_t i = 0; i < pos_.size(); ++i) {
         if (flags_[i] & kParticleZombie) continue;
+        newIndex[i] = int32_t(out);
         const int32_t g = group_[i];
         if (g >= 0) {
             if (newFirst[size_t(g)] < 0) newFirst[size_t(g)] = int32_t(out);
             ++newCount[size_t(g)];
         }
         pos_[out] = pos_[i], vel_[out] = vel_[i], flags_[out] = flags_[i];
-        colour_[out] = colour_[i], category_[out] = category_[i], group_[out] = group_[i];
+        colour_[out] = colour_[i], category_[out] = category_[i], group_[out] = group_[i], rest_[out] = rest_[i];
         ++out;
     }
     if (out == pos_.size()) return;
     pos_.resize(out), vel_.resize(out), flags_.resize(out), colour_.resize(out), category_.resize(out), group_.resize(out);
+    rest_.resize(out);
+    Renumber(newIndex);
     for (size_t g = 0; g < groups_.size(); ++g) {
         groups_[g].first = newFirst[g] < 0 ? 0 : newFirst[g];
         groups_[g].count = newCount[g];
@@ -177,8 +211,35 @@ int32_t CPhysicsParticles::EndGroup(const PhysicsParticleGroupDef& def) {
             if (Create(def.flags, p, v, def.colour, def.category) < 0) break;
             group_.back() = handle;
         }
-    groups_[size_t(handle)].count = Count() - groups_[size_t(handle)].first;
+    PhysicsParticleGroup& made = groups_[size_t(handle)];
+    made.count = Count() - made.first;
+    // The shape at rest, and the springs between neighbouring spring particles.
+    const b2Vec2 centre = GroupCentre(handle);
+    for (int32_t i = made.first; i < made.first + made.count; ++i) rest_[size_t(i)] = pos_[size_t(i)] - centre;
+    const float reach = 1.5f * stride;
+    for (int32_t i = made.first; i < made.first + made.count; ++i) {
+        if (!(flags_[size_t(i)] & kParticleSpring)) continue;
+        for (int32_t j = i + 1; j < made.first + made.count; ++j) {
+            const float d = b2Distance(pos_[size_t(i)], pos_[size_t(j)]);
+            if ((flags_[size_t(j)] & kParticleSpring) && d <= reach) {
+                links_.push_back({i, j, d});
+                linkKeys_.insert(LinkKey(i, j));
+            }
+        }
+    }
     return handle;
+}
+
+void CPhysicsParticles::Renumber(const std::vector<int32_t>& newIndex) {
+    std::vector<Link> kept;
+    linkKeys_.clear();
+    for (const Link& l : links_) {
+        const int32_t a = newIndex[size_t(l.a)], b = newIndex[size_t(l.b)];
+        if (a < 0 || b < 0) continue;
+        kept.push_back({a, b, l.length});
+        linkKeys_.insert(physics_particles_cpp::LinkKey(a, b));
+    }
+    links_.swap(kept);
 }
 
 bool CPhysicsParticles::GroupExists(int32_t handle) const {
@@ -207,7 +268,10 @@ void CPhysicsParticles::JoinGroups(int32_t first, int32_t second) {
         auto copy = v;
         for (size_t i = 0; i < order.size(); ++i) v[i] = copy[order[i]];
     };
-    permute(pos_), permute(vel_), permute(flags_), permute(colour_), permute(category_), permute(group_);
+    permute(pos_), permute(vel_), permute(flags_), permute(colour_), permute(category_), permute(group_), permute(rest_);
+    std::vector<int32_t> newIndex(order.size());
+    for (size_t i = 0; i < order.size(); ++i) newIndex[order[i]] = int32_t(i);
+    Renumber(newIndex);
     for (int32_t& g : group_)
         if (g == second) g = first;
     groupLive_[size_t(second)] = false;
@@ -284,6 +348,8 @@ void CPhysicsParticles::Step(float dt) {
     for (size_t i = 0; i < pos_.size(); ++i)
         if (!(flags_[i] & kParticleWall)) vel_[i] += g;
     Solve(dt);
+    HoldSprings(dt);
+    HoldElasticGroups(dt);
     CollideWithFixtures(dt);
     HoldRigidGroups();
     for (size_t i = 0; i < pos_.size(); ++i) {
@@ -347,6 +413,11 @@ void CPhysicsParticles::Solve(float dt) {
         const b2Vec2 f = (pressurePerWeight * p.w * (ha + hb) * 0.5f) * p.n;
         vel_[size_t(p.a)] -= f;
         vel_[size_t(p.b)] += f;
+        const int32_t ga = group_[size_t(p.a)], gb = group_[size_t(p.b)];
+        if (((flags_[size_t(p.a)] | flags_[size_t(p.b)]) & kPairKinds) ||
+            (ga != gb && ((ga >= 0 && (groups_[size_t(ga)].groupFlags & kParticleGroupSolid)) ||
+                          (gb >= 0 && (groups_[size_t(gb)].groupFlags & kParticleGroupSolid)))))
+            PairKinds(p.a, p.b, p.w, p.n, dt);
         // Damping: only an approach is slowed.
         const float vn = b2Dot(vel_[size_t(p.b)] - vel_[size_t(p.a)], p.n);
         if (vn < 0) {
@@ -354,6 +425,82 @@ void CPhysicsParticles::Solve(float dt) {
             vel_[size_t(p.a)] += dv;
             vel_[size_t(p.b)] -= dv;
         }
+    }
+}
+
+void CPhysicsParticles::PairKinds(int32_t a, int32_t b, float w, b2Vec2 n, float dt) {
+    using namespace physics_particles_cpp;
+    const uint32_t fa = flags_[size_t(a)], fb = flags_[size_t(b)], both = fa & fb, either = fa | fb;
+    const int32_t ga = group_[size_t(a)], gb = group_[size_t(b)];
+    const bool sameGroup = ga >= 0 && ga == gb;
+    b2Vec2& va = vel_[size_t(a)];
+    b2Vec2& vb = vel_[size_t(b)];
+    const float speed = 2 * radius / dt;  // a diameter a step
+    auto push = [&](float amount) {  // apart along n (a pull when negative)
+        va -= amount * n;
+        vb += amount * n;
+    };
+    if (either & kParticleViscous) {
+        const b2Vec2 dv = (kViscousStrength * w) * (vb - va);
+        va += dv;
+        vb -= dv;
+    }
+    if ((either & kParticlePowder) && w > kPowderMinWeight) push(kPowderStrength * (w - kPowderMinWeight) * speed);
+    if ((both & kParticleTensile) && !(either & kParticlePowder)) push(-kTensileStrength * w * (1 - w) * speed);
+    if (both & kParticleStaticPressure) push(kStaticPressureStrength * w * speed);
+    if ((either & kParticleRepulsive) && !sameGroup) push(kRepulsiveStrength * w * speed);
+    if (both & kParticleColourMixing) MixColours(colour_[size_t(a)], colour_[size_t(b)]);
+    // A barrier, or a solid group, lets no other group's particle come closer.
+    const bool solid = (ga >= 0 && (groups_[size_t(ga)].groupFlags & kParticleGroupSolid)) ||
+                       (gb >= 0 && (groups_[size_t(gb)].groupFlags & kParticleGroupSolid));
+    if (!sameGroup && ((either & kParticleBarrier) || solid)) {
+        // The barrier, a wall or the solid group's particle holds its ground: the other particle
+        // takes the whole stop, and is pushed back out of it.
+        const bool aHolds = (fa & (kParticleWall | kParticleBarrier)) || (ga >= 0 && (groups_[size_t(ga)].groupFlags & kParticleGroupSolid));
+        const bool bHolds = (fb & (kParticleWall | kParticleBarrier)) || (gb >= 0 && (groups_[size_t(gb)].groupFlags & kParticleGroupSolid));
+        const float shareA = aHolds == bHolds ? 0.5f : aHolds ? 0.0f : 1.0f;
+        const float vn = b2Dot(vb - va, n);
+        const float out = std::min(vn, 0.0f) - kSolidStrength * w * speed;
+        va += (shareA * out) * n;
+        vb -= ((1 - shareA) * out) * n;
+    }
+    if ((both & kParticleReactive) && !sameGroup && w >= kReactiveWeight && linkKeys_.insert(LinkKey(a, b)).second)
+        links_.push_back({a, b, (1 - w) * 2 * radius});
+}
+
+// Linked particles keep their distance: each takes half the change that would restore it.
+void CPhysicsParticles::HoldSprings(float dt) {
+    for (const Link& l : links_) {
+        if (!((flags_[size_t(l.a)] | flags_[size_t(l.b)]) & (kParticleSpring | kParticleReactive))) continue;
+        const b2Vec2 d = pos_[size_t(l.b)] - pos_[size_t(l.a)];
+        const float length = d.Length();
+        if (!(length > 0)) continue;
+        const b2Vec2 dv = (physics_particles_cpp::kSpringStrength * (length - l.length) / (length * dt)) * d;
+        vel_[size_t(l.a)] += dv;
+        vel_[size_t(l.b)] -= dv;
+    }
+}
+
+// An elastic particle is drawn back to its place in its group's shape, turned and moved as the
+// group is now (the rotation that best fits the rest shape to where the particles are).
+void CPhysicsParticles::HoldElasticGroups(float dt) {
+    for (size_t h = 0; h < groups_.size(); ++h) {
+        const PhysicsParticleGroup& g = groups_[h];
+        if (!groupLive_[h] || g.count < 2) continue;
+        bool elastic = false;
+        for (int32_t i = g.first; i < g.first + g.count && !elastic; ++i) elastic = flags_[size_t(i)] & kParticleElastic;
+        if (!elastic) continue;
+        const b2Vec2 c = GroupCentre(int32_t(h));
+        float across = 0, along = 0;
+        for (int32_t i = g.first; i < g.first + g.count; ++i) {
+            const b2Vec2 d = pos_[size_t(i)] - c;
+            across += b2Cross(rest_[size_t(i)], d);
+            along += b2Dot(rest_[size_t(i)], d);
+        }
+        const b2Rot q(std::atan2(across, along));
+        for (int32_t i = g.first; i < g.first + g.count; ++i)
+            if (flags_[size_t(i)] & kParticleElastic)
+                vel_[size_t(i)] += (physics_particles_cpp::kElasticStrength / dt) * (c + b2Mul(q, rest_[size_t(i)]) - pos_[size_t(i)]);
     }
 }
 

@@ -8,15 +8,32 @@
 #include <box2d/box2d.h>
 
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 class CPhysicsWorld;
 class CPhysicsDebugRender;
 
-// The type flags the solver reads (the rest pass through unchanged).
+// The particle kinds, by the bits scripts pass (0 is plain liquid). Each is a term of the solver:
+// zombie goes at the next step; wall stays put; spring keeps its distance to the neighbours it was
+// made with; elastic returns to its group's shape; viscous shares its neighbours' motion; powder
+// is pushed apart harder and never pulled; tensile pulls its neighbours into drops; colour mixing
+// blends colours with touching mixers; barrier stops other groups passing; static pressure pushes
+// even at rest; reactive sticks to reactive particles of another group it touches; repulsive
+// pushes other groups' particles away. The destruction-listener bit passes through unread.
 constexpr uint32_t kParticleZombie = 1u << 1;
 constexpr uint32_t kParticleWall = 1u << 2;
-// Group flags.
+constexpr uint32_t kParticleSpring = 1u << 3;
+constexpr uint32_t kParticleElastic = 1u << 4;
+constexpr uint32_t kParticleViscous = 1u << 5;
+constexpr uint32_t kParticlePowder = 1u << 6;
+constexpr uint32_t kParticleTensile = 1u << 7;
+constexpr uint32_t kParticleColourMixing = 1u << 8;
+constexpr uint32_t kParticleBarrier = 1u << 10;
+constexpr uint32_t kParticleStaticPressure = 1u << 11;
+constexpr uint32_t kParticleReactive = 1u << 12;
+constexpr uint32_t kParticleRepulsive = 1u << 13;
+// Group flags: a solid group keeps other groups' particles out; a rigid group moves as one.
 constexpr uint32_t kParticleGroupSolid = 1u << 0;
 constexpr uint32_t kParticleGroupRigid = 1u << 1;
 
@@ -97,12 +114,27 @@ private:
     void Solve(float dt);
     void CollideWithFixtures(float dt);
     void HoldRigidGroups();
+    void HoldSprings(float dt);
+    void HoldElasticGroups(float dt);
+    // Pair terms of the kinds between two neighbours (a before b).
+    void PairKinds(int32_t a, int32_t b, float w, b2Vec2 n, float dt);
+    // Moves every index-keyed record to the particles' new places (-1: gone).
+    void Renumber(const std::vector<int32_t>& newIndex);
     int32_t TakeSlot(const PhysicsParticleGroup& group);
 
     CPhysicsWorld* world_;
     std::vector<b2Vec2> pos_, vel_;
     std::vector<uint32_t> flags_, colour_;
     std::vector<int32_t> category_, group_;  // group: handle, -1 none
+    // Where each particle lies in its group's shape at rest (from the group's centre then).
+    std::vector<b2Vec2> rest_;
+    // Spring and reactive links: two particles and the distance they keep.
+    struct Link {
+        int32_t a, b;
+        float length;
+    };
+    std::vector<Link> links_;
+    std::unordered_set<uint64_t> linkKeys_;  // the pairs links_ holds, lower index first
     std::vector<PhysicsParticleGroup> groups_;
     std::vector<bool> groupLive_;
     // Scratch of the neighbour search, kept from step to step.

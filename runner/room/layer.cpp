@@ -227,7 +227,14 @@ int32_t Layer_HighestDataId() { return g_highestDataId; }
 int32_t Layer_HighestRuntimeId() { return g_highestRuntimeId; }
 
 int32_t Layer_NewRuntimeId() {
-    g_highestRuntimeId = std::max(g_highestDataId, g_highestRuntimeId) + 1;
+    const int32_t highest = std::max(g_highestDataId, g_highestRuntimeId);
+    // A data file can name the last id there is; past it every new layer shares that id rather
+    // than wrapping into the negative ids that mean "no layer".
+    if (highest == INT32_MAX) {
+        DebugConsole_Output("layer ids used up: a new layer takes id %d again\n", INT32_MAX);
+        return g_highestRuntimeId = INT32_MAX;
+    }
+    g_highestRuntimeId = highest + 1;
     return g_highestRuntimeId;
 }
 

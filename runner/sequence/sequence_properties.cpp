@@ -21,6 +21,7 @@ QZObjectBase* g_nodePrototype = nullptr;
 QZObjectBase* g_trackPrototype = nullptr;
 QZObjectBase* g_realTrackPrototype = nullptr;
 QZObjectBase* g_colourTrackPrototype = nullptr;
+QZObjectBase* g_clipMaskTrackPrototype = nullptr;
 
 constexpr const char* kNotAnArray = "trying to index a property which is not an array";
 constexpr const char* kIndexRange = "trying to access index %d from an array with %d elements";
@@ -783,6 +784,33 @@ RValue& TrackSetInterpolation(QZObjectBase* self, QZObjectBase*, RValue& result,
     return result;
 }
 
+// A clip mask's "mask" (type 9) and "subject" (type 10) sub-tracks.
+template <int32_t Type>
+RValue& TrackGetSubTrackOfType(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (!NotIndexed(argc, args, 0)) return result;
+    if (CSequenceBaseTrack* sub = Trk(self)->SubTrackOfType(Type))
+        SetStruct(result, sub);
+    else
+        result.SetReal(-1);
+    return result;
+}
+template <int32_t Type>
+RValue& TrackSetSubTrackOfType(QZObjectBase* self, QZObjectBase*, RValue& result, int32_t argc, RValue** args) {
+    if (argc < 1 || !NotIndexed(argc, args, 1)) return result;
+    const RValue& value = *args[0];
+    auto* sub = value.Kind() == VALUE_OBJECT && value.obj && value.obj->objectKind == OBJECT_KIND_SEQUENCE_TRACK
+                    ? static_cast<CSequenceBaseTrack*>(value.obj)
+                    : nullptr;
+    if (!sub || sub->type != Type) {
+        Script_RuntimeError(Type == TRACK_CLIPMASK_MASK ? "Attempting to set mask track to an invalid value"
+                                                        : "Attempting to set subject track to an invalid value");
+        return result;
+    }
+    Trk(self)->SetSubTrackOfType(sub, Type);
+    GC_WriteBarrier(self, sub);
+    return result;
+}
+
 #define TRACK_ROWS                                                                                           \
     {"type", TrackGetType, nullptr}, {"name", TrackGetName, TrackSetName}, {"subType", TrackGetSubType, nullptr}, \
         {"traits", TrackGetTraits, TrackSetTraits}, {"tracks", TrackGetTracks, TrackSetTracks},                \
@@ -793,6 +821,10 @@ RValue& TrackSetInterpolation(QZObjectBase* self, QZObjectBase*, RValue& result,
         {"linked", TrackGetLinked, nullptr}, {"linkedTrack", TrackGetLinkedTrack, nullptr},                    \
         {"keyframes", TrackGetKeyframes, TrackSetKeyframes}
 const NativeClassProperty kTrackProperties[] = {TRACK_ROWS};
+const NativeClassProperty kClipMaskTrackProperties[] = {
+    TRACK_ROWS,
+    {"mask", TrackGetSubTrackOfType<TRACK_CLIPMASK_MASK>, TrackSetSubTrackOfType<TRACK_CLIPMASK_MASK>},
+    {"subject", TrackGetSubTrackOfType<TRACK_CLIPMASK_SUBJECT>, TrackSetSubTrackOfType<TRACK_CLIPMASK_SUBJECT>}};
 const NativeClassProperty kParameterTrackProperties[] = {TRACK_ROWS,
                                                          {"interpolation", TrackGetInterpolation, TrackSetInterpolation}};
 #undef TRACK_ROWS
@@ -817,6 +849,9 @@ void SequenceProperties_Install(CSequenceBaseTrack* track) {
     else if (track->type == TRACK_COLOUR)
         track->InitNativeClass(&g_colourTrackPrototype, "SequenceColourTrack", "SequenceColourPrototype",
                                kParameterTrackProperties, Count(kParameterTrackProperties));
+    else if (track->type == TRACK_CLIPMASK)
+        track->InitNativeClass(&g_clipMaskTrackPrototype, "SequenceClipMaskTrack", "SequenceClipMaskTrackPrototype",
+                               kClipMaskTrackProperties, Count(kClipMaskTrackProperties));
     else
         track->InitNativeClass(&g_trackPrototype, "SequenceTrack", "SequenceTrackPrototype", kTrackProperties,
                                Count(kTrackProperties));

@@ -79,6 +79,35 @@ void CSequenceBaseTrack::PushSubTrack(CSequenceBaseTrack* sub) {
     GC_WriteBarrier(sub, this);
 }
 
+CSequenceBaseTrack* CSequenceBaseTrack::SubTrackOfType(int32_t wanted) const {
+    for (CSequenceBaseTrack* t = firstChild; t; t = t->next)
+        if (t->type == wanted) return t;
+    return nullptr;
+}
+
+void CSequenceBaseTrack::SetSubTrackOfType(CSequenceBaseTrack* sub, int32_t wanted) {
+    CSequenceBaseTrack* old = SubTrackOfType(wanted);
+    if (old == sub) return;
+    // A track in some other list leaves it first, so that every list stays a proper list.
+    if (CSequenceBaseTrack* from = sub->parent) {
+        (sub->previous ? sub->previous->next : from->firstChild) = sub->next;
+        (sub->next ? sub->next->previous : from->lastChild) = sub->previous;
+        sub->parent = sub->previous = sub->next = nullptr;
+    }
+    if (!old) {
+        PushSubTrack(sub);
+        return;
+    }
+    sub->previous = old->previous;
+    sub->next = old->next;
+    (old->previous ? old->previous->next : firstChild) = sub;
+    (old->next ? old->next->previous : lastChild) = sub;
+    sub->parent = this;
+    old->previous = old->next = nullptr;
+    GC_WriteBarrier(this, sub);
+    GC_WriteBarrier(sub, this);
+}
+
 // --- parameter evaluation ---
 
 void CSequenceBaseTrack::BuildCurveCache(int32_t row, float endTime) {

@@ -49,6 +49,11 @@ public:
     CKeyFrameStore* GetSourceKeyframeStore();
     // Puts the sub-track at the front of this track's list.
     void PushSubTrack(CSequenceBaseTrack* sub);
+    // The first sub-track of the type, or null.
+    CSequenceBaseTrack* SubTrackOfType(int32_t type) const;
+    // The sub-track takes the place of the first sub-track of the type (which leaves the list
+    // untouched otherwise), or goes to the front when there is none.
+    void SetSubTrackOfType(CSequenceBaseTrack* sub, int32_t type);
 
     // Parameter tracks: channel (row) at the position into out; false without keys or disabled.
     bool Evaluate(int32_t channel, float position, float endTime, float* out);

@@ -111,7 +111,7 @@ void CSkeletonInstance::FindSlotsAt(float px, float py, std::vector<std::string>
             }
         } else if (a->type == skel::AttachmentType::kBoundingBox) {
             const auto* box = static_cast<const skel::VertexAttachment*>(a);
-            w.resize(box->vertices.size());
+            w.resize(size_t(box->WorldVerticesLength()));
             box->ComputeWorldVertices(*slot, w.data());
             const size_t n = w.size() / 2;
             inside = n >= 3;
@@ -121,7 +121,7 @@ void CSkeletonInstance::FindSlotsAt(float px, float py, std::vector<std::string>
             }
         } else if (a->type == skel::AttachmentType::kMesh) {
             const auto* mesh = static_cast<const skel::MeshAttachment*>(a);
-            w.resize(mesh->vertices.size());
+            w.resize(size_t(mesh->WorldVerticesLength()));
             mesh->ComputeWorldVertices(*slot, w.data());
             for (size_t t = 0; t + 2 < mesh->triangles.size() && !inside; t += 3) {
                 bool all = true;

@@ -154,7 +154,7 @@ void Skeleton_DrawSkeleton(const CSprite& sprite, const skel::Skeleton& skeleton
             page = region->region ? region->region->page : nullptr;
         } else if (a->type == skel::AttachmentType::kMesh) {
             const auto* mesh = static_cast<const skel::MeshAttachment*>(a);
-            float* w = Scratch(mesh->vertices.size() / 2);
+            float* w = Scratch(size_t(mesh->WorldVerticesLength()) / 2);
             mesh->ComputeWorldVertices(*slot, w);
             verts = w, uvs = mesh->uvs.data(), indices = mesh->triangles.data(), indexCount = int32_t(mesh->triangles.size());
             page = mesh->region ? mesh->region->page : nullptr;

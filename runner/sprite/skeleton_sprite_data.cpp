@@ -111,6 +111,7 @@ void Skeleton_Scramble(uint8_t* text, size_t length) {
 void Skeleton_InstallPageHooks() {
     skel::g_AtlasHooks.createPage = skeleton_sprite_data_cpp::CreatePageTexture;
     skel::g_AtlasHooks.disposePage = skeleton_sprite_data_cpp::DisposePageTexture;
+    skel::g_MessageHook = [](const char* text) { DebugConsole.Output("%s\n", text); };
 }
 
 int32_t SkeletonPage_Texture(const skel::AtlasPage* page) {
@@ -471,7 +472,7 @@ bool AddPosePoints(const skel::Skeleton& skeleton, double range[4], bool truncat
             static_cast<const skel::RegionAttachment*>(a)->ComputeWorldVertices(*slot->bone, w.data(), 0, 2);
         } else if (a->type == skel::AttachmentType::kMesh) {
             const auto* mesh = static_cast<const skel::MeshAttachment*>(a);
-            w.resize(mesh->vertices.size());
+            w.resize(size_t(mesh->WorldVerticesLength()));
             mesh->ComputeWorldVertices(*slot, w.data());
         } else {
             continue;

@@ -546,14 +546,27 @@ int32_t Residency(const CSprite* s, int32_t id, const char* name, bool prefetch)
         DebugConsole.Output("%s: not supported for vector sprites (sprite id %d)\n", name, id);
         return -1;
     }
+    std::vector<int32_t> pages;
     if (s->spriteType == SPRITE_SKELETON) {
-        DebugConsole.Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, id);
-        return -1;
+        if (!s->skeleton || !s->skeleton->IsValid()) {
+            DebugConsole.Output("%s: spine sprite does not have skeleton (sprite id %d)\n", name, id);
+            return -1;
+        }
+        // Its atlas pages, each as a bitmap frame's page.
+        for (int32_t n = 0; n < s->skeleton->GetPageCount(); ++n) {
+            const int32_t page = s->skeleton->GetPageTexture(n);
+            if (page < 0)
+                DebugConsole.Output("%s: spine sprite atlas texture not valid (sprite id %d)\n", name, id);
+            else
+                pages.push_back(page);
+        }
+    } else {
+        pages = FramePages(*s);
     }
     // A page that only borrows the loading placeholder's texture is neither put on the device nor
     // taken off it: the texture is not its own.
     int32_t group = -1;
-    for (int32_t page : FramePages(*s)) {
+    for (int32_t page : pages) {
         if (page < 0) continue;
         if (prefetch) {
             if (TexturePage* p = Texture_Resolve(page, true, true, false, true); p && p->texture && !p->borrowed) {
@@ -565,7 +578,8 @@ int32_t Residency(const CSprite* s, int32_t id, const char* name, bool prefetch)
         }
     }
     if (prefetch) TextureGroup_UpdateStatus(group);
-    return 0;
+    // A skeleton sprite is done, but ends a walk of the multi forms.
+    return s->spriteType == SPRITE_SKELETON ? -1 : 0;
 }
 
 void ResidencyMulti(RValue& result, const ArgView& a, const char* name, bool prefetch) {

@@ -1,5 +1,6 @@
 // Device-bound maps: saved and loaded on the same machine, refused from another machine, and
 // truncated or edited bodies refused cleanly.
+#include "runner/ds/ds_core.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_map.h"
@@ -25,6 +26,7 @@ protected:
     void TearDown() override {
         DsMapSecure_SetMachineIdSource(nullptr);
         Buffer_DestroyAll();
+        Ds_DestroyAll();
         FileAreaTest::TearDown();
     }
 

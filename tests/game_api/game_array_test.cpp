@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "tests/game_api/game_fixture.h"
@@ -64,6 +65,23 @@ TEST_F(GameArray, ElementsReadWriteGrowAndCount) {
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(Value().Length(), 0);
     EXPECT_EQ(Value(4.0).Length(), 0);
+}
+
+// An element of a temporary is a value read at once, never a name into the temporary (which is
+// gone when the statement ends), and nothing writes through one: such a write does not build.
+template <class T>
+concept WritableThroughTemporary = requires(T t) { T(t)[0] = Value(1); };
+template <class T>
+concept GrowableThroughTemporary = requires(T t) { T(t)[0] += Value(1); };
+static_assert(std::is_same_v<decltype(Value()[0]), Value>);
+static_assert(!WritableThroughTemporary<Value> && !GrowableThroughTemporary<Value>);
+static_assert(std::is_same_v<decltype(std::declval<Value&>()[0]), Element>);
+
+TEST_F(GameArray, AnElementOfATemporaryIsReadAtOnce) {
+    Value a = ArrayOf({4, 5});
+    const Value second = Value(a)[1];
+    a[1] = 9;
+    EXPECT_EQ(second.AsReal(), 5);
 }
 
 TEST_F(GameArray, AWriteByTheOwnerIsSharedAndAnyOtherCopies) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/ds/ds_core.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
 #include "runner/window/display_builtins.h"
@@ -70,6 +71,7 @@ protected:
         Display_ResetState();
         PauseEvent_Reset();
         Buffer_DestroyAll();
+        Ds_DestroyAll();
         runtime.reset();
     }
     FakeClock clock;

@@ -1,6 +1,7 @@
 // The video built-ins on the runner's own player (VideoHost_Install): a video written at test
 // time opened, played on the player's thread, paused, its volume set, closed; a missing file;
 // and its sound heard on the render device, held to the video's clock.
+#include "runner/ds/ds_core.h"
 #include "runner/host/video_host.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "runner/audio/al/al.h"
 #include "runner/audio/core/audio_core.h"
+#include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/decoder_player.h"
 #include "runner/audio/render/render_device.h"
 #include "runner/audio/stream/ogg_audio.h"
@@ -46,6 +48,9 @@ protected:
         g_VideoPlayerServices = savedVideo_;
         g_VideoSurfaceServices = savedSurfaces_;
         std::remove(path_.c_str());
+        // The async event maps the player posted, the buffer sounds its sound was queued on.
+        Ds_DestroyAll();
+        Audio_FreeSoundTables();
         runtime.reset();
     }
     // Runs the frame's video step until the status is the one wanted (bounded; no timing asserted).

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/ds/ds_core.h"
+
 #include <functional>
 #include <map>
 #include <string>
@@ -176,6 +178,8 @@ protected:
         g_Running = false;
         g_CompiledCodePresent = false;
         Console_SetLogHook(nullptr);
+        // The lists and maps a test made (and the strings they hold) go with it.
+        Ds_DestroyAll();
         g_GlobalObject = nullptr;
         GCFixture::TearDown();
     }

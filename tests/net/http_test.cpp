@@ -15,6 +15,7 @@
 #include <mutex>
 #include <thread>
 
+#include "runner/ds/ds_core.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
@@ -207,6 +208,8 @@ protected:
         HttpTransport_Limits() = HttpTransportLimits{};
         Http_SetScriptsUseHttp(false);
         Buffer_DestroyAll();
+        // The async event maps and their header maps.
+        Ds_DestroyAll();
         FileAreaTest::TearDown();
     }
 

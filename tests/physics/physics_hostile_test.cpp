@@ -9,6 +9,10 @@
 
 #include "tests/physics/physics_fixture.h"
 
+// The C library's handler behind assert (declared by <assert.h> only where asserts are on).
+extern "C" [[noreturn]] void __assert_fail(const char* assertion, const char* file, unsigned int line,
+                                           const char* function);
+
 namespace physics_test {
 namespace {
 
@@ -86,6 +90,13 @@ TEST_F(Hostile, AFailedCheckInsideTheLibraryIsARunTimeError) {
     } catch (const QZZVSException& e) {
         EXPECT_STREQ(e.Message(), "3 <= count && count <= 8 ");
     }
+}
+
+// Only the library's checks take that route: any other failed assert of the program is the C
+// library's own, its message and the abort.
+TEST(HostileDeathTest, TheProgramsOwnAssertsKeepTheCLibrarysHandler) {
+    EXPECT_DEATH(__assert_fail("count > 0", "runner/room/layer.cpp", 12, "Grow"),
+                 "layer.cpp:12: Grow: Assertion `count > 0' failed");
 }
 
 // Random hostile arguments to every body and fixture built-in: no crash, and the world steps on.

@@ -2,9 +2,12 @@
 // readers into buffers, and a group poured into a box staying in it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_list.h"
+#include "runner/physics/physics_particles.h"
 #include "tests/physics/physics_fixture.h"
 
 namespace physics_test {
@@ -123,6 +126,136 @@ TEST_F(Particles, APouredGroupStaysInItsBox) {
         EXPECT_GT(p.x / 0.1f, 140 - 1);
         EXPECT_LT(p.x / 0.1f, 260 + 1);
         EXPECT_LT(p.y / 0.1f, 260 + 1);
+    }
+}
+
+
+// The kinds, each against plain liquid in the same scene, without gravity, particles 20 pixels
+// across: two single particles, or a group set spinning.
+class ParticleKinds : public PhysicsWorldTest {
+protected:
+    void SetUp() override {
+        PhysicsWorldTest::SetUp();
+        Object(0, "oThing", {});
+        LinkObjects();
+        world = MakeWorld(0.1f, 0, 0);
+        Call("physics_particle_set_radius", {Num(10)});
+    }
+    double Particle(uint32_t flags, double x, double vx, double vy = 0, uint32_t colour = 0xFFFFFF) {
+        return Number("physics_particle_create",
+                      {Num(flags), Num(x), Num(100), Num(vx), Num(vy), Num(colour), Num(1), Num(0)});
+    }
+    b2Vec2 Position(int32_t i) { return (1 / 0.1f) * world->Particles().Positions()[size_t(i)]; }
+    b2Vec2 Velocity(int32_t i) { return (1 / 0.1f) * world->Particles().Velocities()[size_t(i)]; }
+    // A 6 x 6 group of the flags at (200, 200) turning at 360 degrees a second; after a second,
+    // the farthest particle's distance from the centre over what it was.
+    double SpreadOfASpinningGroup(uint32_t flags, uint32_t groupFlags = 0) {
+        Call("physics_particle_set_radius", {Num(5)});
+        Call("physics_particle_group_box", {Num(20), Num(20)});
+        Call("physics_particle_group_begin", {Num(flags), Num(groupFlags), Num(200), Num(200), Num(0), Num(0), Num(0),
+                                              Num(360), Num(0xFFFFFF), Num(1), Num(1), Num(0)});
+        const double group = Number("physics_particle_group_end", {});
+        auto farthest = [&] {
+            const b2Vec2 c(float(Number("physics_particle_group_get_centre_x", {Num(group)})),
+                           float(Number("physics_particle_group_get_centre_y", {Num(group)})));
+            float most = 0;
+            for (int32_t i = 0; i < world->Particles().Count(); ++i) most = std::max(most, b2Distance(Position(i), c));
+            return double(most);
+        };
+        const double before = farthest();
+        Step(60);
+        return farthest() / before;
+    }
+    // Every particle and group gone, for the next scene.
+    void Clear() {
+        for (int32_t g = 0; g < 4; ++g) Call("physics_particle_group_delete", {Num(g)});
+        Call("physics_particle_delete_region_box", {Num(0), Num(0), Num(1e6), Num(1e6)});
+        ASSERT_EQ(world->Particles().Count(), 0);
+    }
+    CPhysicsWorld* world = nullptr;
+};
+
+TEST_F(ParticleKinds, EachPairKindAgainstPlainLiquid) {
+    enum Measure { kGap, kRelativeSpeed };
+    struct Case {
+        const char* kind;
+        uint32_t a, b;
+        double gap;            // pixels between the two at the start
+        double va, vb, vy;     // their speeds along the line, and a sideways speed a has and b has against it
+        Measure measure;
+        int more;              // +1 the measure ends above plain liquid's, -1 below
+    };
+    const Case cases[] = {
+        {"viscous: shares its neighbour's motion", kParticleViscous, 0, 10, 0, 0, 100, kRelativeSpeed, -1},
+        {"powder: pushed apart", kParticlePowder, kParticlePowder, 6, 0, 0, 0, kGap, +1},
+        {"tensile: pulled together", kParticleTensile, kParticleTensile, 15, 0, 0, 0, kGap, -1},
+        {"static pressure: pushed apart at rest", kParticleStaticPressure, kParticleStaticPressure, 10, 0, 0, 0, kGap, +1},
+        {"repulsive: pushes another group's particle", kParticleRepulsive, 0, 10, 0, 0, 0, kGap, +1},
+        {"barrier: not passed", kParticleWall | kParticleBarrier, 0, 15, 0, -120, 0, kGap, +1},
+        {"reactive: sticks once touching", kParticleReactive, kParticleReactive, 12, -40, 40, 0, kGap, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto run = [&](bool kinds) {
+            Clear();
+            const double a = Particle(kinds ? c.a : 0, 100, c.va, c.vy);
+            const double b = Particle(kinds ? c.b : 0, 100 + c.gap, c.vb, -c.vy);
+            Step(30);
+            if (c.measure == kRelativeSpeed) return double((Velocity(int32_t(b)) - Velocity(int32_t(a))).Length());
+            return double(Position(int32_t(b)).x - Position(int32_t(a)).x);
+        };
+        const double liquid = run(false), kind = run(true);
+        if (c.more > 0)
+            EXPECT_GT(kind, liquid + 1);
+        else
+            EXPECT_LT(kind, liquid - 1);
+    }
+}
+
+TEST_F(ParticleKinds, ColourMixingBlendsOnlyMixersThatTouch) {
+    Particle(kParticleColourMixing, 100, 0, 0, 0x0000FF);
+    Particle(kParticleColourMixing, 110, 0, 0, 0xFF0000);
+    Particle(0, 300, 0, 0, 0x0000FF);
+    Particle(kParticleColourMixing, 310, 0, 0, 0xFF0000);
+    Step(20);
+    const std::vector<uint32_t>& colours = world->Particles().Colours();
+    auto red = [](uint32_t c) { return int32_t(c & 0xFF); };
+    EXPECT_NEAR(red(colours[0]), red(colours[1]), 8) << "two mixers meet in the middle";
+    EXPECT_EQ(colours[2] & 0xFFFFFF, 0x0000FFu) << "a particle that does not mix keeps its colour";
+    EXPECT_EQ(colours[3] & 0xFFFFFF, 0xFF0000u);
+}
+
+// Spinning liquid flies apart; springs and an elastic shape hold the group together, as a rigid
+// group does.
+TEST_F(ParticleKinds, SpringsAndElasticGroupsKeepTheirShapeWhileSpinning) {
+    const double liquid = SpreadOfASpinningGroup(0);
+    EXPECT_GT(liquid, 1.5);
+    const std::pair<const char*, uint32_t> kinds[] = {{"spring", kParticleSpring}, {"elastic", kParticleElastic}};
+    for (const auto& [kind, flags] : kinds) {
+        SCOPED_TRACE(kind);
+        Clear();
+        EXPECT_LT(SpreadOfASpinningGroup(flags), 1.2);
+    }
+}
+
+// A solid group keeps a particle thrown at it out; a plain group lets it in.
+TEST_F(ParticleKinds, ASolidGroupKeepsOtherParticlesOut) {
+    for (const uint32_t groupFlags : {0u, kParticleGroupSolid}) {
+        SCOPED_TRACE(groupFlags);
+        Clear();
+        Call("physics_particle_set_radius", {Num(5)});
+        Call("physics_particle_group_box", {Num(15), Num(15)});
+        Call("physics_particle_group_begin", {Num(0), Num(groupFlags), Num(200), Num(100), Num(0), Num(0),
+                                              Num(0), Num(0), Num(0xFFFFFF), Num(1), Num(1), Num(0)});
+        Call("physics_particle_group_end", {});
+        const int32_t thrown = int32_t(Particle(0, 150, 240));
+        Step(60);
+        // Where it ends from the group's centre (the group gives way as it is hit).
+        const double from = Position(thrown).x - Number("physics_particle_group_get_centre_x", {Num(0)});
+        if (groupFlags)
+            EXPECT_LT(from, -15);
+        else
+            EXPECT_GT(from, -15);
     }
 }
 

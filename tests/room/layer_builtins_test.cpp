@@ -44,6 +44,14 @@ protected:
     double layer = -1;
 };
 
+// A data file may name the last id there is: layers made after it keep that id instead of
+// overflowing into the negative ids, and still reach their room.
+TEST_F(LayerBuiltinsTest, ALayerMadeAfterTheLastDataIdKeepsThatId) {
+    Layer_SetHighestDataId(INT32_MAX);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Number("layer_create", {Num(5), Str(i ? "B" : "A")}), INT32_MAX);
+    EXPECT_EQ(Number("layer_get_id", {Str("B")}), INT32_MAX);
+}
+
 TEST_F(LayerBuiltinsTest, LayersAreMadeFoundAndListed) {
     Layer_SetHighestDataId(25);
     const double made = Number("layer_create", {Num(100)});

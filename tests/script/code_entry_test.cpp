@@ -322,24 +322,23 @@ TEST_F(CodeBytecode, AFailedRunIsReportedOnlyByTheReportingForm) {
     EXPECT_NE(ConsoleText().find("ERROR!!! :: boom\n"), std::string::npos);
 }
 
+// A buffer's prepared tables go with it (LeakSanitizer sees any left behind).
 TEST(CodeBuffer, DestroyFreesOnlyBlocksOutsideTheGameData) {
     static uint8_t image[64];
-    static int32_t releases = 0;
     g_InterpreterServices.wadContainsPointer = [](const void* p) {
         return p >= static_cast<const void*>(image) && p < static_cast<const void*>(image + sizeof image);
     };
-    g_InterpreterServices.vmBufferRelease = [](VMBuffer*) { ++releases; };
     {
         VMBuffer inImage;
         inImage.code = image + 8;
         VMBuffer copied;
         copied.code = static_cast<uint8_t*>(MemoryManager::Alloc(16, __FILE__, __LINE__, true));
+        copied.handlerTable = MemoryManager::Alloc(16, __FILE__, __LINE__, true);
         copied.Destroy();
         EXPECT_EQ(copied.code, nullptr);
+        EXPECT_EQ(copied.handlerTable, nullptr);
     }  // the image's bytes are not freed (freeing them would crash)
-    EXPECT_EQ(releases, 3);
     g_InterpreterServices.wadContainsPointer = nullptr;
-    g_InterpreterServices.vmBufferRelease = nullptr;
 }
 
 // --- the code table ---

@@ -66,7 +66,6 @@ protected:
         g_OldExec = false;
         g_ScriptHostServices.gameEndRequested = nullptr;
         g_InterpreterServices.executeCode = nullptr;
-        g_InterpreterServices.vmBufferRelease = nullptr;
         g_InterpreterServices.wadContainsPointer = nullptr;
         g_InterpreterServices.codeLoadBytecode = nullptr;
     }

@@ -165,6 +165,49 @@ TEST_F(SequencePropertiesTest, TracksReadAndWriteTheirNamesTagsListsAndInterpola
     EXPECT_EQ(RaisedBySet(real, "name", Str("x"), 2), "trying to index a property which is not an array");
 }
 
+// A clip mask names its mask and subject among its sub-tracks: a new one takes the old one's
+// place in the list (the old one leaves it), the same one changes nothing, a wrong track is refused.
+TEST_F(SequencePropertiesTest, AClipMaskSetsItsMaskAndSubjectInPlace) {
+    auto* clip = new CSequenceBaseTrack(TRACK_CLIPMASK);
+    Root("clip", clip);
+    EXPECT_STREQ(clip->className, "SequenceClipMaskTrack");
+    EXPECT_STREQ(clip->prototype->className, "SequenceClipMaskTrackPrototype");
+    EXPECT_EQ(Get(clip, "mask").real, -1);
+    EXPECT_EQ(Get(clip, "keyframes").real, -1);
+    auto* group = new CSequenceBaseTrack(TRACK_GROUP);
+    auto* mask = new CSequenceBaseTrack(TRACK_CLIPMASK_MASK);
+    auto* subject = new CSequenceBaseTrack(TRACK_CLIPMASK_SUBJECT);
+    auto* newMask = new CSequenceBaseTrack(TRACK_CLIPMASK_MASK);
+    Root("group", group);
+    Root("newMask", newMask);
+    Set(clip, "tracks", Objects({group, mask, subject}));
+    Set(clip, "mask", Obj(mask));
+    EXPECT_EQ(Get(clip, "tracks", 1).obj, mask) << "the same mask again changes nothing";
+    Set(clip, "mask", Obj(newMask));
+    EXPECT_EQ(Get(clip, "mask").obj, newMask);
+    EXPECT_EQ(Get(clip, "subject").obj, subject);
+    const RValue tracks = Get(clip, "tracks");
+    ASSERT_EQ(tracks.arr->length, 3);
+    EXPECT_EQ(std::vector<QZObjectBase*>({tracks.arr->elements[0].obj, tracks.arr->elements[1].obj,
+                                          tracks.arr->elements[2].obj}),
+              std::vector<QZObjectBase*>({group, newMask, subject}));
+    EXPECT_EQ(newMask->parent, clip);
+    EXPECT_EQ(std::make_pair(mask->previous, mask->next), std::make_pair((CSequenceBaseTrack*)nullptr, (CSequenceBaseTrack*)nullptr));
+    EXPECT_EQ(RaisedBySet(clip, "mask", Obj(subject)), "Attempting to set mask track to an invalid value");
+    EXPECT_EQ(RaisedBySet(clip, "subject", Num(3)), "Attempting to set subject track to an invalid value");
+    EXPECT_EQ(RaisedBySet(clip, "mask", Obj(newMask), 0), "trying to index a property which is not an array");
+    // A clip mask without a subject takes one at the front.
+    auto* bare = new CSequenceBaseTrack(TRACK_CLIPMASK);
+    Root("bare", bare);
+    Set(bare, "subject", Obj(subject));
+    EXPECT_EQ(Get(bare, "tracks", 0).obj, subject);
+    EXPECT_EQ(Get(clip, "subject").real, -1) << "a track moved to another clip mask leaves the first";
+    // The other track classes have neither property.
+    auto* plain = new CSequenceBaseTrack(TRACK_GROUP);
+    Root("plain", plain);
+    EXPECT_STREQ(plain->className, "SequenceTrack");
+}
+
 TEST_F(SequencePropertiesTest, NodesShowTheirValuesAndTakeWrites) {
     auto* track = new CSequenceBaseTrack(TRACK_GRAPHIC);
     auto* child = new CSequenceBaseTrack(TRACK_GROUP);

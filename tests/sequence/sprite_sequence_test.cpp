@@ -232,19 +232,20 @@ TEST_F(SpriteSequenceTest, SpriteInfoListsTheFrameSequencesMessagesAndFrames) {
     // Each element of an array member as "name=value" pairs in the order asked.
     auto entries = [&](const RValue& info, const char* name, std::vector<const char*> fields) {
         std::vector<std::string> out;
-        const RValue array = member(info, name);
-        if (array.Kind() != VALUE_ARRAY) return out;
-        for (int32_t i = 0; i < array.arr->length; ++i) {
+        RValue array = member(info, name);
+        for (int32_t i = 0; array.Kind() == VALUE_ARRAY && i < array.arr->length; ++i) {
             std::string line;
             for (const char* field : fields) {
-                const RValue v = member(array.arr->elements[i], field);
+                RValue v = member(array.arr->elements[i], field);
                 line += std::string(line.empty() ? "" : " ") + field + "=";
                 if (v.Kind() == VALUE_STRING) line += RValue_StringText(v);
                 else if (v.Kind() == VALUE_UNDEFINED) line += "undefined";
                 else line += std::to_string(int(v.AsReal()));
+                v.Free();  // the copy member made
             }
             out.push_back(line);
         }
+        array.Free();
         return out;
     };
 

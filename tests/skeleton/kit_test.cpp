@@ -336,3 +336,154 @@ TEST_F(KitTest, ClippingCutsTrianglesToThePolygon) {
 }
 
 }  // namespace kit_test
+
+namespace kit_test {
+
+// A rig in the data's own space (y up): a two-bone arm reaching for a target bone, a pointer
+// turning to it, a follower taking a leader's place and turn, and two bones laid along a straight
+// path; a mesh weighted over two bones; three slots to reorder.
+const char* kRig = R"({
+ "bones": [
+  {"name": "root"},
+  {"name": "upper", "parent": "root", "length": 10},
+  {"name": "lower", "parent": "upper", "x": 10, "length": 10},
+  {"name": "target", "parent": "root", "y": 15},
+  {"name": "pointer", "parent": "root", "x": -10, "length": 5},
+  {"name": "leader", "parent": "root", "x": 30, "y": 5, "rotation": 45},
+  {"name": "follower", "parent": "root", "x": 50},
+  {"name": "c0", "parent": "root", "length": 5},
+  {"name": "c1", "parent": "c0", "x": 5, "length": 5},
+  {"name": "left", "parent": "root", "x": -20},
+  {"name": "right", "parent": "root", "x": 20}
+ ],
+ "slots": [
+  {"name": "rail", "bone": "root", "attachment": "rail"},
+  {"name": "skin", "bone": "root", "attachment": "skin"},
+  {"name": "plain", "bone": "root", "attachment": "plain"}
+ ],
+ "ik": [
+  {"name": "arm", "bones": ["upper", "lower"], "target": "target"},
+  {"name": "point", "bones": ["pointer"], "target": "target", "order": 1}
+ ],
+ "transform": [{"name": "follow", "bones": ["follower"], "target": "leader", "mixScaleX": 0, "mixShearY": 0}],
+ "path": [{"name": "along", "bones": ["c0", "c1"], "target": "rail", "positionMode": "fixed", "position": 10}],
+ "skins": [{"name": "default", "attachments": {
+  "rail": {"rail": {"type": "path", "vertexCount": 6,
+                    "vertices": [-5, -20, 0, -20, 10, -20, 30, -20, 40, -20, 45, -20]}},
+  "skin": {"skin": {"type": "mesh", "path": "tail", "uvs": [0, 0, 1, 0, 1, 1],
+                    "triangles": [0, 1, 2],
+                    "vertices": [2, 9, 0, 10, 0.5, 10, 0, 10, 0.5, 1, 3, 0, 0, 1, 1, 0, 6, 1, 1]}},
+  "plain": {"plain": {"type": "mesh", "path": "tail", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+                      "vertices": [0, 0, 8, 0, 8, 8]}}
+ }}],
+ "animations": {
+  "ease": {"bones": {
+    "pointer": {"rotate": [{"time": 0, "value": 0, "curve": "stepped"}, {"time": 1, "value": 100}]},
+    "follower": {"rotate": [{"time": 0, "value": 0, "curve": [0.5, 0, 0.5, 100]}, {"time": 1, "value": 100}]},
+    "c0": {"rotate": [{"time": 0, "angle": 0, "curve": 0.5, "c2": 0, "c3": 0.5, "c4": 1}, {"time": 1, "angle": 100}],
+           "wobble": [{"time": 0}]}}},
+  "slack": {"ik": {"arm": [{"time": 0, "mix": 0}]}},
+  "bend": {"deform": {"default": {"plain": {"plain": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [4, -2]}]}}},
+           "drawOrder": [{"time": 0.5, "offsets": [{"slot": "rail", "offset": 2}]}]}
+ }
+})";
+
+class KitPose : public KitTest {
+protected:
+    void SetUp() override {
+        SetYDown(false);
+        g_MessageHook = [](const char* text) { Messages() += std::string(text) + "\n"; };
+        Messages().clear();
+        kit = Read(kRig);
+        ASSERT_TRUE(kit.data) << kit.error;
+        skeleton = std::make_unique<Skeleton>(kit.data.get());
+        skeleton->UpdateWorldTransform();
+    }
+    void TearDown() override { g_MessageHook = nullptr; }
+    static std::string& Messages() {
+        static std::string text;
+        return text;
+    }
+    const Bone& B(const char* name) const { return *skeleton->FindBone(name); }
+    // Where a point of a bone's own space lies in the world.
+    static std::pair<float, float> At(const Bone& b, float x, float y) {
+        float wx, wy;
+        b.LocalToWorld(x, y, &wx, &wy);
+        return {wx, wy};
+    }
+    void Play(const char* animation, float time) {
+        AnimationStateData d(kit.data.get());
+        AnimationState state(&d);
+        state.SetAnimation(0, kit.data->FindAnimation(animation), false);
+        state.Update(time);
+        state.Apply(*skeleton);
+        skeleton->UpdateWorldTransform();
+    }
+    Kit kit;
+    std::unique_ptr<Skeleton> skeleton;
+};
+
+TEST_F(KitPose, ConstraintsPoseTheirBones) {
+    // The arm's tip on the target, its elbow bent out to one side, the pointer turned to it.
+    const auto [tipX, tipY] = At(B("lower"), 10, 0);
+    EXPECT_NEAR(tipX, 0, 1e-3);
+    EXPECT_NEAR(tipY, 15, 1e-3);
+    EXPECT_NEAR(std::hypot(B("lower").worldX, B("lower").worldY), 10, 1e-3) << "the upper arm keeps its length";
+    EXPECT_NEAR(B("pointer").WorldRotationX(), std::atan2(15.0f, 10.0f) * 180 / 3.14159265f, 1e-3);
+    // The follower on the leader, turned as it is.
+    EXPECT_NEAR(B("follower").worldX, 30, 1e-4);
+    EXPECT_NEAR(B("follower").worldY, 5, 1e-4);
+    EXPECT_NEAR(B("follower").WorldRotationX(), 45, 1e-3);
+    // The chain along the path from 10 along it, each bone a bone's length on.
+    EXPECT_NEAR(B("c0").worldX, 10, 1e-2);
+    EXPECT_NEAR(B("c0").worldY, -20, 1e-2);
+    EXPECT_NEAR(B("c1").worldX, 15, 1e-2);
+    EXPECT_NEAR(B("c1").WorldRotationX(), 0, 1e-2);
+    // A keyed mix of 0 lets the arm hang as posed.
+    Play("slack", 0);
+    const auto [slackX, slackY] = At(B("lower"), 10, 0);
+    EXPECT_NEAR(slackX, 20, 1e-3);
+    EXPECT_NEAR(slackY, 0, 1e-3);
+}
+
+TEST_F(KitPose, KeysMoveAlongTheirCurves) {
+    const struct {
+        const char* bone;
+        float time, rotation, within;
+    } cases[] = {
+        {"pointer", 0.99f, 0, 1e-3f},     // stepped: the key's value until the next key
+        {"pointer", 1, 100, 1e-3f},
+        {"follower", 0.25f, 10.6f, 0.3f},  // eased in, in the keys' own time and values
+        {"follower", 0.5f, 50, 0.3f},
+        {"c0", 0.25f, 10.6f, 0.3f},        // the same curve given as shares of the way
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.bone) + " at " + std::to_string(c.time));
+        Play("ease", c.time);
+        EXPECT_NEAR(skeleton->FindBone(c.bone)->rotation, c.rotation, c.within);
+    }
+    EXPECT_NE(Messages().find("Skipped bone timeline: wobble"), std::string::npos) << "read on without it";
+}
+
+TEST_F(KitPose, WeightedVerticesDeformsAndDrawOrder) {
+    Slot& skin = *skeleton->FindSlot("skin");
+    const auto* weighted = static_cast<const VertexAttachment*>(skin.attachment);
+    ASSERT_EQ(weighted->WorldVerticesLength(), 6);
+    std::vector<float> w(6);
+    weighted->ComputeWorldVertices(skin, w.data());
+    // Halfway between "left" (-20) and "right" (20) with 10 up from each; then on "target" alone.
+    EXPECT_EQ(std::vector<float>(w.begin(), w.begin() + 4), (std::vector<float>{0, 10, 0, 15}));
+
+    Slot& plain = *skeleton->FindSlot("plain");
+    const auto* mesh = static_cast<const VertexAttachment*>(plain.attachment);
+    Play("bend", 0.5f);
+    w.assign(6, 0);
+    mesh->ComputeWorldVertices(plain, w.data());
+    EXPECT_NEAR(w[2], 10, 1e-4) << "the second vertex half way to its offset";
+    EXPECT_NEAR(w[3], -1, 1e-4);
+    std::vector<std::string> order;
+    for (const Slot* s : skeleton->drawOrder) order.push_back(s->data->name);
+    EXPECT_EQ(order, (std::vector<std::string>{"skin", "plain", "rail"}));
+}
+
+}  // namespace kit_test

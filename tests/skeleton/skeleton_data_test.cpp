@@ -405,3 +405,48 @@ TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {
 
 }  // namespace skeleton_data_test
 }  // namespace skeleton_test
+
+#include "runner/graphics/recording/recording_device.h"
+
+namespace skeleton_test {
+namespace skeleton_data_test {
+
+// A skeleton sprite is prefetched and flushed through its atlas pages, and ends a walk of the
+// multi forms there; one without a skeleton, or whose page has no texture, says so.
+TEST_F(SkeletonDataTest, PrefetchAndFlushMoveTheAtlasPagesOnAndOffTheDevice) {
+    FunctionTableScope table;
+    static const BuiltinFunctionEntry rows[] = {{"sprite_prefetch", F_SpritePrefetch, 1}, {"sprite_flush", F_SpriteFlush, 1}};
+    Builtins_Register(rows);
+    BuiltinCaller call;
+    auto answer = [&](const char* name) { return call.Number(name, {BuiltinCaller::Num(sprite)}); };
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const std::vector<uint8_t> rgba(2 * 2 * 4, 255);
+    uint8_t* png = nullptr;
+    uint32_t length = 0;
+    ASSERT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &length));
+    const int32_t page = Texture_CreateFromImage(png, length);
+    std::free(png);
+    TexturePageEntry entry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(page)};
+    skeleton_fixture::MakeSprite(*Sprite_FromIndex(sprite), &entry);
+    const DeviceTexture* texture = Texture_Find(page)->texture;
+    frame_test::ConsoleText().clear();
+    EXPECT_EQ(answer("sprite_prefetch"), -1);
+    EXPECT_NE(texture->gpu, nullptr);
+    EXPECT_EQ(answer("sprite_flush"), -1);
+    EXPECT_EQ(texture->gpu, nullptr);
+    EXPECT_EQ(frame_test::ConsoleText(), "");
+
+    skeleton_fixture::MakeSprite(*Sprite_FromIndex(sprite));  // its page has no texture
+    EXPECT_EQ(answer("sprite_prefetch"), -1);
+    EXPECT_NE(frame_test::ConsoleText().find("sprite_prefetch: spine sprite atlas texture not valid (sprite id 0)\n"), std::string::npos);
+    Sprite_FromIndex(sprite)->skeleton.reset();
+    EXPECT_EQ(answer("sprite_flush"), -1);
+    EXPECT_NE(frame_test::ConsoleText().find("sprite_flush: spine sprite does not have skeleton (sprite id 0)\n"), std::string::npos);
+    Sprite_DeleteAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
+}  // namespace skeleton_data_test
+}  // namespace skeleton_test

@@ -2,6 +2,10 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "runner/script/error/console.h"
 
@@ -47,7 +51,21 @@ bool EGLHeadlessContext::Create() {
     }
     display_ = display;
     context_ = context;
+    GL_KeepDriverLoaded();
     return true;
+}
+
+void GL_KeepDriverLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            const char* name = info->dlpi_name;
+            if (name && (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") || std::strstr(name, "_mesa.so")))
+                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
+#endif
 }
 
 void EGLHeadlessContext::Destroy() {

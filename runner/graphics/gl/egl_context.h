@@ -19,3 +19,9 @@ private:
     void* display_ = nullptr;
     void* context_ = nullptr;
 };
+
+// In a sanitized build, keeps the OpenGL driver's modules loaded to the end of the process: what
+// the driver holds at exit then stays reachable from its own data, where LeakSanitizer would
+// report it as leaked once the module is gone. Nothing otherwise.
+void GL_KeepDriverLoaded();
+

@@ -81,7 +81,6 @@ void Interpreter_Install() {
     g_InterpreterServices.exceptionUnwinding = [] { return g_VMUnwinding > 0; };
     g_InterpreterServices.invokeBytecode = InvokeBytecode;
     g_InterpreterServices.executeCode = ExecuteCode;
-    g_InterpreterServices.vmBufferRelease = VMBuffer_Release;
     g_ErrorHooks.bytecodePosition = BytecodePosition;
     if (g_Registrar_Internal != RegisterInternal) {
         g_previousInternal = g_Registrar_Internal;

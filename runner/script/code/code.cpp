@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/script/bytecode/vm.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/interpreter_services.h"
 #include "runner/script/error/error.h"
@@ -42,7 +43,8 @@ bool HasPrefix(const char* text, const char* prefix) {
 VMBuffer::~VMBuffer() { Destroy(); }
 
 void VMBuffer::Destroy() {
-    if (g_InterpreterServices.vmBufferRelease) g_InterpreterServices.vmBufferRelease(this);
+    // The interpreter's prepared tables are freed with the buffer, whatever program holds it.
+    VMBuffer_Release(this);
     // Bytecode read from the game data stays in the image; only copies are ours to free.
     const auto inImage = g_InterpreterServices.wadContainsPointer;
     if (code && !(inImage && inImage(code))) Mem_Free(code);

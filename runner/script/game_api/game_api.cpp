@@ -145,7 +145,7 @@ Value operator-(const Value& a) {
 
 // --- arrays ---
 
-Value Value::operator[](int32_t index) const { return Value(*const_cast<RValue&>(v_).ArrayElement(index)); }
+Value Value::operator[](int32_t index) const& { return Value(*const_cast<RValue&>(v_).ArrayElement(index)); }
 
 void Value::Push(const Value& element) {
     if (v_.Kind() != VALUE_ARRAY || !v_.arr) {

@@ -135,8 +135,9 @@ public:
 
     Value(const Value& o) { detail::Copy(&v_, o.v_); }
     Value(Value&& o) noexcept : v_(o.v_) { o.v_.InitUndefined(); }
-    Value& operator=(const Value& o);
-    Value& operator=(Value&& o) noexcept;
+    // Only a named value is assigned to: a write to a temporary would be lost.
+    Value& operator=(const Value& o) &;
+    Value& operator=(Value&& o) & noexcept;
     ~Value() { detail::Drop(&v_); }
 
     const RValue& Raw() const { return v_; }
@@ -181,8 +182,11 @@ public:
     // this value a private copy first; one by the owner changes the array every holder sees) ---
     // a[i]: element i, read (a bad index or a value that is no array raises) or written (a write
     // past the end grows the array; a value that is no array becomes a new one).
-    Element operator[](int32_t index);
-    Value operator[](int32_t index) const;
+    // An element of a temporary (`Value(m)[i]`) is read at once: nothing can name into a value
+    // that is gone by the end of the statement, and no write goes to one.
+    Element operator[](int32_t index) &;
+    Value operator[](int32_t index) const&;
+    Value operator[](int32_t index) && { return std::as_const(*this)[index]; }
     // array_length: the number of elements; 0 for a value that is no array.
     int32_t Length() const { return v_.Kind() == VALUE_ARRAY && v_.arr ? v_.arr->length : 0; }
     // Appends element at the end (a value that is no array raises).

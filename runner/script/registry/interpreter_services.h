@@ -26,8 +26,6 @@ struct InterpreterServices {
     // Makes the bytecode side of a new entry when the data file's code was read (index below
     // g_DataFileCodeCount): buffers, source text, locals, arguments and code flags.
     void (*codeLoadBytecode)(CCode* entry) = nullptr;
-    // Frees the prepared tables of a buffer.
-    void (*vmBufferRelease)(VMBuffer* buffer) = nullptr;
     // True when the pointer lies inside the loaded game data image, whose bytecode is not ours
     // to free (null: nothing points there).
     bool (*wadContainsPointer)(const void* pointer) = nullptr;

@@ -28,72 +28,141 @@ int32_t Find(const std::vector<float>& times, float time, float* fraction) {
     return i;
 }
 
-// Value v (of width w) of the timeline at the time; false before the first key.
-bool Sample(const Timeline& t, float time, int32_t width, float* out) {
+// The timeline's values at the time, each along its key's curve; false without keys.
+bool Sample(const Timeline& t, float time, float* out) {
     if (t.times.empty()) return false;
     float f = 0;
     int32_t i = Find(t.times, time, &f);
     if (i < 0) i = 0, f = 0;  // before the first key: the first key's value
+    const int32_t width = t.width;
+    const bool last = size_t(i + 1) >= t.times.size();
     for (int32_t k = 0; k < width; ++k) {
         const float a = t.values[size_t(i * width + k)];
-        const float b = size_t(i + 1) < t.times.size() ? t.values[size_t((i + 1) * width + k)] : a;
-        out[k] = Lerp(a, b, f);
+        const float b = last ? a : t.values[size_t((i + 1) * width + k)];
+        const size_t curve = size_t(i * width + k);
+        out[k] = Lerp(a, b, curve < t.curves.size() ? t.curves[curve].At(f) : f);
     }
     return true;
 }
 
-int32_t Width(TimelineType type) {
-    switch (type) {
-        case TimelineType::kRotate: return 1;
-        case TimelineType::kTranslate:
-        case TimelineType::kScale:
-        case TimelineType::kShear: return 2;
-        case TimelineType::kColour: return 4;
-        default: return 0;
+int32_t Width(const Timeline& t) {
+    switch (t.type) {
+        case TimelineType::kAttachment:
+        case TimelineType::kEvent:
+        case TimelineType::kDrawOrder: return 0;
+        default: return t.width;
     }
 }
 
-// What a timeline's value means for its target: the posed values it keys.
+// A deform moves its own attachment only, while the slot shows it.
+bool Applies(const Skeleton& s, const Timeline& t) {
+    return t.type != TimelineType::kDeform || s.slots[size_t(t.target)]->attachment == t.attachment;
+}
+
+// The posed values a timeline keys, read (set false) or written (set true).
 void Target(Skeleton& s, const Timeline& t, float* values, bool set, const float* in) {
-    if (t.type == TimelineType::kColour) {
-        Slot& slot = *s.slots[size_t(t.target)];
-        float* c[4] = {&slot.colour.r, &slot.colour.g, &slot.colour.b, &slot.colour.a};
-        for (int k = 0; k < 4; ++k) set ? void(*c[k] = in[k]) : void(values[k] = *c[k]);
-        return;
+    const int32_t width = Width(t);
+    auto channels = [&](std::initializer_list<float*> fields) {
+        int32_t k = 0;
+        for (float* f : fields) {
+            if (k >= width) break;
+            set ? void(*f = in[k]) : void(values[k] = *f);
+            ++k;
+        }
+    };
+    switch (t.type) {
+        case TimelineType::kColour: {
+            Slot& slot = *s.slots[size_t(t.target)];
+            channels({&slot.colour.r, &slot.colour.g, &slot.colour.b, &slot.colour.a});
+            return;
+        }
+        case TimelineType::kDeform: {
+            std::vector<float>& deform = s.slots[size_t(t.target)]->deform;
+            deform.resize(size_t(width), 0.0f);
+            for (int32_t k = 0; k < width; ++k) set ? void(deform[size_t(k)] = in[k]) : void(values[k] = deform[size_t(k)]);
+            return;
+        }
+        case TimelineType::kIk: {
+            IkConstraint& c = s.ikConstraints[size_t(t.target)];
+            float bend = float(c.bendDirection), compress = c.compress ? 1.0f : 0.0f, stretch = c.stretch ? 1.0f : 0.0f;
+            channels({&c.mix, &c.softness, &bend, &compress, &stretch});
+            if (set) c.bendDirection = bend < 0 ? -1 : 1, c.compress = compress >= 0.5f, c.stretch = stretch >= 0.5f;
+            return;
+        }
+        case TimelineType::kTransform: {
+            TransformConstraint& c = s.transformConstraints[size_t(t.target)];
+            channels({&c.mixRotate, &c.mixX, &c.mixY, &c.mixScaleX, &c.mixScaleY, &c.mixShearY});
+            return;
+        }
+        case TimelineType::kPathPosition: channels({&s.pathConstraints[size_t(t.target)].position}); return;
+        case TimelineType::kPathSpacing: channels({&s.pathConstraints[size_t(t.target)].spacing}); return;
+        case TimelineType::kPathMix: {
+            PathConstraint& c = s.pathConstraints[size_t(t.target)];
+            channels({&c.mixRotate, &c.mixX, &c.mixY});
+            return;
+        }
+        default: break;
     }
     Bone& b = *s.bones[size_t(t.target)];
-    float* p[2] = {nullptr, nullptr};
-    if (t.type == TimelineType::kRotate) p[0] = &b.rotation;
-    if (t.type == TimelineType::kTranslate) p[0] = &b.x, p[1] = &b.y;
-    if (t.type == TimelineType::kScale) p[0] = &b.scaleX, p[1] = &b.scaleY;
-    if (t.type == TimelineType::kShear) p[0] = &b.shearX, p[1] = &b.shearY;
-    for (int k = 0; k < Width(t.type); ++k) set ? void(*p[k] = in[k]) : void(values[k] = *p[k]);
+    if (t.type == TimelineType::kRotate) channels({&b.rotation});
+    if (t.type == TimelineType::kTranslate) channels({&b.x, &b.y});
+    if (t.type == TimelineType::kScale) channels({&b.scaleX, &b.scaleY});
+    if (t.type == TimelineType::kShear) channels({&b.shearX, &b.shearY});
 }
 
 // The setup value of what a timeline keys.
 void Setup(const Skeleton& s, const Timeline& t, float* out) {
-    if (t.type == TimelineType::kColour) {
-        const Colour& c = s.slots[size_t(t.target)]->data->colour;
-        out[0] = c.r, out[1] = c.g, out[2] = c.b, out[3] = c.a;
-        return;
+    const int32_t width = Width(t);
+    auto put = [&](std::initializer_list<float> values) {
+        int32_t k = 0;
+        for (float v : values)
+            if (k < width) out[k++] = v;
+    };
+    switch (t.type) {
+        case TimelineType::kColour: {
+            const Colour& c = s.slots[size_t(t.target)]->data->colour;
+            put({c.r, c.g, c.b, c.a});
+            return;
+        }
+        case TimelineType::kDeform: std::fill(out, out + width, 0.0f); return;
+        case TimelineType::kIk: {
+            const IkConstraintData& c = *s.ikConstraints[size_t(t.target)].data;
+            put({c.mix, c.softness, float(c.bendDirection), c.compress ? 1.0f : 0.0f, c.stretch ? 1.0f : 0.0f});
+            return;
+        }
+        case TimelineType::kTransform: {
+            const TransformConstraintData& c = *s.transformConstraints[size_t(t.target)].data;
+            put({c.mixRotate, c.mixX, c.mixY, c.mixScaleX, c.mixScaleY, c.mixShearY});
+            return;
+        }
+        case TimelineType::kPathPosition: put({s.pathConstraints[size_t(t.target)].data->position}); return;
+        case TimelineType::kPathSpacing: put({s.pathConstraints[size_t(t.target)].data->spacing}); return;
+        case TimelineType::kPathMix: {
+            const PathConstraintData& c = *s.pathConstraints[size_t(t.target)].data;
+            put({c.mixRotate, c.mixX, c.mixY});
+            return;
+        }
+        default: break;
     }
     const BoneData& d = *s.bones[size_t(t.target)]->data;
-    if (t.type == TimelineType::kRotate) out[0] = d.rotation;
-    if (t.type == TimelineType::kTranslate) out[0] = d.x, out[1] = d.y;
-    if (t.type == TimelineType::kScale) out[0] = d.scaleX, out[1] = d.scaleY;
-    if (t.type == TimelineType::kShear) out[0] = d.shearX, out[1] = d.shearY;
+    if (t.type == TimelineType::kRotate) put({d.rotation});
+    if (t.type == TimelineType::kTranslate) put({d.x, d.y});
+    if (t.type == TimelineType::kScale) put({d.scaleX, d.scaleY});
+    if (t.type == TimelineType::kShear) put({d.shearX, d.shearY});
 }
 
-// The absolute value a timeline keys at the time (rotation, translation and shear add to the setup
-// value, scale multiplies it).
+// The absolute value a timeline keys at the time (a bone's rotation, translation and shear add to
+// the setup value, its scale multiplies it; the rest are keyed as they are).
 bool Keyed(const Skeleton& s, const Timeline& t, float time, float* out) {
-    float v[4], setup[4];
-    if (!Sample(t, time, Width(t.type), v)) return false;
-    Setup(s, t, setup);
-    for (int k = 0; k < Width(t.type); ++k) {
-        if (t.type == TimelineType::kScale) out[k] = setup[k] * v[k];
-        else if (t.type == TimelineType::kColour) out[k] = v[k];
-        else out[k] = setup[k] + v[k];
+    const int32_t width = Width(t);
+    std::vector<float> v(static_cast<size_t>(width)), setup(static_cast<size_t>(width));
+    if (!Sample(t, time, v.data())) return false;
+    Setup(s, t, setup.data());
+    for (int32_t k = 0; k < width; ++k) {
+        if (t.type == TimelineType::kScale) out[k] = setup[size_t(k)] * v[size_t(k)];
+        else if (t.type == TimelineType::kRotate || t.type == TimelineType::kTranslate || t.type == TimelineType::kShear)
+            out[k] = setup[size_t(k)] + v[size_t(k)];
+        else out[k] = v[size_t(k)];
     }
     return true;
 }
@@ -113,46 +182,67 @@ void ApplyAttachments(Skeleton& s, const Animation& a, float time) {
     }
 }
 
+// The draw order of the key at or before the time (none before the first key).
+void ApplyDrawOrder(Skeleton& s, const Animation& a, float time) {
+    for (const Timeline& t : a.timelines) {
+        if (t.type != TimelineType::kDrawOrder || t.times.empty() || time < t.times[0]) continue;
+        float f = 0;
+        const std::vector<int32_t>& order = t.orders[size_t(Find(t.times, time, &f))];
+        s.drawOrder.clear();
+        if (order.empty())
+            for (auto& slot : s.slots) s.drawOrder.push_back(slot.get());
+        else
+            for (int32_t slot : order) s.drawOrder.push_back(s.slots[size_t(slot)].get());
+    }
+}
+
 // Poses the keyed values of an entry (and what it mixes from) at weight alpha over the pose.
 void ApplyEntry(Skeleton& s, TrackEntry& e, float alpha, bool fromSetup) {
     const Animation& anim = *e.animation;
     const float time = e.AnimationTime();
+    std::vector<float> now, setup, v, keyed;
+    auto size = [&](const Timeline& t) {
+        const size_t n = size_t(Width(t));
+        now.resize(n), setup.resize(n), v.resize(n), keyed.resize(n);
+        return n;
+    };
     if (e.mixingFrom) {
         TrackEntry& from = *e.mixingFrom;
         const float mix = e.mixDuration > 0 ? std::min(1.0f, e.mixTime / e.mixDuration) : 1.0f;
         std::set<Key> mine;
         for (const Timeline& t : anim.timelines)
-            if (Width(t.type) > 0) mine.insert(KeyOf(t));
+            if (Width(t) > 0) mine.insert(KeyOf(t));
         if (fromSetup) {
             // Values only the new animation keys start from setup.
             for (const Timeline& t : anim.timelines) {
-                if (Width(t.type) == 0) continue;
-                float v[4];
-                Setup(s, t, v);
-                Target(s, t, nullptr, true, v);
+                if (Width(t) == 0 || !Applies(s, t)) continue;
+                size(t);
+                Setup(s, t, v.data());
+                Target(s, t, nullptr, true, v.data());
             }
         }
         ApplyEntry(s, from, alpha, fromSetup);
         // Values only the old animation keys return to setup.
         for (const Timeline& t : from.animation->timelines) {
-            if (Width(t.type) == 0 || mine.count(KeyOf(t))) continue;
-            float now[4], setup[4], v[4];
-            Target(s, t, now, false, nullptr);
-            Setup(s, t, setup);
-            for (int k = 0; k < Width(t.type); ++k) v[k] = Lerp(now[k], setup[k], mix * alpha);
-            Target(s, t, nullptr, true, v);
+            if (Width(t) == 0 || mine.count(KeyOf(t)) || !Applies(s, t)) continue;
+            const size_t n = size(t);
+            Target(s, t, now.data(), false, nullptr);
+            Setup(s, t, setup.data());
+            for (size_t k = 0; k < n; ++k) v[k] = Lerp(now[k], setup[k], mix * alpha);
+            Target(s, t, nullptr, true, v.data());
         }
         alpha *= mix;
     }
     for (const Timeline& t : anim.timelines) {
-        if (Width(t.type) == 0) continue;
-        float keyed[4], now[4], v[4];
-        if (!Keyed(s, t, time, keyed)) continue;
-        Target(s, t, now, false, nullptr);
-        for (int k = 0; k < Width(t.type); ++k) v[k] = Lerp(now[k], keyed[k], alpha);
-        Target(s, t, nullptr, true, v);
+        if (Width(t) == 0 || !Applies(s, t)) continue;
+        const size_t n = size(t);
+        if (!Keyed(s, t, time, keyed.data())) continue;
+        Target(s, t, now.data(), false, nullptr);
+        for (size_t k = 0; k < n; ++k) v[k] = Lerp(now[k], keyed[k], alpha);
+        Target(s, t, nullptr, true, v.data());
     }
     ApplyAttachments(s, anim, time);
+    ApplyDrawOrder(s, anim, time);
 }
 
 void Fire(AnimationState& state, TrackEntry& e, const Timeline& t, float after, float upTo, bool inclusiveStart) {
@@ -185,6 +275,22 @@ void FireEvents(AnimationState& state, TrackEntry& e) {
 }
 
 }  // namespace animation_state_cpp
+
+float Curve::At(float f) const {
+    if (kind == kLinear) return f;
+    if (kind == kStepped) return f >= 1 ? 1.0f : 0.0f;
+    // The curve's parameter whose time is f (time grows along it), found by halving.
+    auto bezier = [](float p1, float p2, float u) {
+        const float w = 1 - u;
+        return 3 * w * w * u * p1 + 3 * w * u * u * p2 + u * u * u;
+    };
+    float lo = 0, hi = 1, u = f;
+    for (int i = 0; i < 32; ++i) {
+        u = (lo + hi) / 2;
+        (bezier(cx1, cx2, u) < f ? lo : hi) = u;
+    }
+    return bezier(cy1, cy2, (lo + hi) / 2);
+}
 
 float TrackEntry::AnimationTime() const {
     const float d = animation ? animation->duration : 0;

@@ -50,14 +50,61 @@ void RegionAttachment::ComputeWorldVertices(const Bone& bone, float* out, int32_
     }
 }
 
+bool VertexAttachment::SetVertices(const std::vector<float>& read, int32_t vertexCount, int32_t boneCount, float scale) {
+    vertices.clear();
+    bones.clear();
+    if (vertexCount < 0 || vertexCount > (1 << 24)) return false;
+    worldVerticesLength = vertexCount * 2;
+    if (read.size() == size_t(vertexCount) * 2) {
+        vertices = read;
+        for (float& v : vertices) v *= scale;
+        return true;
+    }
+    // Weighted: per vertex a bone count, then bone, x, y, weight per bone.
+    size_t at = 0;
+    for (int32_t v = 0; v < vertexCount; ++v) {
+        if (at >= read.size() || !(read[at] >= 0 && read[at] <= float(boneCount))) return false;
+        const int32_t n = int32_t(read[at++]);
+        if (read.size() - at < size_t(n) * 4) return false;
+        bones.push_back(n);
+        for (int32_t k = 0; k < n; ++k, at += 4) {
+            if (!(read[at] >= 0 && read[at] < float(boneCount))) return false;
+            bones.push_back(int32_t(read[at]));
+            vertices.insert(vertices.end(), {read[at + 1] * scale, read[at + 2] * scale, read[at + 3]});
+        }
+    }
+    return at == read.size();
+}
+
 void VertexAttachment::ComputeWorldVertices(const Slot& slot, float* out) const {
-    const Bone& bone = *slot.bone;
-    for (size_t k = 0; k + 1 < vertices.size(); k += 2) {
-        const float vx = vertices[k], vy = vertices[k + 1];
-        out[k] = vx * bone.a + vy * bone.b + bone.worldX;
-        out[k + 1] = vx * bone.c + vy * bone.d + bone.worldY;
+    // An animation's deform counts only while it holds an offset for every entry.
+    const bool weighted = !bones.empty();
+    const size_t entries = weighted ? vertices.size() / 3 * 2 : vertices.size();
+    const float* deform = slot.deform.size() == entries ? slot.deform.data() : nullptr;
+    if (!weighted) {
+        const Bone& bone = *slot.bone;
+        for (size_t k = 0; k + 1 < vertices.size(); k += 2) {
+            const float vx = vertices[k] + (deform ? deform[k] : 0), vy = vertices[k + 1] + (deform ? deform[k + 1] : 0);
+            out[k] = vx * bone.a + vy * bone.b + bone.worldX;
+            out[k + 1] = vx * bone.c + vy * bone.d + bone.worldY;
+        }
+        return;
+    }
+    size_t b = 0, e = 0;  // into bones, into the x, y, weight entries
+    for (int32_t w = 0; w < worldVerticesLength; w += 2) {
+        float wx = 0, wy = 0;
+        for (int32_t n = bones[b++]; n > 0; --n, ++b, ++e) {
+            const Bone& bone = *slot.skeleton->bones[size_t(bones[b])];
+            const float vx = vertices[e * 3] + (deform ? deform[e * 2] : 0);
+            const float vy = vertices[e * 3 + 1] + (deform ? deform[e * 2 + 1] : 0), weight = vertices[e * 3 + 2];
+            wx += (vx * bone.a + vy * bone.b + bone.worldX) * weight;
+            wy += (vx * bone.c + vy * bone.d + bone.worldY) * weight;
+        }
+        out[w] = wx, out[w + 1] = wy;
     }
 }
+
+int32_t VertexAttachment::DeformLength() const { return int32_t(bones.empty() ? vertices.size() : vertices.size() / 3 * 2); }
 
 void MeshAttachment::UpdateUVs() {
     uvs.resize(regionUVs.size());

@@ -44,7 +44,7 @@ void SkeletonBounds::Update(const Skeleton& skeleton, bool updateAabb) {
         if (!slot->attachment || slot->attachment->type != AttachmentType::kBoundingBox) continue;
         auto* box = static_cast<BoundingBoxAttachment*>(slot->attachment);
         Polygon p;
-        p.vertices.resize(box->vertices.size());
+        p.vertices.resize(size_t(box->WorldVerticesLength()));
         box->ComputeWorldVertices(*slot, p.vertices.data());
         polygons.push_back(std::move(p));
         boxes.push_back(box);
@@ -79,7 +79,7 @@ const SkeletonBounds::Polygon* SkeletonBounds::IntersectsSegment(float x1, float
 void SkeletonClipping::ClipStart(const Slot& slot, const ClippingAttachment& clip) {
     if (clipAttachment) return;
     clipAttachment = &clip;
-    polygon.resize(clip.vertices.size());
+    polygon.resize(size_t(clip.WorldVerticesLength()));
     clip.ComputeWorldVertices(slot, polygon.data());
     // Make the polygon anticlockwise in x-right, y-up terms so "inside" is always to the left.
     float area = 0;

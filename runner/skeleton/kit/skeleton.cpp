@@ -1,8 +1,10 @@
 // The posed skeleton: bones with their world transforms, slots with colours and attachments,
 // the skin in use.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
+#include "runner/skeleton/kit/pose.h"
 #include "runner/skeleton/kit/skeleton_kit.h"
 
 namespace skel {
@@ -44,6 +46,7 @@ void Slot::SetToSetupPose() {
     hasDark = data->hasDark;
     dark = data->dark;
     attachment = nullptr;
+    deform.clear();
 }
 
 Skeleton::Skeleton(SkeletonData* d) : data(d) {
@@ -57,75 +60,47 @@ Skeleton::Skeleton(SkeletonData* d) : data(d) {
         auto s = std::make_unique<Slot>();
         s->data = sd.get();
         s->bone = bones[size_t(sd->bone->index)].get();
+        s->skeleton = this;
         drawOrder.push_back(s.get());
         slots.push_back(std::move(s));
     }
     SetToSetupPose();
 }
 
-namespace skeleton_cpp {
-
-struct Affine {
-    float a, b, c, d, x, y;
-};
-
-// The part of the parent's transform a bone takes, by its transform mode. Rotation and scale
-// are taken off relative to the skeleton's root (its own scale), so scaling the whole skeleton
-// still scales every bone.
-Affine Inherited(const Affine& p, TransformMode mode, float rootX, float rootY) {
-    if (mode == TransformMode::kNormal) return p;
-    if (mode == TransformMode::kOnlyTranslation) return {rootX, 0, 0, rootY, 0, 0};
-    const bool root = rootX != 0 && rootY != 0;
-    Affine r = p;  // relative to the root
-    if (root) r.a /= rootX, r.b /= rootX, r.c /= rootY, r.d /= rootY;
-    const float length = std::sqrt(r.a * r.a + r.c * r.c);
-    if (length > 1e-6f) {
-        const float cs = r.a / length, sn = r.c / length;
-        if (mode == TransformMode::kNoRotationOrReflection) {
-            // The parent's rotation turned back: its first axis lies along x; no mirror left.
-            const float b = r.b * cs + r.d * sn, d = -r.b * sn + r.d * cs;
-            r = {length, b, 0, std::fabs(d), 0, 0};
-        } else {
-            // The parent's axes made unit length and square; a mirror stays unless refused.
-            const float det = r.a * r.d - r.b * r.c;
-            const float side = mode == TransformMode::kNoScale && det < 0 ? -1.0f : 1.0f;
-            r = {cs, -sn * side, sn, cs * side, 0, 0};
-        }
-    }
-    if (root) r.a *= rootX, r.b *= rootX, r.c *= rootY, r.d *= rootY;
-    return r;
-}
-
-}  // namespace skeleton_cpp
-
-// World transforms are worked out in the data's y-up space about the skeleton position, then
-// mapped to the skeleton's space (y flipped in y-down mode).
+// World transforms are worked out in the data's y-up space about the skeleton position from the
+// pose, the constraints change them in their order, then they are mapped to the skeleton's space
+// (y flipped in y-down mode).
 void Skeleton::UpdateWorldTransform() {
     using namespace skeleton_cpp;
-    const float flip = g_yDown ? -1.0f : 1.0f;
-    std::vector<Affine> up(bones.size());
-    for (size_t i = 0; i < bones.size(); ++i) {
-        Bone& b = *bones[i];
-        const Affine p = b.parent ? up[size_t(b.parent->data->index)] : Affine{scaleX, 0, 0, scaleY, 0, 0};
-        const float rx = (b.rotation + b.shearX) * kDegRad, ry = (b.rotation + b.shearY) * kDegRad;
-        const float la = std::cos(rx) * b.scaleX, lb = -std::sin(ry) * b.scaleY;
-        const float lc = std::sin(rx) * b.scaleX, ld = std::cos(ry) * b.scaleY;
-        const Affine q = Inherited(p, b.data->transformMode, scaleX, scaleY);
-        Affine& w = up[i];
-        w.a = q.a * la + q.b * lc;
-        w.b = q.a * lb + q.b * ld;
-        w.c = q.c * la + q.d * lc;
-        w.d = q.c * lb + q.d * ld;
-        w.x = p.a * b.x + p.b * b.y + p.x;
-        w.y = p.c * b.x + p.d * b.y + p.y;
-        b.appliedRotation = b.rotation;
+    for (auto& bone : bones) {
+        Bone& b = *bone;
+        b.ax = b.x, b.ay = b.y, b.appliedRotation = b.rotation, b.ascaleX = b.scaleX, b.ascaleY = b.scaleY;
+        b.ashearX = b.shearX, b.ashearY = b.shearY;
     }
-    for (size_t i = 0; i < bones.size(); ++i) {
-        Bone& b = *bones[i];
-        const Affine& w = up[i];
-        b.a = w.a, b.b = w.b, b.c = w.c * flip, b.d = w.d * flip;
-        b.worldX = x + w.x;
-        b.worldY = y + w.y * flip;
+    pose::UpdateWorld(*this);
+    // In their order; at one order IK first, then transform, then path constraints.
+    struct Step {
+        int32_t order, kind;
+        size_t index;
+    };
+    std::vector<Step> steps;
+    for (size_t i = 0; i < ikConstraints.size(); ++i) steps.push_back({ikConstraints[i].data->order, 0, i});
+    for (size_t i = 0; i < transformConstraints.size(); ++i) steps.push_back({transformConstraints[i].data->order, 1, i});
+    for (size_t i = 0; i < pathConstraints.size(); ++i) steps.push_back({pathConstraints[i].data->order, 2, i});
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const Step& l, const Step& r) { return l.order != r.order ? l.order < r.order : l.kind < r.kind; });
+    for (const Step& st : steps) {
+        if (st.kind == 0) pose::ApplyIk(*this, ikConstraints[st.index]);
+        if (st.kind == 1) pose::ApplyTransform(*this, transformConstraints[st.index]);
+        if (st.kind == 2) pose::ApplyPath(*this, pathConstraints[st.index]);
+        pose::UpdateWorld(*this);
+    }
+    const float flip = g_yDown ? -1.0f : 1.0f;
+    for (auto& bone : bones) {
+        Bone& b = *bone;
+        b.c *= flip, b.d *= flip;
+        b.worldX = x + b.worldX;
+        b.worldY = y + b.worldY * flip;
     }
 }
 
@@ -136,6 +111,15 @@ void Skeleton::SetToSetupPose() {
 
 void Skeleton::SetBonesToSetupPose() {
     for (auto& b : bones) b->SetToSetupPose();
+    ikConstraints.clear();
+    transformConstraints.clear();
+    pathConstraints.clear();
+    for (auto& c : data->ikConstraints)
+        ikConstraints.push_back({c.get(), c->mix, c->softness, c->bendDirection, c->compress, c->stretch});
+    for (auto& c : data->transformConstraints)
+        transformConstraints.push_back({c.get(), c->mixRotate, c->mixX, c->mixY, c->mixScaleX, c->mixScaleY, c->mixShearY});
+    for (auto& c : data->pathConstraints)
+        pathConstraints.push_back({c.get(), c->position, c->spacing, c->mixRotate, c->mixX, c->mixY});
 }
 
 void Skeleton::SetSlotsToSetupPose() {

@@ -36,6 +36,8 @@ void SetError(const std::string& text) {
     ++skeleton_data_cpp::g_errorCount;
 }
 
+void (*g_MessageHook)(const char* text) = nullptr;
+
 void SetAllocator(const Allocator& allocator) {
     std::lock_guard<std::mutex> lock(skeleton_data_cpp::g_allocatorLock);
     // Both hooks or neither: a block must be freed by the allocator that made it.

@@ -5,7 +5,8 @@
 //
 // Conventions: bone data keep the authoring convention (y up, rotations in degrees anticlockwise);
 // a skeleton in y-down mode maps its world into screen space by flipping y at the root, so world
-// vertices come out in screen coordinates. Keys are interpolated linearly.
+// vertices come out in screen coordinates. Keys move to the next linearly, stepped or along a
+// Bezier curve; IK, transform and path constraints pose bones after the keys, in their order.
 #pragma once
 
 #include <cstddef>
@@ -80,7 +81,7 @@ public:
 
 // --- attachments ---
 
-enum class AttachmentType { kRegion, kBoundingBox, kMesh, kClipping };
+enum class AttachmentType { kRegion, kBoundingBox, kMesh, kClipping, kPath };
 
 struct Attachment : KitObject {
     explicit Attachment(AttachmentType t, std::string n) : type(t), name(std::move(n)) {}
@@ -107,12 +108,21 @@ struct RegionAttachment : Attachment {
     void ComputeWorldVertices(const Bone& bone, float* out, int32_t offset, int32_t stride) const;
 };
 
-// Bounding boxes, meshes and clipping polygons: unweighted vertices in bone space.
+// Bounding boxes, meshes, clipping polygons and paths: vertices in their slot's bone space, or
+// weighted over several bones (each vertex a sum of bone-space points, one per bone, weighted).
+// A slot's deform (offsets keyed by an animation) moves the points before they are placed.
 struct VertexAttachment : Attachment {
     using Attachment::Attachment;
-    std::vector<float> vertices;  // x, y pairs
-    int32_t WorldVerticesLength() const { return int32_t(vertices.size()); }
+    std::vector<float> vertices;  // unweighted: x, y pairs; weighted: x, y, weight per bone entry
+    std::vector<int32_t> bones;   // weighted: per vertex the count, then that many bone indices
+    int32_t worldVerticesLength = 0;
+    int32_t WorldVerticesLength() const { return worldVerticesLength; }
+    // Reads "vertices" of vertexCount points: plain pairs, or the weighted form (count, then bone,
+    // x, y, weight per entry); false when the list does not hold that.
+    bool SetVertices(const std::vector<float>& read, int32_t vertexCount, int32_t boneCount, float scale);
     void ComputeWorldVertices(const Slot& slot, float* out) const;
+    // How many offsets a deform of it holds (x, y per vertex or per weighted entry).
+    int32_t DeformLength() const;
 };
 
 struct BoundingBoxAttachment : VertexAttachment {
@@ -134,6 +144,13 @@ struct SlotData;
 struct ClippingAttachment : VertexAttachment {
     explicit ClippingAttachment(std::string n) : VertexAttachment(AttachmentType::kClipping, std::move(n)) {}
     SlotData* endSlot = nullptr;  // clipping stops after this slot (null: at the end)
+};
+
+// A curve through its vertices (in, point, out per point): the path constraints' rail.
+struct PathAttachment : VertexAttachment {
+    explicit PathAttachment(std::string n) : VertexAttachment(AttachmentType::kPath, std::move(n)) {}
+    bool closed = false, constantSpeed = true;
+    std::vector<float> lengths;  // per curve, as the data gives them
 };
 
 // Makes the attachments of skins from an atlas (the region by the path or name).
@@ -179,6 +196,42 @@ struct SlotData : KitObject {
     BlendMode blend = BlendMode::kNormal;
 };
 
+// Constraints: what they pose and their starting values (an animation keys the mixes).
+struct IkConstraintData : KitObject {
+    std::string name;
+    int32_t order = 0;
+    std::vector<BoneData*> bones;  // one, or a parent and its child
+    BoneData* target = nullptr;
+    float mix = 1, softness = 0;
+    int32_t bendDirection = 1;
+    bool compress = false, stretch = false, uniform = false;
+};
+
+struct TransformConstraintData : KitObject {
+    std::string name;
+    int32_t order = 0;
+    std::vector<BoneData*> bones;
+    BoneData* target = nullptr;
+    float offsetRotation = 0, offsetX = 0, offsetY = 0, offsetScaleX = 0, offsetScaleY = 0, offsetShearY = 0;
+    float mixRotate = 1, mixX = 1, mixY = 1, mixScaleX = 1, mixScaleY = 1, mixShearY = 1;
+    bool local = false, relative = false;
+};
+
+enum class PositionMode { kFixed, kPercent };
+enum class SpacingMode { kLength, kFixed, kPercent, kProportional };
+enum class RotateMode { kTangent, kChain, kChainScale };
+
+struct PathConstraintData : KitObject {
+    std::string name;
+    int32_t order = 0;
+    std::vector<BoneData*> bones;
+    SlotData* target = nullptr;
+    PositionMode positionMode = PositionMode::kPercent;
+    SpacingMode spacingMode = SpacingMode::kLength;
+    RotateMode rotateMode = RotateMode::kTangent;
+    float offsetRotation = 0, position = 0, spacing = 0, mixRotate = 1, mixX = 1, mixY = 1;
+};
+
 class Skin : public KitObject {
 public:
     explicit Skin(std::string n) : name(std::move(n)) {}
@@ -208,15 +261,34 @@ struct Event {
     bool hasString = false;
 };
 
-enum class TimelineType { kRotate, kTranslate, kScale, kAttachment, kColour, kEvent, kShear };
+enum class TimelineType {
+    kRotate, kTranslate, kScale, kAttachment, kColour, kEvent, kShear,
+    kDeform, kDrawOrder, kIk, kTransform, kPathPosition, kPathSpacing, kPathMix,
+};
+
+// How a key moves to the next: in a straight line, not until the next key, or along the curve
+// from (0, 0) to (1, 1) through (cx1, cy1) and (cx2, cy2), time across, value up.
+struct Curve {
+    enum Kind : uint8_t { kLinear, kStepped, kBezier } kind = kLinear;
+    float cx1 = 0, cy1 = 0, cx2 = 1, cy2 = 1;
+    // The share of the way to the next key at the share of the time between them.
+    float At(float fraction) const;
+};
 
 struct Timeline {
     TimelineType type = TimelineType::kRotate;
-    int32_t target = 0;                  // bone or slot index
+    int32_t target = 0;                  // bone, slot or constraint index
     std::vector<float> times;
-    std::vector<float> values;           // per key: 1 (rotate), 2 (translate, scale, shear), 4 (colour)
+    // Per key `width` values: 1 (rotate, path position and spacing), 2 (translate, scale, shear),
+    // 3 (path mixes), 4 (colour), 5 (IK: mix, softness, bend, compress, stretch), 6 (transform
+    // mixes), or the deformed attachment's vertex entries (deform).
+    std::vector<float> values;
+    int32_t width = 0;
+    std::vector<Curve> curves;           // per key and value: how it moves to the next key
     std::vector<std::string> names;      // attachment keys ("" clears)
     std::vector<Event> events;           // event keys
+    std::vector<std::vector<int32_t>> orders;  // draw-order keys: slot indices, empty for setup
+    const Attachment* attachment = nullptr;    // deform: the attachment it moves
 };
 
 struct Animation : KitObject {
@@ -233,6 +305,9 @@ public:
     Skin* defaultSkin = nullptr;
     std::vector<std::unique_ptr<EventData>> events;
     std::vector<std::unique_ptr<Animation>> animations;
+    std::vector<std::unique_ptr<IkConstraintData>> ikConstraints;
+    std::vector<std::unique_ptr<TransformConstraintData>> transformConstraints;
+    std::vector<std::unique_ptr<PathConstraintData>> pathConstraints;
     BoneData* FindBone(const std::string& name) const;
     int32_t FindSlotIndex(const std::string& name) const;
     Skin* FindSkin(const std::string& name) const;
@@ -258,7 +333,8 @@ struct Bone : KitObject {
     const BoneData* data = nullptr;
     Bone* parent = nullptr;
     float x = 0, y = 0, rotation = 0, scaleX = 1, scaleY = 1, shearX = 0, shearY = 0;
-    float appliedRotation = 0;
+    // What the world transform was made from: the pose, as the constraints changed it.
+    float ax = 0, ay = 0, appliedRotation = 0, ascaleX = 1, ascaleY = 1, ashearX = 0, ashearY = 0;
     float a = 1, b = 0, c = 0, d = 1, worldX = 0, worldY = 0;
     void SetToSetupPose();
     float WorldRotationX() const;
@@ -269,14 +345,34 @@ struct Bone : KitObject {
     void LocalToWorld(float lx, float ly, float* wx, float* wy) const;
 };
 
+class Skeleton;
 struct Slot : KitObject {
     const SlotData* data = nullptr;
+    const Skeleton* skeleton = nullptr;
     Bone* bone = nullptr;
+    // Offsets of the attachment's vertex entries keyed by a deform timeline (empty: none).
+    std::vector<float> deform;
     Colour colour;
     bool hasDark = false;
     Colour dark{0, 0, 0, 0};
     Attachment* attachment = nullptr;
     void SetToSetupPose();
+};
+
+// A constraint's posed values (an animation keys them; the setup pose resets them).
+struct IkConstraint {
+    const IkConstraintData* data;
+    float mix, softness;
+    int32_t bendDirection;
+    bool compress, stretch;
+};
+struct TransformConstraint {
+    const TransformConstraintData* data;
+    float mixRotate, mixX, mixY, mixScaleX, mixScaleY, mixShearY;
+};
+struct PathConstraint {
+    const PathConstraintData* data;
+    float position, spacing, mixRotate, mixX, mixY;
 };
 
 class Skeleton : public KitObject {
@@ -285,6 +381,9 @@ public:
     SkeletonData* data;
     std::vector<std::unique_ptr<Bone>> bones;
     std::vector<std::unique_ptr<Slot>> slots;
+    std::vector<IkConstraint> ikConstraints;
+    std::vector<TransformConstraint> transformConstraints;
+    std::vector<PathConstraint> pathConstraints;
     std::vector<Slot*> drawOrder;
     Skin* skin = nullptr;
     Colour colour;
@@ -292,6 +391,7 @@ public:
 
     void UpdateWorldTransform();
     void SetToSetupPose();
+    // The bones' and the constraints' setup values.
     void SetBonesToSetupPose();
     void SetSlotsToSetupPose();
     // A new skin: with no skin before, each slot's setup attachment from the new skin; otherwise
@@ -393,6 +493,10 @@ private:
     const ClippingAttachment* clipAttachment = nullptr;
     std::vector<float> polygon;  // anticlockwise in screen terms after normalising
 };
+
+// Where the kit says what it passed over without failing (a timeline of a kind it does not
+// play); null: nowhere. May be called on a worker thread.
+extern void (*g_MessageHook)(const char* text);
 
 // The text of the last kit failure (atlas or JSON), and how many failures there were; kept
 // under a lock, since skeletons are also read on worker threads.

@@ -1,3 +1,4 @@
+#include "runner/graphics/gl/egl_context.h"
 #include "runner/window/sdl/sdl_window.h"
 
 #include <SDL.h>
@@ -326,6 +327,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
         return false;
     }
     SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+    GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
     // A window taken from the runner that started this one is shown and placed by that runner.

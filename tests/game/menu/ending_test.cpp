@@ -273,10 +273,13 @@ TEST_F(EndingTest, HeroesWithoutPicturesOfTheirOwnShowTheFirstHeros) {
     for (const auto& [chosen, shown] : cases) {
         SCOPED_TRACE(chosen);
         MetaObject()[v<"HeroChosen">] = chosen;
-        const Value end = End();
-        const Value sprites = Of(kEnd)[v<"sprites">];
-        for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(std::to_string(Value(sprites[k]).AsInt32()), Picture(shown, k));
-        top->Call(fn<"instance_destroy">, end);
+        {
+            // The values let go before the frame whose collection frees what they hold.
+            const Value end = End();
+            const Value sprites = Of(kEnd)[v<"sprites">];
+            for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(std::to_string(Value(sprites[k]).AsInt32()), Picture(shown, k));
+            top->Call(fn<"instance_destroy">, end);
+        }
         RunFrames(1);
     }
 }

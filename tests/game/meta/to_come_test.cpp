@@ -22,6 +22,11 @@ protected:
         Start();
         rows = top->Call(script<"ToComeRows">);
     }
+    // The rows go before the world that holds them.
+    void TearDown() override {
+        rows = Value();
+        TestWorld::TearDown();
+    }
     // The rows of that kind (with items they wait for, or without); none when the list holds no
     // more of them, and the case then has nothing to hold back.
     std::vector<Value> RowsOf(const char* kind, bool waiting = false) {

@@ -4,11 +4,11 @@
 
 namespace zvs {
 
-inline Value& Value::operator=(const Value& o) {
+inline Value& Value::operator=(const Value& o) & {
     v_.Assign(o.v_);
     return *this;
 }
-inline Value& Value::operator=(Value&& o) noexcept {
+inline Value& Value::operator=(Value&& o) & noexcept {
     if (this != &o) {
         detail::Drop(&v_);
         v_ = o.v_;
@@ -57,7 +57,7 @@ private:
     Value array_;
 };
 
-inline Element Value::operator[](int32_t index) { return Element(&v_, index); }
+inline Element Value::operator[](int32_t index) & { return Element(&v_, index); }
 inline ElementRange Value::Elements() const { return ElementRange(*this); }
 
 // A value handed to a call that raises (throw, a call of a method value), with where it was made.

@@ -90,7 +90,8 @@ protected:
             {"EnemyGobboPickaxe", &script<"NeutralCardTestGobboPickaxe">}};
         for (const auto& [name, constructor] : enemies)
             top->Call(fn<"variable_struct_set">, Value(global), name, top->Method(*constructor, Obj()));
-        global[v<"MobSquirrel">] = top->Method(script<"MobTestGrunt">, Obj());
+        // The summon stock binds its mobs by name at start-up.
+        global[v<"MobSquirrel">] = top->Method(script<"MobSquirrel">, Obj());
         Value quest = top->Struct({});
         quest[v<"Set">] = top->Method(t::m::NeutralCardTestQuest::Set, quest.Object());
         Meta()[v<"Quests">] = top->Struct({{v<"BowGuy">, quest}});
@@ -143,7 +144,7 @@ TEST_F(NeutralCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         {"AttackSelfKillEnemies", crow, "[24,20]", "AttackSelfKillEnemies1 20 AttackSelfKillEnemies2", nullptr,
          "hero 20 a0 atk5 t100 []; hand []"},
         {"SquirrelsBunch", nullptr, "[30,2]", "SquirrelsBunch1 2 SquirrelsBunch2", nullptr,
-         "hero 40 a0 atk5 t100 []; rat 60 []; Grunt 10 ally [-]; Grunt 10 ally [-]; hand []"},
+         "hero 40 a0 atk5 t100 []; rat 60 []; Squirrel 2 ally [-]; Squirrel 2 ally [-]; hand []"},
         {"HpUpDiscardAll", nullptr, "[18,100]", "HpUpDiscardAll", nullptr, "hero 40 a0 atk5 t100 [HpUp]; rat 60 []; hand []"},
         {"NeutralBerserk", nullptr, "[15,-4]", "Berserk", &v<"Berserk">, "hero 40 a0 atk5 t50 [Berserk]; rat 60 []; hand []"},
         {"NeutralPoison", nullptr, "[8,8]", "Poison", &v<"Poison">, "hero 40 a0 atk5 t100 []; rat 60 [Poison8]; hand []"},
