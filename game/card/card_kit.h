@@ -3,6 +3,8 @@
 // from the hand (curses).
 #pragma once
 
+#include <initializer_list>
+
 #include "game/objects.h"
 #include "game/spell/spell_kit.h"
 #include "runner/script/game_api/game_api.h"
@@ -51,6 +53,13 @@ inline void CountCurse(zvs::Obj buff) {
 // in the update that finds it gone).
 inline void WatchHand(zvs::Obj buff) {
     if (!InHand(buff[zvs::v<"Creator">])) buff.Call(zvs::v<"End">);
+}
+
+// A card text's numbers, [a, b, ...], in a fresh array made on the caller's frame.
+inline zvs::Value Numbers(zvs::ScriptFrame& f, std::initializer_list<zvs::Value> numbers) {
+    zvs::Value out = f.Call(zvs::fn<"array_create">, 0);
+    for (const zvs::Value& n : numbers) out.Push(n);
+    return out;
 }
 
 }  // namespace card::kit

@@ -10,6 +10,29 @@ using namespace zvs;
 
 ZVS_DECLARE_METHOD(EventStock, BuildNoCards);
 ZVS_DECLARE_METHOD(EventStock, BuildNoEvent);
+ZVS_DECLARE_METHOD(EventStock, BuildLittleGoblin);
+ZVS_DECLARE_METHOD(EventStock, BuildGetBuff);
+ZVS_DECLARE_METHOD(EventStock, BuildBananaBarbel);
+ZVS_DECLARE_METHOD(EventStock, BuildLootbox);
+ZVS_DECLARE_METHOD(EventStock, BuildDoubleCard);
+ZVS_DECLARE_METHOD(EventStock, BuildInteractCard);
+ZVS_DECLARE_METHOD(EventStock, BuildRussianRoulette);
+ZVS_DECLARE_METHOD(EventStock, BuildGravedigger);
+ZVS_DECLARE_METHOD(EventStock, BuildMausoleum);
+ZVS_DECLARE_METHOD(EventStock, BuildWhatToDoWithEnemies);
+ZVS_DECLARE_METHOD(EventStock, BuildGravediggerSearch);
+ZVS_DECLARE_METHOD(EventStock, BuildGeigerCounter);
+ZVS_DECLARE_METHOD(EventStock, BuildLittleRat);
+ZVS_DECLARE_METHOD(EventStock, BuildSuperPowerFake);
+ZVS_DECLARE_METHOD(EventStock, BuildPuddle);
+ZVS_DECLARE_METHOD(EventStock, BuildTooManyEvents);
+ZVS_DECLARE_METHOD(EventStock, BuildSuperPowerTrue);
+ZVS_DECLARE_METHOD(EventStock, BuildRadiactiveSlime);
+ZVS_DECLARE_METHOD(EventStock, BuildRadiactiveCards);
+ZVS_DECLARE_METHOD(EventStock, BuildTentacles);
+ZVS_DECLARE_METHOD(EventStock, BuildSplinter);
+ZVS_DECLARE_METHOD(EventStock, BuildSplinterDefeated);
+ZVS_DECLARE_METHOD(EventStock, BuildSewersEnd);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -20,6 +43,29 @@ ZVS_CONSTRUCTOR(EventStock) {
     self[v<"AllArray">] = Call(fn<"array_create">, event_stock_cpp::kPoolSize, noone);
     Call(m::EventStock::BuildNoCards);
     Call(m::EventStock::BuildNoEvent);
+    Call(m::EventStock::BuildLittleGoblin);
+    Call(m::EventStock::BuildGetBuff);
+    Call(m::EventStock::BuildBananaBarbel);
+    Call(m::EventStock::BuildLootbox);
+    Call(m::EventStock::BuildDoubleCard);
+    Call(m::EventStock::BuildInteractCard);
+    Call(m::EventStock::BuildRussianRoulette);
+    Call(m::EventStock::BuildGravedigger);
+    Call(m::EventStock::BuildMausoleum);
+    Call(m::EventStock::BuildWhatToDoWithEnemies);
+    Call(m::EventStock::BuildGravediggerSearch);
+    Call(m::EventStock::BuildGeigerCounter);
+    Call(m::EventStock::BuildLittleRat);
+    Call(m::EventStock::BuildSuperPowerFake);
+    Call(m::EventStock::BuildPuddle);
+    Call(m::EventStock::BuildTooManyEvents);
+    Call(m::EventStock::BuildSuperPowerTrue);
+    Call(m::EventStock::BuildRadiactiveSlime);
+    Call(m::EventStock::BuildRadiactiveCards);
+    Call(m::EventStock::BuildTentacles);
+    Call(m::EventStock::BuildSplinter);
+    Call(m::EventStock::BuildSplinterDefeated);
+    Call(m::EventStock::BuildSewersEnd);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.
@@ -36,6 +82,16 @@ ZVS_SCRIPT(EventPages) {
     for (int32_t i = 0; i < Value(Arg(1)).AsInt32(); ++i) pages.Push(New(script<"StructEvent">));
     Call(script<"event_set_text">, pages, Arg(0));
     return pages;
+}
+
+// The asset's top-level code: the page type and the table's constructor as globals of their
+// own (unbound, so that new runs them on the new struct with the caller as other: a page takes
+// its table from there), the page numbering bound to the global scope.
+ZVS_GLOBAL_SCRIPT(EventStock) {
+    Obj global = Global();
+    global[v<"StructEvent">] = Method(script<"StructEvent">, Obj());
+    global[v<"event_set_text">] = Method(script<"event_set_text">);
+    global[v<"EventStock">] = Method(script<"EventStock">, Obj());
 }
 
 }  // namespace event

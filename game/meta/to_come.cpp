@@ -136,11 +136,25 @@ ZVS_SCRIPT(ToCome) {
 }
 
 // ToComeEvent(page, name): true when what a level deals as a neutral event (the event table's
-// first page under an id) is no page: the event is not written yet. Said once, as named.
+// first page under an id) is no page: the event is not written yet (said once, as named); or is
+// the first page of a written event whose row waits for items still to come (its key is the
+// event's name and 0; said once, by the event's name).
 ZVS_SCRIPT(ToComeEvent) {
-    if (Value(Arg(0)).IsStruct()) return Value(false);
-    to_come_cpp::Say(Value(Value(Arg(1)).String()).Chars(), false);
-    return Value(true);
+    using namespace to_come_cpp;
+    const Value page = Arg(0);
+    if (!page.IsStruct()) {
+        Say(Value(Value(Arg(1)).String()).Chars(), false);
+        return Value(true);
+    }
+    if (!Call(fn<"variable_struct_exists">, page, "Text").AsBool()) return Value(false);
+    const Value key = page[v<"Text">];
+    if (!key.IsString()) return Value(false);
+    for (const Row& row : Rows()) {
+        if (row.kind != "event" || row.waits.empty() || row.name + "0" != key.Chars() || Awaited(row).empty()) continue;
+        Say(row.name, true, "event");
+        return Value(true);
+    }
+    return Value(false);
 }
 
 // ToComeQuest(quest): true when the list holds the quest (its callbacks are not written yet),

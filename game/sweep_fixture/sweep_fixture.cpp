@@ -5,13 +5,15 @@
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy for 30 seconds of game time, brings summons and pets
 // into a fight; each hero and each level starts a run that reaches its first stage; each event is
-// opened until every answer it offers has been taken; each quest's progress, completion and award
-// run. "-sweepshard i/n" takes every n-th entry from the i-th, "-sweeponly <name>" one entry,
+// opened until every answer of every page it leads to has been taken (one whose way on is a
+// function's choice, or the page itself, several times), failing on a page left unwalked; each
+// quest's progress, completion and award run. "-sweepshard i/n" takes every n-th entry from the i-th, "-sweeponly <name>" one entry,
 // "-sweepfrom <k>" the units of work from the k-th on (a run that stopped on one goes on past it).
 // The game runs faster than the player's (its own time scale at kSpeed, SweepSpeed), each step
 // said on the output: "sweep: cards now 3: CardBaseAttack", "sweep: cards CardBaseAttack: ok", "...: failed:
 // <why>", at the end "sweep: done cards shard 0/1"; the end-to-end test reads them
 // (tests/e2e/catalogue_sweep_test.cpp).
+#include <set>
 #include <string>
 
 #include "game/objects.h"
@@ -48,6 +50,8 @@ constexpr int32_t kSummonBatch = 6;
 // An event opened at most this often, each time at most this many answers.
 constexpr int32_t kMostOpenings = 60;
 constexpr int32_t kMostAnswers = 40;
+// An answer whose way on is not fixed (a function's choice, or the page itself) taken this often.
+constexpr int32_t kRetakes = 12;
 // Cards: one action a frame; a card's plays wait this many frames for what they set off.
 constexpr int32_t kCardSettle = 2;
 }  // namespace sweep
@@ -648,23 +652,54 @@ bool MayEnd(const Value& answer) {
     const Value go = answer[v<"Goto">];
     return !go.IsStruct() && !(go.IsString() && std::string(go.Chars()) == "Stay Here");
 }
+// Whether the answer's way on is not fixed: a function's choice, or the page itself (whose own
+// functions may move on, or count its uses); such an answer is taken kRetakes times.
+bool Unfixed(const Value& answer) {
+    const Value go = answer[v<"Goto">];
+    return go.IsString() && (std::string(go.Chars()) == "Function" || std::string(go.Chars()) == "Stay Here");
+}
+// How often the sweep took answer i of a page (its marks: "Offered", the answers offered when it
+// was last shown, then the times each was taken).
+template <class F>
+int32_t Times(F& f, const Value& marks, int32_t i) {
+    const Value name = Format("%d", i);
+    return f.Call(fn<"variable_struct_exists">, marks, name).AsBool() ? Value(f.Call(fn<"variable_struct_get">, marks, name)).AsInt32() : 0;
+}
+// The key of a page that still has work for the sweep, reached from this one ("" when none is
+// left): a page never shown, one that offered an answer never taken, or an answer whose way on
+// is not fixed taken fewer than kRetakes times; pages an answer leads to are followed.
+template <class F>
+std::string Unfinished(F& f, const Value& taken, const Value& page, std::set<std::string>& visited) {
+    const Value key = page[v<"Text">];
+    if (!visited.insert(key.Chars()).second) return "";
+    if (!f.Call(fn<"variable_struct_exists">, taken, key).AsBool()) return key.Chars();
+    const Value marks = f.Call(fn<"variable_struct_get">, taken, key);
+    const Value answers = page[v<"Answers">];
+    for (Value offered : Value(marks[v<"Offered">]).Elements()) {
+        const int32_t i = offered.AsInt32();
+        const Value answer = answers[i];
+        const int32_t times = Times(f, marks, i);
+        if (times == 0 || (Unfixed(answer) && times < kRetakes)) return key.Chars();
+        const Value go = answer[v<"Goto">];
+        if (!go.IsStruct()) continue;
+        const std::string further = Unfinished(f, taken, go, visited);
+        if (!further.empty()) return further;
+    }
+    return "";
+}
 }  // namespace sweep
 
-// AnswersLeft(): some page the unit's event has shown offers an answer no opening took.
-ZVS_FUNCTION_OF(oSweep, AnswersLeft) {
-    const Value unit = Value(self[v<"Unit">])[0];
-    const Value taken = unit[v<"Taken">];
-    for (Value key : Call(fn<"variable_struct_get_names">, taken).Elements()) {
-        const Value marks = Call(fn<"variable_struct_get">, taken, key);
-        if (Call(fn<"variable_struct_names_count">, marks) - Value(1) < Value(marks[v<"Offered">])) return Value(true);
-    }
-    return Value(false);
+// Unfinished(): the key of a page of the unit's event with work left ("" when none is left).
+ZVS_FUNCTION_OF(oSweep, Unfinished) {
+    std::set<std::string> visited;
+    return Value(sweep::Unfinished(*this, Value(Value(self[v<"Unit">])[0])[v<"Taken">], Call(m::oSweep::EventPage), visited).c_str());
 }
 
 // InEvent(): one answer of the open page taken: the first the page offers that no opening took
-// yet, else the first that moves on. Each page's answers taken are kept by the page's text. The
-// event is opened again (a neutral stage put after this one) while some page seen has an answer
-// left.
+// yet; else one whose way on still has work (a page with answers left, a function's choice or
+// the page itself not yet taken often enough); else the first that moves on. Each page's answers
+// taken are kept by the page's text. The event is opened again (a neutral stage put after this
+// one) while work is left on a page its first page leads to.
 ZVS_FUNCTION_OF(oSweep, InEvent) {
     using namespace sweep;
     if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) < Value(kCardSettle)) return;
@@ -677,33 +712,33 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
     if (!Call(fn<"variable_struct_exists">, taken, key).AsBool()) Call(fn<"variable_struct_set">, taken, key, Struct({}));
     const Value marks = Call(fn<"variable_struct_get">, taken, key);
     const Value answers = page[v<"Answers">];
-    int32_t pick = -1, offered = 0, first = -1, onward = -1;
+    Value offered = Call(fn<"array_create">, 0);
+    int32_t fresh = -1, further = -1, onward = -1;
     for (int32_t i = 0; i < answers.Length(); ++i) {
         const Value answer = answers[i];
-        bool available = true;
-        available = !Call(fn<"variable_struct_exists">, answer, "AvailableFunc").AsBool() || answer.Call(v<"AvailableFunc">).AsBool();
-    
-        if (!available) continue;
-        ++offered;
-        if (first < 0) first = i;
+        if (Call(fn<"variable_struct_exists">, answer, "AvailableFunc").AsBool() && !answer.Call(v<"AvailableFunc">).AsBool()) continue;
+        offered.Push(i);
+        const int32_t times = Times(*this, marks, i);
+        if (fresh < 0 && times == 0) fresh = i;
         const Value go = answer[v<"Goto">];
+        std::set<std::string> visited{key.Chars()};
+        if (further < 0 && ((Unfixed(answer) && times < kRetakes) || (go.IsStruct() && !Unfinished(*this, taken, go, visited).empty())))
+            further = i;
         if (onward < 0 && !(go.IsString() && std::string(go.Chars()) == "Stay Here")) onward = i;
-        if (pick < 0 && !Call(fn<"variable_struct_exists">, marks, Format("%d", i)).AsBool()) pick = i;
     }
-    if (offered == 0) {
+    marks[v<"Offered">] = offered;
+    if (offered.Length() == 0) {
         Call(m::oSweep::Fail, unit, Format("page %s offers no answer", key.Chars()));
         oNeutral.Call(v<"End">);
         return;
     }
-    // Every answer taken before: one that moves on (a page that only stays would never end).
-    if (pick < 0) pick = onward >= 0 ? onward : first;
-    marks[v<"Offered">] = offered;
-    Call(fn<"variable_struct_set">, marks, Format("%d", pick), true);
+    const int32_t pick = fresh >= 0 ? fresh : further >= 0 ? further : onward >= 0 ? onward : Value(offered[0]).AsInt32();
+    Call(fn<"variable_struct_set">, marks, Format("%d", pick), Times(*this, marks, pick) + 1);
     unit[v<"Answers">] += 1;
     // An answer that may end the event puts a neutral stage after this one, for the next opening
-    // (of this event while a page seen has an answer left, else of the next unit's).
+    // (of this event while work is left on its pages, else of the next unit's).
     if (MayEnd(answers[pick])) {
-        unit[v<"Again">] = Value(unit[v<"Openings">]) < Value(kMostOpenings) && Call(m::oSweep::AnswersLeft).AsBool();
+        unit[v<"Again">] = Value(unit[v<"Openings">]) < Value(kMostOpenings) && !(Value(Call(m::oSweep::Unfinished)) == Value(""));
         LevelControl.Call(v<"AddEventToFloor">, 1, Call(m::oSweep::EventPage));
     }
     oNeutral.Call(v<"Choose">, pick);
@@ -720,6 +755,8 @@ ZVS_FUNCTION_OF(oSweep, AtProgress) {
     if (!stage.IsStruct() || Value(stage[v<"Type">]) != Value(1) || Value(self[v<"Step">]) == Value(0)) return;
     const Value unit = Value(self[v<"Unit">])[0];
     if (!Value(unit[v<"Again">]).AsBool() && Value(unit[v<"Openings">]) > Value(0)) {
+        const Value left = Call(m::oSweep::Unfinished);
+        if (!(left == Value(""))) Call(m::oSweep::Fail, unit, Format("answers of page %s were never taken", left.Chars()));
         Call(m::oSweep::Ok);
         if (!Call(m::oSweep::NextUnit).AsBool()) return;
         self[v<"Step">] = 1;

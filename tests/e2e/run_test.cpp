@@ -33,7 +33,7 @@ struct At {
 };
 // Where the screens' controls stand in the room once they have settled (the fixture says them:
 // "answer at", "card at", "fight at", "artifact at", "path at").
-constexpr At kAnswer{318.5, 133.4}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8}, kPath{149.2, 112.0};
+constexpr At kAnswer{318.5, 142.1}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8}, kPath{149.2, 112.0};
 // The card reward's row of four: the hero takes three, and four once the artifact taken (one
 // card more a reward) is his.
 constexpr At kCards[] = {{129.5, 80.9}, {189.8, 80.9}, {250.4, 80.9}, {312.3, 80.9}};

@@ -334,6 +334,10 @@ TEST(CodeBuffer, DestroyFreesOnlyBlocksOutsideTheGameData) {
         VMBuffer copied;
         copied.code = static_cast<uint8_t*>(MemoryManager::Alloc(16, __FILE__, __LINE__, true));
         copied.handlerTable = MemoryManager::Alloc(16, __FILE__, __LINE__, true);
+        copied.releasePrepared = [](VMBuffer* b) {
+            MemoryManager::Free(b->handlerTable);
+            b->handlerTable = nullptr;
+        };
         copied.Destroy();
         EXPECT_EQ(copied.code, nullptr);
         EXPECT_EQ(copied.handlerTable, nullptr);

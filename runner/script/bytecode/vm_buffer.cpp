@@ -169,6 +169,7 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
     buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
+    buffer->releasePrepared = VMBuffer_Release;
     return true;
 }
 

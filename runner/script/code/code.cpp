@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "runner/script/bytecode/vm.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/interpreter_services.h"
 #include "runner/script/error/error.h"
@@ -43,8 +42,7 @@ bool HasPrefix(const char* text, const char* prefix) {
 VMBuffer::~VMBuffer() { Destroy(); }
 
 void VMBuffer::Destroy() {
-    // The interpreter's prepared tables are freed with the buffer, whatever program holds it.
-    VMBuffer_Release(this);
+    if (releasePrepared) releasePrepared(this);
     // Bytecode read from the game data stays in the image; only copies are ours to free.
     const auto inImage = g_InterpreterServices.wadContainsPointer;
     if (code && !(inImage && inImage(code))) Mem_Free(code);

@@ -29,10 +29,12 @@ public:
     int32_t localCount = 0;
     int32_t argumentCount = 0;
     uint8_t* code = nullptr;  // a memory-manager block, or a pointer into the game data
-    // The interpreter's own fields (built by its Prepare, freed by its Release).
+    // The interpreter's own fields (built by its Prepare, freed by its Release, which Prepare
+    // leaves here so that the buffer frees them in whatever program holds it).
     void* handlerTable = nullptr;
     int32_t* wordToOrdinal = nullptr;
     void* endItems = nullptr;  // what the code leaves on the value stack where it ends, or null
+    void (*releasePrepared)(VMBuffer* buffer) = nullptr;
 };
 
 class CCode {

@@ -1,8 +1,13 @@
 // Event pages and answers: the page keys, answers and start functions, the pool's registry, and
 // the two smallest events (NoCards, NoEvent), whose answer deals two cards from the run's pool.
+#include <initializer_list>
 #include <string>
 
 #include "tests/game/card/card_world.h"
+
+namespace event {
+RValue& zvs_GlobalScript_EventStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace event
 
 namespace event_page_test {
 
@@ -69,7 +74,8 @@ TEST_F(EventPageTest, InitKeepsTheStartFunctionUnlessOneIsGiven) {
 TEST_F(EventPageTest, SetIdRegistersThePageInItsTablesPoolGrowingItWhenNeeded) {
     const Value pool = table.Get()[v<"AllArray">];
     EXPECT_EQ(pool.Length(), 64);
-    EXPECT_EQ(Text(pool[2]), "-4");
+    // An id no event is given keeps its noone.
+    EXPECT_EQ(Text(pool[7]), "-4");
     const Value page = New(script<"StructEvent">);
     page[v<"Factory">] = table.Get();
     page.Call(v<"SetId">, 70);
@@ -77,6 +83,28 @@ TEST_F(EventPageTest, SetIdRegistersThePageInItsTablesPoolGrowingItWhenNeeded) {
     EXPECT_EQ(grown.Length(), 71);
     EXPECT_TRUE(Value(grown[70]) == page);
     EXPECT_EQ(Text(page[v<"Id">]), "70");
+}
+
+// The asset's top-level code makes the page type, the numbering and the table globals: a table
+// made through its global builds its pages with itself as their table, and the numbering works
+// from any self.
+TEST_F(EventPageTest, TheTableItsPageTypeAndTheNumberingAreGlobals) {
+    Obj global(GlobalStruct_Get());
+    RValue result;
+    result.InitUndefined();
+    event::zvs_GlobalScript_EventStock(global.ptr, global.ptr, result, 0, nullptr);
+    for (const VarName* name : std::initializer_list<const VarName*>{&v<"StructEvent">, &v<"event_set_text">, &v<"EventStock">})
+        EXPECT_TRUE(Value(global[*name]).IsMethod()) << name->link.name;
+    const Value made = top->NewFrom(Value(global[v<"EventStock">]));
+    const Value first = Value(made[v<"NoEvent">])[0];
+    EXPECT_TRUE(Value(first[v<"Factory">]) == made);
+    const Value pages = Pages(2);
+    const Value holder = top->Struct({});
+    for (Obj t : top->With(holder)) {
+        (void)t;
+        top->Invoke(Value(global[v<"event_set_text">]), pages, "Numbered");
+    }
+    EXPECT_EQ(Text(Value(pages[1])[v<"Text">]), "Numbered1");
 }
 
 // NoCards and NoEvent: one page each, registered first in the pool, one answer that ends the

@@ -201,8 +201,8 @@ TEST_F(LevelTemplateTest, NeutralEventsComeFromTheEventTablesPool) {
     Value ids = top->Call(fn<"array_create">, 0);
     ids.Push(1);
     EXPECT_TRUE(level.Call(v<"GetNeutralEvent">, ids) == Value(pool[1]));
-    // The template's own neutral stage: the event of id 3, not built here.
-    EXPECT_EQ(Text(level.Call(v<"SetNeutral">, 0, 0)), "-4");
+    // The template's own neutral stage: the event of id 3.
+    EXPECT_TRUE(level.Call(v<"SetNeutral">, 0, 0) == Value(pool[3]));
     // Ids of events still to come (no page under them, or past the table) are left out of the
     // draw, each said; with none left, no event.
     testing::internal::CaptureStdout();

@@ -110,5 +110,19 @@ TEST_F(ToComeTest, AnEventNotWrittenAndAQuestOnTheListAreHeldBack) {
     }
 }
 
+// A written event whose row waits for items still to come: the first page a level would deal is
+// held back, said once by the event's name with what it waits for.
+TEST_F(ToComeTest, AWrittenEventWaitingForItemsStillToComeIsHeldBack) {
+    for (const Value& row : RowsOf("event", true)) {
+        const std::string name = Value(row[2]).Chars();
+        const Value page = top->Struct({{v<"Text">, (name + "0").c_str()}});
+        const auto [held, said] = Guard(script<"ToComeEvent">, page, "event 10");
+        EXPECT_TRUE(held) << name;
+        EXPECT_EQ(said.rfind("to come: " + name + " (" + Value(row[0]).Chars() + ", waits for " + Value(Value(row[3])[0]).Chars(), 0), 0u)
+            << said;
+        EXPECT_EQ(Guard(script<"ToComeEvent">, page, "event 10"), std::make_pair(true, std::string())) << name << " said once";
+    }
+}
+
 }  // namespace to_come_test
 }  // namespace game_test
