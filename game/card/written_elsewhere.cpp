@@ -6,6 +6,6 @@ namespace card::written_elsewhere {
 
 // The enemy stocks bind the enemies that summon cards make.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
-                                       "EnemyGobboHealer", "EnemyGobboPickaxe", "EnemyBarricade"};
+                                       "EnemyGobboHealer", "EnemyGobboPickaxe"};
 
 }  // namespace card::written_elsewhere
