@@ -4,6 +4,7 @@
 // NoCards as they open.
 #include <string>
 
+#include "game/objects.h"
 #include "tests/game/event/first/event_world.h"
 
 namespace game_test {
