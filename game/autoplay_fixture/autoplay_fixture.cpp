@@ -11,7 +11,9 @@
 //   "autoplay: done level=<name> hero=<name> seed=<n> floors=<n> fights=<n> cards=<n> end=<screen> frames=<n> fps=<n>"
 // and ends the game. A screen it cannot leave ends the run with "autoplay: stuck on the <screen>
 // screen". With "-autoplay-list" it says the written levels and the heroes that can start a run
-// ("autoplay: level <name>", "autoplay: hero <name>") and ends.
+// ("autoplay: level <name>", "autoplay: hero <name>") and ends. "-autoplay-potion <key>" puts
+// the potion catalogue's entry in the first potion slot with the gold it costs, for the run to
+// buy at its start; "-autoplay-curse <key>" gives the hero that curse when the run begins.
 #include <cmath>
 #include <cstdint>
 
@@ -284,10 +286,36 @@ ZVS_FUNCTION_OF(oAutoplay, Go) {
     if (t >= frames + rest) gesture[v<"Phase">] = "release";
 }
 
+// Give(state): before the run, the potion slotted with its price in gold (again each frame, so
+// that the hub's loading does not undo it); once the run has begun, the curse.
+ZVS_FUNCTION_OF(oAutoplay, Give) {
+    const Value potion = self[v<"GivePotion">];
+    if (Arg(0) == Value("none") && potion != Value("") && !Value(self[v<"Given">]).AsBool() && Call(fn<"instance_exists">, Meta).AsBool()) {
+        const Value entry = Call(fn<"variable_struct_get">, Meta[v<"Potions">], potion);
+        Value slots = Call(fn<"array_create">, 3, noone);
+        slots[0] = entry;
+        Meta[v<"PotionPull">] = slots;
+        Meta[v<"Potion">] = true;
+        const Value price = Value(entry[v<"Price">])[Value(entry[v<"SelectedLvl">] - 1).AsInt32()];
+        if (Value(Global()[v<"Gold">]) < price) Global()[v<"Gold">] = price;
+    }
+    if (Arg(0) == Value("none") || Value(self[v<"Given">]).AsBool()) return;
+    self[v<"Given">] = true;
+    const Value curse = self[v<"GiveCurse">];
+    if (curse != Value("")) {
+        const Value entry = Call(fn<"variable_struct_get">, Meta[v<"Artifacts">], Value("MetaCurse") + curse);
+        Call(script<"CreateArtifact">, entry).Call(v<"Equip">);
+    }
+    Value held = "";
+    for (Value item : Value(Fight[v<"Hero">][v<"ListArtifacts">]).Call(v<"GetArray">).Elements()) held = held + Value(" ") + Value(item[v<"Name">]);
+    ShowDebugMessage(Format("autoplay: holds%s", held.Chars()));
+}
+
 // Track(): what the run has come to: the floors reached, the fights won (a fight left for
 // anything but the hero's fall).
 ZVS_FUNCTION_OF(oAutoplay, Track) {
     const Value state = Call(m::oAutoplay::RunState);
+    Call(m::oAutoplay::Give, state);
     const Value before = self[v<"RunState">];
     if (before == Value("Fighting") && state != Value("Fighting") && state != Value("Lose") && state != Value("none")) self[v<"Fights">] += 1;
     self[v<"RunState">] = state;
@@ -309,6 +337,9 @@ ZVS_FUNCTION_OF(oAutoplay, Finish) {
 
 ZVS_EVENT(oAutoplay, Create, 0) {
     self[v<"Mode">] = "";
+    self[v<"GivePotion">] = "";
+    self[v<"GiveCurse">] = "";
+    self[v<"Given">] = false;
     self[v<"Level">] = "";
     self[v<"Hero">] = "";
     self[v<"Seed">] = 0;
@@ -322,6 +353,8 @@ ZVS_EVENT(oAutoplay, Create, 0) {
             self[v<"Hero">] = Call(fn<"parameter_string">, i + 2);
             self[v<"Seed">] = Call(fn<"real">, Call(fn<"parameter_string">, i + 3));
         }
+        if (p == text<"-autoplay-potion"> && i + 1 < count) self[v<"GivePotion">] = Call(fn<"parameter_string">, i + 1);
+        if (p == text<"-autoplay-curse"> && i + 1 < count) self[v<"GiveCurse">] = Call(fn<"parameter_string">, i + 1);
     }
     self[v<"Frame">] = 0;
     // The generator never starts at 0, which xorshift cannot leave.

@@ -8,8 +8,6 @@ namespace reward::written_elsewhere {
 const zvs::WrittenElsewhere kByEvents{"GotoFunc"};
 // The levels that offer a path choice: what a path does to the coming floor.
 const zvs::WrittenElsewhere kByLevels{"ChangePathFunc"};
-// The curse base: a curse's last level.
-const zvs::WrittenElsewhere kByCurses{"MaxLvl"};
 // The take button's sprite, set by whatever places the button in a room.
 const zvs::WrittenElsewhere kByRoomLayout{"sBtnLoot"};
 

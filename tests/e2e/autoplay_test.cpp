@@ -65,6 +65,18 @@ TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEn
     }
 }
 
+// A run that starts with a potion in its first slot and a curse on the hero: the potion is paid
+// and equipped before the first floor, both act through the run, and it ends with no script error.
+TEST(AutoplayEndToEnd, ARunWithAPotionAndACursePlaysToItsEnd) {
+    autoplay::Options options = Given("Tutorial", "KnightGuy", 3);
+    options.extra = {"-autoplay-potion", "RebornPotion", "-autoplay-curse", "EnemiesResurect"};
+    const autoplay::Report report = PlayAll({options})[0];
+    EXPECT_TRUE(report.end == "win" || report.end == "lose") << report.output;
+    EXPECT_EQ(report.scriptErrors, 0) << report.output;
+    EXPECT_NE(report.output.find("autoplay: holds HpRegen RebornPotionDescription1 EnemiesResurect\n"), std::string::npos)
+        << report.output;
+}
+
 // The runner waits for each frame's input, which the player decides from what the frame before
 // showed: two runs of one seed are the same, pointer for pointer.
 TEST(AutoplayEndToEnd, ASeedPlaysTheSameRunEveryTime) {

@@ -1,0 +1,77 @@
+// The potions that bring fighters to the hero's side: the tank robot, summoned for good when a
+// level starts (level 1) or at every floor's start (level 2).
+#include <string>
+#include <vector>
+
+#include "tests/game/potion/potion_world.h"
+
+namespace game_test {
+namespace companion_potions_test {
+
+using namespace zvs;
+
+class CompanionPotions : public PotionWorld {
+protected:
+    // The robot is an enemy-template fighter: it reads the chosen level's gold for a kill.
+    void SetUp() override {
+        PotionWorld::SetUp();
+        if (HasFatalFailure()) return;
+        Meta()[v<"LevelStructChosen">] = top->Struct({{v<"GoldForEnemy">, 0}});
+    }
+    std::vector<Value> Robots() {
+        std::vector<Value> robots;
+        for (Value fighter : Value(Fight()[v<"Buddies">]).Call(v<"GetArray">).Elements())
+            if (Value(fighter[v<"Name">]) == Value("TankRobot")) robots.push_back(fighter);
+        return robots;
+    }
+    void FloorStarts(int32_t floor) {
+        level.Get()[v<"Floor">] = floor;
+        StateEnded(v<"Started">);
+    }
+};
+
+// One robot of 25 health and attack 4 on the hero's side, made by the hero, at each start the
+// level asks for; a fight's end leaves the robots standing; other states bring none.
+TEST_F(CompanionPotions, TheRobotPotionSummonsATankRobotThatStays) {
+    struct Case {
+        int32_t lvl;
+        int32_t floors[3];
+        size_t robots;
+    };
+    for (const Case& c : {Case{1, {0, 1, 2}, 1}, Case{2, {0, 1, 2}, 3}}) {
+        SCOPED_TRACE(c.lvl);
+        Cast();
+        const Value potion = Drink("RoboPotion", c.lvl);
+        EXPECT_EQ(Robots().size(), 0u) << "none when drunk";
+        for (int32_t floor : c.floors) FloorStarts(floor);
+        StateEnded(v<"NextFloor">);
+        StateEnded(v<"Fighting">);
+        ASSERT_EQ(Robots().size(), c.robots);
+        for (const Value& robot : Robots()) {
+            EXPECT_EQ(Hp(robot), 25);
+            EXPECT_EQ(Number(StatOf(robot, v<"Attack">)[v<"Value">]), 4);
+            EXPECT_TRUE(Value(robot[v<"Creator">]) == hero.Get());
+        }
+        EndFight();
+        Frames(1);
+        EXPECT_EQ(Robots().size(), c.robots) << "not killed by the fight's end";
+        for (const Value& robot : Robots()) EXPECT_FALSE(Value(robot[v<"IsDead">]).AsBool());
+        potion.Call(v<"TakeOff">);
+        ClearPass();
+        for (const Value& robot : Robots()) Call(script<"RemoveFighter">, robot);
+    }
+}
+
+// A level-1 potion taken on a later floor gives no robot on that level.
+TEST_F(CompanionPotions, ALevelOneRobotPotionTakenLateWaitsForTheNextLevel) {
+    level.Get()[v<"Floor">] = 1;
+    Drink("RoboPotion", 1);
+    FloorStarts(1);
+    FloorStarts(2);
+    EXPECT_EQ(Robots().size(), 0u);
+    FloorStarts(0);
+    EXPECT_EQ(Robots().size(), 1u);
+}
+
+}  // namespace companion_potions_test
+}  // namespace game_test
