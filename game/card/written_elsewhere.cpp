@@ -6,7 +6,7 @@ namespace card::written_elsewhere {
 
 // The enemy stocks bind the enemies that summon cards make.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
-                                       "EnemyGobboHealer", "EnemyGobboPickaxe", "EnemyBarricade"};
+                                       "EnemyGobboHealer", "EnemyGobboPickaxe"};
 // The stance hero's artifact counts the stances entered in a fight.
 const zvs::WrittenElsewhere kByArtifacts{"StanceCount"};
 

@@ -38,4 +38,22 @@ zvs::Value Row(F& f, const zvs::Value& sprite, const zvs::Value& frame, const zv
     return row;
 }
 
+// A skill for one fight, not yet set going: its Type, and its Name (the tooltip's key) when it
+// has one.
+template <class F>
+zvs::Value NewSkill(F& f, int64_t type = 0, const zvs::Value& name = zvs::Value()) {
+    zvs::Value skill = f.New(zvs::script<"Buff">);
+    if (type != 0) skill[zvs::v<"Type">] = Int64(type);
+    if (!name.IsUndefined()) skill[zvs::v<"Name">] = name;
+    return skill;
+}
+
+// The ability rows of the information panels, in display order.
+template <class F, class... R>
+zvs::Value Rows(F& f, const R&... rows) {
+    zvs::Value all = f.Call(zvs::fn<"array_create">, 0);
+    (all.Push(rows), ...);
+    return all;
+}
+
 }  // namespace enemy::kit

@@ -616,6 +616,7 @@ ZVS_SCRIPT(SweepEnemy) {
     const std::string made = Value(unit[v<"Made">]).Chars();
     if (made == "none") return NewFrom(constructor);
     if (made.rfind("number ", 0) == 0) return NewFrom(constructor, std::stod(made.substr(7)));
+    if (made.rfind("pet ", 0) == 0) return NewFrom(constructor, NewFrom(ScriptByName(made.substr(4).c_str())));
     const Value params = Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}});
     size_t at = 0;
     while (at < made.size()) {
@@ -625,7 +626,11 @@ ZVS_SCRIPT(SweepEnemy) {
         const size_t space = pair.find(' ');
         if (space != std::string::npos) {
             const std::string text = pair.substr(space + 1);
-            const Value value = text == "true" ? Value(true) : text == "false" ? Value(false) : Value(std::stod(text));
+            const Value value = text == "true"        ? Value(true)
+                                : text == "false"     ? Value(false)
+                                : text == "undefined" ? Value()
+                                : text == "struct"    ? Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}})
+                                                      : Value(std::stod(text));
             Call(fn<"variable_struct_set">, params, pair.substr(0, space).c_str(), value);
         }
         at = end + 1;
@@ -777,6 +782,13 @@ ZVS_FUNCTION_OF(oSweep, Drive) {
     Call(m::oSweep::KeepTough);
     // The developer console's hold (an event may set it) would stop the run for good.
     if (Global()[v<"GameState">] == Value(5)) Global()[v<"GameState">] = Call(fn<"int64">, 0);
+    // A dialogue (a boss's lines) read to its end, as a player clicking through it ends it.
+    if (Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool()) {
+        Global()[v<"GameState">] = Call(fn<"int64">, 0);
+        oDialogue[v<"dialogue_x">] = noone;
+        oDialogue[v<"dialogue_y">] = noone;
+        oDialogue.Call(v<"EndDialogueFunc">);
+    }
     const Value state = Call(m::oSweep::RunState);
     const Value was = self[v<"RunWas">];
     self[v<"RunWas">] = state;

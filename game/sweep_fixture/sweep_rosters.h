@@ -8,7 +8,8 @@ namespace sweep_fixture::rosters {
 
 // An enemy, its area, and the argument it is made with: "" the common parameter struct (hp 30,
 // at_time 2, attack 1), "key value, ..." that struct with those keys added or changed (a number,
-// true or false), "number n" a bare number, "none" no argument.
+// true, false, undefined, or "struct": a common struct of its own, for an enemy that makes
+// another), "number n" a bare number, "pet P" a new pet of type P, "none" no argument.
 struct EnemyRow {
     const char* name;
     const char* area;
