@@ -7,7 +7,5 @@ namespace card::written_elsewhere {
 // The enemy stocks bind the enemies that summon cards make.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
                                        "EnemyGobboHealer", "EnemyGobboPickaxe"};
-// The stance hero's artifact counts the stances entered in a fight.
-const zvs::WrittenElsewhere kByArtifacts{"StanceCount"};
 
 }  // namespace card::written_elsewhere

@@ -1,4 +1,4 @@
-// The hungry hero's special cards: much faster attacks held at an attack of 1 for a while, the
+// The hungry hero's special cards: a short dodge, much faster attacks held at an attack of 1 for a while, the
 // hero's health mirrored around half its maximum with the change dealt to its target, and a
 // short rise of the maximum built up and taken down one point a frame. (The eat-enemy card has a
 // file of its own.)
@@ -18,6 +18,13 @@ constexpr int64_t kAttackFace = 2;
 }  // namespace hungry_special_cards_cpp
 
 namespace hsc = hungry_special_cards_cpp;
+
+// --- CardHungryDodge: the bow hero's dodge card, a second shorter ---
+
+ZVS_CONSTRUCTOR(CardHungryDodge) {
+    Inherit(script<"CardDodge">);
+    self[v<"Time">] = 4.0;
+}
 
 // --- CardMegaAttackSpeedReduceAttack: SpeedUp on the attack time's divisor for Time seconds, and
 // for as long the attack held at AttackSet with a random part narrowed by 1 at each end ---

@@ -27,7 +27,7 @@ ZVS_GLOBAL_SCRIPT(CardHungryStock) {
     global[v<"CardDamagedSelfMaim">] = Method(script<"CardDamagedSelfMaim">, Obj());
     global[v<"CardAttackUpgradeForHpChange">] = Method(script<"CardAttackUpgradeForHpChange">, Obj());
     global[v<"CardAttacksLifesteal">] = Method(script<"CardAttacksLifesteal">, Obj());
-    // CardHungryDodge joins here, after the attacks-lifesteal card, with the dodge card it builds on.
+    global[v<"CardHungryDodge">] = Method(script<"CardHungryDodge">, Obj());
     global[v<"CardMegaAttackSpeedReduceAttack">] = Method(script<"CardMegaAttackSpeedReduceAttack">, Obj());
     global[v<"CardFlipHpApplyRot">] = Method(script<"CardFlipHpApplyRot">, Obj());
     global[v<"CardHpUp">] = Method(script<"CardHpUp">, Obj());

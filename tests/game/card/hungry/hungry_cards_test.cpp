@@ -85,6 +85,7 @@ TEST_F(HungryCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
          "hero 30 a0 atk5 t100 []; rat 60 [Maim5]; hand []"},
         {"AttackUpgradeForHpChange", 40, "[2,5]", "AttackUpgradeForHpChange1 1 AttackUpgradeForHpChange2 5 AttackUpgradeForHpChange3",
          nullptr, "hero 40 a0 atk5 t100 [-]; rat 55 []; hand []"},
+        {"HungryDodge", 40, "[16,4]", "Dodge1 4 Dodge2", &v<"Dodge">, "hero 40 a0 atk5 t100 [Dodge]; rat 60 []; hand []"},
         {"MegaAttackSpeedReduceAttack", 40, "[5,800%]",
          "MegaAttackSpeedReduceAttack1 800 MegaAttackSpeedReduceAttack2 1 MegaAttackSpeedReduceAttack3 4 MegaAttackSpeedReduceAttack4",
          nullptr, "hero 40 a0 atk1 t11.1111 [SpdUp,-]; rat 60 []; hand []"},
@@ -341,7 +342,7 @@ TEST_F(HungryCards, TheStocksTopLevelCodeNamesEveryCard) {
         "CardBaseHeal", "CardBaseMaim", "CardAttackHeal", "CardHungryDoubleAttack", "CardHeal", "CardDamagedSelfAttackUp",
         "CardHungryAttackSpeed", "CardMaim", "CardDamagedSelfTripleAttack", "CardMetaMaimAll", "CardAttackWhenTakeDamage",
         "CardAttackSpeedForMaim", "CardRegenForMaim", "CardMaimSelfHeal", "CardAttackSelfIncreaseMaxHp", "CardDamagedSelfDraw",
-        "CardDamagedSelfMaim", "CardAttackUpgradeForHpChange", "CardAttacksLifesteal", "CardMegaAttackSpeedReduceAttack",
+        "CardDamagedSelfMaim", "CardAttackUpgradeForHpChange", "CardAttacksLifesteal", "CardHungryDodge", "CardMegaAttackSpeedReduceAttack",
         "CardFlipHpApplyRot", "CardHpUp", "CardEatEnemy"};
     Obj global(GlobalStruct_Get());
     RValue result;
