@@ -20,6 +20,9 @@ ZVS_GLOBAL_SCRIPT(CardPetGuyStock) {
     global[v<"CardArmorRerollPetCards">] = Method(script<"CardArmorRerollPetCards">, Obj());
     global[v<"CardAttackUpForCardPlay">] = Method(script<"CardAttackUpForCardPlay">, Obj());
     global[v<"CardBlockApplyPoison">] = Method(script<"CardBlockApplyPoison">, Obj());
+    global[v<"CardArmorForPetCard">] = Method(script<"CardArmorForPetCard">, Obj());
+    global[v<"CardPetLvlUpForBattle">] = Method(script<"CardPetLvlUpForBattle">, Obj());
+    global[v<"CardPoisonForPetCard">] = Method(script<"CardPoisonForPetCard">, Obj());
 }
 
 }  // namespace card

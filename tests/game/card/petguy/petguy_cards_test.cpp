@@ -2,7 +2,8 @@
 // fight (its face, text, key-word line and what the play changed); the bigger numbers held by the
 // pet hero's copies alone, the poison-and-armour card aimed elsewhere than the hero's target, the
 // hand's pet cards dealt again, the added pet card, the attack that follows the count of plays,
-// the poison at each blocked hit, and the stock's top-level code.
+// the poison at each blocked hit, armour and poison for each pet card, the pets' levels raised for
+// the fight, and the stock's top-level code.
 #include <string>
 
 #include "tests/game/card/stock_world.h"
@@ -65,6 +66,10 @@ TEST_F(PetGuyCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
          "hero 40 a0 atk6 t100 [-,AttackUp]; rat 60 []; hand []"},
         {"BlockApplyPoison", "[8,2]", "BlockApplyPoison1 2 BlockApplyPoison2 6 BlockApplyPoison3", nullptr,
          "hero 40 a0 atk5 t100 [-]; rat 60 []; hand []"},
+        // No pet card in the hand: the display of nothing, and nothing done.
+        {"ArmorForPetCard", "[7,0]", "ArmorForPetCard1 10 ArmorForPetCard2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
+        {"PoisonForPetCard", "[8,0]", "PoisonForPetCard1 5 PoisonForPetCard2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
+        {"PetLvlUpForBattle", "[21,10]", "PetLvlUpForBattle", nullptr, "hero 40 a0 atk5 t100 [-]; rat 60 []; hand []"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
@@ -211,12 +216,73 @@ TEST_F(PetGuyCards, BlockedHitsPoisonEveryEnemyWhileTheBuffLasts) {
     EXPECT_EQ(PoisonOn(crow), left) << "over after 6 s";
 }
 
+// Armour and poison come once for each pet card of the hand, each gain scaled on its own, while
+// the face scales the whole once; the playing card is not counted.
+TEST_F(PetGuyCards, ArmourAndPoisonComeOnceForEachPetCardInTheHand) {
+    struct Case {
+        const char* member;
+        double flatArmour;  // the hero's armour modifier added to every gain
+        const char* face;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"ArmorForPetCard", 0, "[7,30]", "hero 40 a30 atk5 t100 []; rat 60 []; hand [PetTestTreat,PetTestTreat,PetTestTreat]"},
+        {"ArmorForPetCard", 2, "[7,32]", "hero 40 a36 atk5 t100 []; rat 60 []; hand [PetTestTreat,PetTestTreat,PetTestTreat]"},
+        {"PoisonForPetCard", 0, "[8,15]",
+         "hero 40 a0 atk5 t100 []; rat 60 [Poison15]; hand [PetTestTreat,PetTestTreat,PetTestTreat]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.member + std::string(" +") + std::to_string(c.flatArmour));
+        Fresh();
+        const Value pet = Pet();
+        for (int32_t i = 0; i < 3; ++i) HandCards().Call(v<"Add">, PetCard(treat.Get(), pet));
+        StatOf(HeroNow(), v<"Armor">)[v<"ExtraAdd">] = c.flatArmour;
+        const Value card = Held(c.member);
+        EXPECT_EQ(Face(card), c.face);
+        Play(card);
+        EXPECT_EQ(Stat(HeroNow(), v<"Armor">), std::string(c.member) == "ArmorForPetCard" ? 30 + 3 * c.flatArmour : 0);
+        Step();
+        EXPECT_EQ(State(), c.after);
+    }
+}
+
+// Every pet of the fight at the play gains 10 levels; the fight's end takes back at most those,
+// never below the level noted at the play and never up; two plays end at the higher raise.
+TEST_F(PetGuyCards, PetLevelsRaisedForTheFightComeBackAtItsEnd) {
+    struct Case {
+        int32_t plays;
+        double change;  // levels the pet gains (or loses) during the fight, after the plays
+        double during;
+        double after;
+    };
+    const Case cases[] = {
+        {1, 0, 13, 3}, {1, 2, 15, 5}, {1, -12, 1, 1}, {2, 0, 23, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.plays) + " plays, change " + std::to_string(c.change));
+        Fresh();
+        const Value pet = Pet();
+        const Value level = StatOf(pet, v<"Lvl">);
+        level.Call(v<"Set">, 3);
+        for (int32_t i = 0; i < c.plays; ++i) PlayNow(Held("PetLvlUpForBattle"));
+        level.Call(v<"Set">, Number(level.Call(v<"Get">)) + c.change);
+        EXPECT_EQ(Number(level.Call(v<"Get">)), c.during);
+        const Value late = Pet();
+        StatOf(late, v<"Lvl">).Call(v<"Set">, 4);
+        EndFight();
+        Frames(1);
+        EXPECT_EQ(Number(level.Call(v<"Get">)), c.after);
+        EXPECT_EQ(Number(StatOf(late, v<"Lvl">).Call(v<"Get">)), 4) << "joined after the play";
+    }
+}
+
 // The stock's top-level code names its constructors, each making its own card.
 TEST_F(PetGuyCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {"CardPetGuyBaseAttack", "CardPetGuyBaseArmor", "CardPetGuyArmor",  "CardPetGuyAttackUp",
                                  "CardPetGuyAttackSpeed", "CardPoisonArmor",    "CardPetGuyAttacDouble",
                                  "CardPoisonRerollPetCards", "CardAddPetCard", "CardArmorRerollPetCards",
-                                 "CardAttackUpForCardPlay", "CardBlockApplyPoison"};
+                                 "CardAttackUpForCardPlay", "CardBlockApplyPoison", "CardArmorForPetCard",
+                                 "CardPetLvlUpForBattle", "CardPoisonForPetCard"};
     Obj global(GlobalStruct_Get());
     RValue result;
     result.InitUndefined();
