@@ -164,8 +164,10 @@ ZVS_FUNCTION_OF(oRunFixture, KeepWritten) {
             }
         }
     }
-    // Written artifacts the levels of the catalogue would drop, for the floor's reward.
+    // Written artifacts the levels of the catalogue would drop, and only those, for the floor's
+    // reward: the recording takes the one at its place.
     const Value artifacts = pool[v<"Artifacts">];
+    artifacts.Call(v<"Clear">);
     for (const char* name : {"NeutralHpRegenMore", "NeutralDrawMore", "NeutralAllMarks"})
         artifacts.Call(v<"Add">, Call(fn<"variable_struct_get">, Meta[v<"Artifacts">], name));
 }

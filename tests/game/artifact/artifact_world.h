@@ -3,6 +3,8 @@
 // test's hand.
 #pragma once
 
+#include <string>
+
 #include "tests/game/spell/spell_world.h"
 
 namespace game_test {
@@ -17,6 +19,8 @@ protected:
         meta[v<"Heroes">] = top->Struct({});
         meta[v<"Levels">] = top->Struct({});
         artifacts = New(script<"MetaArtifactStock">);
+        meta[v<"Artifacts">] = artifacts.Get();
+        Obj{GlobalStruct_Get()}[v<"artifact_casts">] = "";
         hero = Hero(health, 5, attackTime);
     }
     zvs::Value Entry(const char* member) { return top->Call(zvs::fn<"variable_struct_get">, artifacts.Get(), member); }
@@ -33,6 +37,15 @@ protected:
         const double fraction = zvs::Value(zvs::Obj(GlobalStruct_Get())[zvs::v<"test_random">]).AsReal();
         result.InitReal(argc > 0 ? fraction * args[0].AsReal() : fraction);
     }
+
+    // An artifact with no catalogue entry, made by its constructor for the fight's hero.
+    zvs::Value Built(const char* item);
+    // A spell of the fighter replaced by a spy noting each cast in the casts log ("Draw();",
+    // "Bash(hero,3);": a fighter or buff argument by its Name); the log since the last call.
+    void Spy(const zvs::Value& fighter, const char* spell);
+    static std::string Casts();
+    // The run's item pool as far as artifacts reach it: its artifact and exhausted lists.
+    zvs::Value PoolStandIn();
 
     Rooted artifacts;
     Rooted hero;
