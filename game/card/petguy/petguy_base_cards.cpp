@@ -21,6 +21,10 @@ ZVS_CONSTRUCTOR(CardPetGuyArmor) {
 }
 ZVS_CONSTRUCTOR(CardPetGuyAttackUp) { Inherit(script<"CardAttackUp">); }
 ZVS_CONSTRUCTOR(CardPetGuyAttackSpeed) { Inherit(script<"CardAttackSpeed">); }
+ZVS_CONSTRUCTOR(CardPetGuyBasePoison) {
+    Inherit(script<"CardBasePoison">);
+    self[v<"PoisonValue">] = 4.0;
+}
 // The name lacks its "k" on purpose: the catalogue knows it by this one.
 ZVS_CONSTRUCTOR(CardPetGuyAttacDouble) { Inherit(script<"CardAttackDouble">); }
 

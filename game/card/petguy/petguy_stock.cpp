@@ -10,6 +10,7 @@ ZVS_GLOBAL_SCRIPT(CardPetGuyStock) {
     Obj global = Global();
     global[v<"CardPetGuyBaseAttack">] = Method(script<"CardPetGuyBaseAttack">, Obj());
     global[v<"CardPetGuyBaseArmor">] = Method(script<"CardPetGuyBaseArmor">, Obj());
+    global[v<"CardPetGuyBasePoison">] = Method(script<"CardPetGuyBasePoison">, Obj());
     global[v<"CardPetGuyArmor">] = Method(script<"CardPetGuyArmor">, Obj());
     global[v<"CardPetGuyAttackUp">] = Method(script<"CardPetGuyAttackUp">, Obj());
     global[v<"CardPetGuyAttackSpeed">] = Method(script<"CardPetGuyAttackSpeed">, Obj());

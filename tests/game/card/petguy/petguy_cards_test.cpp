@@ -51,6 +51,7 @@ TEST_F(PetGuyCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
     const Case cases[] = {
         {"PetGuyBaseAttack", "[2,5]", "Attack", nullptr, "hero 40 a0 atk5 t100 []; rat 55 []; hand []"},
         {"PetGuyBaseArmor", "[7,8]", "Armor", nullptr, "hero 40 a8 atk5 t100 []; rat 60 []; hand []"},
+        {"PetGuyBasePoison", "[8,4]", "Poison", &v<"Poison">, "hero 40 a0 atk5 t100 []; rat 60 [Poison4]; hand []"},
         {"PetGuyArmor", "[7,12]", "Armor", nullptr, "hero 40 a12 atk5 t100 []; rat 60 []; hand []"},
         {"PetGuyAttackUp", "[3,3]", "AttackUp1 5 AttackUp2", nullptr, "hero 40 a0 atk8 t100 [AttackUp]; rat 60 []; hand []"},
         {"PetGuyAttackSpeed", "[5,50%]", "AttackSpeed1 6 AttackSpeed2", nullptr,
@@ -100,6 +101,7 @@ TEST_F(PetGuyCards, TheBiggerNumbersStayOnThePetHerosCopies) {
     const Case cases[] = {
         {"PetGuyBaseArmor", "BaseArmor", "[7,8]", "[7,6]"},
         {"PetGuyArmor", "Armor", "[7,12]", "[7,8]"},
+        {"PetGuyBasePoison", "BasePoison", "[8,4]", "[8,3]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.petGuy);
@@ -278,7 +280,7 @@ TEST_F(PetGuyCards, PetLevelsRaisedForTheFightComeBackAtItsEnd) {
 
 // The stock's top-level code names its constructors, each making its own card.
 TEST_F(PetGuyCards, TheStocksTopLevelCodeNamesEveryCard) {
-    const char* const names[] = {"CardPetGuyBaseAttack", "CardPetGuyBaseArmor", "CardPetGuyArmor",  "CardPetGuyAttackUp",
+    const char* const names[] = {"CardPetGuyBaseAttack", "CardPetGuyBaseArmor", "CardPetGuyBasePoison", "CardPetGuyArmor",  "CardPetGuyAttackUp",
                                  "CardPetGuyAttackSpeed", "CardPoisonArmor",    "CardPetGuyAttacDouble",
                                  "CardPoisonRerollPetCards", "CardAddPetCard", "CardArmorRerollPetCards",
                                  "CardAttackUpForCardPlay", "CardBlockApplyPoison", "CardArmorForPetCard",
