@@ -1,3 +1,4 @@
+#include "tests/support/time_scale.h"
 #include "tests/e2e/runner_process.h"
 
 #include <arpa/inet.h>
@@ -66,7 +67,7 @@ bool RunnerProcess::Read(int milliseconds) {
 }
 
 bool RunnerProcess::WaitFor(const std::string& part, double seconds) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
     while (output_.find(part) == std::string::npos) {
         if (std::chrono::steady_clock::now() > limit || !Read(20)) return output_.find(part) != std::string::npos;
     }
@@ -76,7 +77,7 @@ bool RunnerProcess::WaitFor(const std::string& part, double seconds) {
 int RunnerProcess::Wait(double seconds) {
     if (pid_ <= 0) return -1;
     if (ended_) return exitCode_;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
     while (Read(20)) {
         if (std::chrono::steady_clock::now() > limit) {
             kill(pid_, SIGKILL);

@@ -165,8 +165,9 @@ TEST_F(SequenceStageEndToEnd, TheStagePlaysItsTracksSendsItsEventsSoundsAndDraws
     const size_t probe = first + 256;
     ASSERT_LT(probe + 64, frames.size());
     EXPECT_LT(frames[probe] * frames[probe + 64], 0) << frames[probe] << " " << frames[probe + 64];
-    // The key lasts 30 frames, half a second: the sound stops well before the game ends.
-    EXPECT_LT(last - first, size_t(48000));
+    // The key lasts 30 of the run's frames: the sound stops well before the game ends (the audio
+    // is recorded on the real clock, so its length follows the machine's pace, not the key's).
+    EXPECT_LT(last - first, frames.size() / 2);
     EXPECT_LT(last + 4800, frames.size());
 
     for (const char* name : {"stage_12", "stage_40"}) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <thread>
 
+#include "tests/support/time_scale.h"
 #include "runner/network/engine_packet.h"
 #include "runner/network/socket.h"
 #include "runner/network/websocket_frame.h"
@@ -160,7 +161,7 @@ protected:
     // in its budget. Answers the events counted; the last one's bytes are kept.
     int PassesUntil(int id, int total) {
         int got = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
         while (got < total && std::chrono::steady_clock::now() < end) {
             events.clear();
             Network_Process();

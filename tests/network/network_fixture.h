@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/time_scale.h"
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_core.h"
@@ -144,7 +145,7 @@ protected:
     // Runs the network pass until the test's condition holds over the events collected, or
     // until the time is up (real time: the peers are real sockets).
     bool Pump(const std::function<bool()>& done, int timeoutMs = 5000, const std::function<void()>& alsoEachPass = {}) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs * test_support::TimeScale());
         while (std::chrono::steady_clock::now() < end) {
             Network_Process();
             if (alsoEachPass) alsoEachPass();

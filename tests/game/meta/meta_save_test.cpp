@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/time_scale.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
@@ -548,7 +549,8 @@ TEST_F(MetaSaveTest, AWriterKilledMidSaveLeavesTheOldOrTheNewSaveWhole) {
     const auto start = std::chrono::steady_clock::now();
     int kills = 0, rounds = 0;
     // 200 rounds, fewer only when a loaded machine makes them take longer than the time given.
-    for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < std::chrono::seconds(15); ++round) {
+    const auto given = std::chrono::duration<double>(15 * test_support::TimeScale());
+    for (int round = 0; round < 200 && std::chrono::steady_clock::now() - start < given; ++round) {
         ++rounds;
         const std::string before = Read(target);
         int ready[2];
