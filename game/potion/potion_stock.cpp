@@ -18,8 +18,10 @@ ZVS_GLOBAL_SCRIPT(PotionStock) {
     global[v<"PotionChangeArtifactsPull">] = Method(script<"PotionChangeArtifactsPull">, Obj());
     global[v<"PotionReroll">] = Method(script<"PotionReroll">, Obj());
     global[v<"PotionSummonRobot">] = Method(script<"PotionSummonRobot">, Obj());
+    global[v<"PotionSheep">] = Method(script<"PotionSheep">, Obj());
     global[v<"PotionZevivu">] = Method(script<"PotionZevivu">, Obj());
     global[v<"PotionEquip">] = Method(script<"PotionEquip">, Obj());
+    global[v<"PotionPet">] = Method(script<"PotionPet">, Obj());
     global[v<"PotionTimeSpeed">] = Method(script<"PotionTimeSpeed">, Obj());
     global[v<"PotionChangeHero">] = Method(script<"PotionChangeHero">, Obj());
     global[v<"PotionLag">] = Method(script<"PotionLag">, Obj());

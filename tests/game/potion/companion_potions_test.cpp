@@ -1,5 +1,6 @@
 // The potions that bring fighters to the hero's side: the tank robot, summoned for good when a
-// level starts (level 1) or at every floor's start (level 2).
+// level starts (level 1) or at every floor's start (level 2); a sheep on each side of every fight.
+// (The pet potion's pet artifacts need the whole run: the catalogue sweep plays it.)
 #include <string>
 #include <vector>
 
@@ -18,12 +19,13 @@ protected:
         if (HasFatalFailure()) return;
         Meta()[v<"LevelStructChosen">] = top->Struct({{v<"GoldForEnemy">, 0}});
     }
-    std::vector<Value> Robots() {
-        std::vector<Value> robots;
-        for (Value fighter : Value(Fight()[v<"Buddies">]).Call(v<"GetArray">).Elements())
-            if (Value(fighter[v<"Name">]) == Value("TankRobot")) robots.push_back(fighter);
-        return robots;
+    std::vector<Value> Named(const char* name, const VarName& side = v<"Buddies">) {
+        std::vector<Value> found;
+        for (Value fighter : Value(Fight()[side]).Call(v<"GetArray">).Elements())
+            if (Value(fighter[v<"Name">]) == Value(name)) found.push_back(fighter);
+        return found;
     }
+    std::vector<Value> Robots() { return Named("TankRobot"); }
     void FloorStarts(int32_t floor) {
         level.Get()[v<"Floor">] = floor;
         StateEnded(v<"Started">);
@@ -71,6 +73,30 @@ TEST_F(CompanionPotions, ALevelOneRobotPotionTakenLateWaitsForTheNextLevel) {
     EXPECT_EQ(Robots().size(), 0u);
     FloorStarts(0);
     EXPECT_EQ(Robots().size(), 1u);
+}
+
+// At each fight's start one sheep of 5 health, attack 1, attacking every 2 seconds joins the hero's
+// side and one the side of the hero's target, both made by the hero; a fight's end kills both.
+TEST_F(CompanionPotions, TheSheepPotionPutsASheepOnEachSideOfEveryFight) {
+    Cast();
+    Drink("SheepPotion", 1);
+    for (int fight = 1; fight <= 2; ++fight) {
+        SCOPED_TRACE(fight);
+        FightStart();
+        const std::vector<Value> ours = Named("Sheep"), theirs = Named("Sheep", v<"Enemies">);
+        ASSERT_EQ(ours.size(), 1u);
+        ASSERT_EQ(theirs.size(), 1u);
+        for (const Value& sheep : {ours[0], theirs[0]}) {
+            EXPECT_EQ(Hp(sheep), 5);
+            EXPECT_EQ(Number(StatOf(sheep, v<"Attack">)[v<"Value">]), 1);
+            EXPECT_TRUE(Value(sheep[v<"Creator">]) == hero.Get());
+        }
+        EndFight();
+        Frames(1);
+        for (const Value& sheep : {ours[0], theirs[0]}) EXPECT_TRUE(Value(sheep[v<"IsDead">]).AsBool()) << "a fight's sheep";
+        ClearPass();
+        for (const Value& sheep : {ours[0], theirs[0]}) Call(script<"RemoveFighter">, sheep);
+    }
 }
 
 }  // namespace companion_potions_test
