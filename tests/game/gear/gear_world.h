@@ -4,7 +4,9 @@
 // and an enemy to aim at.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tests/game/card/card_world.h"
 
@@ -64,6 +66,42 @@ protected:
     }
     static std::string Badge(const zvs::Value& item) { return Text(item.Call(zvs::v<"Stat">)); }
     static std::string Said(const zvs::Value& item) { return Text(item.Call(zvs::v<"Text">)); }
+
+    // A stock's table rows: a number of an item at each level 0 to 5, and what an item says and
+    // its badge shows at one level.
+    struct ByLevel {
+        const char* item;
+        const char* field;
+        std::vector<double> byLevel;
+    };
+    struct ShownRow {
+        const char* item;
+        int32_t rarity;
+        const char* text;
+        const char* badge;
+    };
+    template <size_t N>
+    void ExpectByLevel(const ByLevel (&rows)[N]) {
+        using namespace zvs;
+        for (const ByLevel& c : rows) {
+            SCOPED_TRACE(std::string(c.item) + "." + c.field);
+            for (int32_t level = 0; level <= 5; ++level) {
+                const Value item = Make(c.item, level);
+                EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
+                EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[size_t(level)], 1e-12)
+                    << "level " << level;
+            }
+        }
+    }
+    template <size_t N>
+    void ExpectShown(const ShownRow (&rows)[N]) {
+        for (const ShownRow& s : rows) {
+            SCOPED_TRACE(s.item);
+            const zvs::Value item = Make(s.item, s.rarity);
+            EXPECT_EQ(Said(item), s.text);
+            EXPECT_EQ(Badge(item), s.badge);
+        }
+    }
     // A new enemy, the hero's target.
     zvs::Value Foe(double hp = 1000, double attack = 1, const char* name = "rat") {
         const zvs::Value enemy = Join(name, hp, attack, kIdle, "Evil");

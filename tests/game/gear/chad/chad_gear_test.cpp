@@ -99,12 +99,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(ChadGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponAttacksAttackUp", "AttackNeed", {5, 4, 3, 2, 1, 0}},
         {"GearWeaponCombo", "AttackNeed", {6, 5, 4, 3, 2, 1}},
         {"GearWeaponRarityUp", "AttackNeed", {6, 5, 4, 3, 2, 1}},
@@ -121,22 +116,8 @@ TEST_F(ChadGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsBlockByNegative", "Block", {0, 1, 2, 3, 4, 5}},
         {"GearBootsBlock", "Block", {1, 2, 3, 4, 5, 6}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponAttacksAttackUp", 1, "WeaponAttacksAttackUp1 4 WeaponAttacksAttackUp2", "0/4"},
         {"GearWeaponCombo", 1, "WeaponCombo1 5 WeaponCombo2", "0/5"},
         {"GearWeaponRarityUp", 1, "WeaponRarityUp1 5 WeaponRarityUp2", "0/5"},
@@ -152,12 +133,7 @@ TEST_F(ChadGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsBlockByNegative", 2, "BootsBlockByNegative1 2 BootsBlockByNegative2", "2"},
         {"GearBootsBlock", 0, "BootsBlock1 1 BootsBlock2", "1"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     // The double play is catalogued as boots.
     const Value doublePlay = FromEntry("BootsDoublePlay", 1);
     EXPECT_TRUE(doublePlay.IsInstanceof(script<"GearHeadDoublePlay">));

@@ -29,12 +29,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(DodgeGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponPoison", "Poison", {1, 2, 3, 4, 5, 6}},
         {"GearWeaponPoison", "AttackNeed", {3, 3, 3, 3, 3, 3}},
         {"GearWeaponCrit", "AttackNumberToProc", {5, 4, 3, 2, 1, 0}},
@@ -48,22 +43,8 @@ TEST_F(DodgeGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsCrit", "Crit", {1, 2, 3, 4, 5, 6}},
         {"GearBootsCritApplyPoison", "Poison", {0, 1, 2, 3, 4, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponPoison", 1, "WeaponPoison1 3 WeaponPoison2 2 WeaponPoison3", "0/3"},
         {"GearWeaponCrit", 1, "WeaponCrit1 4 WeaponCrit2", "0/4"},
         {"GearWeaponSpeedUpByCrit", 1, "WeaponSpeedUpByCrit1 40 WeaponSpeedUpByCrit2 2 WeaponSpeedUpByCrit3", "2"},
@@ -75,12 +56,7 @@ TEST_F(DodgeGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsCrit", 2, "BootsCrit1 3 BootsCrit2", "3"},
         {"GearBootsCritApplyPoison", 2, "BootsCritApplyPoison1 2 BootsCritApplyPoison2", "2"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     // Amounts shown after the wearer's gain modifiers.
     StatOf(hero.Get(), v<"Poisonous">)[v<"PercentAdd">] = 2;
     StatOf(hero.Get(), v<"Dodge">)[v<"PercentAdd">] = 2;

@@ -34,12 +34,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponAttackTurretBuffed", "DamageToTurret", {1, 1, 1, 1, 1, 1}},
         {"GearWeaponAttackTurretBuffed", "SpdUp", {0.3, 0.6, 0.9, 1.2, 1.5, 1.8}},
         {"GearWeaponAttackTurretBuffed", "Time", {3, 3, 3, 3, 3, 3}},
@@ -53,22 +48,8 @@ TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSummonIncreaseArmor", "IncreaseArmor", {0, 3, 6, 9, 12, 15}},
         {"GearBootsSummonMicrobots", "Bots", {0, 1, 2, 3, 4, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponAttackTurretBuffed", 2, "WeaponAttackTurretBuffed1 1 WeaponAttackTurretBuffed2 90 WeaponAttackTurretBuffed3",
          "-4"},
         {"GearWeaponAttackUpForEnemies", 3, "WeaponAttackUpForEnemies1 1.50 WeaponAttackUpForEnemies2", "1.50"},
@@ -81,12 +62,7 @@ TEST_F(EngineerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSummonIncreaseArmor", 2, "BootsSummonIncreaseArmor1 6 BootsSummonIncreaseArmor2", "6"},
         {"GearBootsSummonMicrobots", 3, "BootsSummonMicrobots1 3 BootsSummonMicrobots2", "3"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     EXPECT_EQ(Text(Make("GearWeaponAccurate", 3).Call(v<"TextStats">)),
               Text(Spell(hero.Get(), v<"Accurate">).Call(v<"Text">)));
     RunTopLevel(gear::zvs_GlobalScript_GearEngineer2);

@@ -28,12 +28,7 @@ protected:
 // The numbers, texts and badges; the shovel made without a level takes its entry's only one;
 // the stock's top-level code names the three.
 TEST_F(EventGear, EachItemTakesItsNumbers) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponShowel", "ChanceToStun", {0.2, 0.2, 0.2, 0.2, 0.2, 0.2}},
         {"GearWeaponShowel", "Stun", {1, 1, 1, 1, 1, 1}},
         {"GearWeaponNinjaTurtle", "Stun", {1, 1, 1, 1, 1, 1}},
@@ -42,15 +37,7 @@ TEST_F(EventGear, EachItemTakesItsNumbers) {
         {"GearWeaponNinjaTurtle", "AttackSpeedUp", {1.5, 1.5, 1.5, 1.5, 1.5, 1.5}},
         {"GearWeaponExcalibur", "AttackValue", {0, 2, 4, 6, 8, 10}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
+    ExpectByLevel(cases);
     const Value shovel = FromEntry("WeaponShowel", Value());
     EXPECT_EQ(Number(shovel[v<"Rarity">]), 3);
     EXPECT_EQ(Said(shovel), "WeaponShowel1 20 WeaponShowel2");

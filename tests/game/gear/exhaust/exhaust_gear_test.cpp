@@ -47,12 +47,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(ExhaustGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponUnexhaust", "AttackNumberToProc", {7, 6, 5, 4, 3, 2}},
         {"GearWeaponAttackUpIfStunned", "Attack", {2, 3, 4, 5, 6, 7}},
         {"GearWeaponSpeedUpStunSelf", "SpeedUp", {0.25, 0.5, 1, 2, 4, 8}},
@@ -67,22 +62,8 @@ TEST_F(ExhaustGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsExhaustGiveCards", "ExhaustNumberToProc", {4, 4, 4, 4, 4, 4}},
         {"GearBootsExhaustGiveCards", "DrawCount", {0, 2, 4, 6, 8, 10}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponUnexhaust", 1, "WeaponUnexhaust1 6 WeaponUnexhaust2", "0/6"},
         {"GearWeaponAttackUpIfStunned", 0, "WeaponAttackUpIfStunned1 2 WeaponAttackUpIfStunned2", "2"},
         {"GearWeaponSpeedUpStunSelf", 1, "WeaponSpeedUpStunSelf1 1 WeaponSpeedUpStunSelf2 50 WeaponSpeedUpStunSelf3", "50%"},
@@ -93,12 +74,7 @@ TEST_F(ExhaustGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsGetDamageStun", 1, "BootsGetDamageStun1 4 BootsGetDamageStun2 1 BootsGetDamageStun3", "0/4"},
         {"GearBootsExhaustGiveCards", 1, "BootsExhaustGiveCards1 4 BootsExhaustGiveCards2 2 BootsExhaustGiveCards3", "0/4"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     for (const char* item : {"GearWeaponUnexhaust", "GearBootsUnexhaust"})
         EXPECT_EQ(Text(Make(item, 1).Call(v<"TextStats">)), Text(Spell(hero.Get(), v<"Unexhaust">).Call(v<"Text">)));
     RunTopLevel(gear::zvs_GlobalScript_GearExhaustStock);

@@ -29,12 +29,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponBulletBack", "BackChance", {0, 0.1, 0.2, 0.3, 0.4, 0.5}},
         {"GearWeaponLastBulletCrit", "Crit", {1, 2, 3, 4, 5, 6}},
         {"GearWeaponSplash", "Damage", {3, 4, 5, 6, 7, 8}},
@@ -45,22 +40,8 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsFightStartLoadCrappyBullet", "Num", {1, 2, 3, 4, 5, 6}},
         {"GearBootsCritHeal", "HealPercent", {0, 0.25, 0.5, 0.75, 1, 1.25}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponBulletBack", 3, "WeaponBulletBack1 30 WeaponBulletBack2", "30%"},
         {"GearWeaponLastBulletCrit", 0, "WeaponLastBulletCrit1 100 WeaponLastBulletCrit2", "100%"},
         {"GearWeaponSplash", 1, "WeaponSplash1 4 WeaponSplash2", "4"},
@@ -70,12 +51,7 @@ TEST_F(GunGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsCritHeal", 2, "BootsCritHeal1 50 BootsCritHeal2", "50%"},
         {"GearHeadFightStartSummonTarget", 1, "HeadFightStartSummonTarget1 10 HeadFightStartSummonTarget2", "10"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     RunTopLevel(gear::zvs_GlobalScript_GearGunStock);
     ExpectNamed({"GearWeaponBulletBack", "GearWeaponLastBulletCrit", "GearWeaponSplash", "GearHeadKillAttackSpeedUp",
                  "GearHeadKillStreakAttackUp", "GearHeadFightStartSummonTarget", "GearBootsFightStartLoadCrappyBullet",

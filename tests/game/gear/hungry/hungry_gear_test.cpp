@@ -30,12 +30,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(HungryGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponAttackChanceMaim", "Chance", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}},
         {"GearWeaponAttackSpeedIfHpChange", "AttackSpeed", {0, 0.5, 1, 1.5, 2, 2.5}},
         {"GearWeaponAttackSpeedIfHpChange", "Time", {3, 3, 3, 3, 3, 3}},
@@ -53,23 +48,9 @@ TEST_F(HungryGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsStartApplyMaim", "Maim", {1, 2, 3, 4, 5, 6}},
         {"GearBootsHeal", "Heal", {2, 4, 6, 8, 10, 12}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
+    ExpectByLevel(cases);
     EXPECT_NEAR(Number(Make("GearBootsRadiance", 1)[v<"Dps">]), 4.0 / 3, 1e-12);
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    const ShownRow shown[] = {
         {"GearWeaponAttackChanceMaim", 1, "WeaponAttackChanceMaim1 20 WeaponAttackChanceMaim2", "20%"},
         {"GearWeaponAttackSpeedIfHpChange", 1,
          "WeaponAttackSpeedIfHpChange1 50 WeaponAttackSpeedIfHpChange2 3 WeaponAttackSpeedIfHpChange3 10 "
@@ -85,12 +66,7 @@ TEST_F(HungryGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsStartApplyMaim", 1, "BootsStartApplyMaim1 2 BootsStartApplyMaim2", "2"},
         {"GearBootsHeal", 1, "BootsHeal1 4 BootsHeal2", "4"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     EXPECT_EQ(Text(Make("GearBootsStartApplyMaim", 1).Call(v<"TextStats">)),
               Text(Spell(hero.Get(), v<"Maim">).Call(v<"Text">)));
     RunTopLevel(gear::zvs_GlobalScript_GearHungryStock);

@@ -39,12 +39,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponCast", "AttackNeed", {5, 4, 3, 2, 1, 0}},
         {"GearWeaponSpdUpForCast", "SpdUp", {0, 0.05, 0.1, 0.15, 0.2, 0.25}},
         {"GearHeadReduceTargetCast", "ReduceCast", {1, 2, 3, 4, 5, 6}},
@@ -57,15 +52,7 @@ TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsPlayCardScarecrow", "CardNeed", {4, 4, 4, 4, 4, 4}},
         {"GearBootsPlayCardScarecrow", "Hp", {5, 10, 15, 20, 25, 30}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
+    ExpectByLevel(cases);
     EXPECT_EQ(Said(Make("GearWeaponCast", 1)), "WeaponCast1 4 WeaponCast2");
     EXPECT_EQ(Badge(Make("GearWeaponCast", 1)), "0/4");
     EXPECT_EQ(Text(Make("GearWeaponCast", 1).Call(v<"TextStats">)),
@@ -75,24 +62,13 @@ TEST_F(MageGear, EachItemTakesItsNumbersFromItsLevel) {
     EXPECT_EQ(Badge(Make("GearHeadReduceTargetCast", 2)), "3");
     EXPECT_EQ(Said(Make("GearBootsPlayCardScarecrow", 1)), "BootsPlayCardScarecrow1 4 BootsPlayCardScarecrow2 10 BootsPlayCardScarecrow3");
     EXPECT_EQ(Badge(Make("GearBootsPlayCardScarecrow", 1)), "0/4");
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    const ShownRow shown[] = {
         {"GearWeaponNothingDealDamage", 2, "WeaponNothingDealDamage1 50 WeaponNothingDealDamage2", "50%"},
         {"GearHeadTimeNothing", 3, "HeadTimeNothing1 3 HeadTimeNothing2", "3.0s"},
         {"GearBootsDrawNothing", 4, "BootsDrawNothing1 5 BootsDrawNothing2", "5"},
         {"GearBootsPlayNothingStun", 1, "BootsPlayNothingStun1 15 BootsPlayNothingStun2", "15%"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     RunTopLevel(gear::zvs_GlobalScript_GearMageStock);
     ExpectNamed({"GearWeaponCast", "GearWeaponSpdUpForCast", "GearWeaponNothingDealDamage", "GearHeadTimeNothing",
                  "GearHeadPlayNothingCast", "GearHeadReduceTargetCast", "GearBootsDrawNothing",

@@ -28,12 +28,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(NegativeGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponDebuffAttackUp", "AttackUp", {1, 2, 3, 4, 5, 6}},
         {"GearWeaponDebuffAttackUp", "Time", {3, 3, 3, 3, 3, 3}},
         {"GearWeaponPoisonDamage", "PercentDamage", {0, 0.25, 0.5, 0.75, 1, 1.25}},
@@ -46,22 +41,8 @@ TEST_F(NegativeGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsCardPlayPoisonAll", "Poison", {2, 3, 4, 5, 6, 7}},
         {"GearBootsHealForDebuff", "Heal", {0, 1, 2, 3, 4, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponDebuffAttackUp", 2, "WeaponDebuffAttackUp1 3 WeaponDebuffAttackUp2 3 WeaponDebuffAttackUp3", "3"},
         {"GearWeaponPoisonDamage", 3, "WeaponPoisonDamage1 75 WeaponPoisonDamage2", "75%"},
         {"GearHeadPoisonAll", 0, "HeadPoisonAll1 1 HeadPoisonAll2", "1"},
@@ -72,12 +53,7 @@ TEST_F(NegativeGear, EachItemTakesItsNumbersFromItsLevel) {
          "0/3"},
         {"GearBootsHealForDebuff", 4, "BootsHealForDebuff1 4 BootsHealForDebuff2", "4"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     RunTopLevel(gear::zvs_GlobalScript_GearNegative);
     ExpectNamed({"GearWeaponDebuffAttackUp", "GearWeaponPoisonDamage", "GearHeadPoisonAll", "GearHeadAccurateAll",
                  "GearHeadReuceHpAddCardTake", "GearBootsMaimAll", "GearBootsCardPlayPoisonAll",

@@ -36,12 +36,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponPetSpell", "AttackNumberToProc", {10, 9, 8, 7, 6, 4}},
         {"GearWeaponPlayCardSpellPoison", "Poison", {2, 4, 6, 8, 10, 12}},
         {"GearWeaponPlayCardSpellPoison", "CardGaol", {3, 3, 3, 3, 3, 3}},
@@ -53,22 +48,8 @@ TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSpeedUpIfNotPlayPetCard", "SpeedUp", {0.4, 0.6, 0.8, 1, 1.2, 1.4}},
         {"GearBootsBlockPetLvlUp", "LvlUp", {0, 1, 2, 3, 4, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponPetSpell", 2, "WeaponPetSpell1 8 WeaponPetSpell2", "0/8"},
         {"GearWeaponPlayCardSpellPoison", 1, "WeaponPlayCardSpellPoison1 4 WeaponPlayCardSpellPoison2", "0/3"},
         {"GearWeaponAddPetCard", 5, "WeaponAddPetCard1 2 WeaponAddPetCard2", "2"},
@@ -79,12 +60,7 @@ TEST_F(PetguyGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSpeedUpIfNotPlayPetCard", 0, "BootsSpeedUpIfNotPlayPetCard1 40 BootsSpeedUpIfNotPlayPetCard2", "40%"},
         {"GearBootsBlockPetLvlUp", 3, "BootsBlockPetLvlUp1 3 BootsBlockPetLvlUp2", "3"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     RunTopLevel(gear::zvs_GlobalScript_GearPetguyStock);
     ExpectNamed({"GearWeaponPetSpell", "GearWeaponPlayCardSpellPoison", "GearWeaponAddPetCard", "GearHeadLvlUp",
                  "GearHeadArmorForPetCards", "GearHeadCardsHaveRerollChance", "GearBootsPoisonFaster",

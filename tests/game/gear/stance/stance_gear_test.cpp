@@ -89,13 +89,7 @@ TEST_F(StanceGear, EachItemTakesItsNumbersFromItsLevel) {
     EXPECT_TRUE(Make("GearBootsStanceExitEnterCoolioStance", 1).IsInstanceof(script<"GearWeaponAttackEnterAttackStance">));
 
     // Texts (the sheet's keys around the numbers) and badges.
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    const ShownRow shown[] = {
         {"GearWeaponAttackEnterAttackStance", 1, "WeaponAttackEnterAttackStance1 4 WeaponAttackEnterAttackStance2", "0/4"},
         {"GearBootsStanceExitEnterCoolioStance", 1, "BootsStanceExitEnterCoolioStance1 5 BootsStanceExitEnterCoolioStance2",
          "0/5"},
@@ -112,12 +106,7 @@ TEST_F(StanceGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsDoubleAttackChanceInAttackStance", 3,
          "BootsDoubleAttackChanceInAttackStance1 60 BootsDoubleAttackChanceInAttackStance2", "60%"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     EXPECT_EQ(Text(Make("GearWeaponAttackGetParryInCoolioStance", 2).Call(v<"TextStats">)),
               Text(Spell(hero.Get(), v<"Parry">).Call(v<"Text">)));
 

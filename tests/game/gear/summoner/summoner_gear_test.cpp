@@ -48,12 +48,7 @@ protected:
 
 // Every item's numbers by level, its text and badge; the stock's top-level code names them.
 TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
-    struct Case {
-        const char* item;
-        const char* field;
-        std::vector<double> byLevel;  // levels 0 to 5
-    };
-    const Case cases[] = {
+    const ByLevel cases[] = {
         {"GearWeaponAttackUpForSummon", "AttackUp", {0.5, 1, 1.5, 2, 2.5, 3}},
         {"GearWeaponAttackSpdUpSummons", "SpdUp", {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}},
         {"GearWeaponAttackSpdUpSummons", "Time", {3, 3, 3, 3, 3, 3}},
@@ -66,22 +61,8 @@ TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSummonsRegen", "Regen", {1, 2, 3, 4, 5, 6}},
         {"GearBootsSummonGetCombo", "Combo", {0, 1, 2, 3, 4, 5}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.item) + "." + c.field);
-        for (int32_t level = 0; level <= 5; ++level) {
-            const Value item = Make(c.item, level);
-            EXPECT_EQ(Text(item.Call(v<"toString">)), "StructGear");
-            EXPECT_NEAR(Value(top->Call(fn<"variable_struct_get">, item, c.field)).AsReal(), c.byLevel[level], 1e-12)
-                << "level " << level;
-        }
-    }
-    struct Shown {
-        const char* item;
-        int32_t rarity;
-        const char* text;
-        const char* badge;
-    };
-    const Shown shown[] = {
+    ExpectByLevel(cases);
+    const ShownRow shown[] = {
         {"GearWeaponAttackUpForSummon", 2, "WeaponAttackUpForSummon1 1.50 WeaponAttackUpForSummon2", "1.50"},
         {"GearWeaponAttackSpdUpSummons", 2, "WeaponAttackSpdUpSummons1 30 WeaponAttackSpdUpSummons2 3 WeaponAttackSpdUpSummons3",
          "30%"},
@@ -94,12 +75,7 @@ TEST_F(SummonerGear, EachItemTakesItsNumbersFromItsLevel) {
         {"GearBootsSummonsRegen", 1, "BootsSummonsRegen1 2 BootsSummonsRegen2", "2"},
         {"GearBootsSummonGetCombo", 1, "BootsSummonGetCombo1 1 BootsSummonGetCombo2", "1"},
     };
-    for (const Shown& s : shown) {
-        SCOPED_TRACE(s.item);
-        const Value item = Make(s.item, s.rarity);
-        EXPECT_EQ(Said(item), s.text);
-        EXPECT_EQ(Badge(item), s.badge);
-    }
+    ExpectShown(shown);
     RunTopLevel(gear::zvs_GlobalScript_GearSummonerStock);
     ExpectNamed({"GearWeaponAttackUpForSummon", "GearWeaponAttackSpdUpSummons", "GearWeaponSummonDieDrawCard",
                  "GearHeadArmorUpSummon", "GearHeadAttackSpellParry", "GearHeadHpUpSummons",
