@@ -1,8 +1,10 @@
 // The stance hero's base and stance-entering cards, each made from its catalogue entry and played
 // from the hand in a fight: its face, text and key-word line, the stance it leaves the hero in,
 // and what the play changed; then the order of each play's two steps against the stance.
+#include <set>
 #include <string>
 
+#include "game/objects.h"
 #include "game/spell/spell_kit.h"
 #include "tests/game/card/stock_world.h"
 
@@ -237,6 +239,114 @@ TEST_F(StanceCards, TheShortBonusAndTheStanceDraw) {
     EXPECT_EQ(Face(draw), "[9,2]");
     PlayNow(draw);
     EXPECT_EQ(Number(HandCards().Call(v<"Length">)), 2);
+}
+
+// The random stance leaves the current ordinary stance for one of the other two; from no stance
+// or the secret stance any of the three, never the secret one.
+TEST_F(StanceCards, TheRandomStanceIsAnotherOrdinaryStance) {
+    struct Case {
+        int64_t before;
+        std::set<int64_t> reached;
+    };
+    const Case cases[] = {{0, {1, 2}}, {1, {0, 2}}, {2, {0, 1}}, {3, {0, 1, 2}}, {4, {0, 1, 2}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        std::set<int64_t> reached;
+        for (int i = 0; i < 40; ++i) {
+            Fresh();
+            if (c.before != 3) Enter(c.before);
+            Step();
+            PlayNow(Held("RandomStance"));
+            reached.insert(StanceNow());
+        }
+        EXPECT_EQ(reached, c.reached);
+    }
+}
+
+// Its face walks the three ordinary stances, one per 60 ticks of the game clock.
+TEST_F(StanceCards, TheRandomStanceFaceWalksTheStances) {
+    const Value card = Held("RandomStance");
+    std::set<std::string> faces;
+    for (int64_t tick : {0, 59, 60, 120, 180}) {
+        objects::oTime[v<"Time">] = spell::kit::Int64(1200 + tick);
+        faces.insert(Face(card));
+        const int64_t s = ((1200 + tick) / 60) % 3;
+        EXPECT_EQ(Face(card), "[" + std::to_string(35 + s) + ",-4]") << tick;
+        EXPECT_EQ(Text(card.Call(v<"TextStats">)), Text(top->Call(script<"GetTextKeyWord">, ("Stance" + std::to_string(s + 1)).c_str())));
+    }
+    EXPECT_EQ(faces.size(), 3u);
+}
+
+// For 4 s every card played, the one that made the buff first, puts the hero in another stance.
+TEST_F(StanceCards, CardPlaysChangeTheStanceForFourSeconds) {
+    const Value card = Held("ChangeStanceByCardPlay");
+    EXPECT_EQ(Text(card.Call(v<"Text">)), "ChangeStanceByCardPlay1 4 ChangeStanceByCardPlay2");
+    PlayNow(card);
+    EXPECT_NE(StanceNow(), 3) << "its own play changes the stance";
+    for (int i = 0; i < 2; ++i) {
+        const int64_t before = StanceNow();
+        PlayNow(Held("BaseParry"));
+        EXPECT_NE(StanceNow(), before) << i;
+    }
+    Frames(260);
+    const int64_t late = StanceNow();
+    PlayNow(Held("BaseParry"));
+    EXPECT_EQ(StanceNow(), late) << "the buff has ended";
+    EXPECT_TRUE(BuffNamed(HeroNow(), "ChangeStanceByCardPlay") == noone);
+}
+
+// For 4 s each attack of the hero gives one parry; an attack after that gives none.
+TEST_F(StanceCards, AttacksGiveParryForFourSeconds) {
+    const Value card = Held("AttacksGetParry");
+    EXPECT_EQ(Face(card), "[31,-4]");
+    EXPECT_EQ(Text(card.Call(v<"Text">)), "AttacksGetParry1 4 AttacksGetParry2");
+    PlayNow(card);
+    PlayNow(Held("StanceBaseAttack"));
+    EXPECT_EQ(Number(BuffNamed(HeroNow(), "Parry")[v<"Stack">]), 1);
+    Frames(260);
+    EXPECT_TRUE(BuffNamed(HeroNow(), "AttacksGetParry") == noone);
+    const Value parry = BuffNamed(HeroNow(), "Parry");
+    const double before = parry == noone ? 0 : Number(parry[v<"Stack">]);
+    PlayNow(Held("StanceBaseAttack"));
+    const Value after = BuffNamed(HeroNow(), "Parry");
+    EXPECT_EQ(after == noone ? 0 : Number(after[v<"Stack">]), before);
+}
+
+// Each buff doubles the power of every stance entered after it; the stance held at the play keeps
+// its power, and the coolio stance keeps its length.
+TEST_F(StanceCards, DoubledStancePowerAppliesToStancesEnteredLater) {
+    Enter(0);
+    Step();
+    PlayNow(Held("DoubleStancePower"));
+    EXPECT_EQ(Number(BuffNamed(HeroNow(), "Stance")[v<"Power">]), 1);
+    Enter(1);
+    Step();
+    EXPECT_EQ(Number(BuffNamed(HeroNow(), "Stance")[v<"Power">]), 2);
+    PlayNow(Held("DoubleStancePower"));
+    Enter(2);
+    Step();
+    const Value coolio = BuffNamed(HeroNow(), "Stance");
+    EXPECT_EQ(Number(coolio[v<"Power">]), 4);
+    EXPECT_NEAR(Number(coolio[v<"SetTime">]), 2, 1e-9);
+}
+
+// Each worn gear is remade at its entry's highest rarity; an empty slot stays empty.
+TEST_F(StanceCards, WornGearIsRemadeAtItsHighestRarity) {
+    for (int32_t slot = 0; slot < 3; ++slot) {
+        Value placeholder = New(script<"StructGearTemplate">, slot);
+        placeholder[v<"Hero">] = HeroNow();
+        placeholder.Call(v<"Equip">);
+    }
+    const Value gears = New(script<"MetaGearStock">);
+    const Value worn = Call(script<"CreateGear">, top->Call(fn<"variable_struct_get">, gears, "WeaponAttackUp"), 1);
+    worn.Call(v<"Equip">);
+    PlayNow(Held("EquipGradeExhaust"));
+    const Value list = HeroNow()[v<"ListGear">];
+    const Value weapon = list.Call(v<"Find">, 0);
+    EXPECT_FALSE(weapon == worn);
+    EXPECT_FALSE(weapon.IsInstanceof(script<"StructGearTemplate">));
+    EXPECT_EQ(Number(weapon[v<"Rarity">]), 5);
+    EXPECT_TRUE(list.Call(v<"Find">, 2).IsInstanceof(script<"StructGearTemplate">));
 }
 
 }  // namespace stance_cards_test
