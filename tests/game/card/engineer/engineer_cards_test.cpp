@@ -285,6 +285,13 @@ TEST_F(EngineerCards, TheArmourBonusesFollowTheFightAndEndWithIt) {
     SetArmor(0);
     PlayNow(Held("EngineerBaseArmor"));
     EXPECT_EQ(Armor(), 8);
+
+    // A gain brought to nothing still leaves the Accurate stack of the armour-and-Accurate card.
+    Fresh();
+    StatOf(HeroNow(), v<"Armor">)[v<"PercentAdd">] = 0.0;
+    Play(Held("ArmorApplyAccurate"));
+    EXPECT_EQ(Armor(), 0);
+    EXPECT_EQ(AccurateOn(Rat()), 1);
 }
 
 // The kill-hit attack: a kill (or a target already dead) deals twice the hero's attack to the
