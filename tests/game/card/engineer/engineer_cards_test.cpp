@@ -424,6 +424,16 @@ TEST_F(EngineerCards, TheHalvingCardComesBackWhileEnoughArmourIsLeft) {
         EXPECT_EQ(Armor(), c.left);
         EXPECT_EQ(Names(HandCards()), c.hand);
     }
+    // Armour a buff gives for the drawn card counts: the test comes after the draw.
+    Fresh();
+    SetArmor(8);
+    Value gear = New(script<"GearHeadCardDrawArmorUp">);
+    gear.Call(v<"InitRarity">, 1);
+    Value(gear[v<"GearBuff">]).Call(v<"Init">, gear, HeroNow());
+    PlayNow(Held("ReduceHalfArmorDrawCardCanBack"));
+    EXPECT_EQ(Armor(), 7);
+    EXPECT_EQ(Names(HandCards()), "Attack,ReduceHalfArmorDrawCardCanBack");
+
     // The copy: ethereal twice over, played again it halves 5 to 3 and stays away; one left in
     // the hand is discarded at the fight's end.
     Fresh();
