@@ -477,6 +477,18 @@ TEST_F(GunCards, TheDoppelgangerKeepsItsGatheringAndActsLater) {
     EXPECT_TRUE(Dead(Rat()));
 }
 
+// A side already full turns the copy away: it stays out of the fight and draws no enemy (taunting
+// from outside would leave the enemies aiming at nobody there); the weapon is spent all the same.
+TEST_F(GunCards, ACopyTurnedAwayByAFullSideTauntsNobody) {
+    for (int i = 0; i < 100; ++i) Join("guard", 10, 0, 100);
+    Load("0,2");
+    PlayNow(Held("SummonDoppelganger"));
+    EXPECT_EQ(Weapon(), "");
+    EXPECT_EQ(Side("Good").find("GunGuy"), std::string::npos);
+    EXPECT_EQ(Number(Value(Fight()[v<"BuddiesTaunt">]).Call(v<"Length">)), 0);
+    EXPECT_NE(Text(Value(Rat()[v<"Target">])[v<"Name">]), "GunGuy");
+}
+
 // Each unique card's buff acts only when the bullet about to fire is of its kind, and its chance
 // comes true (here made sure or impossible); the stun card's never kills a boss.
 TEST_F(GunCards, UniqueBuffsActOnTheirKindOnly) {
