@@ -1,5 +1,6 @@
 // What the gun hero's cards share: the bullet kinds as the bullet spell numbers them, the hero's
-// bullet spell and weapon, and the whole count of a card's number.
+// bullet spell and weapon, the whole count of a card's number, the dynamite's key word, and the
+// kill-hit play of the two cards that load bullets when their blow kills.
 #pragma once
 
 #include <cstdint>
