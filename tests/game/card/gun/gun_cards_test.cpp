@@ -388,6 +388,12 @@ TEST_F(GunCards, TheCrappyCountIsTakenBeforeTheBlows) {
         EXPECT_EQ(Weapon(), c.after);
         EXPECT_EQ(Hp(Rat()), c.rat);
     }
+    // No more blows than a fighter strikes in one frame: the surplus is lost.
+    Fresh();
+    Load(Repeated("0", 70));
+    Step();
+    PlayNow(Held("AttackForCrappy"));
+    EXPECT_EQ(Weapon(), Repeated("0", 10));
 }
 
 // The three ammo cards only into an empty weapon's hand; the attack's ammo card is drawn anew at
