@@ -64,7 +64,11 @@ ZVS_EVENT(EventTestNeutral, Create, 0) {
     self[v<"Event">] = noone;
     self[v<"Activate">] = Method(m::EventTestNeutral::Activate);
 }
-ZVS_EVENT(EventTestGiver, Create, 0) { self[v<"Cards">] = New(script<"List">); }
+ZVS_FUNCTION_OF(EventTestGiver, AddGear) { Note("gear"); }
+ZVS_EVENT(EventTestGiver, Create, 0) {
+    self[v<"Cards">] = New(script<"List">);
+    self[v<"AddGear">] = Method(m::EventTestGiver::AddGear);
+}
 ZVS_EVENT(EventTestChangeHero, Create, 0) { self[v<"PrevStructHero">] = noone; }
 ZVS_FUNCTION_OF(EventTestDialogue, ShowDialogue) {
     std::string said = "dialogue";

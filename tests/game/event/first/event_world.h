@@ -5,7 +5,7 @@
 //   out by Layout, whose SetEnemies deals one "Drawn" enemy and SetNeutral the page "Drawn0",
 //   each noted "SetEnemies(<floor>);" / "SetNeutral(<floor>);"), the same level as ThisLevel;
 // - the page runner (oNeutral: Activate notes "show <page's key>;"), the card reward's offer
-//   (oCardGiver.Cards), the sound queue and the meta object's save (noted "sound 205;",
+//   (oCardGiver.Cards; AddGear noted "gear;"), the sound queue and the meta object's save (noted "sound 205;",
 //   "save 1;"), the hero-change screen (oChangeHero.PrevStructHero, noone) and the dialogue box
 //   (ShowDialogue noted "dialogue <each text> <each portrait>;");
 // - the pool: the whole pool's draw deals "Plain", then cards of tags 5, 6, 8, 10, 11, 13, 15,
