@@ -69,7 +69,7 @@ void SecondEventWorld::SetUp() {
     int32_t id = 10;
     for (const char* name : {"EventBandits", "EventDamageReflection", "EventCardBack", "EventBlockCardGetting", "EventTripleCardPlay",
                              "EventPetMark", "EventPetArmor", "EventPetDamageUp", "EventPetCat", "NeutralHpRegenMore", "EventGetCard",
-                             "PetRing", "PoolRing"}) {
+                             "PetRing", "PoolRing", "GunKillShotHealByDamage"}) {
         const bool dealer = std::string(name) == "EventBlockCardGetting";
         top->Call(fn<"variable_struct_set">, artifacts, name,
                   top->Struct({{v<"Artifact">, top->Method(dealer ? script<"EventTestDealer"> : script<"EventTestItem">, Obj())},

@@ -1,6 +1,6 @@
 // The second group's world: EventWorld with what these events reach beyond it:
-// - the artifact catalogue's entries they name, each a test item holding only its name
-//   (EventBlockCardGetting's notes "Proc;" when it deals its cards), the catalogue's list All
+// - the artifact catalogue's entries they name (and the gunman's class artifact), each a test item
+//   holding only its name (EventBlockCardGetting's notes "Proc;" when it deals its cards), the catalogue's list All
 //   (EventBandits, EventCardBack, PetRing) and the pool's artifacts (PoolRing alone);
 // - the meta quests Casino and DamagePotionUpgrade, each noting "quest <name> <value>;" when set;
 // - the fighters they put in fights or summon (EnemySheep, EnemyBandit, EnemyBum, EnemyGobbo,
