@@ -228,5 +228,16 @@ TEST_F(LevelEvents, BumCageBumsHelpOrRob) {
     EXPECT_EQ(Text(thief[v<"Params">][v<"steal">]), "3");
 }
 
+// DarkTown's first way leaves for its level as the page is left; the second only ends the event.
+TEST_F(LevelEvents, DarkTownLeadsToItsLevel) {
+    EXPECT_EQ(Walk("DarkTown", {1, 0}), "DarkTown2 > End");
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Walk("DarkTown", {0}), "DarkTown1");
+    ClearCalls();
+    EXPECT_EQ(Take(Page("DarkTown", 1), 0), "End");
+    EXPECT_EQ(Calls(), "change ChangeLevel;");
+    EXPECT_EQ(Text(objects::oControl[v<"new_level">]), "LevelDarkTown");
+}
+
 }  // namespace level_events_test
 }  // namespace game_test

@@ -50,6 +50,8 @@ EVENT_TEST_FIGHTER(ConeBuff)
 EVENT_TEST_FIGHTER(ConeGansta)
 #undef EVENT_TEST_FIGHTER
 
+ZVS_FUNCTION_OF(EventTestMachine, Change) { Note(Value("change ") + Value(Arg(0)[v<"Name">])); }
+
 ZVS_FUNCTION_OF(EventTestPool, Common) { return self.Call(v<"GetCard">, self[v<"CardsCommon">]); }
 ZVS_FUNCTION_OF(EventTestPool, Remove) {
     for (const char* list : {"Cards", "CardsBase", "CardsCommon", "CardsRare", "CardsMythical", "CardsEpic", "CardsLegendary"})
@@ -105,6 +107,9 @@ void SecondEventWorld::SetUp() {
     global[v<"EnemyCone">] = top->Method(script<"EventTestCone">, Obj());
     global[v<"EnemyConeBuff">] = top->Method(script<"EventTestConeBuff">, Obj());
     global[v<"EnemyConeGansta">] = top->Method(script<"EventTestConeGansta">, Obj());
+    global[v<"LevelDarkTown">] = "LevelDarkTown";
+    const Value machine = objects::oControl[v<"State">];
+    machine[v<"Change">] = top->Method(second_event_world::m::EventTestMachine::Change, machine.Object());
     Floors({1, 0, 2}, 0, {0, 2});
     ClearCalls();
 }
