@@ -85,6 +85,7 @@ ZVS_FUNCTION_OF(EventTestPool, Epic) { return self.Call(v<"GetCard">, self[v<"Ca
 ZVS_FUNCTION_OF(EventTestPool, Legendary) { return self.Call(v<"GetCard">, self[v<"CardsLegendary">]); }
 ZVS_FUNCTION_OF(EventTestHand, RemoveCard) {
     const Value card = Arg(0);
+    if (!Value(Arg(1)).IsUndefined() && Value(Arg(1)).AsBool()) card[v<"Number">] = 0;
     card[v<"Number">] -= 1;
     if (Value(card[v<"Number">]) <= Value(0)) Value(objects::oHand[v<"Cards">]).Call(v<"Remove">, card);
 }

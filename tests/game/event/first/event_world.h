@@ -12,7 +12,7 @@
 //   17, 20, 21 and 23 named "Tag<n>"; the lists CardsArmor, CardsDodge, CardsAttack, CardsBase
 //   and CardsDefend deal "Armor", "Dodge", "Attack", "Base" and "Defend"; GetRareCard to
 //   GetLegendaryCard deal "Rare", "Mythical", "Epic" and "Legendary"; the hand's RemoveCard takes
-//   one copy (Number) away;
+//   one copy (Number) away, or the whole card when its second argument is true;
 // - the artifact and gear catalogues: the entries the events name, each making a test item that
 //   only holds its name (WeaponShowel at rarity 3, WeaponNinjaTurtle locked); the hero's three
 //   gear slots hold the empty placeholders;

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "game/objects.h"
 #include "tests/game/event/second/second_world.h"
 
 namespace game_test {

@@ -2,6 +2,7 @@
 // their effect, its gamble and windfall; Casino's bets of a fifth of the gold, its richer draws.
 #include <string>
 
+#include "game/objects.h"
 #include "tests/game/event/second/second_world.h"
 
 namespace game_test {
