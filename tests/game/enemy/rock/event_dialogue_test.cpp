@@ -195,5 +195,29 @@ TEST_F(EventDialogue, TheFaceFollowsTheFight) {
     EXPECT_EQ(Text(Face()), "(\u00d7__\u00d7)");
 }
 
+// Drawn every frame by the foreground: the face, then under it the caption of the next move.
+TEST_F(EventDialogue, TheCaptionTellsTheNextMove) {
+    Meta()[v<"PlusMode">] = true;
+    boss.Get().Call(v<"PreFightStart">);
+    const Value skill = boss.Get()[v<"Skill">];
+    const Value box = boss.Get()[v<"AttackBox">];
+    struct Case {
+        const char* mod;
+        const char* caption;
+    };
+    for (const Case& c : {Case{"Attack", "AttackHero"}, Case{"Metamorphosis", "MorphHero"}}) {
+        SCOPED_TRACE(c.mod);
+        box[v<"Mod">] = c.mod;
+        Drawn();
+        skill.Call(v<"Draw">);
+        const std::string drawn = Drawn();
+        const size_t face = drawn.find("text '" + Text(Face()) + "'");
+        const size_t caption = drawn.find(std::string("text '") + c.caption + "'");
+        EXPECT_NE(face, std::string::npos) << drawn;
+        EXPECT_NE(caption, std::string::npos) << drawn;
+        EXPECT_LT(face, caption) << drawn;
+    }
+}
+
 }  // namespace event_dialogue_test
 }  // namespace game_test

@@ -96,6 +96,7 @@ TEST_F(Summoners, TheNecromancerSummonsItsStockOfDemons) {
 // chance is a quarter of the level.
 TEST_F(Summoners, TheClawMachineDropsAnimalsByItsChance) {
     const Value never = Claw(0, 1);
+    EXPECT_NE(Text(never.Call(v<"TextStats">)).find("Mark"), std::string::npos) << "the Mark keyword beside its ability";
     for (int32_t i = 0; i < 10; ++i) Strike(never);
     EXPECT_TRUE(Summoned().empty());
     Call(script<"RemoveEnemies">);
