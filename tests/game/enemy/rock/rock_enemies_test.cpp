@@ -109,6 +109,24 @@ TEST_F(RockEnemies, TorviksHardeningFadesAfterItsTime) {
     EXPECT_EQ(CountNamed(torvik, "DamageReduce"), 0);
 }
 
+// Only a hit that gets through hardens: a dodged or blocked one does not, one the armour takes does.
+TEST_F(RockEnemies, TorvikHardensOnlyOnHitsThatGetThrough) {
+    struct Case {
+        const char* guard;
+        const VarName* stat;
+        int32_t hardenings;
+    };
+    const Case cases[] = {{"dodge", &v<"Dodge">, 0}, {"block", &v<"Block">, 0}, {"armour", &v<"Armor">, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.guard);
+        const Value torvik = Joined(Make("EnemyTorvik", Value()));
+        StatOf(torvik, *c.stat).Call(v<"Set">, 50);
+        torvik.Call(v<"GetDamage">, 10, hero.Get());
+        EXPECT_EQ(CountNamed(torvik, "DamageReduce"), c.hardenings);
+        Call(script<"RemoveFighter">, torvik);
+    }
+}
+
 // Three bullets of kinds 0 to 3 at two seconds, none before; the timer full again after each.
 TEST_F(RockEnemies, BulletGuyLoadsThreeBulletsEveryTwoSeconds) {
     const Value guy = Joined(Make("EnemyBulletGuy", Value()));
