@@ -29,23 +29,19 @@ void Frame(F& f, Obj self, const char* name, const char* sprite) {
 }
 
 // The loot hovers over the satyr and shows in the foreground while it is held.
-template <class F>
-void Hold(F& f, Obj skill, const Value& loot, double lift) {
+void Hold(Obj skill, const Value& loot, double lift) {
     if (loot == noone) return;
-    (void)f;
     const Value draw = Value(skill[v<"Owner">])[v<"Draw">];
     loot.Call(v<"Update">, draw[v<"X">], draw[v<"Y">] - draw[v<"SpriteHeight">] * lift, 0, 1.0);
 }
 
 // An item of the hero's side changes hands: its effect ends at once (the cleared queue takes the
 // old subscriptions) before it starts again for its new wearer.
-template <class F>
-void Hand(F& f, const Value& item, const Value& to) {
+void Hand(const Value& item, const Value& to) {
     item.Call(v<"TakeOff">);
     Fight.Call(v<"ClearBuff">);
     item[v<"Hero">] = to;
     item.Call(v<"Equip">);
-    (void)f;
 }
 }  // namespace satyrs_cpp
 
@@ -77,7 +73,7 @@ ZVS_FUNCTION_OF(SatyrPokerSkill, Activate) {
     self[v<"Attacked">] = false;
 }
 ZVS_FUNCTION_OF(SatyrPokerSkill, Update) {
-    satyrs_cpp::Hold(*this, self, self[v<"Card">], satyrs_cpp::kCardLift);
+    satyrs_cpp::Hold(self, self[v<"Card">], satyrs_cpp::kCardLift);
     self[v<"Attacked">] = false;
 }
 // Once a frame at most, outside the card play pipeline: no play check, no card events, no exhaust.
@@ -119,12 +115,12 @@ ZVS_FUNCTION_OF(SatyrEquipSkill, Activate) {
         const Value item = gear.Call(v<"Find">, i);
         if (!item.IsInstanceof(script<"StructGear">) || item.IsInstanceof(script<"StructGearTemplate">)) continue;
         self[v<"Gear">] = item;
-        satyrs_cpp::Hand(*this, item, self[v<"Owner">]);
+        satyrs_cpp::Hand(item, self[v<"Owner">]);
         break;
     }
     self.Call(v<"Watch">, self[v<"Gear">]);
 }
-ZVS_FUNCTION_OF(SatyrEquipSkill, Update) { satyrs_cpp::Hold(*this, self, self[v<"Gear">], satyrs_cpp::kItemLift); }
+ZVS_FUNCTION_OF(SatyrEquipSkill, Update) { satyrs_cpp::Hold(self, self[v<"Gear">], satyrs_cpp::kItemLift); }
 ZVS_FUNCTION_OF(SatyrEquipSkill, Draw) {
     if (self[v<"Gear">] != noone) Value(self[v<"Gear">]).Call(v<"DrawGui">);
 }
@@ -132,7 +128,7 @@ ZVS_FUNCTION_OF(SatyrEquipSkill, PreClear) {
     const Value item = self[v<"Gear">];
     if (item == noone) return;
     self[v<"Gear">] = noone;
-    satyrs_cpp::Hand(*this, item, Fight[v<"Hero">]);
+    satyrs_cpp::Hand(item, Fight[v<"Hero">]);
     self.Call(v<"Unwatch">);
 }
 
@@ -144,11 +140,11 @@ ZVS_FUNCTION_OF(SatyrArtifactSkill, Activate) {
     if (artifacts.Call(v<"Length">) >= 1) {
         const Value artifact = artifacts.Call(v<"FindRandom">);
         self[v<"Artifact">] = artifact;
-        satyrs_cpp::Hand(*this, artifact, self[v<"Owner">]);
+        satyrs_cpp::Hand(artifact, self[v<"Owner">]);
     }
     self.Call(v<"Watch">, self[v<"Artifact">]);
 }
-ZVS_FUNCTION_OF(SatyrArtifactSkill, Update) { satyrs_cpp::Hold(*this, self, self[v<"Artifact">], satyrs_cpp::kItemLift); }
+ZVS_FUNCTION_OF(SatyrArtifactSkill, Update) { satyrs_cpp::Hold(self, self[v<"Artifact">], satyrs_cpp::kItemLift); }
 ZVS_FUNCTION_OF(SatyrArtifactSkill, Draw) {
     if (self[v<"Artifact">] != noone) Value(self[v<"Artifact">]).Call(v<"DrawGui">);
 }
@@ -156,7 +152,7 @@ ZVS_FUNCTION_OF(SatyrArtifactSkill, PreClear) {
     const Value artifact = self[v<"Artifact">];
     if (artifact == noone) return;
     self[v<"Artifact">] = noone;
-    satyrs_cpp::Hand(*this, artifact, Fight[v<"Hero">]);
+    satyrs_cpp::Hand(artifact, Fight[v<"Hero">]);
     self.Call(v<"Unwatch">);
 }
 
@@ -164,7 +160,7 @@ namespace satyrs {
 // The thief skill, made at every fight's start and set going at once: it takes its loot then.
 template <class F>
 void Start(F& f, Obj self, const ScriptName& activate, const ScriptName& update, const ScriptName& draw,
-           const ScriptName& preClear) {
+           const ScriptName& preClear, const ScriptName* postAttack = nullptr) {
     const Value skill = f.New(script<"Buff">);
     skill[v<"Activate">] = f.Method(activate, skill.Object());
     skill[v<"Update">] = f.Method(update, skill.Object());
@@ -172,8 +168,7 @@ void Start(F& f, Obj self, const ScriptName& activate, const ScriptName& update,
     skill[v<"PreClear">] = f.Method(preClear, skill.Object());
     skill[v<"Watch">] = f.Method(m::SatyrSkill::Watch, skill.Object());
     skill[v<"Unwatch">] = f.Method(m::SatyrSkill::Unwatch, skill.Object());
-    if (Value(self[v<"Name">]) == Value("SatyrPoker"))
-        skill[v<"PostAttack">] = f.Method(m::SatyrPokerSkill::PostAttack, skill.Object());
+    if (postAttack) skill[v<"PostAttack">] = f.Method(*postAttack, skill.Object());
     self[v<"Skill">] = skill;
     skill.Call(v<"Init">, self);
 }
@@ -188,7 +183,7 @@ ZVS_CONSTRUCTOR(EnemySatyrPoker) { satyrs_cpp::Frame(*this, self, "SatyrPoker", 
 ZVS_METHOD(EnemySatyrPoker, GetDrawSpells) { return satyrs::Rows(*this, self); }
 ZVS_METHOD(EnemySatyrPoker, FightStart) {
     satyrs::Start(*this, self, m::SatyrPokerSkill::Activate, m::SatyrPokerSkill::Update, m::SatyrPokerSkill::Draw,
-                  m::SatyrPokerSkill::PreClear);
+                  m::SatyrPokerSkill::PreClear, &m::SatyrPokerSkill::PostAttack);
 }
 
 // EnemySatyrEquip({hp, at_time, attack})
