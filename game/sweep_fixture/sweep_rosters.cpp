@@ -180,7 +180,7 @@ const EnemyRow kEnemies[] = {
     {"EnemySatyrPoker", "rocks", "hp 30, at_time 2, attack 3"},
     {"EnemySatyrEquip", "rocks", "hp 30, at_time 2, attack 3"},
     {"EnemySatyrArtifact", "rocks", "hp 30, at_time 2, attack 3"},
-    {"EnemyDemonNecromancer", "rocks", "hp 40, at_time 3, lvl 2, num 3"},
+    {"EnemyDemonNecromancer", "rocks", "hp 40, at_time 1, lvl 2, num 3"},
     {"EnemyMrHugglesGood", "rocks", "hp 50, at_time 2, conced false"},
     {"EnemyClawMachine", "rocks", "hp 40, at_time 2, attack 1, chance 0.2, lvl 1"},
     {"EnemyTorvik", "rocks", "none"},
