@@ -36,7 +36,7 @@ const EnemyRow kEnemies[] = {
     {"EnemySheep", "town", ""},
     {"EnemyBandit", "town", ""},
     {"EnemyDoggo", "town", "bandit struct"},
-    {"EnemyShepHerd", "town", "sheep struct"},
+    {"EnemyShepHerd", "town", "sheep struct, hp 200"},
     {"EnemyAmalgam", "town", "none"},
     {"EnemyMiniganGobbo", "town", "none"},
     {"EnemyAmmoBoxForGobbo", "town", "none"},
