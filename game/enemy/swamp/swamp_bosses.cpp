@@ -282,7 +282,7 @@ ZVS_METHOD(EnemyInvulnerableTotem, GetDrawSpells) {
 }
 // Every entry into a running fight, revivals too, adds one more skill beside the earlier ones.
 ZVS_METHOD(EnemyInvulnerableTotem, FightStart) {
-    self[v<"Type">] = 1;
+    self[v<"Type">] = kit::Int64(1);
     const Value skill = kit::NewSkill(*this);
     skill[v<"Activate">] = Method(m::InvulnerableTotemSkill::Activate, skill.Object());
     skill[v<"Die">] = Method(m::InvulnerableTotemSkill::Die, skill.Object());

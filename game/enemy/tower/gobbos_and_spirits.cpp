@@ -235,7 +235,7 @@ ZVS_METHOD(EnemyGhost, GetDrawSpells) {
 }
 // Every entry into a running fight, revivals too, adds one more skill beside the earlier ones.
 ZVS_METHOD(EnemyGhost, FightStart) {
-    self[v<"Type">] = 1;
+    self[v<"Type">] = kit::Int64(1);
     const Value skill = kit::NewSkill(*this);
     skill[v<"Activate">] = Method(m::GhostSkill::Activate, skill.Object());
     skill[v<"Die">] = Method(m::GhostSkill::Die, skill.Object());

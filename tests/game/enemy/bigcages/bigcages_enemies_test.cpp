@@ -181,10 +181,16 @@ TEST_F(BigCagesEnemies, TheSecondDarknessDrawsThePlayersSide) {
 }
 
 // Every card played slows the third darkness's target by a quarter more until the fight ends;
-// once the darkness is dead cards change nothing, and the slows stay.
+// with no target yet a card slows no one; once the darkness is dead cards change nothing, and
+// the slows stay.
 TEST_F(BigCagesEnemies, TheThirdDarknessSlowsItsTargetWithEveryCard) {
     const Value dark = Joined(Make("EnemyDarkness3", Params(30, kIdle, 1)));
-    dark[v<"Target">] = hero.Get();
+    const Value aim = dark[v<"Target">];
+    dark[v<"Target">] = noone;
+    Value(dark[v<"Skill">]).Call(v<"CardPlay">, InHand(twin.Get()));
+    EXPECT_EQ(CountNamed(hero.Get(), "SpdDown"), 0) << "no one to slow before its first aim";
+    dark[v<"Target">] = aim;
+    ASSERT_TRUE(aim == hero.Get());
     for (int32_t i = 0; i < 3; ++i) {
         Play(InHand(twin.Get()));
         Step();
