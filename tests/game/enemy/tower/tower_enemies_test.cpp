@@ -305,6 +305,13 @@ TEST_F(TowerEnemies, TheMegaMirrorTakesTheHandsLastCard) {
     EXPECT_EQ(HandCards().Call(v<"FindIndex">, last).AsInt32(), -1);
     EXPECT_TRUE(Value(last[v<"Hero">]) == mirror);
     EXPECT_EQ(Number(skill[v<"TimeGoal">]), 54);
+    const Value gui = Value(7)[v<"ListDrawGui">];
+    EXPECT_EQ(Length(gui), 1) << "the card shown above the hand";
+    Frames(58);
+    EXPECT_EQ(Hp(hero.Get()), 500);
+    Frames(3);
+    EXPECT_LT(Hp(hero.Get()), 500) << "its blows, struck by the mirror at the mirror's target";
+    // The next periods: each lasts the goal set before it, the hand empty or not.
     std::string goals;
     for (int32_t i = 0; i < 5; ++i) {
         const Value goal = skill[v<"TimeGoal">];
@@ -313,9 +320,12 @@ TEST_F(TowerEnemies, TheMegaMirrorTakesTheHandsLastCard) {
             Step();
             ++steps;
         }
-        goals += std::to_string(steps) + ":" + std::to_string(Value(skill[v<"TimeGoal">]).AsInt32()) + " ";
+        goals += std::to_string(Value(skill[v<"TimeGoal">]).AsInt32()) + " ";
+        if (i > 0) {
+            EXPECT_EQ(steps, goal.AsInt32());
+        }
     }
-    EXPECT_EQ(goals, "54:49 49:44 44:40 40:36 36:32 ") << "each period the goal before it, the hand empty or not";
+    EXPECT_EQ(goals, "44 40 36 32 29 ") << "each period the goal before it, the hand empty or not";
 }
 
 TEST_F(TowerEnemies, TheAreaNamesItsConstructors) {
