@@ -653,9 +653,16 @@ ZVS_SCRIPT(SweepEnemy) {
     const Value constructor = ScriptByName(Value(unit[v<"Name">]).Chars());
     const std::string made = Value(unit[v<"Made">]).Chars();
     if (made == "none") return NewFrom(constructor);
+    if (made.rfind("numbers ", 0) == 0) {
+        const std::string rest = made.substr(8);
+        const size_t space = rest.find(' ');
+        return NewFrom(constructor, std::stod(rest.substr(0, space)), std::stod(rest.substr(space + 1)));
+    }
     if (made.rfind("number ", 0) == 0) return NewFrom(constructor, std::stod(made.substr(7)));
+    const auto common = [&] { return Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}}); };
+    if (made.rfind("new ", 0) == 0) return NewFrom(constructor, NewFrom(ScriptByName(made.substr(4).c_str()), common()));
     if (made.rfind("pet ", 0) == 0) return NewFrom(constructor, NewFrom(ScriptByName(made.substr(4).c_str())));
-    const Value params = Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}});
+    const Value params = common();
     size_t at = 0;
     while (at < made.size()) {
         size_t end = made.find(',', at);
@@ -667,7 +674,8 @@ ZVS_SCRIPT(SweepEnemy) {
             const Value value = text == "true"        ? Value(true)
                                 : text == "false"     ? Value(false)
                                 : text == "undefined" ? Value()
-                                : text == "struct"    ? Struct({{v<"hp">, 30}, {v<"at_time">, 2}, {v<"attack">, 1}})
+                                : text == "struct"    ? common()
+                                : text.rfind("new ", 0) == 0 ? NewFrom(ScriptByName(text.substr(4).c_str()), common())
                                                       : Value(std::stod(text));
             Call(fn<"variable_struct_set">, params, pair.substr(0, space).c_str(), value);
         }

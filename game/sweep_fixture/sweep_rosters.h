@@ -8,8 +8,10 @@ namespace sweep_fixture::rosters {
 
 // An enemy, its area, and the argument it is made with: "" the common parameter struct (hp 30,
 // at_time 2, attack 1), "key value, ..." that struct with those keys added or changed (a number,
-// true, false, undefined, or "struct": a common struct of its own, for an enemy that makes
-// another), "number n" a bare number, "pet P" a new pet of type P, "none" no argument.
+// true, false, undefined, "struct": a common struct of its own, for an enemy that makes
+// another, or "new E": a fighter E made with the common struct, for an enemy that holds one),
+// "number n" a bare number, "numbers n m" two, "new E" such a fighter alone, "pet P" a new pet
+// of type P, "none" no argument.
 struct EnemyRow {
     const char* name;
     const char* area;
