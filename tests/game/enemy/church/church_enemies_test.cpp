@@ -255,8 +255,8 @@ TEST_F(ChurchEnemies, TheMirrorsHeldCard) {
     EXPECT_FALSE(OnForeground(skill));
 }
 
-// Every blow loots a card, kept out of the hand while the wardrobe lives; its death gives them
-// all back at once, in the order taken.
+// Every blow loots a card, kept out of the hand while the wardrobe lives and drawn only while it
+// is bigger than a quarter; its death gives them all back at once, in the order taken.
 TEST_F(ChurchEnemies, TheEvilWardrobeKeepsItsLootUntilItDies) {
     const Value wardrobe = Exact(Make("EnemyEvilWardrobe", Params(15, kIdle, 1)));
     const Value skill = SkillOf(wardrobe);
@@ -274,6 +274,18 @@ TEST_F(ChurchEnemies, TheEvilWardrobeKeepsItsLootUntilItDies) {
     Frames(300);
     EXPECT_EQ(Length(HandCards()), 1);
     EXPECT_TRUE(OnForeground(skill));
+    // Drawn while they shrink, gone from sight at a quarter of their size.
+    const Value first = Value(skill[v<"LootCards">]).Call(v<"Find">, 0);
+    const Value second = Value(skill[v<"LootCards">]).Call(v<"Find">, 1);
+    first[v<"Scale">] = 0.3;
+    second[v<"Scale">] = 0.25;
+    Drawn();
+    skill.Call(v<"Draw">);
+    const std::string bigger = Drawn();
+    EXPECT_NE(bigger, "");
+    first[v<"Scale">] = 0.25;
+    skill.Call(v<"Draw">);
+    EXPECT_EQ(Drawn(), "");
     HandCards().Call(v<"Clear">);
     wardrobe.Call(v<"GetDamage">, 100, hero.Get());
     EXPECT_EQ(Names(HandCards()), taken);
