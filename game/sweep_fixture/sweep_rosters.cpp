@@ -215,7 +215,7 @@ const EnemyRow kEnemies[] = {
     {"EnemyGargoyleBoss", "graveyard", "none"},
     {"EnemyDeadWolf", "graveyard", "none"},
     {"EnemyZombie", "graveyard", "number 2"},
-    {"EnemyToxic", "sewers", "poison 1"},
+    {"EnemyToxic", "sewers", "hp 40, at_time 1, poison 2"},
     {"EnemyMicroRat", "sewers", "radiation 1"},
     {"EnemyRat", "sewers", ""},
     {"EnemyBum", "sewers", "steal 1"},
