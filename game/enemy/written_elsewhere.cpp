@@ -8,5 +8,7 @@ namespace enemy::written_elsewhere {
 // give their enemies.
 const zvs::WrittenElsewhere kByLevels{"attack_up_max", "bandit", "dodge", "ef_power", "hp_reduce", "load_bullet", "lvl",
                                       "meta_card", "multy", "poison", "reborn", "sheep"};
+// The keys the church's, the graveyard's and the sewers' levels and events give their enemies.
+const zvs::WrittenElsewhere kByLaterLevels{"attack_up", "change_attack", "gold", "hp_reborn", "speed_up", "steal", "vampire"};
 
 }  // namespace enemy::written_elsewhere

@@ -1,7 +1,8 @@
-// The meat pit's cursed box, fire and bomb, each off the common pattern in its own way: the box has
-// no skill and a spread as wide as its attack; the fire attacks faster the more health it has lost
-// and burns on once it is hurt; the bomb has no skill and its every attack hits the whole of the
-// hero's side, one full attack each.
+// The meat pit's cursed box, fire, mirror and bomb, each off the common pattern in its own way: the
+// box has no skill and a spread as wide as its attack; the fire attacks faster the more health it
+// has lost and burns on once it is hurt; the mirror is the church's mirror under its own name and
+// body; the bomb has no skill and its every attack hits the whole of the hero's side, one full
+// attack each.
 #include "game/enemy/enemy_kit.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -82,6 +83,15 @@ ZVS_METHOD(EnemyCursedFire, FightStart) {
 ZVS_METHOD(EnemyCursedFire, GetDrawSpells) {
     return kit::Rows(*this, kit::Row(*this, kit::kBuffIcons, cursed_odd_ones_cpp::kFireIcon,
                                      Call(script<"GetTextAbility">, self[v<"Name">])));
+}
+
+// --- EnemyCursedMirror({hp, at_time, attack}) ---
+
+// Its skill and texts take the name at fight start and when asked, so only these two differ.
+ZVS_CONSTRUCTOR(EnemyCursedMirror) {
+    Inherit(script<"EnemyMirror">, Arg(0));
+    self[v<"Name">] = "CursedMirror";
+    self[v<"Draw">][v<"Sprite">] = 1009;
 }
 
 // --- EnemyCursedBomb({hp, time, attack}) ---

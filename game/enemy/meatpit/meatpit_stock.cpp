@@ -14,6 +14,7 @@ ZVS_GLOBAL_SCRIPT(EnemyMeatPit) {
     global[v<"EnemyCursedWitch">] = Method(script<"EnemyCursedWitch">, Obj());
     global[v<"EnemyCursedBox">] = Method(script<"EnemyCursedBox">, Obj());
     global[v<"EnemyCursedFire">] = Method(script<"EnemyCursedFire">, Obj());
+    global[v<"EnemyCursedMirror">] = Method(script<"EnemyCursedMirror">, Obj());
     global[v<"EnemyCursedBomb">] = Method(script<"EnemyCursedBomb">, Obj());
     global[v<"EnemyCursedPlagueDoctor">] = Method(script<"EnemyCursedPlagueDoctor">, Obj());
     global[v<"EnemyCursedPlagueDoctorGood">] = Method(script<"EnemyCursedPlagueDoctorGood">, Obj());
