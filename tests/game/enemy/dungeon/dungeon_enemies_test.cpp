@@ -1,7 +1,7 @@
 // The dungeon's enemies in a fight: each one's numbers as it is made; the dumped's borrowed pace,
 // the healer's choice, the pickaxe's stuns and the axe's blows on its own side; the guard's answer
 // to cards, the door's taunt and the fractal's bouncing armour; the coffee machine's charges, the
-// witch's borrowed card, the necromancer's spent stock, the handouts' loan and the hands' beats;
+// witch's borrowed card, the necromancer's skeletons, the handouts' loan and the hands' beats;
 // the corpse's speed-up, the slime's splits and the fractal's shake; and the area's names.
 #include <set>
 #include <string>
@@ -273,20 +273,39 @@ TEST_F(DungeonEnemies, TheWitchPlaysTheFirstCardForHerself) {
     EXPECT_EQ(Hp(hero.Get()), 500 - 3 - 3 - 3 * 2 - 3) << "still waiting";
 }
 
-// With its stock spent its blows only animate, and its box shows no skeletons left.
-TEST_F(DungeonEnemies, TheNecromancersSpentStock) {
+// Each blow raises one skeleton of its own side from its struct while the stock lasts, the box
+// showing what is left; spent, its blows only animate. (The skeleton's constructor is a stand-in
+// under its global name: the raising is what is tested.)
+TEST_F(DungeonEnemies, TheNecromancerRaisesItsStock) {
+    Obj global(GlobalStruct_Get());
+    global[v<"EnemySkeleton">] = top->Method(script<"EnemyCone">, Obj());
     Value params = Params(30, kIdle, 0);
-    params[v<"skeleton">] = Params(5, 2, 1);
-    params[v<"num">] = 0;
-    const Value necromancer = Joined(Make("EnemyNecromancer", params));
+    params[v<"skeleton">] = Params(5, kIdle, 1);
+    params[v<"num">] = 2;
+    const Value necromancer = Make("EnemyNecromancer", params);
+    necromancer[v<"Side">] = "Good";
+    Call(script<"AddFighter">, necromancer);
     const Value box = necromancer[v<"AttackBox">];
-    box.Call(v<"Update">);
-    EXPECT_EQ(Number(box[v<"Index">]), 7);
-    EXPECT_EQ(Number(box[v<"Number">]), 0);
-    Strike(necromancer);
-    EXPECT_EQ(Length(Fight()[v<"Enemies">]), 1);
-    EXPECT_GT(Number(necromancer[v<"Draw">][v<"subimg_attacked">]), 0);
-    EXPECT_EQ(Hp(hero.Get()), 500);
+    const Value side = Fight()[v<"Buddies">];
+    struct Step {
+        double left;
+        int32_t side;
+    };
+    for (const Step& s : {Step{1, 3}, Step{0, 4}, Step{0, 4}}) {
+        SCOPED_TRACE(s.side);
+        necromancer[v<"Draw">][v<"subimg_attacked">] = 0;
+        Strike(necromancer);
+        box.Call(v<"Update">);
+        EXPECT_EQ(Number(box[v<"Index">]), 7);
+        EXPECT_EQ(Number(box[v<"Number">]), s.left);
+        EXPECT_EQ(Length(side), s.side);
+        EXPECT_GT(Number(necromancer[v<"Draw">][v<"subimg_attacked">]), 0);
+    }
+    const Value skeleton = side.Call(v<"Find">, 3);
+    EXPECT_EQ(Text(skeleton[v<"Side">]), "Good");
+    EXPECT_EQ(Hp(skeleton), 5);
+    EXPECT_NE(Effects(skeleton).find("378"), std::string::npos);
+    EXPECT_EQ(Length(Fight()[v<"Enemies">]), 0);
 }
 
 // Every fighter named "Hand" of its side hits with its own attack plus each lender's; the other
