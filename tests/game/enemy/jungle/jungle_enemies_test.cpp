@@ -326,6 +326,31 @@ TEST_F(JungleEnemies, TheBigBombBlowsAndDiesAtOnce) {
     EXPECT_TRUE(Dead(lone)) << "nobody on the other side";
 }
 
+// A stun that holds its attack progress at 0 once the fuse has fired: hastened, the fuse fires
+// again every frame and it blows once the stun is over; at its own pace that one firing is lost.
+TEST_F(JungleEnemies, ABigBombStunnedAfterItsFuseFired) {
+    hero.Get()[v<"Stat">][v<"Hp">].Call(v<"Init">, 5000);
+    struct Case {
+        bool hastened, blows;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.hastened);
+        const Value bomb = Joined(Make("EnemyBigBomb", top->Struct({{v<"hp">, 10}, {v<"time">, 1}})));
+        if (c.hastened) bomb[v<"Spell">][v<"AttackSpeedUp">].Call(v<"Play">, 1, 60, false);
+        const Value skill = bomb[v<"SkillPassive">];
+        for (int32_t i = 0; i < 120 && Number(skill[v<"Time">]) != -1; ++i) Frames(1);
+        ASSERT_EQ(Number(skill[v<"Time">]), -1);
+        hero.Get()[v<"Spell">][v<"Bash">].Call(v<"Play">, bomb, 0.5);
+        Frames(20);
+        EXPECT_EQ(Hp(hero.Get()), 5000) << "held by the stun";
+        Frames(100);
+        EXPECT_EQ(Hp(hero.Get()) < 5000, c.blows);
+        EXPECT_EQ(Dead(bomb), c.blows);
+        hero.Get()[v<"Stat">][v<"Hp">].Call(v<"Init">, 5000);
+        Call(script<"RemoveEnemies">);
+    }
+}
+
 TEST_F(JungleEnemies, TheCatalogueScriptNamesEveryConstructor) {
     Obj global(GlobalStruct_Get());
     RValue result;
