@@ -3,7 +3,8 @@
 // alone, "hub" for a run from the hub with each hero: sweep_hub.cpp) it holds the family's entries against the list of those to come (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
-// potions through a fight, fights each enemy for 30 seconds of game time, brings summons and pets
+// potions through a fight, fights each enemy alone for 30 seconds of game time (playing his deck,
+// saying what its skills did: sweep_skills.cpp), brings summons and pets
 // into a fight; each hero and each level starts a run that reaches its first stage; each event is
 // opened until every answer of every page it leads to has been taken (one whose way on is a
 // function's choice, or the page itself, several times), failing on a page left unwalked; each
@@ -45,7 +46,7 @@ constexpr int32_t kStartFrames = 1500;
 constexpr double kTough = 1e6;
 // Entries used in one fight (gear: one a slot, so at most three).
 constexpr int32_t kItemBatch = 8;
-constexpr int32_t kEnemyBatch = 3;
+constexpr int32_t kEnemyBatch = 1;
 constexpr int32_t kSummonBatch = 6;
 // An event opened at most this often, each time at most this many answers.
 constexpr int32_t kMostOpenings = 60;
@@ -180,9 +181,14 @@ ZVS_FUNCTION_OF(oSweep, Names) {
 }
 
 ZVS_FUNCTION_OF(oSweep, Ok) {
-    for (Value unit : Value(self[v<"Unit">]).Elements())
-        if (!Value(unit[v<"Failed">]).AsBool())
-            Call(m::oSweep::Say, Format("%s %s: ok", Value(self[v<"Family">]).Chars(), Value(unit[v<"Name">]).Chars()));
+    const bool enemies = sweep::UseOf(Value(self[v<"Family">]).Chars()) == Use::kEnemies;
+    for (Value unit : Value(self[v<"Unit">]).Elements()) {
+        if (Value(unit[v<"Failed">]).AsBool()) continue;
+        if (enemies)
+            Call(m::oSweep::Say, Format("enemies %s: %s", Value(unit[v<"Name">]).Chars(),
+                                        Call(script<"SweepSkillLine">, unit, self[v<"Joined">]).Chars()));
+        Call(m::oSweep::Say, Format("%s %s: ok", Value(self[v<"Family">]).Chars(), Value(unit[v<"Name">]).Chars()));
+    }
 }
 
 // First(): the current unit's first entry.
@@ -497,6 +503,28 @@ ZVS_FUNCTION_OF(oSweep, PetCardsInHand) {
     }
 }
 
+// WatchEnemies(): each unit's enemy's skills watched (sweep_skills.cpp), and each fighter that
+// joined the fight since the last frame named. The hero aims at each unit's enemy in turn, an
+// equal share of the fight each (while he may choose it), as a player picks his targets.
+ZVS_FUNCTION_OF(oSweep, WatchEnemies) {
+    const Value units = self[v<"Unit">];
+    for (Value unit : units.Elements()) Call(script<"SweepWatchSkills">, unit);
+    const Value share = Value(sweep::kEnemySeconds) / Value(units.Length());
+    const int32_t turn = Call(fn<"clamp">, Call(fn<"floor">, (Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">])) / share), 0,
+                              units.Length() - 1).AsInt32();
+    const Value aim = Value(units[turn])[v<"Enemy">];
+    const Value hero = Fight[v<"Hero">];
+    if (hero.IsStruct() && aim.IsStruct() && Value(hero.Call(v<"GetAvailableEnemies">).Call(v<"FindIndex">, aim)) >= Value(0))
+        hero.Call(v<"ChooseTarget">, aim);
+    Value joined = self[v<"Joined">];
+    for (Value enemy : Value(Fight[v<"Enemies">]).Call(v<"GetArray">).Elements()) {
+        if (Call(fn<"variable_struct_exists">, enemy, "SweepSeen").AsBool()) continue;
+        enemy[v<"SweepSeen">] = true;
+        joined.Push(Call(fn<"instanceof">, enemy));
+    }
+    self[v<"Joined">] = joined;
+}
+
 // One frame of the fight proper.
 ZVS_FUNCTION_OF(oSweep, InFight) {
     using namespace sweep;
@@ -521,12 +549,18 @@ ZVS_FUNCTION_OF(oSweep, InFight) {
         return;
     }
     if (use == Use::kPets) Call(m::oSweep::PetCardsInHand);
-    if (use == Use::kHeroes) {
-        // The hero's own deck: the hand's first card played now and then.
+    if (use == Use::kEnemies) Call(m::oSweep::WatchEnemies);
+    if (use == Use::kHeroes || use == Use::kEnemies) {
+        // The hero's own deck: the hand's first card that may be played, played now and then.
         if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) >= Value(kCardSettle * 10)) {
             self[v<"Since">] = self[v<"Frame">];
-            const Value first = Value(oHand[v<"Cards">]).Call(v<"Find">, 0);
-            if (first.IsStruct()) Call(m::oSweep::Play, first);
+            // Against an enemy the hand never runs dry: a card of the run's deck is dealt first.
+            if (use == Use::kEnemies) Value(Fight[v<"Hero">][v<"Spell">][v<"Draw">]).Call(v<"Play">);
+            for (Value card : Value(oHand[v<"Cards">]).Call(v<"GetArray">).Elements()) {
+                if (!card.Call(v<"CanPlay">).AsBool()) continue;
+                Call(m::oSweep::Play, card);
+                break;
+            }
         }
         self[v<"Step">] = 1;
     }
@@ -572,7 +606,10 @@ ZVS_FUNCTION_OF(oSweep, Prepare) {
                 items.Push(Call(script<"CreatePotion">, entry));
             }
         } else if (use == Use::kEnemies) {
-            enemies.Call(v<"Add">, Call(script<"SweepEnemy">, unit));
+            const Value enemy = Call(script<"SweepEnemy">, unit);
+            unit[v<"Enemy">] = enemy;
+            enemy[v<"SweepSeen">] = true;
+            enemies.Call(v<"Add">, enemy);
         } else if (use == Use::kPets) {
             Call(script<"AddPet">, NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars())));
         }
@@ -580,6 +617,7 @@ ZVS_FUNCTION_OF(oSweep, Prepare) {
         for (Value item : items.Elements()) item.Call(v<"Equip">);
     
     }
+    self[v<"Joined">] = Call(fn<"array_create">, 0);
     if (use == Use::kEnemies && enemies.Call(v<"Length">) > Value(0)) {
         LevelControl[v<"CurrentEvent">][v<"Enemies">] = enemies;
         LevelControl.Call(v<"NextEnemy">);

@@ -10,10 +10,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/enemy_skills.h"
 #include "tests/e2e/game_harness.h"
 
 namespace catalogue_sweep_e2e_test {
@@ -69,6 +72,7 @@ protected:
     struct Sweep {
         std::vector<std::string> failures;  // "<family> <entry>: <why>"
         std::vector<std::string> said;      // the lines about the list and the table
+        std::map<std::string, std::string> skills;  // enemy -> what its skills did in its fight
         int32_t used = 0, restarts = 0;
         double seconds = 0;
     };
@@ -104,6 +108,9 @@ protected:
                     names.clear();
                     std::istringstream in(line.substr(line.find(':', prefix.size()) + 1));
                     for (std::string name; in >> name;) names.push_back(name);
+                } else if (family == "enemies" && line.find(": fired ") != std::string::npos) {
+                    const size_t colon = line.find(": fired ");
+                    sweep.skills[line.substr(prefix.size(), colon - prefix.size())] = line.substr(colon + 2);
                 } else if (line.find(": ok") == line.size() - 4) {
                     ++sweep.used;
                 } else if (line.find(": failed: ") != std::string::npos) {
@@ -137,8 +144,44 @@ protected:
     }
 };
 
+// The marks a skill line shows: "fired:<handler>", "cast:<spell>", "struck", "joined:<enemy>".
+std::set<std::string> Marks(const std::string& skills) {
+    std::set<std::string> marks;
+    std::istringstream parts(skills);
+    for (std::string part; std::getline(parts, part, ';');) {
+        std::istringstream words(part);
+        std::string kind, name, times;
+        words >> kind;
+        if (kind == "struck") marks.insert(kind);
+        while (words >> name >> times) {
+            if (name.back() == ',') name.pop_back();
+            marks.insert(kind + ":" + name);
+        }
+    }
+    return marks;
+}
+
+// Each enemy swept shows in its fight what its skills must do (enemy_skills.h); every enemy swept
+// has its row there.
+void CheckEnemySkills(const std::map<std::string, std::string>& swept) {
+    std::map<std::string, const enemy_skills::Expected*> rows;
+    for (const enemy_skills::Expected& row : enemy_skills::kExpected) rows[row.enemy] = &row;
+    for (const auto& [enemy, skills] : swept) {
+        const auto row = rows.find(enemy);
+        if (row == rows.end()) {
+            ADD_FAILURE() << enemy << " has no row in tests/e2e/enemy_skills.h (the marks its skills show in every fight, as its Part gives them); its fight showed: " << skills;
+            continue;
+        }
+        const std::set<std::string> shown = Marks(skills);
+        std::istringstream must(row->second->must);
+        for (std::string mark; must >> mark;)
+            EXPECT_TRUE(shown.count(mark)) << enemy << ": " << mark << " was not shown; its fight showed: " << skills;
+    }
+}
+
 // Every written entry of the shard used as the game uses it, none stopping the program; the
-// family's entries and the list agree (the census of each shard says the same).
+// family's entries and the list agree (the census of each shard says the same); each enemy's
+// skills do in its fight what they must.
 TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     const Family family = GetParam().family;
     const int32_t shard = GetParam().shard;
@@ -150,6 +193,7 @@ TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     std::cout << family.name << " shard " << shard << "/" << family.shards << ": " << sweep.used << " entries used, "
               << sweep.restarts << " restarts, " << sweep.seconds << " s\n";
     for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
+    if (std::string(family.name) == "enemies") CheckEnemySkills(sweep.skills);
 }
 
 std::vector<Shard> Shards() {
