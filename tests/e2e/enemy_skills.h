@@ -117,6 +117,18 @@ inline constexpr Expected kExpected[] = {
     {"EnemyCorpse", "cast:Attack fired:PostAttack fired:Update struck"},
     {"EnemySlimeX64", "fired:Die joined:EnemySlimeX64"},
     {"EnemyBigFractal", "cast:Attack fired:PostAttack struck"},
+    {"EnemyGigaPlagueDoctor", "fired:Update struck"},
+    {"EnemyGigaPlagueDoctorGood", "", "the hero's ally: a fight with it alone has no foe to fight"},
+    {"EnemySatyrPoker", "cast:Attack fired:PostAttack fired:Update struck"},
+    {"EnemySatyrEquip", "cast:Attack struck"},
+    {"EnemySatyrArtifact", "cast:Attack fired:Update struck"},
+    {"EnemyDemonNecromancer", "cast:Summon struck"},
+    {"EnemyMrHugglesGood", "", "the hero's ally: a fight with it alone has no foe to fight"},
+    {"EnemyClawMachine", "cast:Attack fired:PostAttack struck"},
+    {"EnemyTorvik", "cast:Attack fired:GetDamage fired:PreGetDamage struck"},
+    {"EnemyGobboBomb", "cast:Summon struck"},
+    {"EnemyBulletGuy", "cast:Attack cast:Bullet fired:TimeEnd struck"},
+    {"EnemyEventDialogue", "cast:Attack cast:AttackSpeedUp struck"},
 };
 
 }  // namespace enemy_skills
