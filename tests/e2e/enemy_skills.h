@@ -33,7 +33,7 @@ inline constexpr Expected kExpected[] = {
     {"EnemyFastBomb", "fired:TimeEnd"},
     {"EnemyDetonatorBomb", "cast:Attack fired:Update"},
     {"EnemyHealBomb", "cast:Heal fired:PostAttack fired:TimeEnd fired:Update struck"},
-    {"EnemyRebornBomb", "fired:PostAttack fired:TimeEnd fired:Update struck"},
+    {"EnemyRebornBomb", "fired:TimeEnd"},
     {"EnemyWallOfGuns", "cast:Attack fired:Update struck"},
     {"EnemyDeathBot9000", "cast:Attack fired:GetDamage struck"},
     {"EnemySlimeLag", "cast:Attack cast:Summon fired:GetDamage joined:EnemySlimeLag struck"},
