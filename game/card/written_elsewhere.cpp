@@ -5,7 +5,6 @@
 namespace card::written_elsewhere {
 
 // The enemy stocks bind the enemies that summon cards make.
-const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime", "EnemyGobbo", "EnemyGobbo2", "EnemyGobboAxe",
-                                       "EnemyGobboHealer", "EnemyGobboPickaxe"};
+const zvs::WrittenElsewhere kByEnemies{"EnemyBat", "EnemyTrashSlime"};
 
 }  // namespace card::written_elsewhere

@@ -29,7 +29,7 @@ struct Family {
     int32_t shards;
 };
 constexpr Family kFamilies[] = {{"cards", 2},  {"pet-cards", 1}, {"artifacts", 2}, {"curses", 1}, {"gear", 2},
-                                {"potions", 1}, {"heroes", 1},    {"enemies", 4},   {"summons", 1}, {"pets", 1},
+                                {"potions", 1}, {"heroes", 1},    {"enemies", 6},   {"summons", 1}, {"pets", 1},
                                 {"events", 3}, {"quests", 1},    {"levels", 1}};
 // A run of the runner may stop this often on a failing unit before the shard gives up.
 constexpr int32_t kMostRestarts = 40;

@@ -5,6 +5,6 @@
 namespace event::written_elsewhere {
 
 // The enemy stocks bind the enemies the events put in the fights they add.
-const zvs::WrittenElsewhere kByEnemies{"EnemyBigMonkey", "EnemyRat", "EnemyTrashSlime", "EnemyTurtle1"};
+const zvs::WrittenElsewhere kByEnemies{"EnemyRat", "EnemyTrashSlime", "EnemyTurtle1"};
 
 }  // namespace event::written_elsewhere

@@ -1,0 +1,10 @@
+// Members the dungeon's enemies read that areas not built yet write: declared once here, so that
+// the start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace enemy::dungeon_written_elsewhere {
+
+// The keys of the parameter structs the dungeon's levels give its enemies.
+const zvs::WrittenElsewhere kByLevels{"armor", "skeleton"};
+
+}  // namespace enemy::dungeon_written_elsewhere
