@@ -14,6 +14,8 @@ namespace allied_copies_cpp {
 constexpr int32_t kGoodRow = 12;
 constexpr int32_t kGiftRow = 11;
 constexpr int32_t kAttackTotemRow = 7;
+// The axe gobbo's copy shows its change of side with frame 0.
+constexpr int32_t kAxeGoodRow = 0;
 }  // namespace allied_copies_cpp
 
 ZVS_FUNCTION_OF(AlliedDieBuff, Activate) { self.Call(v<"SubFightEnd">); }
@@ -59,5 +61,24 @@ ZVS_METHOD(EnemyAttackTotemGood, GetDrawSpells) {
                      cage::Ability(*this, kit::kBuffIcons, allied_copies_cpp::kAttackTotemRow, Call(script<"GetTextAbility">, self[v<"Name">])));
 }
 ZVS_METHOD(EnemyAttackTotemGood, Init) { allied_copies::DieWithTheFight(*this); }
+
+// --- the copies whose parent's row is one icon and its name's ability text, dying with the fight
+// (joined through Init): the coffee machine and the three gobbos ---
+
+#define ALLIED_COPY(Copy, Parent, goodRow, sheet, row)                                                    \
+    ZVS_CONSTRUCTOR(Copy) {                                                                               \
+        Inherit(script<#Parent>, Arg(0));                                                                 \
+        self[v<"Side">] = "Good";                                                                         \
+    }                                                                                                     \
+    ZVS_METHOD(Copy, GetDrawSpells) {                                                                     \
+        return kit::Rows(*this, allied_copies::BecameGood(*this, goodRow),                                \
+                         cage::Ability(*this, sheet, row, Call(script<"GetTextAbility">, self[v<"Name">]))); \
+    }                                                                                                     \
+    ZVS_METHOD(Copy, Init) { allied_copies::DieWithTheFight(*this); }
+ALLIED_COPY(EnemyCoffeeMachineGood, EnemyCoffeeMachine, allied_copies_cpp::kGoodRow, kit::kBuffIcons, 1)
+ALLIED_COPY(EnemyGobboAxeGood, EnemyGobboAxe, allied_copies_cpp::kAxeGoodRow, kit::kAbilityIcons, 5)
+ALLIED_COPY(EnemyGobboPickaxeGood, EnemyGobboPickaxe, allied_copies_cpp::kGoodRow, kit::kAbilityIcons, 6)
+ALLIED_COPY(EnemyGobboHealerGood, EnemyGobboHealer, allied_copies_cpp::kGoodRow, kit::kBuffIcons, 11)
+#undef ALLIED_COPY
 
 }  // namespace enemy

@@ -1,6 +1,5 @@
 // The swamp's top-level code: every constructor of the area reachable by its own name, in the
-// asset's order. The allied copies of the coffee machine and the three gobbos join when their
-// parents are written.
+// asset's order.
 #include "runner/script/game_api/game_api.h"
 
 namespace enemy {
@@ -16,6 +15,10 @@ ZVS_GLOBAL_SCRIPT(EnemySwamp) {
     global[v<"EnemyDynamiteTotem">] = Method(script<"EnemyDynamiteTotem">, Obj());
     global[v<"EnemyCastTotem">] = Method(script<"EnemyCastTotem">, Obj());
     global[v<"EnemyCursorTotem">] = Method(script<"EnemyCursorTotem">, Obj());
+    global[v<"EnemyCoffeeMachineGood">] = Method(script<"EnemyCoffeeMachineGood">, Obj());
+    global[v<"EnemyGobboAxeGood">] = Method(script<"EnemyGobboAxeGood">, Obj());
+    global[v<"EnemyGobboPickaxeGood">] = Method(script<"EnemyGobboPickaxeGood">, Obj());
+    global[v<"EnemyGobboHealerGood">] = Method(script<"EnemyGobboHealerGood">, Obj());
     global[v<"EnemySummonerBox">] = Method(script<"EnemySummonerBox">, Obj());
     global[v<"EnemyHangedBag">] = Method(script<"EnemyHangedBag">, Obj());
     global[v<"EnemyBagMonster">] = Method(script<"EnemyBagMonster">, Obj());

@@ -70,6 +70,12 @@ TEST_F(SwampEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
     Value held = noone;
     Value gift = top->Struct({{v<"hp">, 20}, {v<"time">, 4}, {v<"summon">, held}});
     const Value p = Params(20, 3, 4);
+    // The dungeon's parents read these keys too.
+    Value d = Params(20, 3, 4);
+    d[v<"heal">] = 6;
+    d[v<"stun">] = 1;
+    d[v<"armor">] = 50;
+    d[v<"spd_up">] = 2;
     const Case cases[] = {
         {"EnemyGift", gift, "Gift", -1, 205, 20, 9999, 0, "Fighter", "Evil", "[1093,11,Gift1 4 Gift2]"},
         {"EnemyAttackTotem", p, "AttackTotem", 745, 28, 20, 9999, 0, "Fighter", "Evil", "[728,7,AttackTotem]"},
@@ -78,6 +84,10 @@ TEST_F(SwampEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
         {"EnemyCursorTotem", p, "CursorTotem", 1032, 28, 20, 9999, 0, "Fighter", "Evil", "[1093,16,CursorTotem]"},
         {"EnemyGiftGood", gift, "Gift", -1, 205, 20, 9999, 0, "Fighter", "Good", "[1093,12,BecameGood][1093,11,Gift1 4 Gift2]"},
         {"EnemyAttackTotemGood", p, "AttackTotem", 745, 28, 20, 9999, 0, "Fighter", "Good", "[1093,12,BecameGood][728,7,AttackTotem]"},
+        {"EnemyCoffeeMachineGood", d, "CoffeeMachine", 584, 126, 20, 3, 0, "Fighter", "Good", "[1093,12,BecameGood][728,1,CoffeeMachine]"},
+        {"EnemyGobboAxeGood", d, "GobboAxe", 596, 210, 20, 3, 4, "Fighter", "Good", "[1093,0,BecameGood][1093,5,GobboAxe]"},
+        {"EnemyGobboPickaxeGood", d, "GobboPickaxe", 923, 77, 20, 3, 4, "Fighter", "Good", "[1093,12,BecameGood][1093,6,GobboPickaxe]"},
+        {"EnemyGobboHealerGood", d, "GobboHealer", 1041, 126, 20, 3, 0, "Fighter", "Good", "[1093,12,BecameGood][728,11,GobboHealer]"},
         {"EnemySummonerBox", p, "SummonerBox", 813, 210, 1, 9999, 0, "Fighter", "Noone", ""},
         {"EnemyHangedBag", Value(400), "HangedBag", 1296, 77, 400, 10, 0, "Boss", "Evil", "[1093,2,HangedBag1][728,7,HangedBag2]"},
         {"EnemyHangedTree", Value(80), "HangedTree", 98, 77, 80, 9999, 0, "Fighter", "Evil", "[1093,7,HangedTree]"},
@@ -214,6 +224,10 @@ TEST_F(SwampEnemies, TotemsDieWhenLeftAlone) {
 TEST_F(SwampEnemies, AlliedCopiesHelpForOneFight) {
     const Value totem = Joined(Make("EnemyAttackTotemGood", Hp(30)));
     EXPECT_TRUE(In(v<"Buddies">, totem));
+    Value d = Params(20, 3, 4);
+    d[v<"heal">] = 6;
+    const Value healer = Joined(Make("EnemyGobboHealerGood", d));
+    EXPECT_TRUE(In(v<"Buddies">, healer));
     Value held;
     const Value late = Joined(Gift("EnemyGiftGood", 9999, held));
     const Value early = Gift("EnemyGiftGood", 9999, held);
@@ -221,6 +235,7 @@ TEST_F(SwampEnemies, AlliedCopiesHelpForOneFight) {
     Joined(early);
     EndFight();
     EXPECT_TRUE(Dead(totem));
+    EXPECT_TRUE(Dead(healer));
     EXPECT_TRUE(Dead(early));
     EXPECT_FALSE(Dead(late));
 }
@@ -347,7 +362,8 @@ TEST_F(SwampEnemies, TheAreaNamesItsConstructors) {
     result.InitUndefined();
     enemy::zvs_GlobalScript_EnemySwamp(global.ptr, global.ptr, result, 0, nullptr);
     for (const char* name : {"EnemyGift", "EnemyGiftGood", "EnemyAttackTotem", "EnemyAttackTotemGood", "EnemyDynamiteTotem",
-                             "EnemyCastTotem", "EnemyCursorTotem", "EnemySummonerBox", "EnemyHangedBag", "EnemyBagMonster",
+                             "EnemyCastTotem", "EnemyCursorTotem", "EnemyCoffeeMachineGood", "EnemyGobboAxeGood",
+                             "EnemyGobboPickaxeGood", "EnemyGobboHealerGood", "EnemySummonerBox", "EnemyHangedBag", "EnemyBagMonster",
                              "EnemyHangedTree", "EnemyParryMaster", "EnemyBag", "EnemyInvulnerable", "EnemyInvulnerableTotem"}) {
         SCOPED_TRACE(name);
         EXPECT_TRUE(top->Call(fn<"variable_struct_get">, Value(global), name).IsMethod());
