@@ -97,6 +97,9 @@ void ThirdWorld::SetUp() {
         top->Struct({{v<"Gear">, top->Method(script<"EventTestGear">, Obj())}, {v<"Name">, "WeaponAttackUp"}, {v<"Rarity">, rarities},
                      {v<"Type">, 0}, {v<"TextType">, ""}, {v<"Sprite">, 0}, {v<"Id">, 1}, {v<"Available">, 3}});
     Pool()[v<"CardsCommon">] = New(script<"List">);
+    // The cards of stocks not written yet, as test cards of their names.
+    for (const char* name : {"SummonDynamite", "SteroidsTwo", "StunAmmo"})
+        top->Call(fn<"variable_struct_set">, Meta()[v<"Cards">], name, Entry(script<"CardTestTwin">, name));
     objects::LevelControl[v<"AddEventToFloor">] = top->Method(third_world::m::ThirdTestBuilder::AddEventToFloor);
     objects::oTime[v<"Slowdown">] = false;
     Fighting(true);
@@ -108,6 +111,34 @@ void ThirdWorld::Picks(std::initializer_list<int32_t> picks) { third_world::Pick
 
 void ThirdWorld::Fighting(bool fighting) {
     objects::oControl[v<"State">] = top->Struct({{v<"Current">, fighting ? "Fighting" : "Progress"}, {v<"Fighting">, "Fighting"}});
+}
+
+std::string ThirdWorld::Hand() {
+    const Value catalogue = Meta()[v<"Cards">];
+    const Value members = top->Call(fn<"variable_struct_get_names">, catalogue);
+    std::string out;
+    for (Value card : Value(HandCards().Call(v<"GetArray">)).Elements()) {
+        std::string name = Text(card[v<"Name">]);
+        for (Value member : members.Elements())
+            if (Value(top->Call(fn<"variable_struct_get">, catalogue, member)) == Value(card[v<"MetaCard">])) name = Text(member);
+        out += (out.empty() ? "" : ",") + name;
+    }
+    return out;
+}
+
+std::string ThirdWorld::Buffs() {
+    const Value hero = Fight()[v<"Hero">];
+    std::string out = "[";
+    for (Value buff : Value(Value(Value(hero[v<"Buffs">])[v<"ListActive">]).Call(v<"GetArray">)).Elements()) {
+        const Value creator = buff[v<"Creator">];
+        if (!(creator == hero)) continue;
+        const std::string name = Text(buff[v<"Name">]);
+        if (name == "listener" || name == "ear") continue;
+        out += (out.size() > 1 ? "," : "") + (name.empty() ? std::string("-") : name);
+        const Value stack = buff[v<"Stack">];
+        if (stack.IsNumber() && stack.AsReal() > 0) out += Text(stack);
+    }
+    return out + "]";
 }
 
 void ThirdWorld::WearWeapon(int32_t rarity) {

@@ -1,6 +1,6 @@
 // The tower and bridge events' world: the events' world (the run's event table, the fight and the
 // real card catalogue) with the artifact entries these events name (test items holding their
-// name), the weapon WeaponAttackUp (two rarities), a pool of artifacts and of common cards, the
+// name), test cards for the entries of stocks not written yet, the weapon WeaponAttackUp (two rarities), a pool of artifacts and of common cards, the
 // store's achievements noted ("unlock CONTROL_PANEL;"), the level builder's AddEventToFloor
 // noted ("floor +1 RobotPhilosopherAlived0;"), the run state machine standing in its fight, and
 // the random draws scripted.
@@ -21,8 +21,10 @@ protected:
     // key>><where>[+c],..." (where: the page's key, or the word), " | " between; pages that hold
     // no answer and no start function are left out.
     std::string Described(const char* event);
-    // The hero's hand by card names, "," between.
-    std::string Hand() { return Names(HandCards()); }
+    // The hero's hand by the names of the cards' entries, "," between.
+    std::string Hand();
+    // The buffs the hero gave himself (an event's, a spell's he played), by name as HeroBuffs.
+    std::string Buffs();
     // A test gear item of the weapon entry worn (its rarity given).
     void WearWeapon(int32_t rarity);
     // Whether the run stands in its fight.
