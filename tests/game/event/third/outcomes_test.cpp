@@ -96,7 +96,7 @@ TEST_F(ThirdOutcomes, EachWayThroughGivesAndCostsWhatItSays) {
         Picks(c.picks);
         const double hp = Hp(Fight()[v<"Hero">]);
         EXPECT_EQ(Walk(c.event, c.answers), c.path);
-        EXPECT_EQ(Hand(), c.hand);
+        EXPECT_EQ(HandNames(), c.hand);
         EXPECT_EQ(Artifacts(), c.artifacts);
         EXPECT_EQ(Buffs(), c.buffs);
         EXPECT_EQ(hp - Hp(Fight()[v<"Hero">]), c.hpLost);

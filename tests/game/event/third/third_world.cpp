@@ -113,7 +113,7 @@ void ThirdWorld::Fighting(bool fighting) {
     objects::oControl[v<"State">] = top->Struct({{v<"Current">, fighting ? "Fighting" : "Progress"}, {v<"Fighting">, "Fighting"}});
 }
 
-std::string ThirdWorld::Hand() {
+std::string ThirdWorld::HandNames() {
     const Value catalogue = Meta()[v<"Cards">];
     const Value members = top->Call(fn<"variable_struct_get_names">, catalogue);
     std::string out;

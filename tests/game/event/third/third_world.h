@@ -22,7 +22,7 @@ protected:
     // no answer and no start function are left out.
     std::string Described(const char* event);
     // The hero's hand by the names of the cards' entries, "," between.
-    std::string Hand();
+    std::string HandNames();
     // The buffs the hero gave himself (an event's, a spell's he played), by name as HeroBuffs.
     std::string Buffs();
     // A test gear item of the weapon entry worn (its rarity given).
