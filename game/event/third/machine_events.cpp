@@ -226,7 +226,10 @@ ZVS_FUNCTION_OF(EventStock, ScientistPurge) {
     kit::Draw(5);
     const Value commons = kit::Pool()[v<"CardsCommon">];
     const Value exhaust = kit::Hero()[v<"Spell">][v<"Exhaust">];
-    while (commons.Call(v<"Length">) > Value(0)) exhaust.Call(v<"Exhaust">, commons.Call(v<"Find">, 0));
+    // Each exhaust takes its card out of the list; the bound only keeps a card the pool fails to
+    // take out from holding the loop for ever.
+    for (int32_t left = commons.Call(v<"Length">).AsInt32(); left > 0 && commons.Call(v<"Length">) > Value(0); --left)
+        exhaust.Call(v<"Exhaust">, commons.Call(v<"Find">, 0));
 }
 ZVS_FUNCTION_OF(EventStock, ScientistPoison) {
     third::GiveCards(*this, "CursedPoison", 5);

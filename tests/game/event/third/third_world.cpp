@@ -51,6 +51,12 @@ void FakeChoose(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     result.CopyInto(args[pick < argc ? pick : 0]);
 }
 
+// The pool's loss of an entry takes it out of its rarity's list too.
+ZVS_FUNCTION_OF(ThirdTestPool, RemoveCard) {
+    Value(self[v<"Cards">]).Call(v<"Remove">, Arg(0));
+    Value(self[v<"CardsCommon">]).Call(v<"Remove">, Arg(0));
+}
+
 ZVS_FUNCTION_OF(ThirdTestBuilder, AddEventToFloor) {
     Note(Value("floor +") + Value(Arg(0)).String() + Value(" ") + Value(Arg(1)[v<"Text">]));
 }
@@ -97,6 +103,7 @@ void ThirdWorld::SetUp() {
         top->Struct({{v<"Gear">, top->Method(script<"EventTestGear">, Obj())}, {v<"Name">, "WeaponAttackUp"}, {v<"Rarity">, rarities},
                      {v<"Type">, 0}, {v<"TextType">, ""}, {v<"Sprite">, 0}, {v<"Id">, 1}, {v<"Available">, 3}});
     Pool()[v<"CardsCommon">] = New(script<"List">);
+    Pool()[v<"RemoveCard">] = top->Method(third_world::m::ThirdTestPool::RemoveCard, Pool().Object());
     // The cards of stocks not written yet, as test cards of their names.
     for (const char* name : {"SummonDynamite", "SteroidsTwo", "StunAmmo"})
         top->Call(fn<"variable_struct_set">, Meta()[v<"Cards">], name, Entry(script<"CardTestTwin">, name));
