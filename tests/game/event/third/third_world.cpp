@@ -39,6 +39,14 @@ void FakeRandom(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RVal
     }
     result.InitReal(argc > 0 ? fraction * args[0].AsReal() : fraction);
 }
+void FakeRandomRange(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+    double fraction = 0.99;
+    if (!Fractions().empty()) {
+        fraction = Fractions().front();
+        Fractions().pop_front();
+    }
+    result.InitReal(args[0].AsReal() + fraction * (args[1].AsReal() - args[0].AsReal()));
+}
 int32_t NextPick() {
     if (PickQueue().empty()) return 0;
     const int32_t pick = PickQueue().front();
@@ -80,6 +88,7 @@ void ThirdWorld::SetUp() {
     Function_Replace("steam_get_achievement", third_world::FakeGetAchievement);
     Function_Replace("steam_set_achievement", third_world::FakeSetAchievement);
     Function_Replace("random", third_world::FakeRandom);
+    Function_Replace("random_range", third_world::FakeRandomRange);
     Function_Replace("irandom", third_world::FakeIrandom);
     Function_Replace("choose", third_world::FakeChoose);
     Rolls({});

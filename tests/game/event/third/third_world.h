@@ -29,7 +29,7 @@ protected:
     void WearWeapon(int32_t rarity);
     // Whether the run stands in its fight.
     void Fighting(bool fighting);
-    // The draws of random (fractions of its range, each used once; 0.99 once they run out) and
+    // The draws of random and random_range (fractions of its range, each used once; 0.99 once they run out) and
     // the picks of irandom and choose (the value, or the argument's place; 0 once they run out).
     static void Rolls(std::initializer_list<double> fractions);
     static void Picks(std::initializer_list<int32_t> picks);
