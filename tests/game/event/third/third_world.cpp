@@ -113,9 +113,6 @@ void ThirdWorld::SetUp() {
                      {v<"Type">, 0}, {v<"TextType">, ""}, {v<"Sprite">, 0}, {v<"Id">, 1}, {v<"Available">, 3}});
     Pool()[v<"CardsCommon">] = New(script<"List">);
     Pool()[v<"RemoveCard">] = top->Method(third_world::m::ThirdTestPool::RemoveCard, Pool().Object());
-    // The cards of stocks not written yet, as test cards of their names.
-    for (const char* name : {"SummonDynamite", "SteroidsTwo", "StunAmmo"})
-        top->Call(fn<"variable_struct_set">, Meta()[v<"Cards">], name, Entry(script<"CardTestTwin">, name));
     objects::LevelControl[v<"AddEventToFloor">] = top->Method(third_world::m::ThirdTestBuilder::AddEventToFloor);
     objects::oTime[v<"Slowdown">] = false;
     Fighting(true);

@@ -1,6 +1,6 @@
 // The tower and bridge events' world: the events' world (the run's event table, the fight and the
 // real card catalogue) with the artifact entries these events name (test items holding their
-// name), test cards for the entries of stocks not written yet, the weapon WeaponAttackUp (two rarities), a pool of artifacts and of common cards, the
+// name), the weapon WeaponAttackUp (two rarities), a pool of artifacts and of common cards, the
 // store's achievements noted ("unlock CONTROL_PANEL;"), the level builder's AddEventToFloor
 // noted ("floor +1 RobotPhilosopherAlived0;"), the run state machine standing in its fight, and
 // the random draws scripted.
