@@ -13,6 +13,32 @@ using namespace zvs;
 
 class LifeEvents : public ThirdWorld {};
 
+}  // namespace life_events_test
+}  // namespace game_test
+
+namespace life_events_test_doubles {
+
+using namespace zvs;
+
+// The artifact reward: its offers, its picks, and its loot noted with what was picked.
+ZVS_FUNCTION_OF(LifeTestGiver, Loot) {
+    std::string picked;
+    for (Value pick : Value(Value(self[v<"Selected">]).Call(v<"GetArray">)).Elements()) picked += std::string(Value(pick).String().Chars()) + ",";
+    Obj global(GlobalStruct_Get());
+    global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value(("loot " + picked + ";").c_str());
+}
+ZVS_EVENT(LifeTestGiver, Create, 0) {
+    self[v<"Active">] = true;
+    self[v<"Artifacts">] = New(script<"List">);
+    self[v<"Selected">] = New(script<"List">);
+    self[v<"Loot">] = Method(m::LifeTestGiver::Loot);
+}
+
+}  // namespace life_events_test_doubles
+
+namespace game_test {
+namespace life_events_test {
+
 // The hero dies at full health holding two revivals; each brings him back at his maximum health
 // as it is when it is spent; the table keeps the last one made.
 TEST_F(LifeEvents, TheVoiceKillsTheHeroAfterTwoRevivals) {
@@ -90,6 +116,39 @@ TEST_F(LifeEvents, CardsPlayThemselvesForFourFights) {
         EndFight();
     }
     EXPECT_EQ(Buffs(), "[]");
+}
+
+// The next artifact reward takes two of its offers by itself (the same may come twice), and the
+// buff goes; a reward screen not showing takes nothing, but the buff goes all the same.
+TEST_F(LifeEvents, TheVoicePicksTheNextArtifactsItself) {
+    Object(objects::oArtifactGiver.Index(), "oArtifactGiver", {{EVENT_CREATE, 0, "zvs_Object_LifeTestGiver_Create_0"}});
+    ASSERT_TRUE(Object_Link());
+    Object_BuildEventLists();
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, objects::oArtifactGiver.Index());
+    const Value offers = objects::oArtifactGiver[v<"Artifacts">];
+    for (const char* offer : {"A", "B", "C"}) offers.Call(v<"Add">, offer);
+    struct Case {
+        bool active;
+        std::initializer_list<int32_t> picks;
+        const char* calls;
+    };
+    for (const Case& c : {Case{true, {2, 2}, "loot C,C,;"}, Case{true, {0, 1}, "loot A,B,;"}, Case{false, {0, 1}, ""}}) {
+        SCOPED_TRACE(c.calls);
+        Fresh();
+        HandCards().Call(v<"Clear">);
+        Value(objects::oArtifactGiver[v<"Selected">]).Call(v<"Clear">);
+        objects::oArtifactGiver[v<"Active">] = c.active;
+        Enter(Page("VoiceInHead", 4));
+        EXPECT_EQ(HandNames(), "Plain,Plain");
+        const Value curse = BuffNamed(Fight()[v<"Hero">], "ChosenArtefact");
+        EXPECT_EQ(Shown(curse.Call(v<"GetDrawVar">)), "[728,19,-4]");
+        ClearCalls();
+        Picks(c.picks);
+        curse.Call(v<"TakeArtifact">);
+        ClearPass();
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_EQ(Buffs(), "[]");
+    }
 }
 
 // Three more attack, one less while time is slowed, and back at once when it speeds up.

@@ -1,14 +1,50 @@
 // The story and tower pages with more to them than a gift: NoDoors' footsteps that hurt until the
 // level is won, IsItReal's drift that outlives a fight's end, BoundlessEmptiness' gear given up,
-// the tower's reward counts, TowerFour's attack taken as the page opens and TowerFive's poison.
+// Memories' floor rewound, the tower's reward counts, TowerFour's attack taken as the page opens and TowerFive's poison.
 #include <string>
 
+#include "game/objects.h"
 #include "tests/game/event/third/third_world.h"
 
 namespace game_test {
 namespace story_tower_test {
 
 using namespace zvs;
+
+}  // namespace story_tower_test
+}  // namespace game_test
+
+namespace story_tower_test_doubles {
+
+using namespace zvs;
+
+void Note(const std::string& what) {
+    Obj global(GlobalStruct_Get());
+    global[v<"test_calls">] = Value(global[v<"test_calls">]) + Value((what + ";").c_str());
+}
+
+// The level builder's Init: a new level of three floors (stage lists "L0" to "L2", each floor's
+// events [9]) made the current one.
+ZVS_FUNCTION_OF(StoryTestBuilder, Init) {
+    Note("init");
+    Value floors = Call(fn<"array_create">, 0);
+    Value ids = Call(fn<"array_create">, 0);
+    for (const char* name : {"L0", "L1", "L2"}) {
+        const Value list = New(script<"List">);
+        list.Call(v<"Add">, Struct({{v<"Name">, name}}));
+        floors.Push(list);
+        Value one = Call(fn<"array_create">, 0);
+        one.Push(9);
+        ids.Push(one);
+    }
+    Global()[v<"ThisLevel">] = Struct({{v<"Floor">, 0}, {v<"DrawFloor">, 0}, {v<"ArrayEvents">, floors}, {v<"Events">, noone}, {v<"events_array">, ids}});
+}
+ZVS_FUNCTION_OF(StoryTestMachine, Change) { Note(std::string("change ") + Value(Arg(0)).String().Chars()); }
+
+}  // namespace story_tower_test_doubles
+
+namespace game_test {
+namespace story_tower_test {
 
 class StoryTower : public ThirdWorld {
 protected:
@@ -76,6 +112,41 @@ TEST_F(StoryTower, TheEmptinessTakesTheGearForAnArtifact) {
     EXPECT_EQ(Take(Page("BoundlessEmptiness", 1), 2), "End");
     EXPECT_EQ(Gear(), "Template,Template,Template");
     EXPECT_EQ(Artifacts(), "PoisonUp");
+}
+
+// The level built anew and the run sent on to its next floor, one floor back from where it was
+// (never before the first), the third floor's events those of the voices and the robots.
+TEST_F(StoryTower, MemoriesRewindTheFloor) {
+    objects::LevelControl[v<"Init">] = top->Method(story_tower_test_doubles::m::StoryTestBuilder::Init);
+    const Value machine = top->Struct({{v<"NextFloor">, "NextFloor"}});
+    machine[v<"Change">] = top->Method(story_tower_test_doubles::m::StoryTestMachine::Change);
+    objects::oControl[v<"State">] = machine;
+    struct Case {
+        int32_t was;
+        const char* floor;
+        const char* events;
+    };
+    for (const Case& c : {Case{2, "1", "L1"}, Case{1, "0", "L0"}, Case{0, "0", "L0"}}) {
+        SCOPED_TRACE(c.was);
+        Obj global(GlobalStruct_Get());
+        const Value was = global[v<"ThisLevel">];
+        was[v<"Floor">] = c.was;
+        ClearCalls();
+        EXPECT_EQ(Take(Page("Memories", 3), 0), "End");
+        EXPECT_EQ(Calls(), "init;change NextFloor;");
+        const Value level = global[v<"ThisLevel">];
+        EXPECT_EQ(Text(level[v<"Floor">]), c.floor);
+        EXPECT_EQ(Text(level[v<"DrawFloor">]), c.floor);
+        EXPECT_EQ(Names(level[v<"Events">]), c.events);
+        EXPECT_EQ(Shown(Value(level[v<"events_array">])[2]), "[61,76,77,78]");
+        EXPECT_EQ(Shown(Value(level[v<"events_array">])[1]), "[9]");
+    }
+}
+
+// The other way out kills the hero at full health.
+TEST_F(StoryTower, MemoriesCanKill) {
+    EXPECT_EQ(Take(Page("Memories", 2), 0), "End");
+    EXPECT_TRUE(Value(Fight()[v<"Hero">][v<"IsDead">]).AsBool());
 }
 
 // The tower's gifts for the card rewards to come, as counts on the hero that stay.
