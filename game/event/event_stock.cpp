@@ -1,7 +1,7 @@
 // EventStock: the run's table of neutral events, made once by the level builder. Its pool
 // (AllArray, 64 entries of noone at first) holds the first page of every event the levels draw,
 // by id; each event is a member holding its pages. The events are built in the order below, one
-// builder each (their own files, first/ and second/).
+// builder each (their own files, first/, second/ and third/).
 #include "runner/script/game_api/game_api.h"
 
 namespace event {
@@ -70,6 +70,34 @@ ZVS_DECLARE_METHOD(EventStock, BuildSellingSoul);
 ZVS_DECLARE_METHOD(EventStock, BuildGoblinGuild);
 ZVS_DECLARE_METHOD(EventStock, BuildConeGuild);
 ZVS_DECLARE_METHOD(EventStock, BuildBigCage);
+ZVS_DECLARE_METHOD(EventStock, BuildVoiceInHead);
+ZVS_DECLARE_METHOD(EventStock, BuildNoHumanity);
+ZVS_DECLARE_METHOD(EventStock, BuildOtherCharacter);
+ZVS_DECLARE_METHOD(EventStock, BuildControlPanel);
+ZVS_DECLARE_METHOD(EventStock, BuildOldWorld);
+ZVS_DECLARE_METHOD(EventStock, BuildRunExhausted);
+ZVS_DECLARE_METHOD(EventStock, BuildLivingTryDestroy);
+ZVS_DECLARE_METHOD(EventStock, BuildAfterDeath);
+ZVS_DECLARE_METHOD(EventStock, BuildIsItReal);
+ZVS_DECLARE_METHOD(EventStock, BuildNoDoors);
+ZVS_DECLARE_METHOD(EventStock, BuildHeyTutorial);
+ZVS_DECLARE_METHOD(EventStock, BuildMemories);
+ZVS_DECLARE_METHOD(EventStock, BuildCriminalBunch);
+ZVS_DECLARE_METHOD(EventStock, BuildEternalResistance);
+ZVS_DECLARE_METHOD(EventStock, BuildVoiceInHeadAgain);
+ZVS_DECLARE_METHOD(EventStock, BuildRobotPhilosopher);
+ZVS_DECLARE_METHOD(EventStock, BuildRobotPhilosopherAlived);
+ZVS_DECLARE_METHOD(EventStock, BuildReligiousScientist);
+ZVS_DECLARE_METHOD(EventStock, BuildChemicalStation);
+ZVS_DECLARE_METHOD(EventStock, BuildAAAAA);
+ZVS_DECLARE_METHOD(EventStock, BuildBoundlessEmptiness);
+ZVS_DECLARE_METHOD(EventStock, BuildBeforeDeath);
+ZVS_DECLARE_METHOD(EventStock, BuildComicGuys);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerOne);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerTwo);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerFree);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerFour);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerFive);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -140,6 +168,34 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildGoblinGuild);
     Call(m::EventStock::BuildConeGuild);
     Call(m::EventStock::BuildBigCage);
+    Call(m::EventStock::BuildVoiceInHead);
+    Call(m::EventStock::BuildNoHumanity);
+    Call(m::EventStock::BuildOtherCharacter);
+    Call(m::EventStock::BuildControlPanel);
+    Call(m::EventStock::BuildOldWorld);
+    Call(m::EventStock::BuildRunExhausted);
+    Call(m::EventStock::BuildLivingTryDestroy);
+    Call(m::EventStock::BuildAfterDeath);
+    Call(m::EventStock::BuildIsItReal);
+    Call(m::EventStock::BuildNoDoors);
+    Call(m::EventStock::BuildHeyTutorial);
+    Call(m::EventStock::BuildMemories);
+    Call(m::EventStock::BuildCriminalBunch);
+    Call(m::EventStock::BuildEternalResistance);
+    Call(m::EventStock::BuildVoiceInHeadAgain);
+    Call(m::EventStock::BuildRobotPhilosopher);
+    Call(m::EventStock::BuildRobotPhilosopherAlived);
+    Call(m::EventStock::BuildReligiousScientist);
+    Call(m::EventStock::BuildChemicalStation);
+    Call(m::EventStock::BuildAAAAA);
+    Call(m::EventStock::BuildBoundlessEmptiness);
+    Call(m::EventStock::BuildBeforeDeath);
+    Call(m::EventStock::BuildComicGuys);
+    Call(m::EventStock::BuildTowerOne);
+    Call(m::EventStock::BuildTowerTwo);
+    Call(m::EventStock::BuildTowerFree);
+    Call(m::EventStock::BuildTowerFour);
+    Call(m::EventStock::BuildTowerFive);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.
