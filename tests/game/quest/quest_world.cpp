@@ -1,0 +1,123 @@
+// The additions of quest_world.h to the spell world.
+#include "tests/game/quest/quest_world.h"
+
+namespace quest_world {
+
+using namespace zvs;
+
+ZVS_FUNCTION_OF(QuestWorldMeta, SaveData) {}
+ZVS_FUNCTION_OF(QuestWorldLevel, toString) { return Value(self[v<"Shown">]); }
+
+constexpr int32_t kMeta = 32, kLevelControl = 33, kUnlocks = 45, kRunControl = 6;
+const char* const kHeroes[] = {"KnightGuy",   "HungryGuy", "BowGuy",      "VidezariViv", "GunGuy",  "ExhaustGuy", "PetGuy",
+                               "MageGuy",     "SummonerGuy", "EngineerGuy", "NegativeGuy", "BombGuy", "StanceGuy"};
+const char* const kLevels[] = {"Tutorial", "Jungle", "Graveyard", "Dungeon", "BigCages", "Town", "Church", "Nursery",
+                               "Tower",    "MeatPit", "Sewers",   "Lab",     "Bridge"};
+
+}  // namespace quest_world
+
+namespace game_test {
+
+using namespace zvs;
+
+void QuestWorld::SetUp() {
+    SpellWorld::SetUp();
+    if (HasFatalFailure()) return;
+    using namespace quest_world;
+    Object(kLevelControl, "LevelControl", {});
+    Object(kUnlocks, "oUnlocks", {});
+    ASSERT_TRUE(Object_Link());
+    Object_BuildEventLists();
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kLevelControl);
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kUnlocks);
+    Value{kUnlocks}[v<"Unlocks">] = New(script<"List">);
+    Value{kLevelControl}[v<"CurrentEvent">] = top->Struct({{v<"Type">, 0}});
+    Value meta = Value{kMeta};
+    meta[v<"SaveData">] = top->Method(m::QuestWorldMeta::SaveData, Obj(caller));
+    Value heroes = top->Struct({}), levels = top->Struct({});
+    for (const char* name : kHeroes) {
+        Value entry = top->Struct({});
+        entry[v<"Available">] = top->Call(fn<"int64">, 0);
+        top->Call(fn<"variable_struct_set">, heroes, name, entry);
+    }
+    for (const char* name : kLevels) {
+        Value entry = top->Struct({{v<"Completed">, false}});
+        entry[v<"Available">] = top->Call(fn<"int64">, 0);
+        top->Call(fn<"variable_struct_set">, levels, name, entry);
+    }
+    meta[v<"Heroes">] = heroes;
+    meta[v<"Levels">] = levels;
+    meta[v<"Tickets">] = 0;
+    meta[v<"HeroChosen">] = 0;
+    meta[v<"LevelStructChosen">] = noone;
+    meta[v<"PlusOpen">] = false;
+    quests = New(script<"MetaQuestsStock">);
+    meta[v<"Quests">] = quests.Get();
+    Obj global(GlobalStruct_Get());
+    global[v<"Gold">] = 100;
+    global[v<"StaffControl">] = top->Struct({{v<"Cards">, New(script<"List">)}, {v<"Exhausted">, New(script<"List">)}});
+    Value level = top->Struct({{v<"Shown">, "Jungle"}});
+    level[v<"toString">] = top->Method(m::QuestWorldLevel::toString, level.Object());
+    global[v<"ThisLevel">] = level;
+    Value{kLevelControl}[v<"Level">] = level;
+    Value state = Value{kRunControl}[v<"State">];
+    state[v<"Neutral">] = top->Struct({{v<"Name">, "Neutral"}});
+    hero = Hero(400, 5, 999);
+}
+
+Value QuestWorld::Quest(const char* member) { return top->Call(fn<"variable_struct_get">, quests.Get(), member); }
+Value QuestWorld::Arm(const char* member) {
+    const Value quest = Quest(member);
+    quest.Call(v<"CompleteFunc">);
+    return quest;
+}
+double QuestWorld::Progress(const char* member) { return Value(Quest(member)[v<"NumCurrent">]).AsReal(); }
+bool QuestWorld::Completed(const char* member) { return Value(Quest(member)[v<"Completed">]).AsBool(); }
+void QuestWorld::Hub(const char* member) {
+    const Value quest = Quest(member);
+    if (!quest.Call(v<"ShowFunc">).AsBool()) return;
+    quest.Call(v<"HubFunc">);
+    quest.Call(v<"CheckAward">);
+}
+
+void QuestWorld::Open(const char* catalogue, const char* entry, int64_t available) {
+    const Value meta = MetaObject();
+    const Value found = top->Call(fn<"variable_struct_get">,
+                                  std::string(catalogue) == "Heroes" ? Value(meta[v<"Heroes">]) : Value(meta[v<"Levels">]), entry);
+    found[v<"Available">] = top->Call(fn<"int64">, available);
+}
+void QuestWorld::Complete(const char* level) {
+    top->Call(fn<"variable_struct_get">, Value(quest_world::kMeta)[v<"Levels">], level)[v<"Completed">] = true;
+}
+void QuestWorld::Choose(const char* level) {
+    Value(quest_world::kMeta)[v<"LevelStructChosen">] = top->Call(fn<"variable_struct_get">, Value(quest_world::kMeta)[v<"Levels">], level);
+}
+
+namespace {
+void Walk(const Value& list, const VarName& handler, const Value& argument = Value()) {
+    for (Value buff : Value(list.Call(v<"GetArray">)).Elements()) buff.Call(handler, argument);
+}
+}  // namespace
+void QuestWorld::LevelWin() {
+    Walk(Fight()[v<"ListBuffLevelWin">], v<"LevelWin">);
+    ClearPass();
+}
+void QuestWorld::FightStart() { Walk(Fight()[v<"ListBuffFightStart">], v<"EventFightStart">); }
+void QuestWorld::EventChoice(const char* page) { Walk(Fight()[v<"ListBuffEventChoice">], v<"EventChoice">, top->Struct({{v<"Text">, page}})); }
+void QuestWorld::StateEnd(const Value& state) { Walk(Fight()[v<"ListBuffStateEnd">], v<"StateEnd">, state); }
+void QuestWorld::Updates(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Walk(Fight()[v<"ListBuffUpdate">], v<"EventUpdate">);
+    ClearPass();
+}
+void QuestWorld::Dies(const char* name, const char* type, const char* archetype) {
+    const Value fighter = Join(name, 10, 1, 999, "Evil");
+    fighter[v<"Type">] = type;
+    fighter[v<"Archetype">] = archetype;
+    fighter.Call(v<"Died">);
+    Frames(1);
+}
+void QuestWorld::Level(const char* name) { Value(Obj(GlobalStruct_Get())[v<"ThisLevel">])[v<"Shown">] = name; }
+void QuestWorld::Stage(int32_t type) { Value(quest_world::kLevelControl)[v<"CurrentEvent">][v<"Type">] = type; }
+double QuestWorld::Gold() { return Value(Obj(GlobalStruct_Get())[v<"Gold">]).AsReal(); }
+
+}  // namespace game_test

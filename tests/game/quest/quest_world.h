@@ -1,0 +1,49 @@
+// The quest tests' world: the spell world's fight (its run-wide buff lists, the clear pass, a
+// hero), the game's quest catalogue built on a meta object holding the hero and level entries
+// the quests read (every one locked or closed, no tickets, nothing chosen), a level builder with
+// its current stage, the run's card pool and exhausted pile, the unlock banner's queue, a purse
+// of 100 gold and the run's level named as a test sets it.
+#pragma once
+
+#include <string>
+
+#include "tests/game/spell/spell_world.h"
+
+namespace game_test {
+
+class QuestWorld : public SpellWorld {
+protected:
+    void SetUp() override;
+
+    zvs::Value Quest(const char* member);
+    // The run start's call: the quest's run hook made.
+    zvs::Value Arm(const char* member);
+    double Progress(const char* member);
+    bool Completed(const char* member);
+    // The hub's pass over one quest: its update and its check when it shows.
+    void Hub(const char* member);
+
+    // A meta catalogue entry's Available (as the 64-bit integer the catalogues hold) or Completed.
+    void Open(const char* catalogue, const char* entry, int64_t available = 3);
+    void Complete(const char* level);
+    void Choose(const char* level);
+    static zvs::Value MetaObject() { return zvs::Value(32); }
+
+    // The run-wide events as the game fires them: every buff on the list, in order.
+    void LevelWin();
+    void FightStart();
+    void EventChoice(const char* page);
+    void StateEnd(const zvs::Value& state);
+    void Updates(int32_t n);
+    // A fighter of the other side (or the hero's) that dies in the next fight update.
+    void Dies(const char* name, const char* type = "Fighter", const char* archetype = "");
+    // The run's level, as its toString() answers.
+    void Level(const char* name);
+    void Stage(int32_t type);
+
+    static double Gold();
+    Rooted quests;
+    Rooted hero;
+};
+
+}  // namespace game_test
