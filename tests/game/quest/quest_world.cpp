@@ -94,19 +94,19 @@ void QuestWorld::Choose(const char* level) {
 }
 
 namespace {
-void Walk(const Value& list, const VarName& handler, const Value& argument = Value()) {
+void WalkList(const Value& list, const VarName& handler, const Value& argument = Value()) {
     for (Value buff : Value(list.Call(v<"GetArray">)).Elements()) buff.Call(handler, argument);
 }
 }  // namespace
 void QuestWorld::LevelWin() {
-    Walk(Fight()[v<"ListBuffLevelWin">], v<"LevelWin">);
+    WalkList(Fight()[v<"ListBuffLevelWin">], v<"LevelWin">);
     ClearPass();
 }
-void QuestWorld::FightStart() { Walk(Fight()[v<"ListBuffFightStart">], v<"EventFightStart">); }
-void QuestWorld::EventChoice(const char* page) { Walk(Fight()[v<"ListBuffEventChoice">], v<"EventChoice">, top->Struct({{v<"Text">, page}})); }
-void QuestWorld::StateEnd(const Value& state) { Walk(Fight()[v<"ListBuffStateEnd">], v<"StateEnd">, state); }
+void QuestWorld::FightStart() { WalkList(Fight()[v<"ListBuffFightStart">], v<"EventFightStart">); }
+void QuestWorld::EventChoice(const char* page) { WalkList(Fight()[v<"ListBuffEventChoice">], v<"EventChoice">, top->Struct({{v<"Text">, page}})); }
+void QuestWorld::StateEnd(const Value& state) { WalkList(Fight()[v<"ListBuffStateEnd">], v<"StateEnd">, state); }
 void QuestWorld::Updates(int32_t n) {
-    for (int32_t i = 0; i < n; ++i) Walk(Fight()[v<"ListBuffUpdate">], v<"EventUpdate">);
+    for (int32_t i = 0; i < n; ++i) WalkList(Fight()[v<"ListBuffUpdate">], v<"EventUpdate">);
     ClearPass();
 }
 void QuestWorld::Dies(const char* name, const char* type, const char* archetype) {
@@ -118,6 +118,37 @@ void QuestWorld::Dies(const char* name, const char* type, const char* archetype)
 }
 void QuestWorld::Level(const char* name) { Value(Obj(GlobalStruct_Get())[v<"ThisLevel">])[v<"Shown">] = name; }
 void QuestWorld::Stage(int32_t type) { Value(quest_world::kLevelControl)[v<"CurrentEvent">][v<"Type">] = type; }
+void QuestWorld::Walk(const char* list, const VarName& handler, const Value& argument) {
+    const Value found = top->Call(fn<"variable_instance_get">, Fight(), list);
+    for (Value buff : Value(found.Call(v<"GetArray">)).Elements()) buff.Call(handler, argument);
+}
+void QuestWorld::Artifacts(int32_t n) {
+    Value held = New(script<"List">);
+    for (int32_t i = 0; i < n; ++i) held.Call(v<"Add">, i);
+    hero.Get()[v<"ListArtifacts">] = held;
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerUpdate">);
+}
+void QuestWorld::Draw(bool inEvent) {
+    Value state = Value{quest_world::kRunControl}[v<"State">];
+    state[v<"Current">] = inEvent ? Value(state[v<"Neutral">]) : Value(state[v<"Fighting">]);
+    Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerDrawCard">, top->Struct({}));
+}
+void QuestWorld::Radiate(int32_t stacks) {
+    Value radiation = Value(hero.Get()[v<"Buffs">]).Call(v<"FindByName">, "Radiation");
+    if (radiation == Value(noone)) {
+        radiation = New(script<"Buff">);
+        radiation[v<"Name">] = "Radiation";
+        radiation.Call(v<"Init">, hero.Get(), hero.Get());
+    }
+    radiation[v<"Stack">] = stacks;
+}
+void QuestWorld::Pool(std::initializer_list<int> classes) {
+    const Value cards = Obj(GlobalStruct_Get())[v<"StaffControl">][v<"Cards">];
+    for (int heroClass : classes) cards.Call(v<"Add">, top->Struct({{v<"Class">, top->Struct({{v<"Class">, heroClass}})}}));
+}
+Value QuestWorld::RunState(const char* state) {
+    return top->Call(fn<"variable_struct_get">, Value{quest_world::kRunControl}[v<"State">], state);
+}
 double QuestWorld::Gold() { return Value(Obj(GlobalStruct_Get())[v<"Gold">]).AsReal(); }
 
 }  // namespace game_test

@@ -5,6 +5,7 @@
 // of 100 gold and the run's level named as a test sets it.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 #include "tests/game/spell/spell_world.h"
@@ -41,6 +42,17 @@ protected:
     void Level(const char* name);
     void Stage(int32_t type);
 
+    // Any run-wide list walked with its handler.
+    void Walk(const char* list, const zvs::VarName& handler, const zvs::Value& argument);
+    // The hero holding n artifacts, then one of its updates.
+    void Artifacts(int32_t n);
+    // A card the hero gains, with the run in a neutral event or not.
+    void Draw(bool inEvent);
+    // The hero's radiation, its buff made on the first call.
+    void Radiate(int32_t stacks);
+    // The run's card pool, one entry per hero class.
+    void Pool(std::initializer_list<int> classes);
+    zvs::Value RunState(const char* state);
     static double Gold();
     Rooted quests;
     Rooted hero;
