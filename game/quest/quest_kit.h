@@ -67,6 +67,7 @@ namespace quest {
 // named; a member the family does not write is left with the record's defaults.
 void BindHeroQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 void BindGoldQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
+void BindArtifactQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 // The gold families' tables, one per file: the entry bound, or null when the file has none.
 const kit::QuestBindings* BindGoldRunQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 const kit::QuestBindings* BindGoldEventQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
