@@ -8,9 +8,13 @@ using namespace zvs;
 ZVS_FUNCTION_OF(QuestWorldMeta, SaveData) {}
 ZVS_FUNCTION_OF(QuestWorldLevel, toString) { return Value(self[v<"Shown">]); }
 
-constexpr int32_t kMeta = 32, kLevelControl = 33, kUnlocks = 45, kRunControl = 6;
+constexpr int32_t kMeta = 32, kLevelControl = 33, kUnlocks = 45, kRunControl = 6, kHand = 4;
 const char* const kHeroes[] = {"KnightGuy",   "HungryGuy", "BowGuy",      "VidezariViv", "GunGuy",  "ExhaustGuy", "PetGuy",
                                "MageGuy",     "SummonerGuy", "EngineerGuy", "NegativeGuy", "BombGuy", "StanceGuy"};
+const char* const kArtifacts[] = {"KnightSaveArmor",   "HealDealDamage",   "BowIncreaseDodge",
+                                  "CardsUniversal",    "DynamiteForKill",  "UnexhaustGiveCardForSec",
+                                  "PetguyPetEthereal", "TauntHero",        "IncreaseTargetCastPassiveAdd",
+                                  "AttackDealPercentDamage"};
 const char* const kLevels[] = {"Tutorial", "Jungle", "Graveyard", "Dungeon", "BigCages", "Town", "Church", "Nursery",
                                "Tower",    "MeatPit", "Sewers",   "Lab",     "Bridge"};
 
@@ -26,10 +30,16 @@ void QuestWorld::SetUp() {
     using namespace quest_world;
     Object(kLevelControl, "LevelControl", {});
     Object(kUnlocks, "oUnlocks", {});
+    Object(kHand, "oHand", {{EVENT_CREATE, 0, "zvs_Object_oHand_Create_0"}});
     ASSERT_TRUE(Object_Link());
     Object_BuildEventLists();
     top->Call(fn<"instance_create_depth">, 0, 0, 0, kLevelControl);
     top->Call(fn<"instance_create_depth">, 0, 0, 0, kUnlocks);
+    // The hand places its cards on the screen's measures.
+    Value screen = Value{26};
+    screen[v<"CenterX">] = 227;
+    screen[v<"Height">] = 256;
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kHand);
     Value{kUnlocks}[v<"Unlocks">] = New(script<"List">);
     Value{kLevelControl}[v<"CurrentEvent">] = top->Struct({{v<"Type">, 0}});
     Value meta = Value{kMeta};
@@ -45,6 +55,14 @@ void QuestWorld::SetUp() {
         entry[v<"Available">] = top->Call(fn<"int64">, 0);
         top->Call(fn<"variable_struct_set">, levels, name, entry);
     }
+    Value artifacts = top->Struct({});
+    for (const char* name : kArtifacts) {
+        Value entry = top->Struct({});
+        entry[v<"Available">] = top->Call(fn<"int64">, 2);
+        top->Call(fn<"variable_struct_set">, artifacts, name, entry);
+    }
+    meta[v<"Artifacts">] = artifacts;
+    meta[v<"PetCards">] = top->Struct({{v<"Attack">, 0}, {v<"LvlUp">, 0}, {v<"LvlDown">, 0}, {v<"Bite">, 0}});
     meta[v<"Heroes">] = heroes;
     meta[v<"Levels">] = levels;
     meta[v<"Tickets">] = 0;

@@ -1,7 +1,8 @@
 // The quest tests' world: the spell world's fight (its run-wide buff lists, the clear pass, a
 // hero), the game's quest catalogue built on a meta object holding the hero and level entries
 // the quests read (every one locked or closed, no tickets, nothing chosen), a level builder with
-// its current stage, the run's card pool and exhausted pile, the unlock banner's queue, a purse
+// its current stage, the artifact entries the artifact quests lock and open (each in the pool),
+// the hand, the run's card pool and exhausted pile, the unlock banner's queue, a purse
 // of 100 gold and the run's level named as a test sets it.
 #pragma once
 
@@ -29,6 +30,7 @@ protected:
     void Complete(const char* level);
     void Choose(const char* level);
     static zvs::Value MetaObject() { return zvs::Value(32); }
+    static zvs::Value Hand() { return zvs::Value(4); }
 
     // The run-wide events as the game fires them: every buff on the list, in order.
     void LevelWin();
