@@ -120,7 +120,7 @@ constexpr QuestRow kGold[] = {
 #undef GOLD
 #define ROWS(table) table, sizeof(table) / sizeof(table[0])
 constexpr Family kFamilies[] = {
-    {81, 1, ROWS(kHeroes), BindHeroQuest}, {275, 0, ROWS(kArtifacts), BindArtifactQuest}, {241, 0, ROWS(kPotions), nullptr},
+    {81, 1, ROWS(kHeroes), BindHeroQuest}, {275, 0, ROWS(kArtifacts), BindArtifactQuest}, {241, 0, ROWS(kPotions), BindPotionQuest},
     {94, 0, ROWS(kMode), BindGoldQuest},   {94, 0, ROWS(kGold), BindGoldQuest},
 };
 #undef ROWS

@@ -68,6 +68,7 @@ namespace quest {
 void BindHeroQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 void BindGoldQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 void BindArtifactQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
+void BindPotionQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 // The gold families' tables, one per file: the entry bound, or null when the file has none.
 const kit::QuestBindings* BindGoldRunQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 const kit::QuestBindings* BindGoldEventQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);

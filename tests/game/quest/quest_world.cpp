@@ -62,6 +62,14 @@ void QuestWorld::SetUp() {
         top->Call(fn<"variable_struct_set">, artifacts, name, entry);
     }
     meta[v<"Artifacts">] = artifacts;
+    Value potions = top->Struct({});
+    for (const char* name : {"CardPotion", "RebornPotion"}) {
+        Value entry = top->Struct({{v<"Lvl">, 1}, {v<"SelectedLvl">, 1}});
+        entry[v<"Available">] = top->Call(fn<"int64">, 0);
+        top->Call(fn<"variable_struct_set">, potions, name, entry);
+    }
+    meta[v<"Potions">] = potions;
+    meta[v<"Potion">] = false;
     meta[v<"PetCards">] = top->Struct({{v<"Attack">, 0}, {v<"LvlUp">, 0}, {v<"LvlDown">, 0}, {v<"Bite">, 0}});
     meta[v<"Heroes">] = heroes;
     meta[v<"Levels">] = levels;

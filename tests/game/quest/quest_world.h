@@ -2,7 +2,7 @@
 // hero), the game's quest catalogue built on a meta object holding the hero and level entries
 // the quests read (every one locked or closed, no tickets, nothing chosen), a level builder with
 // its current stage, the artifact entries the artifact quests lock and open (each in the pool),
-// the hand, the run's card pool and exhausted pile, the unlock banner's queue, a purse
+// two potion entries (locked, at level 1) with the potions off, the hand, the run's card pool and exhausted pile, the unlock banner's queue, a purse
 // of 100 gold and the run's level named as a test sets it.
 #pragma once
 
