@@ -265,9 +265,12 @@ constexpr OwnItem kOwnItems[] = {
     {"ThirdPartWin", "ArtifactThirdPartWin"},
     {"EventPetCat", "ArtifactPetCat"},
 };
-// The sheets: placeholder slots, sheet n at kFirstSheet + n - 1.
-constexpr int32_t kFirstSheet = 1240;
+// The sixteen icon sheets, sheet n at kSheets[n - 1]: the sprites the quests and events show for
+// a group's artifacts; the engineer's, the negative hero's and the stance hero's sheets, which
+// nothing else names, in slots of their own.
+constexpr int32_t kSheets[16] = {168, 615, 908, 32, 879, 752, 573, 952, 862, 1240, 1243, 405, 1245, 1253, 773, 1255};
 constexpr int32_t kLevelSheet = 14, kEventSheet = 15, kCurseSheet = 16;
+constexpr int32_t Sheet(int32_t n) { return kSheets[n - 1]; }
 
 const struct ArtifactMembersWritten {
     ArtifactMembersWritten() {
@@ -297,7 +300,7 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
     self[v<"BarelyArtifacts">] = New(script<"List">);
     self[v<"Id">] = 0;
     self[v<"ArtifactIndex">] = 0;
-    self[v<"ArtifactSprite">] = kFirstSheet;
+    self[v<"ArtifactSprite">] = Sheet(1);
     self[v<"Cursed">] = false;
     const Value heroes = Meta[v<"Heroes">];
     const Value levels = Meta[v<"Levels">];
@@ -324,7 +327,7 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
     int32_t sheet = 1;
     for (const ClassGroup& group : kClassGroups) {
         if (sheet > 1) {
-            self[v<"ArtifactSprite">] = kFirstSheet + sheet - 1;
+            self[v<"ArtifactSprite">] = Sheet(sheet);
             self[v<"ArtifactIndex">] = 0;
         }
         const Value hero = Call(fn<"variable_struct_get">, heroes, group.hero);
@@ -338,7 +341,7 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
         }
         ++sheet;
     }
-    self[v<"ArtifactSprite">] = kFirstSheet + kLevelSheet - 1;
+    self[v<"ArtifactSprite">] = Sheet(kLevelSheet);
     self[v<"ArtifactIndex">] = 0;
     for (const LevelRow& row : kLevelGroup) {
         const std::string name = NameOf(row.member, row.name);
@@ -357,14 +360,14 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
         const Value none = Call(fn<"array_create">, 0);
         make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, where), row.mark);
     }
-    self[v<"ArtifactSprite">] = kFirstSheet + kEventSheet - 1;
+    self[v<"ArtifactSprite">] = Sheet(kEventSheet);
     self[v<"ArtifactIndex">] = 0;
     for (const ArtifactRow& row : kEventGroup) {
         const std::string name = NameOf(row.member, row.name);
         const Value none = Call(fn<"array_create">, 0);
         make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, noone), row.mark);
     }
-    self[v<"ArtifactSprite">] = kFirstSheet + kCurseSheet - 1;
+    self[v<"ArtifactSprite">] = Sheet(kCurseSheet);
     self[v<"ArtifactIndex">] = 0;
     self[v<"Cursed">] = true;
     for (const ArtifactRow& row : kCurses) {

@@ -1,4 +1,4 @@
-// The pet hero's card stock, top-level code run once at start-up: its card constructors
+// The pet hero's card stock, top-level code run once at start-up: its twenty-five card constructors
 // reachable by their own names from the global struct, in the stock's order.
 #include "runner/script/game_api/game_api.h"
 
@@ -24,6 +24,15 @@ ZVS_GLOBAL_SCRIPT(CardPetGuyStock) {
     global[v<"CardArmorForPetCard">] = Method(script<"CardArmorForPetCard">, Obj());
     global[v<"CardPetLvlUpForBattle">] = Method(script<"CardPetLvlUpForBattle">, Obj());
     global[v<"CardPoisonForPetCard">] = Method(script<"CardPoisonForPetCard">, Obj());
+    global[v<"CardReducePetLvlDraw">] = Method(script<"CardReducePetLvlDraw">, Obj());
+    global[v<"CardAttackSpeedForCardPlay">] = Method(script<"CardAttackSpeedForCardPlay">, Obj());
+    global[v<"CardArmorForPoison">] = Method(script<"CardArmorForPoison">, Obj());
+    global[v<"CardPetsSpell">] = Method(script<"CardPetsSpell">, Obj());
+    global[v<"CardDoublePetCard">] = Method(script<"CardDoublePetCard">, Obj());
+    global[v<"CardPoisonForPetLvl">] = Method(script<"CardPoisonForPetLvl">, Obj());
+    global[v<"CardCantReducePetLvl">] = Method(script<"CardCantReducePetLvl">, Obj());
+    global[v<"CardAddPetUnique">] = Method(script<"CardAddPetUnique">, Obj());
+    global[v<"CardAllPetLvlUp">] = Method(script<"CardAllPetLvlUp">, Obj());
 }
 
 }  // namespace card

@@ -147,6 +147,24 @@ TEST_F(ArtifactCatalogueTest, CountsAndCountersAfterConstruction) {
     EXPECT_EQ(sheets.size(), 16u);
 }
 
+// The sheets the quests and events show a group's artifacts from (the unlock quests' icons, the
+// event artifacts'); the three no other table names have slots of their own, apart from every
+// other sprite.
+TEST_F(ArtifactCatalogueTest, EachGroupDrawsFromItsOwnSheet) {
+    struct Row {
+        const char* first;  // the group's first entry
+        int sheet;
+    };
+    const Row rows[] = {
+        {"KnightHpRegen", 168},          {"AttackSpeedForHp", 615},     {"BowDodgeByCard", 908},
+        {"BlockByDifferentTypeCard", 32}, {"GunKillShotHealByDamage", 879}, {"CastForCard", 752},
+        {"FightStartCompanion", 573},    {"ExhaustAttackByExhaust", 952}, {"PetguyPetSweety", 862},
+        {"Rally", 1240},                 {"BlockForDebuff", 1243},      {"GetDamageSummonBomb", 405},
+        {"Stances", 1245},               {"NeutralHpRegenMore", 1253},  {"EventChanceToBlockDamage", 773},
+    };
+    for (const Row& r : rows) EXPECT_EQ(Value(Entry(r.first)[v<"Sprite">]).AsInt32(), r.sheet) << r.first;
+}
+
 TEST_F(ArtifactCatalogueTest, EntriesKeepTheirIdsFramesAndNames) {
     struct Row {
         const char* member;

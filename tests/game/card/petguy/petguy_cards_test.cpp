@@ -3,8 +3,12 @@
 // pet hero's copies alone, the poison-and-armour card aimed elsewhere than the hero's target, the
 // hand's pet cards dealt again, the added pet card, the attack that follows the count of plays,
 // the poison at each blocked hit, armour and poison for each pet card, the pets' levels raised for
-// the fight, and the stock's top-level code.
+// the fight, cards drawn for a pet's levels and the ward on levels, speed that grows with the plays,
+// armour for the enemies' poison, the pets' own cards set off or dealt again, poison for the
+// highest level, the unique card that trades half the pool for a pet, levels for every pet, and
+// the stock's top-level code.
 #include <string>
+#include <vector>
 
 #include "tests/game/card/stock_world.h"
 
@@ -22,8 +26,24 @@ protected:
     void SetUp() override {
         StockWorld::SetUp();
         if (HasFatalFailure()) return;
+        // The hand's own dealing of a pet card per pet, on the stand-in's placing.
+        Value hand = Hand();
+        hand[v<"AddPetCard">] = top->Method(script<"anon@AddPetCard@oHand">, hand.Object());
         Fresh();
     }
+    // A fresh fight with no pet in it.
+    void Petless() {
+        Fresh();
+        Pets().Call(v<"Clear">);
+    }
+    static Value Pets() { return Fight()[v<"Pets">]; }
+    // A test pet at a level.
+    Value PetAt(double level) {
+        const Value pet = Pet();
+        StatOf(pet, v<"Lvl">).Call(v<"Set">, level);
+        return pet;
+    }
+    static double LevelOf(const Value& pet) { return Number(StatOf(pet, v<"Lvl">).Call(v<"Get">)); }
     Value HeroNow() { return Fight()[v<"Hero">]; }
     Value Rat() { return enemy.Get(); }
     void PlayNow(const Value& card) {
@@ -71,10 +91,22 @@ TEST_F(PetGuyCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         {"ArmorForPetCard", "[7,0]", "ArmorForPetCard1 10 ArmorForPetCard2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
         {"PoisonForPetCard", "[8,0]", "PoisonForPetCard1 5 PoisonForPetCard2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
         {"PetLvlUpForBattle", "[21,10]", "PetLvlUpForBattle", nullptr, "hero 40 a0 atk5 t100 [-]; rat 60 []; hand []"},
+        {"ReducePetLvlDraw", "[9,2,22,2]", "ReducePetLvlDraw", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand [Attack,Attack]"},
+        // Its own play is the first 0.1 of the speed.
+        {"AttackSpeedForCardPlay", "[5,-4]", "AttackSpeedForCardPlay1 5 AttackSpeedForCardPlay2", nullptr,
+         "hero 40 a0 atk5 t90.9091 [-,SpdUp]; rat 60 []; hand []"},
+        {"ArmorForPoison", "[7,0]", "ArmorForPoison1 3 ArmorForPoison2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
+        {"PetsSpell", "[]", "PetsSpell", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
+        {"DoublePetCard", "[]", "DoublePetCard", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
+        // No pet: a poison of no stacks.
+        {"PoisonForPetLvl", "[8,0]", "PoisonForPetLvl", nullptr, "hero 40 a0 atk5 t100 []; rat 60 [Poison]; hand []"},
+        {"CantReducePetLvl", "[]", "CantReducePetLvl1 4 CantReducePetLvl2", nullptr,
+         "hero 40 a0 atk5 t100 [CantReducePetLvl]; rat 60 []; hand []"},
+        {"AllPetLvlUp", "[21,10]", "AllPetLvlUp1 10 AllPetLvlUp2", nullptr, "hero 40 a0 atk5 t100 []; rat 60 []; hand []"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.member);
-        Fresh();
+        Petless();
         const Value entry = EntryOf(c.member);
         ASSERT_TRUE(Value(entry[v<"Card">]).IsMethod()) << "refused: " << Text(entry[v<"Card">]);
         const Value card = Held(c.member);
@@ -278,13 +310,184 @@ TEST_F(PetGuyCards, PetLevelsRaisedForTheFightComeBackAtItsEnd) {
     }
 }
 
+// Two cards drawn, and two levels off one pet picked at random (a level never below 0); with no
+// pet the cards still come. While a ward on levels lasts (4 s), no pet loses one.
+TEST_F(PetGuyCards, CardsDrawnForTwoLevelsOfARandomPet) {
+    struct Case {
+        std::vector<double> levels;
+        bool ward;
+        std::vector<double> lost;  // the levels the pets may end at, one of them lower
+        double totalAfter;
+    };
+    const Case cases[] = {
+        {{}, false, {}, 0},
+        {{5, 5, 5}, false, {}, 13},
+        {{1}, false, {}, 0},
+        {{5, 5}, true, {}, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.levels.size()) + (c.ward ? " pets, warded" : " pets"));
+        Petless();
+        std::vector<Value> pets;
+        for (double level : c.levels) pets.push_back(PetAt(level));
+        if (c.ward) PlayNow(Held("CantReducePetLvl"));
+        PlayNow(Held("ReducePetLvlDraw"));
+        EXPECT_EQ(Names(HandCards()), "Attack,Attack");
+        double total = 0;
+        int32_t lowered = 0;
+        for (size_t i = 0; i < pets.size(); ++i) {
+            total += LevelOf(pets[i]);
+            if (LevelOf(pets[i]) < c.levels[i]) ++lowered;
+        }
+        EXPECT_EQ(total, c.totalAfter);
+        EXPECT_EQ(lowered, c.ward || pets.empty() ? 0 : 1);
+    }
+    // The ward's 4 s over, levels go again.
+    Frames(250);
+    EXPECT_EQ(CountNamed(HeroNow(), "CantReducePetLvl"), 0);
+    PlayNow(Held("ReducePetLvlDraw"));
+    EXPECT_EQ(LevelOf(Pets().Call(v<"Find">, 0)) + LevelOf(Pets().Call(v<"Find">, 1)), 8);
+}
+
+// Attack speed 0.1 for the card's own play and 0.1 more for every card or pet card played in its
+// 5 s; after them the count stays on the card, and its next play goes on from it.
+TEST_F(PetGuyCards, AttackSpeedGrowsWithEveryCardPlayedMeanwhile) {
+    const Value card = Held("AttackSpeedForCardPlay");
+    PlayNow(card);
+    EXPECT_NEAR(Stat(HeroNow(), v<"AttackTime">), 100 / 1.1, 1e-9);
+    PlayNow(Held("PetGuyBaseArmor"));
+    const Value petCard = PetCard(treat.Get(), Pet());
+    HandCards().Call(v<"Add">, petCard);
+    PlayNow(petCard);
+    EXPECT_NEAR(Stat(HeroNow(), v<"AttackTime">), 100 / 1.3, 1e-9) << "a card and a pet card";
+    Frames(310);
+    EXPECT_EQ(Stat(HeroNow(), v<"AttackTime">), 100) << "over after 5 s";
+    PlayNow(Held("PetGuyBaseArmor"));
+    EXPECT_NEAR(Number(card[v<"AttackSpd">]), 0.3, 1e-9) << "no longer counting";
+    HandCards().Call(v<"Add">, card);
+    PlayNow(card);
+    EXPECT_NEAR(Stat(HeroNow(), v<"AttackTime">), 100 / 1.4, 1e-9);
+}
+
+// Armour for the poison on the enemy side only, through the hero's armour gain.
+TEST_F(PetGuyCards, ArmourForThePoisonOnTheEnemies) {
+    const Value hero = HeroNow();
+    const Value crow = Join("crow", 30, 1, 100, "Evil");
+    Spell(hero, v<"Poison">).Call(v<"Play">, Rat(), 2);
+    Spell(hero, v<"Poison">).Call(v<"Play">, crow, 3);
+    Spell(hero, v<"Poison">).Call(v<"Play">, hero, 4);
+    const Value card = Held("ArmorForPoison");
+    EXPECT_EQ(Face(card), "[7,15]");
+    PlayNow(card);
+    EXPECT_EQ(Stat(hero, v<"Armor">), 15);
+}
+
+// Every pet's own card takes effect once, out of the hand (no pet-card listeners, nothing dealt);
+// a pet with no own card is passed over. One more card per pet, each the first of its deck, in
+// the order of the fight's pets.
+TEST_F(PetGuyCards, ThePetsOwnCardsSetOffAndDealtAgain) {
+    Petless();
+    const Value biter = Pet();
+    const Value healer = Pet();
+    healer[v<"PetCard">] = treat.Get();
+    const Value lone = Pet();
+    lone[v<"PetCard">] = Value();
+    StatOf(HeroNow(), v<"Hp">).Call(v<"Set">, 30);
+    Listener();
+    Log();
+    PlayNow(Held("PetsSpell"));
+    const std::string log = Log();
+    EXPECT_NE(log.find("Play(PetTestBite);"), std::string::npos);
+    EXPECT_EQ(log.find("Play(PetTestBite);"), log.rfind("Play(PetTestBite);")) << "the lone pet's bite does not come";
+    EXPECT_NE(log.find("Play(PetTestTreat);"), std::string::npos);
+    EXPECT_EQ(log.find("PetCardPlay"), std::string::npos);
+    EXPECT_EQ(Hp(Rat()), 57);
+    EXPECT_EQ(Hp(HeroNow()), 34);
+    EXPECT_EQ(Names(HandCards()), "");
+
+    Value(healer[v<"Cards">]).Call(v<"Clear">);
+    Value(healer[v<"Cards">]).Call(v<"Add">, treat.Get(), bite.Get());
+    PlayNow(Held("DoublePetCard"));
+    const std::string dealing = Log();
+    EXPECT_NE(dealing.find("Dealt(PetTestBite);Dealt(PetTestTreat);Dealt(PetTestBite);"), std::string::npos) << dealing;
+    const Value dealt = HandCards().Call(v<"GetArray">);
+    ASSERT_EQ(dealt.Length(), 3);
+    EXPECT_EQ(Value(dealt[0][v<"Pet">]), lone) << "each put leftmost";
+    EXPECT_EQ(Value(dealt[1][v<"Pet">]), healer);
+    EXPECT_EQ(Value(dealt[2][v<"Pet">]), biter);
+}
+
+// Poison on the card's target as strong as the highest pet level, not their sum.
+TEST_F(PetGuyCards, PoisonAsStrongAsTheHighestPetLevel) {
+    struct Case {
+        std::vector<double> levels;
+        double poison;
+    };
+    for (const Case& c : {Case{{}, 0}, Case{{3, 7, 7}, 7}, Case{{9, 2}, 9}}) {
+        SCOPED_TRACE(c.levels.size());
+        Petless();
+        for (double level : c.levels) PetAt(level);
+        const Value crow = Join("crow", 30, 1, 100, "Evil");
+        Value card = Held("PoisonForPetLvl");
+        card[v<"Target">] = crow;
+        EXPECT_EQ(Face(card), "[8," + Text(Value(c.poison)) + "]");
+        PlayNow(card);
+        EXPECT_EQ(PoisonOn(crow), c.poison);
+        EXPECT_EQ(PoisonOn(Rat()), 0);
+    }
+}
+
+// The unique card: its entry leaves the pool as it is made; its play exhausts half the pool (cut
+// down), each a different entry, and equips the dodge pet's artifact, whose pet joins the fight.
+TEST_F(PetGuyCards, HalfThePoolForTheDodgePet) {
+    Meta()[v<"Levels">] = top->Struct({});
+    Meta()[v<"Artifacts">] = New(script<"MetaArtifactStock">);
+    // The dodge pet's type as the test pet, which the test world can make.
+    Obj{GlobalStruct_Get()}[v<"PetDodge">] = top->Method(script<"CardTestPet">, Obj());
+    const Value pool = Value(Pool()[v<"Cards">]);
+    for (int32_t size : {7, 1, 0}) {
+        SCOPED_TRACE(size);
+        Petless();
+        pool.Call(v<"Clear">);
+        Value(Pool()[v<"Exhausted">]).Call(v<"Clear">);
+        pool.Call(v<"Add">, EntryOf("AddPetUnique"));
+        const Value card = Held("AddPetUnique");
+        EXPECT_TRUE(Value(card[v<"Uniq">]).AsBool());
+        EXPECT_EQ(pool.Call(v<"Length">), Value(0)) << "gone as the card is made";
+        const char* const members[] = {"PetGuyArmor", "PoisonArmor", "AddPetCard", "PetsSpell", "AllPetLvlUp", "ArmorForPoison", "DoublePetCard"};
+        for (int32_t i = 0; i < size; ++i) pool.Call(v<"Add">, EntryOf(members[i]));
+        PlayNow(card);
+        EXPECT_EQ(pool.Call(v<"Length">), Value(size - size / 2));
+        const Value exhausted = Pool()[v<"Exhausted">];
+        EXPECT_EQ(exhausted.Call(v<"Length">), Value(size / 2));
+        for (Value entry : Value(exhausted.Call(v<"GetArray">)).Elements()) EXPECT_EQ(pool.Call(v<"Find">, entry), Value(-1));
+        ASSERT_EQ(Pets().Call(v<"Length">), Value(1));
+        EXPECT_TRUE(top->Call(fn<"is_instanceof">, Pets().Call(v<"Find">, 0), ScriptByName("CardTestPet")).AsBool());
+        const Value artifacts = Value(HeroNow()[v<"ListArtifacts">]).Call(v<"GetArray">);
+        EXPECT_TRUE(top->Call(fn<"is_instanceof">, artifacts[artifacts.Length() - 1], ScriptByName("ArtifactPetDodge")).AsBool());
+    }
+}
+
+// Ten levels for every pet of the fight, each through its own level gain.
+TEST_F(PetGuyCards, TenLevelsForEveryPet) {
+    Petless();
+    const Value low = PetAt(1);
+    const Value high = PetAt(4);
+    StatOf(high, v<"Lvl">)[v<"ExtraAdd">] = 1;
+    PlayNow(Held("AllPetLvlUp"));
+    EXPECT_EQ(LevelOf(low), 11);
+    EXPECT_EQ(LevelOf(high), 15);
+}
+
 // The stock's top-level code names its constructors, each making its own card.
 TEST_F(PetGuyCards, TheStocksTopLevelCodeNamesEveryCard) {
     const char* const names[] = {"CardPetGuyBaseAttack", "CardPetGuyBaseArmor", "CardPetGuyBasePoison", "CardPetGuyArmor",  "CardPetGuyAttackUp",
                                  "CardPetGuyAttackSpeed", "CardPoisonArmor",    "CardPetGuyAttacDouble",
                                  "CardPoisonRerollPetCards", "CardAddPetCard", "CardArmorRerollPetCards",
                                  "CardAttackUpForCardPlay", "CardBlockApplyPoison", "CardArmorForPetCard",
-                                 "CardPetLvlUpForBattle", "CardPoisonForPetCard"};
+                                 "CardPetLvlUpForBattle", "CardPoisonForPetCard", "CardReducePetLvlDraw",
+                                 "CardAttackSpeedForCardPlay", "CardArmorForPoison", "CardPetsSpell", "CardDoublePetCard",
+                                 "CardPoisonForPetLvl", "CardCantReducePetLvl", "CardAddPetUnique", "CardAllPetLvlUp"};
     Obj global(GlobalStruct_Get());
     RValue result;
     result.InitUndefined();
