@@ -1,7 +1,7 @@
 // The artifact unlock quests: each shows once its hero is unlocked, keeps its artifact entry
 // locked (Available 0) while it is open, opens it (3) as its award and notices when it was
 // locked again. Their progress: the hero's best armour, the hero killing itself, the largest
-// hand after a draw, dynamite deaths or summons in one fight, a small card pool, kills by the
+// hand after a draw, plays of a card in one run, dynamite deaths or summons in one fight, a small card pool, kills by the
 // sweety pet, "Nothing" copies in hand at a fight's start; the lag potion sets the bomb's.
 #include "game/quest/quest_kit.h"
 
@@ -58,6 +58,22 @@ ZVS_FUNCTION_OF(BowArtifactQuest, Activate) { self.Call(v<"SubDrawCard">, Fight[
 ZVS_FUNCTION_OF(BowArtifactQuest, DrawCard) { self[v<"Creator">].Call(v<"Set">, oHand.Call(v<"GetLen">)); }
 ZVS_FUNCTION_OF(BowArtifactQuest, CompleteFunc) {
     kit::Hook(*this, Value(self), {{&v<"Activate">, &m::BowArtifactQuest::Activate}, {&v<"DrawCard">, &m::BowArtifactQuest::DrawCard}});
+}
+
+// MegachadArtifact: plays of the second steroids card within one run, the best run kept.
+ARTIFACT_QUEST(MegachadArtifactQuest, VidezariViv, CardsUniversal)
+ZVS_FUNCTION_OF(MegachadArtifactQuest, Activate) {
+    self.Call(v<"SubCardPlay">);
+    self[v<"Steroids">] = 0;
+}
+ZVS_FUNCTION_OF(MegachadArtifactQuest, CardPlay) {
+    if (!Value(Arg(0)).IsInstanceof(script<"CardSteroidsTwo">)) return;
+    self[v<"Steroids">] += 1;
+    self[v<"Creator">].Call(v<"Set">, self[v<"Steroids">]);
+}
+ZVS_FUNCTION_OF(MegachadArtifactQuest, CompleteFunc) {
+    kit::Hook(*this, Value(self),
+              {{&v<"Activate">, &m::MegachadArtifactQuest::Activate}, {&v<"CardPlay">, &m::MegachadArtifactQuest::CardPlay}});
 }
 
 // GunArtifact: dynamite deaths within one fight, the best fight kept.
@@ -154,6 +170,7 @@ void BindArtifactQuest(ScriptFrame& f, const char* member, const Value& quest) {
         {"KnightArtifact", {ARTIFACT_BINDINGS(KnightArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},
         {"HungryArtifact", {ARTIFACT_BINDINGS(HungryArtifactQuest)}},
         {"BowArtifact", {ARTIFACT_BINDINGS(BowArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},
+        {"MegachadArtifact", {ARTIFACT_BINDINGS(MegachadArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},
         {"GunArtifact", {ARTIFACT_BINDINGS(GunArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},
         {"ExhaustArtifact", {ARTIFACT_BINDINGS(ExhaustArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},
         {"PetArtifact", {ARTIFACT_BINDINGS(PetArtifactQuest, {&v<"GetNum">, &a::GetNum},)}},

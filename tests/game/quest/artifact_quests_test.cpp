@@ -66,6 +66,11 @@ TEST_F(ArtifactQuestTest, RunHooksCountTowardsTheGoal) {
              Value(hero.Get()[v<"Buffs">]).Call(v<"TriggerDrawCard">, 0);
          }), 8, false},
         {"a hand grown without a draw", "BowArtifact", 0, armed("BowArtifact", [hand] { hand({5}, false); }), 0, false},
+        {"5 then 6 steroids in two runs", "MegachadArtifact", 5,
+         armed("MegachadArtifact", [this] {
+             for (int i = 0; i < 6; ++i) Walk("ListBuffCardPlay", v<"CardPlay">, New(script<"CardSteroidsTwo">));
+             Walk("ListBuffCardPlay", v<"CardPlay">, top->Struct({}));
+         }), 6, false},
         {"20 then 25 dynamites", "GunArtifact", 0, armed("GunArtifact", [this, dynamites] { dynamites(20); EndFight(); dynamites(25); }), 25,
          false},
         {"a rat dies", "GunArtifact", 0, armed("GunArtifact", [this, dead] { dead(Join("Rat", 9, 1, 999, "Evil"), noone); }), 0, false},
@@ -106,6 +111,7 @@ TEST_F(ArtifactQuestTest, AnOpenQuestLocksItsArtifactAndItsAwardOpensIt) {
         {"KnightArtifact", "KnightGuy", "KnightSaveArmor"},
         {"HungryArtifact", "HungryGuy", "HealDealDamage"},
         {"BowArtifact", "BowGuy", "BowIncreaseDodge"},
+        {"MegachadArtifact", "VidezariViv", "CardsUniversal"},
         {"GunArtifact", "GunGuy", "DynamiteForKill"},
         {"ExhaustArtifact", "ExhaustGuy", "UnexhaustGiveCardForSec"},
         {"PetArtifact", "PetGuy", "PetguyPetEthereal"},
