@@ -2,6 +2,7 @@
 // new-game-plus mode, gold rewards), each under its member, with its goal, save name, family
 // sheet and place in it, banner data, secrecy and reward number. The order of All is the order
 // every pass over the quests follows.
+#include "game/quest/quest_kit.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace quest {
@@ -27,6 +28,8 @@ struct Family {
     int32_t firstIndex;
     const QuestRow* rows;
     size_t count;
+    // Binds the family's callbacks into a quest just registered (null: all keep the defaults).
+    void (*bind)(ScriptFrame&, const char* member, const Value& quest);
 };
 
 constexpr int32_t kHeroBanner = 240, kPotionBanner = 1180, kModeBanner = 994;
@@ -117,7 +120,8 @@ constexpr QuestRow kGold[] = {
 #undef GOLD
 #define ROWS(table) table, sizeof(table) / sizeof(table[0])
 constexpr Family kFamilies[] = {
-    {81, 1, ROWS(kHeroes)}, {275, 0, ROWS(kArtifacts)}, {241, 0, ROWS(kPotions)}, {94, 0, ROWS(kMode)}, {94, 0, ROWS(kGold)},
+    {81, 1, ROWS(kHeroes), BindHeroQuest}, {275, 0, ROWS(kArtifacts), BindArtifactQuest}, {241, 0, ROWS(kPotions), BindPotionQuest},
+    {94, 0, ROWS(kMode), BindGoldQuest},   {94, 0, ROWS(kGold), BindGoldQuest},
 };
 #undef ROWS
 
@@ -152,6 +156,7 @@ ZVS_CONSTRUCTOR(MetaQuestsStock) {
             if (row.hidden) quest[v<"Hidden">] = true;
             if (row.showNum != noone) quest[v<"ShowNum">] = row.showNum;
             if (row.extra) Call(fn<"variable_struct_set">, quest, row.extra, row.extraValue);
+            if (family.bind) family.bind(*this, row.member, quest);
         }
     }
 }

@@ -171,7 +171,8 @@ protected:
 // the hub, which is built with no error (its quests awarded first), and the hub's lesson starts.
 TEST_F(TutorialRunEndToEnd, ANewPlayersFirstRunIsTheTutorialWonOnTheWinScreenWithTheProgressSaved) {
     Script script = ToTheBoss();
-    script.Until(5777).Talk(3).Until(6130).Click(kWinNext).Wait(400);
+    // Next comes after the quests' pop-up: the tutorial's fallen fighters count for the gold quest.
+    script.Until(5777).Talk(3).Until(6330).Click(kWinNext).Wait(400);
     const Runs runs = PlayThreeTimes(script);
     ExpectSameFrames(runs, script);
     ExpectCourse(runs.watched, {"progress trained 0, tutorial completed 0", "menu state 1", "menu state 6", "room 2",

@@ -104,6 +104,8 @@ TEST_F(PanelsTest, AnEntryShowsItsProgressItsBadgeUntilSeenAndTheGoldItPays) {
     ClickAt(Real(board[v<"Section">].Call(v<"Find">, 3)[v<"X">]), 20);  // the gold quests
     const Value entry = Value(board[v<"GoldList">]).Call(v<"Find">, 0);
     const Value quest = entry[v<"Content">];
+    // The list's first quest is the mode's, shown once the meat pit is open.
+    Member(Catalogue("Levels"), "MeatPit")[v<"Available">] = top->Call(fn<"int64">, 3);
     quest[v<"NumCurrent">] = 3;
     quest[v<"NumGoal">] = 10;
     quest[v<"ShowNum">] = 400;
