@@ -93,6 +93,8 @@ ZVS_DECLARE_METHOD(EventStock, BuildBombBand);
 ZVS_DECLARE_METHOD(EventStock, BuildBombBandWin);
 ZVS_DECLARE_METHOD(EventStock, BuildHelpYourself);
 ZVS_DECLARE_METHOD(EventStock, BuildHelpYourselfWin);
+ZVS_DECLARE_METHOD(EventStock, BuildYouDied);
+ZVS_DECLARE_METHOD(EventStock, BuildYouDiedChadEdition);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -186,6 +188,8 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildBombBandWin);
     Call(m::EventStock::BuildHelpYourself);
     Call(m::EventStock::BuildHelpYourselfWin);
+    Call(m::EventStock::BuildYouDied);
+    Call(m::EventStock::BuildYouDiedChadEdition);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.

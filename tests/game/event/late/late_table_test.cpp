@@ -65,6 +65,19 @@ TEST_F(LateEventsTable, EachEventsPagesAnswersAndLinks) {
          "ExcaliburPartTwo1:ExcaliburPartTwo1_A1>ExcaliburPartTwo2,ExcaliburPartTwo1_A2>ExcaliburPartTwo5+a,ExcaliburPartTwo1_A3>End | "
          "ExcaliburPartTwo2:ExcaliburPartTwo2_A1>Function+f,ExcaliburPartTwo2_A2>ExcaliburPartTwo2 | "
          "ExcaliburPartTwo3*:KeepRunning>End | ExcaliburPartTwo4:KeepRunning>End | ExcaliburPartTwo5*:KeepRunning>End"},
+        {"ClawMachine", 99, 9,
+         "ClawMachine0:ClawMachine0_A1>ClawMachine1,ClawMachine0_A2>ClawMachine2,ClawMachine0_A3>Function+c+a+f | "
+         "ClawMachine1*:KeepRunning>End | ClawMachine2*:KeepRunning>End | ClawMachine3*:KeepRunning>End | "
+         "ClawMachine4:ClawMachine0_A3>Function+c+a+f,KeepRunning>End"},
+        {"ClawMachineWin", -1, 1, "ClawMachineWin0*:KeepRunning>End"},
+        {"BombBand", 103, 9,
+         "BombBand0:BombBand0_A1>BombBand1,BombBand0_A2>BombBand3 | BombBand1:BombBand1_A1>BombBand2 | BombBand2*:KeepRunning>End | "
+         "BombBand3:BombBand3_A1>End+c,BombBand3_A2>End+c,BombBand3_A3>End+c"},
+        {"YouDied", 105, 9,
+         "YouDied0*:YouDied0_A1>YouDied0,YouDied0_A2>YouDied1 | YouDied1:YouDied1_A1>YouDied2 | YouDied2:YouDied2_A1>End"},
+        {"YouDiedChadEdition", -1, 3,
+         "YouDiedChadEdition0:YouDiedChadEdition0_A1>YouDiedChadEdition0,YouDiedChadEdition0_A2>YouDiedChadEdition1 | "
+         "YouDiedChadEdition1:YouDiedChadEdition0_A2>End"},
     };
     const Value pool = table.Get()[v<"AllArray">];
     for (const Case& c : cases) {
