@@ -1,7 +1,7 @@
 // EventStock: the run's table of neutral events, made once by the level builder. Its pool
 // (AllArray, 64 entries of noone at first) holds the first page of every event the levels draw,
 // by id; each event is a member holding its pages. The events are built in the order below, one
-// builder each (their own files, first/, second/ and late/).
+// builder each (their own files, first/, second/, late/ and curse/).
 #include "runner/script/game_api/game_api.h"
 
 namespace event {
@@ -95,6 +95,8 @@ ZVS_DECLARE_METHOD(EventStock, BuildHelpYourself);
 ZVS_DECLARE_METHOD(EventStock, BuildHelpYourselfWin);
 ZVS_DECLARE_METHOD(EventStock, BuildYouDied);
 ZVS_DECLARE_METHOD(EventStock, BuildYouDiedChadEdition);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseCactus);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseCutHp);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -190,6 +192,8 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildHelpYourselfWin);
     Call(m::EventStock::BuildYouDied);
     Call(m::EventStock::BuildYouDiedChadEdition);
+    Call(m::EventStock::BuildCurseCactus);
+    Call(m::EventStock::BuildCurseCutHp);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.

@@ -8,6 +8,8 @@ namespace event {
 ZVS_DECLARE_METHOD(EventStock, SellerPotion);
 // One of the eleven pets, made and added to the fight's pets (machine_events.cpp).
 ZVS_DECLARE_METHOD(EventStock, RandomPet);
+// Two more cards to take until the next fight starts (deal_events.cpp).
+ZVS_DECLARE_METHOD(EventStock, CardTakeRise);
 // Four draws (second/risk_events.cpp).
 ZVS_DECLARE_METHOD(EventStock, FourDraws);
 }  // namespace event

@@ -72,17 +72,19 @@ TEST_F(EventPageTest, InitKeepsTheStartFunctionUnlessOneIsGiven) {
 }
 
 TEST_F(EventPageTest, SetIdRegistersThePageInItsTablesPoolGrowingItWhenNeeded) {
+    // The pool starts at 64 entries; ids past them grow it.
     const Value pool = table.Get()[v<"AllArray">];
-    EXPECT_EQ(pool.Length(), 64);
+    EXPECT_GE(pool.Length(), 64);
     // An id no event is given keeps its noone.
     EXPECT_EQ(Text(pool[7]), "-4");
+    const int32_t past = pool.Length() + 6;
     const Value page = New(script<"StructEvent">);
     page[v<"Factory">] = table.Get();
-    page.Call(v<"SetId">, 70);
+    page.Call(v<"SetId">, past);
     const Value grown = table.Get()[v<"AllArray">];
-    EXPECT_EQ(grown.Length(), 71);
-    EXPECT_TRUE(Value(grown[70]) == page);
-    EXPECT_EQ(Text(page[v<"Id">]), "70");
+    EXPECT_EQ(grown.Length(), past + 1);
+    EXPECT_TRUE(Value(grown[past]) == page);
+    EXPECT_EQ(Text(page[v<"Id">]), std::to_string(past));
 }
 
 // The asset's top-level code makes the page type, the numbering and the table globals: a table

@@ -11,9 +11,9 @@ namespace gift_events_test {
 
 using namespace zvs;
 
-class GiftEvents : public LateEventWorld {};
+class LateGiftEvents : public LateEventWorld {};
 
-TEST_F(GiftEvents, DevConsoleGivesOneOfFour) {
+TEST_F(LateGiftEvents, DevConsoleGivesOneOfFour) {
     struct Case {
         int32_t answer;
         const char* hand;
@@ -44,7 +44,7 @@ TEST_F(GiftEvents, DevConsoleGivesOneOfFour) {
 }
 
 // The rerolls cost 5 to 15 points of maximum hp, each cost in reach; never below 0.
-TEST_F(GiftEvents, DevConsolesRerollsCostFiveToFifteenMaximumHp) {
+TEST_F(LateGiftEvents, DevConsolesRerollsCostFiveToFifteenMaximumHp) {
     const Value hero = Fight()[v<"Hero">];
     const Value maxHp = hero[v<"Stat">][v<"MaxHp">];
     bool seen[16] = {};
@@ -62,14 +62,14 @@ TEST_F(GiftEvents, DevConsolesRerollsCostFiveToFifteenMaximumHp) {
 }
 
 // The gold of the heal page is 25 times the hero's gold earn.
-TEST_F(GiftEvents, DevConsolesGoldFollowsTheGoldEarn) {
+TEST_F(LateGiftEvents, DevConsolesGoldFollowsTheGoldEarn) {
     SetGold(10);
     Value(Fight()[v<"Hero">][v<"Stat">][v<"GoldEarn">]).Call(v<"Set">, 2);
     Enter(Page("DevConsole", 2));
     EXPECT_EQ(Gold(), 60);
 }
 
-TEST_F(GiftEvents, PotionSellerGivesAPotionMadeAvailable) {
+TEST_F(LateGiftEvents, PotionSellerGivesAPotionMadeAvailable) {
     struct Case {
         std::initializer_list<const char*> available;
         const char* given;  // each of these seen, nothing else
@@ -95,7 +95,7 @@ TEST_F(GiftEvents, PotionSellerGivesAPotionMadeAvailable) {
     }
 }
 
-TEST_F(GiftEvents, PotionSellersOtherGifts) {
+TEST_F(LateGiftEvents, PotionSellersOtherGifts) {
     EXPECT_EQ(Walk("PotionSeller", {0, 0, 0, 0}), "PotionSeller1 > PotionSeller2 > PotionSeller3 > End");
     EXPECT_EQ(Artifacts(), "EventBadPotion");
     EXPECT_EQ(Names(HandCards()), "");
@@ -105,7 +105,7 @@ TEST_F(GiftEvents, PotionSellersOtherGifts) {
     EXPECT_EQ(Artifacts(), "");
 }
 
-TEST_F(GiftEvents, FreeLootGivesDrawsOrAReroll) {
+TEST_F(LateGiftEvents, FreeLootGivesDrawsOrAReroll) {
     const Value hero = Fight()[v<"Hero">];
     const double rerolls = Stat(hero, v<"CardReroll">);
     EXPECT_EQ(Offered(Page("FreeLoot", 0)), "FreeLoot0_A1,FreeLoot0_A2");

@@ -36,7 +36,7 @@ void LateEventWorld::SetUp() {
     int32_t id = 40;
     for (const char* name : {"EventAttackUpSpdDown", "EventMarkGetCrit", "EventBadPotion", "GivePetBullet",
                              "EventBlockCardGettingAttackPlayLeftCard", "AttackSpeedUntilGetDamage", "AttacksSplash",
-                             "EventBlockForeverAddBlock"})
+                             "EventBlockForeverAddBlock", "EventCurseCactus"})
         top->Call(fn<"variable_struct_set">, artifacts, name,
                   top->Struct({{v<"Artifact">, top->Method(script<"EventTestItem">, Obj())}, {v<"Name">, name}, {v<"Sprite">, 0},
                                {v<"Index">, 0}, {v<"Id">, id++}, {v<"Curse">, false}, {v<"Available">, 3}, {v<"Class">, noone}}));

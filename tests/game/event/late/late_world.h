@@ -1,8 +1,8 @@
 // The late events' world: the second group's world with the catalogue entries these events name:
 // the gear WeaponExcalibur (a test gear keeping the rarity it is made at, in the weapon slot) and
-// the artifacts EventAttackUpSpdDown, EventMarkGetCrit, EventBadPotion, GivePetBullet and
-// EventBlockCardGettingAttackPlayLeftCard and the trials' prizes (test items holding their
-// names); the enemies EnemyMushroomGun and EnemyClawMachine (test types keeping their names,
+// the artifacts EventAttackUpSpdDown, EventMarkGetCrit, EventBadPotion, GivePetBullet,
+// EventBlockCardGettingAttackPlayLeftCard, the trials' prizes and EventCurseCactus (test items
+// holding their names); the enemies EnemyMushroomGun and EnemyClawMachine (test types keeping their names,
 // "MushroomGun" and "ClawMachine", and their parameter structs);
 // the potion catalogue: Red (level 2), Blue (level 1) and the lag potion Lag, each made available
 // or not by Potions(), a potion made from one named by its entry's name and level ("Red2"); the
