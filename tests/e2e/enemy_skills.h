@@ -87,6 +87,18 @@ inline constexpr Expected kExpected[] = {
     {"EnemyDynamite", "fired:Deathrattle"},
     {"EnemyDynamiteStun", "fired:Deathrattle"},
     {"EnemyDynamiteConfusion", "fired:Deathrattle"},
+    {"EnemyGigaPlagueDoctor", "fired:Update struck"},
+    {"EnemyGigaPlagueDoctorGood", "", "the hero's ally: a fight with it alone has no foe to fight"},
+    {"EnemySatyrPoker", "cast:Attack fired:PostAttack fired:Update struck"},
+    {"EnemySatyrEquip", "cast:Attack struck"},
+    {"EnemySatyrArtifact", "cast:Attack fired:Update struck"},
+    {"EnemyDemonNecromancer", "cast:Summon struck"},
+    {"EnemyMrHugglesGood", "", "the hero's ally: a fight with it alone has no foe to fight"},
+    {"EnemyClawMachine", "cast:Attack fired:PostAttack struck"},
+    {"EnemyTorvik", "cast:Attack fired:GetDamage fired:PreGetDamage struck"},
+    {"EnemyGobboBomb", "cast:Summon struck"},
+    {"EnemyBulletGuy", "cast:Attack cast:Bullet fired:TimeEnd struck"},
+    {"EnemyEventDialogue", "cast:Attack cast:AttackSpeedUp struck"},
 };
 
 }  // namespace enemy_skills
