@@ -5,6 +5,6 @@
 namespace event::late_written_elsewhere {
 
 // The enemy stocks bind the fighters the events put in fights.
-const zvs::WrittenElsewhere kByEnemies{"EnemyMushroomGun", "EnemyClawMachine"};
+const zvs::WrittenElsewhere kByEnemies{"EnemyMushroomGun"};
 
 }  // namespace event::late_written_elsewhere

@@ -41,8 +41,11 @@ TEST_F(CutEvents, EachBargainsBuff) {
         EXPECT_EQ(Names(HandCards()), c.hand);
         for (int32_t frame = 0; frame < 2; ++frame) {
             EXPECT_NEAR(Updated(v<"MaxHp">), maxHp * c.hpShare, 1e-6);
-            if (c.answer == 1) EXPECT_NEAR(Stat(Hero(), v<"AttackTime">), time / 1.09, 1e-6);
-            else EXPECT_EQ(Stat(Hero(), v<"AttackTime">), time);
+            if (c.answer == 1) {
+                EXPECT_NEAR(Stat(Hero(), v<"AttackTime">), time / 1.09, 1e-6);
+            } else {
+                EXPECT_EQ(Stat(Hero(), v<"AttackTime">), time);
+            }
         }
         EndFight();
         EXPECT_EQ(HeroBuffs(), c.buffs) << "it never ends";

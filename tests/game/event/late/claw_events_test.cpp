@@ -98,7 +98,9 @@ TEST_F(ClawEvents, ThePrizeLevelsEveryPetByTheFloor) {
         EXPECT_EQ(Artifacts(), "GivePetBullet");
         size_t i = 0;
         for (Value pet : Value(Value(Fight()[v<"Pets">]).Call(v<"GetArray">)).Elements()) {
-            if (i < before.size()) EXPECT_EQ(Stat(pet, v<"Lvl">), before[i] + levels);
+            if (i < before.size()) {
+                EXPECT_EQ(Stat(pet, v<"Lvl">), before[i] + levels);
+            }
             ++i;
         }
         EXPECT_EQ(Offered(Page("ClawMachineWin", 0)), "KeepRunning");

@@ -39,7 +39,9 @@ TEST_F(LateGiftEvents, DevConsoleGivesOneOfFour) {
         EXPECT_EQ(Stat(hero, v<"Armor">), armour + c.armour);
         EXPECT_EQ(Gold(), c.gold);
         EXPECT_EQ(Stat(hero, v<"CardReroll">), rerolls + c.rerolls);
-        if (c.answer != 3) EXPECT_EQ(Stat(hero, v<"MaxHp">), maxHp);
+        if (c.answer != 3) {
+            EXPECT_EQ(Stat(hero, v<"MaxHp">), maxHp);
+        }
     }
 }
 

@@ -86,7 +86,9 @@ TEST_F(LateEventsTable, EachEventsPagesAnswersAndLinks) {
         EXPECT_EQ(Value(top->Call(fn<"variable_struct_get">, table.Get(), c.event)).Length(), c.pages);
         const Value first = Page(c.event, 0);
         EXPECT_EQ(Text(first[v<"Id">]), std::to_string(c.id));
-        if (c.id >= 0) EXPECT_TRUE(Value(pool[c.id]) == first);
+        if (c.id >= 0) {
+            EXPECT_TRUE(Value(pool[c.id]) == first);
+        }
         for (Value entry : pool.Elements()) EXPECT_TRUE(c.id >= 0 || !(entry == first)) << "a follow-up event is in the pool";
     }
 }

@@ -44,7 +44,9 @@ TEST_F(MushroomEvents, EachAnswersGift) {
         EXPECT_EQ(Names(HandCards()), c.hand);
         EXPECT_EQ(Artifacts(), c.artifacts);
         EXPECT_EQ(HeroBuffs(), c.buffs);
-        if (!c.fight) EXPECT_EQ(Floor(), "1:Old0 0:Old1 2:Old2");
+        if (!c.fight) {
+            EXPECT_EQ(Floor(), "1:Old0 0:Old1 2:Old2");
+        }
     }
 }
 
