@@ -1,7 +1,7 @@
 // EventStock: the run's table of neutral events, made once by the level builder. Its pool
 // (AllArray, 64 entries of noone at first) holds the first page of every event the levels draw,
 // by id; each event is a member holding its pages. The events are built in the order below, one
-// builder each (their own files, first/, second/ and third/).
+// builder each (their own files, first/, second/, third/, late/ and curse/).
 #include "runner/script/game_api/game_api.h"
 
 namespace event {
@@ -98,6 +98,33 @@ ZVS_DECLARE_METHOD(EventStock, BuildTowerTwo);
 ZVS_DECLARE_METHOD(EventStock, BuildTowerFree);
 ZVS_DECLARE_METHOD(EventStock, BuildTowerFour);
 ZVS_DECLARE_METHOD(EventStock, BuildTowerFive);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerSix);
+ZVS_DECLARE_METHOD(EventStock, BuildTowerSeven);
+ZVS_DECLARE_METHOD(EventStock, BuildExcalibur);
+ZVS_DECLARE_METHOD(EventStock, BuildExcaliburPartTwo);
+ZVS_DECLARE_METHOD(EventStock, BuildMushroomsEverywhere);
+ZVS_DECLARE_METHOD(EventStock, BuildHowMuchDoYouWant);
+ZVS_DECLARE_METHOD(EventStock, BuildProfitDeal);
+ZVS_DECLARE_METHOD(EventStock, BuildDevConsole);
+ZVS_DECLARE_METHOD(EventStock, BuildPotionSeller);
+ZVS_DECLARE_METHOD(EventStock, BuildMushroomsEverywhereAgain);
+ZVS_DECLARE_METHOD(EventStock, BuildBloodsucker4000);
+ZVS_DECLARE_METHOD(EventStock, BuildFreeLoot);
+ZVS_DECLARE_METHOD(EventStock, BuildClawMachine);
+ZVS_DECLARE_METHOD(EventStock, BuildClawMachineWin);
+ZVS_DECLARE_METHOD(EventStock, BuildSurgialtron9000);
+ZVS_DECLARE_METHOD(EventStock, BuildSurgialtron9000Win);
+ZVS_DECLARE_METHOD(EventStock, BuildDynamitesCart);
+ZVS_DECLARE_METHOD(EventStock, BuildKungFuMaster);
+ZVS_DECLARE_METHOD(EventStock, BuildKungFuMasterWin);
+ZVS_DECLARE_METHOD(EventStock, BuildBombBand);
+ZVS_DECLARE_METHOD(EventStock, BuildBombBandWin);
+ZVS_DECLARE_METHOD(EventStock, BuildHelpYourself);
+ZVS_DECLARE_METHOD(EventStock, BuildHelpYourselfWin);
+ZVS_DECLARE_METHOD(EventStock, BuildYouDied);
+ZVS_DECLARE_METHOD(EventStock, BuildYouDiedChadEdition);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseCactus);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseCutHp);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -196,6 +223,33 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildTowerFree);
     Call(m::EventStock::BuildTowerFour);
     Call(m::EventStock::BuildTowerFive);
+    Call(m::EventStock::BuildTowerSix);
+    Call(m::EventStock::BuildTowerSeven);
+    Call(m::EventStock::BuildExcalibur);
+    Call(m::EventStock::BuildExcaliburPartTwo);
+    Call(m::EventStock::BuildMushroomsEverywhere);
+    Call(m::EventStock::BuildHowMuchDoYouWant);
+    Call(m::EventStock::BuildProfitDeal);
+    Call(m::EventStock::BuildDevConsole);
+    Call(m::EventStock::BuildPotionSeller);
+    Call(m::EventStock::BuildMushroomsEverywhereAgain);
+    Call(m::EventStock::BuildBloodsucker4000);
+    Call(m::EventStock::BuildFreeLoot);
+    Call(m::EventStock::BuildClawMachine);
+    Call(m::EventStock::BuildClawMachineWin);
+    Call(m::EventStock::BuildSurgialtron9000);
+    Call(m::EventStock::BuildSurgialtron9000Win);
+    Call(m::EventStock::BuildDynamitesCart);
+    Call(m::EventStock::BuildKungFuMaster);
+    Call(m::EventStock::BuildKungFuMasterWin);
+    Call(m::EventStock::BuildBombBand);
+    Call(m::EventStock::BuildBombBandWin);
+    Call(m::EventStock::BuildHelpYourself);
+    Call(m::EventStock::BuildHelpYourselfWin);
+    Call(m::EventStock::BuildYouDied);
+    Call(m::EventStock::BuildYouDiedChadEdition);
+    Call(m::EventStock::BuildCurseCactus);
+    Call(m::EventStock::BuildCurseCutHp);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.

@@ -72,8 +72,8 @@ TEST_F(EventPageTest, InitKeepsTheStartFunctionUnlessOneIsGiven) {
 }
 
 TEST_F(EventPageTest, SetIdRegistersThePageInItsTablesPoolGrowingItWhenNeeded) {
+    // The pool starts at 64 entries; ids past them grow it.
     const Value pool = table.Get()[v<"AllArray">];
-    // The pool starts at 64 entries and grows with the events' ids past them.
     EXPECT_GE(pool.Length(), 64);
     // An id no event is given keeps its noone.
     EXPECT_EQ(Text(pool[7]), "-4");

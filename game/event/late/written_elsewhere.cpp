@@ -1,0 +1,10 @@
+// Members these events read that areas not built yet write: declared once here, so that the
+// start-up name check knows them; each line goes when its writer lands.
+#include "runner/script/game_api/game_api.h"
+
+namespace event::late_written_elsewhere {
+
+// The enemy stocks bind the fighters the events put in fights.
+const zvs::WrittenElsewhere kByEnemies{"EnemyMushroomGun"};
+
+}  // namespace event::late_written_elsewhere
