@@ -244,6 +244,8 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
+    // The cell caches follow the handler table: one handler per instruction and the end's null.
+    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
     return true;
 }
 

@@ -301,6 +301,24 @@ inline bool Plain(const RValue& v) {
     return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
 }
 
+// The own cell of id in object, through the running instruction's cell cache. The stamp and the id
+// together name the cell, so an entry another instruction left answers rightly too.
+inline RValue* CachedCell(const VMExec* ctx, QZObjectBase* object, int32_t id) {
+    VariableMap* map = object->variables;
+    if (!map || object->slots || !ctx->cells) [[unlikely]]
+        return object->FindVariable(id);
+    VMCellCache& entry = ctx->cells[ctx->ordinal - 1];
+    const uint64_t stamp = map->Stamp();
+    if (entry.stamp == stamp && entry.id == id) return entry.cell;
+    RValue* cell = map->Find(id);
+    if (cell) {
+        entry.stamp = stamp;
+        entry.cell = cell;
+        entry.id = id;
+    }
+    return cell;
+}
+
 // The references that name one cell at once: the scope in the immediate, no index, no building.
 inline bool DirectReference(uint32_t ref) {
     constexpr uint32_t kShape = VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX | VREF_ARRAY_BUILD | VREF_INSTANCE_SCOPE;
@@ -324,7 +342,7 @@ inline RValue* PlainCell(const VMExec* ctx, int32_t scope, int32_t id) {
         }
         default: return nullptr;
     }
-    RValue* cell = object ? object->FindVariable(id) : nullptr;
+    RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
     return cell && Plain(*cell) ? cell : nullptr;
 }
 
@@ -444,7 +462,7 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
 namespace vm_stack_ops_cpp {
 
 uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, const char* format, bool global) {
-    RValue* cell = object ? object->FindVariable(id) : nullptr;
+    RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
     sp -= 16;
     auto* slot = reinterpret_cast<RValue*>(sp);
     if (!cell || cell->Kind() == VALUE_UNSET) {
@@ -747,7 +765,7 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     if (ctx->locals && index == ARRAY_NO_INDEX) {
         // A number over a number (the common write of a loop): nothing to count, release or
         // report to the collector, so the cell takes the value as it is.
-        RValue* cell = ctx->locals->FindVariable(int32_t(ref & VREF_ID_MASK));
+        RValue* cell = CachedCell(ctx, ctx->locals, int32_t(ref & VREF_ID_MASK));
         if (cell && Plain(*cell) && Plain(*value)) {
             *cell = *value;
             return sp + 16;
