@@ -1,7 +1,7 @@
 // EventStock: the run's table of neutral events, made once by the level builder. Its pool
 // (AllArray, 64 entries of noone at first) holds the first page of every event the levels draw,
 // by id; each event is a member holding its pages. The events are built in the order below, one
-// builder each (their own files).
+// builder each (their own files, first/ and second/).
 #include "runner/script/game_api/game_api.h"
 
 namespace event {
@@ -33,6 +33,43 @@ ZVS_DECLARE_METHOD(EventStock, BuildTentacles);
 ZVS_DECLARE_METHOD(EventStock, BuildSplinter);
 ZVS_DECLARE_METHOD(EventStock, BuildSplinterDefeated);
 ZVS_DECLARE_METHOD(EventStock, BuildSewersEnd);
+ZVS_DECLARE_METHOD(EventStock, BuildNFT);
+ZVS_DECLARE_METHOD(EventStock, BuildNFTLoot);
+ZVS_DECLARE_METHOD(EventStock, BuildNFTScam);
+ZVS_DECLARE_METHOD(EventStock, BuildGunGuy);
+ZVS_DECLARE_METHOD(EventStock, BuildPowerupForGold);
+ZVS_DECLARE_METHOD(EventStock, BuildRPG);
+ZVS_DECLARE_METHOD(EventStock, BuildCasino);
+ZVS_DECLARE_METHOD(EventStock, BuildGunGuyTeacher);
+ZVS_DECLARE_METHOD(EventStock, BuildSheeps);
+ZVS_DECLARE_METHOD(EventStock, BuildBandits);
+ZVS_DECLARE_METHOD(EventStock, BuildBanditDefeated);
+ZVS_DECLARE_METHOD(EventStock, BuildDarkTown);
+ZVS_DECLARE_METHOD(EventStock, BuildChurchEnter);
+ZVS_DECLARE_METHOD(EventStock, BuildFuckDeck);
+ZVS_DECLARE_METHOD(EventStock, BuildPursuit);
+ZVS_DECLARE_METHOD(EventStock, BuildTwoArtifacts);
+ZVS_DECLARE_METHOD(EventStock, BuildCandyTrap);
+ZVS_DECLARE_METHOD(EventStock, BuildChangeRarity);
+ZVS_DECLARE_METHOD(EventStock, BuildGetCardBuff);
+ZVS_DECLARE_METHOD(EventStock, BuildCactus);
+ZVS_DECLARE_METHOD(EventStock, BuildReduceMaxHpIncreaseDamage);
+ZVS_DECLARE_METHOD(EventStock, BuildOneHp);
+ZVS_DECLARE_METHOD(EventStock, BuildGameBreak);
+ZVS_DECLARE_METHOD(EventStock, BuildSummonGoblin);
+ZVS_DECLARE_METHOD(EventStock, BuildBlockGettingCards);
+ZVS_DECLARE_METHOD(EventStock, BuildSpeedRunner);
+ZVS_DECLARE_METHOD(EventStock, BuildFreePet);
+ZVS_DECLARE_METHOD(EventStock, BuildCatBite);
+ZVS_DECLARE_METHOD(EventStock, BuildBumCage);
+ZVS_DECLARE_METHOD(EventStock, BuildBait);
+ZVS_DECLARE_METHOD(EventStock, BuildMutanotron3000);
+ZVS_DECLARE_METHOD(EventStock, BuildBloodsucker3000);
+ZVS_DECLARE_METHOD(EventStock, BuildDeckDestroyer);
+ZVS_DECLARE_METHOD(EventStock, BuildSellingSoul);
+ZVS_DECLARE_METHOD(EventStock, BuildGoblinGuild);
+ZVS_DECLARE_METHOD(EventStock, BuildConeGuild);
+ZVS_DECLARE_METHOD(EventStock, BuildBigCage);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -66,6 +103,43 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildSplinter);
     Call(m::EventStock::BuildSplinterDefeated);
     Call(m::EventStock::BuildSewersEnd);
+    Call(m::EventStock::BuildNFT);
+    Call(m::EventStock::BuildNFTLoot);
+    Call(m::EventStock::BuildNFTScam);
+    Call(m::EventStock::BuildGunGuy);
+    Call(m::EventStock::BuildPowerupForGold);
+    Call(m::EventStock::BuildRPG);
+    Call(m::EventStock::BuildCasino);
+    Call(m::EventStock::BuildGunGuyTeacher);
+    Call(m::EventStock::BuildSheeps);
+    Call(m::EventStock::BuildBandits);
+    Call(m::EventStock::BuildBanditDefeated);
+    Call(m::EventStock::BuildDarkTown);
+    Call(m::EventStock::BuildChurchEnter);
+    Call(m::EventStock::BuildFuckDeck);
+    Call(m::EventStock::BuildPursuit);
+    Call(m::EventStock::BuildTwoArtifacts);
+    Call(m::EventStock::BuildCandyTrap);
+    Call(m::EventStock::BuildChangeRarity);
+    Call(m::EventStock::BuildGetCardBuff);
+    Call(m::EventStock::BuildCactus);
+    Call(m::EventStock::BuildReduceMaxHpIncreaseDamage);
+    Call(m::EventStock::BuildOneHp);
+    Call(m::EventStock::BuildGameBreak);
+    Call(m::EventStock::BuildSummonGoblin);
+    Call(m::EventStock::BuildBlockGettingCards);
+    Call(m::EventStock::BuildSpeedRunner);
+    Call(m::EventStock::BuildFreePet);
+    Call(m::EventStock::BuildCatBite);
+    Call(m::EventStock::BuildBumCage);
+    Call(m::EventStock::BuildBait);
+    Call(m::EventStock::BuildMutanotron3000);
+    Call(m::EventStock::BuildBloodsucker3000);
+    Call(m::EventStock::BuildDeckDestroyer);
+    Call(m::EventStock::BuildSellingSoul);
+    Call(m::EventStock::BuildGoblinGuild);
+    Call(m::EventStock::BuildConeGuild);
+    Call(m::EventStock::BuildBigCage);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.

@@ -696,6 +696,19 @@ bool Unfixed(const Value& answer) {
     const Value go = answer[v<"Goto">];
     return go.IsString() && (std::string(go.Chars()) == "Function" || std::string(go.Chars()) == "Stay Here");
 }
+// The key the sweep keeps a page's marks under: its text, but for a page offering a function's
+// choice, its answers' keys, so that pages offering the same answers (a machine used again from
+// each of its outcome pages) share them: the choice is retaken kRetakes times over them all.
+inline std::string MarkKey(const Value& page) {
+    const Value answers = page[v<"Answers">];
+    bool choice = false;
+    std::string keys = "answers";
+    for (Value answer : answers.Elements()) {
+        choice = choice || Unfixed(answer);
+        keys += std::string(" ") + Value(answer[v<"Text">]).String().Chars();
+    }
+    return choice ? keys : std::string(Value(page[v<"Text">]).String().Chars());
+}
 // How often the sweep took answer i of a page (its marks: "Offered", the answers offered when it
 // was last shown, then the times each was taken).
 template <class F>
@@ -708,7 +721,7 @@ int32_t Times(F& f, const Value& marks, int32_t i) {
 // is not fixed taken fewer than kRetakes times; pages an answer leads to are followed.
 template <class F>
 std::string Unfinished(F& f, const Value& taken, const Value& page, std::set<std::string>& visited) {
-    const Value key = page[v<"Text">];
+    const Value key = MarkKey(page).c_str();
     if (!visited.insert(key.Chars()).second) return "";
     if (!f.Call(fn<"variable_struct_exists">, taken, key).AsBool()) return key.Chars();
     const Value marks = f.Call(fn<"variable_struct_get">, taken, key);
@@ -746,12 +759,12 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
     const Value page = oNeutral[v<"Event">];
     if (!page.IsStruct()) return;
     const Value taken = unit[v<"Taken">];
-    const Value key = page[v<"Text">];
+    const Value key = sweep::MarkKey(page).c_str();
     if (!Call(fn<"variable_struct_exists">, taken, key).AsBool()) Call(fn<"variable_struct_set">, taken, key, Struct({}));
     const Value marks = Call(fn<"variable_struct_get">, taken, key);
     const Value answers = page[v<"Answers">];
     Value offered = Call(fn<"array_create">, 0);
-    int32_t fresh = -1, further = -1, onward = -1;
+    int32_t fresh = -1, further = -1, onward = -1, leave = -1;
     for (int32_t i = 0; i < answers.Length(); ++i) {
         const Value answer = answers[i];
         if (Call(fn<"variable_struct_exists">, answer, "AvailableFunc").AsBool() && !answer.Call(v<"AvailableFunc">).AsBool()) continue;
@@ -763,6 +776,7 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
         if (further < 0 && ((Unfixed(answer) && times < kRetakes) || (go.IsStruct() && !Unfinished(*this, taken, go, visited).empty())))
             further = i;
         if (onward < 0 && !(go.IsString() && std::string(go.Chars()) == "Stay Here")) onward = i;
+        if (leave < 0 && go.IsString() && std::string(go.Chars()) == "End") leave = i;
     }
     marks[v<"Offered">] = offered;
     if (offered.Length() == 0) {
@@ -770,7 +784,14 @@ ZVS_FUNCTION_OF(oSweep, InEvent) {
         oNeutral.Call(v<"End">);
         return;
     }
-    const int32_t pick = fresh >= 0 ? fresh : further >= 0 ? further : onward >= 0 ? onward : Value(offered[0]).AsInt32();
+    // A long opening (an event that loops back on itself) leaves at its first way out; the event
+    // is opened again for the work left.
+    const bool longOpening = Value(unit[v<"Answers">]) >= Value(kMostAnswers / 2);
+    const int32_t pick = fresh >= 0                    ? fresh
+                         : longOpening && leave >= 0 ? leave
+                         : further >= 0              ? further
+                         : onward >= 0               ? onward
+                                                     : Value(offered[0]).AsInt32();
     Call(fn<"variable_struct_set">, marks, Format("%d", pick), Times(*this, marks, pick) + 1);
     unit[v<"Answers">] += 1;
     // An answer that may end the event puts a neutral stage after this one, for the next opening

@@ -4,6 +4,7 @@
 // for combo stacks, attack for every kind of card played, and a fight of strength paid with a
 // weak next fight.
 #include "game/card/card_kit.h"
+#include "game/card/chad/chad_steroids.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace card {
@@ -213,21 +214,7 @@ ZVS_FUNCTION_OF(CardSteroidsBuff, Activate) {
     self.Call(v<"SubFightEnd">);
     self[v<"Healed">] = false;
 }
-ZVS_FUNCTION_OF(CardSteroidsBuff, Update) {
-    const Value owner = self[v<"Owner">];
-    const Value stat = owner[v<"Stat">];
-    const Value up = self[v<"Creator">][v<"Up">];
-    Value maxHp = stat[v<"MaxHp">];
-    if (!Value(self[v<"Healed">]).AsBool()) {
-        self[v<"MaxHpAdd">] = up * maxHp.Call(v<"Get">);
-        maxHp[v<"Extra">] += self[v<"MaxHpAdd">];
-        stat[v<"Hp">].Call(v<"Add">, self[v<"MaxHpAdd">]);
-        self[v<"Healed">] = true;
-    }
-    Value(stat[v<"Attack">])[v<"PercentUp">] += up;
-    Value(stat[v<"AttackTime">])[v<"PercentDown">] += up;
-    maxHp[v<"PercentUp">] += up;
-}
+ZVS_FUNCTION_OF(CardSteroidsBuff, Update) { chad::SteroidsBoost(self); }
 ZVS_FUNCTION_OF(CardSteroidsBuff, GetDrawVar) { return spell::kit::Icon(Call(fn<"array_create">, 0), cto::kStrongIcon, kit::kNoFigure); }
 ZVS_FUNCTION_OF(CardSteroidsBuff, PreClear) {
     const Value creator = self[v<"Creator">];

@@ -2,6 +2,7 @@
 // reward, a card for every HpForCard hit points above one with the hero left at one, attack that
 // grows with every attack this fight, and a minute of strength paid with a weakness that stays.
 #include "game/card/card_kit.h"
+#include "game/card/chad/chad_steroids.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace card {
@@ -119,18 +120,7 @@ ZVS_FUNCTION_OF(CardSteroidsTwoBuff, Activate) {
     self[v<"Healed">] = false;
 }
 ZVS_FUNCTION_OF(CardSteroidsTwoBuff, Update) {
-    const Value stat = self[v<"Owner">][v<"Stat">];
-    const Value up = self[v<"Creator">][v<"Up">];
-    Value maxHp = stat[v<"MaxHp">];
-    if (!Value(self[v<"Healed">]).AsBool()) {
-        self[v<"MaxHpAdd">] = up * maxHp.Call(v<"Get">);
-        maxHp[v<"Extra">] += self[v<"MaxHpAdd">];
-        stat[v<"Hp">].Call(v<"Add">, self[v<"MaxHpAdd">]);
-        self[v<"Healed">] = true;
-    }
-    Value(stat[v<"Attack">])[v<"PercentUp">] += up;
-    Value(stat[v<"AttackTime">])[v<"PercentDown">] += up;
-    maxHp[v<"PercentUp">] += up;
+    chad::SteroidsBoost(self);
     self[v<"Time">] -= Global()[v<"TimeCoefficient">];
     if (Value(self[v<"Time">]) <= 0) self.Call(v<"End">);
 }

@@ -1,6 +1,7 @@
 #include "tests/game/event/first/event_world.h"
 
 #include <cstdio>
+#include <string>
 
 #include "game/objects.h"
 
@@ -63,7 +64,19 @@ ZVS_EVENT(EventTestNeutral, Create, 0) {
     self[v<"Event">] = noone;
     self[v<"Activate">] = Method(m::EventTestNeutral::Activate);
 }
-ZVS_EVENT(EventTestGiver, Create, 0) { self[v<"Cards">] = New(script<"List">); }
+ZVS_FUNCTION_OF(EventTestGiver, AddGear) { Note("gear"); }
+ZVS_EVENT(EventTestGiver, Create, 0) {
+    self[v<"Cards">] = New(script<"List">);
+    self[v<"AddGear">] = Method(m::EventTestGiver::AddGear);
+}
+ZVS_EVENT(EventTestChangeHero, Create, 0) { self[v<"PrevStructHero">] = noone; }
+ZVS_FUNCTION_OF(EventTestDialogue, ShowDialogue) {
+    std::string said = "dialogue";
+    for (Value line : Value(Arg(0)).Elements()) said += " " + std::string(line.String().Chars());
+    for (Value portrait : Value(Arg(1)).Elements()) said += " " + std::string(portrait.String().Chars());
+    Note(said.c_str());
+}
+ZVS_EVENT(EventTestDialogue, Create, 0) { self[v<"ShowDialogue">] = Method(m::EventTestDialogue::ShowDialogue); }
 
 // The pool's draws by rarity, and the hand's loss of one copy.
 ZVS_FUNCTION_OF(EventTestPool, Rare) { return self.Call(v<"GetCard">, self[v<"CardsRare">]); }
@@ -72,6 +85,7 @@ ZVS_FUNCTION_OF(EventTestPool, Epic) { return self.Call(v<"GetCard">, self[v<"Ca
 ZVS_FUNCTION_OF(EventTestPool, Legendary) { return self.Call(v<"GetCard">, self[v<"CardsLegendary">]); }
 ZVS_FUNCTION_OF(EventTestHand, RemoveCard) {
     const Value card = Arg(0);
+    if (!Value(Arg(1)).IsUndefined() && Value(Arg(1)).AsBool()) card[v<"Number">] = 0;
     card[v<"Number">] -= 1;
     if (Value(card[v<"Number">]) <= Value(0)) Value(objects::oHand[v<"Cards">]).Call(v<"Remove">, card);
 }
@@ -86,6 +100,8 @@ namespace event_world_cpp {
 constexpr int32_t kBuilder = 33;
 constexpr int32_t kNeutral = 35;
 constexpr int32_t kGiver = 12;
+constexpr int32_t kChangeHero = 16;
+constexpr int32_t kDialogue = 37;
 
 std::string Figure(double x) {
     char text[32];
@@ -103,9 +119,11 @@ void EventWorld::SetUp() {
     Object(kBuilder, "LevelControl", {{EVENT_CREATE, 0, "zvs_Object_EventTestBuilder_Create_0"}});
     Object(kNeutral, "oNeutral", {{EVENT_CREATE, 0, "zvs_Object_EventTestNeutral_Create_0"}});
     Object(kGiver, "oCardGiver", {{EVENT_CREATE, 0, "zvs_Object_EventTestGiver_Create_0"}});
+    Object(kChangeHero, "oChangeHero", {{EVENT_CREATE, 0, "zvs_Object_EventTestChangeHero_Create_0"}});
+    Object(kDialogue, "oDialogue", {{EVENT_CREATE, 0, "zvs_Object_EventTestDialogue_Create_0"}});
     ASSERT_TRUE(Object_Link());
     Object_BuildEventLists();
-    for (int32_t object : {kBuilder, kNeutral, kGiver}) top->Call(fn<"instance_create_depth">, 0, 0, 0, object);
+    for (int32_t object : {kBuilder, kNeutral, kGiver, kChangeHero, kDialogue}) top->Call(fn<"instance_create_depth">, 0, 0, 0, object);
     Obj global(GlobalStruct_Get());
     global[v<"EnemyBigMonkey">] = top->Method(script<"EventTestBigMonkey">, Obj());
     global[v<"EnemyRat">] = top->Method(script<"EventTestRat">, Obj());

@@ -5,13 +5,14 @@
 //   out by Layout, whose SetEnemies deals one "Drawn" enemy and SetNeutral the page "Drawn0",
 //   each noted "SetEnemies(<floor>);" / "SetNeutral(<floor>);"), the same level as ThisLevel;
 // - the page runner (oNeutral: Activate notes "show <page's key>;"), the card reward's offer
-//   (oCardGiver.Cards), the sound queue and the meta object's save (noted "sound 205;",
-//   "save 1;");
+//   (oCardGiver.Cards; AddGear noted "gear;"), the sound queue and the meta object's save (noted "sound 205;",
+//   "save 1;"), the hero-change screen (oChangeHero.PrevStructHero, noone) and the dialogue box
+//   (ShowDialogue noted "dialogue <each text> <each portrait>;");
 // - the pool: the whole pool's draw deals "Plain", then cards of tags 5, 6, 8, 10, 11, 13, 15,
 //   17, 20, 21 and 23 named "Tag<n>"; the lists CardsArmor, CardsDodge, CardsAttack, CardsBase
 //   and CardsDefend deal "Armor", "Dodge", "Attack", "Base" and "Defend"; GetRareCard to
 //   GetLegendaryCard deal "Rare", "Mythical", "Epic" and "Legendary"; the hand's RemoveCard takes
-//   one copy (Number) away;
+//   one copy (Number) away, or the whole card when its second argument is true;
 // - the artifact and gear catalogues: the entries the events name, each making a test item that
 //   only holds its name (WeaponShowel at rarity 3, WeaponNinjaTurtle locked); the hero's three
 //   gear slots hold the empty placeholders;
