@@ -294,6 +294,7 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
 }
 
 uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed);
+uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx);
 
 // A value with nothing to count or release, which no accessor or owned pointer stands behind.
 inline bool Plain(const RValue& v) {
@@ -461,7 +462,8 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
 
 namespace vm_stack_ops_cpp {
 
-uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, const char* format, bool global) {
+[[gnu::noinline]] uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, const char* format,
+                                   bool global) {
     RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
     sp -= 16;
     auto* slot = reinterpret_cast<RValue*>(sp);
@@ -482,6 +484,13 @@ uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, co
 uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
+    // A plain value is copied here, without the general push's frame (its errors and references).
+    if (QZObjectBase* locals = ctx->locals) [[likely]]
+        if (const RValue* cell = CachedCell(ctx, locals, int32_t(ref & VREF_ID_MASK)); cell && Plain(*cell)) {
+            sp -= 16;
+            std::memcpy(sp, static_cast<const void*>(cell), 16);
+            return sp;
+        }
     return PushCell(sp, ctx, ctx->locals, int32_t(ref & VREF_ID_MASK), "local variable %s(%d) not set before reading it.",
                     false);
 }
@@ -771,6 +780,14 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
             return sp + 16;
         }
     }
+    return PopLocalSlow(ref, index, value, ctx);
+}
+
+namespace vm_stack_ops_cpp {
+
+// Every other write of a local: through the object's own rules, the value's reference released.
+[[gnu::noinline]] uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(value);
     if (ctx->locals) {
         GCOwnerScope owner(ctx->locals);
         g_ArrayIndexError.pending = false;
@@ -782,6 +799,8 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     value->Free();
     return sp + 16;
 }
+
+}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     if (word >= 0xFF000000u) return DoBreak(word, sp, operand, ctx);
