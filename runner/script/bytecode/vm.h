@@ -110,6 +110,16 @@ struct VMCallFrame {
 static_assert(sizeof(VMCallFrame) == 120, "the call frame is 120 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
 
+// A cell an instruction found by id in an object's variable map, with the map's stamp: while the
+// stamp is unchanged that id still leads to that cell, so a loop reading the same variable skips
+// the map's lookup. One entry per instruction of a prepared buffer (after its handler table).
+struct VMCellCache {
+    uint64_t stamp;  // 0: empty (no map has stamp 0)
+    RValue* cell;
+    int32_t id;
+    int32_t reserved;
+};
+
 // The execution context of one run (VM_ExecuteCode), on the native stack of its caller.
 struct VMExec {
     VMExec* inner = nullptr;
@@ -136,6 +146,7 @@ struct VMExec {
     int32_t instrStart = 0;
     VMHandler* handlers = nullptr;
     int32_t* wordToOrdinal = nullptr;
+    VMCellCache* cells = nullptr;
     int32_t savedInt = 0;
     // Where the running call's own stack begins: nothing may be popped past it.
     uint8_t* floor = nullptr;

@@ -153,7 +153,11 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     }
     VMEndItems ends;
     if (!VM_Verify(buffer->code, buffer->size, &ends)) return false;
-    auto* handlers = static_cast<VMHandler*>(CodeMain_Alloc(sizeof(VMHandler) * size_t(count + 1)));
+    // The handler table, then the instructions' cell caches (empty), in one block.
+    const size_t handlerBytes = sizeof(VMHandler) * size_t(count + 1);
+    auto* block = static_cast<uint8_t*>(CodeMain_Alloc(handlerBytes + sizeof(VMCellCache) * size_t(count + 1)));
+    std::memset(block + handlerBytes, 0, sizeof(VMCellCache) * size_t(count + 1));
+    auto* handlers = reinterpret_cast<VMHandler*>(block);
     auto* map = static_cast<int32_t*>(CodeMain_Alloc(sizeof(int32_t) * size_t(buffer->size / 4 + 1)));
     for (int32_t i = 0; i <= buffer->size / 4; ++i) map[i] = -1;
     int32_t ordinal = 0;

@@ -239,11 +239,14 @@ void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
 // The code of the context becomes buffer's; false when the buffer is refused.
 bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
     ctx->buffer = buffer;
-    if (!buffer || !VMBuffer_Prepare(buffer)) return false;
+    // Prepared once: every call and return comes back here, and only the first pays the call.
+    if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer))) return false;
     ctx->bytes = buffer->code;
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
+    // The cell caches follow the handler table: one handler per instruction and the end's null.
+    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
     return true;
 }
 

@@ -294,11 +294,30 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
 }
 
 uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed);
+uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx);
 
 // A value with nothing to count or release, which no accessor or owned pointer stands behind.
 inline bool Plain(const RValue& v) {
     const uint32_t k = v.Kind();
     return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
+}
+
+// The own cell of id in object, through the running instruction's cell cache. The stamp and the id
+// together name the cell, so an entry another instruction left answers rightly too.
+inline RValue* CachedCell(const VMExec* ctx, QZObjectBase* object, int32_t id) {
+    VariableMap* map = object->variables;
+    if (!map || object->slots || !ctx->cells) [[unlikely]]
+        return object->FindVariable(id);
+    VMCellCache& entry = ctx->cells[ctx->ordinal - 1];
+    const uint64_t stamp = map->Stamp();
+    if (entry.stamp == stamp && entry.id == id) return entry.cell;
+    RValue* cell = map->Find(id);
+    if (cell) {
+        entry.stamp = stamp;
+        entry.cell = cell;
+        entry.id = id;
+    }
+    return cell;
 }
 
 // The references that name one cell at once: the scope in the immediate, no index, no building.
@@ -324,7 +343,7 @@ inline RValue* PlainCell(const VMExec* ctx, int32_t scope, int32_t id) {
         }
         default: return nullptr;
     }
-    RValue* cell = object ? object->FindVariable(id) : nullptr;
+    RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
     return cell && Plain(*cell) ? cell : nullptr;
 }
 
@@ -443,8 +462,9 @@ uint8_t* DoPushImmediate(uint32_t word, uint8_t* sp, const uint8_t*, VMExec*) {
 
 namespace vm_stack_ops_cpp {
 
-uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, const char* format, bool global) {
-    RValue* cell = object ? object->FindVariable(id) : nullptr;
+[[gnu::noinline]] uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, const char* format,
+                                   bool global) {
+    RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
     sp -= 16;
     auto* slot = reinterpret_cast<RValue*>(sp);
     if (!cell || cell->Kind() == VALUE_UNSET) {
@@ -464,6 +484,13 @@ uint8_t* PushCell(uint8_t* sp, VMExec* ctx, QZObjectBase* object, int32_t id, co
 uint8_t* DoPushLocal(uint32_t, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
+    // A plain value is copied here, without the general push's frame (its errors and references).
+    if (QZObjectBase* locals = ctx->locals) [[likely]]
+        if (const RValue* cell = CachedCell(ctx, locals, int32_t(ref & VREF_ID_MASK)); cell && Plain(*cell)) {
+            sp -= 16;
+            std::memcpy(sp, static_cast<const void*>(cell), 16);
+            return sp;
+        }
     return PushCell(sp, ctx, ctx->locals, int32_t(ref & VREF_ID_MASK), "local variable %s(%d) not set before reading it.",
                     false);
 }
@@ -747,12 +774,20 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     if (ctx->locals && index == ARRAY_NO_INDEX) {
         // A number over a number (the common write of a loop): nothing to count, release or
         // report to the collector, so the cell takes the value as it is.
-        RValue* cell = ctx->locals->FindVariable(int32_t(ref & VREF_ID_MASK));
+        RValue* cell = CachedCell(ctx, ctx->locals, int32_t(ref & VREF_ID_MASK));
         if (cell && Plain(*cell) && Plain(*value)) {
             *cell = *value;
             return sp + 16;
         }
     }
+    return PopLocalSlow(ref, index, value, ctx);
+}
+
+namespace vm_stack_ops_cpp {
+
+// Every other write of a local: through the object's own rules, the value's reference released.
+[[gnu::noinline]] uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx) {
+    uint8_t* sp = reinterpret_cast<uint8_t*>(value);
     if (ctx->locals) {
         GCOwnerScope owner(ctx->locals);
         g_ArrayIndexError.pending = false;
@@ -764,6 +799,8 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     value->Free();
     return sp + 16;
 }
+
+}  // namespace vm_stack_ops_cpp
 
 uint8_t* DoPopNull(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     if (word >= 0xFF000000u) return DoBreak(word, sp, operand, ctx);

@@ -97,10 +97,13 @@ Tables& T() {
     return *g_tables;
 }
 
+uint32_t g_nameChanges = 0;
+
 // Records a named variable at position in the dynamic list and the map.
 int32_t RegisterNamed(int32_t position, const char* name) {
     Tables& t = T();
     if (!t.dynamic.Store(position, name)) return -1;
+    ++g_nameChanges;
     t.ids.Insert(t.dynamic.names[position], kNamedVariableBase + position);
     return kNamedVariableBase + position;
 }
@@ -130,6 +133,7 @@ int32_t FreePosition() {
 
 void Variable_InitTables(int32_t globalCount, int32_t dynamicCapacity, int32_t) {
     Tables& t = T();
+    ++g_nameChanges;
     t.ids.Clear();
     t.compiledIndex.Clear();
     t.globals.Free();
@@ -207,6 +211,8 @@ int32_t Variable_FindId(QZObjectBase*, const char* name) { return Variable_FindI
 int32_t Variable_FindId(const char* name) { return Variable_FindIdByName(name); }
 
 int32_t Variable_FindIdByName(const char* name) { return name ? MappedId(name) : -1; }
+
+uint32_t Variable_NameChanges() { return g_nameChanges; }
 
 const char* Variable_GetName(int32_t, int32_t id) {
     if (id < kNamedVariableBase) return BuiltinVar_GetName(id);

@@ -38,6 +38,9 @@ int32_t Variable_GetIdForName(QZObjectBase* object, const char* name);
 // The id of a registered name, or -1; these never register.
 int32_t Variable_FindId(QZObjectBase* object, const char* name);
 int32_t Variable_FindIdByName(const char* name);
+// Changes with every name the map gains or loses: a caller that found a name missing need not
+// look again while it stays the same.
+uint32_t Variable_NameChanges();
 // The same two lookups for runtime code with no object at hand.
 int32_t Variable_GetIdForName(const char* name);
 int32_t Variable_FindId(const char* name);

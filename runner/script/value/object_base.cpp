@@ -52,8 +52,14 @@ bool IsStringOrArray(const RValue& cell) {
 }
 
 // The id of a name the runtime looks up often; resolved once the name is known (ids never change).
-int32_t CachedId(int32_t& cache, const char* name) {
-    if (cache < 0) cache = Variable_FindId(name);
+// A missing name is looked up again only once names have changed: every struct freed asks for
+// "dispose", which most games never name.
+int32_t CachedId(int32_t& cache, uint32_t& missedAt, const char* name) {
+    if (cache >= 0) return cache;
+    const uint32_t changes = Variable_NameChanges();
+    if (missedAt == changes + 1) return -1;
+    cache = Variable_FindId(name);
+    if (cache < 0) missedAt = changes + 1;
     return cache;
 }
 
@@ -217,7 +223,8 @@ void QZObjectBase::FreeNow(QZObjectBase* object, bool keepSmallMap) {
     }
     if (object->objectKind == OBJECT_KIND_STRUCT && g_CodeServices.methodCallOnSelf) {
         static int32_t disposeId = -1;
-        int32_t id = CachedId(disposeId, "dispose");
+        static uint32_t disposeMissed = 0;
+        int32_t id = CachedId(disposeId, disposeMissed, "dispose");
         RValue* handler = nullptr;
         for (QZObjectBase* level = object; id >= 0 && level && !handler; level = level->prototype)
             handler = level->FindVariable(id);
@@ -385,8 +392,9 @@ void QZObjectBase::DetachWeakRefs() {
 
 RValue* QZObjectBase::GetDisposeHandler() {
     static int32_t disposeId = -1;
+    static uint32_t disposeMissed = 0;
     if (!g_GameRunning) return nullptr;
-    int32_t id = CachedId(disposeId, "@@Dispose@@");
+    int32_t id = CachedId(disposeId, disposeMissed, "@@Dispose@@");
     if (id < 0) return nullptr;
     RValue* cell = FindVariable(id);
     return cell && cell->Kind() == VALUE_OBJECT && cell->obj ? cell : nullptr;

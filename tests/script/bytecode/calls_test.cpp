@@ -165,6 +165,29 @@ recurse:
     push.v outer.0
     mul.v.v
     ret.v
+)", 1},
+          // Its local read again after the call: each call's own, though the same instruction
+          // has just read another call's.
+          {"SumDown", R"(
+    push.v outer.0
+    pop.v.v local.$n
+    pushloc local.$n
+    push.d 1
+    conv.d.v
+    set.v.v v=2
+    bf recurse
+    push.d 1
+    conv.d.v
+    ret.v
+recurse:
+    pushloc local.$n
+    push.d 1
+    conv.d.v
+    sub.v.v
+    call.i $SumDown 1
+    pushloc local.$n
+    add.v.v
+    ret.v
 )", 1}});
     struct Case { std::string program; std::string expected; };
     const Case cases[] = {
@@ -174,6 +197,7 @@ recurse:
         {"call.i $Nothing 0\nret.v", "real 0"},
         {"call.i $Leave 0\nret.v", "undefined"},
         {"push.d 10\nconv.d.v\ncall.i $Fact 1\nret.v", "real 3628800"},
+        {"push.d 4\nconv.d.v\ncall.i $SumDown 1\nret.v", "real 10"},
         // Deep recursion inside one run grows the value stack.
         {"push.d 3000\nconv.d.v\ncall.i $Fact 1\npushi 0\nconv.i.v\nset.v.v v=6\nret.b", "bool 1"},
         {"push.d " + std::to_string(ScriptId("Nothing")) + "\nconv.d.v\ncall.i 499999 1\nret.v", "real 0"},

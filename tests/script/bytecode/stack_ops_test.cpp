@@ -1,5 +1,6 @@
 // Push, pop and duplicate: variables by the scope of the reference (locals, globals, self, a
 // target value, keyed access), the fast forms, the duplicate and swap forms, and the errors.
+#include "runner/script/value/rvalue_pool.h"
 #include "tests/script/bytecode/bytecode_fixture.h"
 
 namespace bytecode_test {
@@ -214,6 +215,36 @@ TEST_F(StackOps, DirectReferencesAnswerAsTheScopeRules) {
                   "real 2");
     }
     for (RValue v : held) v.Free();
+}
+
+// One instruction reading a member of several structs in turn, and of one struct whose member was
+// deleted and made again in between, reads each time the cell that holds the member now.
+TEST_F(StackOps, TheSameReadFollowsTheStructAndItsMembers) {
+    CCode* read = Code("push.v self.$x\nret.v");
+    CCode* readFast = Code("push.v outer.0\npop.v.v self.$x\npush.v self.$x\nret.v", "test", 1);
+    auto structWith = [](double x) {
+        QZObjectBase* s = NewStruct();
+        RValue v = Real(x);
+        s->GetOrCreateVariable(Variable_GetIdForName("x"))->CopyInto(v);
+        return s;
+    };
+    QZObjectBase* a = structWith(1);
+    QZObjectBase* b = structWith(2);
+    EXPECT_EQ(RunCode(read, {}, a).result, "real 1");
+    EXPECT_EQ(RunCode(read, {}, b).result, "real 2");
+    // Taken out of the map as the struct member removal does: the cell goes back to its pool.
+    RValue* removed = a->variables->Remove(Variable_GetIdForName("x"));
+    ASSERT_NE(removed, nullptr);
+    removed->Free();
+    removed->InitUndefined();
+    RValuePool_Return(removed);
+    const Outcome gone = RunCode(read, {}, a);
+    EXPECT_EQ(gone.error, "Variable self.x(" + Id("x") + ", -2147483648) not set before reading it.") << gone.result;
+    a->GetOrCreateVariable(Variable_GetIdForName("x"))->CopyInto(Real(3));
+    EXPECT_EQ(RunCode(read, {}, a).result, "real 3");
+    EXPECT_EQ(RunCode(readFast, {Real(4)}, a).result, "real 4");
+    EXPECT_EQ(RunCode(readFast, {Real(5)}, b).result, "real 5");
+    EXPECT_EQ(RunCode(read, {}, a).result, "real 4");
 }
 
 }  // namespace bytecode_test
