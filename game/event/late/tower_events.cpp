@@ -13,7 +13,8 @@ constexpr int32_t kTowerSevenId = 89;
 constexpr int32_t kPages = 9;
 }  // namespace tower_events_cpp
 
-ZVS_FUNCTION_OF(EventStock, TowerReroll) { kit::Hero()[v<"Stat">][v<"CardReroll">].Call(v<"Add">, 1); }
+// One card reroll more: the same start as the earlier tower events' (third/tower_events.cpp).
+ZVS_DECLARE_METHOD(EventStock, TowerReroll);
 ZVS_FUNCTION_OF(EventStock, TowerTake) { kit::Hero()[v<"Stat">][v<"CardTake">].Call(v<"Add">, 1); }
 ZVS_FUNCTION_OF(EventStock, TowerThreeDraws) { kit::Draw(3); }
 
