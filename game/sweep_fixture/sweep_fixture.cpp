@@ -618,6 +618,7 @@ ZVS_FUNCTION_OF(oSweep, Prepare) {
     
     }
     self[v<"Joined">] = Call(fn<"array_create">, 0);
+    self[v<"PreparedHero">] = Fight[v<"Hero">];
     if (use == Use::kEnemies && enemies.Call(v<"Length">) > Value(0)) {
         LevelControl[v<"CurrentEvent">][v<"Enemies">] = enemies;
         LevelControl.Call(v<"NextEnemy">);
@@ -634,6 +635,12 @@ ZVS_FUNCTION_OF(oSweep, AtReward) {
             if (use == Use::kItems) Call(m::oSweep::TakeOff);
             Call(m::oSweep::Ok);
             if (!Call(m::oSweep::NextUnit).AsBool()) return;
+            // An enemy that turned the knight into another hero leaves a run the next enemy is
+            // not fought in as the knight: a fresh run for it.
+            if (use == Use::kEnemies && !(Value(Fight[v<"Hero">]) == Value(self[v<"PreparedHero">]))) {
+                Call(m::oSweep::Restart, kKnight, self[v<"Level">]);
+                return;
+            }
         }
         Call(m::oSweep::Prepare);
         self[v<"Step">] = 1;
