@@ -85,6 +85,9 @@ ZVS_FUNCTION_OF(oAutoplay, List) {
     const Value levels = Value(Meta[v<"Levels">][v<"All">]).Call(v<"GetArray">);
     for (Value level : levels.Elements())
         if (Value(level[v<"Level">]).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + level[v<"Name">]);
+    // The dark tutorial stands outside the map's list until eight levels are completed.
+    const Value dark = Meta[v<"Levels">][v<"DarkTutorial">];
+    if (Value(dark[v<"Level">]).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + dark[v<"Name">]);
     const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
     for (Value hero : heroes.Elements())
         if (Call(m::oAutoplay::HeroWritten, hero).AsBool()) ShowDebugMessage(Value("autoplay: hero ") + hero[v<"Name">]);
