@@ -134,8 +134,9 @@ Report Play(const Options& o) {
     report.hero = o.hero;
     report.seed = o.seed;
     game_harness::GameHarness harness;
-    // A save that has finished the tutorial with the hero and the level open, in a window of its own size:
-    // the player's run starts from the hub and leaves no trace in anyone's save.
+    // A save that has finished the tutorial with the hero unlocked and the level open, in a
+    // window of its own size: the player's run starts from the hub and leaves no trace in anyone's
+    // save.
     harness.WindowSettings(910, 512);
     // The dark tutorial stands on the map, in the tutorial's place, once eight levels are completed.
     std::string progress = "\"" + o.level + "Available\":3.0";
