@@ -130,12 +130,13 @@ enum VMOpKind : uint32_t {
     // Arithmetic by the right operand's type (a value, a double, an int32), checked when decoded.
     VK_ADD_V, VK_ADD_D, VK_ADD_I, VK_SUB_V, VK_SUB_D, VK_SUB_I, VK_MUL_V, VK_MUL_D, VK_MUL_I, VK_DIV_V, VK_DIV_D,
     VK_DIV_I,
-    // Runs of instructions that start with a local's push, done at once: a local copied into a
-    // local; a number added to a local; a local compared with a constant or a local, then a
-    // branch on the answer. The instructions of the run keep their own forms after the first
+    // Runs of instructions that start with a push of a local or a member, done at once: a local
+    // copied into a local; a number added to a local or to a member; a local compared with a
+    // constant or a local, then a branch on the answer; a local and a constant added, taken,
+    // multiplied or divided. The instructions of the run keep their own forms after the first
     // (a branch may land inside it), and a value outside the run's plain case takes the first
     // instruction's own case.
-    VK_MOVLOC, VK_INCLOC, VK_CMPBR_K, VK_CMPBR_L,
+    VK_MOVLOC, VK_INCLOC, VK_CMPBR_K, VK_CMPBR_L, VK_INCREF, VK_LOCADDK, VK_LOCSUBK, VK_LOCMULK, VK_LOCDIVK,
     VK_COUNT
 };
 

@@ -268,29 +268,43 @@ bool ConstantOf(const VMOp& push, int32_t nibble, double* out) {
 
 // Marks the runs the loop does at once (their first instruction's kind changes; the others stay).
 void Fuse(VMOp* ops, int32_t count) {
+    // The operation of a typed arithmetic kind: 0 add, 1 sub, 2 mul, 3 div; -1 for other kinds.
+    auto operation = [](const VMOp& op) {
+        return op.kind >= VK_ADD_V && op.kind <= VK_DIV_I ? int32_t(op.kind - VK_ADD_V) / 3 : -1;
+    };
+    const VMOp none{};  // past the end: a handler's kind, which no run takes
     for (int32_t k = 0; k + 1 < count; ++k) {
         VMOp& first = ops[k];
-        if (first.kind != VK_PUSHLOC) continue;
         const VMOp& second = ops[k + 1];
+        const VMOp& third = k + 2 < count ? ops[k + 2] : none;
+        const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
+        const int32_t op = operation(third);
+        double constant;
+        if (first.kind == VK_PUSHREF) {
+            if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
+                fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
+                first.kind = VK_INCREF;
+                first.constant = op == 0 ? constant : -constant;
+            }
+            continue;
+        }
+        if (first.kind != VK_PUSHLOC) continue;
         if (second.kind == VK_POPLOC) {
             first.kind = VK_MOVLOC;
-            continue;
-        }
-        if (k + 3 >= count) continue;
-        const VMOp& third = ops[k + 2];
-        const VMOp& fourth = ops[k + 3];
-        double constant;
-        const bool add = third.kind >= VK_ADD_V && third.kind <= VK_ADD_I;
-        const bool sub = third.kind >= VK_SUB_V && third.kind <= VK_SUB_I;
-        if ((add || sub) && fourth.kind == VK_POPLOC && fourth.operand == first.operand &&
-            ConstantOf(second, VM_Type1(third.word), &constant)) {
+        } else if ((op == 0 || op == 1) && fourth.kind == VK_POPLOC && fourth.operand == first.operand &&
+                   ConstantOf(second, VM_Type1(third.word), &constant)) {
             first.kind = VK_INCLOC;
-            first.constant = add ? constant : -constant;
-            continue;
-        }
-        if (third.kind == VK_SET && (fourth.kind == VK_BT || fourth.kind == VK_BF)) {
-            if (ConstantOf(second, VM_Type1(third.word), &first.constant)) first.kind = VK_CMPBR_K;
-            else if (second.kind == VK_PUSHLOC && VM_Type1(third.word) == VT_V) first.kind = VK_CMPBR_L;
+            first.constant = op == 0 ? constant : -constant;
+        } else if (third.kind == VK_SET && (fourth.kind == VK_BT || fourth.kind == VK_BF) &&
+                   ConstantOf(second, VM_Type1(third.word), &constant)) {
+            first.kind = VK_CMPBR_K;
+            first.constant = constant;
+        } else if (third.kind == VK_SET && (fourth.kind == VK_BT || fourth.kind == VK_BF) &&
+                   second.kind == VK_PUSHLOC && VM_Type1(third.word) == VT_V) {
+            first.kind = VK_CMPBR_L;
+        } else if (op >= 0 && ConstantOf(second, VM_Type1(third.word), &constant)) {
+            first.kind = VK_LOCADDK + uint32_t(op);
+            first.constant = constant;
         }
     }
 }

@@ -575,7 +575,8 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
         &&op_push8, &&op_conviv, &&op_set, &&op_b, &&op_bt, &&op_bf, &&op_popzv,
         &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
         &&op_div_v, &&op_div_d, &&op_div_i,
-        &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l,
+        &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
+        &&op_locdivk,
     };
     static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
     VMOp* ops;
@@ -616,11 +617,19 @@ op_end:
     goto resume;
 
 op_pushloc:
+    // A set cell is copied, its reference taken (a cell never set is the handler's error).
     if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]
-        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)); cell && VM_Plain(*cell)) {
-            sp -= 16;
-            std::memcpy(sp, static_cast<const void*>(cell), 16);
-            VM_NEXT();
+        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand))) [[likely]] {
+            if (VM_Plain(*cell)) [[likely]] {
+                sp -= 16;
+                std::memcpy(sp, static_cast<const void*>(cell), 16);
+                VM_NEXT();
+            }
+            if (cell->Kind() != VALUE_UNSET) {
+                sp -= 16;
+                reinterpret_cast<RValue*>(sp)->CopyInto(*cell);
+                VM_NEXT();
+            }
         }
     goto op_handler;
 
@@ -763,6 +772,33 @@ op_incloc:
             VM_DISPATCH();
         }
     goto op_pushloc;
+
+op_incref:
+    if (!g_ManagedObjectLock.managedObjectsExist) [[likely]]
+        if (RValue* cell = VM_PlainCell(ctx, &ip->cache, ip->scope, int32_t(ip->operand)); cell && cell->kind == VALUE_REAL) {
+            cell->InitReal(cell->real + ip->constant);
+            ip += 4;
+            VM_DISPATCH();
+        }
+    goto op_pushref;
+
+#define VM_LOCOPK(label, expression)                                                                        \
+    label:                                                                                                 \
+    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]                                \
+        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));              \
+            cell && cell->kind == VALUE_REAL) {                                                            \
+            const double a = cell->real, b = ip->constant;                                                 \
+            sp -= 16;                                                                                      \
+            reinterpret_cast<RValue*>(sp)->InitReal(expression);                                           \
+            ip += 3;                                                                                       \
+            VM_DISPATCH();                                                                                 \
+        }                                                                                                  \
+    goto op_pushloc;
+    VM_LOCOPK(op_locaddk, a + b)
+    VM_LOCOPK(op_locsubk, a - b)
+    VM_LOCOPK(op_locmulk, a * b)
+    VM_LOCOPK(op_locdivk, a / b)
+#undef VM_LOCOPK
 
 op_cmpbr_k:
 op_cmpbr_l:

@@ -35,6 +35,13 @@ TEST_F(Runs, AnswerAsTheirInstructionsOneByOne) {
         "pushloc local.$x\npush.d 2.5\nadd.d.v\npop.v.v local.$x\n" + readBack,
         "pushloc local.$x\npush.d 0.5\nsub.d.v\npop.v.v local.$x\n" + readBack,
     };
+    // a local and a constant, each operation, then a second operation on the answer
+    for (const char* operation : {"add", "sub", "mul", "div"})
+        for (const std::string constant : {"pushi 3\n%s.i.v", "push.i -2\n%s.i.v", "push.d 0.25\n%s.d.v"}) {
+            char text[64];
+            std::snprintf(text, sizeof text, constant.c_str(), operation);
+            bodies.push_back("pushloc local.$x\n" + std::string(text) + "\npushloc local.$y\nsub.v.v\nret.v\n");
+        }
     // a local compared with a constant or a local, each test, then a branch either way
     for (const char* branch : {"bt", "bf"})
         for (int test = 1; test <= 6; ++test)
@@ -47,6 +54,26 @@ TEST_F(Runs, AnswerAsTheirInstructionsOneByOne) {
                 const auto [run, oneByOne] = Both(body, x, y);
                 EXPECT_EQ(run, oneByOne) << body << "x " << Describe(x) << ", y " << Describe(y);
             }
+    for (RValue v : held) v.Free();
+}
+
+// A number added to a member of self, or taken from it, answers as the instructions one by one
+// (the general push of the member keeps the run from forming).
+TEST_F(Runs, AMemberGrowsAsItsInstructionsOneByOne) {
+    const std::vector<RValue> held = {Real(7), Real(NAN), Int32(-3), Int64(5), Bool(true), Undefined(), Str("text")};
+    const int32_t x = Variable_GetIdForName("x");
+    for (const std::string step : {"pushi 1\nadd.i.v", "push.d 2.5\nsub.d.v"})
+        for (const RValue& value : held) {
+            std::string answers[2];
+            for (int general = 0; general < 2; ++general) {
+                QZObjectBase* self = NewStruct();
+                self->GetOrCreateVariable(x)->CopyInto(value);
+                const std::string push = general ? "push.i -1\npush.v @.$x\n" : "push.v self.$x\n";
+                const Outcome o = Run(push + step + "\npop.v.v self.$x\npush.v self.$x\nret.v", {}, self, self);
+                answers[general] = o.error.empty() ? o.result : "error: " + o.error;
+            }
+            EXPECT_EQ(answers[0], answers[1]) << step << " on " << Describe(value);
+        }
     for (RValue v : held) v.Free();
 }
 
