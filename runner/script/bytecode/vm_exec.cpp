@@ -286,18 +286,25 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     const int32_t declared = code->arguments;
     const int32_t extra = declared > argc ? declared - argc : 0;
     const int32_t argsPos = VM_PosOf(ctx, args);
-    uint8_t* sp = VM_Reserve(args, ctx, 16 * extra + int32_t(sizeof(VMCallFrame)) + 64);
-    if (ctx->stopped) return sp;
-    args = VM_AtPos(ctx, argsPos);
+    const int32_t need = 16 * extra + int32_t(sizeof(VMCallFrame)) + 64;
+    if (args - ctx->stack < need + kStackSlack) [[unlikely]] {
+        uint8_t* sp = VM_Reserve(args, ctx, need);
+        if (ctx->stopped) return sp;
+        args = VM_AtPos(ctx, argsPos);
+    } else if (ctx->stopped) [[unlikely]] {
+        return args;
+    }
     if (extra) {
         std::memmove(args - 16 * extra, args, size_t(16 * argc));
         args -= 16 * extra;
         for (int32_t i = argc; i < declared; ++i) reinterpret_cast<RValue*>(args + 16 * i)->InitUndefined();
         argc = declared;
     }
+    // Every field is written below.
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
-    std::memset(static_cast<void*>(frame), 0, sizeof(VMCallFrame));
     frame->marker = kFrameMarker;
+    frame->tryRecord = nullptr;
+    frame->profiled = 0;
     frame->savedPc = ctx->pc;
     frame->savedInt = ctx->savedInt;
     ctx->savedInt = 0;
@@ -402,12 +409,12 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t end
     ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
     // Locals the call does not own were kept by a closure (or belong to its caller): they only
     // leave the container.
-    VM_ReleaseLocals(calleeLocals, calleeOwned);
+    if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
     ctx->locals = frame->savedLocals;
     ctx->localsBorrowed = frame->savedLocalsBorrowed;
     TakeBuffer(ctx, frame->savedBuffer);
     ctx->ordinal = ctx->wordToOrdinal[ctx->pc / 4];
-    VM_FreeTryRecords(frame);
+    if (frame->tryRecord) VM_FreeTryRecords(frame);
     if (frame->argsOwned)
         for (int32_t i = 0; i < calleeArgc; ++i) calleeArgs[i].SetUndefined();
     ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, frame->savedArgsPos));
