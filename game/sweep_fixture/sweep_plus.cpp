@@ -74,7 +74,10 @@ ZVS_FUNCTION_OF(oSweep, PlusUnit) {
     const Value room = g<"room">;
     if (room == Value(kMenuRoom)) {
         if (Value(self[v<"Step">]) == Value(0)) {
+            // The knight's figure, then "Play", with the hub's own controls.
             oHub.Call(v<"Init">);
+            for (Value figure : Value(oHub[v<"ListHeroBtn">]).Call(v<"GetArray">).Elements())
+                if (Value(figure[v<"HeroNumb">]) == Value(0)) figure.Call(v<"ClickFunc">);
             oHub[v<"btn_play">].Call(v<"ClickFunc">);
             self[v<"Step">] = 1;
         }
