@@ -84,8 +84,9 @@ TEST_F(PotionUnlockQuestTest, EachQuestShowsOnlyWhenItsOwnConditionsAllHold) {
         EXPECT_TRUE(Shown(c.quest));
     }
     // The potions being on shows neither the bullet-time nor the ticket quests by itself.
+    TearDown();
+    SetUp();
     PotionsOn();
-    Tickets(0);
     for (const char* quest : {"BulletTimePotion", "EquipPotion", "RerollPotion", "RoboPotion"}) EXPECT_FALSE(Shown(quest)) << quest;
 }
 
