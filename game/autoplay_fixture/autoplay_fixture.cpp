@@ -16,7 +16,8 @@
 // the potion catalogue's entry in the first potion slot with the gold it costs, for the run to
 // buy at its start; "-autoplay-curse <key>" gives the hero that curse when the run begins;
 // "-autoplay-plus" plays in New Game Plus (the hub's Play then starts the mode's first level, and
-// each won level's curse offer is said: "autoplay: curses offered <names>").
+// each won level's curse offer is said: "autoplay: curses offered <names>"). Each banner of the
+// unlock fanfare is said as it comes up: "autoplay: unlock <title> <name>".
 #include <cmath>
 #include <cstdint>
 
@@ -359,6 +360,7 @@ ZVS_EVENT(oAutoplay, Create, 0) {
     self[v<"GiveCurse">] = "";
     self[v<"Plus">] = false;
     self[v<"Given">] = false;
+    self[v<"Banner">] = noone;
     self[v<"Level">] = "";
     self[v<"Hero">] = "";
     self[v<"Seed">] = 0;
@@ -442,6 +444,14 @@ ZVS_EVENT(oAutoplay, Step, 1) {
         if (Value(self[v<"Gesture">]) != noone) {
             self[v<"Gesture">] = noone;
             self[v<"ReadyAt">] = frame + kSettle;
+        }
+    }
+    // Each banner of the unlock fanfare as it comes to the front: what a completed quest gave.
+    if (screen == Value("unlocks")) {
+        const Value front = Value(oUnlocks[v<"Unlocks">]).Call(v<"Find">, 0);
+        if (front.IsStruct() && !(front == Value(self[v<"Banner">]))) {
+            self[v<"Banner">] = front;
+            ShowDebugMessage(Format("autoplay: unlock %s %s", Value(front[v<"Title">]).Chars(), Value(front[v<"Name">]).Chars()));
         }
     }
     const double fps = Call(fn<"game_get_speed">, 0).AsReal();

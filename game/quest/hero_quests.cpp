@@ -1,5 +1,5 @@
 // The hero unlock quests: each unlocks the hero entry of its own name (Available 3) and notices
-// a lost unlock. Their progress: bosses that die, the fractal's or the frog's death, the dark
+// a lost unlock. Their progress: the caged archer freed with the key, bosses that die, the fractal's or the frog's death, the dark
 // town won, a boss fight won in a second and a half, the ticket count, the largest landed hit;
 // or a level completed, seen in the hub. Two hidden ones are set from outside (a level, an event).
 #include "game/quest/quest_kit.h"
@@ -13,6 +13,7 @@ namespace hero_quests_cpp {
 constexpr double kExhaustWindow = 1.5;
 constexpr int32_t kBossStage = 2;
 constexpr int32_t kPetGuyTickets = 10, kSummonerGuyTickets = 5, kEngineerGuyTickets = 20;
+constexpr double kCageChancePerLevel = 0.05;
 }  // namespace hero_quests_cpp
 
 // Shared by every hero quest: the hero entry named as the quest.
@@ -44,6 +45,31 @@ ZVS_FUNCTION_OF(HungryGuyQuest, DeadInBattle) {
 ZVS_FUNCTION_OF(HungryGuyQuest, CompleteFunc) {
     kit::Hook(*this, Value(self),
               {{&v<"Activate">, &m::HeroQuest::SubDeadInBattle}, {&v<"DeadInBattle">, &m::HungryGuyQuest::DeadInBattle}});
+}
+
+// BowGuy: shown once the jungle is won. A fight start rolls (the later the level in the
+// catalogue, the likelier); on success the next card reward offers the key and the level's last
+// stage holds the cage, and the buff ends: one cage a run at most. The key card sets the progress.
+ZVS_FUNCTION_OF(BowGuyQuest, ShowFunc) { return Value(Value(Meta[v<"Levels">][v<"Jungle">][v<"Completed">]) == true); }
+ZVS_FUNCTION_OF(BowGuyQuest, SubEventFightStart) { self.Call(v<"SubEventFightStart">); }
+ZVS_FUNCTION_OF(BowGuyQuest, EventFightStart) {
+    if (!Call(script<"check_chance">, Value(Meta[v<"LevelChosen">]) * hero_quests_cpp::kCageChancePerLevel).AsBool()) return;
+    oCardGiver[v<"Cards">].Call(v<"Add">, Call(script<"CreateCard">, Meta[v<"Cards">][v<"NeutralKey">]));
+    const Value floors = Global()[v<"ThisLevel">][v<"ArrayEvents">];
+    // A level without a floor, a stage or a stage list of enemies gets no cage.
+    if (floors.Kind() == VALUE_ARRAY && floors.Length() > 0) {
+        const Value stages = floors[floors.Length() - 1];
+        const Value count = stages.Call(v<"Length">);
+        if (count > 0) {
+            const Value enemies = stages.Call(v<"Find">, count - 1)[v<"Enemies">];
+            if (enemies.IsStruct()) enemies.Call(v<"Add">, New(script<"EnemyCellBowGuy">));
+        }
+    }
+    self.Call(v<"End">);
+}
+ZVS_FUNCTION_OF(BowGuyQuest, CompleteFunc) {
+    kit::Hook(*this, Value(self),
+              {{&v<"Activate">, &m::BowGuyQuest::SubEventFightStart}, {&v<"EventFightStart">, &m::BowGuyQuest::EventFightStart}});
 }
 
 // VidezariViv: shown once the dungeon is open; the big fractal's death, or the dungeon completed.
@@ -150,6 +176,7 @@ void BindHeroQuest(ScriptFrame& f, const char* member, const Value& quest) {
     namespace h = m::HeroQuest;
     static const kit::QuestBindings kQuests[] = {
         {"HungryGuy", {{&v<"GetNum">, &h::GetNum}, {&v<"HubFunc">, &m::HungryGuyQuest::HubFunc}, {&v<"CompleteFunc">, &m::HungryGuyQuest::CompleteFunc}}},
+        {"BowGuy", {{&v<"ShowFunc">, &m::BowGuyQuest::ShowFunc}, {&v<"CompleteFunc">, &m::BowGuyQuest::CompleteFunc}}},
         {"VidezariViv",
          {{&v<"ShowFunc">, &m::VidezariVivQuest::ShowFunc}, {&v<"HubFunc">, &m::VidezariVivQuest::HubFunc},
           {&v<"CompleteFunc">, &m::VidezariVivQuest::CompleteFunc}}},

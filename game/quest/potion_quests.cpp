@@ -124,8 +124,8 @@ ZVS_FUNCTION_OF(RebornPotionUpgradeQuest, CompleteFunc) {
 }
 ZVS_FUNCTION_OF(RebornPotionUpgradeQuest, AwardFunc) { Meta[v<"Potions">][v<"RebornPotion">][v<"Lvl">] = potion_quests_cpp::kSecondLevel; }
 
-// The callbacks each potion quest binds, in the catalogue's order; a quest not named here is
-// still to come and keeps the defaults.
+// The callbacks each potion quest binds, in the catalogue's order; the later quests are bound by
+// their own files' tables.
 void BindPotionQuest(ScriptFrame& f, const char* member, const Value& quest) {
     namespace p = m::PotionQuest;
     static const kit::QuestBindings kQuests[] = {
@@ -155,7 +155,7 @@ void BindPotionQuest(ScriptFrame& f, const char* member, const Value& quest) {
           {&v<"CompleteFunc">, &m::RebornPotionUpgradeQuest::CompleteFunc},
           {&v<"AwardFunc">, &m::RebornPotionUpgradeQuest::AwardFunc}}},
     };
-    kit::BindFrom(f, kQuests, member, quest);
+    if (!kit::BindFrom(f, kQuests, member, quest) && !BindPotionUnlockQuest(f, member, quest)) BindPotionTicketQuest(f, member, quest);
 }
 
 }  // namespace quest

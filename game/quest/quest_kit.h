@@ -72,4 +72,7 @@ void BindPotionQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& 
 // The gold families' tables, one per file: the entry bound, or null when the file has none.
 const kit::QuestBindings* BindGoldRunQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 const kit::QuestBindings* BindGoldEventQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
+// The later potion families' tables, likewise.
+const kit::QuestBindings* BindPotionUnlockQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
+const kit::QuestBindings* BindPotionTicketQuest(zvs::ScriptFrame& f, const char* member, const zvs::Value& quest);
 }  // namespace quest

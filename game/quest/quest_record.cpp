@@ -86,7 +86,9 @@ ZVS_METHOD(StructMetaQuest, GetNum) { return Call(fn<"array_create">, 0); }
 ZVS_METHOD(StructMetaQuest, CheckAward) {
     Value value = Arg(0);
     if (value.IsUndefined()) value = Value(self[v<"NumCurrent">]);
-    // Only a greater number moves the progress: anything that does not compare leaves it.
+    // Only a greater number moves the progress: anything that does not compare leaves it. A flag
+    // compares as a number (a level won counts 1), whether it is live or read back from a save.
+    if (value.Kind() == VALUE_BOOL) value = Value(value.AsBool() ? 1 : 0);
     if (value.IsNumber() && value > Value(self[v<"NumCurrent">])) self[v<"NumCurrent">] = value;
     if (self[v<"NumCurrent">] >= Value(self[v<"NumGoal">])) {
         self[v<"Completed">] = true;

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "tests/e2e/game_harness.h"
@@ -134,17 +135,21 @@ Report Play(const Options& o) {
     report.hero = o.hero;
     report.seed = o.seed;
     game_harness::GameHarness harness;
-    // A save that has finished the tutorial with the hero unlocked and the level open, in a
-    // window of its own size: the player's run starts from the hub and leaves no trace in anyone's
-    // save.
+    // A save that has finished the tutorial with the hero unlocked and the level open (or the one
+    // given), in a window of its own size: the player's run starts from the hub and leaves no trace
+    // in anyone's save.
     harness.WindowSettings(910, 512);
     // The dark tutorial stands on the map, in the tutorial's place, once eight levels are completed.
     std::string progress = "\"" + o.level + "Available\":3.0";
     if (o.level == "DarkTutorial")
         for (const char* done : {"Tutorial", "Jungle", "Graveyard", "Sewers", "Town", "Church", "Dungeon", "Nursery"})
             progress += ",\"" + std::string(done) + "Completed\":true";
-    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
-            << "{\"ROOT\":[{\"Trained\":1.0,\"" << o.hero << "Available\":3.0," << progress << "}]}" << '\0';
+    const std::string savePath = harness.Folder() + "/qazo/save_data_release.sav";
+    if (o.save.empty())
+        std::ofstream(savePath, std::ios::binary)
+                << "{\"ROOT\":[{\"Trained\":1.0,\"" << o.hero << "Available\":3.0," << progress << "}]}" << '\0';
+    else
+        std::ofstream(savePath, std::ios::binary) << o.save;
     const std::string input = harness.Folder() + "/input";
     if (mkfifo(input.c_str(), 0600) != 0) {
         report.output = "autoplay: no input pipe: " + std::string(std::strerror(errno)) + "\n";
@@ -204,6 +209,8 @@ Report Play(const Options& o) {
         return true;
     });
     if (pipeIn >= 0) close(pipeIn);
+    std::ifstream saved(savePath, std::ios::binary);
+    report.save.assign(std::istreambuf_iterator<char>(saved), std::istreambuf_iterator<char>());
     return report;
 }
 

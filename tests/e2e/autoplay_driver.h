@@ -23,6 +23,9 @@ struct Options {
     // Wall seconds without a line from the runner before it is called hung and ended.
     double silence = 60;
     std::vector<std::string> extra;        // more runner options
+    // The save the run starts from; empty: a save that has finished the tutorial with the hero
+    // unlocked.
+    std::string save;
     std::function<void(const std::string&)> echo;  // each runner line but the pointer's, as it comes
 };
 
@@ -38,6 +41,7 @@ struct Report {
     int exitCode = -1;
     bool signalled = false;
     std::string output;  // every line but the pointer's
+    std::string save;    // the save file as the run left it
     double SimulatedSeconds() const { return fps > 0 ? frames / fps : 0; }
     // The one line that sums the run up.
     std::string Line() const;

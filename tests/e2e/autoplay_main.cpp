@@ -1,11 +1,15 @@
-// autoplay <level> <hero> <seed> [--watch] [--verbose] [runner options...]: one run of the
-// automatic player (tests/e2e/autoplay_driver.h) on the automatic player's data file, its report
-// line last. With --watch it plays in a window on the real clock, for a person to follow; with
-// --watch or --verbose it prints the runner's lines as they come (the player's choices among them). The exit status is 0 for a run that reached its end screen and the hub
-// again with no script error.
+// autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [runner options...]: one
+// run of the automatic player (tests/e2e/autoplay_driver.h) on the automatic player's data file,
+// its report line last. With --watch it plays in a window on the real clock, for a person to
+// follow; with --watch or --verbose it prints the runner's lines as they come (the player's
+// choices among them). With --save the run starts from that save file, when it exists, and
+// leaves its own save there: runs one after another carry their progress on. The exit status is
+// 0 for a run that reached its end screen and the hub again with no script error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/e2e/autoplay_driver.h"
@@ -17,14 +21,16 @@ int main(int argc, char** argv) {
     std::string positional[3];
     int given = 0;
     bool verbose = false;
+    std::string saveFile;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--watch") == 0) options.watch = true;
+        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) saveFile = argv[++i];
         else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
         else if (given < 3 && argv[i][0] != '-') positional[given++] = argv[i];
         else options.extra.push_back(argv[i]);
     }
     if (given < 3) {
-        std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [runner options...]\n"
+        std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [runner options...]\n"
                              "  level and hero by their catalogue names (Tutorial, KnightGuy, BombGuy ...)\n");
         return 2;
     }
@@ -38,7 +44,12 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         };
     }
+    if (!saveFile.empty()) {
+        std::ifstream in(saveFile, std::ios::binary);
+        options.save.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     const autoplay::Report report = autoplay::Play(options);
+    if (!saveFile.empty() && !report.save.empty()) std::ofstream(saveFile, std::ios::binary | std::ios::trunc) << report.save;
     if (!options.watch && !verbose && (report.end.empty() || report.end.rfind("stuck", 0) == 0)) std::fputs(report.output.c_str(), stdout);
     std::printf("%s\n", report.Line().c_str());
     const bool ended = report.end == "win" || report.end == "lose";

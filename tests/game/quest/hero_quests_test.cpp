@@ -126,12 +126,69 @@ TEST_F(HeroQuestTest, TheMageQuestKeepsTheLargestHitOnEnemiesPresentAtTheStart) 
     EXPECT_TRUE(Completed("MageGuy"));
 }
 
+// The cage quest shows once the jungle is won; a fight start that wins its roll offers the key
+// at the next card reward, puts the cage into the level's last stage and ends the hook.
+TEST_F(HeroQuestTest, TheCageQuestPlacesOneKeyAndOneCageARunWhenItsRollSucceeds) {
+    EXPECT_FALSE(Quest("BowGuy").Call(v<"ShowFunc">).AsBool());
+    Open("Levels", "Jungle");
+    EXPECT_FALSE(Quest("BowGuy").Call(v<"ShowFunc">).AsBool());
+    Complete("Jungle");
+    EXPECT_TRUE(Quest("BowGuy").Call(v<"ShowFunc">).AsBool());
+    struct Case {
+        const char* label;
+        int levelChosen;  // the chance is a twentieth per place in the catalogue
+        bool bossHasList;
+        int fightStarts;
+        int keys, cages;
+    };
+    const Case cases[] = {
+        {"the first level never rolls", 0, true, 40, 0, 0},
+        {"a certain roll", 20, true, 3, 1, 1},
+        {"a last stage without an enemy list", 20, false, 3, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        TearDown();
+        SetUp();
+        const Value offered = Value(12)[v<"Cards">];
+        MetaObject()[v<"LevelChosen">] = c.levelChosen;
+        const auto stage = [this](bool withList) {
+            // A boss stage of a level that keeps no boss list holds nothing as its enemies.
+            return top->Struct({{v<"Type">, 2}, {v<"Enemies">, withList ? New(script<"List">) : Value()}});
+        };
+        const Value first = New(script<"List">), last = New(script<"List">);
+        first.Call(v<"Add">, stage(true));
+        last.Call(v<"Add">, stage(true));
+        last.Call(v<"Add">, stage(c.bossHasList));
+        Value floors = top->Call(fn<"array_create">, 0);
+        floors.Push(first);
+        floors.Push(last);
+        const Obj global(GlobalStruct_Get());
+        global[v<"ThisLevel">][v<"ArrayEvents">] = floors;
+        const Value quest = Arm("BowGuy");
+        for (int i = 0; i < c.fightStarts; ++i) {
+            FightStart();
+            ClearPass();
+        }
+        ASSERT_EQ(offered.Call(v<"Length">).AsInt32(), c.keys);
+        if (c.keys) EXPECT_EQ(Text(offered.Call(v<"Find">, 0)[v<"Name">]), "Key");
+        const Value boss = last.Call(v<"Find">, 1);
+        const int cages = c.bossHasList ? Value(boss[v<"Enemies">]).Call(v<"Length">).AsInt32() : 0;
+        EXPECT_EQ(cages, c.cages);
+        if (cages) EXPECT_TRUE(Value(boss[v<"Enemies">]).Call(v<"Find">, 0).IsInstanceof(script<"EnemyCellBowGuy">));
+        EXPECT_EQ(Value(first.Call(v<"Find">, 0)[v<"Enemies">]).Call(v<"Length">).AsInt32(), 0);
+        // Placing the cage counts nothing: the key card's play does.
+        EXPECT_EQ(Progress("BowGuy"), 0);
+        EXPECT_EQ(Value(Fight()[v<"ListBuffFightStart">]).Call(v<"Length">).AsInt32(), c.keys ? 0 : 1);
+    }
+}
+
 TEST_F(HeroQuestTest, AnAwardOpensTheHeroQueuesItsBannerAndIsGivenAgainWhenTheHeroIsLocked) {
     struct Case {
         const char* quest;
         int banner;
     };
-    const Case cases[] = {{"HungryGuy", 1}, {"VidezariViv", 3}, {"GunGuy", 4},      {"ExhaustGuy", 5},  {"PetGuy", 6},    {"MageGuy", 7},
+    const Case cases[] = {{"HungryGuy", 1}, {"BowGuy", 2}, {"VidezariViv", 3}, {"GunGuy", 4},      {"ExhaustGuy", 5},  {"PetGuy", 6},    {"MageGuy", 7},
                           {"SummonerGuy", 8}, {"EngineerGuy", 9}, {"NegativeGuy", 10}, {"BombGuy", 11}, {"StanceGuy", 12}};
     const Value unlocks = Value(45)[v<"Unlocks">];
     for (const Case& c : cases) {

@@ -78,6 +78,13 @@ TEST_F(QuestTest, ProgressOnlyRisesStopsAtTheGoalAndCompletesThere) {
     const Value probe = Quest(2, 10);
     probe.Call(v<"CheckAward">, "lots");
     EXPECT_EQ(Value(probe[v<"NumCurrent">]).AsReal(), 2);
+    // A flag counts as the number it stands for: a level not won 0, a level won 1.
+    const Value flagged = Quest(0, 1);
+    flagged.Call(v<"Set">, false);
+    EXPECT_EQ(Value(flagged[v<"NumCurrent">]).AsReal(), 0);
+    flagged.Call(v<"Set">, true);
+    EXPECT_EQ(Value(flagged[v<"NumCurrent">]).AsReal(), 1);
+    EXPECT_TRUE(Value(flagged[v<"Completed">]).AsBool());
 }
 
 TEST_F(QuestTest, AnAwardGrantsQueuesItsBannerAndIsUndoneWhenItsRewardIsGone) {
@@ -235,6 +242,13 @@ TEST_F(QuestTest, TheCatalogueHoldsSixtyNineQuestsInFamilies) {
     EXPECT_EQ(hidden, (std::set<std::string>{"BowGuy", "NegativeGuy", "BombGuy", "ArtifactBomb", "RebornPotionSecondUpgrade",
                                              "ZevivuPotion"}));
     EXPECT_EQ(std::vector<int>(bySheet, bySheet + 4), (std::vector<int>{12, 10, 23, 24}));
+    // The quests with no run hook of their own: their progress comes from elsewhere.
+    const Value unbound = top->Call(fn<"method_get_index">, Quest(0, 1)[v<"CompleteFunc">]);
+    std::set<std::string> hookless;
+    for (int32_t i = 0; i < 69; ++i)
+        if (top->Call(fn<"method_get_index">, all[i][v<"CompleteFunc">]) == unbound) hookless.insert(Text(all[i][v<"Name">]));
+    EXPECT_EQ(hookless, (std::set<std::string>{"NegativeGuy", "BombGuy", "ArtifactBomb", "RebornPotionSecondUpgrade", "DamagePotionUpgrade",
+                                               "EarnPotion", "ArtifactsPullPotion", "Casino"}));
     EXPECT_EQ(Value(top->Call(fn<"variable_struct_get">, quests, "GoldWinChurchForTime")[v<"Time">]).AsInt32(), 240);
     EXPECT_EQ(Value(top->Call(fn<"variable_struct_get">, quests, "GoldManyArtifacts")[v<"NeedArtifact">]).AsInt32(), 5);
 }

@@ -8,7 +8,7 @@ using namespace zvs;
 ZVS_FUNCTION_OF(QuestWorldMeta, SaveData) {}
 ZVS_FUNCTION_OF(QuestWorldLevel, toString) { return Value(self[v<"Shown">]); }
 
-constexpr int32_t kMeta = 32, kLevelControl = 33, kUnlocks = 45, kRunControl = 6, kHand = 4;
+constexpr int32_t kMeta = 32, kLevelControl = 33, kUnlocks = 45, kRunControl = 6, kHand = 4, kCardGiver = 12;
 const char* const kHeroes[] = {"KnightGuy",   "HungryGuy", "BowGuy",      "VidezariViv", "GunGuy",  "ExhaustGuy", "PetGuy",
                                "MageGuy",     "SummonerGuy", "EngineerGuy", "NegativeGuy", "BombGuy", "StanceGuy"};
 const char* const kArtifacts[] = {"KnightSaveArmor",   "HealDealDamage",   "BowIncreaseDodge",
@@ -16,7 +16,11 @@ const char* const kArtifacts[] = {"KnightSaveArmor",   "HealDealDamage",   "BowI
                                   "PetguyPetEthereal", "TauntHero",        "IncreaseTargetCastPassiveAdd",
                                   "AttackDealPercentDamage"};
 const char* const kLevels[] = {"Tutorial", "Jungle", "Graveyard", "Dungeon", "BigCages", "Town", "Church", "Nursery",
-                               "Tower",    "MeatPit", "Sewers",   "Lab",     "Bridge"};
+                               "Tower",    "MeatPit", "Sewers",   "Lab",     "Bridge", "Maintenance", "DarkTutorial"};
+const char* const kPotions[] = {"CardPotion",   "RebornPotion", "DamagePotion", "EventPotion",     "EarnPotion",
+                                "BulletTimePotion", "ChangeArtifactsPullPotion", "RerollPotion", "RoboPotion",
+                                "SheepPotion",  "ZevivuPotion", "EquipPotion",  "PetPotion",       "TimeSpeedPotion",
+                                "ChangeHeroPotion"};
 
 }  // namespace quest_world
 
@@ -31,10 +35,13 @@ void QuestWorld::SetUp() {
     Object(kLevelControl, "LevelControl", {});
     Object(kUnlocks, "oUnlocks", {});
     Object(kHand, "oHand", {{EVENT_CREATE, 0, "zvs_Object_oHand_Create_0"}});
+    Object(kCardGiver, "oCardGiver", {});
     ASSERT_TRUE(Object_Link());
     Object_BuildEventLists();
     top->Call(fn<"instance_create_depth">, 0, 0, 0, kLevelControl);
     top->Call(fn<"instance_create_depth">, 0, 0, 0, kUnlocks);
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, kCardGiver);
+    Value{kCardGiver}[v<"Cards">] = New(script<"List">);
     // The hand places its cards on the screen's measures.
     Value screen = Value{26};
     screen[v<"CenterX">] = 227;
@@ -44,16 +51,19 @@ void QuestWorld::SetUp() {
     Value{kLevelControl}[v<"CurrentEvent">] = top->Struct({{v<"Type">, 0}});
     Value meta = Value{kMeta};
     meta[v<"SaveData">] = top->Method(m::QuestWorldMeta::SaveData, Obj(caller));
-    Value heroes = top->Struct({}), levels = top->Struct({});
+    Value heroes = top->Struct({{v<"All">, New(script<"List">)}}), levels = top->Struct({{v<"All">, New(script<"List">)}});
     for (const char* name : kHeroes) {
         Value entry = top->Struct({});
         entry[v<"Available">] = top->Call(fn<"int64">, 0);
         top->Call(fn<"variable_struct_set">, heroes, name, entry);
+        Value(heroes[v<"All">]).Call(v<"Add">, entry);
     }
     for (const char* name : kLevels) {
         Value entry = top->Struct({{v<"Completed">, false}});
         entry[v<"Available">] = top->Call(fn<"int64">, 0);
+        entry[v<"CompletedByHero">] = top->Call(fn<"array_create">, 14, false);
         top->Call(fn<"variable_struct_set">, levels, name, entry);
+        Value(levels[v<"All">]).Call(v<"Add">, entry);
     }
     Value artifacts = top->Struct({});
     for (const char* name : kArtifacts) {
@@ -63,13 +73,17 @@ void QuestWorld::SetUp() {
     }
     meta[v<"Artifacts">] = artifacts;
     Value potions = top->Struct({});
-    for (const char* name : {"CardPotion", "RebornPotion"}) {
+    for (const char* name : kPotions) {
         Value entry = top->Struct({{v<"Lvl">, 1}, {v<"SelectedLvl">, 1}});
         entry[v<"Available">] = top->Call(fn<"int64">, 0);
         top->Call(fn<"variable_struct_set">, potions, name, entry);
     }
     meta[v<"Potions">] = potions;
     meta[v<"Potion">] = false;
+    meta[v<"BulletTime">] = false;
+    meta[v<"LevelChosen">] = 0;
+    // The key the cage quest offers (a plain card: the key's own start needs the run).
+    meta[v<"Cards">] = top->Struct({{v<"NeutralKey">, top->Struct({{v<"Card">, top->Method(script<"StructCard">, Obj())}, {v<"Name">, "Key"}, {v<"Rarity">, 1}, {v<"Sprite">, 40}, {v<"Index">, 0}, {v<"Type">, 0}, {v<"Id">, 1}})}});
     meta[v<"PetCards">] = top->Struct({{v<"Attack">, 0}, {v<"LvlUp">, 0}, {v<"LvlDown">, 0}, {v<"Bite">, 0}});
     meta[v<"Heroes">] = heroes;
     meta[v<"Levels">] = levels;

@@ -1,9 +1,11 @@
 // The quest tests' world: the spell world's fight (its run-wide buff lists, the clear pass, a
 // hero), the game's quest catalogue built on a meta object holding the hero and level entries
-// the quests read (every one locked or closed, no tickets, nothing chosen), a level builder with
-// its current stage, the artifact entries the artifact quests lock and open (each in the pool),
-// two potion entries (locked, at level 1) with the potions off, the hand, the run's card pool and exhausted pile, the unlock banner's queue, a purse
-// of 100 gold and the run's level named as a test sets it.
+// the quests read (every one locked or closed, listed in All, no tickets, nothing chosen, no
+// level won by any hero), a level builder with its current stage, the artifact entries the
+// artifact quests lock and open (each in the pool), every potion entry (locked, at level 1) with
+// the potions and bullet time off, the hand, the card reward's offer and the key card's entry,
+// the run's card pool and exhausted pile, the unlock banner's queue, a purse of 100 gold and the
+// run's level named as a test sets it.
 #pragma once
 
 #include <initializer_list>
