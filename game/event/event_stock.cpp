@@ -124,7 +124,17 @@ ZVS_DECLARE_METHOD(EventStock, BuildHelpYourselfWin);
 ZVS_DECLARE_METHOD(EventStock, BuildYouDied);
 ZVS_DECLARE_METHOD(EventStock, BuildYouDiedChadEdition);
 ZVS_DECLARE_METHOD(EventStock, BuildCurseCactus);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseBait);
 ZVS_DECLARE_METHOD(EventStock, BuildCurseCutHp);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseLootbox);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseLittleGoblin);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseControlPanel);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseNFT);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseNFTLoot);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseScientist);
+ZVS_DECLARE_METHOD(EventStock, BuildICantNoMore);
+ZVS_DECLARE_METHOD(EventStock, BuildArtifactVendingMachine);
+ZVS_DECLARE_METHOD(EventStock, BuildHappyWithCards);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -249,7 +259,17 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildYouDied);
     Call(m::EventStock::BuildYouDiedChadEdition);
     Call(m::EventStock::BuildCurseCactus);
+    Call(m::EventStock::BuildCurseBait);
     Call(m::EventStock::BuildCurseCutHp);
+    Call(m::EventStock::BuildCurseLootbox);
+    Call(m::EventStock::BuildCurseLittleGoblin);
+    Call(m::EventStock::BuildCurseControlPanel);
+    Call(m::EventStock::BuildCurseNFT);
+    Call(m::EventStock::BuildCurseNFTLoot);
+    Call(m::EventStock::BuildCurseScientist);
+    Call(m::EventStock::BuildICantNoMore);
+    Call(m::EventStock::BuildArtifactVendingMachine);
+    Call(m::EventStock::BuildHappyWithCards);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.
