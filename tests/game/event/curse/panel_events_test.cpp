@@ -26,13 +26,22 @@ TEST_F(PanelEvents, TheWaysThroughThePanel) {
     struct Case {
         std::initializer_list<int32_t> answers;
         const char* walk;
+        const char* hand;
     };
     const Case cases[] = {
-        {{2}, "End"},
-        {{1, 1, 1, 0, 0}, "CurseControlPanel2 > CurseControlPanel0 > CurseControlPanel2 > CurseControlPanel3 > End"},
-        {{0, 2, 0}, "CurseControlPanel1 > CurseControlPanel0 > CurseControlPanel1"},
+        {{2}, "End", ""},
+        {{1, 1, 1, 0, 0}, "CurseControlPanel2 > CurseControlPanel0 > CurseControlPanel2 > CurseControlPanel3 > End",
+         "NeutralPoison,LittlePepsi,NeutralBanana"},
+        {{0, 2, 0}, "CurseControlPanel1 > CurseControlPanel0 > CurseControlPanel1", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Walk("CurseControlPanel", c.answers), c.walk);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.walk);
+        Fresh();
+        Picks({3, 0, 2});
+        EXPECT_EQ(Walk("CurseControlPanel", c.answers), c.walk);
+        EXPECT_EQ(HandEntries(), c.hand);
+        EXPECT_EQ(Radiation(), -1) << "no press, no radiation";
+    }
     EXPECT_EQ(Offered(Page("CurseControlPanel", 1)), "ControlPanel1_A1,ControlPanel1_A2,ControlPanel1_A3");
 }
 
