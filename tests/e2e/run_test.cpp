@@ -33,7 +33,7 @@ struct At {
 };
 // Where the screens' controls stand in the room once they have settled (the fixture says them:
 // "answer at", "card at", "fight at", "deck at", "back at", "artifact at", "path at").
-constexpr At kAnswer{318.5, 142.1}, kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{313.3, 97.2},
+constexpr At kAnswer{318.5, 142.1}, kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2},
              kTake{405.0, 204.8}, kPath{149.2, 112.0};
 // The card reward's row of four: the hero takes three, and four once the artifact taken (one
 // card more a reward) is his.

@@ -192,8 +192,10 @@ TEST_F(RiskEvents, BigCagePokesAndOpens) {
         }
     }
     // The hp is set anywhere from 5 to a maximum of 40, both ends possible; above a maximum under 5.
+    // Draws go on until both ends have come (or plainly never will), wherever the seeded sequence
+    // stands when the test starts.
     int32_t least = 99, most = 0;
-    for (int32_t i = 0; i < 200; ++i) {
+    for (int32_t i = 0; i < 1000 && !(least == 5 && most == 40); ++i) {
         Fresh();
         Enter(Page("BigCage", 3));
         const int32_t now = static_cast<int32_t>(Hp(HeroFighter()));
