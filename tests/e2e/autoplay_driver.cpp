@@ -134,9 +134,9 @@ Report Play(const Options& o) {
     report.hero = o.hero;
     report.seed = o.seed;
     game_harness::GameHarness harness;
-    // A save that has finished the tutorial with the hero and the level unlocked (the map shows
-    // only open levels), in a window of its own size: the player's run starts from the hub and
-    // leaves no trace in anyone's save.
+    // A save that has finished the tutorial with the hero unlocked and the level open, in a
+    // window of its own size: the player's run starts from the hub and leaves no trace in anyone's
+    // save.
     harness.WindowSettings(910, 512);
     std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
             << "{\"ROOT\":[{\"Trained\":1.0,\"" << o.hero << "Available\":3.0,\"" << o.level << "Available\":3.0}]}" << '\0';
