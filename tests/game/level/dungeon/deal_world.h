@@ -16,9 +16,10 @@ namespace game_test {
 
 class DealWorld : public LevelWorld {
 protected:
-    // The catalogue's own entry of the level (the catalogue counts the heroes it is made with).
+    // The level the builder makes: the catalogue's entry of that name.
     void Choose(const char* name) { chosen = name; }
-    // The builder makes the chosen level from the seed: constructed, Create, Init, PostInit.
+    // The builder makes the chosen level from the seed (constructed, Create, Init, PostInit), from
+    // the catalogue's own entry (the catalogue counts the heroes it is made with).
     void Build(uint32_t seed) {
         using namespace zvs;
         MetaObject()[v<"Heroes">] = top->Struct({{v<"All">, New(script<"List">)}});
