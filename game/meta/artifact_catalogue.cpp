@@ -268,7 +268,7 @@ constexpr OwnItem kOwnItems[] = {
 // The sixteen icon sheets, sheet n at kSheets[n - 1]: the sprites the quests and events show for
 // a group's artifacts; the engineer's, the negative hero's and the stance hero's sheets, which
 // nothing else names, in slots of their own.
-constexpr int32_t kSheets[16] = {168, 615, 908, 32, 879, 752, 573, 952, 862, 1240, 1243, 405, 1245, 1253, 773, 1255};
+constexpr int32_t kSheets[16] = {168, 615, 908, 32, 879, 752, 573, 952, 862, 1240, 1089, 405, 1245, 1253, 773, 1255};
 constexpr int32_t kLevelSheet = 14, kEventSheet = 15, kCurseSheet = 16;
 constexpr int32_t Sheet(int32_t n) { return kSheets[n - 1]; }
 

@@ -12,7 +12,7 @@ using namespace objects;
 namespace gameplay_catalogue_cpp {
 // Icons and preview pictures: placeholder slots of their own.
 constexpr int32_t kIconEquip = 1280, kIconCardsPick = 1281, kIconSorting = 1282, kIconByNum = 1283,
-                  kIconBulletTime = 1284, kIconCommunism = 1285;
+                  kIconBulletTime = 1284, kIconCommunism = 1091;
 constexpr int32_t kPreviewEquip = 1286, kPreviewSorting = 1287, kPreviewByNum = 1288, kPreviewBulletTime = 1289,
                   kPreviewCommunism = 1290;
 // CardsPick's previews by Index 0 to 4; the last two are one picture.

@@ -6,8 +6,6 @@ namespace reward::written_elsewhere {
 
 // The event catalogue: an answer that leads where a function says.
 const zvs::WrittenElsewhere kByEvents{"GotoFunc"};
-// The levels that offer a path choice: what a path does to the coming floor.
-const zvs::WrittenElsewhere kByLevels{"ChangePathFunc"};
 // The take button's sprite, set by whatever places the button in a room.
 const zvs::WrittenElsewhere kByRoomLayout{"sBtnLoot"};
 

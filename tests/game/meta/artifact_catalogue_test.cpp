@@ -159,7 +159,7 @@ TEST_F(ArtifactCatalogueTest, EachGroupDrawsFromItsOwnSheet) {
         {"KnightHpRegen", 168},          {"AttackSpeedForHp", 615},     {"BowDodgeByCard", 908},
         {"BlockByDifferentTypeCard", 32}, {"GunKillShotHealByDamage", 879}, {"CastForCard", 752},
         {"FightStartCompanion", 573},    {"ExhaustAttackByExhaust", 952}, {"PetguyPetSweety", 862},
-        {"Rally", 1240},                 {"BlockForDebuff", 1243},      {"GetDamageSummonBomb", 405},
+        {"Rally", 1240},                 {"BlockForDebuff", 1089},      {"GetDamageSummonBomb", 405},
         {"Stances", 1245},               {"NeutralHpRegenMore", 1253},  {"EventChanceToBlockDamage", 773},
     };
     for (const Row& r : rows) EXPECT_EQ(Value(Entry(r.first)[v<"Sprite">]).AsInt32(), r.sheet) << r.first;
