@@ -1,7 +1,6 @@
 // The maintenance level as the level builder makes it from the meta catalogue's entry: two floors
 // of ten stages, its art and music, its shuffled pools dealt to the fights, its bosses and the
 // events each floor offers.
-#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,17 +53,6 @@ protected:
         if (HasFatalFailure()) return;
         Choose("Maintenance");
     }
-    // The encounters of a floor's fight stages, in stage order.
-    std::vector<Value> Fought(int32_t floor) {
-        std::vector<Value> out;
-        const Value row = Value(Level()[v<"StageTypes">])[floor];
-        for (int32_t s = 0; s < row.Length(); ++s) {
-            if (Value(row[s]) != 0) continue;
-            const Value enemies = Value(Stage(floor, s)[v<"Enemies">]).Call(v<"GetArray">);
-            out.push_back(enemies.Length() == 1 ? Value(enemies[0]) : enemies);
-        }
-        return out;
-    }
 };
 
 // The catalogue's entry makes the level; its name, layout, art and music are its own, its reward
@@ -82,23 +70,9 @@ TEST_F(MaintenanceLevel, TheCataloguesEntryMakesTheLevelWithItsLayoutArtAndMusic
     EXPECT_EQ(Shown(level[v<"Music">]), "[10,236,[6,186],[97,19]]");
     EXPECT_EQ(Numbers(level[v<"CardChances">]), "50 20 0 -5 -3 0");
     EXPECT_EQ(Numbers(level[v<"GearChances">]), "50 20 0 -5 -3 0");
-    struct Row {
-        int32_t drawFloor;
-        const char *wall, *floor, *bottom, *backDoor, *door, *light;
-    };
-    const Row rows[] = {{0, "1", "428", "313", "313", "290", "771"}, {1, "588", "226", "65", "65", "606", "771"},
-                        {4, "588", "226", "65", "65", "606", "771"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.drawFloor);
-        level[v<"DrawFloor">] = row.drawFloor;
-        level.Call(v<"SetDrawStat">);
-        EXPECT_EQ(Text(level[v<"cur_spr_wall">]), row.wall);
-        EXPECT_EQ(Text(level[v<"cur_spr_floor">]), row.floor);
-        EXPECT_EQ(Text(level[v<"cur_spr_bottom">]), row.bottom);
-        EXPECT_EQ(Text(level[v<"cur_spr_back_door">]), row.backDoor);
-        EXPECT_EQ(Text(level[v<"cur_spr_door">]), row.door);
-        EXPECT_EQ(Text(level[v<"cur_spr_light">]), row.light);
-    }
+    ExpectRoomArt(0, {"1", "428", "313", "313", "290", "771"});
+    ExpectRoomArt(1, {"588", "226", "65", "65", "606", "771"});
+    ExpectRoomArt(4, {"588", "226", "65", "65", "606", "771"});
 }
 
 // Every stage is made with the level: the fights of a floor take different encounters of its
@@ -146,55 +120,27 @@ TEST_F(MaintenanceLevel, CreateBuildsThePoolsAnewInAShuffledOrder) {
     std::set<std::string> orders;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
-        const std::vector<Value> before = Entries(Pool(1));
-        Random_SetSeed(seed);
-        level.Call(v<"Create">);
+        orders.insert(CreatedAgain(seed, 1));
         EXPECT_EQ(Mismatch(Entries(Opening()), kOpening), "");
         EXPECT_EQ(Mismatch(Entries(Pool(0)), kFirstFloor), "");
         EXPECT_EQ(Mismatch(Entries(Pool(1)), kSecondFloor), "");
         EXPECT_EQ(Value(level[v<"enemies_array">]).Length(), 2);
-        for (const Value& old : before)
-            for (Value now : Pool(1).Elements()) EXPECT_FALSE(now == old) << "an encounter of the earlier Create";
-        std::string order;
-        for (Value e : Pool(1).Elements()) order += Constructors(e) + "; ";
-        orders.insert(order);
     }
     EXPECT_GT(orders.size(), 1u) << "the pool's order does not follow the seed";
 }
 
-// SetEnemies takes the last entry of the pool it names and removes it; a group comes as its
-// enemies in order, one enemy as a List of one; an emptied pool gives a fight without enemies.
+// SetEnemies takes the last entry of the pool it names and removes it (a group comes as its enemies
+// in order, one enemy as a List of one); an emptied pool gives a fight without enemies.
 TEST_F(MaintenanceLevel, SetEnemiesTakesTheLastEncounterOfTheNamedPool) {
     Build(9);
     const Value level = Level();
     level.Call(v<"Create">);
     struct Deal {
-        int32_t floor;
-        bool withStage;
-        int32_t stage;
-        const char* pool;  // "opening", "0" or "1"
+        int32_t floor, stage;  // no stage given: -1
+        const char* pool;
     };
-    const Deal calls[] = {{0, true, 0, "opening"}, {0, true, 3, "0"}, {0, false, 0, "0"}, {1, true, 0, "1"}, {1, false, 0, "1"}};
-    for (const Deal& call : calls) {
-        SCOPED_TRACE(std::to_string(call.floor) + " " + (call.withStage ? std::to_string(call.stage) : "-"));
-        const Value pool = std::string(call.pool) == "opening" ? Opening() : Pool(std::atoi(call.pool));
-        const int32_t length = pool.Length();
-        const Value last = pool[length - 1];
-        const std::map<std::string, int32_t> lengths = {{"opening", Opening().Length()}, {"0", Pool(0).Length()}, {"1", Pool(1).Length()}};
-        const Value enemies = call.withStage ? level.Call(v<"SetEnemies">, call.floor, call.stage) : level.Call(v<"SetEnemies">, call.floor);
-        const Value got = enemies.Call(v<"GetArray">);
-        if (last.Kind() == VALUE_ARRAY) {
-            ASSERT_EQ(got.Length(), last.Length());
-            for (int32_t i = 0; i < got.Length(); ++i) EXPECT_TRUE(Value(got[i]) == Value(last[i]));
-        } else {
-            ASSERT_EQ(got.Length(), 1);
-            EXPECT_TRUE(Value(got[0]) == last);
-        }
-        for (const auto& [name, before] : lengths) {
-            const int32_t now = name == "opening" ? Opening().Length() : Pool(std::atoi(name.c_str())).Length();
-            EXPECT_EQ(now, before - (name == call.pool ? 1 : 0)) << name;
-        }
-    }
+    const Deal deals[] = {{0, 0, "opening"}, {0, 3, "0"}, {0, -1, "0"}, {1, 0, "1"}, {1, -1, "1"}, {0, 0, "opening"}};
+    for (const Deal& deal : deals) ExpectDealtFrom(deal.floor, deal.stage, deal.pool);
     while (Pool(1).Length() > 0) level.Call(v<"SetEnemies">, 1);
     EXPECT_EQ(Value(level.Call(v<"SetEnemies">, 1)).Call(v<"Length">).AsInt32(), 0);
 }
@@ -208,42 +154,20 @@ TEST_F(MaintenanceLevel, BossesAreMadeFreshAndEventsDrawnFromTheFloorsRow) {
     for (int32_t f = 0; f < 3; ++f) {
         const Value first = level.Call(v<"SetBoss">, f);
         EXPECT_EQ(Constructors(first), bosses[f]) << f;
-        if (f < 2) EXPECT_FALSE(first.Call(v<"Find">, 0) == level.Call(v<"SetBoss">, f).Call(v<"Find">, 0));
+        if (f < 2) {
+            EXPECT_FALSE(first.Call(v<"Find">, 0) == level.Call(v<"SetBoss">, f).Call(v<"Find">, 0));
+        }
     }
     EXPECT_EQ(Shown(level[v<"events_array">]), "[[67,68,64],[64,65,69]]");
     EXPECT_EQ(Value(Value(level[v<"events_array">])[1])[0].Kind(), uint32_t(VALUE_INT64));
-    for (int32_t f = 0; f < 2; ++f) {
-        std::map<int32_t, int32_t> seen;
-        for (int32_t i = 0; i < 150; ++i) {
-            const Value page = i % 2 ? level.Call(v<"SetNeutral">, f, 7) : level.Call(v<"SetNeutral">, f);
-            ++seen[Value(page[v<"Id">]).AsInt32()];
-        }
-        std::string ids;
-        for (const auto& [id, count] : seen) {
-            ids += std::to_string(id) + " ";
-            EXPECT_GT(count, 25) << id;
-        }
-        EXPECT_EQ(ids, f == 0 ? "64 67 68 " : "64 65 69 ");
-    }
+    EXPECT_EQ(EventsDrawn(0, 150), "64 67 68");
+    EXPECT_EQ(EventsDrawn(1, 150), "64 65 69");
     EXPECT_EQ(Shown(level[v<"events_array">]), "[[67,68,64],[64,65,69]]");
 }
 
-// Walked by the builder, each stage's enemies are the ones made with the level, and the second
-// floor follows the first.
 TEST_F(MaintenanceLevel, TheWalkBringsEachStagesEnemiesIntoTheFight) {
     Build(4);
-    for (int32_t f = 0; f < 2; ++f) {
-        if (f == 1) Level().Call(v<"FloorUp">);
-        for (int32_t s = 0; s < 10; ++s) {
-            SCOPED_TRACE(std::to_string(f) + "/" + std::to_string(s));
-            Builder().Call(v<"NextStage">);
-            const Value stage = Builder()[v<"CurrentEvent">];
-            EXPECT_TRUE(stage == Stage(f, s));
-            if (Value(stage[v<"Type">]) == 1) continue;
-            EXPECT_EQ(Constructors(Value(2)[v<"Enemies">]), Constructors(stage[v<"Enemies">]));
-        }
-    }
-    EXPECT_TRUE(Builder().Call(v<"CheckEnd">).AsBool());
+    ExpectWalk();
 }
 
 }  // namespace maintenance_level_test

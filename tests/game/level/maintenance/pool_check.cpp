@@ -101,6 +101,97 @@ std::string PoolLevel::Shown(const Value& array) {
     return out + "]";
 }
 
+std::vector<Value> PoolLevel::Fought(int32_t floor) {
+    std::vector<Value> out;
+    const Value row = Value(Level()[v<"StageTypes">])[floor];
+    for (int32_t s = 0; s < row.Length(); ++s) {
+        if (Value(row[s]) != 0) continue;
+        const Value enemies = Value(Stage(floor, s)[v<"Enemies">]).Call(v<"GetArray">);
+        out.push_back(enemies.Length() == 1 ? Value(enemies[0]) : enemies);
+    }
+    return out;
+}
+
+void PoolLevel::ExpectDealtFrom(int32_t floor, int32_t stage, const std::string& pool) {
+    SCOPED_TRACE("SetEnemies(" + std::to_string(floor) + (stage < 0 ? "" : ", " + std::to_string(stage)) + ")");
+    auto named = [&](const std::string& name) { return name == "opening" ? Opening() : Pool(std::atoi(name.c_str())); };
+    std::map<std::string, int32_t> before = {{"opening", Opening().Length()}};
+    for (int32_t f = 0; f < Value(Level()[v<"enemies_array">]).Length(); ++f) before[std::to_string(f)] = Pool(f).Length();
+    const Value source = named(pool);
+    ASSERT_GT(source.Length(), 0);
+    const Value last = source[source.Length() - 1];
+    const Value level = Level();
+    const Value got = (stage < 0 ? level.Call(v<"SetEnemies">, floor) : level.Call(v<"SetEnemies">, floor, stage)).Call(v<"GetArray">);
+    if (last.Kind() == VALUE_ARRAY) {
+        ASSERT_EQ(got.Length(), last.Length());
+        for (int32_t i = 0; i < got.Length(); ++i) EXPECT_TRUE(Value(got[i]) == Value(last[i])) << "the group's order";
+    } else {
+        ASSERT_EQ(got.Length(), 1);
+        EXPECT_TRUE(Value(got[0]) == last);
+    }
+    for (const auto& [name, length] : before) EXPECT_EQ(named(name).Length(), length - (name == pool ? 1 : 0)) << name;
+}
+
+std::string PoolLevel::EventsDrawn(int32_t floor, int32_t calls) {
+    const Value level = Level();
+    std::map<int32_t, int32_t> seen;
+    for (int32_t i = 0; i < calls; ++i) {
+        const Value page = i % 2 ? level.Call(v<"SetNeutral">, floor, 5) : level.Call(v<"SetNeutral">, floor);
+        ++seen[Value(page[v<"Id">]).AsInt32()];
+    }
+    std::string ids;
+    for (const auto& [id, count] : seen) {
+        ids += (ids.empty() ? "" : " ") + std::to_string(id);
+        EXPECT_GE(count, calls / int32_t(4 * seen.size())) << "id " << id << " of floor " << floor;
+    }
+    return ids;
+}
+
+void PoolLevel::ExpectRoomArt(int32_t drawFloor, const std::vector<const char*>& sprites) {
+    SCOPED_TRACE("DrawFloor " + std::to_string(drawFloor));
+    const Value level = Level();
+    level[v<"DrawFloor">] = drawFloor;
+    level.Call(v<"SetDrawStat">);
+    const std::string picked = Text(level[v<"cur_spr_wall">]) + " " + Text(level[v<"cur_spr_floor">]) + " " +
+                               Text(level[v<"cur_spr_bottom">]) + " " + Text(level[v<"cur_spr_back_door">]) + " " +
+                               Text(level[v<"cur_spr_door">]) + " " + Text(level[v<"cur_spr_light">]);
+    std::string wanted;
+    for (const char* sprite : sprites) wanted += (wanted.empty() ? "" : " ") + std::string(sprite);
+    EXPECT_EQ(picked, wanted);
+}
+
+std::string PoolLevel::CreatedAgain(uint32_t seed, int32_t watchedFloor) {
+    const std::vector<Value> before = Entries(Pool(watchedFloor));
+    Random_SetSeed(seed);
+    Level().Call(v<"Create">);
+    std::string order;
+    for (Value now : Pool(watchedFloor).Elements()) {
+        for (const Value& old : before) EXPECT_FALSE(now == old) << "an encounter of the earlier Create";
+        order += Constructors(now) + "; ";
+    }
+    return order;
+}
+
+void PoolLevel::ExpectWalk() {
+    const int32_t floors = Value(Level()[v<"StageTypes">]).Length();
+    for (int32_t f = 0; f < floors; ++f) {
+        if (f > 0) Level().Call(v<"FloorUp">);
+        const int32_t stages = Value(Value(Level()[v<"StageTypes">])[f]).Length();
+        for (int32_t s = 0; s < stages; ++s) {
+            SCOPED_TRACE(std::to_string(f) + "/" + std::to_string(s));
+            Builder().Call(v<"NextStage">);
+            const Value stage = Builder()[v<"CurrentEvent">];
+            EXPECT_TRUE(stage == Stage(f, s));
+            if (Value(stage[v<"Type">]) == 1) continue;
+            const Value fighting = Value(Value(2)[v<"Enemies">]).Call(v<"GetArray">);
+            const Value made = Value(stage[v<"Enemies">]).Call(v<"GetArray">);
+            ASSERT_EQ(fighting.Length(), made.Length());
+            for (int32_t i = 0; i < made.Length(); ++i) EXPECT_TRUE(Value(fighting[i]) == Value(made[i]));
+        }
+    }
+    EXPECT_TRUE(Builder().Call(v<"CheckEnd">).AsBool());
+}
+
 std::string PoolLevel::Mismatch(const std::vector<Value>& encounters, const Table& table) {
     std::vector<bool> used(encounters.size(), false);
     std::string out;

@@ -5,6 +5,7 @@
 // in the pool, a group an array.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,24 @@ protected:
     zvs::Value Stage(int32_t floor, int32_t stage);
     zvs::Value Pool(int32_t floor) { return zvs::Value(Level()[zvs::v<"enemies_array">])[floor]; }
     zvs::Value Opening() { return Level()[zvs::v<"newbie_array">]; }
+    // The encounters of a floor's fight stages, in stage order (one enemy as itself, a group as an
+    // array).
+    std::vector<zvs::Value> Fought(int32_t floor);
+    // One call of SetEnemies (floor, and stage unless negative) on the level as it stands: what it
+    // gives must be the last entry of the named pool ("opening" or the floor's index), which alone
+    // loses that entry.
+    void ExpectDealtFrom(int32_t floor, int32_t stage, const std::string& pool);
+    // SetNeutral called n times on the floor (with a stage on every other call): the ids drawn,
+    // ascending, " " between; each id drawn at least n / (4 * ids) times.
+    std::string EventsDrawn(int32_t floor, int32_t calls);
+    // The builder walks every stage of every floor: each stage becomes current in turn, and a
+    // fight's or boss's enemies are in the fight as made with the level; the walk ends the level.
+    void ExpectWalk();
+    // With DrawFloor set, the room art SetDrawStat picks: wall, floor, bottom, back door, door, light.
+    void ExpectRoomArt(int32_t drawFloor, const std::vector<const char*>& sprites);
+    // Create called again from the seed: no encounter of the watched floor's former pool is left in
+    // it; the constructors of its new order, "; " between.
+    std::string CreatedAgain(uint32_t seed, int32_t watchedFloor);
     // "" when every encounter matches one row of the table and every row one encounter; else what
     // is left over on either side.
     std::string Mismatch(const std::vector<zvs::Value>& encounters, const Table& table);
