@@ -14,7 +14,9 @@
 // with end=closed. With "-autoplay-list" it says the written levels and the heroes that can start a run
 // ("autoplay: level <name>", "autoplay: hero <name>") and ends. "-autoplay-potion <key>" puts
 // the potion catalogue's entry in the first potion slot with the gold it costs, for the run to
-// buy at its start; "-autoplay-curse <key>" gives the hero that curse when the run begins.
+// buy at its start; "-autoplay-curse <key>" gives the hero that curse when the run begins;
+// "-autoplay-plus" plays in New Game Plus (the hub's Play then starts the mode's first level, and
+// each won level's curse offer is said: "autoplay: curses offered <names>").
 #include <cmath>
 #include <cstdint>
 
@@ -87,6 +89,9 @@ ZVS_FUNCTION_OF(oAutoplay, List) {
     const Value levels = Value(Meta[v<"Levels">][v<"All">]).Call(v<"GetArray">);
     for (Value level : levels.Elements())
         if (Value(level[v<"Level">]).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + level[v<"Name">]);
+    // The dark tutorial stands outside the map's list until eight levels are completed.
+    const Value dark = Meta[v<"Levels">][v<"DarkTutorial">];
+    if (Value(dark[v<"Level">]).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + dark[v<"Name">]);
     const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
     for (Value hero : heroes.Elements())
         if (Call(m::oAutoplay::HeroWritten, hero).AsBool()) ShowDebugMessage(Value("autoplay: hero ") + hero[v<"Name">]);
@@ -291,6 +296,7 @@ ZVS_FUNCTION_OF(oAutoplay, Go) {
 // Give(state): before the run, the potion slotted with its price in gold (again each frame, so
 // that the hub's loading does not undo it); once the run has begun, the curse.
 ZVS_FUNCTION_OF(oAutoplay, Give) {
+    if (Arg(0) == Value("none") && Value(self[v<"Plus">]).AsBool() && Call(fn<"instance_exists">, Meta).AsBool()) Meta[v<"PlusMode">] = true;
     const Value potion = self[v<"GivePotion">];
     if (Arg(0) == Value("none") && potion != Value("") && !Value(self[v<"Given">]).AsBool() && Call(fn<"instance_exists">, Meta).AsBool()) {
         const Value entry = Call(fn<"variable_struct_get">, Meta[v<"Potions">], potion);
@@ -351,6 +357,7 @@ ZVS_EVENT(oAutoplay, Create, 0) {
     self[v<"Mode">] = "";
     self[v<"GivePotion">] = "";
     self[v<"GiveCurse">] = "";
+    self[v<"Plus">] = false;
     self[v<"Given">] = false;
     self[v<"Level">] = "";
     self[v<"Hero">] = "";
@@ -367,6 +374,7 @@ ZVS_EVENT(oAutoplay, Create, 0) {
         }
         if (p == text<"-autoplay-potion"> && i + 1 < count) self[v<"GivePotion">] = Call(fn<"parameter_string">, i + 1);
         if (p == text<"-autoplay-curse"> && i + 1 < count) self[v<"GiveCurse">] = Call(fn<"parameter_string">, i + 1);
+        if (p == text<"-autoplay-plus">) self[v<"Plus">] = true;
     }
     self[v<"Frame">] = 0;
     // The generator never starts at 0, which xorshift cannot leave.
@@ -422,6 +430,12 @@ ZVS_EVENT(oAutoplay, Step, 1) {
     if (screen != Value(self[v<"Screen">])) {
         ShowDebugMessage(Format("autoplay: screen %s", screen.Chars()));
         if (screen == Value("shop")) self[v<"ShopSeen">] = true;
+        if (screen == Value("artifact reward") && Value(oArtifactGiver[v<"CurseMode">]).AsBool()) {
+            Value offered = "";
+            for (Value item : Value(oArtifactGiver[v<"Artifacts">]).Call(v<"GetArray">).Elements())
+                offered = offered + Value(" ") + Value(item[v<"Name">]);
+            ShowDebugMessage(Format("autoplay: curses offered%s", offered.Chars()));
+        }
         self[v<"Screen">] = screen;
         self[v<"Since">] = frame;
         // A gesture of the last screen is dropped; a button held for it is let go.

@@ -7,8 +7,8 @@
 // finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
 // "-menu-ending": the final level won); the quest control's stand-in closes its review at once
-// and the killed-by panel's stand-in shows nobody. A level chosen on the map while it is still to
-// come is played as the run fixture's test level (RunFixtureInPlace); "-hub-developer" switches
+// and the killed-by panel's stand-in shows nobody. A level chosen on the map, the tutorial aside,
+// is played as the run fixture's test level (RunFixtureInPlace); "-hub-developer" switches
 // the developer panel on in the run room.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -61,7 +61,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
         if (p == text<"-hub-developer">) self[v<"HubDeveloper">] = true;
     }
     self[v<"Say">] = Method(m::oMenuFixture::Say);
-    // A level chosen on the map is played as the run fixture's test level while it is still to come.
+    // A level chosen on the map (the tutorial aside) is played as the run fixture's test level.
     Call(script<"RunFixtureInPlace">);
     // The room it is made in: the game's first.
     ShowDebugMessage(Format("the watcher made in room %d", Value(g<"room">).AsInt32()));

@@ -107,13 +107,14 @@ ZVS_METHOD(LevelRunFixture, ChangePathFunc) {
 }
 ZVS_METHOD(LevelRunFixture, toString) { return Value(text<"RunFixture">); }
 
-// RunFixtureInPlace(): every level of the catalogue still to come played as the test level, for
-// the fixtures whose runs are chosen on the map (the hub's) while the level stock is not written:
-// the map offers those levels, and the run room plays this level in their place.
+// RunFixtureInPlace(): every level of the catalogue but the tutorial played as the test level, for
+// the fixtures whose runs are chosen on the map (the hub's): the map offers those levels, and the
+// run room plays this level in their place, whether the level is written or still to come (the
+// levels have runs of their own elsewhere).
 ZVS_SCRIPT(RunFixtureInPlace) {
     const Value levels = Value(Meta[v<"Levels">][v<"Save">]).Call(v<"GetArray">);
     for (Value entry : levels.Elements())
-        if (Value(entry[v<"Level">]).IsString()) entry[v<"Level">] = Method(script<"LevelRunFixture">, Obj());
+        if (Value(entry[v<"Name">]) != Value(text<"Tutorial">)) entry[v<"Level">] = Method(script<"LevelRunFixture">, Obj());
 }
 
 ZVS_EVENT(oRunFixture, Create, 0) {

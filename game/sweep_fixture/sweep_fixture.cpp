@@ -1,6 +1,7 @@
 // The catalogue sweep: the game's own content with one more object, oSweep, in the first room.
 // Without "-sweep" it does nothing. With "-sweep <family>" ("census" for every family's census
-// alone, "hub" for a run from the hub with each hero: sweep_hub.cpp) it holds the family's entries against the list of those to come (sweep_census.cpp) and
+// alone, "hub" for a run from the hub with each hero: sweep_hub.cpp, "plus" for a New Game Plus
+// run across a level's end: sweep_plus.cpp) it holds the family's entries against the list of those to come (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy alone for 30 seconds of game time (playing his deck,
@@ -88,6 +89,9 @@ ZVS_DECLARE_METHOD(oSweep, NextInFight);
 ZVS_DECLARE_METHOD(oSweep, EventPage);
 ZVS_DECLARE_METHOD(oSweep, NextUnit);
 ZVS_DECLARE_METHOD(oSweep, RunState);
+// The New Game Plus run (sweep_plus.cpp).
+ZVS_DECLARE_METHOD(oSweep, PlusBegin);
+ZVS_DECLARE_METHOD(oSweep, PlusUnit);
 
 // Say(text): "sweep: <text>" on the output.
 ZVS_FUNCTION_OF(oSweep, Say) { ShowDebugMessage(Value("sweep: ") + Value(Arg(0))); }
@@ -320,6 +324,11 @@ ZVS_FUNCTION_OF(oSweep, Begin) {
     const Value family = self[v<"Family">];
     if (family == text<"hub">) {
         Call(script<"SweepHubBegin">);
+        Call(m::oSweep::NextUnit);
+        return;
+    }
+    if (family == text<"plus">) {
+        Call(m::oSweep::PlusBegin);
         Call(m::oSweep::NextUnit);
         return;
     }
@@ -840,6 +849,16 @@ ZVS_FUNCTION_OF(oSweep, AtProgress) {
 
 // --- the driver ---
 
+// CloseDialogue(): a dialogue (a boss's lines) read to its end, as a player clicking through it
+// ends it (a scene's own end, such as the dark tutorial's closing the game, is left out).
+ZVS_FUNCTION_OF(oSweep, CloseDialogue) {
+    if (Global()[v<"GameState">] != Value(2) || !Call(fn<"instance_exists">, oDialogue).AsBool()) return;
+    Global()[v<"GameState">] = Call(fn<"int64">, 0);
+    oDialogue[v<"dialogue_x">] = noone;
+    oDialogue[v<"dialogue_y">] = noone;
+    oDialogue.Call(v<"EndDialogueFunc">);
+}
+
 // SweepSpeed(): the game's own time scale aimed at kSpeed, and eased back to it within a step
 // after each hit-stop (which at the player's ease would hold it near the player's speed).
 ZVS_SCRIPT(SweepSpeed) {
@@ -856,13 +875,7 @@ ZVS_FUNCTION_OF(oSweep, Drive) {
     Call(m::oSweep::KeepTough);
     // The developer console's hold (an event may set it) would stop the run for good.
     if (Global()[v<"GameState">] == Value(5)) Global()[v<"GameState">] = Call(fn<"int64">, 0);
-    // A dialogue (a boss's lines) read to its end, as a player clicking through it ends it.
-    if (Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool()) {
-        Global()[v<"GameState">] = Call(fn<"int64">, 0);
-        oDialogue[v<"dialogue_x">] = noone;
-        oDialogue[v<"dialogue_y">] = noone;
-        oDialogue.Call(v<"EndDialogueFunc">);
-    }
+    Call(m::oSweep::CloseDialogue);
     const Value state = Call(m::oSweep::RunState);
     const Value was = self[v<"RunWas">];
     self[v<"RunWas">] = state;
@@ -946,6 +959,10 @@ ZVS_EVENT(oSweep, Step, 0) {
     if (Value(self[v<"Unit">]).Length() == 0) return;
     if (Value(self[v<"Family">]) == text<"hub">) {
         Call(script<"SweepHubUnit">);
+        return;
+    }
+    if (Value(self[v<"Family">]) == text<"plus">) {
+        Call(m::oSweep::PlusUnit);
         return;
     }
     if (room == Value(sweep::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oSweep::Drive);

@@ -138,8 +138,13 @@ Report Play(const Options& o) {
     // window of its own size: the player's run starts from the hub and leaves no trace in anyone's
     // save.
     harness.WindowSettings(910, 512);
+    // The dark tutorial stands on the map, in the tutorial's place, once eight levels are completed.
+    std::string progress = "\"" + o.level + "Available\":3.0";
+    if (o.level == "DarkTutorial")
+        for (const char* done : {"Tutorial", "Jungle", "Graveyard", "Sewers", "Town", "Church", "Dungeon", "Nursery"})
+            progress += ",\"" + std::string(done) + "Completed\":true";
     std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
-            << "{\"ROOT\":[{\"Trained\":1.0,\"" << o.hero << "Available\":3.0,\"" << o.level << "Available\":3.0}]}" << '\0';
+            << "{\"ROOT\":[{\"Trained\":1.0,\"" << o.hero << "Available\":3.0," << progress << "}]}" << '\0';
     const std::string input = harness.Folder() + "/input";
     if (mkfifo(input.c_str(), 0600) != 0) {
         report.output = "autoplay: no input pipe: " + std::string(std::strerror(errno)) + "\n";

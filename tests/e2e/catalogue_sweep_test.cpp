@@ -250,4 +250,25 @@ TEST(CatalogueSweepHub, ARunFromTheHubWithEachHeroOfTheCarouselReachesItsFirstFi
     EXPECT_EQ(reached, 15) << run.output;
 }
 
+
+// New Game Plus, switched on in the hub of a save past the tutorial: the hub's "Play" starts the
+// mode's first level; its end offers curses only, and the run goes on to the next level holding
+// the one taken.
+TEST(CatalogueSweepPlus, NewGamePlusOffersItsCursesAtALevelsEndAndGoesOnToTheNextLevel) {
+    GameHarness harness;
+    const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "plus"}, kRunSeconds);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_TRUE(run.Says("sweep: done plus")) << run.output;
+    EXPECT_TRUE(run.Says("sweep: plus NewGamePlus: ok")) << run.output;
+    bool offered = false, reached = false;
+    for (const std::string& line : Lines(run.output)) {
+        if (line.find(": failed: ") != std::string::npos) ADD_FAILURE() << line;
+        if (StartsWith(line, "sweep: plus NewGamePlus: Jungle won, the curses offered: ")) offered = true;
+        if (StartsWith(line, "sweep: plus NewGamePlus reached the first fight of ")) reached = true;
+    }
+    EXPECT_TRUE(offered) << run.output;
+    EXPECT_TRUE(reached) << run.output;
+}
+
 }  // namespace catalogue_sweep_e2e_test

@@ -113,6 +113,8 @@ TEST_F(MapTest, APickedTitleChoosesItsLevelAndTheOthersShrinkAwayAndCannotBePick
 TEST_F(MapTest, ATitleWhoseLevelIsStillToComeIsShownButCannotBeChosen) {
     Open({"Tutorial", "Jungle"}, false, false);
     Level("Tutorial")[v<"Level">] = top->Method(script<"LevelTemplate">, Obj());
+    // The graveyard as it stands before its level is written: its constructor's name.
+    Level("Graveyard")[v<"Level">] = "LevelGraveyard";
     Map().Call(v<"Activate">);
     RunFrames(1);
     TakeSounds();
