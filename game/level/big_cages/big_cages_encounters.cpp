@@ -1,7 +1,7 @@
 // The big cages' encounters: three openers, then the pools of its floors: six mutated and
 // odd enemies, six with spikes, angels and fractals among them, and eight groups of three
 // darknesses whose numbers are drawn member by member. Each pool is shuffled once all are built.
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

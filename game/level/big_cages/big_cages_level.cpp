@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -66,7 +66,7 @@ ZVS_METHOD(LevelBigCages, Create) { Call(m::LevelBigCages::BuildEncounters); }
 
 // SetEnemies(floor, stage): the next encounter of the floor's pool (the first fight's own pool
 // at floor 0 stage 0; a floor alone always takes from the floor's pool).
-ZVS_METHOD(LevelBigCages, SetEnemies) { return encounter_pools::TakeEncounter(*this, Arg(0), Arg(1)); }
+ZVS_METHOD(LevelBigCages, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Arg(1)); }
 
 // SetBoss(floor): the plain meat slime, new on each call; the path picked on reaching the floor
 // puts another form in its place. None past the third floor.

@@ -1,7 +1,7 @@
 // The dungeon's encounters: the six openers of its first fight and the pools of its three floors
 // (11, 14 and 11), every enemy made with the level; one group of the last floor is put together
 // by chance, member by member. Each pool is shuffled once all are built.
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

@@ -2,7 +2,7 @@
 // row of fights with one neutral event at its third, fourth or fifth stage, drawn when the level
 // is made, and a boss at its end: the corpse, the splitting slime, the big fractal. The fights
 // deal from the pools Create fills (dungeon_encounters.cpp); the rest is the template's.
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -58,7 +58,7 @@ ZVS_METHOD(LevelDungeon, Create) { Call(m::LevelDungeon::BuildEncounters); }
 
 // SetEnemies(floor, stage): the next encounter of the floor's pool (the first fight's own pool
 // at floor 0 stage 0).
-ZVS_METHOD(LevelDungeon, SetEnemies) { return encounter_pools::TakeEncounter(*this, Arg(0), Arg(1)); }
+ZVS_METHOD(LevelDungeon, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Arg(1)); }
 
 // SetBoss(floor): a new boss of the floor; a floor past the third has none.
 ZVS_METHOD(LevelDungeon, SetBoss) {

@@ -2,7 +2,7 @@
 // on the first two floors, countdown bombs beside servers, witches and mutants on the last two.
 // Every enemy gets a parameter struct of its own holding just what its constructor reads; a
 // ranged value is drawn for that one enemy as its pool is built.
-#include "game/level/maintenance/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

@@ -2,7 +2,7 @@
 // placed at its third, fourth or fifth stage when the level is made, and a boss at its end: the
 // death bot, the wall of guns, the lag slime and Omegamuculous. Fights are dealt from shuffled
 // pools as the maintenance floors deal theirs.
-#include "game/level/maintenance/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

@@ -2,7 +2,7 @@
 // the first floor's crew, cocoons, boxes and slimes, and the second floor's armed pairs and
 // capsules. Every enemy gets a parameter struct of its own; a ranged value is drawn for that one
 // enemy as its pool is built.
-#include "game/level/maintenance/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

@@ -2,7 +2,7 @@
 // neutral events, a boss), every fight dealt from a shuffled pool of its floor, the first from an
 // opening pool of its own; two mimics guard the floors. The template's stage walk, rarity shifts
 // and room drawing stay.
-#include "game/level/maintenance/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

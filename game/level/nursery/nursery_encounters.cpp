@@ -1,7 +1,7 @@
 // The nursery's encounters: three openers for a first fight the layout never holds, and the pools
 // of its two floors (6 and 8), every enemy made with the level, each pool shuffled once; then the
 // events each floor's neutral stages draw from.
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {

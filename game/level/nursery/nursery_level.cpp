@@ -2,7 +2,7 @@
 // on the free pet; each floor has one more neutral stage at its fourth or fifth stage, drawn when
 // the level is made, and a boss at its end: the ogre cage, then four sacrifices. The fights deal
 // from the pools Create fills (nursery_encounters.cpp); the rest is the template's.
-#include "game/level/dungeon/encounter_pools.h"
+#include "game/level/encounter_pools.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -52,7 +52,7 @@ ZVS_METHOD(LevelNursery, Create) { Call(m::LevelNursery::BuildEncounters); }
 
 // SetEnemies(floor, stage): the next encounter of the floor's pool (the first fight's own pool
 // at floor 0 stage 0, which the layout never asks for: that stage is the free pet's).
-ZVS_METHOD(LevelNursery, SetEnemies) { return encounter_pools::TakeEncounter(*this, Arg(0), Arg(1)); }
+ZVS_METHOD(LevelNursery, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Arg(1)); }
 
 // SetBoss(floor): the ogre cage, or four sacrifices who raise each other; none past the second.
 ZVS_METHOD(LevelNursery, SetBoss) {

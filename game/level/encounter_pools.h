@@ -1,9 +1,9 @@
-// Encounter pools of the levels that deal their fights from shuffled pools: the opening pool
-// (newbie_array, the run's first fight), one pool per floor (enemies_array), each an array of
-// encounters (one enemy, or an array of enemies fought together), shuffled once when the level is
-// made and dealt from the end; and one row of neutral event ids per floor (events_array), drawn
-// from with every id staying in its row. The helpers take the calling function's frame, so that
-// what they make is made by that level's code.
+// The encounter pools the levels deal their fights from: the opening pool (newbie_array, the
+// level's first fight), one pool per floor (enemies_array), each an array of encounters (one
+// enemy, or an array of enemies fought together), shuffled once when the level is made and dealt
+// from the end, a fight taking its encounter for good; and one row of neutral event ids per floor
+// (events_array), drawn from with every id staying in its row. The helpers take the calling
+// function's frame, so that what they make is made by that level's code.
 #pragma once
 
 #include <initializer_list>
@@ -40,20 +40,34 @@ void ShufflePools(F& f) {
     f.self[v<"enemies_array">] = pools;
 }
 
+// Stores pool as the floor's entry of enemies_array (a floor past the end grows the array).
+template <class F>
+void SetPool(F& f, int32_t floor, const zvs::Value& pool) {
+    using namespace zvs;
+    Value pools = f.self[v<"enemies_array">];
+    pools[floor] = pool;
+    f.self[v<"enemies_array">] = pools;
+}
+
 // SetEnemies(floor, stage): a new List of the enemies of the encounter taken from the end of its
 // pool: the opening pool for the first fight of the first floor (a call with the floor alone is
-// never that fight), the floor's pool otherwise. A pool emptied by fights added during the run
-// gives a fight without enemies.
+// never that fight), the floor's pool otherwise. A pool emptied by fights added during the run,
+// or a floor the level has no pool for, gives a fight without enemies rather than a script error.
 template <class F>
 zvs::Value DealEncounter(F& f, const zvs::Value& floor, const zvs::Value& stage) {
     using namespace zvs;
     const Value enemies = f.New(script<"List">);
-    const Value pool = floor == 0 && stage == 0 ? Value(f.self[v<"newbie_array">])
-                                                : Value(Value(f.self[v<"enemies_array">])[floor.AsInt32()]);
-    if (pool.Length() == 0) return enemies;
+    Value pool;
+    if (floor == 0 && stage == 0) {
+        pool = f.self[v<"newbie_array">];
+    } else {
+        const Value pools = f.self[v<"enemies_array">];
+        if (floor.IsNumber() && floor >= 0 && floor < pools.Length()) pool = pools[floor.AsInt32()];
+    }
+    if (pool.Kind() != VALUE_ARRAY || pool.Length() == 0) return enemies;
     const Value encounter = f.Call(fn<"array_pop">, pool);
     if (encounter.Kind() == VALUE_ARRAY) enemies.Call(v<"AddArray">, encounter);
-    else enemies.Call(v<"Add">, encounter);
+    else if (!encounter.IsUndefined()) enemies.Call(v<"Add">, encounter);
     return enemies;
 }
 
