@@ -23,6 +23,7 @@ struct Options {
     // Wall seconds without a line from the runner before it is called hung and ended.
     double silence = 60;
     std::vector<std::string> extra;        // more runner options
+    std::vector<std::string> open;         // more levels the save has open (their quests show)
     std::function<void(const std::string&)> echo;  // each runner line but the pointer's, as it comes
 };
 
