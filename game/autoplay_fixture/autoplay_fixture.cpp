@@ -10,7 +10,8 @@
 // back to the hub, then says one line:
 //   "autoplay: done level=<name> hero=<name> seed=<n> floors=<n> fights=<n> cards=<n> end=<screen> frames=<n> fps=<n>"
 // and ends the game. A screen it cannot leave ends the run with "autoplay: stuck on the <screen>
-// screen". With "-autoplay-list" it says the written levels and the heroes that can start a run
+// screen"; a game that closes itself in the middle of a run (the dark tutorial's end does) ends it
+// with end=closed. With "-autoplay-list" it says the written levels and the heroes that can start a run
 // ("autoplay: level <name>", "autoplay: hero <name>") and ends. "-autoplay-potion <key>" puts
 // the potion catalogue's entry in the first potion slot with the gold it costs, for the run to
 // buy at its start; "-autoplay-curse <key>" gives the hero that curse when the run begins.
@@ -54,6 +55,7 @@ constexpr double kRunLimit = 1800;
 
 ZVS_DECLARE_METHOD(oAutoplay, Read);
 ZVS_DECLARE_METHOD(oAutoplay, RunState);
+ZVS_DECLARE_METHOD(oAutoplay, Report);
 
 // Random(n): 0..n-1 from the player's own generator (xorshift32, kept in the instance).
 ZVS_FUNCTION_OF(oAutoplay, Random) {
@@ -327,12 +329,22 @@ ZVS_FUNCTION_OF(oAutoplay, Track) {
 
 // Finish(end): the report line, then the game ends.
 ZVS_FUNCTION_OF(oAutoplay, Finish) {
+    Call(m::oAutoplay::Report, Arg(0));
+    Call(fn<"game_end">);
+}
+
+// Report(end): the report line; the run is over.
+ZVS_FUNCTION_OF(oAutoplay, Report) {
     ShowDebugMessage(Format("autoplay: done level=%s hero=%s seed=%d floors=%d fights=%d cards=%d end=%s frames=%d fps=%d",
                             Value(self[v<"Level">]).Chars(), Value(self[v<"Hero">]).Chars(), Value(self[v<"Seed">]).AsInt32(),
                             Value(self[v<"Floors">]).AsInt32(), Value(self[v<"Fights">]).AsInt32(), Value(self[v<"Cards">]).AsInt32(),
                             Value(Arg(0)).Chars(), Value(self[v<"Frame">]).AsInt32(), Call(fn<"game_get_speed">, 0).AsInt32()));
     self[v<"Finished">] = true;
-    Call(fn<"game_end">);
+}
+
+// Game End: the game closed while a run was played, by the game's own doing.
+ZVS_EVENT(oAutoplay, Other, 3) {
+    if (Value(self[v<"Mode">]) == Value("play") && !Value(self[v<"Finished">]).AsBool()) Call(m::oAutoplay::Report, "closed");
 }
 
 ZVS_EVENT(oAutoplay, Create, 0) {

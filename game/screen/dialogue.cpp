@@ -44,6 +44,9 @@ ZVS_DECLARE_METHOD(oDialogue, ChooseScript);
 ZVS_DECLARE_METHOD(oDialogue, TutorialAdvance);
 ZVS_DECLARE_METHOD(oDialogue, TutorialPointerInDialogue);
 ZVS_DECLARE_METHOD(oDialogue, TutorialPointers);
+// The levels' scenes (level_scenes.cpp).
+ZVS_DECLARE_METHOD(oDialogue, SceneAdvance);
+ZVS_DECLARE_METHOD(oDialogue, SceneEnd);
 
 ZVS_FUNCTION_OF(oDialogue, Nothing) {}
 
@@ -184,10 +187,12 @@ ZVS_FUNCTION_OF(oDialogue, DrawDialogue) {
                 self.Call(v<"NextBubble">);
                 // Hook: the lessons' and the scenes' advance actions, on the new text_number.
                 Call(m::oDialogue::TutorialAdvance);
+                Call(m::oDialogue::SceneAdvance);
             } else {
                 Global()[v<"GameState">] = 0;
                 self[v<"c_back">] = dialogue::kBlack;
                 // Hook: the scenes' end actions.
+                Call(m::oDialogue::SceneEnd);
                 self[v<"dialogue_x">] = noone;
                 self[v<"dialogue_y">] = noone;
                 self.Call(v<"EndDialogueFunc">);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "game/objects.h"
+#include "game/screen/dialogue_script.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_screen {
@@ -17,6 +18,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace tutorial_script {
+using namespace dialogue_script;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kPlaying = 0;
@@ -31,27 +33,6 @@ constexpr int32_t kBossStage = 3;
 constexpr int32_t kTutorialCardTake = 3;
 constexpr int32_t kPracticeChestHp = 1000;
 
-// The dialogue of the sheet's keys, each bubble with its portrait frame.
-void Say(ScriptFrame& f, std::initializer_list<const char*> keys, std::initializer_list<int32_t> frames) {
-    Value texts = f.Call(fn<"array_create">, 0);
-    for (const char* key : keys) texts.Push(f.Call(script<"GetText">, text<"Dialogue">, key));
-    Value index = f.Call(fn<"array_create">, 0);
-    for (int32_t frame : frames) index.Push(frame);
-    f.self.Call(v<"ShowDialogue">, texts, index);
-}
-// A wait in scaled steps: true once it has lasted longer than threshold.
-bool Waited(ScriptFrame& f, double threshold) {
-    f.self[v<"time">] += f.Global()[v<"TimeCoefficient">];
-    return f.self[v<"time">] > threshold;
-}
-bool RunIn(const VarName& state) {
-    const Value machine = oControl[v<"State">];
-    return Value(machine[v<"Current">]) == Value(machine[state]);
-}
-bool FightIn(const VarName& state) {
-    const Value machine = Fight[v<"State">];
-    return Value(machine[v<"Current">]) == Value(machine[state]);
-}
 // The card reward's offer replaced by new cards of the entries named, in order.
 void OfferCards(ScriptFrame& f, std::initializer_list<const VarName*> entries) {
     oCardGiver[v<"Cards">].Call(v<"Clear">);
@@ -229,7 +210,9 @@ ZVS_FUNCTION_OF(oDialogue, ChooseScript) {
     }
 }
 
-// Step: the lesson of Type, only while the game plays (never under a dialogue or the pause).
+ZVS_DECLARE_METHOD(oDialogue, LevelScene);
+
+// Step: the lesson of Type (or the level's scene), only while the game plays (never under a dialogue or the pause).
 ZVS_EVENT(oDialogue, Step, 0) {
     using namespace tutorial_script;
     if (Global()[v<"GameState">] != kPlaying) return;
@@ -238,6 +221,7 @@ ZVS_EVENT(oDialogue, Step, 0) {
     else if (type == text<"TutorialHub">) Call(m::oDialogue::TutorialHub);
     else if (type == text<"TutorialEquip">) Call(m::oDialogue::TutorialEquip);
     else if (type == text<"Target">) Call(m::oDialogue::Target);
+    else Call(m::oDialogue::LevelScene);
 }
 
 // --- the lessons' hooks in the dialogue's Draw ---

@@ -32,7 +32,7 @@ struct Report {
     uint32_t seed = 0;
     int32_t floors = 0, fights = 0, cards = 0, frames = 0;
     double fps = 60;
-    std::string end;         // "win", "lose", "stuck(<screen>)"; empty: the player never finished
+    std::string end;         // "win", "lose", "closed" (the game closed itself), "stuck(<screen>)"; empty: the player never finished
     std::string lastScreen;  // the last screen the player said it saw
     double cpuSeconds = 0;
     int32_t scriptErrors = 0;

@@ -57,7 +57,9 @@ TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEn
         runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[i % catalogue.heroes.size()], uint32_t(i + 1)));
     for (const autoplay::Report& report : PlayAll(runs)) {
         SCOPED_TRACE(report.Line());
-        EXPECT_TRUE(report.end == "win" || report.end == "lose") << report.output;
+        // The dark tutorial's won end closes the game, as it means to.
+        const bool closes = report.level == "DarkTutorial" && report.end == "closed";
+        EXPECT_TRUE(report.end == "win" || report.end == "lose" || closes) << report.output;
         EXPECT_EQ(report.scriptErrors, 0) << report.output;
         EXPECT_FALSE(report.signalled) << report.output;
         EXPECT_EQ(report.exitCode, 0) << report.output;

@@ -1,13 +1,16 @@
 // The lessons told through the dialogue, in the run room's screens between fights (the game's
 // fight controller, hand, card reward and artifact reward) with the dialogue confirmed through the
 // runner's real input: which lesson the room picks, the first run's lesson stage by stage with
-// its scene changes and hints, a tutorial lost, the gear lesson and target practice; then the
-// hub's lesson in the menu room.
+// its scene changes and hints, a tutorial lost, the gear lesson and target practice; the levels'
+// scenes (the dark tutorial's boss fight, the shotgun duel, the lag potion, the swamp's gauntlet);
+// then the hub's lesson in the menu room.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/script/code/builtin_kit.h"
+#include "runner/script/error/error.h"
 #include "tests/game/menu/menu_world.h"
 #include "tests/game/reward/reward_world.h"
 
@@ -24,6 +27,16 @@ ZVS_FUNCTION_OF(TutorialTestLevel, SetEnemies) { Record(Value("set enemies")); }
 ZVS_FUNCTION_OF(TutorialTestMeta, SaveData) { Record(Value("save")); }
 ZVS_EVENT(TutorialTestLose, Create, 0) {}
 ZVS_EVENT(TutorialTestHub, Create, 0) { self[v<"State">] = 0; }
+ZVS_FUNCTION_OF(SceneTestControl, CompleteLevel) { Record(Value("complete level")); }
+ZVS_FUNCTION_OF(SceneTestLevel, NextStage) { Record(Value("next stage")); }
+ZVS_FUNCTION_OF(SceneTestLevel, CheckEndFloor) { return Obj(GlobalStruct_Get())[v<"test_end_floor">]; }
+ZVS_FUNCTION_OF(SceneTestSkill, Init) { Record(Value("evil cards ") + Value(Arg(0)[v<"Name">])); }
+ZVS_EVENT(SceneTestBanner, Create, 0) {
+    self[v<"stage">] = noone;
+    self[v<"spr_boss_approach">] = 0;
+}
+BUILTIN(FakeGameEnd) { Record(Value("game end")); }
+BUILTIN(FakeStopSound) { Record(Value(("stop " + std::to_string(int(RValue_ToReal(args[0])))).c_str())); }
 
 // The lessons' pointers by name, the gear's sprites as the fight world names them.
 BUILTIN(FakeAssetIndex) {
@@ -425,6 +438,346 @@ TEST_F(TutorialScript, TargetPracticeSwapsTheFirstFightAndGivesTheCardsBack) {
     EXPECT_EQ(Names(Dialogue()[v<"loot_cards">]), "");
     EXPECT_TRUE(Value(Of(Meta)[v<"TargetTrained">]).AsBool());
     EXPECT_EQ(Noted(), "set enemies;save;");
+}
+
+// --- the levels' scenes, in the same run room ---
+
+// What the scenes reach besides the lessons': the level of the run (ThisLevel: floor, stage,
+// stage kinds, encounters, music), the level control's current encounter, floor end and next
+// stage, the run's level completion, the banner, the game's end and the sounds stopped.
+class LevelScenes : public TutorialScript {
+protected:
+    void MakeObjects() override {
+        TutorialScript::MakeObjects();
+        Object(oBanner.Index(), "oBanner", {{EVENT_CREATE, 0, "zvs_Object_SceneTestBanner_Create_0"}});
+    }
+    void SetUp() override {
+        TutorialScript::SetUp();
+        if (HasFatalFailure()) return;
+        Function_Replace("game_end", t::FakeGameEnd);
+        Function_Replace("audio_stop_sound", t::FakeStopSound);
+        top->Call(fn<"instance_create_depth">, 0, 0, 0, Of(oBanner));
+        const Value control = Of(oControl);
+        control[v<"CompleteLevel">] = top->Method(t::m::SceneTestControl::CompleteLevel, control.Object());
+        const Value builder = Of(LevelControl);
+        builder[v<"NextStage">] = top->Method(t::m::SceneTestLevel::NextStage, builder.Object());
+        builder[v<"CheckEndFloor">] = top->Method(t::m::SceneTestLevel::CheckEndFloor, builder.Object());
+        top->Global()[v<"test_end_floor">] = true;
+        // Two floors, the second ending on its boss at stage 2; fight and boss tracks per floor.
+        Value kinds = top->Call(fn<"array_create">, 0);
+        for (const std::vector<int32_t>& floor : std::vector<std::vector<int32_t>>{{0, 2}, {0, 1, 2}}) {
+            Value row = top->Call(fn<"array_create">, 0);
+            for (int32_t kind : floor) row.Push(top->Call(fn<"int64">, kind));
+            kinds.Push(row);
+        }
+        Value music = top->Call(fn<"array_create">, 0);
+        music.Push(10);
+        music.Push(11);
+        for (int32_t floor = 0; floor < 2; ++floor) {
+            Value pair = top->Call(fn<"array_create">, 0);
+            pair.Push(20 + floor * 2);
+            pair.Push(21 + floor * 2);
+            music.Push(pair);
+        }
+        Value level = top->Global()[v<"ThisLevel">];
+        level[v<"Floor">] = 1;
+        level[v<"Stage">] = 2;
+        level[v<"StageTypes">] = kinds;
+        level[v<"Music">] = music;
+        level[v<"Events">] = New(script<"List">);
+        for (const char* name : {"first", "neutral", "last boss"})
+            Value(level[v<"Events">]).Call(v<"Add">, top->Struct({{v<"Name">, name}}));
+        Boss(true);
+        Of(Meta)[v<"PlayDark">] = false;
+        Of(Meta)[v<"PlayedSwamp">] = false;
+        Of(Meta)[v<"HeroChosen">] = 0;
+        Value(Of(Meta)[v<"Cards">])[v<"HitSelf">] = CardEntry("HitSelf", 0);
+    }
+    void Boss(bool boss) { Value(Of(LevelControl)[v<"CurrentEvent">])[v<"Type">] = boss ? 2 : 0; }
+    // Clicks through the bubbles until bubble number shows.
+    void ToBubble(int32_t number) {
+        for (int32_t guard = 0; Number(Dialogue()[v<"text_number">]) < number && guard < 50; ++guard) {
+            Press();
+            Release();
+        }
+    }
+    // The dark tutorial at its boss fight, the introduction seen.
+    void DarkBossFight() {
+        Of(Meta)[v<"PlayDark">] = true;
+        Choose("DarkTutorial");
+        Dialogue();
+        RunState("Fighting");
+        RunFrames(1);
+        ASSERT_EQ(Stage(), 0);
+    }
+    // The swamp's last boss announced: its banner finishing.
+    void SwampBanner() {
+        RunState("Banner");
+        Of(oBanner)[v<"stage">] = "ending";
+    }
+    std::string Kinds() {
+        const Value row = Value(top->Global()[v<"ThisLevel">][v<"StageTypes">])[1];
+        std::string out;
+        for (int32_t i = 0; i < row.Length(); ++i) out += (i ? " " : "") + Text(Value(row[i]));
+        return out;
+    }
+};
+
+// The dark tutorial's introduction: the enemies held off the view while the guide waits 200
+// scaled steps of fighting, then his five lines, and the save flag set; seen once, it is skipped
+// and the enemies stay where they are.
+TEST_F(LevelScenes, TheDarkTutorialIntroductionPlaysOnceAndIsSkippedOnceSeen) {
+    Choose("DarkTutorial");
+    EXPECT_EQ(Text(Dialogue()[v<"Type">]), "Dark");
+    RunState("Fighting");
+    RunFrames(100);
+    EXPECT_EQ(Number(foe.Get()[v<"Draw">][v<"XOffset">]), 455);
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(UntilShown(200), 101);
+    EXPECT_EQ(Said(), "DarkZevivu1/0 DarkZevivu2/2 DarkZevivu3/3 DarkZevivu4/3 DarkZevivu5/3");
+    EXPECT_TRUE(Value(Of(Meta)[v<"PlayDark">]).AsBool());
+    Dismiss();
+    EXPECT_EQ(Stage(), 0);
+
+    top->Call(fn<"instance_destroy">, Of(oDialogue));
+    RunFrames(1);
+    foe.Get()[v<"Draw">][v<"XOffset">] = 0;
+    Dialogue();
+    RunFrames(1);
+    EXPECT_EQ(Stage(), 0) << "skipped at once";
+    EXPECT_EQ(Number(foe.Get()[v<"Draw">][v<"XOffset">]), 0);
+    EXPECT_FALSE(Showing());
+}
+
+// The dark boss fight: the guide waits for a selected card in the boss fight and takes exactly
+// that card as his second line opens; with the boss known he starts its deck-stealing skill after
+// 120 steps; after 200 more he floods the hand with thirty self-hitting cards.
+TEST_F(LevelScenes, TheDarkBossFightTakesTheSelectedCardTurnsTheDeckAndFloodsTheHand) {
+    DarkBossFight();
+    const Value slash = Card("Slash"), guard = Card("Guard");
+    Of(oHand).Call(v<"AddToHand">, slash);
+    Of(oHand).Call(v<"AddToHand">, guard);
+    const Value selector = Of(oHand)[v<"Selector">];
+    Boss(false);
+    selector[v<"Selected">] = guard;
+    RunFrames(5);
+    EXPECT_FALSE(Showing()) << "not the boss fight";
+    Boss(true);
+    selector[v<"Selected">] = noone;
+    RunFrames(5);
+    EXPECT_FALSE(Showing()) << "no card selected";
+    selector[v<"Selected">] = guard;
+    RunFrames(1);
+    EXPECT_EQ(Said(), "DarkZevivu6/1 DarkZevivu7/1 DarkZevivu8/1");
+    EXPECT_EQ(HandNames(), "Slash Guard");
+    ToBubble(1);
+    EXPECT_EQ(Names(Of(oHand)[v<"RemoveCards">]), "Guard") << "queued for the hand to let go";
+    Dismiss();
+    RunFrames(1);
+    EXPECT_EQ(HandNames(), "Slash");
+
+    Value boss = Fighter("ZadedOdavid", 150, 0, 9999, "Evil");
+    Value skill = top->Struct({});
+    skill[v<"Init">] = top->Method(t::m::SceneTestSkill::Init, skill.Object());
+    boss[v<"SkillEvilCards">] = skill;
+    RunFrames(150);
+    EXPECT_FALSE(Showing()) << "no boss known yet";
+    Dialogue()[v<"Boss">] = boss;
+    ClearCalls();
+    EXPECT_EQ(UntilShown(200), 121);
+    EXPECT_NE(Calls().find("evil cards ZadedOdavid;"), std::string::npos) << Calls();
+    EXPECT_EQ(Said(), "DarkZevivu9/1");
+    Dismiss();
+
+    EXPECT_EQ(UntilShown(300), 201);
+    EXPECT_EQ(Said(), "DarkZevivu10/1 DarkZevivu11/1");
+    ToBubble(1);
+    EXPECT_EQ(Value(Of(oHand)[v<"Cards">]).Call(v<"Length">).AsReal(), 31);
+    EXPECT_EQ(Text(Value(Value(Of(oHand)[v<"Cards">]).Call(v<"Last">))[v<"Name">]), "HitSelf");
+    Dismiss();
+    RunFrames(300);
+    EXPECT_FALSE(Showing()) << "nothing more until the boss dies";
+}
+
+// The boss's death talk ending at stage 4 completes the level and closes the game, for every hero
+// but the one with the long talk; a talk ending below stage 4 completes nothing.
+TEST_F(LevelScenes, TheDarkTutorialsLastTalkCompletesTheLevelAndClosesTheGameButForOneHero) {
+    struct Case {
+        int32_t hero, stageBefore;
+        const char* calls;
+    };
+    const Case cases[] = {{0, 3, "complete level;game end;"}, {5, 3, "complete level;game end;"}, {3, 3, "complete level;"}, {3, 1, ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("hero " + std::to_string(c.hero) + " from stage " + std::to_string(c.stageBefore));
+        top->Call(fn<"instance_destroy">, Of(oDialogue));
+        RunFrames(1);
+        DarkBossFight();
+        Of(Meta)[v<"HeroChosen">] = c.hero;
+        Dialogue()[v<"stage">] = c.stageBefore;
+        Dialogue().Call(v<"ShowDialogue">, top->Call(fn<"array_create">, 1, "Bye"), top->Call(fn<"array_create">, 1, 0));
+        ClearCalls();
+        Dismiss();
+        std::string ours;
+        for (const char* call : {"complete level;", "game end;"})
+            if (Calls().find(call) != std::string::npos) ours += call;
+        EXPECT_EQ(ours, c.calls);
+    }
+}
+
+// The shotgun duel: once the fight fights, eighteen lines, the hero's on frame 6 and the shotgun
+// enemy's on frame 7, each bubble over the speaker the enemy placed; the places are cleared at
+// the end and the duel is not repeated.
+TEST_F(LevelScenes, TheShotgunDuelSpeaksEachLineOverItsSpeaker) {
+    Dialogue()[v<"Type">] = "Shotgun";
+    const bool heroSpeaks[] = {1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 1, 0, 0, 0, 1};
+    Value xs = top->Call(fn<"array_create">, 0), ys = top->Call(fn<"array_create">, 0);
+    for (bool hero : heroSpeaks) {
+        xs.Push(hero ? 60 : 300);
+        ys.Push(hero ? 120 : 110);
+    }
+    Dialogue()[v<"dialogue_x">] = xs;
+    Dialogue()[v<"dialogue_y">] = ys;
+    RunFrames(3);
+    EXPECT_FALSE(Showing()) << "the fight is not fighting";
+    FightState("Fighting");
+    RunFrames(1);
+    EXPECT_EQ(Said(), "GunGuy1/6 GunGuy2/6 ShotGunGuy1/7 ShotGunGuy2/7 GunGuy3/6 ShotGunGuy3/7 ShotGunGuy4/7 GunGuy4/6 "
+                      "ShotGunGuy5/7 ShotGunGuy6/7 GunGuy5/6 GunGuy6/6 GunGuy7/6 GunGuy8/6 ShotGunGuy7/7 ShotGunGuy8/7 "
+                      "ShotGunGuy9/7 GunGuy9/6");
+    for (int32_t line : {0, 2, 7, 17}) {
+        SCOPED_TRACE("line " + std::to_string(line));
+        ToBubble(line);
+        EXPECT_EQ(Number(Dialogue()[v<"x">]), heroSpeaks[line] ? 60 : 300);
+        EXPECT_EQ(Number(Dialogue()[v<"y">]), heroSpeaks[line] ? 120 : 110);
+    }
+    Dismiss();
+    EXPECT_EQ(Value(Dialogue()[v<"dialogue_x">]), Value(noone));
+    RunFrames(3);
+    EXPECT_FALSE(Showing());
+}
+
+// The lag potion's talk in a fight, then its joke: the game stops with the "Boooom!" error.
+TEST_F(LevelScenes, TheLagPotionsTalkEndsInTheGamesDeliberateError) {
+    Dialogue()[v<"Type">] = "LagPotion";
+    FightState("Fighting");
+    RunFrames(1);
+    EXPECT_EQ(Said(), "ZevivuLagPotion1/1 ZevivuLagPotion2/0 ZevivuLagPotion3/1 ZevivuLagPotion4/1");
+    ToBubble(3);
+    // Held as the runner's error report would show it (unsuppressed, it ends the program).
+    ScriptErrorSuppressor held;
+    Script_ClearErrorRaised();
+    for (int32_t guard = 0; Showing() && guard < 50; ++guard) {
+        Press();
+        Release();
+    }
+    ASSERT_TRUE(Script_ErrorRaised());
+    EXPECT_STREQ(Script_LastErrorText(), "Boooom!");
+    Script_ClearErrorRaised();
+}
+
+// The swamp's introduction waits for the hero's flight in and is given once; seen before, the
+// scene goes straight to the gauntlet.
+TEST_F(LevelScenes, TheSwampIntroductionWaitsForTheFlightIn) {
+    Choose("Swamp");
+    EXPECT_EQ(Text(Dialogue()[v<"Type">]), "Swamp");
+    Of(Fight)[v<"draw_start">] = top->Struct({{v<"flying">, false}});
+    RunFrames(10);
+    EXPECT_FALSE(Showing());
+    EXPECT_EQ(Stage(), -1);
+    SwampBanner();
+    RunFrames(3);
+    EXPECT_FALSE(Showing()) << "no gauntlet before the introduction";
+    RunState("Fighting");
+    Value(Of(Fight)[v<"draw_start">])[v<"flying">] = true;
+    RunFrames(1);
+    EXPECT_EQ(Said(), "ZevivuSwampStart1/0 ZevivuSwampStart2/0 ZevivuSwampStart3/0");
+    EXPECT_TRUE(Value(Of(Meta)[v<"PlayedSwamp">]).AsBool());
+    Dismiss();
+    EXPECT_EQ(Stage(), 0);
+
+    top->Call(fn<"instance_destroy">, Of(oDialogue));
+    RunFrames(1);
+    Dialogue();
+    RunFrames(1);
+    EXPECT_EQ(Stage(), 0) << "seen before: skipped";
+    EXPECT_FALSE(Showing());
+}
+
+// The gauntlet: only on the banner's end of a boss of the floor's last stage; each of the first
+// three talks stops the floor's boss track and inserts its boss fight at the current stage (the
+// stage kinds and encounters moved on, the stage stepped back for the next, the boss banner
+// again); the fight moves the scene on; the fourth talk lets the last boss come.
+TEST_F(LevelScenes, TheSwampGauntletInsertsThreeBossFightsBeforeTheLastBoss) {
+    Of(Meta)[v<"PlayedSwamp">] = true;
+    Choose("Swamp");
+    Dialogue();
+    RunFrames(1);
+    ASSERT_EQ(Stage(), 0);
+    struct Gate {
+        bool banner, boss, ending, endFloor;
+    };
+    for (const Gate& gate : {Gate{false, true, true, true}, Gate{true, false, true, true}, Gate{true, true, false, true},
+                             Gate{true, true, true, false}}) {
+        RunState(gate.banner ? "Banner" : "Progress");
+        Boss(gate.boss);
+        Of(oBanner)[v<"stage">] = gate.ending ? "ending" : "show";
+        top->Global()[v<"test_end_floor">] = gate.endFloor;
+        RunFrames(2);
+        EXPECT_FALSE(Showing()) << gate.banner << gate.boss << gate.ending << gate.endFloor;
+    }
+    Boss(true);
+    top->Global()[v<"test_end_floor">] = true;
+    struct Round {
+        const char* said;
+        const char* fought;
+        const char* kinds;
+    };
+    const Round rounds[] = {
+        {"ZevivuBossOne1/3 ZevivuBossOne2/3 ZevivuBossOne3/1", "HangedBag HangedBag HangedTree HangedBag HangedBag", "0 1 2 2"},
+        {"ZevivuBossTwo1/0 ZevivuBossTwo2/1", "ParryMaster ParryMaster Bag", "0 1 2 2 2"},
+        {"ZevivuBossThree1/3 ZevivuBossThree2/3", "Invulnerable InvulnerableTotem InvulnerableTotem InvulnerableTotem InvulnerableTotem",
+         "0 1 2 2 2 2"},
+    };
+    Value level = top->Global()[v<"ThisLevel">];
+    for (const Round& round : rounds) {
+        SCOPED_TRACE(round.said);
+        SwampBanner();
+        ClearCalls();
+        RunFrames(1);
+        EXPECT_EQ(Said(), round.said);
+        EXPECT_NE(Calls().find("stop 23;"), std::string::npos) << "the second floor's boss track: " << Calls();
+        Dismiss();
+        EXPECT_EQ(Kinds(), round.kinds);
+        const Value inserted = Value(level[v<"Events">]).Call(v<"Find">, 2);
+        EXPECT_EQ(Number(inserted[v<"Type">]), 2);
+        EXPECT_EQ(Names(inserted[v<"Enemies">]), round.fought);
+        if (std::string(round.fought).rfind("ParryMaster", 0) == 0) {
+            // Each parry master draws its own attack time in [3, 5).
+            double times[2];
+            for (int32_t i = 0; i < 2; ++i) {
+                const Value stat = Value(Value(inserted[v<"Enemies">]).Call(v<"Find">, i))[v<"Stat">];
+                times[i] = Value(stat[v<"AttackTime">]).Call(v<"Get">).AsReal();
+                EXPECT_GE(times[i], 3);
+                EXPECT_LT(times[i], 5);
+            }
+            EXPECT_NE(times[0], times[1]);
+        }
+        EXPECT_EQ(Number(level[v<"Stage">]), 1) << "stepped back for the next stage";
+        EXPECT_NE(Calls().find("next stage;"), std::string::npos);
+        EXPECT_EQ(Text(Of(oBanner)[v<"stage">]), "start");
+        EXPECT_EQ(Number(Of(oBanner)[v<"spr_boss_approach">]), 1003);
+        level[v<"Stage">] = 2;
+        RunState("Fighting");
+        RunFrames(1);
+        EXPECT_EQ(Stage() % 2, 0) << "the inserted fight moves the scene on";
+    }
+    SwampBanner();
+    RunFrames(1);
+    EXPECT_EQ(Said(), "ZevivuBossFour1/2 ZevivuBossFour2/3 ZevivuBossFour3/1");
+    const int32_t before = Value(level[v<"Events">]).Call(v<"Length">).AsInt32();
+    Dismiss();
+    EXPECT_EQ(Value(level[v<"Events">]).Call(v<"Length">).AsInt32(), before) << "the last boss is not pushed back again";
+    EXPECT_EQ(Stage(), 7);
 }
 
 // --- the hub's lesson, in the menu room ---
