@@ -125,6 +125,17 @@ ZVS_DECLARE_METHOD(EventStock, BuildYouDied);
 ZVS_DECLARE_METHOD(EventStock, BuildYouDiedChadEdition);
 ZVS_DECLARE_METHOD(EventStock, BuildCurseCactus);
 ZVS_DECLARE_METHOD(EventStock, BuildCurseCutHp);
+ZVS_DECLARE_METHOD(EventStock, BuildGenericEvent);
+ZVS_DECLARE_METHOD(EventStock, BuildRunForest);
+ZVS_DECLARE_METHOD(EventStock, BuildCurseDevConsole);
+ZVS_DECLARE_METHOD(EventStock, BuildFinalBoss);
+ZVS_DECLARE_METHOD(EventStock, BuildZevivuDestroyer);
+ZVS_DECLARE_METHOD(EventStock, BuildJogging);
+ZVS_DECLARE_METHOD(EventStock, BuildPockets);
+ZVS_DECLARE_METHOD(EventStock, BuildManyArtifacts);
+ZVS_DECLARE_METHOD(EventStock, BuildRPGTwo);
+ZVS_DECLARE_METHOD(EventStock, BuildStrategyAgainstZevivu);
+ZVS_DECLARE_METHOD(EventStock, BuildMeatPitWin);
 
 namespace event_stock_cpp {
 constexpr int32_t kPoolSize = 64;
@@ -250,6 +261,17 @@ ZVS_CONSTRUCTOR(EventStock) {
     Call(m::EventStock::BuildYouDiedChadEdition);
     Call(m::EventStock::BuildCurseCactus);
     Call(m::EventStock::BuildCurseCutHp);
+    Call(m::EventStock::BuildGenericEvent);
+    Call(m::EventStock::BuildRunForest);
+    Call(m::EventStock::BuildCurseDevConsole);
+    Call(m::EventStock::BuildFinalBoss);
+    Call(m::EventStock::BuildZevivuDestroyer);
+    Call(m::EventStock::BuildJogging);
+    Call(m::EventStock::BuildPockets);
+    Call(m::EventStock::BuildManyArtifacts);
+    Call(m::EventStock::BuildRPGTwo);
+    Call(m::EventStock::BuildStrategyAgainstZevivu);
+    Call(m::EventStock::BuildMeatPitWin);
 }
 
 // A new answer record: its text key and its destination, then the optional functions given.

@@ -881,6 +881,15 @@ ZVS_FUNCTION_OF(oSweep, Drive) {
         else Call(m::oSweep::Restart, kKnight, self[v<"Level">]);
         return;
     }
+    // An event that won the level ends the run: with no work left on its pages, its unit is done.
+    if (use == Use::kEvents && state == Value("WinLevel") && was != state) {
+        const Value unit = Value(self[v<"Unit">])[0];
+        if (!Value(unit[v<"Again">]).AsBool() && Value(unit[v<"Openings">]) > Value(0)) {
+            Call(m::oSweep::Ok);
+            if (!Call(m::oSweep::NextUnit).AsBool()) return;
+            self[v<"Step">] = 1;
+        }
+    }
     // A run that ran out of stages, or an event that changed the level: the sweep's run again.
     const bool ownLevel = Value(Global()[v<"ThisLevel">]).Call(v<"toString">) == Value(text<"Sweep">);
     if (use != Use::kLevels && (!ownLevel || state == Value("WinLevel"))) {

@@ -18,8 +18,6 @@ constexpr double kHpUpBase = 25;
 // The stage the last part of the win set adds: the second of the next floor, an event.
 constexpr int32_t kWinStage = 1;
 constexpr int32_t kEventStage = 1;
-// The event table binds the alternative win.
-const WrittenElsewhere kByEvents{"MeatPitWin"};
 }  // namespace general_artifacts_3_cpp
 
 // --- ArtifactBladeMail: a new "BladeMail" card in the hand at every fight's start ---

@@ -120,6 +120,49 @@ struct VMCellCache {
     int32_t reserved;
 };
 
+// What the fast loop does with an instruction, chosen when its buffer is prepared: the common
+// cases run in the loop itself; VK_HANDLER goes through the instruction's handler in the prepared
+// table (so the general paths and every error stay the handlers' own); VK_END follows the last
+// instruction. Each in-loop kind falls back to the handler for anything but its plain case.
+enum VMOpKind : uint32_t {
+    VK_HANDLER, VK_END, VK_PUSHLOC, VK_POPLOC, VK_PUSHREF, VK_POPREF, VK_PUSHI, VK_PUSH4, VK_PUSH8, VK_CONVIV,
+    VK_SET, VK_B, VK_BT, VK_BF, VK_POPZV,
+    // Arithmetic by the right operand's type (a value, a double, an int32), checked when decoded.
+    VK_ADD_V, VK_ADD_D, VK_ADD_I, VK_SUB_V, VK_SUB_D, VK_SUB_I, VK_MUL_V, VK_MUL_D, VK_MUL_I, VK_DIV_V, VK_DIV_D,
+    VK_DIV_I,
+    // Runs of instructions that start with a push of a local or a member, done at once: a local
+    // copied into a local; a number added to a local or to a member; a local compared with a
+    // constant or a local, then a branch on the answer; a local and a constant added, taken,
+    // multiplied or divided. The instructions of the run keep their own forms after the first
+    // (a branch may land inside it), and a value outside the run's plain case takes the first
+    // instruction's own case.
+    VK_MOVLOC, VK_INCLOC, VK_CMPBR_K, VK_CMPBR_L, VK_INCREF, VK_LOCADDK, VK_LOCSUBK, VK_LOCMULK, VK_LOCDIVK,
+    VK_COUNT
+};
+
+// One instruction decoded once for the fast loop: its size, operand, branch target and cell cache
+// worked out before the code first runs (64 bytes).
+struct VMOp {
+    uint32_t kind;
+    uint32_t word;
+    int32_t offset;      // of the instruction
+    int32_t next;        // of the instruction after it
+    int64_t operand;     // the constant's bytes, the immediate, or the variable id
+    int32_t target;      // a branch's target, as an ordinal
+    int32_t scope;       // a reference's scope; a comparison's test
+    VMCellCache cache;
+    double constant;     // a run's number
+};
+// Whether the code reads or writes its call's locals (VK_END's operand says): a call of code that
+// does not runs without a locals object. True for code that cannot be prepared.
+bool VMBuffer_Prepare(VMBuffer* buffer);
+inline bool VM_CodeUsesLocals(CCode* code) {
+    VMBuffer* buffer = code ? code->codeBuffer : nullptr;
+    if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer)) || !buffer->decoded) return true;
+    return static_cast<const VMOp*>(buffer->decoded)[buffer->wordToOrdinal[buffer->size / 4]].operand != 0;
+}
+static_assert(sizeof(VMOp) == 64, "a decoded instruction is 64 bytes");
+
 // The execution context of one run (VM_ExecuteCode), on the native stack of its caller.
 struct VMExec {
     VMExec* inner = nullptr;
@@ -147,6 +190,7 @@ struct VMExec {
     VMHandler* handlers = nullptr;
     int32_t* wordToOrdinal = nullptr;
     VMCellCache* cells = nullptr;
+    VMOp* ops = nullptr;  // the decoded instructions, the end's VK_END after them
     int32_t savedInt = 0;
     // Where the running call's own stack begins: nothing may be popped past it.
     uint8_t* floor = nullptr;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_operands.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -293,31 +294,10 @@ uint8_t* ScriptObjectBinary(uint32_t word, uint8_t* sp, VMExec* ctx, Op op, int3
     return WriteNumber(v.end, r);
 }
 
-// add, sub, mul and div of a real value on the left and a real value, double or int32 on the
-// right, the most common script arithmetic: the general path's answer (a real value in the left
-// operand's slot) without its operand decoding. False for any other case.
 inline bool RealArith(uint32_t word, uint8_t** sp, Op op) {
-    if (op > Op::Div || VM_Variant(word) || VM_Type2(word) != VT_V) return false;
-    double b;
-    int32_t rightSize;
-    switch (VM_Type1(word)) {
-        case VT_V: {
-            const auto* r = reinterpret_cast<const RValue*>(*sp);
-            if (r->kind != VALUE_REAL) return false;
-            b = r->real;
-            rightSize = 16;
-            break;
-        }
-        case VT_D: std::memcpy(&b, *sp, 8); rightSize = 8; break;
-        case VT_I: { int32_t i; std::memcpy(&i, *sp, 4); b = double(i); rightSize = 4; break; }
-        default: return false;
-    }
-    auto* left = reinterpret_cast<RValue*>(*sp + rightSize);
-    if (left->kind != VALUE_REAL) return false;
-    const double a = left->real;
-    left->InitReal(op == Op::Add ? a + b : op == Op::Sub ? a - b : op == Op::Mul ? a * b : a / b);
-    *sp = reinterpret_cast<uint8_t*>(left);
-    return true;
+    if (op > Op::Div) return false;
+    const uint32_t opcode = op == Op::Add ? OP_ADD : op == Op::Sub ? OP_SUB : op == Op::Mul ? OP_MUL : OP_DIV;
+    return VM_RealArith(opcode, word, sp);
 }
 
 uint8_t* Arith(uint32_t word, uint8_t* sp, VMExec* ctx, Op op) {

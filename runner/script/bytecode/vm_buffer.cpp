@@ -7,6 +7,8 @@
 #include <string>
 
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_fast.h"
+#include "runner/script/registry/id_spaces.h"
 #include "runner/script/bytecode/vm_verify.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
@@ -137,6 +139,176 @@ VMHandler ChooseHandler(uint32_t word, const uint8_t* operand) {
     return kTable[low];
 }
 
+// The fast loop's form of the instruction at `at`, whose handler has been chosen; branch targets
+// through the finished word-to-ordinal map. Whatever is not one of the loop's own cases keeps its
+// handler (VK_HANDLER), and so does a branch to a place that is no instruction (its handler
+// reports it).
+VMOp Decode(const VMBuffer* buffer, int32_t at, VMHandler handler, const int32_t* map) {
+    VMOp op{};
+    std::memcpy(&op.word, buffer->code + at, 4);
+    op.offset = at;
+    op.next = at + int32_t(VM_InstructionSize(op.word));
+    op.kind = VK_HANDLER;
+    const uint32_t word = op.word;
+    const uint8_t* operand = buffer->code + at + 4;
+    uint32_t ref = 0;
+    if (VM_HasOperand(word) && op.next - at >= 8) std::memcpy(&ref, operand, 4);
+    const int32_t t1 = VM_Type1(word);
+    // The first of an operation's three typed kinds, then by the right operand's type.
+    auto arith = [&](uint32_t kind) {
+        if (VM_Variant(word) || VM_Type2(word) != VT_V) return;
+        if (t1 == VT_V) op.kind = kind;
+        else if (t1 == VT_D) op.kind = kind + 1;
+        else if (t1 == VT_I) op.kind = kind + 2;
+    };
+    auto branch = [&](uint32_t kind) {
+        const int64_t target = int64_t(at) + 4 * int64_t(VM_BranchWords(word));
+        if (target < 0 || target > buffer->size || (target & 3) || map[target / 4] < 0) return;
+        op.kind = kind;
+        op.target = map[target / 4];
+    };
+    if (handler == DoPushLocal) {
+        op.kind = VK_PUSHLOC;
+        op.operand = int32_t(ref & VREF_ID_MASK);
+    } else if (handler == DoPopLocal) {
+        if ((ref & VREF_NO_INDEX) && !(ref & VREF_ARRAY_BUILD) && (ref & VREF_SCOPE_IMMEDIATE)) {
+            op.kind = VK_POPLOC;
+            op.operand = int32_t(ref & VREF_ID_MASK);
+        }
+    } else if (handler == DoPush) {
+        switch (t1) {
+            case VT_D: case VT_L:
+                if (op.next - at < 12) break;
+                op.kind = VK_PUSH8;
+                std::memcpy(&op.operand, operand, 8);
+                break;
+            case VT_F: case VT_I: case VT_B: {
+                if (op.next - at < 8) break;
+                int32_t v;
+                std::memcpy(&v, operand, 4);
+                op.kind = VK_PUSH4;
+                op.operand = v;
+                break;
+            }
+            case VT_E: op.kind = VK_PUSHI; op.operand = VM_Immediate(word); break;
+            case VT_V:
+                if (VM_DirectReference(ref)) {
+                    op.kind = VK_PUSHREF;
+                    op.scope = VM_Immediate(word);
+                    op.operand = int32_t(ref & VREF_ID_MASK);
+                }
+                break;
+            default: break;
+        }
+    } else if (handler == DoPushImmediate) {
+        op.kind = VK_PUSHI;
+        op.operand = VM_Immediate(word);
+    } else if (handler == DoPop) {
+        if (t1 == VT_V && VM_Type2(word) == VT_V && VM_HasOperand(word) && VM_DirectReference(ref)) {
+            op.kind = VK_POPREF;
+            op.scope = VM_Immediate(word);
+            op.operand = int32_t(ref & VREF_ID_MASK);
+        }
+    } else if (handler == DoConvIntToVar) {
+        op.kind = VK_CONVIV;
+    } else if (handler == DoAdd) {
+        arith(VK_ADD_V);
+    } else if (handler == DoSub) {
+        arith(VK_SUB_V);
+    } else if (handler == DoMul) {
+        arith(VK_MUL_V);
+    } else if (handler == DoDiv) {
+        arith(VK_DIV_V);
+    } else if (handler == DoSet) {
+        const int32_t code = VM_Variant(word);
+        if (code >= 1 && code <= 6 && VM_Type2(word) == VT_V && (t1 == VT_V || t1 == VT_D || t1 == VT_I)) {
+            op.kind = VK_SET;
+            op.scope = code;
+        }
+    } else if (handler == DoBranch) {
+        branch(VK_B);
+    } else if (handler == DoBranchTrue) {
+        branch(VK_BT);
+    } else if (handler == DoBranchFalse) {
+        branch(VK_BF);
+    } else if (handler == DoPopNull) {
+        if (word < 0xFF000000u && t1 == VT_V) op.kind = VK_POPZV;
+    }
+    return op;
+}
+
+// Whether the instruction reads or writes the running call's locals object, or may (a scope taken
+// from the stack, or arguments reached through the chain of locals objects).
+bool UsesLocals(const VMOp& op, VMHandler handler) {
+    if (handler == DoPushLocal || handler == DoPopLocal) return true;
+    if (handler != DoPush && handler != DoPop) return false;
+    if (!VM_HasOperand(op.word) || op.next - op.offset < 8) return false;
+    if (handler == DoPush ? VM_Type1(op.word) != VT_V : VM_Type1(op.word) == VT_E) return false;
+    if (handler == DoPop && VM_Type1(op.word) != VT_I && VM_Type1(op.word) != VT_V) return false;
+    const uint32_t ref = uint32_t(op.operand);
+    if (!(ref & VREF_SCOPE_IMMEDIATE)) return true;
+    const int32_t scope = VM_Immediate(op.word);
+    if (ref & VREF_INSTANCE_SCOPE) return false;
+    const int32_t id = int32_t(ref & VREF_ID_MASK);
+    return scope == TARGET_LOCAL || scope == -8 || (scope == -13 && ((id >> 8) & 0xFF) != 0);
+}
+
+// The number a constant push leaves, when its item is of the nibble (an int32 or a double).
+bool ConstantOf(const VMOp& push, int32_t nibble, double* out) {
+    if ((push.kind == VK_PUSHI || (push.kind == VK_PUSH4 && VM_Type1(push.word) == VT_I)) && nibble == VT_I) {
+        *out = double(int32_t(push.operand));
+        return true;
+    }
+    if (push.kind == VK_PUSH8 && VM_Type1(push.word) == VT_D && nibble == VT_D) {
+        std::memcpy(out, &push.operand, 8);
+        return true;
+    }
+    return false;
+}
+
+// Marks the runs the loop does at once (their first instruction's kind changes; the others stay).
+void Fuse(VMOp* ops, int32_t count) {
+    // The operation of a typed arithmetic kind: 0 add, 1 sub, 2 mul, 3 div; -1 for other kinds.
+    auto operation = [](const VMOp& op) {
+        return op.kind >= VK_ADD_V && op.kind <= VK_DIV_I ? int32_t(op.kind - VK_ADD_V) / 3 : -1;
+    };
+    const VMOp none{};  // past the end: a handler's kind, which no run takes
+    for (int32_t k = 0; k + 1 < count; ++k) {
+        VMOp& first = ops[k];
+        const VMOp& second = ops[k + 1];
+        const VMOp& third = k + 2 < count ? ops[k + 2] : none;
+        const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
+        const int32_t op = operation(third);
+        double constant;
+        if (first.kind == VK_PUSHREF) {
+            if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
+                fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
+                first.kind = VK_INCREF;
+                first.constant = op == 0 ? constant : -constant;
+            }
+            continue;
+        }
+        if (first.kind != VK_PUSHLOC) continue;
+        if (second.kind == VK_POPLOC) {
+            first.kind = VK_MOVLOC;
+        } else if ((op == 0 || op == 1) && fourth.kind == VK_POPLOC && fourth.operand == first.operand &&
+                   ConstantOf(second, VM_Type1(third.word), &constant)) {
+            first.kind = VK_INCLOC;
+            first.constant = op == 0 ? constant : -constant;
+        } else if (third.kind == VK_SET && (fourth.kind == VK_BT || fourth.kind == VK_BF) &&
+                   ConstantOf(second, VM_Type1(third.word), &constant)) {
+            first.kind = VK_CMPBR_K;
+            first.constant = constant;
+        } else if (third.kind == VK_SET && (fourth.kind == VK_BT || fourth.kind == VK_BF) &&
+                   second.kind == VK_PUSHLOC && VM_Type1(third.word) == VT_V) {
+            first.kind = VK_CMPBR_L;
+        } else if (op >= 0 && ConstantOf(second, VM_Type1(third.word), &constant)) {
+            first.kind = VK_LOCADDK + uint32_t(op);
+            first.constant = constant;
+        }
+    }
+}
+
 }  // namespace vm_buffer_cpp
 
 bool VMBuffer_Prepare(VMBuffer* buffer) {
@@ -170,6 +342,24 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     }
     map[buffer->size / 4] = ordinal;  // the end of the code
     handlers[ordinal] = nullptr;
+    auto* ops = static_cast<VMOp*>(CodeMain_Alloc(sizeof(VMOp) * size_t(count + 1)));
+    bool usesLocals = false;
+    for (int32_t at = 0, k = 0; at < buffer->size; ++k) {
+        ops[k] = Decode(buffer, at, handlers[k], map);
+        if (!usesLocals) {
+            VMOp raw = ops[k];
+            raw.operand = 0;
+            if (VM_HasOperand(raw.word) && raw.next - at >= 8) std::memcpy(&raw.operand, buffer->code + at + 4, 4);
+            usesLocals = UsesLocals(raw, handlers[k]);
+        }
+        at = ops[k].next;
+    }
+    Fuse(ops, count);
+    ops[count] = VMOp{};
+    ops[count].kind = VK_END;
+    ops[count].offset = ops[count].next = buffer->size;
+    ops[count].operand = usesLocals;
+    buffer->decoded = ops;
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
     buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
@@ -180,6 +370,8 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
 void VMBuffer_Release(VMBuffer* buffer) {
     Mem_Free(buffer->handlerTable);
     Mem_Free(buffer->wordToOrdinal);
+    Mem_Free(buffer->decoded);
+    buffer->decoded = nullptr;
     delete static_cast<VMEndItems*>(buffer->endItems);
     buffer->handlerTable = nullptr;
     buffer->wordToOrdinal = nullptr;

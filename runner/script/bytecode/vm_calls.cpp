@@ -232,7 +232,8 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     if (method->script) {
         CCode* code = method->script->code;
         QZObjectBase* locals = nullptr;
-        if (code && !(code->codeFlags & 4)) {
+        // Locals that a closure keeps are made whether the code touches them or not.
+        if (code && !(code->codeFlags & 4) && ((code->codeFlags & 2) || VM_CodeUsesLocals(code))) {
             locals = VM_NewLocals(code->scriptSignature);
             if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
         }

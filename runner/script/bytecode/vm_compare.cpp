@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_operands.h"
 #include "runner/script/error/error.h"
 #include "runner/script/code/entry_points.h"
@@ -60,17 +61,7 @@ struct Difference {
     bool answer = false;
 };
 
-bool Test(int32_t code, double d, double e) {
-    if (std::isnan(d)) return false;
-    switch (code) {
-        case 1: return d < -e;
-        case 2: return d <= e;
-        case 3: return -e <= d && d <= e;
-        case 4: return d < -e || d > e;
-        case 5: return d >= -e;
-        default: return d > e;
-    }
-}
+bool Test(int32_t code, double d, double e) { return VM_CompareTest(code, d, e); }
 
 bool IsNumber(Work w) { return w == C_REAL || w == C_I32 || w == C_I64 || w == C_BOOL; }
 
@@ -155,36 +146,7 @@ namespace vm_compare_cpp {
 
 // A comparison of a real value on the left with a real value, double or int32 on the right (a
 // loop's test): the general path's answer without its operand decoding. False for other cases.
-bool RealSet(uint32_t word, uint8_t** sp, int32_t code) {
-    if (code < 1 || code > 6 || VM_Type2(word) != VT_V) return false;
-    double b;
-    int32_t rightSize;
-    switch (VM_Type1(word)) {
-        case VT_V: {
-            const auto* r = reinterpret_cast<const RValue*>(*sp);
-            if (r->kind != VALUE_REAL) return false;
-            b = r->real;
-            rightSize = 16;
-            break;
-        }
-        case VT_D: std::memcpy(&b, *sp, 8); rightSize = 8; break;
-        case VT_I: { int32_t i; std::memcpy(&i, *sp, 4); b = double(i); rightSize = 4; break; }
-        default: return false;
-    }
-    const auto* left = reinterpret_cast<const RValue*>(*sp + rightSize);
-    if (left->kind != VALUE_REAL) return false;
-    const double a = left->real;
-    double d = a - b;
-    if (std::isnan(d)) {
-        if (std::isinf(a) && std::isinf(b)) d = 0;
-        else if (std::isnan(a) && std::isnan(b)) d = 2 * g_CompareEpsilon;
-    }
-    const int32_t answer = Test(code, d, g_CompareEpsilon);
-    uint8_t* out = *sp + rightSize + 16 - 4;
-    std::memcpy(out, &answer, 4);
-    *sp = out;
-    return true;
-}
+bool RealSet(uint32_t word, uint8_t** sp, int32_t code) { return VM_RealSet(word, sp, code); }
 
 }  // namespace vm_compare_cpp
 

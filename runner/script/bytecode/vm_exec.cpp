@@ -16,6 +16,7 @@
 
 #include "runner/profiler/profiler.h"
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_verify.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
@@ -245,6 +246,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
+    ctx->ops = static_cast<VMOp*>(buffer->decoded);
     // The cell caches follow the handler table: one handler per instruction and the end's null.
     ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
     return true;
@@ -284,18 +286,25 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     const int32_t declared = code->arguments;
     const int32_t extra = declared > argc ? declared - argc : 0;
     const int32_t argsPos = VM_PosOf(ctx, args);
-    uint8_t* sp = VM_Reserve(args, ctx, 16 * extra + int32_t(sizeof(VMCallFrame)) + 64);
-    if (ctx->stopped) return sp;
-    args = VM_AtPos(ctx, argsPos);
+    const int32_t need = 16 * extra + int32_t(sizeof(VMCallFrame)) + 64;
+    if (args - ctx->stack < need + kStackSlack) [[unlikely]] {
+        uint8_t* sp = VM_Reserve(args, ctx, need);
+        if (ctx->stopped) return sp;
+        args = VM_AtPos(ctx, argsPos);
+    } else if (ctx->stopped) [[unlikely]] {
+        return args;
+    }
     if (extra) {
         std::memmove(args - 16 * extra, args, size_t(16 * argc));
         args -= 16 * extra;
         for (int32_t i = argc; i < declared; ++i) reinterpret_cast<RValue*>(args + 16 * i)->InitUndefined();
         argc = declared;
     }
+    // Every field is written below.
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
-    std::memset(static_cast<void*>(frame), 0, sizeof(VMCallFrame));
     frame->marker = kFrameMarker;
+    frame->tryRecord = nullptr;
+    frame->profiled = 0;
     frame->savedPc = ctx->pc;
     frame->savedInt = ctx->savedInt;
     ctx->savedInt = 0;
@@ -350,6 +359,9 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     } else if (locals) {
         ctx->locals = locals;
         ctx->localsBorrowed = localsOwned ? 0 : 1;
+    } else if (!VM_CodeUsesLocals(code)) {
+        ctx->locals = nullptr;
+        ctx->localsBorrowed = 1;
     } else {
         ctx->locals = VM_NewLocals(code->scriptSignature);
         ctx->localsBorrowed = 0;
@@ -397,12 +409,12 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t end
     ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
     // Locals the call does not own were kept by a closure (or belong to its caller): they only
     // leave the container.
-    VM_ReleaseLocals(calleeLocals, calleeOwned);
+    if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
     ctx->locals = frame->savedLocals;
     ctx->localsBorrowed = frame->savedLocalsBorrowed;
     TakeBuffer(ctx, frame->savedBuffer);
     ctx->ordinal = ctx->wordToOrdinal[ctx->pc / 4];
-    VM_FreeTryRecords(frame);
+    if (frame->tryRecord) VM_FreeTryRecords(frame);
     if (frame->argsOwned)
         for (int32_t i = 0; i < calleeArgc; ++i) calleeArgs[i].SetUndefined();
     ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, frame->savedArgsPos));
@@ -555,28 +567,282 @@ struct RunScope {
 };
 
 // The loop itself, without a handler around it, so that the stack pointer stays in a register.
-// A stop (pc at the end after an error) is seen where the end of the code is.
+// It walks the decoded instructions, threaded: each case ends by jumping straight to the next
+// instruction's case. The common cases run here and keep the position to themselves; every other
+// instruction, and each case's uncommon values, go through the instruction's handler, with the
+// context's position set for it first, and the loop takes the position back from the context
+// afterwards (a handler may branch, call, return, stop or switch code). A stop (pc at the end
+// after an error) is seen where the end of the code is.
+// The cases' addresses are the compiler's labels-as-values.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
 uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
-    for (;;) {
-        const int32_t pc = ctx->pc;
-        if (pc >= ctx->size) [[unlikely]] {
-            if (ctx->stopped || ctx->depth == 0) return sp;
-            // Running off the end of a called script returns the number 0.
-            sp -= 16;
-            reinterpret_cast<RValue*>(sp)->InitReal(0);
-            sp = VM_ReturnFromCall(ctx, sp, false);
-            continue;
-        }
-        if (sp - ctx->stack < kStackSlack) [[unlikely]] sp = VM_Reserve(sp, ctx, 0);
-        ctx->instrStart = pc;
-        const uint8_t* at = ctx->bytes + pc;
-        uint32_t word;
-        std::memcpy(&word, at, 4);
-        ctx->pc = pc + int32_t(VM_InstructionSize(word));
-        const VMHandler handler = ctx->handlers[ctx->ordinal++];
-        sp = handler(word, sp, at + 4, ctx);
+    static const void* const kCases[] = {
+        &&op_handler, &&op_end, &&op_pushloc, &&op_poploc, &&op_pushref, &&op_popref, &&op_pushi, &&op_push4,
+        &&op_push8, &&op_conviv, &&op_set, &&op_b, &&op_bt, &&op_bf, &&op_popzv,
+        &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
+        &&op_div_v, &&op_div_d, &&op_div_i,
+        &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
+        &&op_locdivk,
+    };
+    static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
+    VMOp* ops;
+    VMOp* ip;
+    // A push below this first lets the handler grow the stack.
+    const uint8_t* low;
+#define VM_NEXT() goto* kCases[(++ip)->kind]
+#define VM_DISPATCH() goto* kCases[ip->kind]
+
+resume:
+    if (ctx->pc >= ctx->size) [[unlikely]] {
+        if (ctx->stopped || ctx->depth == 0) return sp;
+        // Running off the end of a called script returns the number 0.
+        sp -= 16;
+        reinterpret_cast<RValue*>(sp)->InitReal(0);
+        sp = VM_ReturnFromCall(ctx, sp, false);
+        goto resume;
     }
+    if (sp - ctx->stack < kStackSlack) [[unlikely]] sp = VM_Reserve(sp, ctx, 0);
+    ops = ctx->ops;
+    ip = ops + ctx->ordinal;
+    low = ctx->stack + kStackSlack;
+    VM_DISPATCH();
+
+op_handler: {
+    const int32_t index = int32_t(ip - ops);
+    ctx->instrStart = ip->offset;
+    ctx->pc = ip->next;
+    ctx->ordinal = index + 1;
+    if (sp < low) [[unlikely]] sp = VM_Reserve(sp, ctx, 0);
+    sp = ctx->handlers[index](ip->word, sp, ctx->bytes + ip->offset + 4, ctx);
+    goto resume;
 }
+
+op_end:
+    ctx->pc = ctx->size;
+    ctx->ordinal = int32_t(ip - ops);
+    goto resume;
+
+op_pushloc:
+    // A set cell is copied, its reference taken (a cell never set is the handler's error).
+    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]
+        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand))) [[likely]] {
+            if (VM_Plain(*cell)) [[likely]] {
+                sp -= 16;
+                std::memcpy(sp, static_cast<const void*>(cell), 16);
+                VM_NEXT();
+            }
+            if (cell->Kind() != VALUE_UNSET) {
+                sp -= 16;
+                reinterpret_cast<RValue*>(sp)->CopyInto(*cell);
+                VM_NEXT();
+            }
+        }
+    goto op_handler;
+
+op_poploc:
+    // A number over a number (the common write of a loop): nothing to count, release or report.
+    if (QZObjectBase* locals = ctx->locals) [[likely]] {
+        auto* value = reinterpret_cast<const RValue*>(sp);
+        RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
+        if (cell && VM_Plain(*cell) && VM_Plain(*value)) {
+            *cell = *value;
+            sp += 16;
+            VM_NEXT();
+        }
+    }
+    goto op_handler;
+
+op_pushref:
+    if (sp >= low) [[likely]]
+        if (const RValue* cell = VM_PlainCell(ctx, &ip->cache, ip->scope, int32_t(ip->operand))) {
+            sp -= 16;
+            std::memcpy(sp, static_cast<const void*>(cell), 16);
+            VM_NEXT();
+        }
+    goto op_handler;
+
+op_popref:
+    if (!g_ManagedObjectLock.managedObjectsExist) [[likely]] {
+        auto* value = reinterpret_cast<const RValue*>(sp);
+        if (VM_Plain(*value))
+            if (RValue* cell = VM_PlainCell(ctx, &ip->cache, ip->scope, int32_t(ip->operand))) {
+                *cell = *value;
+                sp += 16;
+                VM_NEXT();
+            }
+    }
+    goto op_handler;
+
+op_pushi:
+op_push4:
+    if (sp < low) [[unlikely]] goto op_handler;
+    {
+        const int32_t v = int32_t(ip->operand);
+        sp -= 4;
+        std::memcpy(sp, &v, 4);
+    }
+    VM_NEXT();
+
+op_push8:
+    if (sp < low) [[unlikely]] goto op_handler;
+    sp -= 8;
+    std::memcpy(sp, &ip->operand, 8);
+    VM_NEXT();
+
+op_conviv:
+    if (sp < low) [[unlikely]] goto op_handler;
+    {
+        int32_t i;
+        std::memcpy(&i, sp, 4);
+        sp -= 12;
+        reinterpret_cast<RValue*>(sp)->InitReal(double(i));
+    }
+    VM_NEXT();
+
+#define VM_ARITH(label, opcode, right)                                          \
+    label:                                                                     \
+    if (uint8_t* top = sp; VM_TypedArith<opcode, right>(&top)) [[likely]] {    \
+        sp = top;                                                              \
+        VM_NEXT();                                                             \
+    }                                                                          \
+    goto op_handler;
+    VM_ARITH(op_add_v, OP_ADD, VT_V)
+    VM_ARITH(op_add_d, OP_ADD, VT_D)
+    VM_ARITH(op_add_i, OP_ADD, VT_I)
+    VM_ARITH(op_sub_v, OP_SUB, VT_V)
+    VM_ARITH(op_sub_d, OP_SUB, VT_D)
+    VM_ARITH(op_sub_i, OP_SUB, VT_I)
+    VM_ARITH(op_mul_v, OP_MUL, VT_V)
+    VM_ARITH(op_mul_d, OP_MUL, VT_D)
+    VM_ARITH(op_mul_i, OP_MUL, VT_I)
+    VM_ARITH(op_div_v, OP_DIV, VT_V)
+    VM_ARITH(op_div_d, OP_DIV, VT_D)
+    VM_ARITH(op_div_i, OP_DIV, VT_I)
+#undef VM_ARITH
+
+op_set:
+    if (uint8_t* top = sp; VM_RealSet(ip->word, &top, ip->scope)) {
+        sp = top;
+        VM_NEXT();
+    }
+    goto op_handler;
+
+#define VM_COUNT_BRANCH()                                                                \
+    if ((g_branchCount++ & 0xFFF) == 0xFFF && g_VMPumpMessages) [[unlikely]] {          \
+        ctx->instrStart = ip->offset;                                                    \
+        ctx->pc = ip->next;                                                              \
+        ctx->ordinal = int32_t(ip - ops) + 1;                                            \
+        g_VMPumpMessages();                                                              \
+    }
+
+op_b:
+    VM_COUNT_BRANCH();
+    ip = ops + ip->target;
+    VM_DISPATCH();
+
+op_bt: {
+    VM_COUNT_BRANCH();
+    int32_t flag;
+    std::memcpy(&flag, sp, 4);
+    sp += 4;
+    ip = flag ? ops + ip->target : ip + 1;
+    VM_DISPATCH();
+}
+
+op_bf: {
+    VM_COUNT_BRANCH();
+    int32_t flag;
+    std::memcpy(&flag, sp, 4);
+    sp += 4;
+    ip = flag ? ip + 1 : ops + ip->target;
+    VM_DISPATCH();
+}
+op_movloc:
+    if (QZObjectBase* locals = ctx->locals) [[likely]] {
+        const RValue* from = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
+        RValue* to = VM_OwnCachedCell(&ip[1].cache, locals, int32_t(ip[1].operand));
+        if (from && to && VM_Plain(*from) && VM_Plain(*to)) {
+            *to = *from;
+            ip += 2;
+            VM_DISPATCH();
+        }
+    }
+    goto op_pushloc;
+
+op_incloc:
+    // The sum of a real and a number is a real with no flags, which the write puts in the cell.
+    if (QZObjectBase* locals = ctx->locals) [[likely]]
+        if (RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)); cell && cell->kind == VALUE_REAL) {
+            cell->InitReal(cell->real + ip->constant);
+            ip += 4;
+            VM_DISPATCH();
+        }
+    goto op_pushloc;
+
+op_incref:
+    if (!g_ManagedObjectLock.managedObjectsExist) [[likely]]
+        if (RValue* cell = VM_PlainCell(ctx, &ip->cache, ip->scope, int32_t(ip->operand)); cell && cell->kind == VALUE_REAL) {
+            cell->InitReal(cell->real + ip->constant);
+            ip += 4;
+            VM_DISPATCH();
+        }
+    goto op_pushref;
+
+#define VM_LOCOPK(label, expression)                                                                        \
+    label:                                                                                                 \
+    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]                                \
+        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));              \
+            cell && cell->kind == VALUE_REAL) {                                                            \
+            const double a = cell->real, b = ip->constant;                                                 \
+            sp -= 16;                                                                                      \
+            reinterpret_cast<RValue*>(sp)->InitReal(expression);                                           \
+            ip += 3;                                                                                       \
+            VM_DISPATCH();                                                                                 \
+        }                                                                                                  \
+    goto op_pushloc;
+    VM_LOCOPK(op_locaddk, a + b)
+    VM_LOCOPK(op_locsubk, a - b)
+    VM_LOCOPK(op_locmulk, a * b)
+    VM_LOCOPK(op_locdivk, a / b)
+#undef VM_LOCOPK
+
+op_cmpbr_k:
+op_cmpbr_l:
+    if (QZObjectBase* locals = ctx->locals) [[likely]] {
+        const RValue* left = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
+        if (!left || left->kind != VALUE_REAL) goto op_pushloc;
+        double b = ip->constant;
+        if (ip->kind == VK_CMPBR_L) {
+            const RValue* right = VM_OwnCachedCell(&ip[1].cache, locals, int32_t(ip[1].operand));
+            if (!right || right->kind != VALUE_REAL) goto op_pushloc;
+            b = right->real;
+        }
+        const double a = left->real;
+        double d = a - b;
+        if (std::isnan(d)) [[unlikely]] {
+            if (std::isinf(a) && std::isinf(b)) d = 0;
+            else if (std::isnan(a) && std::isnan(b)) d = 2 * g_CompareEpsilon;
+        }
+        const bool answer = VM_CompareTest(ip[2].scope, d, g_CompareEpsilon);
+        ip += 3;
+        VM_COUNT_BRANCH();
+        ip = answer == (ip->kind == VK_BT) ? ops + ip->target : ip + 1;
+        VM_DISPATCH();
+    }
+    goto op_pushloc;
+#undef VM_COUNT_BRANCH
+
+op_popzv:
+    if (VM_Plain(*reinterpret_cast<const RValue*>(sp))) {
+        sp += 16;
+        VM_NEXT();
+    }
+    goto op_handler;
+#undef VM_NEXT
+#undef VM_DISPATCH
+}
+#pragma GCC diagnostic pop
 
 // Instructions run by the debug loop since it last offered the link a service.
 int32_t g_debugInstructions = 0;

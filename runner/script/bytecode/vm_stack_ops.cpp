@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "runner/script/bytecode/vm.h"
+#include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/error.h"
@@ -296,55 +297,17 @@ bool ReadScope(VMExec* ctx, const Reference& r, const RValue* target, const RVal
 uint8_t* PushFailed(VMExec* ctx, const Reference& r, bool ok, uint8_t* slot, RValue* failed);
 uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx);
 
-// A value with nothing to count or release, which no accessor or owned pointer stands behind.
-inline bool Plain(const RValue& v) {
-    const uint32_t k = v.Kind();
-    return k == VALUE_REAL || k == VALUE_INT32 || k == VALUE_INT64 || k == VALUE_BOOL || k == VALUE_UNDEFINED;
-}
+inline bool Plain(const RValue& v) { return VM_Plain(v); }
 
-// The own cell of id in object, through the running instruction's cell cache. The stamp and the id
-// together name the cell, so an entry another instruction left answers rightly too.
+// The running instruction's cell cache.
+inline VMCellCache* Entry(const VMExec* ctx) { return ctx->cells ? &ctx->cells[ctx->ordinal - 1] : nullptr; }
+
 inline RValue* CachedCell(const VMExec* ctx, QZObjectBase* object, int32_t id) {
-    VariableMap* map = object->variables;
-    if (!map || object->slots || !ctx->cells) [[unlikely]]
-        return object->FindVariable(id);
-    VMCellCache& entry = ctx->cells[ctx->ordinal - 1];
-    const uint64_t stamp = map->Stamp();
-    if (entry.stamp == stamp && entry.id == id) return entry.cell;
-    RValue* cell = map->Find(id);
-    if (cell) {
-        entry.stamp = stamp;
-        entry.cell = cell;
-        entry.id = id;
-    }
-    return cell;
+    return VM_CachedCell(Entry(ctx), object, id);
 }
 
-// The references that name one cell at once: the scope in the immediate, no index, no building.
-inline bool DirectReference(uint32_t ref) {
-    constexpr uint32_t kShape = VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX | VREF_ARRAY_BUILD | VREF_INSTANCE_SCOPE;
-    return (ref & kShape) == (VREF_SCOPE_IMMEDIATE | VREF_NO_INDEX);
-}
-
-// The cell a direct reference to a member of self or other, a local, or an argument of the running
-// call names, when it holds a plain value: read or written in place, it answers as the scope
-// rules do (no accessor, built-in variable, array or reference stands in the way). Null for
-// everything else, which takes the general path.
 inline RValue* PlainCell(const VMExec* ctx, int32_t scope, int32_t id) {
-    QZObjectBase* object;
-    switch (scope) {
-        case TARGET_SELF: object = id >= 100000 ? ctx->self : nullptr; break;
-        case TARGET_OTHER: object = id >= 100000 ? ctx->other : nullptr; break;
-        case TARGET_LOCAL: object = ctx->locals; break;
-        case -13: {
-            if (id >> 8) return nullptr;
-            RValue* cell = id < ctx->argCount ? &ctx->args[id] : nullptr;
-            return cell && Plain(*cell) ? cell : nullptr;
-        }
-        default: return nullptr;
-    }
-    RValue* cell = object ? CachedCell(ctx, object, id) : nullptr;
-    return cell && Plain(*cell) ? cell : nullptr;
+    return VM_PlainCell(ctx, Entry(ctx), scope, id);
 }
 
 }  // namespace vm_stack_ops_cpp
@@ -383,7 +346,7 @@ uint8_t* DoPush(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
     }
     uint32_t ref;
     std::memcpy(&ref, operand, 4);
-    if (DirectReference(ref))
+    if (VM_DirectReference(ref))
         if (const RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
             sp -= 16;
             std::memcpy(sp, static_cast<const void*>(cell), 16);
@@ -664,7 +627,7 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) 
         uint32_t ref;
         std::memcpy(&ref, operand, 4);
         auto* value = reinterpret_cast<const RValue*>(sp);
-        if (DirectReference(ref) && Plain(*value))
+        if (VM_DirectReference(ref) && Plain(*value))
             if (RValue* cell = PlainCell(ctx, VM_Immediate(word), int32_t(ref & VREF_ID_MASK))) {
                 *cell = *value;
                 return sp + 16;

@@ -33,6 +33,7 @@ public:
     // leaves here so that the buffer frees them in whatever program holds it).
     void* handlerTable = nullptr;
     int32_t* wordToOrdinal = nullptr;
+    void* decoded = nullptr;   // the instructions as the fast loop runs them
     void* endItems = nullptr;  // what the code leaves on the value stack where it ends, or null
     void (*releasePrepared)(VMBuffer* buffer) = nullptr;
 };

@@ -21,6 +21,13 @@ void FakeRange(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValu
     result.InitReal(Value(global[v<"test_whole">]).AsReal());
 }
 
+// The level builder's insertion of a stage, as the test sees it: "<floor> <stage> <type> <page>".
+ZVS_FUNCTION_OF(ArtifactTestBuilder, AddEncounterToLevel) {
+    Obj global(GlobalStruct_Get());
+    global[v<"test_stage">] = Value(Arg(0)).String() + Value(" ") + Value(Arg(1)).String() + Value(" ") + Value(Arg(2)).String() +
+                              Value(" ") + Value(Arg(3)[v<"Text">]);
+}
+
 }  // namespace general_artifacts_3_test
 
 namespace game_test {
@@ -197,6 +204,25 @@ TEST_F(GeneralArtifacts3, EachPartOfTheWinSetBringsTheNext) {
         Hold(c.part).Call(v<"Equip">);
         EXPECT_EQ(Number(pieces.Call(v<"Length">)), 2);
         EXPECT_TRUE(pieces.Call(v<"Find">, 1) == Entry(c.next));
+    }
+}
+
+// The last part puts the win's event page on the next floor, as its second stage, at every equip.
+TEST_F(GeneralArtifacts3, TheLastPartOfTheWinSetPutsTheWinOnTheNextFloor) {
+    Object(33, "LevelControl", {});
+    ASSERT_TRUE(Object_Link());
+    Object_BuildEventLists();
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, 33);
+    const Value builder = Instance(33);
+    Value pages = top->Call(fn<"array_create">, 0);
+    pages.Push(top->Struct({{v<"Text">, "MeatPitWin0"}}));
+    builder[v<"EventFactory">] = top->Struct({{v<"MeatPitWin">, pages}});
+    builder[v<"AddEncounterToLevel">] = top->Method(t::m::ArtifactTestBuilder::AddEncounterToLevel);
+    for (double floor : {0, 3}) {
+        SCOPED_TRACE(floor);
+        Value(level.Get())[v<"Floor">] = floor;
+        Hold("ThirdPartWin");
+        EXPECT_EQ(Text(Obj(GlobalStruct_Get())[v<"test_stage">]), std::to_string(int(floor) + 1) + " 1 1 MeatPitWin0");
     }
 }
 

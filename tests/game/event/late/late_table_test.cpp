@@ -78,6 +78,43 @@ TEST_F(LateEventsTable, EachEventsPagesAnswersAndLinks) {
         {"YouDiedChadEdition", -1, 3,
          "YouDiedChadEdition0:YouDiedChadEdition0_A1>YouDiedChadEdition0,YouDiedChadEdition0_A2>YouDiedChadEdition1 | "
          "YouDiedChadEdition1:YouDiedChadEdition0_A2>End"},
+        {"GenericEvent", 117, 9,
+         "GenericEvent0:GenericEvent0_A1>GenericEvent1,GenericEvent0_A2>GenericEvent2,GenericEvent0_A3>GenericEvent3,"
+         "GenericEvent0_A4>GenericEvent4 | GenericEvent1*:KeepRunning>End | GenericEvent2*:KeepRunning>End | "
+         "GenericEvent3*:KeepRunning>End | GenericEvent4*:KeepRunning>End"},
+        {"RunForest", 118, 12,
+         "RunForest0:RunForest0_A1>RunForest1,RunForest0_A2>RunForest8 | RunForest1:RunForest1_A1>RunForest2,RunForest1_A2>RunForest3 | "
+         "RunForest2*:KeepRunning>End | RunForest3:RunForest3_A1>RunForest4,RunForest3_A2>RunForest5 | RunForest4*:KeepRunning>End | "
+         "RunForest5:RunForest5_A1>RunForest6,RunForest5_A2>RunForest7 | RunForest6*:KeepRunning>End | RunForest7*:KeepRunning>End | "
+         "RunForest8:RunForest8_A1>RunForest9+c,RunForest8_A2>RunForest9+c,RunForest8_A3>RunForest9+c | RunForest9*:KeepRunning>End"},
+        {"CurseDevConsole", 119, 9,
+         "CurseDevConsole0:CurseDevConsole0_A1>CurseDevConsole1,CurseDevConsole0_A2>CurseDevConsole2 | CurseDevConsole1*:KeepRunning>End | "
+         "CurseDevConsole2*:KeepRunning>End"},
+        {"FinalBoss", 120, 9, "FinalBoss0:FinalBoss0_A1>FinalBoss1,FinalBoss0_A2>FinalBoss1 | FinalBoss1*:KeepRunning>End"},
+        {"ZevivuDestroyer", 121, 9,
+         "ZevivuDestroyer0:ZevivuDestroyer0_A1>ZevivuDestroyer1,ZevivuDestroyer0_A2>ZevivuDestroyer2,ZevivuDestroyer0_A3>ZevivuDestroyer3 | "
+         "ZevivuDestroyer1*:KeepRunning>End | ZevivuDestroyer2*:KeepRunning>End | "
+         "ZevivuDestroyer3:ZevivuDestroyer3_A1>ZevivuDestroyer4+c,ZevivuDestroyer3_A2>ZevivuDestroyer4+c,ZevivuDestroyer3_A3>ZevivuDestroyer4+c,"
+         "ZevivuDestroyer3_A4>ZevivuDestroyer4+c | ZevivuDestroyer4*:KeepRunning>End"},
+        {"Jogging", 122, 9,
+         "Jogging0:Jogging0_A1>Jogging1,Jogging0_A2>Jogging2,Jogging0_A3>Jogging3,Jogging0_A4>Jogging4 | Jogging1*:KeepRunning>End | "
+         "Jogging2*:KeepRunning>End | Jogging3*:KeepRunning>End | Jogging4*:KeepRunning>End"},
+        {"Pockets", 123, 9,
+         "Pockets0:Pockets0_A1>Pockets1,Pockets0_A2>Pockets2,Pockets0_A3>Pockets3,Pockets0_A4>Pockets4 | Pockets1*:KeepRunning>End | "
+         "Pockets2*:KeepRunning>End | Pockets3*:KeepRunning>End | Pockets4*:KeepRunning>End"},
+        {"ManyArtifacts", 124, 9,
+         "ManyArtifacts0:ManyArtifacts0_A1>ManyArtifacts1 | ManyArtifacts1:ManyArtifacts1_A1>ManyArtifacts2 | "
+         "ManyArtifacts2:ManyArtifacts2_A1>ManyArtifacts3+c,ManyArtifacts2_A2>ManyArtifacts3+c,ManyArtifacts2_A3>ManyArtifacts3+c,"
+         "ManyArtifacts2_A4>ManyArtifacts4 | ManyArtifacts3*:KeepRunning>End | ManyArtifacts4*:KeepRunning>End"},
+        {"RPGTwo", 125, 9,
+         "RPGTwo0:RPGTwo0_A1>RPGTwo1,RPGTwo0_A2>RPGTwo2,RPGTwo0_A3>RPGTwo3 | RPGTwo1*:KeepRunning>End | RPGTwo2*:KeepRunning>End | "
+         "RPGTwo3*:KeepRunning>End"},
+        {"StrategyAgainstZevivu", 126, 9,
+         "StrategyAgainstZevivu0:StrategyAgainstZevivu0_A1>StrategyAgainstZevivu1,StrategyAgainstZevivu0_A2>StrategyAgainstZevivu2,"
+         "StrategyAgainstZevivu0_A3>StrategyAgainstZevivu3,StrategyAgainstZevivu0_A4>StrategyAgainstZevivu4 | "
+         "StrategyAgainstZevivu1*:KeepRunning>End | StrategyAgainstZevivu2*:KeepRunning>End | StrategyAgainstZevivu3*:KeepRunning>End | "
+         "StrategyAgainstZevivu4*:KeepRunning>End"},
+        {"MeatPitWin", -1, 9, "MeatPitWin0:MeatPitWin0_A1>End+c"},
     };
     const Value pool = table.Get()[v<"AllArray">];
     for (const Case& c : cases) {
