@@ -141,6 +141,7 @@ Report Play(const Options& o) {
     harness.WindowSettings(910, 512);
     // The dark tutorial stands on the map, in the tutorial's place, once eight levels are completed.
     std::string progress = "\"" + o.level + "Available\":3.0";
+    for (const std::string& level : o.open) progress += ",\"" + level + "Available\":3.0";
     if (o.level == "DarkTutorial")
         for (const char* done : {"Tutorial", "Jungle", "Graveyard", "Sewers", "Town", "Church", "Dungeon", "Nursery"})
             progress += ",\"" + std::string(done) + "Completed\":true";

@@ -26,6 +26,7 @@ struct Options {
     // The save the run starts from; empty: a save that has finished the tutorial with the hero
     // unlocked.
     std::string save;
+    std::vector<std::string> open;         // more levels the save has open (their quests show)
     std::function<void(const std::string&)> echo;  // each runner line but the pointer's, as it comes
 };
 

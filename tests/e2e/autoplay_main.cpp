@@ -1,10 +1,12 @@
-// autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [runner options...]: one
-// run of the automatic player (tests/e2e/autoplay_driver.h) on the automatic player's data file,
-// its report line last. With --watch it plays in a window on the real clock, for a person to
-// follow; with --watch or --verbose it prints the runner's lines as they come (the player's
-// choices among them). With --save the run starts from that save file, when it exists, and
-// leaves its own save there: runs one after another carry their progress on. The exit status is
-// 0 for a run that reached its end screen and the hub again with no script error.
+// autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [--open <level>]...
+// [runner options...]: one run of the automatic player (tests/e2e/autoplay_driver.h) on the
+// automatic player's data file, its report line last. With --watch it plays in a window on the
+// real clock, for a person to follow; with --watch or --verbose it prints the runner's lines as
+// they come (the player's choices among them). With --save the run starts from that save file,
+// when it exists, and leaves its own save there: runs one after another carry their progress on.
+// --open opens one more level in the save (a quest that shows once that level is open then
+// shows). The exit status is 0 for a run that reached its end screen and the hub again with no
+// script error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,11 +28,12 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[i], "--watch") == 0) options.watch = true;
         else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc) saveFile = argv[++i];
         else if (std::strcmp(argv[i], "--verbose") == 0) verbose = true;
+        else if (std::strcmp(argv[i], "--open") == 0 && i + 1 < argc) options.open.push_back(argv[++i]);
         else if (given < 3 && argv[i][0] != '-') positional[given++] = argv[i];
         else options.extra.push_back(argv[i]);
     }
     if (given < 3) {
-        std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [runner options...]\n"
+        std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [--open <level>]... [runner options...]\n"
                              "  level and hero by their catalogue names (Tutorial, KnightGuy, BombGuy ...)\n");
         return 2;
     }

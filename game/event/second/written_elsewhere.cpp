@@ -6,7 +6,5 @@ namespace event::second_written_elsewhere {
 
 // The enemy stocks bind the fighters the events put in fights or summon.
 const zvs::WrittenElsewhere kByEnemies{"EnemyBum"};
-// The level stock binds the level DarkTown moves the run to.
-const zvs::WrittenElsewhere kByLevels{"LevelDarkTown"};
 
 }  // namespace event::second_written_elsewhere

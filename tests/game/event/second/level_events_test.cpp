@@ -237,7 +237,10 @@ TEST_F(LevelEvents, DarkTownLeadsToItsLevel) {
     ClearCalls();
     EXPECT_EQ(Take(Page("DarkTown", 1), 0), "End");
     EXPECT_EQ(Calls(), "change ChangeLevel;");
-    EXPECT_EQ(Text(objects::oControl[v<"new_level">]), "LevelDarkTown");
+    // The level to build is the dark town's constructor, by its global name.
+    const Value next = objects::oControl[v<"new_level">];
+    ASSERT_TRUE(next.IsMethod());
+    EXPECT_TRUE(top->Call(fn<"method_get_index">, next) == top->Call(fn<"method_get_index">, ScriptByName("LevelDarkTown")));
 }
 
 }  // namespace level_events_test

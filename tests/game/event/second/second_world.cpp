@@ -2,6 +2,10 @@
 
 #include "game/objects.h"
 
+namespace level {
+RValue& zvs_GlobalScript_LevelDarkTown(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace level
+
 namespace second_event_world {
 
 using namespace zvs;
@@ -107,7 +111,10 @@ void SecondEventWorld::SetUp() {
     global[v<"EnemyCone">] = top->Method(script<"EventTestCone">, Obj());
     global[v<"EnemyConeBuff">] = top->Method(script<"EventTestConeBuff">, Obj());
     global[v<"EnemyConeGansta">] = top->Method(script<"EventTestConeGansta">, Obj());
-    global[v<"LevelDarkTown">] = "LevelDarkTown";
+    // The dark town's constructor bound under its global name by the game's own start-up step.
+    RValue bound;
+    bound.InitUndefined();
+    level::zvs_GlobalScript_LevelDarkTown(global.ptr, global.ptr, bound, 0, nullptr);
     const Value machine = objects::oControl[v<"State">];
     machine[v<"Change">] = top->Method(second_event_world::m::EventTestMachine::Change, machine.Object());
     Floors({1, 0, 2}, 0, {0, 2});

@@ -7,8 +7,8 @@
 //   EnemyGobbo2, EnemyGobboHealer, EnemyCone, EnemyConeBuff, EnemyConeGansta): summon-template
 //   fighters of that name (less the "Enemy") that keep their stat record as Params and take its
 //   hp, at_time and attack;
-// - the level DarkTown leads to (the global LevelDarkTown, that name) and the run's state machine
-//   noting "change <state's name>;";
+// - the level DarkTown leads to (the game's LevelDarkTown, under its global name) and the run's
+//   state machine noting "change <state's name>;";
 // - the pool's common list ("Common", GetCommonCard), a pool whose RemoveCard also takes the entry
 //   out of its rarity lists, and the level's card chances ([1,2,3,4,5,6]).
 #pragma once
