@@ -49,10 +49,10 @@ const std::vector<Encounter> kSecondFloor = {
 const Foe kGiantAngel = Plain("EnemyGigaWeepingAngel", 75, 3, 20);
 const std::vector<Encounter> kBosses = {{{"EnemyMegaPope"}}, {kGiantAngel, kGiantAngel, kGiantAngel}};
 
-class ChurchLevel : public DealWorld {
+class ChurchLevel : public TownDealWorld {
 protected:
     void SetUp() override {
-        DealWorld::SetUp();
+        TownDealWorld::SetUp();
         if (HasFatalFailure()) return;
         MetaObject()[v<"Heroes">] = top->Struct({{v<"All">, New(script<"List">)}});
         const Value levels = New(script<"MetaLevelsStock">);

@@ -34,10 +34,10 @@ const std::vector<Encounter> kPool = {
 const Foe kBandit{"EnemyBandit", Is(50), Real(2, 3), Is(5)};
 const Encounter kBoss = {{"EnemyShotgunGuy"}, kBandit, kBandit};
 
-class DarkTownLevel : public DealWorld {
+class DarkTownLevel : public TownDealWorld {
 protected:
     void SetUp() override {
-        DealWorld::SetUp();
+        TownDealWorld::SetUp();
         if (HasFatalFailure()) return;
         Obj global(GlobalStruct_Get());
         RValue result;

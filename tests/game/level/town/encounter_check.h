@@ -41,7 +41,7 @@ using Encounter = std::vector<Foe>;
 using Enemies = std::vector<zvs::Value>;
 
 // The level tests' world: the level builder's, with the check.
-class DealWorld : public LevelWorld {
+class TownDealWorld : public LevelWorld {
 protected:
     static double Stat(const zvs::Value& enemy, const zvs::VarName& name) {
         return zvs::Value(zvs::Value(enemy[zvs::v<"Stat">])[name]).Call(zvs::v<"Get">).AsReal();

@@ -50,10 +50,10 @@ const std::vector<Encounter> kBosses = {
     {{"EnemyShotgunGuy"}, kBossBandit, kBossBandit},
 };
 
-class TownLevel : public DealWorld {
+class TownLevel : public TownDealWorld {
 protected:
     void SetUp() override {
-        DealWorld::SetUp();
+        TownDealWorld::SetUp();
         if (HasFatalFailure()) return;
         MetaObject()[v<"Heroes">] = top->Struct({{v<"All">, New(script<"List">)}});
         levels = New(script<"MetaLevelsStock">);
