@@ -15,6 +15,7 @@
 // said on the output: "sweep: cards now 3: CardBaseAttack", "sweep: cards CardBaseAttack: ok", "...: failed:
 // <why>", at the end "sweep: done cards shard 0/1"; the end-to-end test reads them
 // (tests/e2e/catalogue_sweep_test.cpp).
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -428,6 +429,9 @@ ZVS_FUNCTION_OF(oSweep, CardPlays) {
     const Value targets = Value(Fight[v<"Enemies">]).Call(v<"GetArray">);
     const int32_t play = Value(self[v<"Plays">]).AsInt32();
     if (play == 0) Call(m::oSweep::ClearHand);
+    // The enemies standing at the first play: those the plays summon (a card may put a fighter on
+    // the target's side at each play) do not lengthen the unit without end.
+    if (play == 0) self[v<"PlayTargets">] = targets.Length();
     Value card;
     if (UseOf(Value(self[v<"Family">]).Chars()) == Use::kPetCards) {
         Value pet = Value(Fight[v<"Pets">]).Call(v<"Find">, 0);
@@ -450,7 +454,8 @@ ZVS_FUNCTION_OF(oSweep, CardPlays) {
     // The cards that aim at the hero's target: one play on each enemy the player may choose.
     const Value targeting = card[v<"Targeting">];
     const bool chosen = targeting == Value(noone) || targeting == Value(1) || targeting == Value(2);
-    const int32_t plays = chosen && targets.Length() > 0 ? targets.Length() : 1;
+    const int32_t standing = std::min(int32_t(targets.Length()), Value(self[v<"PlayTargets">]).AsInt32());
+    const int32_t plays = chosen && standing > 0 ? standing : 1;
     if (chosen && play < targets.Length()) hero[v<"Target">] = targets[play];
     if (UseOf(Value(self[v<"Family">]).Chars()) != Use::kPetCards) card = hero[v<"Spell">][v<"Draw">].Call(v<"PlayCard">, card);
     Call(m::oSweep::Play, card);
