@@ -1,14 +1,15 @@
 // The automatic player in the real runner (game/autoplay_fixture, tests/e2e/autoplay_driver.h):
 // every level the game has written and every hero that can start a run, as the game's own
-// catalogues list them, each played once from the hub to its end screen and back to the hub with
-// no script error; the same seed plays the same run; a screen the player cannot leave ends the
+// catalogues list them, each level with two heroes and each hero in two levels, played from the
+// hub to its end screen and back to the hub with no script error; the same seed plays the same run; a screen the player cannot leave ends the
 // run with a line naming it. Each run's report line goes to the output.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <future>
+#include <atomic>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "tests/e2e/autoplay_driver.h"
 
@@ -24,15 +25,19 @@ autoplay::Options Given(const std::string& level, const std::string& hero, uint3
     return options;
 }
 
-// The runs at once, each runner on a core of its own as far as there are.
+// The runs side by side, at most one runner a core: more at once would starve each runner of the
+// time its watchdog allows between frames on a loaded machine.
 std::vector<autoplay::Report> PlayAll(const std::vector<autoplay::Options>& runs) {
-    std::vector<std::future<autoplay::Report>> started;
-    for (const autoplay::Options& options : runs) started.push_back(std::async(std::launch::async, [options] { return autoplay::Play(options); }));
-    std::vector<autoplay::Report> reports;
-    for (auto& run : started) {
-        reports.push_back(run.get());
-        std::cout << reports.back().Line() << std::endl;
-    }
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<autoplay::Report> reports(runs.size());
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> players;
+    for (size_t p = 0; p < std::min(cores, runs.size()); ++p)
+        players.emplace_back([&] {
+            for (size_t i = next++; i < runs.size(); i = next++) reports[i] = autoplay::Play(runs[i]);
+        });
+    for (std::thread& player : players) player.join();
+    for (const autoplay::Report& report : reports) std::cout << report.Line() << std::endl;
     return reports;
 }
 
@@ -50,11 +55,15 @@ TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEn
     ASSERT_FALSE(catalogue.levels.empty()) << "the game lists no written level";
     // The first hero is unlocked in every save and starts with a written artifact.
     ASSERT_NE(std::find(catalogue.heroes.begin(), catalogue.heroes.end(), "KnightGuy"), catalogue.heroes.end());
-    // Each level and each hero once, not every pair.
+    // Two rounds, not every pair: in each every level and every hero plays at least once, the
+    // second round giving each level the hero after its first one, so each level meets two heroes
+    // and each hero two levels.
     std::vector<autoplay::Options> runs;
     const size_t n = std::max(catalogue.levels.size(), catalogue.heroes.size());
-    for (size_t i = 0; i < n; ++i)
-        runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[i % catalogue.heroes.size()], uint32_t(i + 1)));
+    for (size_t round = 0; round < 2; ++round)
+        for (size_t i = 0; i < n; ++i)
+            runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[(i + round) % catalogue.heroes.size()],
+                                 uint32_t(runs.size() + 1)));
     for (const autoplay::Report& report : PlayAll(runs)) {
         SCOPED_TRACE(report.Line());
         // The dark tutorial's won end closes the game, as it means to.
