@@ -7,7 +7,9 @@
 // runner's "-playback" stream, so the game reads it through the runner's own input, exactly as a
 // recording. Started with "-autoplay <level> <hero> <seed>" it goes from the main menu to the hub,
 // picks the hero on the carousel and the level on the map, plays the run to its end screen and
-// back to the hub, then says one line:
+// back to the hub (a level of the stock that no catalogue entry names, the dark town or the test
+// level, is played from the map in the place of the town's or the jungle's entry), then says one
+// line:
 //   "autoplay: done level=<name> hero=<name> seed=<n> floors=<n> fights=<n> cards=<n> end=<screen> frames=<n> fps=<n>"
 // and ends the game. A screen it cannot leave ends the run with "autoplay: stuck on the <screen>
 // screen"; a game that closes itself in the middle of a run (the dark tutorial's end does) ends it
@@ -20,6 +22,7 @@
 // unlock fanfare is said as it comes up: "autoplay: unlock <title> <name>".
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "game/hub/hub_kit.h"
 #include "game/objects.h"
@@ -52,6 +55,14 @@ constexpr int32_t kScrollRest = 10;
 constexpr double kPlayHeight = 0.45;
 // Simulated seconds a screen may last before the run is called stuck, and the whole run.
 constexpr double kFightLimit = 180;
+// The stock's levels that no catalogue entry names, each played from the map in the place of the
+// entry it stands beside in the game: the dark town (the town's event leads there) and the test
+// level (no screen reaches it).
+struct InPlace {
+    const char* level;
+    const char* entry;
+};
+constexpr InPlace kInPlace[] = {{"DarkTown", "Town"}, {"Test", "Jungle"}};
 constexpr double kScreenLimit = 60;
 constexpr double kRunLimit = 1800;
 }  // namespace player
@@ -85,6 +96,21 @@ ZVS_FUNCTION_OF(oAutoplay, HeroWritten) {
     return true;
 }
 
+// PlaceLevel(): a level no catalogue entry names takes the constructor of the entry it is played
+// in the place of, which stays open on the map (each frame until the run begins, so a save
+// loaded meanwhile changes nothing).
+ZVS_FUNCTION_OF(oAutoplay, PlaceLevel) {
+    if (Value(self[v<"RunState">]) != Value("none")) return;
+    for (const player::InPlace& in : player::kInPlace) {
+        if (Value(self[v<"Level">]) != Value(in.level) || !Call(fn<"instance_exists">, Meta).AsBool()) continue;
+        const Value entry = Call(fn<"variable_struct_get">, Meta[v<"Levels">], in.entry);
+        if (!entry.IsStruct()) continue;
+        entry[v<"Level">] = ScriptByName((std::string("Level") + in.level).c_str());
+        entry[v<"Available">] = 3;
+        self[v<"MapLevel">] = in.entry;
+    }
+}
+
 // List(): the written levels (their constructor is built) and the heroes that can start.
 ZVS_FUNCTION_OF(oAutoplay, List) {
     const Value levels = Value(Meta[v<"Levels">][v<"All">]).Call(v<"GetArray">);
@@ -93,6 +119,8 @@ ZVS_FUNCTION_OF(oAutoplay, List) {
     // The dark tutorial stands outside the map's list until eight levels are completed.
     const Value dark = Meta[v<"Levels">][v<"DarkTutorial">];
     if (Value(dark[v<"Level">]).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + dark[v<"Name">]);
+    for (const player::InPlace& in : player::kInPlace)
+        if (ScriptByName((std::string("Level") + in.level).c_str()).IsMethod()) ShowDebugMessage(Value("autoplay: level ") + Value(in.level));
     const Value heroes = Value(Meta[v<"Heroes">][v<"All">]).Call(v<"GetArray">);
     for (Value hero : heroes.Elements())
         if (Call(m::oAutoplay::HeroWritten, hero).AsBool()) ShowDebugMessage(Value("autoplay: hero ") + hero[v<"Name">]);
@@ -330,6 +358,8 @@ ZVS_FUNCTION_OF(oAutoplay, Track) {
     self[v<"RunState">] = state;
     if (state != Value("none") && Call(fn<"variable_global_exists">, "ThisLevel").AsBool()) {
         const Value level = Global()[v<"ThisLevel">];
+        // The level the builder made, by its own name: the one asked for, in place or not.
+        if (before == Value("none") && level.IsStruct()) ShowDebugMessage(Value("autoplay: level made ") + level.String());
         if (level.IsStruct() && Value(level[v<"Floor">]) + Value(1) > Value(self[v<"Floors">])) self[v<"Floors">] = Value(level[v<"Floor">]) + Value(1);
     }
 }
@@ -378,6 +408,8 @@ ZVS_EVENT(oAutoplay, Create, 0) {
         if (p == text<"-autoplay-curse"> && i + 1 < count) self[v<"GiveCurse">] = Call(fn<"parameter_string">, i + 1);
         if (p == text<"-autoplay-plus">) self[v<"Plus">] = true;
     }
+    // The title the map is to show for the level: its own, or the entry it is played in the place of.
+    self[v<"MapLevel">] = self[v<"Level">];
     self[v<"Frame">] = 0;
     // The generator never starts at 0, which xorshift cannot leave.
     self[v<"Rng">] = double(uint32_t(Value(self[v<"Seed">]).AsReal()) * 2654435761u | 1u);
@@ -424,6 +456,7 @@ ZVS_EVENT(oAutoplay, Step, 1) {
     if (mode != Value("play") || Value(self[v<"Finished">]).AsBool()) return;
     self[v<"Frame">] += 1;
     const int32_t frame = Value(self[v<"Frame">]).AsInt32();
+    Call(m::oAutoplay::PlaceLevel);
     Call(m::oAutoplay::Measure);
     Call(m::oAutoplay::Track);
     const Value read = Call(m::oAutoplay::Read);

@@ -124,14 +124,14 @@ ZVS_FUNCTION_OF(oAutoplay, Menu) {
     if (state == Value(kMapScreen)) {
         if (Value(oHub[v<"State">]) != Value(kOnHub)) return result("map panel");
         const Value select = oMap[v<"Select">];
-        if (done || (select != noone && Value(select[v<"Level">][v<"Name">]) != Value(self[v<"Level">]))) {
+        if (done || (select != noone && Value(select[v<"Level">][v<"Name">]) != Value(self[v<"MapLevel">]))) {
             offers.Push(BlockOffer(*this, "back", select == noone ? Value(oMap[v<"btn_back">]) : Value(oMap[v<"btn_unselect">])));
             return result("map");
         }
         if (select == noone) {
             const Value titles = Value(oMap[v<"LevelBtnList">]).Call(v<"GetArray">);
             for (Value title : titles.Elements()) {
-                if (Value(title[v<"Level">][v<"Name">]) != Value(self[v<"Level">])) continue;
+                if (Value(title[v<"Level">][v<"Name">]) != Value(self[v<"MapLevel">])) continue;
                 offers.Push(Offer(*this, "level", title[v<"X">] + title[v<"Width">] / Value(2), title[v<"Y">], "click", title, Value(title[v<"GetPoint">])));
             }
             return result("map");

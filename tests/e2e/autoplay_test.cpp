@@ -73,6 +73,8 @@ TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEn
         EXPECT_FALSE(report.signalled) << report.output;
         EXPECT_EQ(report.exitCode, 0) << report.output;
         EXPECT_GE(report.floors, 1);
+        // The builder made the level asked for (one no catalogue names is played in an entry's place).
+        EXPECT_NE(report.output.find("autoplay: level made " + report.level + "\n"), std::string::npos) << report.output;
     }
 }
 
