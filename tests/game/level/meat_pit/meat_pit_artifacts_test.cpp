@@ -1,5 +1,5 @@
 // The hero's extra artifacts the meat pit adds to the run's pool when it is made: every rule the
-// hero is in, in rule order; two heroes get none.
+// hero is in, in rule order, even one the pool holds already; two heroes get none.
 #include <string>
 
 #include "tests/game/level/meat_pit/meat_pit_world.h"
@@ -36,6 +36,10 @@ TEST_F(MeatPitArtifacts, EachHeroGetsItsRulesArtifactsInRuleOrder) {
         Build(3);
         EXPECT_EQ(Added(), added[hero]);
     }
+    Hero(1);
+    PoolArtifacts().Call(v<"Add">, top->Call(fn<"variable_struct_get">, MetaObject()[v<"Artifacts">], "HpUp"));
+    Build(4);
+    EXPECT_EQ(Added(), "HpUp;HpUp;GetDamageGiveDodge;");
 }
 
 }  // namespace meat_pit_artifacts_test

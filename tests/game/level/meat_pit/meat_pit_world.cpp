@@ -2,13 +2,9 @@
 
 #include <initializer_list>
 
-namespace meat_pit_world {
-
-using namespace zvs;
-
-ZVS_FUNCTION_OF(MeatPitTestPool, AddArtifact) { self[v<"Added">] = Value(self[v<"Added">]) + Value(Arg(0)[v<"Name">]) + ";"; }
-
-}  // namespace meat_pit_world
+namespace pool {
+ZVS_DECLARE_METHOD(StructStaffControl, AddArtifact);
+}  // namespace pool
 
 namespace game_test {
 
@@ -38,15 +34,18 @@ void MeatPitWorld::SetUp() {
         top->Call(fn<"variable_struct_set">, artifacts, name, top->Struct({{v<"Name">, name}}));
     MetaObject()[v<"Artifacts">] = artifacts;
 
-    Value pool = top->Struct({{v<"Added">, ""}});
-    pool[v<"AddArtifact">] = top->Method(meat_pit_world::m::MeatPitTestPool::AddArtifact, pool.Object());
-    Obj{GlobalStruct_Get()}[v<"StaffControl">] = pool;
+    // The run pool's artifact list, taking artifacts as the pool itself does.
+    Value runPool = top->Struct({{v<"Artifacts">, New(script<"List">)}});
+    runPool[v<"AddArtifact">] = top->Method(pool::m::StructStaffControl::AddArtifact, runPool.Object());
+    Obj{GlobalStruct_Get()}[v<"StaffControl">] = runPool;
 }
 
+Value MeatPitWorld::PoolArtifacts() { return Obj{GlobalStruct_Get()}[v<"StaffControl">][v<"Artifacts">]; }
+
 std::string MeatPitWorld::Added() {
-    const Value pool = Obj{GlobalStruct_Get()}[v<"StaffControl">];
-    const std::string added = Text(pool[v<"Added">]);
-    pool[v<"Added">] = "";
+    std::string added;
+    for (Value artifact : Value(PoolArtifacts().Call(v<"GetArray">)).Elements()) added += Text(artifact[v<"Name">]) + ";";
+    PoolArtifacts().Call(v<"Clear">);
     return added;
 }
 

@@ -1,7 +1,7 @@
 // The level builder's world making the meat pit from its catalogue entry, the meta object's
 // level catalogue holding that entry (its Completed flag decides the opening fight), a stand-in
 // card catalogue with the two cards its card givers hand out, a stand-in artifact catalogue with
-// the hero entries, a run pool that notes every artifact added ("HpUp;PoisonUp;"), and the
+// the hero entries, the run pool's artifact list taking artifacts as the pool does, and the
 // chosen hero.
 #pragma once
 
@@ -17,7 +17,9 @@ protected:
 
     void Completed(bool completed) { entry.Get()[zvs::v<"Completed">] = completed; }
     void Hero(int32_t index) { MetaObject()[zvs::v<"HeroChosen">] = index; }
-    // The artifacts added to the run's pool since the last call, ";" after each.
+    // The run pool's artifact list (a List of catalogue entries).
+    static zvs::Value PoolArtifacts();
+    // The artifacts in the run's pool, ";" after each; the pool is emptied.
     std::string Added();
     // The stand-in card catalogue's entry ("NeutralPure", "SummonDynamite").
     zvs::Value Card(const char* member);
