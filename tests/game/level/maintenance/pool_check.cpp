@@ -22,6 +22,10 @@ double Member(const Value& enemy, const std::string& member) {
     if (member == "spd_up") return Value(enemy[v<"SpeedUp">]).AsReal();
     if (member == "time") return Value(enemy[v<"Time">]).AsReal();
     if (member == "heal") return Value(enemy[v<"Heal">]).AsReal();
+    if (member == "armor") return Value(enemy[v<"BouncingArmor">]).AsReal();
+    if (member == "ef_power") return Value(enemy[v<"EffectPower">]).AsReal();
+    if (member == "time_reborn") return Value(enemy[v<"TimeFrame">]).AsReal();
+    if (member == "attack_up_max") return Value(enemy[v<"AttackUpMax">]).AsReal();
     ADD_FAILURE() << "no reader for member " << member;
     return NAN;
 }
