@@ -69,21 +69,68 @@ TEST_F(RocksEncounters, CreateFillsTheNewbiePoolTheFloorPoolsAndTheEvents) {
     }
 }
 
-// The newbie's record takes the first two draws of Create: its hit points, then its attack time.
-TEST_F(RocksEncounters, TheNewbiesRecordTakesCreatesFirstDraws) {
-    for (uint32_t seed : {1u, 2u, 3u}) {
+// Every value the records draw is taken from the generator in the order of building: the
+// newbie's hit points and attack time first of all, then floor by floor and group by group in
+// table order, each group's records one after the other before any of its enemies is made (so a
+// group's draws follow each other with none between), a lone enemy's record in its turn, and a
+// boss gift's hit points and time after its seven candidates.
+TEST_F(RocksEncounters, EveryDrawnValueIsTakenInTheOrderOfBuilding) {
+    using D = DrawCall;
+    for (uint32_t seed : {3u, 8u}) {
         SCOPED_TRACE(seed);
-        Random_SetSeed(seed);
-        const Value level = New(script<"LevelRocks">);
         RandomState before;
-        Random_GetState(&before);
-        level.Call(v<"Create">);
-        const Value stat = Value(Value(level[v<"newbie_array">])[0])[0][v<"Stat">];
-        Random_SetState(before);
-        const double hp = top->Call(fn<"irandom_range">, 6, 10).AsReal();
-        const double atTime = top->Call(fn<"random_range">, 2, 3).AsReal();
-        EXPECT_EQ(Number(Value(stat[v<"Hp">]).Call(v<"Get">)), hp);
-        EXPECT_EQ(Number(Value(stat[v<"AttackTime">]).Call(v<"Get">)), atTime);
+        const Value level = CreatedFrom(seed, &before);
+        const Value pools = level[v<"enemies_array">];
+        const Value second = pools[1], third = pools[2], fourth = pools[3];
+        struct Step {
+            const char* what;
+            std::vector<Draw> draws;
+        };
+        std::vector<Step> steps;
+        steps.push_back({"the newbie", StatDraws(Value(level[v<"newbie_array">])[0], 0, 1, 6, 10, 2, 3, 1, 1)});
+        steps.push_back({"floor 2, the pokers", StatDraws(GroupIn(second, "EnemySatyrPoker EnemySatyrPoker EnemyDynamiteConfusion"), 0, 2,
+                                                          30, 50, 2, 3, 4, 4)});
+        const Value doctors = GroupIn(second, "EnemyGigaPlagueDoctor EnemyGigaPlagueDoctor EnemyGigaPlagueDoctor EnemyGobboHealer EnemyGobboHealer");
+        steps.push_back({"floor 2, the healers", StatDraws(doctors, 3, 2, 25, 25, 1, 3, 0, 0)});
+        steps.push_back({"floor 3, the flesh and totem",
+                         StatDraws(GroupIn(third, "EnemyFlesh EnemyFlesh EnemyFlesh EnemyFlesh EnemyBulletTotem"), 0, 4, 25, 50, 1, 2, 2, 5)});
+        steps.push_back({"floor 3, the demon's flesh",
+                         StatDraws(GroupIn(third, "EnemyDemon2 EnemyFlesh EnemyFlesh EnemyFlesh"), 1, 3, 25, 50, 1, 2, 2, 5)});
+        steps.push_back({"floor 3, the witches",
+                         StatDraws(GroupIn(third, "EnemyWitch EnemyWitch EnemyWitch EnemyMrHugglesGood"), 0, 3, 250, 250, 1, 3, 5, 5)});
+        steps.push_back({"floor 3, the five pokers",
+                         StatDraws(GroupIn(third, "EnemySatyrPoker EnemySatyrPoker EnemySatyrPoker EnemySatyrPoker EnemySatyrPoker"), 0, 5, 50,
+                                   50, 1, 2, 1, 1)});
+        steps.push_back({"floor 3, the three satyrs",
+                         StatDraws(GroupIn(third, "EnemySatyrPoker EnemySatyrEquip EnemySatyrArtifact"), 0, 3, 100, 150, 1, 2, 0, 10)});
+        const Value tombstones = GroupIn(fourth, "EnemyTombstone EnemyGift EnemyGift");
+        for (int32_t k : {1, 2})
+            steps.push_back({"floor 4, a tombstone gift's time", {{D::kRealRange, 2, 3, Number(Value(tombstones[k])[v<"Time">])}}});
+        const Value gifts = GroupIn(fourth, "EnemyGift EnemyGift EnemyGift");
+        for (int32_t k = 0; k < 3; ++k) {
+            std::vector<Draw> gift = StatDraws(gifts, k, 1, 200, 300, 0, 0, 0, 0);
+            gift.push_back({D::kRealRange, 1, 2, Number(Value(gifts[k])[v<"Time">])});
+            steps.push_back({"floor 4, a boss gift", gift});
+        }
+        steps.push_back({"floor 4, the four satyrs",
+                         StatDraws(GroupIn(fourth, "EnemySatyrArtifact EnemySatyrArtifact EnemySatyrArtifact EnemySatyrArtifact"), 0, 4, 100,
+                                   250, 1, 2, 0, 15)});
+        steps.push_back({"floor 4, the nine satyrs",
+                         StatDraws(GroupIn(fourth, "EnemySatyrPoker EnemySatyrPoker EnemySatyrPoker EnemySatyrPoker EnemySatyrEquip "
+                                                   "EnemySatyrEquip EnemySatyrEquip EnemySatyrArtifact EnemySatyrArtifact"),
+                                   0, 9, 50, 100, 1, 2, 0, 5)});
+        int32_t last = -1;
+        size_t lastLength = 0;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            ASSERT_FALSE(step.draws.empty());
+            const int32_t at = DrawnAt(before, step.draws);
+            ASSERT_GE(at, 0) << "the draws do not follow each other";
+            if (last < 0) EXPECT_EQ(at, 0) << "the newbie's record does not take the first draws";
+            else EXPECT_GE(at, last + int32_t(lastLength)) << "drawn before the step above";
+            last = at;
+            lastLength = step.draws.size();
+        }
     }
 }
 

@@ -135,6 +135,56 @@ std::string RocksLevelWorld::RocksMismatch(const std::vector<Value>& encounters,
     return out;
 }
 
+int32_t RocksLevelWorld::DrawnAt(const RandomState& from, const std::vector<Draw>& draws, int32_t limit) {
+    RandomState at = from;
+    for (int32_t offset = 0; offset <= limit; ++offset) {
+        Random_SetState(at);
+        bool all = true;
+        for (size_t k = 0; k < draws.size() && all; ++k) {
+            const Draw& d = draws[k];
+            const Value got = d.call == DrawCall::kWholeRange ? top->Call(fn<"irandom_range">, d.a, d.b)
+                              : d.call == DrawCall::kRealRange ? top->Call(fn<"random_range">, d.a, d.b)
+                                                           : top->Call(fn<"irandom">, d.a);
+            all = got.AsReal() == d.value;
+        }
+        if (all) return offset;
+        Random_SetState(at);
+        Random_Next();
+        Random_GetState(&at);
+    }
+    return -1;
+}
+
+std::vector<RocksLevelWorld::Draw> RocksLevelWorld::StatDraws(const Value& group, int32_t first, int32_t count, double hpFrom, double hpTo,
+                                                              double atFrom, double atTo, double attackFrom, double attackTo) {
+    std::vector<Draw> out;
+    for (int32_t k = first; k < first + count && k < group.Length(); ++k) {
+        const Value stat = Value(group[k])[v<"Stat">];
+        auto get = [&](const VarName& name) { return Number(Value(stat[name]).Call(v<"Get">)); };
+        if (hpFrom < hpTo) out.push_back({DrawCall::kWholeRange, hpFrom, hpTo, get(v<"Hp">)});
+        if (atFrom < atTo) out.push_back({DrawCall::kRealRange, atFrom, atTo, get(v<"AttackTime">)});
+        if (attackFrom < attackTo)
+            out.push_back(attackFrom == 0 ? Draw{DrawCall::kWhole, attackTo, 0, get(v<"Attack">)}
+                                          : Draw{DrawCall::kWholeRange, attackFrom, attackTo, get(v<"Attack">)});
+    }
+    return out;
+}
+
+Value RocksLevelWorld::CreatedFrom(uint32_t seed, RandomState* before) {
+    Random_SetSeed(seed);
+    const Value level = New(script<"LevelRocks">);
+    Random_GetState(before);
+    level.Call(v<"Create">);
+    return level;
+}
+
+Value RocksLevelWorld::GroupIn(const Value& pool, const std::string& constructors) {
+    for (Value group : pool.Elements())
+        if (Constructors(group) == constructors) return group;
+    ADD_FAILURE() << "no group " << constructors;
+    return Value();
+}
+
 std::vector<Value> RocksLevelWorld::Dealt(int32_t floor) {
     std::vector<Value> out;
     const Value row = Value(Level()[v<"StageTypes">])[floor];

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/random.h"
 #include "tests/game/level/maintenance/pool_check.h"
 
 namespace game_test {
@@ -21,6 +22,13 @@ public:
         bool alone = false;
     };
     using Groups = std::vector<Group>;
+    // One draw of a record: irandom_range (a, b), random_range (a, b) or irandom (a), and the value
+    // the record holds from it.
+    enum class DrawCall { kWholeRange, kRealRange, kWhole };
+    struct Draw {
+        DrawCall call;
+        double a, b, value;
+    };
 
 protected:
     void SetUp() override {
@@ -43,6 +51,19 @@ protected:
     bool RocksFits(const zvs::Value& enemy, const std::string& written);
     // A number a member holds (a boolean as 0 or 1).
     static double Number(const zvs::Value& value);
+    // How many of the generator's draws after the state come before the first place where these
+    // calls, made one after the other, give these values; -1 when no place within the limit does.
+    int32_t DrawnAt(const RandomState& from, const std::vector<Draw>& draws, int32_t limit = 100000);
+    // The draws of the usual three keys of count enemies of the group from the first, hp, at_time
+    // and attack in this order, each key drawn only when its range is not one value: hp a whole
+    // number, at_time a real, attack a whole number (irandom of its top when it starts at 0).
+    std::vector<Draw> StatDraws(const zvs::Value& group, int32_t first, int32_t count, double hpFrom, double hpTo, double atFrom,
+                                double atTo, double attackFrom, double attackTo);
+    // The level made by its constructor, the generator's state then, and the level filled by its
+    // Create.
+    zvs::Value CreatedFrom(uint32_t seed, RandomState* before);
+    // The pool's group whose constructors read so (undefined, and a failure, when there is none).
+    zvs::Value GroupIn(const zvs::Value& pool, const std::string& constructors);
 };
 
 }  // namespace game_test
