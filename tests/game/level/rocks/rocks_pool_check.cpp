@@ -14,18 +14,18 @@ namespace rocks_pool_check_cpp {
 const std::set<std::string> kGiftBosses = {"EnemyBoxMimic", "EnemySacrifice", "EnemyShotgunGuy", "EnemySlimeX64",
                                            "EnemyDeadWolf", "EnemyGhost",     "EnemyStoneGolem2"};
 
-bool ValueFits(double value, const std::string& spec) {
-    if (spec == "true" || spec == "false") return value == (spec == "true" ? 1 : 0);
-    const size_t real = spec.find('~'), whole = spec.find("..");
+bool ValueFits(double value, const std::string& wanted) {
+    if (wanted == "true" || wanted == "false") return value == (wanted == "true" ? 1 : 0);
+    const size_t real = wanted.find('~'), whole = wanted.find("..");
     if (real != std::string::npos) {
-        const double lo = std::atof(spec.substr(0, real).c_str()), hi = std::atof(spec.substr(real + 1).c_str());
+        const double lo = std::atof(wanted.substr(0, real).c_str()), hi = std::atof(wanted.substr(real + 1).c_str());
         return value >= lo && value < hi;
     }
     if (whole != std::string::npos) {
-        const double lo = std::atof(spec.substr(0, whole).c_str()), hi = std::atof(spec.substr(whole + 2).c_str());
+        const double lo = std::atof(wanted.substr(0, whole).c_str()), hi = std::atof(wanted.substr(whole + 2).c_str());
         return value == std::floor(value) && value >= lo && value <= hi;
     }
-    return std::fabs(value - std::atof(spec.c_str())) < 1e-9;
+    return std::fabs(value - std::atof(wanted.c_str())) < 1e-9;
 }
 
 // The words of a written enemy: its constructor, then its key=value pairs; the pairs of a held
