@@ -87,7 +87,7 @@ protected:
         if (member == "lvl") return Value(enemy[v<"FleshLvl">]).AsReal();
         if (member == "poison") return Value(enemy[v<"Poison">]).AsReal();
         if (member == "spd_coef") return Value(enemy[v<"SpdCoef">]).AsReal();
-        if (member == "spd_up") return Value(made == "EnemyDarkness4" ? enemy[v<"AttackSpeedUp">] : enemy[v<"SpeedUp">]).AsReal();
+        if (member == "spd_up") return (made == "EnemyDarkness4" ? Value(enemy[v<"AttackSpeedUp">]) : Value(enemy[v<"SpeedUp">])).AsReal();
         ADD_FAILURE() << "no reader for member " << member;
         return NAN;
     }

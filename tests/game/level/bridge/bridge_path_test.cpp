@@ -67,8 +67,9 @@ protected:
     void ArtifactPool(int32_t entries) {
         const Value artifacts = New(script<"List">);
         for (int32_t k = 0; k < entries; ++k) {
+            const std::string name = "Bare" + std::to_string(k);
             artifacts.Call(v<"Add">, top->Struct({{v<"Artifact">, top->Method(script<"StructArtifact">, Obj())},
-                                                  {v<"Name">, "Bare" + std::to_string(k)}, {v<"Sprite">, 0}, {v<"Index">, 0},
+                                                  {v<"Name">, name.c_str()}, {v<"Sprite">, 0}, {v<"Index">, 0},
                                                   {v<"Id">, k}, {v<"Curse">, false}, {v<"Available">, 3}}));
         }
         Value pool = Pool();
