@@ -333,6 +333,63 @@ TEST_F(BridgeLevel, TheWalkBringsEachStagesEnemiesIntoTheFight) {
     ExpectWalk();
 }
 
+// The path choice on the level as built, on reaching the second floor: the gun deals each of its
+// eight fights one encounter of its pool from the end, in stage order, one encounter left over,
+// and arms the hand; the eyes leave the fights and the pool and give the hand its eyes. Either
+// way the floor's stages then bring exactly those enemies into the fight, and its neutral stage
+// is the one made with the level.
+TEST_F(BridgeLevel, ThePathChoiceReshapesTheBuiltSecondFloor) {
+    struct Row {
+        int32_t path;
+        const char* boss;
+    };
+    for (const Row& row : {Row{1, "EnemyGiantHandGun"}, Row{2, "EnemyGiantHandEyes"}}) {
+        SCOPED_TRACE(row.path);
+        Build(6);
+        // The run's artifact pool, empty here: the gun's gift is skipped.
+        Value(Obj(GlobalStruct_Get()))[v<"StaffControl">] = top->Struct({{v<"Artifacts">, New(script<"List">)}});
+        // The fight's lists the eyes' effect joins.
+        Value(2)[v<"ListActiveEvent">] = New(script<"List">);
+        Value(2)[v<"ListBuffDeadInBattle">] = New(script<"List">);
+        const std::vector<Value> alternative = Entries(Alternative());
+        const std::vector<Value> dealt = Fought(1);
+        const Value row1 = Value(Level()[v<"StageTypes">])[1];
+        int32_t neutralAt = -1;
+        for (int32_t s = 0; s < 10; ++s)
+            if (Value(row1[s]) == 1) neutralAt = s;
+        const Value neutral = Stage(1, neutralAt)[v<"Neutral">];
+        Level().Call(v<"FloorUp">);
+        Level().Call(v<"ChangePathFunc">, row.path);
+        EXPECT_EQ(Constructors(Stage(1, 9)[v<"Enemies">]), row.boss);
+        EXPECT_TRUE(Value(Stage(1, neutralAt)[v<"Neutral">]) == neutral);
+        const std::vector<Value> fought = Fought(1);
+        ASSERT_EQ(fought.size(), 8u);
+        for (size_t k = 0; k < fought.size(); ++k) {
+            SCOPED_TRACE(k);
+            const Value wanted = row.path == 1 ? alternative[alternative.size() - 1 - k] : dealt[k];
+            const Value got = fought[k];
+            if (wanted.Kind() == VALUE_ARRAY && wanted.Length() > 1) {
+                ASSERT_EQ(got.Length(), wanted.Length());
+                for (int32_t i = 0; i < got.Length(); ++i) EXPECT_TRUE(Value(got[i]) == Value(wanted[i]));
+            } else {
+                EXPECT_TRUE(got == (wanted.Kind() == VALUE_ARRAY ? Value(wanted[0]) : wanted));
+            }
+        }
+        EXPECT_EQ(Alternative().Length(), row.path == 1 ? 1 : 9);
+        for (int32_t s = 0; s < 10; ++s) {
+            SCOPED_TRACE(s);
+            Builder().Call(v<"NextStage">);
+            const Value stage = Builder()[v<"CurrentEvent">];
+            EXPECT_TRUE(stage == Stage(1, s));
+            if (Value(stage[v<"Type">]) == 1) continue;
+            const Value fighting = Value(Value(2)[v<"Enemies">]).Call(v<"GetArray">);
+            const Value made = Value(stage[v<"Enemies">]).Call(v<"GetArray">);
+            ASSERT_EQ(fighting.Length(), made.Length());
+            for (int32_t i = 0; i < made.Length(); ++i) EXPECT_TRUE(Value(fighting[i]) == Value(made[i]));
+        }
+    }
+}
+
 // The room: the backdrop, then columns from -2 on, one more for every tile width the background
 // lies left of 0: the wall at half the background's shift, the railing over it at the full shift
 // in its one frame, the floor and bottom strips; a column's three tiles share one frame of the
