@@ -233,6 +233,10 @@ VMOp Decode(const VMBuffer* buffer, int32_t at, VMHandler handler, const int32_t
         branch(VK_BF);
     } else if (handler == DoPopNull) {
         if (word < 0xFF000000u && t1 == VT_V) op.kind = VK_POPZV;
+    } else if (handler == DoCall) {
+        if (t1 == VT_V) op.kind = VK_CALLV;
+    } else if (handler == DoRet) {
+        if (t1 == VT_V) op.kind = VK_RETV;
     }
     return op;
 }
@@ -291,6 +295,8 @@ void Fuse(VMOp* ops, int32_t count) {
         if (first.kind != VK_PUSHLOC) continue;
         if (second.kind == VK_POPLOC) {
             first.kind = VK_MOVLOC;
+        } else if (second.kind == VK_CALLV) {
+            first.kind = VK_LOCCALLV;
         } else if ((op == 0 || op == 1) && fourth.kind == VK_POPLOC && fourth.operand == first.operand &&
                    ConstantOf(second, VM_Type1(third.word), &constant)) {
             first.kind = VK_INCLOC;
