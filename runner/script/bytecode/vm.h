@@ -141,6 +141,8 @@ enum VMOpKind : uint32_t {
     // the return to a bytecode caller switch frames in the loop; every other case is the handler's.
     // A local's method value called at once (pushloc, call.v) reads the callee from its cell.
     VK_CALLV, VK_RETV, VK_LOCCALLV,
+    // A push of one of the running call's first 256 arguments (a VK_PUSHREF of the argument scope).
+    VK_PUSHARG,
     VK_COUNT
 };
 
@@ -183,9 +185,7 @@ struct VMExec {
     const uint8_t* bytes = nullptr;
     VMCallFrame* frame = nullptr;
     VMBuffer* buffer = nullptr;
-    const char* name = "";
-    VMBuffer* lineTable = nullptr;
-    const char* source = nullptr;
+    const char* name = "";  // the code's name ("" for none); its source and line table: VM_Source
     int32_t pc = 0;
     int32_t ordinal = 0;
     int32_t depth = 0;
@@ -207,6 +207,10 @@ struct VMExec {
     // The array-owner object saved by "savearef".
     QZObjectBase* savedArrayOwner = nullptr;
 };
+
+// The running code's source text and line table, its own (a call changes only the code).
+inline const char* VM_Source(const VMExec* ctx) { return ctx->code ? ctx->code->source : nullptr; }
+inline const VMBuffer* VM_LineTable(const VMExec* ctx) { return ctx->code ? ctx->code->debugBuffer : nullptr; }
 
 // The running context (the innermost), null when no bytecode runs.
 extern VMExec* g_VMCurrent;

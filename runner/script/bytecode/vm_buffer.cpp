@@ -196,6 +196,7 @@ VMOp Decode(const VMBuffer* buffer, int32_t at, VMHandler handler, const int32_t
                     op.kind = VK_PUSHREF;
                     op.scope = VM_Immediate(word);
                     op.operand = int32_t(ref & VREF_ID_MASK);
+                    if (op.scope == -13 && !(op.operand >> 8)) op.kind = VK_PUSHARG;
                 }
                 break;
             default: break;
@@ -284,7 +285,7 @@ void Fuse(VMOp* ops, int32_t count) {
         const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
         const int32_t op = operation(third);
         double constant;
-        if (first.kind == VK_PUSHREF) {
+        if (first.kind == VK_PUSHREF || first.kind == VK_PUSHARG) {
             if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
                 fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
                 first.kind = VK_INCREF;

@@ -239,7 +239,17 @@ namespace vm_exec_cpp {
 
 void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
 
-// The code of the context becomes a prepared buffer's.
+// The code of the context becomes a prepared buffer's, of count instructions.
+[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer, int32_t count) {
+    ctx->buffer = buffer;
+    ctx->bytes = buffer->code;
+    ctx->size = buffer->size;
+    ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
+    ctx->wordToOrdinal = buffer->wordToOrdinal;
+    ctx->ops = static_cast<VMOp*>(buffer->decoded);
+    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + count + 1);
+}
+
 [[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
     ctx->buffer = buffer;
     ctx->bytes = buffer->code;
@@ -316,8 +326,6 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     frame->unused = 0;
     ctx->savedInt = 0;
     ctx->code = code;
-    ctx->lineTable = code->debugBuffer;
-    ctx->source = code->source;
     ctx->name = code->name ? code->name : "";
     ctx->frame = frame;
     ctx->floor = reinterpret_cast<uint8_t*>(frame);
@@ -355,8 +363,6 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     ctx->other = frame->savedOther;
     ctx->code = code;
     ctx->pc = frame->savedPc;
-    ctx->lineTable = code->debugBuffer;
-    ctx->source = code->source;
     ctx->name = code->name ? code->name : "";
     ctx->savedInt = frame->savedInt;
     ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
@@ -392,10 +398,28 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
 // arguments pushed as it declares, no profiler or trace running and room on the stack. It does
 // what CallValue and VM_PushScriptFrame do for that case and answers the callee's stack pointer;
 // null, with nothing done, for any other case (the handler's).
+// The method's "length" cell (null for none) through the call instruction's cache entry: while
+// the method's map keeps its stamp and its count of ids, no id came or went, so the cell found
+// there, or its absence, still stands (the value in it is read afresh).
+const RValue* LengthCell(CScriptRef* method, VMCellCache* cache) {
+    const int32_t lengthId = VM_LengthId();
+    if (lengthId < 0) return nullptr;
+    VariableMap* map = method->variables;
+    if (method->slots || !map) return method->FindVariable(lengthId);
+    const uint64_t stamp = map->Stamp();
+    if (cache->stamp == stamp && cache->id == map->Count()) [[likely]]
+        return cache->cell;
+    RValue* cell = map->Find(lengthId);
+    cache->stamp = stamp;
+    cache->id = map->Count();
+    cache->cell = cell;
+    return cell;
+}
+
 // The callee value is at sp, or (borrowed) read from a local's cell, in the place of a push that
 // never happened: it is then neither counted nor let go.
 template <bool kBorrowed>
-uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, const VMOp* ip, int32_t callerOrdinal) {
+[[gnu::always_inline]] inline uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, VMOp* ip, int32_t callerOrdinal) {
     if (callee->Kind() != VALUE_OBJECT || !callee->obj || !callee->obj->IsMethod()) return nullptr;
     auto* method = static_cast<CScriptRef*>(callee->obj);
     CCode* code = method->script ? method->script->code : nullptr;
@@ -409,19 +433,20 @@ uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, const VMOp*
         return nullptr;
     const int32_t argc = int32_t(ip->word & 0xFFFF);
     if (code->arguments > argc) return nullptr;
-    if (method->variables || method->slots) {
-        const int32_t lengthId = VM_LengthId();
-        const RValue* length = lengthId >= 0 ? method->FindVariable(lengthId) : nullptr;
-        const int32_t declared = length ? RValue_ToInt32(*length) : 0;
-        if (declared > argc && declared < 65536) return nullptr;
-    }
+    if (method->variables || method->slots)
+        if (const RValue* length = LengthCell(method, &ip->cache)) {
+            const int32_t declared = RValue_ToInt32(*length);
+            if (declared > argc && declared < 65536) return nullptr;
+        }
     uint8_t* args = sp + 32;
     if (args - ctx->stack < int32_t(sizeof(VMCallFrame)) + 64 + kStackSlack) [[unlikely]] return nullptr;
     QZObjectBase* self = selfKind == VALUE_OBJECT || selfKind == VALUE_PTR ? static_cast<QZObjectBase*>(selfValue->ptr)
                                                                             : ctx->self;
     // Locals that a closure keeps are made whether the code touches them or not.
+    // The end's decoded instruction says whether the code touches its locals (VM_CodeUsesLocals).
+    const int32_t count = buffer->wordToOrdinal[buffer->size / 4];
     QZObjectBase* locals = nullptr;
-    if (!(flags & 4) && ((flags & 2) || VM_CodeUsesLocals(code))) {
+    if (!(flags & 4) && ((flags & 2) || static_cast<const VMOp*>(buffer->decoded)[count].operand != 0)) {
         locals = VM_NewLocals(code->scriptSignature);
         if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
     }
@@ -433,7 +458,7 @@ uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, const VMOp*
     ctx->pc = ip->next;
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, VM_PosOf(ctx, args + 16 * argc) + 16, callerOrdinal);
-    TakePrepared(ctx, buffer);
+    TakePrepared(ctx, buffer, count);
     ctx->pc = 0;
     ctx->ordinal = 0;
     ctx->locals = locals;
@@ -447,7 +472,7 @@ uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, const VMOp*
 
 // ret.v inside a call, in the loop, when the returned value is all the callee leaves on its stack:
 // the return DoRet and VM_ReturnFromCall make; null, with nothing done, otherwise.
-uint8_t* LeaveMethod(VMExec* ctx, uint8_t* sp, const VMOp* ip) {
+[[gnu::always_inline]] inline uint8_t* LeaveMethod(VMExec* ctx, uint8_t* sp, const VMOp* ip) {
     VMCallFrame* frame = ctx->frame;
     if (ctx->depth == 0 || reinterpret_cast<uint8_t*>(frame) != sp + 16 || frame->marker != kFrameMarker) return nullptr;
     ctx->instrStart = ip->offset;
@@ -697,7 +722,7 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
         &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
         &&op_div_v, &&op_div_d, &&op_div_i,
         &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
-        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv,
+        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg,
     };
     static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
     VMOp* ops;
@@ -774,6 +799,16 @@ op_pushref:
             std::memcpy(sp, static_cast<const void*>(cell), 16);
             VM_NEXT();
         }
+    goto op_handler;
+
+op_pusharg:
+    if (sp >= low) [[likely]]
+        if (const int32_t id = int32_t(ip->operand); id < ctx->argCount)
+            if (const RValue* cell = &ctx->args[id]; VM_Plain(*cell)) {
+                sp -= 16;
+                std::memcpy(sp, static_cast<const void*>(cell), 16);
+                VM_NEXT();
+            }
     goto op_handler;
 
 op_popref:
@@ -1122,8 +1157,6 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     ctx.args = argArray;
     ctx.argCount = n;
     ctx.name = name;
-    ctx.source = code->source;
-    ctx.lineTable = code->debugBuffer;
     ctx.result = result;
     ctx.outer = g_VMCurrent;
     if (g_VMCurrent) g_VMCurrent->inner = &ctx;
