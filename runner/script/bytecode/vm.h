@@ -185,7 +185,6 @@ struct VMExec {
     const uint8_t* bytes = nullptr;
     VMCallFrame* frame = nullptr;
     VMBuffer* buffer = nullptr;
-    const char* name = "";  // the code's name ("" for none); its source and line table: VM_Source
     int32_t pc = 0;
     int32_t ordinal = 0;
     int32_t depth = 0;
@@ -208,7 +207,9 @@ struct VMExec {
     QZObjectBase* savedArrayOwner = nullptr;
 };
 
-// The running code's source text and line table, its own (a call changes only the code).
+// The running code's name ("" for none), source text and line table, its own (a call changes
+// only the code).
+inline const char* VM_Name(const VMExec* ctx) { return ctx->code && ctx->code->name ? ctx->code->name : ""; }
 inline const char* VM_Source(const VMExec* ctx) { return ctx->code ? ctx->code->source : nullptr; }
 inline const VMBuffer* VM_LineTable(const VMExec* ctx) { return ctx->code ? ctx->code->debugBuffer : nullptr; }
 

@@ -72,7 +72,7 @@ void VM_Error(VMExec* ctx, const char* fmt, ...) {
 
 bool VM_CheckPop(VMExec* ctx, const uint8_t* sp, int32_t n) {
     if (sp + n <= ctx->floor) return true;
-    VM_Error(ctx, "Stack underflow in %s", ctx->name);
+    VM_Error(ctx, "Stack underflow in %s", VM_Name(ctx));
     return false;
 }
 
@@ -123,7 +123,7 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     // Half as large again (16 KB at least): fixed steps would copy a deep stack over and over.
     const int64_t want =
         int64_t(ctx->stackSize) + std::max<int64_t>({kStackGrowth, n + kStackSlack, int64_t(ctx->stackSize) / 2});
-    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) VM_StackOverflow(ctx->name);
+    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) VM_StackOverflow(VM_Name(ctx));
     const int32_t newSize =
         int32_t(std::min<int64_t>((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth, kVMMaxStackBytes));
     auto* block = static_cast<uint8_t*>(CodeMain_Alloc(size_t(newSize)));
@@ -285,7 +285,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
 void VM_Jump(VMExec* ctx, int64_t target) {
     if (ctx->stopped) return;  // a stopped run stays at its end
     if (target < 0 || target > ctx->size || (target & 3) || ctx->wordToOrdinal[target / 4] < 0) {
-        VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), ctx->name);
+        VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), VM_Name(ctx));
         return;
     }
     ctx->pc = int32_t(target);
@@ -326,7 +326,6 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     frame->unused = 0;
     ctx->savedInt = 0;
     ctx->code = code;
-    ctx->name = code->name ? code->name : "";
     ctx->frame = frame;
     ctx->floor = reinterpret_cast<uint8_t*>(frame);
     ctx->args = reinterpret_cast<RValue*>(args);
@@ -363,7 +362,6 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     ctx->other = frame->savedOther;
     ctx->code = code;
     ctx->pc = frame->savedPc;
-    ctx->name = code->name ? code->name : "";
     ctx->savedInt = frame->savedInt;
     ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
     ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
@@ -520,7 +518,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, resultPos, ctx->wordToOrdinal[ctx->pc / 4]);
     if (!TakeBuffer(ctx, code->codeBuffer)) {
-        VM_Error(ctx, "Bytecode of %s is malformed", ctx->name);
+        VM_Error(ctx, "Bytecode of %s is malformed", VM_Name(ctx));
         return reinterpret_cast<uint8_t*>(frame);
     }
     ctx->pc = 0;
@@ -545,7 +543,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
 uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t endAt) {
     VMCallFrame* frame = ctx->frame;
     if (!frame || frame->marker != kFrameMarker) {
-        VM_Error(ctx, "Corrupt call frame in %s", ctx->name);
+        VM_Error(ctx, "Corrupt call frame in %s", VM_Name(ctx));
         return sp;
     }
     RValue returned;
@@ -1156,7 +1154,6 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     ctx.code = code;
     ctx.args = argArray;
     ctx.argCount = n;
-    ctx.name = name;
     ctx.result = result;
     ctx.outer = g_VMCurrent;
     if (g_VMCurrent) g_VMCurrent->inner = &ctx;

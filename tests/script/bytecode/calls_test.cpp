@@ -669,7 +669,7 @@ StepDriver* g_driver = nullptr;
 void DriverHold(VMExec* ctx) {
     int32_t line = -1;
     VM_CurrentLine(ctx, &line, nullptr);
-    g_driver->stops.push_back(std::string(ctx->name) + ":" + std::to_string(line));
+    g_driver->stops.push_back(std::string(VM_Name(ctx)) + ":" + std::to_string(line));
     if (g_driver->next < g_driver->modes.size()) {
         g_VMStep = VM_StepPosition(ctx);
         g_VMStep.mode = g_driver->modes[g_driver->next++];
