@@ -175,6 +175,7 @@ struct VMExec {
     VMExec* outer = nullptr;
     uint8_t* stack = nullptr;   // the value-stack block
     int32_t stackSize = 0;
+    uint8_t* stackEnd = nullptr;  // stack + stackSize: positions count from here
     int32_t localsBorrowed = 0;
     QZObjectBase* locals = nullptr;
     QZObjectBase* self = nullptr;
@@ -294,9 +295,9 @@ int32_t VM_LengthId();
 void VM_Jump(VMExec* ctx, int64_t target);
 // Stack positions as distances from the block's end.
 inline int32_t VM_PosOf(const VMExec* ctx, const void* p) {
-    return int32_t((ctx->stack + ctx->stackSize) - static_cast<const uint8_t*>(p));
+    return int32_t(ctx->stackEnd - static_cast<const uint8_t*>(p));
 }
-inline uint8_t* VM_AtPos(const VMExec* ctx, int32_t pos) { return ctx->stack + ctx->stackSize - pos; }
+inline uint8_t* VM_AtPos(const VMExec* ctx, int32_t pos) { return ctx->stackEnd - pos; }
 
 // --- handlers ---
 uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMExec*);

@@ -138,6 +138,7 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     Mem_Free(ctx->stack);
     ctx->stack = block;
     ctx->stackSize = newSize;
+    ctx->stackEnd = block + newSize;
     return sp + delta;
 }
 
@@ -364,7 +365,7 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     ctx->pc = frame->savedPc;
     ctx->savedInt = frame->savedInt;
     ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
-    ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
+    ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stackEnd;
     // Locals the call does not own were kept by a closure (or belong to its caller): they only
     // leave the container.
     if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
@@ -700,6 +701,7 @@ struct RunScope {
         ctx->locals = nullptr;
         Mem_Free(ctx->stack);
         ctx->stack = nullptr;
+        ctx->stackEnd = nullptr;
     }
 };
 
@@ -1128,6 +1130,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
     ctx.stackSize = kStackBlock;
+    ctx.stackEnd = ctx.stack + kStackBlock;
     if (argc < 0) argc = 0;
     const int32_t n = std::max(argc, code->arguments);
     uint8_t* end = ctx.stack + ctx.stackSize;
