@@ -372,7 +372,7 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     ctx->locals = frame->savedLocals;
     ctx->localsBorrowed = frame->savedLocalsBorrowed;
     // The caller's buffer ran, so it is prepared (the first frame's too).
-    if (VMBuffer* caller = frame->savedBuffer; caller && caller->handlerTable && caller->decoded) [[likely]]
+    if (VMBuffer* caller = frame->savedBuffer; caller && caller->decoded) [[likely]]
         TakePrepared(ctx, caller);
     else
         TakeBuffer(ctx, caller);
@@ -427,8 +427,9 @@ template <bool kBorrowed>
     const uint32_t selfKind = selfValue->Kind();
     VMBuffer* buffer = code->codeBuffer;
     const int32_t flags = code->codeFlags;
-    if (selfKind == VALUE_REF || !buffer || buffer->size <= 0 || !buffer->handlerTable || !buffer->decoded ||
-        (flags & kStaticCode) || Profiler_IsActive || g_RunnerTrace) [[unlikely]]
+    // Decoded instructions exist only beside the handler table, for a buffer of some size.
+    if (selfKind == VALUE_REF || !buffer || !buffer->decoded || (flags & kStaticCode) || Profiler_IsActive ||
+        g_RunnerTrace) [[unlikely]]
         return nullptr;
     const int32_t argc = int32_t(ip->word & 0xFFFF);
     if (code->arguments > argc) return nullptr;
@@ -445,9 +446,11 @@ template <bool kBorrowed>
     // The end's decoded instruction says whether the code touches its locals (VM_CodeUsesLocals).
     const int32_t count = buffer->wordToOrdinal[buffer->size / 4];
     QZObjectBase* locals = nullptr;
+    int32_t borrowed = 1;
     if (!(flags & 4) && ((flags & 2) || static_cast<const VMOp*>(buffer->decoded)[count].operand != 0)) {
         locals = VM_NewLocals(code->scriptSignature);
         if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
+        borrowed = (flags & 2) ? 1 : 0;
     }
     // The frame goes over the callee and self values: they are let go once it is made.
     RValue calleeValue, selfCopy;
@@ -461,7 +464,7 @@ template <bool kBorrowed>
     ctx->pc = 0;
     ctx->ordinal = 0;
     ctx->locals = locals;
-    ctx->localsBorrowed = locals && !(flags & 2) ? 0 : 1;
+    ctx->localsBorrowed = borrowed;
     ctx->self = self;
     g_CurrentArrayOwner = self;
     if constexpr (!kBorrowed) calleeValue.Free();
