@@ -105,7 +105,7 @@ struct VMCallFrame {
     uint16_t argsOwned;         // the frame's arguments are released on return
     uint16_t profiled;          // the call opened a profiler section, which its return closes
     int32_t callAt;             // the offset of the caller's instruction that made the call
-    int32_t unused;
+    int32_t unused;             // zero: the frame stays a whole number of 8-byte words
 };
 static_assert(sizeof(VMCallFrame) == 104, "the call frame is 104 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
@@ -288,8 +288,8 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t end
 // bytecode gives undefined at once); returns the new stack pointer.
 uint8_t* VM_PushScriptFrame(struct CScript* script, int32_t argc, uint8_t* args, VMExec* ctx, QZObjectBase* locals,
                             bool localsOwned);
-// The id of a method's "length" variable (the arguments its call makes at least), -1 while no
-// variable has that name.
+// The id of a method's "length" variable (the arguments its call makes at least), registered on
+// first use.
 int32_t VM_LengthId();
 // Jumps to a byte offset (checked).
 void VM_Jump(VMExec* ctx, int64_t target);

@@ -248,18 +248,12 @@ void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
     ctx->ops = static_cast<VMOp*>(buffer->decoded);
+    // The cell caches follow the handler table: one handler per instruction and the end's null.
     ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + count + 1);
 }
 
 [[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
-    ctx->buffer = buffer;
-    ctx->bytes = buffer->code;
-    ctx->size = buffer->size;
-    ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
-    ctx->wordToOrdinal = buffer->wordToOrdinal;
-    ctx->ops = static_cast<VMOp*>(buffer->decoded);
-    // The cell caches follow the handler table: one handler per instruction and the end's null.
-    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
+    TakePrepared(ctx, buffer, buffer->wordToOrdinal[buffer->size / 4]);
 }
 
 // The code of the context becomes buffer's; false when the buffer is refused.
@@ -267,17 +261,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
     ctx->buffer = buffer;
     // Prepared once: every call and return comes back here, and only the first pays the call.
     if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer))) return false;
-    if (buffer->decoded) {
-        TakePrepared(ctx, buffer);
-        return true;
-    }
-    ctx->bytes = buffer->code;
-    ctx->size = buffer->size;
-    ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
-    ctx->wordToOrdinal = buffer->wordToOrdinal;
-    ctx->ops = static_cast<VMOp*>(buffer->decoded);
-    // The cell caches follow the handler table: one handler per instruction and the end's null.
-    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
+    TakePrepared(ctx, buffer);
     return true;
 }
 
