@@ -25,5 +25,5 @@ for name in bytecode_loop bytecode_arith bytecode_call bytecode_call_locals byte
         2>"$work/lua.txt" >/dev/null
     ours="$(collected "$work/ours.txt")"
     lua=$(( ($(collected "$work/lua.txt") - empty) / 5 ))
-    awk -v n="$name" -v o="$ours" -v l="$lua" 'BEGIN { printf "%-20s %12d %12d %10.2f\n", n, o, l, l / o }'
+    awk -v n="$name" -v o="$ours" -v l="$lua" 'BEGIN { printf "%-20s %12.0f %12.0f %10.2f\n", n, o, l, l / o }'
 done
