@@ -1,7 +1,7 @@
 // The bytecode interpreter on the workloads of its Lua 5.4 peer (bench/compare_lua_bytecode.sh,
-// bench/lua/bytecode.lua): a counting loop, arithmetic on locals, calls of a bytecode function,
-// and member reads and writes on a struct. Each program runs 1,000,000 iterations inside one run;
-// the figure is ns per iteration.
+// bench/lua/bytecode.lua): a counting loop, arithmetic on locals, calls of a bytecode function
+// (with no local of its own and with one), and member reads and writes on a struct. Each program
+// runs 1,000,000 iterations inside one run; the figure is ns per iteration.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -140,6 +140,33 @@ void BM_bytecode_call(benchmark::State& state) {
     Run(state, code, args, 1);
 }
 BENCHMARK(BM_bytecode_call)->Name("bytecode_call")->Unit(benchmark::kMillisecond);
+
+void BM_bytecode_call_locals(benchmark::State& state) {
+    static const bool ready = Setup();
+    (void)ready;
+    // s = add(i, 1) as above, the callee keeping the sum in a local first.
+    static CCode* add = Assemble("push.v outer.0\npush.v outer.1\nadd.v.v\npop.v.v local.$t\npushloc local.$t\nret.v", 2);
+    static CScript* script = [] {
+        auto* s = new CScript;
+        s->code = add;
+        return s;
+    }();
+    static CCode* code = Assemble(("    push.v outer.0\n    pop.v.v local.$f\n" + Loop(R"(
+    pushi 1
+    conv.i.v
+    pushloc local.$i
+    pushi -1
+    conv.i.v
+    pushloc local.$f
+    call.v 2
+    pop.v.v local.$s)")).c_str());
+    auto* method = new CScriptRef();
+    method->script = script;
+    RValue args[1];
+    args[0].InitObject(method);
+    Run(state, code, args, 1);
+}
+BENCHMARK(BM_bytecode_call_locals)->Name("bytecode_call_locals")->Unit(benchmark::kMillisecond);
 
 void BM_bytecode_member(benchmark::State& state) {
     static const bool ready = Setup();

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Times the bytecode interpreter beside Lua 5.4's interpreter on the same four workloads, in one
+# Times the bytecode interpreter beside Lua 5.4's interpreter on the same five workloads, in one
 # run, and prints per iteration: runner ns, Lua ns and the ratio (Lua / runner; the goal is 1 or
 # more). For a person to run; no test calls it.
 #
@@ -8,6 +8,7 @@
 #   bytecode_loop    a counting loop on a local: i < 1e6, s = i, i = i + 1
 #   bytecode_arith   s = s + i * 2.5 - i / 3 on locals
 #   bytecode_call    s = f(i, 1), f a bytecode function held in a local (a method value)
+#   bytecode_call_locals  the same, f keeping the sum in a local of its own before returning it
 #   bytecode_member  self.x = self.x + 1 on a struct
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -30,11 +31,11 @@ for b in json.load(open(os.path.join(work, "runner.json")))["benchmarks"]:
         ns = 1e9 / b["items_per_second"]
         runner[name] = min(ns, runner.get(name, ns))
 lua = dict((l.split()[0], float(l.split()[1])) for l in open(os.path.join(work, "lua.txt")) if l.strip())
-print(f"{'operation':18} {'runner ns':>10} {'Lua ns':>8} {'Lua/runner':>10}")
-for name in ["bytecode_loop", "bytecode_arith", "bytecode_call", "bytecode_member"]:
+print(f"{'operation':20} {'runner ns':>10} {'Lua ns':>8} {'Lua/runner':>10}")
+for name in ["bytecode_loop", "bytecode_arith", "bytecode_call", "bytecode_call_locals", "bytecode_member"]:
     r, l = runner.get(name), lua.get(name)
     if r is None or l is None:
-        print(f"{name:18} {'-':>10} {'-':>8} {'-':>10}")
+        print(f"{name:20} {'-':>10} {'-':>8} {'-':>10}")
         continue
-    print(f"{name:18} {r:10.2f} {l:8.2f} {l / r:10.2f}")
+    print(f"{name:20} {r:10.2f} {l:8.2f} {l / r:10.2f}")
 PY

@@ -16,8 +16,8 @@ trap 'rm -rf "$work"' EXIT
 collected() { grep -o 'Collected : [0-9]*' "$1" | awk '{print $3}'; }
 valgrind --tool=callgrind --callgrind-out-file="$work/empty.cg" lua5.4 -e "" 2>"$work/empty.txt" >/dev/null
 empty="$(collected "$work/empty.txt")"
-printf '%-18s %12s %12s %10s\n' operation "runner" "Lua 5.4" "Lua/runner"
-for name in bytecode_loop bytecode_arith bytecode_call bytecode_member; do
+printf '%-20s %12s %12s %10s\n' operation "runner" "Lua 5.4" "Lua/runner"
+for name in bytecode_loop bytecode_arith bytecode_call bytecode_call_locals bytecode_member; do
     valgrind --tool=callgrind --callgrind-out-file="$work/ours.cg" --toggle-collect='VM_ExecuteCode*' \
         "$build/bench/bench_bytecode" --benchmark_filter="^$name\$" --benchmark_min_time=0.000001 \
         2>"$work/ours.txt" >/dev/null
@@ -25,5 +25,5 @@ for name in bytecode_loop bytecode_arith bytecode_call bytecode_member; do
         2>"$work/lua.txt" >/dev/null
     ours="$(collected "$work/ours.txt")"
     lua=$(( ($(collected "$work/lua.txt") - empty) / 5 ))
-    awk -v n="$name" -v o="$ours" -v l="$lua" 'BEGIN { printf "%-18s %12d %12d %10.2f\n", n, o, l, l / o }'
+    awk -v n="$name" -v o="$ours" -v l="$lua" 'BEGIN { printf "%-20s %12.0f %12.0f %10.2f\n", n, o, l, l / o }'
 done

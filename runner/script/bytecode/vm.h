@@ -83,7 +83,8 @@ struct VMTryRecord {
     int32_t ownerDepth;
 };
 
-// The record a call leaves on the value stack below its arguments (120 bytes).
+// The record a call leaves on the value stack below its arguments (104 bytes). It keeps only what
+// the call changes: the caller's name, source and line table come back from its code.
 struct VMCallFrame {
     uint32_t marker;
     int32_t savedPc;
@@ -92,22 +93,21 @@ struct VMCallFrame {
     int32_t savedFramePos;      // from the stack block's end; -1: none
     int32_t savedLocalsBorrowed;
     int32_t savedArgsPos;       // from the stack block's end
-    int32_t reserved;
+    int32_t reserved;           // where the result goes, from the stack block's end
     QZObjectBase* savedSelf;
     QZObjectBase* savedOther;
     CCode* savedCode;
     VMBuffer* savedBuffer;
-    VMBuffer* savedLineTable;
-    const char* savedSource;
-    const char* savedName;
     VMTryRecord* tryRecord;
     QZObjectBase* savedLocals;
-    QZObjectBase* savedPrototype;
+    QZObjectBase* savedPrototype;  // read back only when the callee's code sets a static prototype
+    int32_t savedOrdinal;       // the decoded instruction at savedPc
     uint16_t argsOwned;         // the frame's arguments are released on return
     uint16_t profiled;          // the call opened a profiler section, which its return closes
     int32_t callAt;             // the offset of the caller's instruction that made the call
+    int32_t unused;             // zero: the frame stays a whole number of 8-byte words
 };
-static_assert(sizeof(VMCallFrame) == 120, "the call frame is 120 bytes");
+static_assert(sizeof(VMCallFrame) == 104, "the call frame is 104 bytes");
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
 
 // A cell an instruction found by id in an object's variable map, with the map's stamp: while the
@@ -137,6 +137,12 @@ enum VMOpKind : uint32_t {
     // (a branch may land inside it), and a value outside the run's plain case takes the first
     // instruction's own case.
     VK_MOVLOC, VK_INCLOC, VK_CMPBR_K, VK_CMPBR_L, VK_INCREF, VK_LOCADDK, VK_LOCSUBK, VK_LOCMULK, VK_LOCDIVK,
+    // A call of a value (call.v) and a return of a value (ret.v): a call of a bytecode method and
+    // the return to a bytecode caller switch frames in the loop; every other case is the handler's.
+    // A local's method value called at once (pushloc, call.v) reads the callee from its cell.
+    VK_CALLV, VK_RETV, VK_LOCCALLV,
+    // A push of one of the running call's first 256 arguments (a VK_PUSHREF of the argument scope).
+    VK_PUSHARG,
     VK_COUNT
 };
 
@@ -169,6 +175,7 @@ struct VMExec {
     VMExec* outer = nullptr;
     uint8_t* stack = nullptr;   // the value-stack block
     int32_t stackSize = 0;
+    uint8_t* stackEnd = nullptr;  // stack + stackSize: positions count from here
     int32_t localsBorrowed = 0;
     QZObjectBase* locals = nullptr;
     QZObjectBase* self = nullptr;
@@ -179,9 +186,6 @@ struct VMExec {
     const uint8_t* bytes = nullptr;
     VMCallFrame* frame = nullptr;
     VMBuffer* buffer = nullptr;
-    const char* name = "";
-    VMBuffer* lineTable = nullptr;
-    const char* source = nullptr;
     int32_t pc = 0;
     int32_t ordinal = 0;
     int32_t depth = 0;
@@ -203,6 +207,12 @@ struct VMExec {
     // The array-owner object saved by "savearef".
     QZObjectBase* savedArrayOwner = nullptr;
 };
+
+// The running code's name ("" for none), source text and line table, its own (a call changes
+// only the code).
+inline const char* VM_Name(const VMExec* ctx) { return ctx->code && ctx->code->name ? ctx->code->name : ""; }
+inline const char* VM_Source(const VMExec* ctx) { return ctx->code ? ctx->code->source : nullptr; }
+inline const VMBuffer* VM_LineTable(const VMExec* ctx) { return ctx->code ? ctx->code->debugBuffer : nullptr; }
 
 // The running context (the innermost), null when no bytecode runs.
 extern VMExec* g_VMCurrent;
@@ -278,13 +288,16 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t end
 // bytecode gives undefined at once); returns the new stack pointer.
 uint8_t* VM_PushScriptFrame(struct CScript* script, int32_t argc, uint8_t* args, VMExec* ctx, QZObjectBase* locals,
                             bool localsOwned);
+// The id of a method's "length" variable (the arguments its call makes at least), registered on
+// first use.
+int32_t VM_LengthId();
 // Jumps to a byte offset (checked).
 void VM_Jump(VMExec* ctx, int64_t target);
 // Stack positions as distances from the block's end.
 inline int32_t VM_PosOf(const VMExec* ctx, const void* p) {
-    return int32_t((ctx->stack + ctx->stackSize) - static_cast<const uint8_t*>(p));
+    return int32_t(ctx->stackEnd - static_cast<const uint8_t*>(p));
 }
-inline uint8_t* VM_AtPos(const VMExec* ctx, int32_t pos) { return ctx->stack + ctx->stackSize - pos; }
+inline uint8_t* VM_AtPos(const VMExec* ctx, int32_t pos) { return ctx->stackEnd - pos; }
 
 // --- handlers ---
 uint8_t* DoAdd(uint32_t, uint8_t*, const uint8_t*, VMExec*);

@@ -196,6 +196,7 @@ VMOp Decode(const VMBuffer* buffer, int32_t at, VMHandler handler, const int32_t
                     op.kind = VK_PUSHREF;
                     op.scope = VM_Immediate(word);
                     op.operand = int32_t(ref & VREF_ID_MASK);
+                    if (op.scope == -13 && !(op.operand >> 8)) op.kind = VK_PUSHARG;
                 }
                 break;
             default: break;
@@ -233,6 +234,10 @@ VMOp Decode(const VMBuffer* buffer, int32_t at, VMHandler handler, const int32_t
         branch(VK_BF);
     } else if (handler == DoPopNull) {
         if (word < 0xFF000000u && t1 == VT_V) op.kind = VK_POPZV;
+    } else if (handler == DoCall) {
+        if (t1 == VT_V) op.kind = VK_CALLV;
+    } else if (handler == DoRet) {
+        if (t1 == VT_V) op.kind = VK_RETV;
     }
     return op;
 }
@@ -280,7 +285,7 @@ void Fuse(VMOp* ops, int32_t count) {
         const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
         const int32_t op = operation(third);
         double constant;
-        if (first.kind == VK_PUSHREF) {
+        if (first.kind == VK_PUSHREF || first.kind == VK_PUSHARG) {
             if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
                 fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
                 first.kind = VK_INCREF;
@@ -291,6 +296,8 @@ void Fuse(VMOp* ops, int32_t count) {
         if (first.kind != VK_PUSHLOC) continue;
         if (second.kind == VK_POPLOC) {
             first.kind = VK_MOVLOC;
+        } else if (second.kind == VK_CALLV) {
+            first.kind = VK_LOCCALLV;
         } else if ((op == 0 || op == 1) && fourth.kind == VK_POPLOC && fourth.operand == first.operand &&
                    ConstantOf(second, VM_Type1(third.word), &constant)) {
             first.kind = VK_INCLOC;

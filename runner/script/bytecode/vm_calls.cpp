@@ -124,11 +124,6 @@ const QZObjectBase* BoundArguments(CScriptRef* method) {
     return first->obj;
 }
 
-int32_t LengthId() {
-    static int32_t id = -2;
-    if (id == -2) id = Variable_GetIdForName("length");
-    return id;
-}
 
 uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     const int32_t argc = int32_t(word & 0xFFFF);
@@ -237,7 +232,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
             locals = VM_NewLocals(code->scriptSignature);
             if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
         }
-        const int32_t lengthId = LengthId();
+        const int32_t lengthId = VM_LengthId();
         RValue* length = lengthId >= 0 ? method->FindVariable(lengthId) : nullptr;
         const int32_t declared = length ? RValue_ToInt32(*length) : 0;
         if (declared > n && declared < 65536) {
@@ -290,6 +285,12 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
 }  // namespace vm_calls_cpp
 
 using namespace vm_calls_cpp;
+
+int32_t VM_LengthId() {
+    static int32_t id = -2;
+    if (id == -2) id = Variable_GetIdForName("length");
+    return id;
+}
 
 uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx) {
     const int32_t type = VM_Type1(word);

@@ -25,7 +25,9 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
+#include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/script_ref.h"
 
 VMExec* g_VMCurrent = nullptr;
 const VMDebugLink* g_VMDebugLink = nullptr;
@@ -70,7 +72,7 @@ void VM_Error(VMExec* ctx, const char* fmt, ...) {
 
 bool VM_CheckPop(VMExec* ctx, const uint8_t* sp, int32_t n) {
     if (sp + n <= ctx->floor) return true;
-    VM_Error(ctx, "Stack underflow in %s", ctx->name);
+    VM_Error(ctx, "Stack underflow in %s", VM_Name(ctx));
     return false;
 }
 
@@ -121,7 +123,7 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     // Half as large again (16 KB at least): fixed steps would copy a deep stack over and over.
     const int64_t want =
         int64_t(ctx->stackSize) + std::max<int64_t>({kStackGrowth, n + kStackSlack, int64_t(ctx->stackSize) / 2});
-    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) VM_StackOverflow(ctx->name);
+    if (int64_t(ctx->stackSize) + n + kStackSlack > kVMMaxStackBytes) VM_StackOverflow(VM_Name(ctx));
     const int32_t newSize =
         int32_t(std::min<int64_t>((want + kStackGrowth - 1) / kStackGrowth * kStackGrowth, kVMMaxStackBytes));
     auto* block = static_cast<uint8_t*>(CodeMain_Alloc(size_t(newSize)));
@@ -136,6 +138,7 @@ uint8_t* VM_Reserve(uint8_t* sp, VMExec* ctx, int32_t n) {
     Mem_Free(ctx->stack);
     ctx->stack = block;
     ctx->stackSize = newSize;
+    ctx->stackEnd = block + newSize;
     return sp + delta;
 }
 
@@ -237,18 +240,28 @@ namespace vm_exec_cpp {
 
 void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
 
-// The code of the context becomes buffer's; false when the buffer is refused.
-bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
+// The code of the context becomes a prepared buffer's, of count instructions.
+[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer, int32_t count) {
     ctx->buffer = buffer;
-    // Prepared once: every call and return comes back here, and only the first pays the call.
-    if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer))) return false;
     ctx->bytes = buffer->code;
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
     ctx->ops = static_cast<VMOp*>(buffer->decoded);
     // The cell caches follow the handler table: one handler per instruction and the end's null.
-    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + buffer->wordToOrdinal[buffer->size / 4] + 1);
+    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + count + 1);
+}
+
+[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
+    TakePrepared(ctx, buffer, buffer->wordToOrdinal[buffer->size / 4]);
+}
+
+// The code of the context becomes buffer's; false when the buffer is refused.
+bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
+    ctx->buffer = buffer;
+    // Prepared once: every call and return comes back here, and only the first pays the call.
+    if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer))) return false;
+    TakePrepared(ctx, buffer);
     return true;
 }
 
@@ -257,7 +270,7 @@ bool TakeBuffer(VMExec* ctx, VMBuffer* buffer) {
 void VM_Jump(VMExec* ctx, int64_t target) {
     if (ctx->stopped) return;  // a stopped run stays at its end
     if (target < 0 || target > ctx->size || (target & 3) || ctx->wordToOrdinal[target / 4] < 0) {
-        VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), ctx->name);
+        VM_Error(ctx, "Branch target %lld outside the code of %s", static_cast<long long>(target), VM_Name(ctx));
         return;
     }
     ctx->pc = int32_t(target);
@@ -265,6 +278,196 @@ void VM_Jump(VMExec* ctx, int64_t target) {
 }
 
 // --- calls between bytecode scripts ---
+
+namespace vm_exec_cpp {
+
+constexpr int32_t kStaticCode = int32_t(0x80000000u);
+
+// The context goes into code through a frame just below its argc arguments at args: the frame
+// keeps the caller's state, the result will go to resultPos, and the caller goes on at the
+// decoded instruction callerOrdinal. Every call makes its frame here, so a frame is the same
+// whichever path made it; the callee's buffer is taken by the caller.
+[[gnu::always_inline]] inline void EnterFrame(VMExec* ctx, VMCallFrame* frame, CCode* code, uint8_t* args,
+                                             int32_t argc, int32_t resultPos, int32_t callerOrdinal) {
+    frame->marker = kFrameMarker;
+    frame->savedPc = ctx->pc;
+    frame->savedInt = ctx->savedInt;
+    frame->savedArgCount = ctx->argCount;
+    frame->savedFramePos = ctx->frame ? VM_PosOf(ctx, ctx->frame) : -1;
+    frame->savedLocalsBorrowed = ctx->localsBorrowed;
+    frame->savedArgsPos = VM_PosOf(ctx, ctx->args);
+    frame->reserved = resultPos;
+    frame->savedSelf = ctx->self;
+    frame->savedOther = ctx->other;
+    frame->savedCode = ctx->code;
+    frame->savedBuffer = ctx->buffer;
+    frame->tryRecord = nullptr;
+    frame->savedLocals = ctx->locals;
+    frame->savedPrototype = nullptr;
+    frame->savedOrdinal = callerOrdinal;
+    frame->argsOwned = 1;
+    frame->profiled = 0;
+    frame->callAt = ctx->instrStart;
+    frame->unused = 0;
+    ctx->savedInt = 0;
+    ctx->code = code;
+    ctx->frame = frame;
+    ctx->floor = reinterpret_cast<uint8_t*>(frame);
+    ctx->args = reinterpret_cast<RValue*>(args);
+    ctx->argCount = argc;
+    g_ScriptArguments = ctx->args;
+    g_ScriptArgumentCount = argc;
+    g_CurrentArrayOwner = ctx->self;
+    if (code->codeFlags & kStaticCode && ctx->self) [[unlikely]] {
+        frame->savedPrototype = ctx->self->prototype;
+        QZObjectBase* statics = CCode::GetStaticStruct(code);
+        statics->className = code->name;
+        ctx->self->prototype = statics;
+    }
+    ++ctx->depth;
+    if (Profiler_IsActive) [[unlikely]] {
+        g_Profiler.Push(kProfileCode, code->index);
+        frame->profiled = 1;
+    }
+}
+
+// The caller's state back from the innermost call's frame, the returned value in the caller's
+// place for it (its reference handed over); returns the caller's stack pointer.
+[[gnu::always_inline]] inline uint8_t* LeaveFrame(VMExec* ctx, VMCallFrame* frame, const RValue& returned) {
+    --ctx->depth;
+    if (frame->profiled && Profiler_IsActive) g_Profiler.Pop();
+    if ((ctx->code->codeFlags & kStaticCode) && ctx->self) [[unlikely]]
+        ctx->self->prototype = frame->savedPrototype;
+    QZObjectBase* calleeLocals = ctx->locals;
+    const bool calleeOwned = !ctx->localsBorrowed;
+    RValue* calleeArgs = ctx->args;
+    const int32_t calleeArgc = ctx->argCount;
+    CCode* code = frame->savedCode;
+    ctx->self = frame->savedSelf;
+    ctx->other = frame->savedOther;
+    ctx->code = code;
+    ctx->pc = frame->savedPc;
+    ctx->savedInt = frame->savedInt;
+    ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
+    ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stackEnd;
+    // Locals the call does not own were kept by a closure (or belong to its caller): they only
+    // leave the container.
+    if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
+    ctx->locals = frame->savedLocals;
+    ctx->localsBorrowed = frame->savedLocalsBorrowed;
+    // The caller's buffer ran, so it is prepared (the first frame's too).
+    if (VMBuffer* caller = frame->savedBuffer; caller && caller->decoded) [[likely]]
+        TakePrepared(ctx, caller);
+    else
+        TakeBuffer(ctx, caller);
+    ctx->ordinal = frame->savedOrdinal;
+    if (frame->tryRecord) VM_FreeTryRecords(frame);
+    // The arguments' slots are dead stack now: only what they hold needs letting go.
+    if (frame->argsOwned)
+        for (int32_t i = 0; i < calleeArgc; ++i)
+            if (!VM_Plain(calleeArgs[i])) calleeArgs[i].SetUndefined();
+    ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, frame->savedArgsPos));
+    ctx->argCount = frame->savedArgCount;
+    g_ScriptArguments = ctx->args;
+    g_ScriptArgumentCount = ctx->argCount;
+    g_CurrentArrayOwner = ctx->self;
+    uint8_t* slot = VM_AtPos(ctx, frame->reserved);
+    std::memcpy(slot, static_cast<const void*>(&returned), 16);
+    return slot;
+}
+
+// call.v of a bytecode method value in the plain case, in the loop: the method unbound, its self
+// value no instance reference, its code prepared and without a static prototype, at least as many
+// arguments pushed as it declares, no profiler or trace running and room on the stack. It does
+// what CallValue and VM_PushScriptFrame do for that case and answers the callee's stack pointer;
+// null, with nothing done, for any other case (the handler's).
+// The method's "length" cell (null for none) through the call instruction's cache entry: while
+// the method's map keeps its stamp and its count of ids, no id came or went, so the cell found
+// there, or its absence, still stands (the value in it is read afresh).
+const RValue* LengthCell(CScriptRef* method, VMCellCache* cache) {
+    const int32_t lengthId = VM_LengthId();
+    if (lengthId < 0) return nullptr;
+    VariableMap* map = method->variables;
+    if (method->slots || !map) return method->FindVariable(lengthId);
+    const uint64_t stamp = map->Stamp();
+    if (cache->stamp == stamp && cache->id == map->Count()) [[likely]]
+        return cache->cell;
+    RValue* cell = map->Find(lengthId);
+    cache->stamp = stamp;
+    cache->id = map->Count();
+    cache->cell = cell;
+    return cell;
+}
+
+// The callee value is at sp, or (borrowed) read from a local's cell, in the place of a push that
+// never happened: it is then neither counted nor let go.
+template <bool kBorrowed>
+[[gnu::always_inline]] inline uint8_t* EnterMethod(VMExec* ctx, const RValue* callee, uint8_t* sp, VMOp* ip, int32_t callerOrdinal) {
+    if (callee->Kind() != VALUE_OBJECT || !callee->obj || !callee->obj->IsMethod()) return nullptr;
+    auto* method = static_cast<CScriptRef*>(callee->obj);
+    CCode* code = method->script ? method->script->code : nullptr;
+    if (!code || (method->boundSelf.Kind() == VALUE_OBJECT && method->boundSelf.obj)) return nullptr;
+    const auto* selfValue = reinterpret_cast<const RValue*>(sp + 16);
+    const uint32_t selfKind = selfValue->Kind();
+    VMBuffer* buffer = code->codeBuffer;
+    const int32_t flags = code->codeFlags;
+    // Decoded instructions exist only beside the handler table, for a buffer of some size.
+    if (selfKind == VALUE_REF || !buffer || !buffer->decoded || (flags & kStaticCode) || Profiler_IsActive ||
+        g_RunnerTrace) [[unlikely]]
+        return nullptr;
+    const int32_t argc = int32_t(ip->word & 0xFFFF);
+    if (code->arguments > argc) return nullptr;
+    if (method->variables || method->slots)
+        if (const RValue* length = LengthCell(method, &ip->cache)) {
+            const int32_t declared = RValue_ToInt32(*length);
+            if (declared > argc && declared < 65536) return nullptr;
+        }
+    uint8_t* args = sp + 32;
+    if (args - ctx->stack < int32_t(sizeof(VMCallFrame)) + 64 + kStackSlack) [[unlikely]] return nullptr;
+    QZObjectBase* self = selfKind == VALUE_OBJECT || selfKind == VALUE_PTR ? static_cast<QZObjectBase*>(selfValue->ptr)
+                                                                            : ctx->self;
+    // Locals that a closure keeps are made whether the code touches them or not.
+    // The end's decoded instruction says whether the code touches its locals (VM_CodeUsesLocals).
+    const int32_t count = buffer->wordToOrdinal[buffer->size / 4];
+    QZObjectBase* locals = nullptr;
+    int32_t borrowed = 1;
+    if (!(flags & 4) && ((flags & 2) || static_cast<const VMOp*>(buffer->decoded)[count].operand != 0)) {
+        locals = VM_NewLocals(code->scriptSignature);
+        if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
+        borrowed = (flags & 2) ? 1 : 0;
+    }
+    // The frame goes over the callee and self values: they are let go once it is made.
+    RValue calleeValue, selfCopy;
+    if constexpr (!kBorrowed) std::memcpy(static_cast<void*>(&calleeValue), callee, 16);
+    std::memcpy(static_cast<void*>(&selfCopy), selfValue, 16);
+    ctx->instrStart = ip->offset;
+    ctx->pc = ip->next;
+    auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
+    EnterFrame(ctx, frame, code, args, argc, VM_PosOf(ctx, args + 16 * argc) + 16, callerOrdinal);
+    TakePrepared(ctx, buffer, count);
+    ctx->pc = 0;
+    ctx->ordinal = 0;
+    ctx->locals = locals;
+    ctx->localsBorrowed = borrowed;
+    ctx->self = self;
+    g_CurrentArrayOwner = self;
+    if constexpr (!kBorrowed) calleeValue.Free();
+    if (!VM_Plain(selfCopy)) selfCopy.Free();
+    return reinterpret_cast<uint8_t*>(frame);
+}
+
+// ret.v inside a call, in the loop, when the returned value is all the callee leaves on its stack:
+// the return DoRet and VM_ReturnFromCall make; null, with nothing done, otherwise.
+[[gnu::always_inline]] inline uint8_t* LeaveMethod(VMExec* ctx, uint8_t* sp, const VMOp* ip) {
+    VMCallFrame* frame = ctx->frame;
+    if (ctx->depth == 0 || reinterpret_cast<uint8_t*>(frame) != sp + 16 || frame->marker != kFrameMarker) return nullptr;
+    ctx->instrStart = ip->offset;
+    RValue returned;
+    std::memcpy(static_cast<void*>(&returned), sp, 16);
+    return LeaveFrame(ctx, frame, returned);
+}
+
+}  // namespace vm_exec_cpp
 
 uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec* ctx, QZObjectBase* locals,
                             bool localsOwned) {
@@ -300,54 +503,10 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
         for (int32_t i = argc; i < declared; ++i) reinterpret_cast<RValue*>(args + 16 * i)->InitUndefined();
         argc = declared;
     }
-    // Every field is written below.
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
-    frame->marker = kFrameMarker;
-    frame->tryRecord = nullptr;
-    frame->profiled = 0;
-    frame->savedPc = ctx->pc;
-    frame->savedInt = ctx->savedInt;
-    ctx->savedInt = 0;
-    frame->savedArgCount = ctx->argCount;
-    frame->savedFramePos = ctx->frame ? VM_PosOf(ctx, ctx->frame) : -1;
-    frame->savedLocalsBorrowed = ctx->localsBorrowed;
-    frame->savedArgsPos = VM_PosOf(ctx, ctx->args);
-    frame->reserved = resultPos;
-    frame->savedSelf = ctx->self;
-    frame->savedOther = ctx->other;
-    frame->savedCode = ctx->code;
-    frame->savedBuffer = ctx->buffer;
-    frame->savedLineTable = ctx->lineTable;
-    frame->savedSource = ctx->source;
-    frame->savedName = ctx->name;
-    frame->savedLocals = ctx->locals;
-    frame->savedPrototype = ctx->self ? ctx->self->prototype : nullptr;
-    frame->argsOwned = 1;
-    frame->callAt = ctx->instrStart;
-
-    ctx->code = code;
-    ctx->lineTable = code->debugBuffer;
-    ctx->source = code->source;
-    ctx->name = code->name ? code->name : "";
-    ctx->frame = frame;
-    ctx->floor = reinterpret_cast<uint8_t*>(frame);
-    ctx->args = reinterpret_cast<RValue*>(args);
-    ctx->argCount = argc;
-    g_ScriptArguments = ctx->args;
-    g_ScriptArgumentCount = argc;
-    g_CurrentArrayOwner = ctx->self;
-    if (code->codeFlags & int32_t(0x80000000u) && ctx->self) {
-        QZObjectBase* statics = CCode::GetStaticStruct(code);
-        statics->className = code->name;
-        ctx->self->prototype = statics;
-    }
-    ++ctx->depth;
-    if (Profiler_IsActive) {
-        g_Profiler.Push(kProfileCode, code->index);
-        frame->profiled = 1;
-    }
+    EnterFrame(ctx, frame, code, args, argc, resultPos, ctx->wordToOrdinal[ctx->pc / 4]);
     if (!TakeBuffer(ctx, code->codeBuffer)) {
-        VM_Error(ctx, "Bytecode of %s is malformed", ctx->name);
+        VM_Error(ctx, "Bytecode of %s is malformed", VM_Name(ctx));
         return reinterpret_cast<uint8_t*>(frame);
     }
     ctx->pc = 0;
@@ -372,7 +531,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
 uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t endAt) {
     VMCallFrame* frame = ctx->frame;
     if (!frame || frame->marker != kFrameMarker) {
-        VM_Error(ctx, "Corrupt call frame in %s", ctx->name);
+        VM_Error(ctx, "Corrupt call frame in %s", VM_Name(ctx));
         return sp;
     }
     RValue returned;
@@ -390,41 +549,7 @@ uint8_t* VM_ReturnFromCall(VMExec* ctx, uint8_t* sp, bool unwinding, int32_t end
                     left += bytes;
                 }
     }
-    --ctx->depth;
-    if (frame->profiled && Profiler_IsActive) g_Profiler.Pop();
-    if ((ctx->code->codeFlags & int32_t(0x80000000u)) && ctx->self) ctx->self->prototype = frame->savedPrototype;
-    QZObjectBase* calleeLocals = ctx->locals;
-    const bool calleeOwned = !ctx->localsBorrowed;
-    RValue* calleeArgs = ctx->args;
-    const int32_t calleeArgc = ctx->argCount;
-    ctx->self = frame->savedSelf;
-    ctx->other = frame->savedOther;
-    ctx->code = frame->savedCode;
-    ctx->pc = frame->savedPc;
-    ctx->lineTable = frame->savedLineTable;
-    ctx->source = frame->savedSource;
-    ctx->name = frame->savedName;
-    ctx->savedInt = frame->savedInt;
-    ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
-    ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stack + ctx->stackSize;
-    // Locals the call does not own were kept by a closure (or belong to its caller): they only
-    // leave the container.
-    if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
-    ctx->locals = frame->savedLocals;
-    ctx->localsBorrowed = frame->savedLocalsBorrowed;
-    TakeBuffer(ctx, frame->savedBuffer);
-    ctx->ordinal = ctx->wordToOrdinal[ctx->pc / 4];
-    if (frame->tryRecord) VM_FreeTryRecords(frame);
-    if (frame->argsOwned)
-        for (int32_t i = 0; i < calleeArgc; ++i) calleeArgs[i].SetUndefined();
-    ctx->args = reinterpret_cast<RValue*>(VM_AtPos(ctx, frame->savedArgsPos));
-    ctx->argCount = frame->savedArgCount;
-    g_ScriptArguments = ctx->args;
-    g_ScriptArgumentCount = ctx->argCount;
-    g_CurrentArrayOwner = ctx->self;
-    uint8_t* slot = VM_AtPos(ctx, frame->reserved);
-    std::memcpy(slot, static_cast<const void*>(&returned), 16);
-    return slot;
+    return LeaveFrame(ctx, frame, returned);
 }
 
 // --- branches, returns, exit ---
@@ -563,6 +688,7 @@ struct RunScope {
         ctx->locals = nullptr;
         Mem_Free(ctx->stack);
         ctx->stack = nullptr;
+        ctx->stackEnd = nullptr;
     }
 };
 
@@ -583,7 +709,7 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
         &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
         &&op_div_v, &&op_div_d, &&op_div_i,
         &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
-        &&op_locdivk,
+        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg,
     };
     static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
     VMOp* ops;
@@ -660,6 +786,16 @@ op_pushref:
             std::memcpy(sp, static_cast<const void*>(cell), 16);
             VM_NEXT();
         }
+    goto op_handler;
+
+op_pusharg:
+    if (sp >= low) [[likely]]
+        if (const int32_t id = int32_t(ip->operand); id < ctx->argCount)
+            if (const RValue* cell = &ctx->args[id]; VM_Plain(*cell)) {
+                sp -= 16;
+                std::memcpy(sp, static_cast<const void*>(cell), 16);
+                VM_NEXT();
+            }
     goto op_handler;
 
 op_popref:
@@ -839,6 +975,37 @@ op_popzv:
         VM_NEXT();
     }
     goto op_handler;
+
+op_callv:
+    // The callee's frame is made on the stack as it is (EnterMethod makes sure it fits).
+    if (uint8_t* top = EnterMethod<false>(ctx, reinterpret_cast<const RValue*>(sp), sp, ip, int32_t(ip - ops) + 1))
+        [[likely]] {
+        sp = top;
+        ops = ctx->ops;
+        ip = ops;
+        VM_DISPATCH();
+    }
+    goto op_handler;
+
+op_loccallv:
+    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]
+        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)))
+            if (uint8_t* top = EnterMethod<true>(ctx, cell, sp - 16, ip + 1, int32_t(ip - ops) + 2)) [[likely]] {
+                sp = top;
+                ops = ctx->ops;
+                ip = ops;
+                VM_DISPATCH();
+            }
+    goto op_pushloc;
+
+op_retv:
+    if (uint8_t* top = LeaveMethod(ctx, sp, ip)) [[likely]] {
+        sp = top;
+        ops = ctx->ops;
+        ip = ops + ctx->ordinal;
+        VM_DISPATCH();
+    }
+    goto op_handler;
 #undef VM_NEXT
 #undef VM_DISPATCH
 }
@@ -950,6 +1117,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));
     ctx.stackSize = kStackBlock;
+    ctx.stackEnd = ctx.stack + kStackBlock;
     if (argc < 0) argc = 0;
     const int32_t n = std::max(argc, code->arguments);
     uint8_t* end = ctx.stack + ctx.stackSize;
@@ -976,9 +1144,6 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     ctx.code = code;
     ctx.args = argArray;
     ctx.argCount = n;
-    ctx.name = name;
-    ctx.source = code->source;
-    ctx.lineTable = code->debugBuffer;
     ctx.result = result;
     ctx.outer = g_VMCurrent;
     if (g_VMCurrent) g_VMCurrent->inner = &ctx;

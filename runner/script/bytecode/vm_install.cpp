@@ -48,7 +48,7 @@ bool ExecuteCode(CCode* entry, QZObjectBase* self, QZObjectBase* other, RValue* 
 
 bool BytecodePosition(ErrorBytecodePosition* position) {
     if (!g_VMCurrent) return false;
-    position->codeName = g_VMCurrent->name;
+    position->codeName = VM_Name(g_VMCurrent);
     position->hasLineInfo = VM_CurrentLine(g_VMCurrent, &position->line, &position->sourceLine);
     return true;
 }

@@ -118,12 +118,13 @@ const char* Debug_GetSourceLineText(const VMLinePair* pair, const char* source) 
 }
 
 bool VM_CurrentLine(const VMExec* ctx, int32_t* line, const char** lineText) {
-    if (!ctx || !ctx->source || !*ctx->source) return false;
-    const VMLinePair* pair = Debug_FindLineEntry(ctx->lineTable, ctx->instrStart);
-    const int32_t found = Debug_GetLineNumber(pair, ctx->source, nullptr);
+    const char* source = ctx ? VM_Source(ctx) : nullptr;
+    if (!source || !*source) return false;
+    const VMLinePair* pair = Debug_FindLineEntry(VM_LineTable(ctx), ctx->instrStart);
+    const int32_t found = Debug_GetLineNumber(pair, source, nullptr);
     if (found < 0) return false;
     *line = found;
-    if (lineText) *lineText = Debug_GetSourceLineText(pair, ctx->source);
+    if (lineText) *lineText = Debug_GetSourceLineText(pair, source);
     return true;
 }
 
@@ -132,10 +133,11 @@ VMStep g_VMStep;
 VMStep VM_StepPosition(const VMExec* ctx) {
     VMStep p;
     if (!ctx) return p;
-    const bool hasSource = ctx->source && *ctx->source;
-    p.source = hasSource ? static_cast<const void*>(ctx->source) : static_cast<const void*>(ctx->bytes);
-    const VMLinePair* pair = hasSource ? Debug_FindLineEntry(ctx->lineTable, ctx->instrStart) : nullptr;
-    p.line = pair ? Debug_GetLineNumber(pair, ctx->source, nullptr) : -1;
+    const char* source = VM_Source(ctx);
+    const bool hasSource = source && *source;
+    p.source = hasSource ? static_cast<const void*>(source) : static_cast<const void*>(ctx->bytes);
+    const VMLinePair* pair = hasSource ? Debug_FindLineEntry(VM_LineTable(ctx), ctx->instrStart) : nullptr;
+    p.line = pair ? Debug_GetLineNumber(pair, source, nullptr) : -1;
     // Code without lines steps an instruction at a time.
     if (p.line < 0) p.line = ctx->instrStart;
     for (const VMExec* e = g_VMCurrent; e; e = e->outer) p.depthSum += e->depth + 1;

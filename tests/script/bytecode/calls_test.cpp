@@ -473,6 +473,100 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
     otherValue.Free();
 }
 
+// Unbound method values of bytecode scripts called with callv, from the stack or straight from a
+// local: the self value chosen, missing arguments, each call's own locals through a recursion deep
+// enough to grow the value stack, and the caller's frame as it was after a callee's exception.
+TEST_F(Calls, UnboundMethodValuesOfBytecodeScripts) {
+    Load({{"Sub2", "push.v outer.0\npush.v outer.1\nsub.v.v\nret.v", 2},
+          {"Third", "push.v outer.2\nret.v", 3},
+          {"SelfHp", "push.v self.$hp\nret.v", 0},
+          {"Thrower", "push.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0},
+          // SumTo(f, n): n + f(f, n - 1), down to 0, n kept in a local across the call.
+          {"SumTo", R"(
+    push.v outer.1
+    pop.v.v local.$n
+    pushloc local.$n
+    push.d 0
+    conv.d.v
+    set.v.v v=2
+    bf recurse
+    push.d 0
+    conv.d.v
+    ret.v
+recurse:
+    pushloc local.$n
+    push.d 1
+    conv.d.v
+    sub.v.v
+    push.v outer.0
+    pushi -1
+    conv.i.v
+    push.v outer.0
+    call.v 2
+    pushloc local.$n
+    add.v.v
+    ret.v
+)", 2}});
+    auto method = [&](const char* script) {
+        auto* m = new CScriptRef();
+        m->script = Script_Get(ScriptId(script) - 100000);
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    QZObjectBase* holder = NewStruct();
+    RValue hp = Real(5);
+    Object_SetVariable(holder, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &hp);
+    RValue holderValue;
+    holderValue.InitObject(holder);
+    const std::string sub2Of10And3 = "push.d 3\nconv.d.v\npush.d 10\nconv.d.v\npushi -1\nconv.i.v\n";
+    struct Case { std::string program; std::vector<RValue> args; std::string expected; };
+    std::vector<Case> cases;
+    cases.push_back({sub2Of10And3 + "push.v outer.0\ncall.v 2\nret.v", {method("Sub2")}, "real 7"});
+    cases.push_back({"push.v outer.0\npop.v.v local.$f\n" + sub2Of10And3 + "pushloc local.$f\ncall.v 2\nret.v",
+                     {method("Sub2")}, "real 7"});
+    // The pushed self is the callee's; with no argument the result takes its slot.
+    cases.push_back({"push.d 1\nconv.d.v\npush.v outer.1\npush.v outer.0\ncall.v 0\nadd.v.v\nret.v",
+                     {method("SelfHp"), Copy(holderValue)}, "real 6"});
+    // Fewer arguments than the script declares: the rest are undefined.
+    cases.push_back({"push.d 1\nconv.d.v\npushi -1\nconv.i.v\npush.v outer.0\ncall.v 1\nret.v", {method("Third")},
+                     "undefined"});
+    cases.push_back({"push.d 3000\nconv.d.v\npush.v outer.0\npushi -1\nconv.i.v\npush.v outer.0\ncall.v 2\nret.v",
+                     {method("SumTo")}, "real 4501500"});
+    // Caught in the caller: its local and arguments are its own again, and its next call runs.
+    cases.push_back({"push.d 7\nconv.d.v\npop.v.v local.$a\n" + std::string(kTry) + R"(
+    pushi -1
+    conv.i.v
+    push.v outer.1
+    call.v 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    push.s "no exception"
+    conv.s.v
+    ret.v
+catch:
+    call.i $@@finish_catch@@ 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    popz.v
+    push.d 3
+    conv.d.v
+    pushloc local.$a
+    pushi -1
+    conv.i.v
+    push.v outer.0
+    call.v 2
+    ret.v
+)", {method("Sub2"), method("Thrower")}, "real 4"});
+    for (Case& c : cases) {
+        Outcome o = Run(c.program, std::move(c.args));
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
+    }
+    holderValue.Free();
+}
+
 // While the profiler measures a frame, each bytecode call and each built-in it calls is a section
 // under the one open when it began.
 TEST_F(Calls, TheProfilerCountsBytecodeCallsAndBuiltins) {
@@ -575,7 +669,7 @@ StepDriver* g_driver = nullptr;
 void DriverHold(VMExec* ctx) {
     int32_t line = -1;
     VM_CurrentLine(ctx, &line, nullptr);
-    g_driver->stops.push_back(std::string(ctx->name) + ":" + std::to_string(line));
+    g_driver->stops.push_back(std::string(VM_Name(ctx)) + ":" + std::to_string(line));
     if (g_driver->next < g_driver->modes.size()) {
         g_VMStep = VM_StepPosition(ctx);
         g_VMStep.mode = g_driver->modes[g_driver->next++];
