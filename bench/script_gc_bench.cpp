@@ -58,6 +58,14 @@ constexpr uint32_t kMemberFlags = 7;  // enumerable, configurable, writable: a l
 // Stands for the instance whose code runs: the owner that writes its arrays in place.
 const int g_self = 0;
 
+// Context switches of the calling thread: voluntary (it waited) and involuntary (preempted).
+void ThreadSwitches(int64_t* voluntary, int64_t* involuntary) {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    *voluntary = u.ru_nvcsw;
+    *involuntary = u.ru_nivcsw;
+}
+
 int64_t PageFaults() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
@@ -241,6 +249,8 @@ struct StepRecord {
     double us = 0.0;
     double cpuUs = 0.0;
     int64_t pageFaults = 0;    // minor and major, of the whole process meanwhile
+    int64_t waits = 0;         // this thread's voluntary context switches meanwhile
+    int64_t preemptions = 0;   // and involuntary ones
     int32_t frame = 0;
     uint8_t phaseBefore = 0, phaseAfter = 0;
     bool started = false;      // a collection began in this call
@@ -253,6 +263,8 @@ struct StepRecord {
     int32_t tableGrowth = 0;   // entries the object table grew by
     int32_t batchesFinished = 0;  // threaded sweeps the call finished
     int32_t liveDelta = 0;        // objects in the table, after less before
+    int32_t remembered = 0;       // members of the collected generation's remembered set, after
+    int64_t rememberedKb = 0;     // and the KiB of its tables
 };
 
 // The collector's state that tells what a call did.
@@ -290,21 +302,27 @@ StepRecord DescribeStep(const StepProbe& a, const StepProbe& b, double us, int32
     r.tableGrowth = b.capacity - a.capacity;
     r.batchesFinished = b.finished - a.finished;
     r.liveDelta = b.live - a.live;
+    if (r.generation >= 0) {
+        r.remembered = GC_Generation(r.generation).RememberedCount();
+        r.rememberedKb = GC_Generation(r.generation).TableBytes() / 1024;
+    }
     return r;
 }
 
 void PrintWorstSteps(std::vector<StepRecord> records, size_t n) {
     static const char* const kPhase[] = {"idle", "mark", "sweep", "promote"};
     std::sort(records.begin(), records.end(), [](const StepRecord& x, const StepRecord& y) { return x.us > y.us; });
-    std::fprintf(stderr, "%8s %8s %6s %6s %-8s %-8s %5s %4s %3s %8s %8s %8s %8s %8s %4s %8s\n", "us", "cpu_us",
-                 "faults", "frame", "before", "after", "start", "end", "gen", "marked", "queued", "swept", "promoted",
-                 "grown", "fin", "live+");
+    std::fprintf(stderr, "%8s %8s %6s %5s %5s %6s %-8s %-8s %5s %4s %3s %8s %8s %8s %8s %8s %4s %8s %8s %8s\n", "us", "cpu_us",
+                 "faults", "waits", "preem", "frame", "before", "after", "start", "end", "gen", "marked", "queued", "swept", "promoted",
+                 "grown", "fin", "live+", "rset", "rset_kb");
     for (size_t i = 0; i < std::min(n, records.size()); ++i) {
         const StepRecord& r = records[i];
-        std::fprintf(stderr, "%8.0f %8.0f %6lld %6d %-8s %-8s %5d %4d %3d %8d %8d %8d %8d %8d %4d %8d\n", r.us,
-                     r.cpuUs, static_cast<long long>(r.pageFaults), r.frame, kPhase[r.phaseBefore],
+        std::fprintf(stderr, "%8.0f %8.0f %6lld %5lld %5lld %6d %-8s %-8s %5d %4d %3d %8d %8d %8d %8d %8d %4d %8d %8d %8lld\n", r.us,
+                     r.cpuUs, static_cast<long long>(r.pageFaults), static_cast<long long>(r.waits),
+                     static_cast<long long>(r.preemptions), r.frame, kPhase[r.phaseBefore],
                      kPhase[r.phaseAfter], r.started, r.completed, r.generation, r.marked, r.queueAdded, r.swept,
-                     r.promoted, r.tableGrowth, r.batchesFinished, r.liveDelta);
+                     r.promoted, r.tableGrowth, r.batchesFinished, r.liveDelta, r.remembered,
+                     static_cast<long long>(r.rememberedKb));
     }
 }
 
@@ -324,13 +342,25 @@ void gc_worst_step(benchmark::State& state) {
     // and the collector's arrays growing to their size); the steady figures leave them out.
     std::vector<double> steadySteps;
     std::vector<double> cpuSteps;  // the same calls in this thread's CPU time
+    std::vector<double> allocationCpu;  // the frames' allocation loops in this thread's CPU time
+    allocationCpu.reserve(steps.capacity());
     cpuSteps.reserve(steps.capacity());
     int32_t worstGeneration = -1;
     double worst = 0.0;
     int64_t serial = 0;
     int32_t generationCollections[5] = {};
+    double generationMarked[5] = {};
     const char* trace = std::getenv("GC_STEP_TRACE");
     std::vector<StepRecord> records;
+    // The allocation loops' own records when tracing: CPU time, page faults, table growth and
+    // remembered-set growth, so that a long loop can be put down to its cause.
+    struct AllocationRecord {
+        double cpuUs;
+        int64_t faults, preemptions;
+        int32_t frame, tableGrowth, rememberedGrowth;
+        uint8_t phase;
+    };
+    std::vector<AllocationRecord> allocationRecords;
     // The frames' allocation loops, timed apart: the object table grows inside them. Also in
     // this thread's CPU time (preemption left out), and the worst loop in which the table grew.
     double worstAllocation = 0.0, worstAllocationCpu = 0.0, worstGrowingAllocationCpu = 0.0;
@@ -340,6 +370,10 @@ void gc_worst_step(benchmark::State& state) {
     for (auto _ : state) {
         for (int32_t frame = 0; frame < kStepFrames; ++frame) {
             const int32_t capacityBefore = g_GCTable.capacity;
+            const int32_t rememberedBefore = trace ? GC_Generation(0).RememberedCount() : 0;
+            const int64_t allocationFaultsBefore = trace ? PageFaults() : 0;
+            int64_t allocationWaits = 0, allocationPreemptions = 0;
+            if (trace) ThreadSwitches(&allocationWaits, &allocationPreemptions);
             const double allocationCpuStart = ThreadCpuMicroseconds();
             const auto allocationStart = std::chrono::steady_clock::now();
             for (int32_t i = 0; i < kStepFrameAllocations; ++i, ++serial) {
@@ -349,7 +383,16 @@ void gc_worst_step(benchmark::State& state) {
             }
             const double allocationUs = MicrosecondsSince(allocationStart);
             const double allocationCpuUs = ThreadCpuMicroseconds() - allocationCpuStart;
+            if (trace) {
+                int64_t waitsNow = 0, preemptionsNow = 0;
+                ThreadSwitches(&waitsNow, &preemptionsNow);
+                allocationRecords.push_back(AllocationRecord{
+                    allocationCpuUs, PageFaults() - allocationFaultsBefore, preemptionsNow - allocationPreemptions, frame,
+                    g_GCTable.capacity - capacityBefore, GC_Generation(0).RememberedCount() - rememberedBefore,
+                    g_GC.inProgress ? g_GC.phase : uint8_t(GC_PHASE_IDLE)});
+            }
             worstAllocationCpu = std::max(worstAllocationCpu, allocationCpuUs);
+            allocationCpu.push_back(allocationCpuUs);
             if (g_GCTable.capacity != capacityBefore)
                 worstGrowingAllocationCpu = std::max(worstGrowingAllocationCpu, allocationCpuUs);
             if (allocationUs > worstAllocation) {
@@ -358,6 +401,8 @@ void gc_worst_step(benchmark::State& state) {
             }
             const StepProbe before = StepProbe::Take();
             const int64_t faultsBefore = PageFaults();
+            int64_t waitsBefore = 0, preemptionsBefore = 0, waitsAfter = 0, preemptionsAfter = 0;
+            ThreadSwitches(&waitsBefore, &preemptionsBefore);
             const double cpuStart = ThreadCpuMicroseconds();
             const auto start = std::chrono::steady_clock::now();
             GC_Collect(-1);
@@ -366,6 +411,9 @@ void gc_worst_step(benchmark::State& state) {
             StepRecord record = DescribeStep(before, StepProbe::Take(), us, frame);
             record.cpuUs = cpuUs;
             record.pageFaults = PageFaults() - faultsBefore;
+            ThreadSwitches(&waitsAfter, &preemptionsAfter);
+            record.waits = waitsAfter - waitsBefore;
+            record.preemptions = preemptionsAfter - preemptionsBefore;
             // Calls that only went on with one phase: its cost per object, apart from the
             // minimum-work rule that sets how many objects a call takes.
             if (record.phaseBefore == record.phaseAfter && frame >= kStepFrames / 2) {
@@ -384,14 +432,43 @@ void gc_worst_step(benchmark::State& state) {
             if (frame >= kStepFrames / 2) steadySteps.push_back(us);
             // Read from the collector's state: GC_GetStats counts the whole table each time.
             const bool completed = g_GC.completedThisFrame;
-            if (completed) ++generationCollections[g_GC.lastCollected];
+            if (completed) {
+                ++generationCollections[g_GC.lastCollected];
+                generationMarked[g_GC.lastCollected] += g_GC.markedCount;
+            }
             if (us > worst) {
                 worst = us;
                 worstGeneration = completed ? g_GC.lastCollected : -1;
             }
         }
     }
-    if (trace) PrintWorstSteps(std::move(records), size_t(std::max(1, std::atoi(trace))));
+    if (trace) {
+        PrintWorstSteps(std::move(records), size_t(std::max(1, std::atoi(trace))));
+        std::sort(allocationRecords.begin(), allocationRecords.end(),
+                  [](const AllocationRecord& x, const AllocationRecord& y) { return x.cpuUs > y.cpuUs; });
+        std::fprintf(stderr, "allocation loops: %8s %6s %5s %6s %6s %8s %8s\n", "cpu_us", "faults", "preem", "frame",
+                     "phase", "grown", "rset+");
+        for (size_t i = 0; i < std::min<size_t>(size_t(std::max(1, std::atoi(trace))), allocationRecords.size()); ++i) {
+            const AllocationRecord& r = allocationRecords[i];
+            std::fprintf(stderr, "                  %8.0f %6lld %5lld %6d %6d %8d %8d\n", r.cpuUs,
+                         static_cast<long long>(r.faults), static_cast<long long>(r.preemptions), r.frame, int(r.phase),
+                         r.tableGrowth, r.rememberedGrowth);
+        }
+    }
+    if (std::getenv("GC_REMEMBERED_TRACE")) {
+        int64_t tally[5][OBJECT_KIND_COUNT][2] = {};
+        for (int32_t i = 0; i < g_GCTable.capacity; ++i)
+            if (const QZObjectBase* o = g_GCTable.entries[i])
+                if (o->flags & OBJECT_REMEMBERED)
+                    ++tally[o->generation][o->objectKind][(o->flags & GC_OBJECT_REMEMBERED_ELSEWHERE) ? 1 : 0];
+        for (int32_t g = 0; g < 5; ++g) {
+            std::fprintf(stderr, "generation %d: set %d members;", g, GC_Generation(g).RememberedCount());
+            for (int32_t k = 0; k < OBJECT_KIND_COUNT; ++k)
+                for (int32_t e = 0; e < 2; ++e)
+                    if (tally[g][k][e]) std::fprintf(stderr, " kind %d%s %lld", k, e ? " elsewhere" : "", static_cast<long long>(tally[g][k][e]));
+            std::fprintf(stderr, "\n");
+        }
+    }
     std::sort(steps.begin(), steps.end());
     std::sort(steadySteps.begin(), steadySteps.end());
     std::sort(cpuSteps.begin(), cpuSteps.end());
@@ -421,8 +498,13 @@ void gc_worst_step(benchmark::State& state) {
     state.counters["cpu_median_us"] = cpuSteps[cpuSteps.size() / 2];
     // The generation whose collection ended in the worst call; -1: it ended none (marking only).
     state.counters["worst_generation"] = worstGeneration;
-    for (int32_t g = 0; g < 4; ++g)
+    // And the objects each of them marked, on average: a young collection marks the young objects
+    // its roots reach, not the older working set.
+    for (int32_t g = 0; g < 4; ++g) {
         state.counters["collections_gen" + std::to_string(g)] = generationCollections[g];
+        if (generationCollections[g] > 0)
+            state.counters["marked_gen" + std::to_string(g)] = generationMarked[g] / generationCollections[g];
+    }
     state.counters["live_objects"] = double(GC_LiveObjectCount());
     // Entries of the object table at the end: a table grown far past the live objects makes
     // every sweep and promotion walk longer.
@@ -436,6 +518,10 @@ void gc_worst_step(benchmark::State& state) {
     state.counters["alloc_frame_worst_us"] = worstAllocation;
     state.counters["alloc_frame_worst_growth"] = worstAllocationGrowth;
     state.counters["alloc_frame_worst_cpu_us"] = worstAllocationCpu;
+    std::sort(allocationCpu.begin(), allocationCpu.end());
+    state.counters["alloc_frame_median_cpu_us"] = allocationCpu[allocationCpu.size() / 2];
+    state.counters["alloc_frame_p99_cpu_us"] =
+        allocationCpu[std::min(allocationCpu.size() - 1, size_t(0.99 * double(allocationCpu.size())))];
     state.counters["alloc_frame_growing_worst_cpu_us"] = worstGrowingAllocationCpu;
 }
 BENCHMARK(gc_worst_step)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();

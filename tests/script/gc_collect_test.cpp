@@ -286,6 +286,44 @@ TEST_F(GCDispose, NoHandlerRunsWhileTheGameIsNotRunning) {
     EXPECT_FALSE(Alive(probe));
 }
 
+// The first collection after the dispose name becomes known looks for the cells made before it a
+// stretch of the table per call, while the game goes on storing: a handler found by the walk, one
+// whose cell came after the walk began, and one of an object made meanwhile all run. (No weak
+// reference watches them: its target is special from the start, and the walk would not be needed.)
+TEST_F(GCDispose, CellsMadeBeforeTheNameWasKnownAreFoundByAWalkSpreadOverCalls) {
+    struct ForgetDisposeId {
+        int32_t saved = g_GCDisposeVariableId;
+        ForgetDisposeId() { g_GCDisposeVariableId = -1; }
+        ~ForgetDisposeId() { g_GCDisposeVariableId = saved; }
+    } forget;
+    // A long table to walk, and a long marking for the walk to be spread over.
+    RValue filler = NewArray(3000);
+    for (int32_t i = 0; i < 3000; ++i) StoreElement(filler, i, NewStruct());
+    Root("filler", filler.arr->holder);
+    filler.Free();
+    QZObjectBase* early = NewDisposable();  // its cell unseen by any hook: the walk finds it
+    QZObjectBase* later = NewStruct();       // its cell comes once the walk is under way
+    ASSERT_FALSE(GCObjectTable_IsSpecial(early->tableIndex));
+
+    SlowCalls();
+    GC_Collect(-1);
+    ASSERT_GE(g_GCDisposeVariableId, 0);
+    ASSERT_GT(g_GC.disposeScanNext, 0);  // the walk is spread, not done in the first call
+    ASSERT_LT(g_GC.disposeScanNext, early->tableIndex);
+    Store(later, "@@Dispose@@", NewStruct());
+    QZObjectBase* made = NewDisposable();  // made while the walk goes on
+    CollectUntil([] { return g_disposeLog.calls > 0 && !GC_CollectionInProgress(); });
+    EXPECT_EQ(g_disposeLog.calls, 2);  // early and later: `made` lies outside this collection
+    EXPECT_EQ(g_GC.disposeScanNext, -1);
+
+    // The next complete collections run the third handler and free all three with their handlers.
+    const int64_t live = GC_LiveObjectCount();
+    for (int32_t i = 0; i < 4 && GC_LiveObjectCount() > live - 6; ++i) GC_Collect(0);
+    EXPECT_EQ(g_disposeLog.calls, 3);
+    EXPECT_EQ(g_disposeLog.lastSelf, made);
+    EXPECT_EQ(GC_LiveObjectCount(), live - 6);
+}
+
 // --- generations ---
 
 // A collection of generation g promotes survivors below g - 1 by one.

@@ -189,6 +189,15 @@ struct GCState {
 
     QZObjectBase* globalStruct = nullptr;
     uint64_t barrierCount = 0;
+
+    // Once the id of "@@Dispose@@" is known, a new cell for it marks its object special; the
+    // objects that had one before are found by a walk over the table, entries [disposeScanNext,
+    // capacity) still to look at (-1: no walk pending). The walk goes a stretch a marking step
+    // and always ends before the marking it began in: a table of tens of thousands of objects
+    // would make one step a millisecond long.
+    int32_t disposeScanNext = -1;
+    uint32_t disposeNameChanges = 0;  // the variable names' change count when last looked up
+    bool disposeLookedUp = false;
 };
 
 extern GCState g_GC;
@@ -272,8 +281,9 @@ void GC_AbandonCollection();
 // Runs the phases left of a collection whose marking is over to their end, in this call.
 void GC_FinishCollection();
 // Resolves the id of "@@Dispose@@"; when it first becomes known, every object that already has
-// a cell for it is marked special.
-void GC_ResolveDisposeId();
+// a cell for it is marked special: at once with `complete`, else a stretch (until the deadline)
+// now and the rest by later calls. A complete call leaves no walk pending.
+void GC_ResolveDisposeId(bool complete = true);
 
 // Sweeping (gc_sweep.cpp).
 // Marking is over: the dead special objects leave at once; the walk over the rest begins.

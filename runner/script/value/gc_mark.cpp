@@ -12,6 +12,7 @@
 #include "runner/script/value/script_ref.h"
 #include "runner/script/value/variable_map.h"
 #include "runner/script/registry/variable_names.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/weak_ref.h"
 
 namespace {
@@ -670,15 +671,41 @@ void GC_AbandonCollection() {
     g_GC.generationMarked = 0;
 }
 
-void GC_ResolveDisposeId() {
-    if (g_GCDisposeVariableId >= 0) return;
-    const int32_t id = Variable_FindId("@@Dispose@@");
-    if (id < 0) return;
-    g_GCDisposeVariableId = id;
-    // Cells made before the id was known: once, every object is asked.
-    for (int32_t i = 0; i < g_GCTable.capacity; ++i)
-        if (QZObjectBase* o = g_GCTable.entries[i])
-            if (o->FindVariable(id)) GC_MarkSpecial(o);
+namespace {
+// Table entries the walk for dispose cells looks at between two looks at the clock.
+constexpr int32_t kDisposeScanStretch = 256;
+}  // namespace
+
+void GC_ResolveDisposeId(bool complete) {
+    GCState& s = g_GC;
+    if (g_GCDisposeVariableId < 0) {
+        // A step looks the name up again only once a name has been added since; the end of a
+        // marking always does.
+        const uint32_t changes = Variable_NameChanges();
+        if (!complete && s.disposeLookedUp && changes == s.disposeNameChanges) return;
+        s.disposeLookedUp = true;
+        s.disposeNameChanges = changes;
+        const int32_t id = Variable_FindId("@@Dispose@@");
+        if (id < 0) return;
+        // From here on a new cell marks its object (object_cells.h); the cells made before the id
+        // was known are looked for in every object made before it.
+        g_GCDisposeVariableId = id;
+        s.disposeScanNext = 0;
+    }
+    if (s.disposeScanNext < 0) return;
+    const int32_t id = g_GCDisposeVariableId;
+    int32_t i = s.disposeScanNext;
+    while (i < g_GCTable.capacity) {
+        const int32_t end = std::min(g_GCTable.capacity, i + kDisposeScanStretch);
+        for (; i < end; ++i)
+            if (QZObjectBase* o = g_GCTable.entries[i])
+                if (o->FindVariable(id)) GC_MarkSpecial(o);
+        if (!complete && i < g_GCTable.capacity && PastDeadline()) {
+            s.disposeScanNext = i;
+            return;
+        }
+    }
+    s.disposeScanNext = -1;
 }
 
 void GC_FinishCollection() {
@@ -711,6 +738,9 @@ void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     s.registeredAtCall = s.registered;
 
     if (s.phase == GC_PHASE_MARK) {
+        // The walk for dispose cells a stretch at a time while marking goes on; what is left of
+        // it runs below, before the dispose pass and the sweep read the special marks.
+        if (!complete) GC_ResolveDisposeId(false);
         QueueRoots(record);
         if (!MarkStep(record, g, complete, minimumWork)) {
             record.traversalTime += GC_Now() - s.startTime;

@@ -348,6 +348,7 @@ void GCObjectTable_Reset() {
     Unmap(t.generations, size_t(t.capacity));
     t = GCObjectTable{};
     g_outsideRoom = OutsideRoom{};
+    g_GC.disposeScanNext = -1;  // its objects are gone
     GCObjectTable_Init();
 }
 

@@ -13,6 +13,9 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include "runner/platform/thread.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/mutex.h"
@@ -82,6 +85,14 @@ namespace {
 
 int GC_ThreadMain(Thread* thread) {
     auto* t = static_cast<GCThreadObject*>(thread->userData);
+#if defined(SCHED_BATCH)
+    // Woken by a sweep's hand-over while the other processors are busy, a thread of the normal
+    // policy takes the main thread's processor for a whole time slice, milliseconds in the middle
+    // of the collector's step. A batch thread never takes the processor of the thread that woke
+    // it, and still gets its fair share of time.
+    const sched_param batchParam{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &batchParam);
+#endif
     bool first = true;
     int64_t previousNow = 0;
     double sleep = 0.0;
