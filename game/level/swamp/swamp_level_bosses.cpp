@@ -46,6 +46,34 @@ ZVS_FUNCTION_OF(SwampDarkHero, GetDrawSpells) {
     return Array(*this, {Array(*this, {kAbilityIcons, kDarkHeroIcon, Call(script<"GetTextAbility">, "DarkHero")})});
 }
 
+// A card for the player's hand that waits, as a run-wide buff, for the hand to be made: the first
+// level of a run is built before the run room makes its hand. It is dealt when the first state
+// of the run ends, once.
+ZVS_FUNCTION_OF(SwampHandCard, Activate) { self.Call(v<"SubStateEnd">); }
+ZVS_FUNCTION_OF(SwampHandCard, StateEnd) {
+    if (self[v<"Card">] == noone) return;
+    Fight[v<"Hero">][v<"Spell">][v<"Draw">].Call(v<"PlayCard">, self[v<"Card">]);
+    self[v<"Card">] = noone;
+    self.Call(v<"End">);
+}
+
+namespace swamp_level_bosses {
+template <class F>
+void ToHand(F& f, const Value& card) {
+    // The room's instances exist before their create events run: the hand is ready once its own
+    // has given it AddToHand.
+    if (f.Call(fn<"instance_exists">, oHand).AsBool() && f.Call(fn<"variable_instance_exists">, oHand, "AddToHand").AsBool()) {
+        Fight[v<"Hero">][v<"Spell">][v<"Draw">].Call(v<"PlayCard">, card);
+        return;
+    }
+    const Value waiting = f.New(script<"Buff">);
+    waiting[v<"Card">] = card;
+    waiting[v<"Activate">] = f.Method(m::SwampHandCard::Activate, waiting.Object());
+    waiting[v<"StateEnd">] = f.Method(m::SwampHandCard::StateEnd, waiting.Object());
+    waiting.Call(v<"InitEvent">, Fight[v<"Hero">]);
+}
+}  // namespace swamp_level_bosses
+
 // The dark hero of the last floor, recorded on the level as meta_dark_hero and dark_hero_num.
 ZVS_FUNCTION_OF(LevelSwamp, DarkHero) {
     using namespace swamp_level_bosses_cpp;
@@ -66,9 +94,8 @@ ZVS_FUNCTION_OF(LevelSwamp, DarkHero) {
     hero[v<"Number">] = self[v<"dark_hero_num">];
     Value(hero[v<"ListArtifacts">]).Call(v<"Foreach">, Method(m::LevelSwamp::TakeOffArtifact));
     if (Value(self[v<"dark_hero_num">]) == kNegativeClass) {
-        // The player is handed a poison for everyone as the level is made.
-        const Value poison = Call(script<"CreateCard">, Meta[v<"Cards">][v<"PoisonForAll">]);
-        Fight[v<"Hero">][v<"Spell">][v<"Draw">].Call(v<"PlayCard">, poison);
+        // The player is handed a poison for everyone as the level is made (or once the hand is).
+        swamp_level_bosses::ToHand(*this, Call(script<"CreateCard">, Meta[v<"Cards">][v<"PoisonForAll">]));
         const Value artifacts = hero[v<"ListArtifacts">];
         if (artifacts.Call(v<"Length">) > 0) artifacts.Call(v<"Find">, 0).Call(v<"TakeOff">);
     }

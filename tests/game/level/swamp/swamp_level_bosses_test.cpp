@@ -123,5 +123,22 @@ TEST_F(SwampBosses, OnlyADarkNegativeHeroHandsThePlayerAPoison) {
     EXPECT_EQ(classes, (std::set<int32_t>{0, 10}));
 }
 
+// A run's first level is made before the run room's hand: the poison waits for the first state
+// of the run to end and is dealt then, once.
+TEST_F(SwampBosses, BuiltBeforeTheHandThePoisonWaitsForTheRunsFirstState) {
+    OnlyUnlocked({"KnightGuy"});
+    top->Call(fn<"instance_destroy">, Value(4));
+    ASSERT_FALSE(top->Call(fn<"instance_exists">, Value(4)).AsBool());
+    int32_t number = 0;
+    for (int32_t i = 0; i < 40 && number != 10; ++i) number = Value(DarkHero()[v<"Number">]).AsInt32();
+    ASSERT_EQ(number, 10);
+    top->Call(fn<"instance_create_depth">, 0, 0, 0, Value(4));
+    EXPECT_EQ(Hand().Call(v<"Length">).AsInt32(), 0);
+    for (int32_t ending = 0; ending < 2; ++ending)
+        for (Value buff : Value(Instance(2)[v<"ListBuffStateEnd">]).Call(v<"GetArray">).Elements()) buff.Call(v<"StateEnd">, noone);
+    ASSERT_EQ(Hand().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_TRUE(Value(Hand().Call(v<"Find">, 0)[v<"MetaCard">]) == Value(Value(MetaObject()[v<"Cards">])[v<"PoisonForAll">]));
+}
+
 }  // namespace swamp_level_bosses_test
 }  // namespace game_test
