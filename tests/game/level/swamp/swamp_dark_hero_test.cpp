@@ -32,6 +32,12 @@ ZVS_METHOD(SwampTestCard, DrawGui) {
     global[v<"swamp_card_log">] = Value(global[v<"swamp_card_log">]) + Format("Drawn(%d);", Value(self[v<"Serial">]).AsInt32());
 }
 
+// The meta object's save, counted in the global swamp_saves.
+ZVS_FUNCTION_OF(SwampTestMeta, SaveData) {
+    Obj global(GlobalStruct_Get());
+    global[v<"swamp_saves">] += 1;
+}
+
 }  // namespace swamp_dark_hero_test_cards
 
 namespace game_test {
@@ -126,7 +132,10 @@ TEST_F(SwampDarkHero, TheSetUpTakesEveryArtifactAndCardOfTheClass) {
         if (Text(entry[v<"Name">]) == artifacts[0]) first = entry;
     ASSERT_TRUE(first.IsStruct());
     first[v<"Available">] = 2;
+    Obj{GlobalStruct_Get()}[v<"swamp_saves">] = 0;
+    MetaObject()[v<"SaveData">] = top->Method(swamp_dark_hero_test_cards::m::SwampTestMeta::SaveData, Obj());
     hero.Call(v<"PreFightStart">);
+    EXPECT_GE(Value(Obj{GlobalStruct_Get()}[v<"swamp_saves">]).AsInt32(), 1) << "the seen artifact saved";
     EXPECT_EQ(NamesOf(hero[v<"ListArtifacts">], false), artifacts);
     for (Value artifact : Value(hero[v<"ListArtifacts">]).Call(v<"GetArray">).Elements()) EXPECT_TRUE(Value(artifact[v<"Hero">]) == hero);
     EXPECT_EQ(Value(first[v<"Available">]).AsInt32(), 3);
