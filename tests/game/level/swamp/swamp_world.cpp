@@ -96,15 +96,15 @@ const char* MemberOf(const std::string& key) {
     return nullptr;
 }
 
-bool Fits(const Value& value, const std::string& spec) {
-    if (!value.IsNumber()) return value.IsString() && spec == value.Chars();
+bool Fits(const Value& value, const std::string& pattern) {
+    if (!value.IsNumber()) return value.IsString() && pattern == value.Chars();
     const double x = value.AsReal();
-    const size_t real = spec.find('~'), whole = spec.find("..");
+    const size_t real = pattern.find('~'), whole = pattern.find("..");
     if (real != std::string::npos)
-        return x >= std::atof(spec.substr(0, real).c_str()) && x < std::atof(spec.substr(real + 1).c_str());
+        return x >= std::atof(pattern.substr(0, real).c_str()) && x < std::atof(pattern.substr(real + 1).c_str());
     if (whole != std::string::npos)
-        return x == std::floor(x) && x >= std::atof(spec.substr(0, whole).c_str()) && x <= std::atof(spec.substr(whole + 2).c_str());
-    return std::fabs(x - std::atof(spec.c_str())) < 1e-9;
+        return x == std::floor(x) && x >= std::atof(pattern.substr(0, whole).c_str()) && x <= std::atof(pattern.substr(whole + 2).c_str());
+    return std::fabs(x - std::atof(pattern.c_str())) < 1e-9;
 }
 
 }  // namespace
@@ -220,14 +220,14 @@ std::string SwampWorld::MisfitOne(const Value& enemy, const Written& w) {
     const std::string constructor = ConstructorOf(enemy);
     if (constructor != w.constructor) return constructor + " where " + w.constructor + " stands";
     const Value stats = enemy[v<"Stat">];
-    for (const auto& [key, spec] : w.keys) {
+    for (const auto& [key, pattern] : w.keys) {
         Value got;
         if (key == "hp") got = Value(stats[v<"Hp">]).Call(v<"Get">);
         else if (key == "at_time") got = Value(stats[v<"AttackTime">]).Call(v<"Get">);
         else if (key == "attack") got = Value(stats[v<"Attack">]).Call(v<"Get">);
         else if (key == "spd_up") got = top->Call(fn<"variable_struct_get">, enemy, w.constructor == "EnemyDarkness4" ? "AttackSpeedUp" : "SpeedUp");
         else if (const char* member = MemberOf(key)) got = top->Call(fn<"variable_struct_get">, enemy, member);
-        if (!Fits(got, spec)) return w.constructor + " " + key + " " + Text(got) + ", not " + spec;
+        if (!Fits(got, pattern)) return w.constructor + " " + key + " " + Text(got) + ", not " + pattern;
     }
     if (w.summon.empty()) return "";
     const std::string why = Misfit(enemy[v<"Summon">], w.summon);
