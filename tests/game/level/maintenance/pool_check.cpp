@@ -22,6 +22,10 @@ double Member(const Value& enemy, const std::string& member) {
     if (member == "spd_up") return Value(enemy[v<"SpeedUp">]).AsReal();
     if (member == "time") return Value(enemy[v<"Time">]).AsReal();
     if (member == "heal") return Value(enemy[v<"Heal">]).AsReal();
+    if (member == "attack_max_range") return Value(enemy[v<"AttackMaxRange">]).AsReal();
+    if (member == "armor_up") return Value(enemy[v<"ArmorBuff">]).AsReal();
+    if (member == "stun") return Value(enemy[v<"StunTime">]).AsReal();
+    if (member == "hex") return Value(enemy[v<"TimeHex">]).AsReal();
     ADD_FAILURE() << "no reader for member " << member;
     return NAN;
 }
