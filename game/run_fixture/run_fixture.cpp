@@ -5,10 +5,11 @@
 // person to watch (./play --run) and for the end-to-end harness (tests/e2e/run_test.cpp). The
 // watcher oRunFixture, beside the meta object in the first room, chooses the bomb guy and the
 // test level, goes straight to the run room and says on the runner's output, frame by frame, each
-// run state entered ("frame 250: run Fighting, floor 0 stage 0") and whom a fight is against,
-// where the screens' controls stand once they open (each page of an event too), the break
-// screen's view as it changes, the win and lose screens' phases, the path taken (the boss it put
-// at the second floor's end), the hero taken at the hero change once it fights, and the room
+// run state entered ("frame 250: run Fighting, floor 0 stage 0"), whom a fight is against and
+// who joins it later, where the screens' controls stand once they open (each page of an event
+// too), the break screen's view as it changes, the win and lose screens' phases, the path taken
+// (the boss it put at the second floor's end), the hero taken at the hero change once it fights,
+// and the room
 // changes. It keeps every hero of the run quick and strong, so that each fight is short.
 //
 // "-run-plus" makes the run a New Game Plus final (the catalogue's last level, index 15) from its
@@ -68,6 +69,7 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Kept">] = false;
     self[v<"Choosing">] = false;
     self[v<"Page">] = noone;
+    self[v<"Known">] = Call(fn<"array_create">, 0);
     self[v<"Picks">] = 0;
     self[v<"View">] = "";
     self[v<"ViewSince">] = 0;
@@ -176,7 +178,20 @@ ZVS_EVENT(oRunFixture, Step, 1) {
             Value names = "fighting";
             for (Value enemy : Value(Fight[v<"Enemies">]).Call(v<"GetArray">).Elements()) names = names + ", " + Value(enemy[v<"Name">]);
             Call(m::oRunFixture::Say, names);
+            self[v<"Known">] = Value(Fight[v<"Enemies">]).Call(v<"GetArray">);
         }
+    }
+    // An enemy come into the fight after its start.
+    if (name == Value("Fighting")) {
+        Value known = self[v<"Known">];
+        for (Value enemy : Value(Fight[v<"Enemies">]).Call(v<"GetArray">).Elements()) {
+            bool seen = false;
+            for (Value k : known.Elements()) seen = seen || k == enemy;
+            if (seen) continue;
+            known.Push(enemy);
+            Call(m::oRunFixture::Say, Value("joins, ") + Value(enemy[v<"Name">]));
+        }
+        self[v<"Known">] = known;
     }
     // The win screen's phases, and the quest review's.
     if (Call(fn<"instance_exists">, oWin).AsBool() && Value(oWin[v<"State">]) != Value(self[v<"WinState">])) {

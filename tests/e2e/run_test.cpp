@@ -237,6 +237,8 @@ TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
         if (at >= last) last = at;
     }
     EXPECT_FALSE(first.Says("hero BombGuy")) << first.output;
+    // The first path leaves no flesh behind the dead.
+    EXPECT_FALSE(first.Says("joins, Flesh")) << first.output;
     // The runner is asked to quit once the recording's last frame is hashed, and may draw a frame or
     // two more before the request lands: only the recording's frames are compared.
     const size_t recorded = size_t(script.Length());
@@ -271,20 +273,20 @@ TEST_F(RunEndToEnd, TheDeckViewOfTheBreakScreenIsLeftByItsBackButton) {
     }
 }
 
-// As a New Game Plus final, on the second path (its giant hand at the second floor's end), the
-// floor's end uploads the standing (one level completed, floor 1, the bomb guy) and the win the
-// developer panel gives in the second floor's fight uploads the won run (the knight's by then),
-// each with its score buffer, into the store stand-in's file; the win screen's Next leaves for
-// the menu room.
+// As a New Game Plus final, on the second path (its giant hand at the second floor's end; the
+// chest of that floor's fight leaves a flesh enemy as it dies), the floor's end uploads the
+// standing (one level completed, floor 1, the bomb guy) and the win the developer panel gives in
+// the second floor's fight uploads the won run (the knight's by then), each with its score
+// buffer, into the store stand-in's file; the win screen's Next leaves for the menu room.
 TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) {
     Script script = FirstFloorAndChoices(kSecondPath);
-    script.Until(2050).Click(kWinLevel).Until(2650).Click(kWinNext).Wait(60);
+    script.Until(2200).Click(kWinLevel).Until(2800).Click(kWinNext).Wait(60);
     GameHarness harness;
     const GameRun run = Play(harness, "plus.rec", script, {"-run-plus", "-run-developer"});
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     int32_t last = 0;
-    for (const char* step : {"path taken, boss GiantHandEyes", "run Fighting, floor 1 stage 0", "run WinLevel, floor 1 stage 0", "win screen 2",
-                             "win screen 4", "room 1"}) {
+    for (const char* step : {"path taken, boss GiantHandEyes", "run Fighting, floor 1 stage 0", "fighting, Tutorial Chest", "joins, Flesh",
+                             "run WinLevel, floor 1 stage 0", "win screen 2", "win screen 4", "room 1"}) {
         const int32_t at = FrameOf(run, step, last);
         EXPECT_GE(at, last) << step << "\n" << run.output;
         if (at >= last) last = at;
