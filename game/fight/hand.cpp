@@ -24,7 +24,7 @@ constexpr double kAnchorHeight = 0.95;
 }  // namespace hand_cpp
 
 // StartGame(): three base cards; the test level deals every card of the deck three times and
-// equips three random pieces of gear.
+// equips three random pieces of gear (none when the hero's gear pool is empty).
 ZVS_FUNCTION_OF(oHand, StartGame) {
     const Value draw = Fight[v<"Hero">][v<"Spell">][v<"Draw">];
     for (int32_t i = 0; i < hand_cpp::kOpeningCards; ++i) draw.Call(v<"Play">, Value(Global()[v<"StaffControl">][v<"CardsBase">]));
@@ -34,8 +34,10 @@ ZVS_FUNCTION_OF(oHand, StartGame) {
         const Value cards = Value(pool[v<"Cards">]).Call(v<"GetArray">);
         for (Value entry : cards.Elements()) draw.Call(v<"PlayCard">, Call(script<"CreateCard">, entry, Value()));
     }
-    for (int32_t i = 0; i < hand_cpp::kOpeningCards; ++i)
-        Call(script<"CreateGear">, Value(pool[v<"Gears">]).Call(v<"FindRandom">), Value()).Call(v<"Equip">);
+    for (int32_t i = 0; i < hand_cpp::kOpeningCards; ++i) {
+        const Value entry = Value(pool[v<"Gears">]).Call(v<"FindRandom">);
+        if (entry.IsStruct()) Call(script<"CreateGear">, entry, Value()).Call(v<"Equip">);
+    }
 }
 
 // AddToHand(card): a duplicate (same entry, same exhaust and ethereal marks) merges into the

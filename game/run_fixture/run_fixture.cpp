@@ -1,21 +1,23 @@
-// The run fixture: a test level of two floors with fixture enemies, played by the game's own run
-// room (the run controller, the level builder, the fight, the hand and the screens between
-// fights), for a person to watch (./play --run) and for the end-to-end harness
-// (tests/e2e/run_test.cpp). The watcher oRunFixture, beside the meta object in the first room,
-// chooses the bomb guy and the test level, goes straight to the run room and says on the
-// runner's output, frame by frame, each run state entered ("frame 250: run Fighting, floor 0
-// stage 0"), where the screens' controls stand once they open, the break screen's view as it
-// changes, and the room changes.
+// The run fixture: the game's test level (LevelTest: four satyr pokers and a chest, the hero
+// change and the path choice, then a chest and the event Memories, which ends in the hero's death
+// or the level rewound, before the giant hand of the path) played by the game's own run room (the
+// run controller, the level builder, the fight, the hand and the screens between fights), for a
+// person to watch (./play --run) and for the end-to-end harness (tests/e2e/run_test.cpp). The
+// watcher oRunFixture, beside the meta object in the first room, chooses the bomb guy and the
+// test level, goes straight to the run room and says on the runner's output, frame by frame, each
+// run state entered ("frame 250: run Fighting, floor 0 stage 0"), whom a fight is against and
+// who joins it later, where the screens' controls stand once they open (each page of an event
+// too), the break screen's view as it changes, the win and lose screens' phases, the path taken
+// (the boss it put at the second floor's end), the hero taken at the hero change once it fights,
+// and the room
+// changes. It keeps every hero of the run quick and strong, so that each fight is short.
 //
-// The level: floor 0 a fight, a neutral event (NoEvent) and a boss; then the artifact reward,
-// the path choice (the level asks for it), the card reward and the floor change; floor 1 a boss,
-// whose fall wins the level. "-run-plus" makes the run a New Game Plus final (the catalogue's
-// last level, index 15) from its first step on, so that each floor's end and the win upload the
-// run's standing (the New Game Plus scaling of the level and the hero's C4 keeper, set up at the
-// room's start, are left out: their content is not the fixture's). "-run-developer" switches the
-// developer panel on.
+// "-run-plus" makes the run a New Game Plus final (the catalogue's last level, index 15) from its
+// first step on, so that each floor's end and the win upload the run's standing (the New Game
+// Plus scaling of the level and the hero's C4 keeper, set up at the room's start, are left out:
+// their content is not the fixture's). "-run-developer" switches the developer panel on.
 #include <initializer_list>
-#include <utility>
+#include <string>
 
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -29,12 +31,14 @@ namespace fixture {
 constexpr int32_t kHero = 11;  // the bomb guy: no starting artifact to make
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kFinalPlusLevel = 15;
-constexpr int32_t kNoEvent = 1;
-constexpr int32_t kRatSprite = 21;
 constexpr int32_t kSeed = 7;
 // Frames a screen is given to settle before its controls are said.
 constexpr int32_t kSettle = 60;
+// The lose screen's phase whose back button stands still.
+constexpr int32_t kLoseSettled = 3;
 constexpr double kHeroAttackTime = 0.5;
+constexpr double kHeroAttack = 20;
+constexpr double kHeroHp = 300;
 }  // namespace fixture
 
 // Say(text): on the output with the watcher's frame (without the watcher, as another fixture
@@ -45,76 +49,14 @@ ZVS_FUNCTION_OF(oRunFixture, Say) {
     else ShowDebugMessage(Format("frame %d: %s", Value(watcher[v<"Frame">]).AsInt32(), Value(Arg(0)).Chars()));
 }
 
-// function RunFixtureEnemy(name, hp, attack, attack_time) : EnemyTemplate() constructor
-ZVS_CONSTRUCTOR(RunFixtureEnemy) {
-    Inherit(script<"EnemyTemplate">, 1);
-    self[v<"Name">] = Arg(0);
-    self[v<"Draw">][v<"Sprite">] = fixture::kRatSprite;
-    const Value stat = self[v<"Stat">];
-    stat[v<"Hp">].Call(v<"Init">, Arg(1));
-    stat[v<"Attack">].Call(v<"Set">, Arg(2));
-    stat[v<"AttackTime">].Call(v<"Set">, Arg(3));
-}
-
-namespace fixture {
-template <class F>
-Value Enemies(F& f, std::initializer_list<const char*> names, double hp) {
-    const Value list = f.New(script<"List">);
-    for (const char* name : names) list.Call(v<"Add">, f.New(script<"RunFixtureEnemy">, name, hp, 1, 1.5));
-    return list;
-}
-template <class F>
-Value Row(F& f, std::initializer_list<int32_t> types) {
-    Value row = f.Call(fn<"array_create">, 0);
-    for (int32_t type : types) row.Push(type);
-    return row;
-}
-}  // namespace fixture
-
-// function LevelRunFixture() : LevelTemplate() constructor
-ZVS_CONSTRUCTOR(LevelRunFixture) {
-    using namespace fixture;
-    Inherit(script<"LevelTemplate">);
-    Value layout = Call(fn<"array_create">, 0);
-    layout.Push(Row(*this, {0, 1, 2}));
-    layout.Push(Row(*this, {2}));
-    self[v<"StageTypes">] = layout;
-    self[v<"ChangePath">] = true;
-    Value paths = Call(fn<"array_create">, 0), pair = Call(fn<"array_create">, 0);
-    pair.Push("The upper road");
-    pair.Push("The lower road");
-    paths.Push(pair);
-    self[v<"pathText">] = paths;
-    Value music = Call(fn<"array_create">, 0);
-    music.Push(58);
-    music.Push(195);
-    // Music sounds only: the fight layers play in a sync group, which takes no plain sound.
-    for (const auto& [fight, boss] : {std::pair{16, 74}, std::pair{31, 89}}) {
-        Value layers = Call(fn<"array_create">, 0);
-        layers.Push(fight);
-        layers.Push(boss);
-        music.Push(layers);
-    }
-    self[v<"Music">] = music;
-}
-ZVS_METHOD(LevelRunFixture, SetEnemies) { return fixture::Enemies(*this, {"Rat", "Bat"}, 1); }
-ZVS_METHOD(LevelRunFixture, SetNeutral) { return Value(LevelControl[v<"EventFactory">][v<"AllArray">])[fixture::kNoEvent]; }
-ZVS_METHOD(LevelRunFixture, SetBoss) {
-    return fixture::Enemies(*this, {Value(Arg(0)) == Value(0) ? "Rat King" : "Bat Queen"}, Value(Arg(0)) == Value(0) ? 2 : 3);
-}
-ZVS_METHOD(LevelRunFixture, ChangePathFunc) {
-    Call(m::oRunFixture::Say, Format("path %d taken", Value(Arg(0)).AsInt32()));
-}
-ZVS_METHOD(LevelRunFixture, toString) { return Value(text<"RunFixture">); }
-
 // RunFixtureInPlace(): every level of the catalogue but the tutorial played as the test level, for
 // the fixtures whose runs are chosen on the map (the hub's): the map offers those levels, and the
-// run room plays this level in their place, whether the level is written or still to come (the
+// run room plays the test level in their place, whether the level is written or still to come (the
 // levels have runs of their own elsewhere).
 ZVS_SCRIPT(RunFixtureInPlace) {
     const Value levels = Value(Meta[v<"Levels">][v<"Save">]).Call(v<"GetArray">);
     for (Value entry : levels.Elements())
-        if (Value(entry[v<"Name">]) != Value(text<"Tutorial">)) entry[v<"Level">] = Method(script<"LevelRunFixture">, Obj());
+        if (Value(entry[v<"Name">]) != Value(text<"Tutorial">)) entry[v<"Level">] = Method(script<"LevelTest">, Obj());
 }
 
 ZVS_EVENT(oRunFixture, Create, 0) {
@@ -123,11 +65,17 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Frame">] = 0;
     self[v<"Seen">] = "";
     self[v<"Since">] = 0;
-    self[v<"Quick">] = false;
+    self[v<"Quick">] = noone;
+    self[v<"Kept">] = false;
+    self[v<"Choosing">] = false;
+    self[v<"Page">] = noone;
+    self[v<"Known">] = Call(fn<"array_create">, 0);
     self[v<"Picks">] = 0;
     self[v<"View">] = "";
     self[v<"ViewSince">] = 0;
     self[v<"WinState">] = -2;
+    self[v<"LoseStage">] = -2;
+    self[v<"LoseSince">] = -1;
     self[v<"Room">] = -1;
     self[v<"Plus">] = false;
     self[v<"Developer">] = false;
@@ -144,7 +92,7 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     Value entry;
     for (Obj made : With(shelf)) {
         (void)made;
-        entry = New(script<"StructMetaLevel">, Method(script<"LevelRunFixture">, Obj()), "RunFixture", 0);
+        entry = New(script<"StructMetaLevel">, Method(script<"LevelTest">, Obj()), "Test", 0);
     }
     self[v<"Level">] = entry;
     Meta.Call(v<"SetLevel">, entry);
@@ -196,12 +144,21 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     if (Value(self[v<"Plus">]).AsBool()) Meta[v<"PlusMode">] = true;
     // "-run-developer": the developer panel switched on, as the debug overlay's command line does.
     if (Value(self[v<"Developer">]).AsBool()) oDebug[v<"Debug">] = true;
-    // The bomb guy throws his bombs from cards; here he also strikes twice a second, so that
-    // each fight is short.
-    if (!Value(self[v<"Quick">]).AsBool()) {
-        Fight[v<"Hero">][v<"Stat">][v<"AttackTime">].Call(v<"Set">, kHeroAttackTime);
+    if (!Value(self[v<"Kept">]).AsBool()) {
         Call(m::oRunFixture::KeepWritten);
-        self[v<"Quick">] = true;
+        self[v<"Kept">] = true;
+    }
+    // The hero (the bomb guy throws his bombs from cards; a hero taken at the hero change too)
+    // strikes hard twice a second and holds out, so that each fight is short and the giant hand
+    // falls.
+    const Value hero = Fight[v<"Hero">];
+    if (hero.IsStruct() && hero != Value(self[v<"Quick">])) {
+        const Value stat = hero[v<"Stat">];
+        stat[v<"AttackTime">].Call(v<"Set">, kHeroAttackTime);
+        stat[v<"Attack">].Call(v<"Set">, kHeroAttack);
+        stat[v<"Hp">].Call(v<"Init">, kHeroHp);
+        if (Value(self[v<"Quick">]) != Value(noone)) Call(m::oRunFixture::Say, Format("hero %s", Value(hero[v<"Name">]).Chars()));
+        self[v<"Quick">] = hero;
     }
     const Value machine = oControl[v<"State">];
     const Value current = machine[v<"Current">];
@@ -216,11 +173,41 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         self[v<"Seen">] = seen;
         self[v<"Since">] = self[v<"Frame">];
         Call(m::oRunFixture::Say, seen);
+        // Whom a fight is against, as it starts.
+        if (name == Value("Fighting")) {
+            Value names = "fighting";
+            for (Value enemy : Value(Fight[v<"Enemies">]).Call(v<"GetArray">).Elements()) names = names + ", " + Value(enemy[v<"Name">]);
+            Call(m::oRunFixture::Say, names);
+            self[v<"Known">] = Value(Fight[v<"Enemies">]).Call(v<"GetArray">);
+        }
+    }
+    // An enemy come into the fight after its start.
+    if (name == Value("Fighting")) {
+        Value known = self[v<"Known">];
+        for (Value enemy : Value(Fight[v<"Enemies">]).Call(v<"GetArray">).Elements()) {
+            bool seen = false;
+            for (Value k : known.Elements()) seen = seen || k == enemy;
+            if (seen) continue;
+            known.Push(enemy);
+            Call(m::oRunFixture::Say, Value("joins, ") + Value(enemy[v<"Name">]));
+        }
+        self[v<"Known">] = known;
     }
     // The win screen's phases, and the quest review's.
     if (Call(fn<"instance_exists">, oWin).AsBool() && Value(oWin[v<"State">]) != Value(self[v<"WinState">])) {
         self[v<"WinState">] = oWin[v<"State">];
         Call(m::oRunFixture::Say, Format("win screen %d, gold %d", Value(oWin[v<"State">]).AsInt32(), Global()[v<"Gold">].AsInt32()));
+    }
+    // The lose screen's phases, and its back button once the summary stands.
+    if (Call(fn<"instance_exists">, oLose).AsBool()) {
+        if (Value(oLose[v<"stage">]) != Value(self[v<"LoseStage">])) {
+            self[v<"LoseStage">] = oLose[v<"stage">];
+            self[v<"LoseSince">] = self[v<"Frame">];
+            Call(m::oRunFixture::Say, Format("lose screen %d", Value(oLose[v<"stage">]).AsInt32()));
+        }
+        const Value back = oLose[v<"btn_back">];
+        if (Value(oLose[v<"stage">]) == Value(kLoseSettled) && Value(self[v<"Frame">]) == Value(self[v<"LoseSince">]) + Value(kSettle))
+            Call(m::oRunFixture::Say, Format("lose back at %.1f %.1f", Value(back[v<"X">]).AsReal(), Value(back[v<"Y">]).AsReal()));
     }
     // The card reward's picks, as they change.
     if (Value(oCardGiver[v<"Active">]).AsBool()) {
@@ -243,6 +230,21 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     } else {
         self[v<"View">] = "";
     }
+    // The path just taken: the boss it put at the second floor's end.
+    const bool choosing = Value(oChangePath[v<"Active">]).AsBool();
+    if (Value(self[v<"Choosing">]).AsBool() && !choosing) {
+        const Value stages = Value(level[v<"ArrayEvents">])[Value(level[v<"Floor">]).AsInt32()];
+        const Value bosses = Value(Value(stages.Call(v<"Find">, stages.Call(v<"Length">) - 1))[v<"Enemies">]).Call(v<"GetArray">);
+        Value names = "";
+        for (Value boss : bosses.Elements()) names = names + " " + Value(boss[v<"Name">]);
+        Call(m::oRunFixture::Say, Value("path taken, boss") + names);
+    }
+    self[v<"Choosing">] = choosing;
+    // A new page of the neutral event is a new screen to settle.
+    if (name == Value("Neutral") && Value(oNeutral[v<"Event">]) != Value(self[v<"Page">])) {
+        self[v<"Page">] = oNeutral[v<"Event">];
+        self[v<"Since">] = self[v<"Frame">];
+    }
     // Where the open screen's controls stand, once it has settled.
     if (Value(self[v<"Frame">]) != Value(self[v<"Since">]) + Value(kSettle)) return;
     auto at = [&](const char* what, const Value& x, const Value& y) {
@@ -250,7 +252,10 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     };
     if (name == Value("Neutral")) {
         const Value ys = oNeutral[v<"btnY">];
-        at("answer", Value(oNeutral[v<"btnX">])[0], Value(ys[0]) + Value(Value(oNeutral[v<"btnHeight">])[0]) / 2);
+        for (int32_t i = 0; i < Value(oNeutral[v<"btnNum">]).AsInt32(); ++i) {
+            const std::string what = i == 0 ? "answer" : "answer " + std::to_string(i + 1);
+            at(what.c_str(), Value(oNeutral[v<"btnX">])[i], Value(ys[i]) + Value(Value(oNeutral[v<"btnHeight">])[i]) / 2);
+        }
     }
     if (name == Value("GetNewCards")) {
         const Value cards = Value(oCardGiver[v<"Cards">]).Call(v<"GetArray">);
@@ -267,6 +272,13 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     if (name == Value("ChangePath")) {
         const Value path = oChangePath[v<"path_first">];
         at("path", Value(path[v<"X">]) + Value(path[v<"Width">]) / 2, Value(path[v<"Y">]) - Value(path[v<"Height">]) / 2);
+        const Value second = oChangePath[v<"path_second">];
+        at("second path", Value(second[v<"X">]) + Value(second[v<"Width">]) / 2, Value(second[v<"Y">]) + Value(second[v<"Height">]) / 2);
+    }
+    if (name == Value("ChangeHero")) {
+        for (Value button : Value(oChangeHero[v<"ListBtnHero">]).Call(v<"GetArray">).Elements()) at("hero", button[v<"X">], button[v<"Y">]);
+        at("next", oChangeHero[v<"btn_play">][v<"X">], oChangeHero[v<"btn_play">][v<"Y">]);
+        at("keep", oChangeHero[v<"btn_current">][v<"X">], oChangeHero[v<"btn_current">][v<"Y">]);
     }
 }
 

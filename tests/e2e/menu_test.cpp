@@ -152,9 +152,10 @@ TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
         << run.output;
 }
 
-// The pause in a fight of the game's own run room (the run fixture's test level): Escape holds the
-// first fight (GameState 1) and Continue gives it back; the fight then ends later than the same
-// fight unpaused by exactly the frames the pause stood open.
+// The pause in a fight of the game's own run room (the run fixture's test level, its satyr
+// pokers): Escape holds the first fight (GameState 1) and Continue gives it back; the fight then
+// ends (the boss's banner) later than the same fight unpaused by exactly the frames the pause
+// stood open.
 TEST_F(MenuEndToEnd, ThePauseHoldsAFightAndContinueGivesItBack) {
     const auto said = [](const GameRun& run, const std::string& text, int32_t after = 0) {
         for (size_t at = run.output.find(": " + text); at != std::string::npos; at = run.output.find(": " + text, at + 1)) {
@@ -163,11 +164,11 @@ TEST_F(MenuEndToEnd, ThePauseHoldsAFightAndContinueGivesItBack) {
         }
         return -1;
     };
-    const std::string fighting = "run Fighting, floor 0 stage 0, game ", won = "run Progress, floor 0 stage 1";
+    const std::string fighting = "run Fighting, floor 0 stage 0, game ", won = "run Banner, floor 0 stage 1";
     Script plain;
-    plain.Wait(450);
+    plain.Wait(850);
     Script paused;
-    paused.Wait(300).Key(kEscape).Wait(120).Click(kPauseContinue).Wait(150);
+    paused.Wait(300).Key(kEscape).Wait(120).Click(kPauseContinue).Wait(550);
     GameHarness other;
     other.WindowSettings(1820, 1024);
     const std::string plainRecording = other.Record("plain.rec", plain.Frames());

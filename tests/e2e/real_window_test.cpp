@@ -6,8 +6,8 @@
 // X server has it. Each click must be answered: the screen it leads to is shown (the watcher says
 // the new screen), or the setting it changes is kept. Per window: the intro,
 // the main menu's Settings, the hand-sorting row's arrow (the settings file keeps it), Play, the win
-// screen's Next (menu fixture), a card of the hand dragged above it (fight fixture), a
-// neutral event's answer and a card of the card reward (run fixture).
+// screen's Next (menu fixture), a card of the hand dragged above it (fight fixture), the three
+// cards of the card reward and the break screen's Fight (run fixture).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -314,14 +314,25 @@ protected:
         LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock"});
         GameWindow window(x.Name());
         At at{0, 0};
-        ASSERT_TRUE(run.WaitFor(": answer at ", kAnswer * 2)) << run.Output();
-        ASSERT_EQ(std::sscanf(run.Output().c_str() + run.Output().rfind(": answer at ") + 12, "%lf %lf", &at.x, &at.y), 2);
         Client c;
         ASSERT_TRUE(window.Settle(&c));
-        ASSERT_TRUE(ClickUntil(window, run, at, "run Banner", 3, kAnswer)) << run.Output();
-        ASSERT_TRUE(run.WaitFor(": card at ", kAnswer * 2)) << run.Output();
-        ASSERT_EQ(std::sscanf(run.Output().c_str() + run.Output().rfind(": card at ") + 10, "%lf %lf", &at.x, &at.y), 2);
-        EXPECT_TRUE(ClickUntil(window, run, at, ": 1 picked")) << run.Output();
+        // The satyr pokers fought, the break screen offers its cards.
+        ASSERT_TRUE(run.WaitFor(": card at ", kAnswer * 3)) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": fight at ", kAnswer)) << run.Output();
+        // The three cards the hero takes, the first three of the row, each answered by its pick.
+        const std::string out = run.Output();
+        size_t line = out.find(": card at ", out.find("run GetNewCards"));
+        for (int32_t pick = 1; pick <= 3; ++pick) {
+            ASSERT_NE(line, std::string::npos) << out;
+            ASSERT_EQ(std::sscanf(out.c_str() + line + 10, "%lf %lf", &at.x, &at.y), 2);
+            ASSERT_TRUE(ClickUntil(window, run, at, ": " + std::to_string(pick) + " picked")) << run.Output();
+            line = out.find(": card at ", line + 1);
+        }
+        // The break screen's Fight (said with the cards), the picks made: the chest's fight begins.
+        const size_t fight = out.find(": fight at ", out.find("run GetNewCards"));
+        ASSERT_NE(fight, std::string::npos) << out;
+        ASSERT_EQ(std::sscanf(out.c_str() + fight + 11, "%lf %lf", &at.x, &at.y), 2);
+        EXPECT_TRUE(ClickUntil(window, run, at, "run Fighting, floor 0 stage 1")) << run.Output();
     }
 
     void Play(const Mode& mode) {

@@ -1,11 +1,12 @@
-// The run in the real runner, on the run fixture's data file (the game's own run room on a test
-// level of two floors with fixture enemies), played from input recordings: the run's start, the
-// first fight, a neutral event answered, the boss banner, the card reward on the break screen,
-// the boss, the artifact reward, the path choice, the card reward again, the floor change, the
-// second floor's boss and the level won with its win screen; the same frames twice; as a New
-// Game Plus final the standing uploaded at the floor's end and at the win (the store stand-in's
-// file); and the developer panel, switched on as the debug overlay's command line switches it,
-// skipping the run to the floor's end.
+// The run in the real runner, on the run fixture's data file (the game's own run room on the
+// game's test level), played from input recordings: the run's start, the first fight against
+// four satyr pokers, the chest boss's banner, the card reward on the break screen, the chest, the
+// artifact reward, the hero change (the knight taken), the path choice (the giant hand it puts at
+// the second floor's end), the card reward again, the floor change with the new hero, the
+// second floor's chest, its event answered to the hero's death and the lose screen; the same
+// frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
+// that the developer panel gives (the store stand-in's file); and the developer panel, switched
+// on as the debug overlay's command line switches it, skipping the run to the floor's end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,12 +33,15 @@ struct At {
     double x, y;
 };
 // Where the screens' controls stand in the room once they have settled (the fixture says them:
-// "answer at", "card at", "fight at", "deck at", "back at", "artifact at", "path at").
-constexpr At kAnswer{318.5, 142.1}, kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2},
-             kTake{405.0, 204.8}, kPath{149.2, 112.0};
-// The card reward's row of four: the hero takes three, and four once the artifact taken (one
-// card more a reward) is his.
-constexpr At kCards[] = {{129.5, 80.9}, {189.8, 80.9}, {250.4, 80.9}, {312.3, 80.9}};
+// "card at", "fight at", "deck at", "back at", "artifact at", "hero at", "next at", "path at",
+// "second path at", "answer at", "lose back at").
+constexpr At kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8},
+             kHero{223.5, 128.0}, kNext{428.4, 243.8}, kPath{149.2, 112.0}, kSecondPath{149.2, 144.0}, kLoseBack{179.8, 205.1};
+// The card rewards' rows of four, of which the hero takes three: the bomb guy's, then the knight's.
+constexpr At kCards[] = {{142.1, 88.9}, {202.3, 88.9}, {262.4, 88.9}, {322.3, 88.9}};
+constexpr At kKnightCards[] = {{134.4, 81.8}, {198.7, 81.8}, {259.4, 81.8}, {319.8, 81.8}};
+// The second floor's event, page by page: on to the next page, on to the choice, the death.
+constexpr At kMemoriesOn{318.5, 129.8}, kMemoriesChoice{318.5, 122.7}, kMemoriesDeath{318.5, 129.8};
 
 // One frame of input: the mouse, its left button, and a key held, pressed or let go with the
 // character it types.
@@ -144,18 +148,25 @@ protected:
 namespace {
 constexpr At kWinNext{227.5, 192};
 // Buttons of the developer panel: a column at x 80 from y 32, a line of 16 apart.
-constexpr At kCompleteFloor{80, 48};
+constexpr At kWinLevel{80, 32}, kCompleteFloor{80, 48};
 
-// The whole level: the answer, the card reward (three picks), the boss, the first artifact, the
-// upper path, the card reward (four picks), the floor change, the last boss, the win screen's
-// Next.
-Script WholeLevel() {
+// The first floor and the choices between the floors: three cards, the chest, the first artifact,
+// the knight, the path (the first or the second), three of the knight's cards; the second floor
+// comes in.
+Script FirstFloorAndChoices(At path) {
     Script script;
-    script.Until(620).Click(kAnswer).Until(870);
+    script.Until(967);
     for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
-    script.Click(kFight).Until(1220).Click(kArtifact).Wait(5).Click(kTake).Wait(150).Click(kPath).Until(1460);
-    for (const At& card : kCards) script.Click(card).Wait(5);
-    script.Click(kFight).Until(2700).Click(kWinNext).Wait(60);
+    script.Click(kFight).Until(1300).Click(kArtifact).Wait(5).Click(kTake).Wait(80).Click(kHero).Wait(5).Click(kNext).Until(1470).Click(path).Until(1540);
+    for (int32_t i = 0; i < 3; ++i) script.Click(kKnightCards[i]).Wait(5);
+    return script.Click(kFight);
+}
+
+// The whole level: the first floor and the first path, the second floor's chest, its event
+// answered to the death, the lose screen's Back.
+Script WholeLevel() {
+    Script script = FirstFloorAndChoices(kPath);
+    script.Until(2430).Click(kMemoriesOn).Until(2500).Click(kMemoriesChoice).Until(2570).Click(kMemoriesDeath).Until(2995).Click(kLoseBack).Wait(60);
     return script;
 }
 
@@ -178,10 +189,12 @@ std::vector<uint8_t> Base64(const std::string& text) {
 }
 }  // namespace
 
-// Every state of the level's course, in order, at the frames the recording expects; the same
-// frames in both runs; the win screen's quest review (no quest moved) passes at once and Next
-// leaves for the menu room.
-TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
+// Every state of the level's course, in order, at the frames the recording expects: the four
+// satyr pokers, the chest as the first floor's boss, the knight taken at the hero change and
+// fighting from the second floor on, the first path's giant hand at that floor's end, the chest
+// of its fight, its event answered to the hero's death, the lose screen and its Back to the menu
+// room; the same frames in both runs.
+TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
     const Script script = WholeLevel();
     GameHarness one, two;
     const std::string a = Prepare(one, "level.rec", script), b = Prepare(two, "level.rec", script);
@@ -193,23 +206,43 @@ TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
     EXPECT_FALSE(first.Says("ERROR")) << first.output;
     // The level's music went into its sync group (the audio refuses plain sounds there, aloud).
     EXPECT_FALSE(first.Says("sync group")) << first.output;
-    const char* course[] = {"run Started, floor 0 stage -1",  "run Fighting, floor 0 stage 0",   "run Progress, floor 0 stage 1",
-                            "run Neutral, floor 0 stage 1",   "run Banner, floor 0 stage 2",     "run GetNewCards, floor 0 stage 2",
-                            "3 picked",                       "run Fighting, floor 0 stage 2",   "run GetNewArtifact, floor 0 stage 2",
-                            "run ChangePath, floor 1 stage 0", "path 1 taken",                   "run GetNewCards, floor 1 stage 0",
-                            "4 picked",                       "run NextFloor, floor 1 stage 0",  "run Started, floor 1 stage 0",
-                            "run Banner, floor 1 stage 0",    "run Fighting, floor 1 stage 0",   "run WinLevel, floor 1 stage 0",
-                            "win screen 2",                   "win screen 4",                    "room 1"};
+    const char* course[] = {"run Started, floor 0 stage -1",
+                            "run Fighting, floor 0 stage 0",
+                            "fighting, SatyrPoker, SatyrPoker, SatyrPoker, SatyrPoker",
+                            "run Banner, floor 0 stage 1",
+                            "run GetNewCards, floor 0 stage 1",
+                            "3 picked",
+                            "run Fighting, floor 0 stage 1",
+                            "fighting, Tutorial Chest",
+                            "run GetNewArtifact, floor 0 stage 1",
+                            "run ChangeHero, floor 1 stage 0",
+                            "run ChangePath, floor 1 stage 0",
+                            "run GetNewCards, floor 1 stage 0",
+                            "path taken, boss GiantHandGun",
+                            "3 picked",
+                            "run NextFloor, floor 1 stage 0",
+                            "hero KnightGuy",
+                            "run Started, floor 1 stage 0",
+                            "run Fighting, floor 1 stage 0",
+                            "fighting, Tutorial Chest",
+                            "run Progress, floor 1 stage 1",
+                            "run Neutral, floor 1 stage 1",
+                            "run Lose, floor 1 stage 2",
+                            "lose screen 3",
+                            "room 1"};
     int32_t last = 0;
     for (const char* step : course) {
-        const int32_t at = FrameOf(first, step);
-        EXPECT_GT(at, last) << step << "\n" << first.output;
-        if (at > last) last = at;
+        const int32_t at = FrameOf(first, step, last);
+        EXPECT_GE(at, last) << step << "\n" << first.output;
+        if (at >= last) last = at;
     }
+    EXPECT_FALSE(first.Says("hero BombGuy")) << first.output;
+    // The first path leaves no flesh behind the dead.
+    EXPECT_FALSE(first.Says("joins, Flesh")) << first.output;
     // The runner is asked to quit once the recording's last frame is hashed, and may draw a frame or
     // two more before the request lands: only the recording's frames are compared.
     const size_t recorded = size_t(script.Length());
-    ASSERT_GT(recorded, size_t(2700));
+    ASSERT_GT(recorded, size_t(2990));
     ASSERT_GE(first.frameHashes.size(), recorded);
     ASSERT_GE(second.frameHashes.size(), recorded);
     size_t differ = 0;
@@ -219,10 +252,10 @@ TEST_F(RunEndToEnd, ATestLevelIsPlayedThroughItsStatesToTheWin) {
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
 // whose back button (where the screen draws it) leads back to the reward: the picks and "Fight"
-// go on from there into the boss fight.
+// go on from there into the chest's fight.
 TEST_F(RunEndToEnd, TheDeckViewOfTheBreakScreenIsLeftByItsBackButton) {
     Script script;
-    script.Until(620).Click(kAnswer).Until(870).Click(kDeck).Wait(80).Click(kDeckBack).Wait(40);
+    script.Until(967).Click(kDeck).Wait(80).Click(kDeckBack).Wait(40);
     for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
     script.Click(kFight).Wait(120);
     GameHarness harness;
@@ -232,21 +265,32 @@ TEST_F(RunEndToEnd, TheDeckViewOfTheBreakScreenIsLeftByItsBackButton) {
     const GameRun run = Run(harness, recording, script);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     int32_t last = 0;
-    for (const char* step : {"run GetNewCards, floor 0 stage 2", "deck at", "break view Deck", "back at", "break view Cards", "3 picked",
-                             "run Fighting, floor 0 stage 2"}) {
+    for (const char* step : {"run GetNewCards, floor 0 stage 1", "deck at", "break view Deck", "back at", "break view Cards", "3 picked",
+                             "run Fighting, floor 0 stage 1"}) {
         const int32_t at = FrameOf(run, step, last);
         EXPECT_GE(at, last) << step << "\n" << run.output;
         if (at >= last) last = at;
     }
 }
 
-// As a New Game Plus final the floor's end uploads the standing (one level completed, floor 1)
-// and the win uploads the won run, each with its score buffer, into the store stand-in's file.
+// As a New Game Plus final, on the second path (its giant hand at the second floor's end; the
+// chest of that floor's fight leaves a flesh enemy as it dies), the floor's end uploads the
+// standing (one level completed, floor 1, the bomb guy) and the win the developer panel gives in
+// the second floor's fight uploads the won run (the knight's by then), each with its score
+// buffer, into the store stand-in's file; the win screen's Next leaves for the menu room.
 TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) {
+    Script script = FirstFloorAndChoices(kSecondPath);
+    script.Until(2200).Click(kWinLevel).Until(2800).Click(kWinNext).Wait(60);
     GameHarness harness;
-    const GameRun run = Play(harness, "plus.rec", WholeLevel(), {"-run-plus"});
+    const GameRun run = Play(harness, "plus.rec", script, {"-run-plus", "-run-developer"});
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
-    EXPECT_GT(FrameOf(run, "win screen 4"), 0) << run.output;
+    int32_t last = 0;
+    for (const char* step : {"path taken, boss GiantHandEyes", "run Fighting, floor 1 stage 0", "fighting, Tutorial Chest", "joins, Flesh",
+                             "run WinLevel, floor 1 stage 0", "win screen 2", "win screen 4", "room 1"}) {
+        const int32_t at = FrameOf(run, step, last);
+        EXPECT_GE(at, last) << step << "\n" << run.output;
+        if (at >= last) last = at;
+    }
     const std::string store = ReadFile(harness.Folder() + "/qazo/store.txt");
     std::vector<std::vector<std::string>> scores;
     for (size_t at = store.find("score "); at != std::string::npos; at = store.find("score ", at + 1)) {
@@ -263,9 +307,9 @@ TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) 
     ASSERT_EQ(scores.size(), size_t(2)) << store;
     struct Expected {
         bool win;
-        int32_t floor;
+        int32_t floor, hero;
     };
-    const Expected expected[] = {{false, 1}, {true, 1}};
+    const Expected expected[] = {{false, 1, 11}, {true, 1, 0}};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         ASSERT_EQ(scores[i].size(), size_t(4));
@@ -273,7 +317,7 @@ TEST_F(RunEndToEnd, ANewGamePlusFinalUploadsItsStandingAtTheFloorsEndAndTheWin) 
         const std::vector<uint8_t> bytes = Base64(scores[i][3]);
         ASSERT_GE(bytes.size(), size_t(8));
         EXPECT_EQ(bytes[0], expected[i].win ? 1 : 0);
-        EXPECT_EQ(bytes[1], 11);  // the hero
+        EXPECT_EQ(bytes[1], expected[i].hero);
         EXPECT_EQ(bytes[2], 1);   // New Game Plus levels completed
         EXPECT_EQ(bytes[3], expected[i].floor);
         const int64_t seconds = bytes[4] | bytes[5] << 8 | bytes[6] << 16 | int64_t(bytes[7]) << 24;

@@ -127,7 +127,8 @@ TEST_F(HandCards, StartGameDealsThreeBaseCardsThroughTheDrawSpell) {
 }
 
 // The test level deals the whole deck three times over after the base cards and equips three
-// random pieces of the pool's gear; an empty base list deals the neutral attack.
+// random pieces of the pool's gear, none from an empty gear pool; an empty base list deals the
+// neutral attack.
 TEST_F(HandCards, TheTestLevelDealsTheWholeDeckThriceAndThreePiecesOfGear) {
     Level("Test");
     const Value neutral = Entry(script<"DeckTestCard">, "neutral", 1);
@@ -146,6 +147,11 @@ TEST_F(HandCards, TheTestLevelDealsTheWholeDeckThriceAndThreePiecesOfGear) {
     Hand().Call(v<"StartGame">);
     EXPECT_EQ(Names(HandList()), "neutral,neutral,neutral,a,b,a,b,a,b");
     EXPECT_EQ(Calls(), "drew neutral;drew neutral;drew neutral;drew a;drew b;drew a;drew b;drew a;drew b;equip boots;equip boots;equip boots;");
+    // A hero whose pool holds no gear is dealt the deck and equips nothing.
+    List(v<"Gears">).Call(v<"Clear">);
+    ClearCalls();
+    Hand().Call(v<"StartGame">);
+    EXPECT_EQ(Calls(), "drew neutral;drew neutral;drew neutral;drew a;drew b;drew a;drew b;drew a;drew b;");
 }
 
 // An exhausting card played from the hand: the card-play listeners see it while its entry is still

@@ -229,6 +229,7 @@ ZVS_EVENT(DoubleFight, Create, 0) {
     self[v<"ListBuffClear">] = New(script<"List">);
     self[v<"ListBuffCardPlay">] = New(script<"List">);
     self[v<"ListBuffFightEnd">] = New(script<"List">);
+    self[v<"ListBuffTimelessUpdate">] = New(script<"List">);
     self[v<"SpriteHeroBreakIn">] = noone;
     self[v<"draw_fighters">] = Call(fn<"array_create">, 0);
     self[v<"Hero">] = noone;

@@ -26,6 +26,10 @@ double Member(const Value& enemy, const std::string& member) {
     if (member == "ef_power") return Value(enemy[v<"EffectPower">]).AsReal();
     if (member == "time_reborn") return Value(enemy[v<"TimeFrame">]).AsReal();
     if (member == "attack_up_max") return Value(enemy[v<"AttackUpMax">]).AsReal();
+    if (member == "attack_max_range") return Value(enemy[v<"AttackMaxRange">]).AsReal();
+    if (member == "armor_up") return Value(enemy[v<"ArmorBuff">]).AsReal();
+    if (member == "stun") return Value(enemy[v<"StunTime">]).AsReal();
+    if (member == "hex") return Value(enemy[v<"TimeHex">]).AsReal();
     ADD_FAILURE() << "no reader for member " << member;
     return NAN;
 }
