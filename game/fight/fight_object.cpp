@@ -45,25 +45,24 @@ constexpr int32_t kBreakInSprite = 669;
 constexpr int32_t kDeadTimeGoal = 30;
 }  // namespace fight_object_cpp
 
-// New Game Plus: the hero gets the C4 artifact back whenever it lacks its buff (once it is written).
+// New Game Plus: the hero gets the C4 artifact back whenever it lacks its buff.
 ZVS_FUNCTION_OF(Fight, ExistActivate) { self.Call(v<"SubEventUpdate">); }
 ZVS_FUNCTION_OF(Fight, ExistUpdate) {
-    const Value entry = Meta[v<"Artifacts">][v<"C4">];
-    if (Fight[v<"Hero">][v<"Buffs">].Call(v<"FindByName">, "C4") == Value(noone) && !Call(script<"ToCome">, entry).AsBool()) {
-        const Value artifact = Call(script<"CreateArtifact">, entry);
+    if (Fight[v<"Hero">][v<"Buffs">].Call(v<"FindByName">, "C4") == Value(noone)) {
+        const Value artifact = Call(script<"CreateArtifact">, Value(Meta[v<"Artifacts">][v<"C4">]));
         artifact.Call(v<"Equip">);
     }
 }
 
 // GameStart(): the hero joins the fight; the potions the run was set up with are paid for and
-// equipped (one still to come is neither); New Game Plus keeps the C4 artifact on the hero.
+// equipped; New Game Plus keeps the C4 artifact on the hero.
 ZVS_FUNCTION_OF(Fight, GameStart) {
     Call(script<"AddFighter">, self[v<"Hero">]);
     if (Value(Meta[v<"Potion">]).AsBool()) {
         const Value slots = Meta[v<"PotionPull">];
         for (int32_t i = 0; i < slots.Length(); ++i) {
             const Value entry = slots[i];
-            if (entry == Value(noone) || Call(script<"ToCome">, entry).AsBool()) continue;
+            if (entry == Value(noone)) continue;
             const Value price = Value(entry[v<"Price">])[Value(entry[v<"SelectedLvl">] - 1).AsInt32()];
             if (price > Value(Global()[v<"Gold">]) && !Value(Meta[v<"Communism">]).AsBool()) continue;
             Global()[v<"Gold">] -= price;

@@ -94,9 +94,8 @@ ZVS_SCRIPT(CreateHero) {
         const Value artifacts = Meta[v<"Artifacts">];
         Value entry = artifacts[*row.artifact];
         if (row.artifact == &v<"BarelyArtifacts">) entry = entry.Call(v<"Find">, 0);
-        // An empty loadout leaves the barely alive hero without a starting artifact; one still to
-        // come is left out.
-        if (!entry.IsUndefined() && !Call(script<"ToCome">, entry).AsBool()) {
+        // An empty loadout leaves the barely alive hero without a starting artifact.
+        if (!entry.IsUndefined()) {
             const Value artifact = Call(script<"CreateArtifact">, entry);
             artifact[v<"Hero">] = hero;
             artifact.Call(v<"Equip">);

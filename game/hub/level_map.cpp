@@ -48,7 +48,6 @@ constexpr Path kPaths[] = {{nullptr, 0},      PATH(kPath1),      PATH(kPath2),  
                            PATH(kPathAside),  PATH(kPathAside),  PATH(kPathAside)};
 #undef PATH
 constexpr int32_t kBoldColour = 4079684;
-constexpr int32_t kRefusedSound = 201;
 }  // namespace level_map
 
 // A title's click (self is the title): its level becomes the chosen one.
@@ -58,15 +57,8 @@ ZVS_FUNCTION_OF(oMap, PickLevel) {
     oSound.Call(v<"Play">, kHeroPickSound);
 }
 
-// A title whose level is still to come: shown, but the click is refused.
-ZVS_FUNCTION_OF(oMap, RefuseLevel) {
-    Call(script<"ToCome">, self[v<"Level">]);
-    oSound.Call(v<"Play">, level_map::kRefusedSound);
-}
-
 // Activate(): a title for each open level, in catalogue order; once the dark tutorial leads the
-// catalogue it stands alone until the player has chosen to play it. A level still to come has
-// its title, which cannot be chosen.
+// catalogue it stands alone until the player has chosen to play it.
 ZVS_FUNCTION_OF(oMap, Activate) {
     const Value titles = self[v<"LevelBtnList">];
     titles.Call(v<"Clear">);
@@ -86,8 +78,7 @@ ZVS_FUNCTION_OF(oMap, Activate) {
         title[v<"Level">] = entry;
         title[v<"GamepadKey">] = kCross;
         title[v<"Num">] = i;
-        title[v<"ToCome">] = Call(script<"ToCome">, entry);
-        title[v<"ClickFunc">] = Method(title[v<"ToCome">].AsBool() ? m::oMap::RefuseLevel : m::oMap::PickLevel, title.Object());
+        title[v<"ClickFunc">] = Method(m::oMap::PickLevel, title.Object());
         titles.Call(v<"Add">, title);
     }
     self[v<"map_index">] = titles.Call(v<"Length">) - Value(2);

@@ -17,7 +17,6 @@ constexpr double kEyeX = 211;
 // The clearance dots: open, chosen (blinking), cleared, cleared and chosen.
 constexpr const char* kDots[] = {"sMapDotOpen", "sMapDotChosen", "sMapDotCleared", "sMapDotClearedChosen"};
 constexpr int32_t kBlinkTime = 30;
-constexpr int32_t kToComeColour = 0x808080;
 }  // namespace level_map_drawing
 
 // A map point drawn at twice its size under the pointer, nearer 1 farther off (1.1 at ten pixels).
@@ -64,9 +63,7 @@ ZVS_EVENT(oMap, Draw, 0) {
     Call(fn<"draw_set_halign">, 0);
     for (int32_t i = 0; i < count; ++i) {
         const Value t = titles.Call(v<"Find">, i);
-        Value colour = Value(t[v<"Level">][v<"Completed">]).AsBool() ? Value(Meta[v<"Yellow">]) : Value(t[v<"Color">]);
-        // A level still to come: its title dimmed.
-        if (Value(t[v<"ToCome">]).AsBool()) colour = level_map_drawing::kToComeColour;
+        const Value colour = Value(t[v<"Level">][v<"Completed">]).AsBool() ? Value(Meta[v<"Yellow">]) : Value(t[v<"Color">]);
         Call(script<"draw_text_bold_top">, t[v<"X">], t[v<"Y">], Call(script<"GetTextGame">, t[v<"Text">]), self[v<"title_scale">] * t[v<"Scale">],
              0, colour, self[v<"title_bold_col">], 1, 1, 1);
     }

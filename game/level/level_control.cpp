@@ -28,15 +28,11 @@ constexpr const char* kHpByLevel[] = {"SlimeLag", "Torvik", "ZevivuGetOneDamage"
 
 // Init(level = the chosen level's constructor): the level made and built; ThisLevel names it only
 // once it is complete; the first stage is current while Stage stays -1. With no level (a
-// fixture's room with none chosen), or one still to come (the map offers none such), the
-// template's empty level.
+// fixture's room with none chosen), the template's empty level.
 ZVS_FUNCTION_OF(LevelControl, Init) {
     Value constructor = Arg(0);
     if (constructor.IsUndefined()) constructor = Meta[v<"LevelStructChosen">][v<"Level">];
-    if (!constructor.IsMethod()) {
-        Call(script<"ToCome">, Struct({{v<"Level">, constructor}}));
-        constructor = Method(script<"LevelTemplate">, Obj());
-    }
+    if (!constructor.IsMethod()) constructor = Method(script<"LevelTemplate">, Obj());
     const Value level = NewFrom(constructor);
     self[v<"Level">] = level;
     level.Call(v<"Create">);

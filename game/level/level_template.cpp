@@ -183,18 +183,10 @@ ZVS_METHOD(LevelTemplate, FloorUp) {
     }
 }
 
-// GetNeutralEvent(ids): the first page of an event whose id is drawn from ids (nothing removed);
-// ids of events still to come are left out of the draw (noone when no id is left).
+// GetNeutralEvent(ids): the first page of an event whose id is drawn from ids (nothing removed).
 ZVS_METHOD(LevelTemplate, GetNeutralEvent) {
-    const Value pages = LevelControl[v<"EventFactory">][v<"AllArray">];
-    Value written = Call(fn<"array_create">, 0);
-    for (Value id : Value(Arg(0)).Elements()) {
-        const Value page = id.AsInt32() >= 0 && id.AsInt32() < pages.Length() ? pages[id.AsInt32()] : Value(noone);
-        if (!Call(script<"ToComeEvent">, page, Format("event %d", id.AsInt32())).AsBool()) written.Push(id);
-    }
-    if (written.Length() == 0) return Value(noone);
-    const Value id = Call(script<"choose_in_array">, written);
-    return pages[id.AsInt32()];
+    const Value id = Call(script<"choose_in_array">, Arg(0));
+    return Value(LevelControl[v<"EventFactory">][v<"AllArray">])[id.AsInt32()];
 }
 
 // SetDrawStat(): the room art of DrawFloor (a level with fewer entries keeps its last one) and

@@ -204,12 +204,10 @@ ZVS_METHOD(StructStaffControl, InitCurse) {
 }
 
 // AddCard(entry): one more occurrence in Cards, its tag lists and its rarity list; no test for
-// an entry already there (a second raises its share of the draws). An entry whose card is still
-// to come stays out of the deck.
+// an entry already there (a second raises its share of the draws).
 ZVS_METHOD(StructStaffControl, AddCard) {
     using namespace staff_control_cpp;
     const Value entry = Arg(0);
-    if (Call(script<"ToCome">, entry).AsBool()) return;
     self[v<"Cards">].Call(v<"Add">, entry);
     const Value type = entry[v<"Type">];
     for (const TagList& tag : kTagLists)
@@ -241,12 +239,10 @@ ZVS_METHOD(StructStaffControl, RemoveCard) {
     if (const VarName* rarity = CardRarityList(Value(entry[v<"Rarity">]))) self[*rarity].Call(v<"Remove">, entry);
 }
 
-// AddGear(entry): in Gears and in the list of every rarity the item exists in (not while the
-// item is still to come).
+// AddGear(entry): in Gears and in the list of every rarity the item exists in.
 ZVS_METHOD(StructStaffControl, AddGear) {
     using namespace staff_control_cpp;
     const Value entry = Arg(0);
-    if (Call(script<"ToCome">, entry).AsBool()) return;
     self[v<"Gears">].Call(v<"Add">, entry);
     const Value rarities = entry[v<"Rarity">];
     for (int32_t r = 0; r < kRarities; ++r)
@@ -262,16 +258,11 @@ ZVS_METHOD(StructStaffControl, RemoveGear) {
         if (Matches(*this, rarities, r)) self[*kGearRarities[r]].Call(v<"Remove">, entry);
 }
 
-// AddArtifact(entry), AddCurse(entry): an item still to come is never offered.
-ZVS_METHOD(StructStaffControl, AddArtifact) {
-    if (Call(script<"ToCome">, Arg(0)).AsBool()) return;
-    self[v<"Artifacts">].Call(v<"Add">, Arg(0));
-}
+ZVS_METHOD(StructStaffControl, AddArtifact) { self[v<"Artifacts">].Call(v<"Add">, Arg(0)); }
 
 // AddCurse(entry): the curses that strike enemies apart from those the reward screen offers.
 ZVS_METHOD(StructStaffControl, AddCurse) {
     const Value entry = Arg(0);
-    if (Call(script<"ToCome">, entry).AsBool()) return;
     if (Value(entry[v<"CurseEnemy">]).AsBool()) self[v<"CursesEnemy">].Call(v<"Add">, entry);
     else self[v<"Curses">].Call(v<"Add">, entry);
 }

@@ -54,7 +54,7 @@ ZVS_CONSTRUCTOR(PotionEvent) {
 }
 
 // --- PotionChangeArtifactsPull: every class's artifacts out of the pool, and a set of seven from
-// several classes in, unlocked or not (the pool still refuses one not written yet) ---
+// several classes in, unlocked or not ---
 
 ZVS_FUNCTION_OF(PotionChangeArtifactsPullBuff, Activate) {
     const Value pool = Global()[v<"StaffControl">];

@@ -87,7 +87,7 @@ void BindGoldQuest(ScriptFrame& f, const char* member, const Value& quest) {
     const kit::QuestBindings* entry = kit::BindFrom(f, kQuests, member, quest);
     if (!entry) entry = BindGoldRunQuest(f, member, quest);
     if (!entry) entry = BindGoldEventQuest(f, member, quest);
-    // A quest still to come keeps the defaults; every other gold quest pays its reward number.
+    // A quest bound nowhere keeps the defaults; every other gold quest pays its reward number.
     if (entry && !kit::Binds(*entry, v<"AwardFunc">)) kit::Bind(f, quest, v<"AwardFunc">, g::AwardFunc);
 }
 

@@ -49,17 +49,12 @@ ZVS_FUNCTION_OF(oArtifactGiver, Activate) {
     target.Call(v<"Shuffle">);
     const Value offers = self[v<"Artifacts">];
     const Value count = Call(fn<"min">, self[v<"TakeNum">], target.Call(v<"Length">));
-    // An entry still to come (put into the list past the pool's own filling) is passed over.
-    for (int32_t i = 0; Value(i) < count; ++i) {
-        const Value entry = target.Call(v<"Find">, i);
-        if (!Call(script<"ToCome">, entry).AsBool()) offers.Call(v<"Add">, Call(script<"CreateArtifact">, entry));
-    }
+    for (int32_t i = 0; Value(i) < count; ++i) offers.Call(v<"Add">, Call(script<"CreateArtifact">, target.Call(v<"Find">, i)));
     if (curses) {
         const Value enemy = pool[v<"CursesEnemy">];
         if (enemy.Call(v<"Length">) > Value(0)) {
             enemy.Call(v<"Shuffle">);
-            const Value entry = enemy.Call(v<"Find">, 0);
-            if (!Call(script<"ToCome">, entry).AsBool()) offers.Call(v<"Add">, Call(script<"CreateArtifact">, entry));
+            offers.Call(v<"Add">, Call(script<"CreateArtifact">, enemy.Call(v<"Find">, 0)));
         }
     }
     const Value button = Call(fn<"instance_create_layer">, Value(Screen[v<"XRight">]) - Value(50), Value(Screen[v<"Height">]) * 0.8,

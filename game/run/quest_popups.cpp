@@ -78,12 +78,10 @@ ZVS_FUNCTION_OF(oQuestControl, End) {
 }
 
 // UpdateQuests(): the hub's pass: each shown quest updates and checks its goal; a completed
-// quest not yet awarded is awarded and its banners shown. A quest still to come is passed over.
+// quest not yet awarded is awarded and its banners shown.
 ZVS_FUNCTION_OF(oQuestControl, UpdateQuests) {
     const Value quests = Value(Meta[v<"Quests">][v<"All">]).Call(v<"GetArray">);
     for (Value quest : quests.Elements()) {
-        // A quest still to come is neither updated nor awarded.
-        if (Call(script<"ToComeQuest">, quest).AsBool()) continue;
         if (quest.Call(v<"ShowFunc">).AsBool()) {
             quest.Call(v<"HubFunc">);
             quest.Call(v<"CheckAward">);
@@ -119,16 +117,15 @@ ZVS_EVENT(oQuestControl, Create, 0) {
     self[v<"UpdateQuests">] = Method(m::oQuestControl::UpdateQuests);
 }
 
-// Room start: in the run room, the quests this run tracks (none still to come), their tracking
-// set up and their progress at the start noted.
+// Room start: in the run room, the quests this run tracks, their tracking set up and their
+// progress at the start noted.
 ZVS_EVENT(oQuestControl, Other, 4) {
     if (Value(g<"room">) != Value(quest_popups_cpp::kRunRoom)) return;
     const Value tracked = self[v<"QuestList">];
     tracked.Call(v<"Clear">);
     const Value quests = Value(Meta[v<"Quests">][v<"All">]).Call(v<"GetArray">);
     for (Value quest : quests.Elements())
-        if (!Call(script<"ToComeQuest">, quest).AsBool() && quest.Call(v<"ShowFunc">).AsBool() &&
-            quest.Call(v<"ActivateCheckFunc">).AsBool() && !quest.Call(v<"IsAwarded">).AsBool())
+        if (quest.Call(v<"ShowFunc">).AsBool() && quest.Call(v<"ActivateCheckFunc">).AsBool() && !quest.Call(v<"IsAwarded">).AsBool())
             tracked.Call(v<"Add">, quest);
     for (Value quest : Value(tracked.Call(v<"GetArray">)).Elements()) {
         quest.Call(v<"CompleteFunc">);

@@ -87,15 +87,8 @@ ZVS_FUNCTION_OF(oControl, ChangePathEvent) { run_reward_states_cpp::Change(*this
 // --- Neutral ---
 
 // The event is shown over the fight scene, whose machine runs (it is not restarted when it
-// already does); the dimming is left alone. A stage whose event is still to come is passed.
+// already does); the dimming is left alone.
 ZVS_FUNCTION_OF(oControl, NeutralStart) {
-    const Value level = Global()[v<"ThisLevel">];
-    if (Call(script<"ToComeEvent">, LevelControl[v<"CurrentEvent">][v<"Neutral">],
-             Format("event of floor %d stage %d", Value(level[v<"Floor">]).AsInt32(), Value(level[v<"Stage">]).AsInt32()))
-            .AsBool()) {
-        run_reward_states_cpp::Change(*this, v<"Progress">);
-        return;
-    }
     oHand[v<"CardShow">] = "So so";
     const Value fight = Fight[v<"State">];
     if (Value(fight[v<"Current">]) != Value(fight[v<"Run">])) fight.Call(v<"Change">, Value(fight[v<"Run">]));

@@ -84,13 +84,12 @@ ZVS_FUNCTION_OF(oShop, SectionClick) { Value(self[v<"Owner">]).Call(v<"SetSectio
 
 ZVS_FUNCTION_OF(oShop, ByType) { return Value(Arg(0)[v<"Content">][v<"Type">]) - Value(Arg(1)[v<"Content">][v<"Type">]); }
 
-// A design is on sale in the shop while it is for sale and its hero (its main class) is owned,
-// unless its item is still to come.
+// A design is on sale in the shop while it is for sale and its hero (its main class) is owned.
 ZVS_FUNCTION_OF(oShop, GearOffered) {
     const Value gear = Arg(0);
     if (gear[v<"Available">] != 1 || gear[v<"MainClass">] == kNoHero) return Value(false);
     const Value hero = Value(Meta[v<"Heroes">][v<"Save">]).Call(v<"Find">, gear[v<"MainClass">]);
-    return Value(hero.IsStruct() && hero[v<"Available">] == kOwned && !Call(script<"ToCome">, gear).AsBool());
+    return Value(hero.IsStruct() && hero[v<"Available">] == kOwned);
 }
 
 ZVS_FUNCTION_OF(oShop, UpdateAlert) {
@@ -157,7 +156,7 @@ ZVS_FUNCTION_OF(oShop, SetSection) {
         self[v<"PotionPullBtnList">] = New(script<"List">);
         const Value potions = Value(Meta[v<"Potions">][v<"All">]).Call(v<"GetArray">);
         for (Value potion : potions.Elements()) {
-            if (potion[v<"Available">] != 1 || Call(script<"ToCome">, potion).AsBool()) continue;
+            if (potion[v<"Available">] != 1) continue;
             const Value row = Row(*this, potion, m::oShop::TakePotion);
             const Value down = New(script<"StructIconBtn">, kLevelDownSprite);
             down[v<"Indexed">] = true;

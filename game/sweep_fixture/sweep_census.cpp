@@ -1,8 +1,7 @@
-// The census of one family: every entry, written or not, listed or not, in a fixed order (by
-// name), each a struct {Name, Written, Listed (its row's family, or false), Waits (the items its
-// row says it waits for that are still to come), Entry, Made, Id}; and the lines that hold the list
-// of entries to come and the program to each other ("written but still on the list", "neither
-// written nor on the list") with the family's table ("written 12 / listed 300 / total 312").
+// The census of one family: every entry, written or not, in a fixed order (by name), each a
+// struct {Name, Written, Entry, Made, Id}; and a line naming each entry not written (its item's
+// constructor, its event's pages or its quest's award missing from the program) with the
+// family's table ("written 312 / total 312").
 #include <string>
 
 #include "game/objects.h"
@@ -16,22 +15,14 @@ using namespace objects;
 
 namespace census {
 
-// The families in the order the census of all of them goes, each with the kind its rows of the
-// list carry.
-struct Family {
-    const char* name;
-    const char* kind;
-};
-constexpr Family kFamilies[] = {{"cards", "card"},       {"pet-cards", "pet card"}, {"artifacts", "artifact"},
-                                {"curses", "curse"},     {"gear", "gear"},          {"potions", "potion"},
-                                {"heroes", "hero"},      {"enemies", "enemy"},      {"summons", "summon"},
-                                {"pets", "pet"},         {"events", "event"},       {"quests", "quest"},
-                                {"levels", "level"}};
+// The families in the order the census of all of them goes.
+constexpr const char* kFamilies[] = {"cards",   "pet-cards", "artifacts", "curses", "gear",   "potions", "heroes",
+                                     "enemies", "summons",   "pets",      "events", "quests", "levels"};
 
-const char* KindOf(const std::string& family) {
-    for (const Family& f : kFamilies)
-        if (family == f.name) return f.kind;
-    return nullptr;
+bool IsFamily(const std::string& family) {
+    for (const char* name : kFamilies)
+        if (family == name) return true;
+    return false;
 }
 
 // The name a constructor member gives: the name itself for an item not written yet, else the
@@ -48,8 +39,7 @@ Value MakerName(F& f, const Value& maker) {
 
 template <class F>
 Value Unit(F& f, const Value& name, bool written, const Value& entry) {
-    return f.Struct({{v<"Name">, name}, {v<"Written">, written}, {v<"Listed">, false}, {v<"Waits">, f.Call(fn<"array_create">, 0)},
-                     {v<"Entry">, entry}, {v<"Made">, ""}, {v<"Id">, -1}});
+    return f.Struct({{v<"Name">, name}, {v<"Written">, written}, {v<"Entry">, entry}, {v<"Made">, ""}, {v<"Id">, -1}});
 }
 
 // The entries of a catalogue struct made by one entry type (a curse flag to tell curses from
@@ -78,17 +68,16 @@ void FromCatalogue(F& f, Value& units, const Value& catalogue, const ScriptName&
 // SweepFamilies(): the families' names, in the census's order.
 ZVS_SCRIPT(SweepFamilies) {
     Value names = Call(fn<"array_create">, 0);
-    for (const census::Family& family : census::kFamilies) names.Push(family.name);
+    for (const char* family : census::kFamilies) names.Push(family);
     return names;
 }
 
-// SweepCensus(family): the family's entries, each with what the list says of it; undefined for
-// no family of that name.
+// SweepCensus(family): the family's entries, each said written or not; undefined for no family
+// of that name.
 ZVS_SCRIPT(SweepCensus) {
     using namespace census;
     const std::string family = Value(Arg(0)).IsString() ? Value(Arg(0)).Chars() : "";
-    const char* kind = KindOf(family);
-    if (!kind) return Value();
+    if (!IsFamily(family)) return Value();
     Value units = Call(fn<"array_create">, 0);
     auto named = [&](const char* name) -> Value {
         const Value unit = Unit(*this, name, ScriptByName(name).IsMethod(), Value());
@@ -136,53 +125,26 @@ ZVS_SCRIPT(SweepCensus) {
             units.Push(unit);
         }
     }
-    // The list's rows of this kind.
-    const Value rows = Call(script<"ToComeRows">);
-    for (Value unit : units.Elements())
-        for (Value row : rows.Elements())
-            if (row[1] == Value(kind) && row[2] == Value(unit[v<"Name">])) {
-                unit[v<"Listed">] = Value(row[0]);
-                unit[v<"Waits">] = Value(row[3]);
-            }
     return units;
 }
 
-// SweepCheck(family): the census said: each entry that is written but still listed, or neither,
-// one line each; each row of the family's kind that names no entry; the family's table. True
-// when the list and the program agree.
+// SweepCheck(family): the census said: each entry not written, one line each; the family's
+// table. True when every entry is written.
 ZVS_SCRIPT(SweepCheck) {
     const Value family = Arg(0);
     const Value units = Call(script<"SweepCensus">, family);
-    const char* kind = census::KindOf(family.Chars());
-    bool agree = true;
-    int32_t written = 0, listed = 0;
+    bool all = true;
+    int32_t written = 0;
     for (Value unit : units.Elements()) {
-        const bool isListed = !(Value(unit[v<"Listed">]) == Value(false));
-        const bool isWritten = Value(unit[v<"Written">]).AsBool();
-        written += isWritten ? 1 : 0;
-        listed += isListed ? 1 : 0;
-        // A written entry keeps its row while it waits for items still to come.
-        const bool waiting = isWritten && isListed && Value(unit[v<"Waits">]).Length() > 0;
-        if (isWritten == isListed && !waiting) {
-            agree = false;
-            ShowDebugMessage(Format("sweep: %s %s: %s", family.Chars(), Value(unit[v<"Name">]).Chars(),
-                                    isWritten ? "written and ready but still on the list of entries to come"
-                                              : "neither written nor on the list of entries to come"));
+        if (Value(unit[v<"Written">]).AsBool()) {
+            ++written;
+            continue;
         }
+        all = false;
+        ShowDebugMessage(Format("sweep: %s %s: not written", family.Chars(), Value(unit[v<"Name">]).Chars()));
     }
-    const Value rows = Call(script<"ToComeRows">);
-    for (Value row : rows.Elements()) {
-        if (!(row[1] == Value(kind))) continue;
-        bool found = false;
-        for (Value unit : units.Elements()) found = found || row[2] == Value(unit[v<"Name">]);
-        if (!found) {
-            agree = false;
-            ShowDebugMessage(Format("sweep: %s %s: on the list of entries to come but no entry of the family", family.Chars(),
-                                    Value(row[2]).Chars()));
-        }
-    }
-    ShowDebugMessage(Format("sweep: table %s: written %d / listed %d / total %d", family.Chars(), written, listed, units.Length()));
-    return Value(agree);
+    ShowDebugMessage(Format("sweep: table %s: written %d / total %d", family.Chars(), written, units.Length()));
+    return Value(all);
 }
 
 }  // namespace sweep_fixture

@@ -1,7 +1,7 @@
 // The catalogue sweep: the game's own content with one more object, oSweep, in the first room.
 // Without "-sweep" it does nothing. With "-sweep <family>" ("census" for every family's census
 // alone, "hub" for a run from the hub with each hero: sweep_hub.cpp, "plus" for a New Game Plus
-// run across a level's end: sweep_plus.cpp) it holds the family's entries against the list of those to come (sweep_census.cpp) and
+// run across a level's end: sweep_plus.cpp) it names each of the family's entries not written (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy alone for 30 seconds of game time (playing his deck,
@@ -117,7 +117,7 @@ ZVS_FUNCTION_OF(oSweep, FightProper) {
 // Seconds(): the game's scaled clock, in seconds.
 ZVS_FUNCTION_OF(oSweep, Seconds) { return Value(oTime[v<"Time">]) / Value(sweep::kFramesPerSecond); }
 
-// The units of work this run does: the shard's entries ready to play, a batch each (gear one of
+// The units of work this run does: the shard's written entries, a batch each (gear one of
 // each slot); "-sweepfrom k" begins at the k-th unit.
 ZVS_FUNCTION_OF(oSweep, Plan) {
     using namespace sweep;
@@ -131,8 +131,8 @@ ZVS_FUNCTION_OF(oSweep, Plan) {
     Value chosen = Call(fn<"array_create">, 0);
     int32_t ready = 0;
     for (Value unit : units.Elements()) {
-        // Only what is ready to play: written, and off the list.
-        if (!Value(unit[v<"Written">]).AsBool() || !(Value(unit[v<"Listed">]) == Value(false))) continue;
+        // Only what is written (the census names the rest).
+        if (!Value(unit[v<"Written">]).AsBool()) continue;
         const int32_t at = ready++;
         if (at % shards != shard) continue;
         if (!only.IsUndefined() && Value(unit[v<"Name">]) != only) continue;

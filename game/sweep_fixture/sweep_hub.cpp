@@ -1,9 +1,9 @@
 // The sweep's runs from the hub ("-sweep hub"): every hero unlocked, the tutorial behind the
-// player and the barely-alive hero's loadout filled with written items; then, for each hero the
-// carousel offers, the player's way in with the hub's own controls: the hero's figure, the hub's
-// "Next", the map's first level that can be chosen, its "Play"; the run must reach its first
-// fight. On the way the shop's rows, and once the fight is reached the run's pool, its tracked
-// quests and its level's neutral events, must hold no entry still to come.
+// player and the barely-alive hero's loadout filled; then, for each hero the carousel offers, the
+// player's way in with the hub's own controls: the hero's figure, the hub's "Next", the map's
+// first level, its "Play"; the run must reach its first fight. On the way each section of the
+// shop is opened, and once the fight is reached every neutral stage of the level must hold an
+// event.
 #include <string>
 
 #include "game/objects.h"
@@ -25,8 +25,7 @@ constexpr int32_t kFighting = 3;
 }  // namespace sweep_hub
 
 // HubPrepare(): before the menu room is made: what a player who has come far has (the shop's
-// gear and potions sections; every design and potion on sale, for the shop to pass over those
-// still to come).
+// gear and potions sections; every design and potion on sale).
 ZVS_SCRIPT(SweepHubPrepare) {
     using namespace sweep_hub;
     Meta[v<"EquipAvailable">] = true;
@@ -36,8 +35,8 @@ ZVS_SCRIPT(SweepHubPrepare) {
         potion[v<"Available">] = Call(fn<"int64">, kForSale);
 }
 
-// HubBegin(): in the menu room: every hero unlocked, the tutorial completed, the loadout full of
-// written entries; the hub shown; one unit a hero of the carousel.
+// HubBegin(): in the menu room: every hero unlocked, the tutorial completed, the loadout full;
+// the hub shown; one unit a hero of the carousel.
 ZVS_SCRIPT(SweepHubBegin) {
     using namespace sweep_hub;
     const Value sweep = Global()[v<"Sweep">];
@@ -47,7 +46,6 @@ ZVS_SCRIPT(SweepHubBegin) {
     auto fill = [&](const Value& all, const Value& loadout, int32_t most) {
         for (Value entry : all.Call(v<"GetArray">).Elements()) {
             if (loadout.Call(v<"Length">) >= Value(most)) break;
-            if (Call(script<"ToCome">, entry).AsBool()) continue;
             entry[v<"Available">] = Call(fn<"int64">, kUnlocked);
             loadout.Call(v<"Add">, entry);
         }
@@ -66,19 +64,6 @@ ZVS_SCRIPT(SweepHubBegin) {
     sweep[v<"Units">] = plan;
     sweep[v<"At">] = -1;
 }
-
-// The entries of a list (or the rows of a screen, by their Content) still to come, named.
-namespace sweep_hub {
-template <class F>
-std::string ToComeIn(F& f, const Value& list, bool rows) {
-    std::string names;
-    for (Value item : list.Call(v<"GetArray">).Elements()) {
-        const Value entry = rows ? Value(item[v<"Content">]) : item;
-        if (f.Call(script<"ToCome">, entry).AsBool()) names += " " + std::string(Value(entry[v<"Name">]).String().Chars());
-    }
-    return names;
-}
-}  // namespace sweep_hub
 
 // HubUnit(): one frame of the current hero's way from the hub to its first fight.
 ZVS_SCRIPT(SweepHubUnit) {
@@ -108,14 +93,10 @@ ZVS_SCRIPT(SweepHubUnit) {
     const Value room = g<"room">;
     if (room == Value(kMenuRoom)) {
         if (step == 0) {
-            // The hub: the shop's rows, then the hero's figure.
+            // The hub: the shop's sections, then the hero's figure.
             oHub.Call(v<"Init">);
             const Value sections = oShop[v<"Section">];
-            for (int32_t i = 0; i < sections.Call(v<"Length">).AsInt32(); ++i) {
-                oShop.Call(v<"SetSection">, i);
-                const std::string names = ToComeIn(*this, oShop[v<"ContentList">], true);
-                if (!names.empty()) fail("the shop offers" + names);
-            }
+            for (int32_t i = 0; i < sections.Call(v<"Length">).AsInt32(); ++i) oShop.Call(v<"SetSection">, i);
             for (Value figure : Value(oHub[v<"ListHeroBtn">]).Call(v<"GetArray">).Elements())
                 if (Value(figure[v<"HeroNumb">]) == Value(unit[v<"Hero">])) figure.Call(v<"ClickFunc">);
             oHub[v<"btn_play">].Call(v<"ClickFunc">);
@@ -123,14 +104,11 @@ ZVS_SCRIPT(SweepHubUnit) {
             return;
         }
         if (step == 1) {
-            // The map: the first title that can be chosen, then "Play".
-            for (Value title : Value(oMap[v<"LevelBtnList">]).Call(v<"GetArray">).Elements()) {
-                if (Value(title[v<"ToCome">]).AsBool()) continue;
-                title.Call(v<"ClickFunc">);
-                break;
-            }
+            // The map: the first title, then "Play".
+            const Value titles = oMap[v<"LevelBtnList">];
+            if (titles.Call(v<"Length">) > Value(0)) Value(titles.Call(v<"Find">, 0)).Call(v<"ClickFunc">);
             if (Value(oMap[v<"Select">]) == Value(noone)) {
-                fail("no level on the map can be chosen");
+                fail("the map shows no level");
                 next();
                 return;
             }
@@ -141,17 +119,10 @@ ZVS_SCRIPT(SweepHubUnit) {
     }
     if (room != Value(kRunRoom) || !Call(fn<"instance_exists">, oControl).AsBool()) return;
     if (!Value(oControl[v<"State">]).Call(v<"Is">, kFighting).AsBool()) return;
-    // The first fight: nothing the run may hand out is still to come.
-    const Value pool = Global()[v<"StaffControl">];
-    std::string names;
-    const VarName* const lists[] = {&v<"Cards">, &v<"Gears">, &v<"Artifacts">, &v<"Curses">, &v<"CursesEnemy">};
-    for (const VarName* list : lists) names += ToComeIn(*this, pool[*list], false);
-    if (!names.empty()) fail("the run's pool holds" + names);
-    for (Value quest : Value(oQuestControl[v<"QuestList">]).Call(v<"GetArray">).Elements())
-        if (Call(script<"ToComeQuest">, quest).AsBool()) fail("the run tracks the quest " + std::string(Value(quest[v<"Name">]).Chars()));
+    // The first fight: each neutral stage of the level holds an event's first page.
     for (Value floor : Value(LevelControl[v<"Level">][v<"ArrayEvents">]).Elements())
         for (Value stage : floor.Call(v<"GetArray">).Elements())
-            if (Value(stage[v<"Type">]) == Value(1) && !Value(stage[v<"Neutral">]).IsStruct()) fail("a neutral stage holds an event still to come");
+            if (Value(stage[v<"Type">]) == Value(1) && !Value(stage[v<"Neutral">]).IsStruct()) fail("a neutral stage holds no event");
     ShowDebugMessage(Format("sweep: hub %s reached the first fight of %s", Value(unit[v<"Name">]).Chars(),
                             Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars()));
     next();

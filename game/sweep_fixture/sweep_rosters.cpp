@@ -1,7 +1,6 @@
 // What no catalogue of the game lists, for the catalogue sweep: the enemies, summons and pets
 // every stock publishes, the events of the event table with their ids, the levels reached by
-// name. A stock's entry here stays when it is written (with the enemy's argument filled in);
-// its row of the list of entries to come goes.
+// name. A stock's entry here stays when it is written (with the enemy's argument filled in).
 #include "game/sweep_fixture/sweep_rosters.h"
 
 namespace sweep_fixture::rosters {

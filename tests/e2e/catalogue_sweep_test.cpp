@@ -1,7 +1,7 @@
 // The catalogue sweep in the real runner, on the game's own data file with the sweep's driver
-// (game/sweep_fixture): every entry of every catalogue is written or on the list of entries to
-// come (game/meta/to_come.txt), and every written entry is made by the game's own factories and
-// used as the game uses it, with no script error and no crash. Each family is swept in shards,
+// (game/sweep_fixture): every entry of every catalogue is written (its item's constructor is in
+// the program), and every entry is made by the game's own factories and used as the game uses
+// it, with no script error and no crash. Each family is swept in shards,
 // ctest running them side by side; one family alone: ctest -R 'CatalogueSweep.*enemies'. A run
 // that stops on a script error is begun again past the unit it stopped on, after each entry of
 // that unit was swept alone, so that every failing entry is named with its reason, one line each.
@@ -71,7 +71,7 @@ class CatalogueSweep : public ::testing::TestWithParam<Shard> {
 protected:
     struct Sweep {
         std::vector<std::string> failures;  // "<family> <entry>: <why>"
-        std::vector<std::string> said;      // the lines about the list and the table
+        std::vector<std::string> said;      // the lines about entries not written and the table
         std::map<std::string, std::string> skills;  // enemy -> what its skills did in its fight
         int32_t used = 0, restarts = 0;
         double seconds = 0;
@@ -115,7 +115,7 @@ protected:
                     ++sweep.used;
                 } else if (line.find(": failed: ") != std::string::npos) {
                     sweep.failures.push_back(line.substr(7));
-                } else if (from == 0 && (StartsWith(line, "sweep: table ") || line.find("on the list of entries to come") != std::string::npos)) {
+                } else if (from == 0 && (StartsWith(line, "sweep: table ") || line.find(": not written") != std::string::npos)) {
                     sweep.said.push_back(line.substr(7));
                 }
             }
@@ -179,9 +179,9 @@ void CheckEnemySkills(const std::map<std::string, std::string>& swept) {
     }
 }
 
-// Every written entry of the shard used as the game uses it, none stopping the program; the
-// family's entries and the list agree (the census of each shard says the same); each enemy's
-// skills do in its fight what they must.
+// Every written entry of the shard used as the game uses it, none stopping the program; every
+// entry of the family is written (the census of each shard says the same); each enemy's skills
+// do in its fight what they must.
 TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     const Family family = GetParam().family;
     const int32_t shard = GetParam().shard;
@@ -210,10 +210,9 @@ INSTANTIATE_TEST_SUITE_P(Families, CatalogueSweep, ::testing::ValuesIn(Shards())
     return name + "_" + std::to_string(info.param.shard) + "_of_" + std::to_string(info.param.family.shards);
 });
 
-// The census of every family at once: each entry written or on the list, no row of the list
-// naming what is written and ready or what no catalogue holds; a line per family: written /
-// listed / total.
-TEST(CatalogueSweepCensus, EveryEntryOfEveryCatalogueIsWrittenOrOnTheListOfEntriesToCome) {
+// The census of every family at once: every entry written, a line naming each one that is not;
+// a line per family: written / total.
+TEST(CatalogueSweepCensus, EveryEntryOfEveryCatalogueIsWritten) {
     GameHarness harness;
     const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "census"}, kRunSeconds);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
@@ -232,9 +231,9 @@ TEST(CatalogueSweepCensus, EveryEntryOfEveryCatalogueIsWrittenOrOnTheListOfEntri
 }
 
 // A run started from the hub with each hero the carousel offers (every hero unlocked, the
-// barely-alive hero's loadout full), through the hub's and the map's own controls, reaches its
-// first fight; nothing the shop offers, and nothing the run's pool, its tracked quests or its
-// level's events hold, is still to come.
+// barely-alive hero's loadout full), through the hub's and the map's own controls, opening each
+// section of the shop on the way, reaches its first fight; every neutral stage of its level
+// holds an event.
 TEST(CatalogueSweepHub, ARunFromTheHubWithEachHeroOfTheCarouselReachesItsFirstFight) {
     GameHarness harness;
     const GameRun run = harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "hub"}, kRunSeconds);

@@ -3,9 +3,9 @@
 // watcher), with a save that has finished the tutorial and unlocked the bomb guy: the main
 // menu's Play opens the hub, a drag brings the bomb guy's figure into view and a click picks
 // him, Next opens the map, a level's title picked and Play start the run of the test level in
-// the game's run room (the game's test level in place of the level chosen, written or still to
-// come); the developer panel's Win Level wins it, the win screen's Next returns to the map and
-// its back button to the hub. The watcher says where the controls stand, so each
+// the game's run room (the game's test level in place of the level chosen); the
+// developer panel's Win Level wins it, the win screen's Next returns to
+// the map and its back button to the hub. The watcher says where the controls stand, so each
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
 // OpenGL device. The barely-alive hero's loadout: a card taken is in the save and in the

@@ -67,7 +67,7 @@ ZVS_FUNCTION_OF(GigaPlagueDoctorSkill, Draw) {
 ZVS_FUNCTION_OF(GigaPlagueDoctorSkill, PreClear) { oDrawForeground[v<"ListDrawGui">].Call(v<"Remove">, Value(self)); }
 
 // EnemyGigaPlagueDoctor({hp, at_time, attack}): the card list is the whole catalogue, locked or
-// not, in its order; entries still to be written are left out as everywhere else.
+// not, in its order.
 ZVS_CONSTRUCTOR(EnemyGigaPlagueDoctor) {
     using namespace giga_plague_doctor_cpp;
     Inherit(script<"EnemyTemplate">, Value());
@@ -86,7 +86,7 @@ ZVS_CONSTRUCTOR(EnemyGigaPlagueDoctor) {
         bool never = false;
         for (const char* name : kNeverPlayed)
             never = never || entry == Call(fn<"variable_struct_get">, cards, name);
-        if (!never && !Call(script<"ToCome">, entry).AsBool()) list.Call(v<"Add">, entry);
+        if (!never) list.Call(v<"Add">, entry);
     }
     const Value box = self[v<"AttackBox">];
     box[v<"Attack">] = Method(m::GigaPlagueDoctorBox::Attack, box.Object());

@@ -27,7 +27,7 @@ ZVS_FUNCTION_OF(ForestLoan, Start) {
     self.Call(v<"SubFightEnd">);
     self.Call(v<"SubDraw">);
 }
-// Any artifact of the catalogue, whatever its class or availability, but those still to come.
+// Any artifact of the catalogue, whatever its class or availability.
 ZVS_FUNCTION_OF(ForestLoan, RandomActivate) {
     self[v<"Art">] = Call(script<"CreateArtifact">, kit::AllArtifacts(*this).Call(v<"FindRandom">));
     Call(m::ForestLoan::Start);

@@ -64,7 +64,7 @@ ZVS_FUNCTION_OF(EventStock, MachineHeal) {
     machine_events_cpp::Spell(v<"Heal">).Call(v<"Play">, 10);
     machine_events_cpp::Counted(*this);
 }
-// Drawn from the whole catalogue, less the entries whose artifacts are still to come.
+// Drawn from the whole catalogue.
 ZVS_FUNCTION_OF(EventStock, MachineArtifact) {
     machine_events_cpp::Pay();
     kit::EquipEntry(*this, kit::AllArtifacts(*this).Call(v<"FindRandom">));

@@ -64,15 +64,9 @@ inline void Purge(const zvs::VarName& list) {
     }
 }
 
-// A catalogue's entries that can be made now: those whose items are still to come are left out.
-inline zvs::Value Ready(zvs::ScriptFrame& f, const zvs::Value& catalogue) {
-    const zvs::Value ready = f.New(zvs::script<"List">);
-    for (zvs::Value entry : zvs::Value(catalogue.Call(zvs::v<"GetArray">)).Elements())
-        if (!f.Call(zvs::script<"ToCome">, entry).AsBool()) ready.Call(zvs::v<"Add">, entry);
-    return ready;
-}
-inline zvs::Value AllCards(zvs::ScriptFrame& f) { return Ready(f, zvs::Value(objects::Meta[zvs::v<"Cards">][zvs::v<"All">])); }
-inline zvs::Value AllArtifacts(zvs::ScriptFrame& f) { return Ready(f, zvs::Value(objects::Meta[zvs::v<"Artifacts">][zvs::v<"All">])); }
+// A catalogue's entries, its own list (read, never changed).
+inline zvs::Value AllCards(zvs::ScriptFrame&) { return zvs::Value(objects::Meta[zvs::v<"Cards">][zvs::v<"All">]); }
+inline zvs::Value AllArtifacts(zvs::ScriptFrame&) { return zvs::Value(objects::Meta[zvs::v<"Artifacts">][zvs::v<"All">]); }
 
 // The artifact of an entry made and put on.
 inline void EquipEntry(zvs::ScriptFrame& f, const zvs::Value& entry) { f.Call(zvs::script<"CreateArtifact">, entry).Call(zvs::v<"Equip">); }

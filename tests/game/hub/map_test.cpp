@@ -12,20 +12,12 @@ using namespace zvs;
 constexpr int32_t kHeroPickSound = 320;
 constexpr int32_t kModeSound = 321;
 constexpr int32_t kMapPointSound = 322;
-constexpr int32_t kRefusedSound = 201;
 
 class MapTest : public HubWorld {
 protected:
-    // The levels of the catalogue still to come given a constructor, as if written: the map's
-    // titles then answer as they will.
-    void WriteLevels() {
-        for (Value entry : Value(meta[v<"Levels">][v<"Save">]).Call(v<"GetArray">).Elements())
-            if (Value(entry[v<"Level">]).IsString()) entry[v<"Level">] = top->Method(script<"LevelTemplate">, Obj());
-    }
     // The map shown for the knight, trained, with these levels completed.
-    void Open(std::initializer_list<const char*> completed = {}, bool playDark = false, bool written = true) {
+    void Open(std::initializer_list<const char*> completed = {}, bool playDark = false) {
         StartMenu(5);
-        if (written) WriteLevels();
         meta[v<"Trained">] = true;
         meta[v<"PlayDark">] = playDark;
         meta.Call(v<"SetHero">, 0);
@@ -106,41 +98,6 @@ TEST_F(MapTest, APickedTitleChoosesItsLevelAndTheOthersShrinkAwayAndCannotBePick
     RunFrames(1);
     EXPECT_EQ(Real(Map()[v<"Select">]), noone);
     EXPECT_EQ(Text(meta[v<"LevelStructChosen">][v<"Name">]), "Tutorial");
-}
-
-// A level still to come keeps its title, dimmed; its click is refused with the refusal sound, and
-// nothing is chosen.
-TEST_F(MapTest, ATitleWhoseLevelIsStillToComeIsShownButCannotBeChosen) {
-    Open({"Tutorial", "Jungle"}, false, false);
-    Level("Tutorial")[v<"Level">] = top->Method(script<"LevelTemplate">, Obj());
-    // The graveyard as it stands before its level is written: its constructor's name.
-    Level("Graveyard")[v<"Level">] = "LevelGraveyard";
-    Map().Call(v<"Activate">);
-    RunFrames(1);
-    TakeSounds();
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"Tutorial", "Jungle", "Graveyard", "Sewers"}));
-    EXPECT_FALSE(Value(Title(0)[v<"ToCome">]).AsBool());
-    EXPECT_TRUE(Value(Title(2)[v<"ToCome">]).AsBool());
-    ClickTitle(2);
-    EXPECT_EQ(Real(Map()[v<"Select">]), noone);
-    const std::vector<int32_t> sounds = TakeSounds();
-    ASSERT_FALSE(sounds.empty());
-    EXPECT_EQ(sounds.back(), kRefusedSound);
-    // Dimmed: the title's text drawn grey (8421504) over its outline copies; the written level's in
-    // the gold of a completed one.
-    TakeDraws();
-    RunFrames(1);
-    int32_t grey = 0, gold = 0;
-    for (const std::string& line : TakeDraws()) {
-        if (line.rfind("draw_text_transformed_color", 0) != 0) continue;
-        if (line.find("Graveyard") != std::string::npos && line.find(" 8421504 8421504 8421504 8421504 1") != std::string::npos) ++grey;
-        if (line.find("Tutorial") != std::string::npos && line.find(" 3067380 3067380 3067380 3067380 1") != std::string::npos) ++gold;
-    }
-    EXPECT_EQ(grey, 1);
-    EXPECT_EQ(gold, 1);
-    // The written level is chosen as ever.
-    ClickTitle(0);
-    EXPECT_EQ(Text(Map()[v<"Select">][v<"Text">]), "Tutorial");
 }
 
 TEST_F(MapTest, TheDescriptionEndsWithTheEarningsWhichHoldTheRewardUntilTheHeroHasClearedTheLevel) {

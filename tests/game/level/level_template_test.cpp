@@ -203,21 +203,6 @@ TEST_F(LevelTemplateTest, NeutralEventsComeFromTheEventTablesPool) {
     EXPECT_TRUE(level.Call(v<"GetNeutralEvent">, ids) == Value(pool[1]));
     // The template's own neutral stage: the event of id 3.
     EXPECT_TRUE(level.Call(v<"SetNeutral">, 0, 0) == Value(pool[3]));
-    // Ids of events still to come (no page under them, as 126 is made here, or past the table)
-    // are left out of the draw, each said; with none left, no event.
-    Value holed = pool;
-    holed[126] = noone;
-    Builder()[v<"EventFactory">][v<"AllArray">] = holed;
-    testing::internal::CaptureStdout();
-    ids.Push(126);
-    ids.Push(500);
-    for (int32_t i = 0; i < 20; ++i) EXPECT_TRUE(level.Call(v<"GetNeutralEvent">, ids) == Value(holed[1]));
-    Value none = top->Call(fn<"array_create">, 0);
-    none.Push(126);
-    EXPECT_EQ(Text(level.Call(v<"GetNeutralEvent">, none)), "-4");
-    const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_NE(said.find("to come: event 126 left out"), std::string::npos) << said;
-    EXPECT_NE(said.find("to come: event 500 left out"), std::string::npos) << said;
 }
 
 }  // namespace game_test

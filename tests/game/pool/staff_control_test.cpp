@@ -121,36 +121,6 @@ TEST_F(StaffControl, InitCardsTakesTheChosenHerosCardsAndTheLoadoutDeck) {
     EXPECT_EQ(Names(v<"CardsRare">), "");
 }
 
-// An entry whose item is still to come (its constructor member holds the name alone) enters no
-// list, whichever way it comes: the deck stays playable while the catalogues are written.
-TEST_F(StaffControl, AnEntryWhoseItemIsStillToComeEntersNoList) {
-    const Value pool = NewPool();
-    const Value mage = Hero(7);
-    const Value card = Card("unwritten card", mage, 0, Value(2));
-    card[v<"Card">] = "CardPoolTestToCome";
-    const Value gear = Gear("unwritten gear", Value(7), {1, 2});
-    gear[v<"Gear">] = "GearPoolTestToCome";
-    const Value artifact = Artifact("unwritten artifact", mage, Value(noone), 3, true);
-    artifact[v<"Artifact">] = "ArtifactPoolTestToCome";
-    const Value curse = Artifact("unwritten curse", Value(noone), Value(noone), 3, true);
-    curse[v<"Artifact">] = "CursePoolTestToCome";
-    testing::internal::CaptureStdout();
-    pool.Call(v<"AddCard">, card);
-    pool.Call(v<"AddGear">, gear);
-    pool.Call(v<"AddArtifact">, artifact);
-    pool.Call(v<"AddCurse">, curse);
-    const std::string said = testing::internal::GetCapturedStdout();
-    const VarName* const lists[] = {&v<"Cards">, &v<"CardsBase">, &v<"CardsAttack">, &v<"Gears">, &v<"GearsCommon">, &v<"Artifacts">,
-                                    &v<"Curses">};
-    for (const VarName* list : lists) EXPECT_EQ(Names(*list), "");
-    for (const char* name : {"CardPoolTestToCome", "GearPoolTestToCome", "ArtifactPoolTestToCome", "CursePoolTestToCome"})
-        EXPECT_NE(said.find(std::string("to come: ") + name), std::string::npos) << said;
-    // Written, the same entries are filed.
-    card[v<"Card">] = Value(script<"PoolDrawCard">.Id());
-    pool.Call(v<"AddCard">, card);
-    EXPECT_EQ(Names(v<"Cards">), "unwritten card");
-}
-
 // Gear: the hero's available gear in every rarity tier it exists in; the barely alive hero's
 // loadout gear whatever its unlock state.
 TEST_F(StaffControl, InitGearFilesGearInEachOfItsRarities) {

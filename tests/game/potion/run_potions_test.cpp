@@ -42,7 +42,7 @@ protected:
 };
 
 // Every artifact bound to a class leaves the pool, the class-less stay, and the seven go in (the
-// knight's own regeneration among them, once), unless the pool refuses one still to come.
+// knight's own regeneration among them, once).
 TEST_F(RunPotions, TheArtifactPoolPotionTradesTheClassArtifactsForTheSeven) {
     RealPool();
     const Value pool = Pool()[v<"Artifacts">];
@@ -59,10 +59,8 @@ TEST_F(RunPotions, TheArtifactPoolPotionTradesTheClassArtifactsForTheSeven) {
         if (entry == Artifact("KnightHpRegen")) ++regen;
     EXPECT_EQ(regen, 1);
     for (const char* member : {"BowDodgeByCard", "AttackSpeedForHp", "GunKillShotHealByDamage", "PetguyPetSweety", "CastForCard",
-                               "FightStartCompanion"}) {
-        const bool toCome = top->Call(script<"ToCome">, Artifact(member)).AsBool();
-        EXPECT_EQ(pool.Call(v<"FindIndex">, Artifact(member)).AsInt32() >= 0, !toCome) << member;
-    }
+                               "FightStartCompanion"})
+        EXPECT_GE(pool.Call(v<"FindIndex">, Artifact(member)).AsInt32(), 0) << member;
 }
 
 // The gear pool holds every unlocked gear of every class, each once in its rarity's list; the

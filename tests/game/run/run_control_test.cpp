@@ -624,18 +624,5 @@ TEST_F(RunCourseTest, ProgressTakesTheNextStageAndWaitsOnTheTimeScale) {
     EXPECT_EQ(Value(Control()[v<"nextState">]), Value(Machine()[v<"GetNewCards">]));
 }
 
-// A neutral stage whose event is still to come (no page) is passed: the run goes on to its next
-// stage as after an event, the event screen never opened.
-TEST_F(RunCourseTest, ANeutralStageWhoseEventIsStillToComeIsPassed) {
-    Value(33)[v<"CurrentEvent">][v<"Neutral">] = noone;
-    Calls();
-    testing::internal::CaptureStdout();
-    ChangeTo("Neutral");
-    const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(Current(), "Progress");
-    EXPECT_EQ(Calls().find("neutral"), std::string::npos);
-    EXPECT_NE(said.find("to come: event of floor"), std::string::npos) << said;
-}
-
 }  // namespace run_control_test
 }  // namespace game_test

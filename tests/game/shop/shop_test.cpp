@@ -3,7 +3,6 @@
 // and still there after a restart), the refusals and what the rows show for them, a feature that
 // stays on sale, the free-for-all feature, the hub's alert, the hub's screen gate and a paused game.
 #include <algorithm>
-#include <utility>
 
 #include "tests/game/shop/shop_world.h"
 
@@ -31,21 +30,6 @@ protected:
         RunFrames(1);
     }
     double QuestProgress() { return Value(meta[v<"Quests">][v<"EarnPotion">][v<"NumCurrent">]).AsReal(); }
-    // The rows of the open section whose item (the entry's member of that name) is still to come.
-    int32_t ToComeOnSale(const VarName& maker) {
-        int32_t count = 0;
-        for (Value row : Value(Shop()[v<"ContentList">]).Call(v<"GetArray">).Elements())
-            if (Value(Value(row[v<"Content">])[maker]).IsString()) ++count;
-        return count;
-    }
-    // The catalogue's gear and potions whose items are still to come given an item constructor,
-    // as if written: what the shop offers of them can then be seen.
-    void WriteItems() {
-        using Pair = std::pair<const VarName*, const VarName*>;
-        for (const Pair& pair : {Pair{&v<"Gears">, &v<"Gear">}, Pair{&v<"Potions">, &v<"Artifact">}})
-            for (Value entry : Value(Value(meta[*pair.first])[v<"All">]).Call(v<"GetArray">).Elements())
-                if (Value(entry[*pair.second]).IsString()) entry[*pair.second] = top->Method(script<"StructArtifact">, Obj());
-    }
 };
 
 // Which section buttons exist is fixed at creation by the features owned; each opens its own
@@ -184,11 +168,6 @@ TEST_F(ShopTest, GearOfOwnedHeroesIsOfferedAffordableFirstAndABuyIsKept) {
     StartMenu(1, R"({"Gold":200,"EquipAvailable":true,"HungryGuyAvailable":3})");
     Shop().Call(v<"SetSection">, 1);
     RunFrames(2);
-    // A design whose item is still to come is not on sale.
-    EXPECT_EQ(ToComeOnSale(v<"Gear">), 0);
-    WriteItems();
-    Shop().Call(v<"SetSection">, 1);
-    RunFrames(2);
     const std::vector<std::string> names = RowNames(Shop());
     const auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
     EXPECT_TRUE(has("Mark"));                   // the knight's, 250
@@ -298,10 +277,6 @@ TEST_F(ShopTest, TheFreeForAllAndTheAlert) {
 // slot's click empties it, saved with the next save. The total counts the slotted levels' prices.
 TEST_F(ShopTest, PotionsAreSlottedLevelledAndTakenOut) {
     StartMenu(1, R"({"Potion":true,"CardPotionAvailable":1,"CardPotionLvl":3,"RebornPotionAvailable":1,"RerollPotionAvailable":1,"SheepPotionAvailable":1,"EventPotionAvailable":0})");
-    Shop().Call(v<"SetSection">, 1);
-    RunFrames(2);
-    EXPECT_EQ(ToComeOnSale(v<"Artifact">), 0);
-    WriteItems();
     Shop().Call(v<"SetSection">, 1);
     RunFrames(2);
     EXPECT_EQ(RowNames(Shop()), (std::vector<std::string>{"CardPotion", "RebornPotion", "RerollPotion", "SheepPotion"}));
