@@ -42,7 +42,7 @@ constexpr double kHeroHp = 300;
 }  // namespace fixture
 
 // Say(text): on the output with the watcher's frame (without the watcher, as another fixture
-// plays the test level in place of a level still to come, the text alone).
+// plays the test level in place of the level chosen, the text alone).
 ZVS_FUNCTION_OF(oRunFixture, Say) {
     const Value watcher = Call(fn<"variable_global_exists">, "RunFixture").AsBool() ? Value(Global()[v<"RunFixture">]) : Value();
     if (!watcher.IsStruct()) ShowDebugMessage(Arg(0));
@@ -51,8 +51,7 @@ ZVS_FUNCTION_OF(oRunFixture, Say) {
 
 // RunFixtureInPlace(): every level of the catalogue but the tutorial played as the test level, for
 // the fixtures whose runs are chosen on the map (the hub's): the map offers those levels, and the
-// run room plays the test level in their place, whether the level is written or still to come (the
-// levels have runs of their own elsewhere).
+// run room plays the test level in their place (the levels have runs of their own elsewhere).
 ZVS_SCRIPT(RunFixtureInPlace) {
     const Value levels = Value(Meta[v<"Levels">][v<"Save">]).Call(v<"GetArray">);
     for (Value entry : levels.Elements())

@@ -95,7 +95,4 @@ ZVS_METHOD(LevelDarkTown, SetBoss) {
 // SetNeutral(floor, stage): an event of the floor's ids.
 ZVS_METHOD(LevelDarkTown, SetNeutral) { return deal::DrawEvent(*this, Arg(0)); }
 
-// The level change of the town's event names the level by this global.
-ZVS_GLOBAL_SCRIPT(LevelDarkTown) { Global()[v<"LevelDarkTown">] = Method(script<"LevelDarkTown">, Obj()); }
-
 }  // namespace level

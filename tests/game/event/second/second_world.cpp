@@ -3,7 +3,7 @@
 #include "game/objects.h"
 
 namespace level {
-RValue& zvs_GlobalScript_LevelDarkTown(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_LevelStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
 }  // namespace level
 
 namespace second_event_world {
@@ -111,10 +111,10 @@ void SecondEventWorld::SetUp() {
     global[v<"EnemyCone">] = top->Method(script<"EventTestCone">, Obj());
     global[v<"EnemyConeBuff">] = top->Method(script<"EventTestConeBuff">, Obj());
     global[v<"EnemyConeGansta">] = top->Method(script<"EventTestConeGansta">, Obj());
-    // The dark town's constructor bound under its global name by the game's own start-up step.
+    // The level constructors bound under their global names by the game's own start-up step.
     RValue bound;
     bound.InitUndefined();
-    level::zvs_GlobalScript_LevelDarkTown(global.ptr, global.ptr, bound, 0, nullptr);
+    level::zvs_GlobalScript_LevelStock(global.ptr, global.ptr, bound, 0, nullptr);
     const Value machine = objects::oControl[v<"State">];
     machine[v<"Change">] = top->Method(second_event_world::m::EventTestMachine::Change, machine.Object());
     Floors({1, 0, 2}, 0, {0, 2});

@@ -10,7 +10,7 @@
 #include "tests/game/level/town/encounter_check.h"
 
 namespace level {
-RValue& zvs_GlobalScript_LevelDarkTown(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+RValue& zvs_GlobalScript_LevelStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
 }  // namespace level
 
 namespace game_test {
@@ -42,7 +42,7 @@ protected:
         Obj global(GlobalStruct_Get());
         RValue result;
         result.InitUndefined();
-        level::zvs_GlobalScript_LevelDarkTown(global.ptr, global.ptr, result, 0, nullptr);
+        level::zvs_GlobalScript_LevelStock(global.ptr, global.ptr, result, 0, nullptr);
     }
     void Build(uint32_t seed, int32_t hero = 0) {
         MetaObject()[v<"HeroChosen">] = hero;
