@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "game/level/path_gifts.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -31,12 +32,7 @@ ZVS_FUNCTION_OF(LevelBridge, FleshActivate) { self.Call(v<"SubDeadInBattle">); }
 ZVS_FUNCTION_OF(LevelBridge, FleshDeadInBattle) {
     const Value fighter = Arg(0);
     if (Value(fighter[v<"Name">]) == Value("Flesh")) return;
-    const Value hp = Call(fn<"irandom_range">, 5, 10) * 2;
-    const Value atTime = Call(fn<"random_range">, 1.5, 2.5);
-    const Value attack = Call(fn<"irandom_range">, 1, 3) * 2;
-    const Value flesh = New(script<"EnemyFlesh">, Struct({{v<"hp">, hp}, {v<"at_time">, atTime}, {v<"attack">, attack}}));
-    fighter[v<"Spell">][v<"Summon">].Call(v<"Play">, flesh);
-    fighter[v<"Spell">][v<"Draw">].Call(v<"Play">);
+    path_gifts::FleshFromTheFallen(*this, fighter);
 }
 
 // ChangePathFunc(path), through the level's own method: path 1 (gun) or 2 (eyes), on reaching
@@ -47,16 +43,10 @@ ZVS_FUNCTION_OF(LevelBridge, TakePath) {
     const Value floor = self[v<"Floor">];
     if (!(floor == 1)) return;
     const Value stages = Value(self[v<"ArrayEvents">])[floor.AsInt32()];
-    const Value boss = stages.Call(v<"Find">, stages.Call(v<"Length">) - 1);
-    boss[v<"Enemies">].Call(v<"Clear">);
+    const Value boss = path_gifts::EmptiedBossStage(*this);
     if (path == kGun) {
         boss[v<"Enemies">].Call(v<"Add">, New(script<"EnemyGiantHandGun">));
-        // An empty artifact pool has nothing to give: the gift is skipped.
-        for (int32_t k = 0; k < kArtifactsGiven; ++k) {
-            const Value entry = Value(Global()[v<"StaffControl">][v<"Artifacts">]).Call(v<"FindRandom">);
-            if (entry == noone) continue;
-            Call(script<"CreateArtifact">, entry).Call(v<"Equip">);
-        }
+        path_gifts::EquipRunArtifacts(*this, kArtifactsGiven);
         Value alternative = self[v<"enemies_alt1">];
         for (int32_t i = 0; Value(i) < stages.Call(v<"Length">); ++i) {
             const Value stage = stages.Call(v<"Find">, i);

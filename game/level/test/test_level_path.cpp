@@ -2,6 +2,7 @@
 // the floor's end and equips two artifacts of the run's pool at once; the second puts the giant
 // hand with eyes there, and from then on every enemy present as a fight starts leaves a flesh
 // enemy on its side when it dies and draws the hero a card.
+#include "game/level/path_gifts.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -30,34 +31,19 @@ ZVS_FUNCTION_OF(LevelTest, FleshFightStart) {
     }
 }
 ZVS_FUNCTION_OF(LevelTest, FleshDeathActivate) { self.Call(v<"SubDie">); }
-// The dying enemy brings in a flesh enemy (even hp 10 to 20, attack 2, 4 or 6) and draws a card.
-ZVS_FUNCTION_OF(LevelTest, FleshDeath) {
-    const Value hp = Call(fn<"irandom_range">, 5, 10) * 2;
-    const Value atTime = Call(fn<"random_range">, 1.5, 2.5);
-    const Value attack = Call(fn<"irandom_range">, 1, 3) * 2;
-    const Value owner = self[v<"Owner">];
-    const Value flesh = New(script<"EnemyFlesh">, Struct({{v<"hp">, hp}, {v<"at_time">, atTime}, {v<"attack">, attack}}));
-    owner[v<"Spell">][v<"Summon">].Call(v<"Play">, flesh);
-    owner[v<"Spell">][v<"Draw">].Call(v<"Play">);
-}
+// The dying enemy brings in a flesh enemy and draws a card.
+ZVS_FUNCTION_OF(LevelTest, FleshDeath) { path_gifts::FleshFromTheFallen(*this, self[v<"Owner">]); }
 
 // ChangePathFunc(path) on reaching the second floor: the floor's boss stage emptied, then the
 // path's hand put in it; any other path leaves it empty, any other floor changes nothing.
 ZVS_FUNCTION_OF(LevelTest, TakePath) {
     using namespace test_level_path_cpp;
     const Value path = Arg(0);
-    const Value floor = self[v<"Floor">];
-    if (!(floor == 1)) return;
-    const Value stages = Value(self[v<"ArrayEvents">])[floor.AsInt32()];
-    const Value boss = stages.Call(v<"Find">, stages.Call(v<"Length">) - 1);
-    boss[v<"Enemies">].Call(v<"Clear">);
+    if (!(Value(self[v<"Floor">]) == 1)) return;
+    const Value boss = path_gifts::EmptiedBossStage(*this);
     if (path == 1) {
         boss[v<"Enemies">].Call(v<"Add">, New(script<"EnemyGiantHandGun">));
-        // Two draws from the run's artifacts (the same one may come twice); an empty pool gives none.
-        for (int32_t i = 0; i < kArtifactsGiven; ++i) {
-            const Value entry = Value(Global()[v<"StaffControl">][v<"Artifacts">]).Call(v<"FindRandom">);
-            if (entry.IsStruct()) Call(script<"CreateArtifact">, entry).Call(v<"Equip">);
-        }
+        path_gifts::EquipRunArtifacts(*this, kArtifactsGiven);
         // The floor's fights stay as they were dealt: this level keeps no alternative pool to
         // refill them from.
     } else if (path == 2) {
