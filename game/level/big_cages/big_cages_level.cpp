@@ -3,10 +3,9 @@
 // and the meat slime at its end; on reaching the second and the third floor the player picks a
 // path (big_cages_path.cpp), which also decides the slime's form. The room is drawn with an
 // overlay over the wall, whose row moves slower than the rest.
-#include <cstdlib>
-#include <initializer_list>
 
 #include "game/level/encounter_pools.h"
+#include "game/level/room_columns.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -23,9 +22,6 @@ ZVS_DECLARE_METHOD(LevelTemplate, SetNeutral);
 namespace big_cages_level_cpp {
 constexpr int32_t kNeutral = 1;
 constexpr int32_t kNeutralFirst = 1, kNeutralLast = 3;
-constexpr int32_t kTiledBackdrop = 989;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kColumnsAhead = 10;
 // The wall row follows the view at this part of its motion: it seems further away.
 constexpr double kWallDepth = 0.8;
 // The overlay over the wall, by DrawFloor (the last one kept past the third floor).
@@ -96,25 +92,9 @@ ZVS_METHOD(LevelBigCages, ChangePathFunc) { Call(m::LevelBigCages::TakePath, Arg
 // the floor strip and the bottom strip, each column one frame; last the doors.
 ZVS_METHOD(LevelBigCages, Draw) {
     using namespace big_cages_level_cpp;
-    self.Call(v<"SetDrawStat">);
-    Call(fn<"draw_sprite_tiled_ext">, kTiledBackdrop, 1, 0, 0, 1, 1, kWhite, 1);
-    const Value w = Call(fn<"min">, self[v<"wall_width">], self[v<"floor_width">], self[v<"bottom_width">]);
-    const Value frames = self[v<"random_index">];
     const int32_t drawFloor = Value(self[v<"DrawFloor">]).AsInt32();
     const int32_t overlay = kWallOverlay[drawFloor < 0 ? 0 : (drawFloor < kOverlays ? drawFloor : kOverlays - 1)];
-    for (int32_t i = -2; Value(i) < Value(kColumnsAhead) - Value(self[v<"draw_x">]) / w; ++i) {
-        const Value frame = frames[std::abs(i) % frames.Length()];
-        const Value x = self[v<"draw_x">];
-        Value y = self[v<"draw_y">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_wall">], frame, x * kWallDepth + Value(self[v<"wall_width">]) * i, y);
-        Call(fn<"draw_sprite">, overlay, frame, x + Value(self[v<"wall_width">]) * i, y);
-        y += self[v<"wall_height">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_floor">], frame, x + Value(self[v<"floor_width">]) * i, y);
-        y += self[v<"floor_height">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_bottom">], frame, x + Value(self[v<"bottom_width">]) * i, y);
-    }
-    for (const VarName* door : std::initializer_list<const VarName*>{&v<"cur_spr_front_door">, &v<"cur_spr_back_door">, &v<"cur_spr_door">})
-        Call(fn<"draw_sprite">, self[*door], 0, self[v<"draw_x">], self[v<"draw_y">]);
+    room_columns::DrawOverlaidColumns(*this, kWallDepth, overlay, -1);
 }
 
 }  // namespace level

@@ -3,10 +3,8 @@
 // of the run's pool at once; the eyes path gives the hand its eyes and, for the rest of the run,
 // lets every fighter that dies in battle (a flesh excepted) leave a flesh on its side and draw
 // the player a card.
-#include <cstdlib>
-#include <initializer_list>
-
 #include "game/level/path_gifts.h"
+#include "game/level/room_columns.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -19,10 +17,7 @@ namespace bridge_path_cpp {
 constexpr int32_t kFight = 0;
 constexpr int32_t kGun = 1, kEyes = 2;
 constexpr int32_t kArtifactsGiven = 2;
-constexpr int32_t kTiledBackdrop = 989;
 constexpr int32_t kWallOverlay = 711;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kColumnsAhead = 10;
 // The wall row follows the view at half its motion: it seems further away.
 constexpr double kWallDepth = 0.5;
 }  // namespace bridge_path_cpp
@@ -71,24 +66,7 @@ ZVS_FUNCTION_OF(LevelBridge, TakePath) {
 // sequence; last the doors.
 ZVS_FUNCTION_OF(LevelBridge, DrawRoom) {
     using namespace bridge_path_cpp;
-    self.Call(v<"SetDrawStat">);
-    Call(fn<"draw_sprite_tiled_ext">, kTiledBackdrop, 1, 0, 0, 1, 1, kWhite, 1);
-    const Value w = Call(fn<"min">, self[v<"wall_width">], self[v<"floor_width">], self[v<"bottom_width">]);
-    const Value frames = self[v<"random_index">];
-    for (int32_t i = -2; Value(i) < Value(kColumnsAhead) + (-Value(self[v<"draw_x">])) / w; ++i) {
-        // The runtime's own remainder: an empty sequence is a script error, not a crash.
-        const Value frame = frames[(Value(std::abs(i)) % frames.Length()).AsInt32()];
-        const Value x = self[v<"draw_x">];
-        Value y = self[v<"draw_y">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_wall">], frame, x * kWallDepth + Value(self[v<"wall_width">]) * i, y);
-        Call(fn<"draw_sprite">, kWallOverlay, 0, x + Value(self[v<"wall_width">]) * i, y);
-        y += self[v<"wall_height">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_floor">], frame, x + Value(self[v<"floor_width">]) * i, y);
-        y += self[v<"floor_height">];
-        Call(fn<"draw_sprite">, self[v<"cur_spr_bottom">], frame, x + Value(self[v<"bottom_width">]) * i, y);
-    }
-    for (const VarName* door : std::initializer_list<const VarName*>{&v<"cur_spr_front_door">, &v<"cur_spr_back_door">, &v<"cur_spr_door">})
-        Call(fn<"draw_sprite">, self[*door], 0, self[v<"draw_x">], self[v<"draw_y">]);
+    room_columns::DrawOverlaidColumns(*this, kWallDepth, kWallOverlay, 0);
 }
 
 }  // namespace level
