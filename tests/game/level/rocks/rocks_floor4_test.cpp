@@ -79,7 +79,9 @@ TEST_F(RocksFourthFloor, HeldEnemiesAreTheirOwnAndOutsideTheirGroups) {
             for (Value member : group.Elements()) EXPECT_FALSE(member == summon);
             all.insert(summon.Object().ptr);
             ++count;
-            if (made == "EnemySummonerBox") EXPECT_EQ(Text(summon[v<"Side">]), "Good");
+            if (made == "EnemySummonerBox") {
+                EXPECT_EQ(Text(summon[v<"Side">]), "Good");
+            }
         }
     }
     EXPECT_EQ(all.size(), size_t(count));
@@ -99,8 +101,12 @@ TEST_F(RocksFourthFloor, TheBossGiftsHoldEachOfTheSevenBosses) {
             const Value boss = gift[v<"Summon">];
             const std::string made = ConstructorOf(boss);
             ++picked[made];
-            if (made == "EnemySlimeX64") EXPECT_TRUE(RocksFits(boss, "EnemySlimeX64 phase=0"));
-            if (made == "EnemyGhost") EXPECT_TRUE(RocksFits(boss, "EnemyGhost hp=60 at_time=2~3 attack=2..4 time_reborn=180"));
+            if (made == "EnemySlimeX64") {
+                EXPECT_TRUE(RocksFits(boss, "EnemySlimeX64 phase=0"));
+            }
+            if (made == "EnemyGhost") {
+                EXPECT_TRUE(RocksFits(boss, "EnemyGhost hp=60 at_time=2~3 attack=2..4 time_reborn=180"));
+            }
         }
     }
     ASSERT_EQ(picked.size(), 7u);

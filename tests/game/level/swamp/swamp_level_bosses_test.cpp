@@ -53,8 +53,9 @@ TEST_F(SwampBosses, TheFirstFloorsFaceTheirGroupsAndOtherFloorsNone) {
             got += std::string(got.empty() ? "" : ", ") + Text(fighter[v<"Name">]) + " " + Text(StatOf(fighter, v<"Hp">).Call(v<"Get">)) + " " +
                    Text(StatOf(fighter, v<"AttackTime">).Call(v<"Get">));
         EXPECT_EQ(got, c.fighters);
-        if (bosses.Call(v<"Length">) > 0)
+        if (bosses.Call(v<"Length">) > 0) {
             EXPECT_FALSE(bosses.Call(v<"Find">, 0) == Value(level.Get().Call(v<"SetBoss">, c.floor)).Call(v<"Find">, 0));
+        }
     }
 }
 
