@@ -77,63 +77,6 @@ protected:
         if (HasFatalFailure()) return;
         Choose("Bridge");
     }
-    // The enemy's value of a parameter member, where its constructor keeps it.
-    double BridgeMember(const Value& enemy, const std::string& member) {
-        auto stat = [&](const VarName& name) { return Value(Value(enemy[v<"Stat">])[name]).Call(v<"Get">).AsReal(); };
-        const std::string made = ConstructorOf(enemy);
-        if (member == "hp") return stat(v<"Hp">);
-        if (member == "at_time") return stat(v<"AttackTime">);
-        if (member == "attack") return stat(v<"Attack">);
-        if (member == "lvl") return Value(enemy[v<"FleshLvl">]).AsReal();
-        if (member == "poison") return Value(enemy[v<"Poison">]).AsReal();
-        if (member == "spd_coef") return Value(enemy[v<"SpdCoef">]).AsReal();
-        if (member == "spd_up") return (made == "EnemyDarkness4" ? Value(enemy[v<"AttackSpeedUp">]) : Value(enemy[v<"SpeedUp">])).AsReal();
-        ADD_FAILURE() << "no reader for member " << member;
-        return NAN;
-    }
-    static bool Fits(double value, const std::string& spec) {
-        const size_t real = spec.find('~'), whole = spec.find("..");
-        if (real != std::string::npos)
-            return value >= std::atof(spec.substr(0, real).c_str()) && value < std::atof(spec.substr(real + 1).c_str());
-        if (whole != std::string::npos)
-            return value == std::floor(value) && value >= std::atof(spec.substr(0, whole).c_str()) &&
-                   value <= std::atof(spec.substr(whole + 2).c_str());
-        return std::fabs(value - std::atof(spec.c_str())) < 1e-9;
-    }
-    bool EnemyFits(const Value& enemy, const char* written) {
-        std::istringstream words(written);
-        std::string constructor, pair;
-        words >> constructor;
-        if (!enemy.IsStruct() || enemy.Kind() == VALUE_ARRAY || ConstructorOf(enemy) != constructor) return false;
-        while (words >> pair) {
-            const size_t eq = pair.find('=');
-            if (!Fits(BridgeMember(enemy, pair.substr(0, eq)), pair.substr(eq + 1))) return false;
-        }
-        return true;
-    }
-    // One row: a group is an array of its enemies in order; one enemy alone is the enemy itself,
-    // unless every encounter of the pool is a group.
-    bool EncounterFits(const Value& encounter, const PoolLevel::Encounter& row, bool allGroups) {
-        if (row.size() == 1 && !allGroups) return encounter.Kind() != VALUE_ARRAY && EnemyFits(encounter, row[0]);
-        if (encounter.Kind() != VALUE_ARRAY || encounter.Length() != int32_t(row.size())) return false;
-        for (size_t i = 0; i < row.size(); ++i)
-            if (!EnemyFits(encounter[int32_t(i)], row[i])) return false;
-        return true;
-    }
-    // "" when every encounter matches one row and every row one encounter; else what is left over.
-    std::string BridgeMismatch(const std::vector<Value>& encounters, const PoolLevel::Table& table, bool allGroups = false) {
-        std::vector<bool> used(encounters.size(), false);
-        std::string out;
-        for (const PoolLevel::Encounter& row : table) {
-            bool found = false;
-            for (size_t i = 0; i < encounters.size() && !found; ++i)
-                if (!used[i] && EncounterFits(encounters[i], row, allGroups)) used[i] = found = true;
-            if (!found) out += "no encounter for [" + std::string(row[0]) + "...] ";
-        }
-        for (size_t i = 0; i < encounters.size(); ++i)
-            if (!used[i]) out += "left over: " + Constructors(encounters[i]) + " ";
-        return out;
-    }
     Value Alternative() { return Level()[v<"enemies_alt1">]; }
     struct Drawing {
         int sprite, frame;
@@ -240,20 +183,20 @@ TEST_F(BridgeLevel, TheStagesDealEachFloorsPoolWithoutRepeatsAndItsEventsAndBoss
             std::vector<Value> fought = Fought(f);
             ASSERT_EQ(fought.size(), 8u);
             if (f == 0) {
-                EXPECT_EQ(BridgeMismatch({fought[0]}, kOpening), "");
+                EXPECT_EQ(Mismatch({fought[0]}, kOpening), "");
                 fought.erase(fought.begin());
             }
             std::vector<Value> pool = Entries(Pool(f));
             EXPECT_EQ(pool.size(), left[f]);
             pool.insert(pool.end(), fought.begin(), fought.end());
-            EXPECT_EQ(BridgeMismatch(pool, *tables[f]), "");
+            EXPECT_EQ(Mismatch(pool, *tables[f]), "");
             const Value row = Value(Level()[v<"StageTypes">])[f];
             for (int32_t s = 0; s < 9; ++s) {
                 if (Value(row[s]) == 1) { EXPECT_EQ(rows[f].count(Value(Stage(f, s)[v<"Neutral">][v<"Id">]).AsInt32()), 1u); }
             }
             EXPECT_EQ(Constructors(Stage(f, 9)[v<"Enemies">]), "EnemyGiantHand");
         }
-        EXPECT_EQ(BridgeMismatch(Entries(Alternative()), kGunPath, true), "");
+        EXPECT_EQ(Mismatch(Entries(Alternative()), kGunPath, true), "");
     }
 }
 
@@ -276,10 +219,10 @@ TEST_F(BridgeLevel, CreateBuildsTheFourPoolsAnewInShuffledOrders) {
         }
         alternativeOrders.insert(alternativeOrder);
         ASSERT_EQ(Value(level[v<"enemies_array">]).Length(), 2);
-        EXPECT_EQ(BridgeMismatch(Entries(Opening()), kOpening), "");
-        EXPECT_EQ(BridgeMismatch(Entries(Pool(0)), kFirstFloor), "") << "first floor";
-        EXPECT_EQ(BridgeMismatch(Entries(Pool(1)), kSecondFloor), "") << "second floor";
-        EXPECT_EQ(BridgeMismatch(Entries(Alternative()), kGunPath, true), "") << "gun path";
+        EXPECT_EQ(Mismatch(Entries(Opening()), kOpening), "");
+        EXPECT_EQ(Mismatch(Entries(Pool(0)), kFirstFloor), "") << "first floor";
+        EXPECT_EQ(Mismatch(Entries(Pool(1)), kSecondFloor), "") << "second floor";
+        EXPECT_EQ(Mismatch(Entries(Alternative()), kGunPath, true), "") << "gun path";
         for (Value group : Pool(0).Elements()) {
             if (group.Kind() != VALUE_ARRAY || Constructors(group) != "EnemyFlesh EnemyFlesh EnemyFlesh") continue;
             std::set<std::string> drawn;

@@ -12,14 +12,20 @@ using namespace zvs;
 
 namespace {
 
-// The enemy's value of a parameter member, as its constructor stored it.
-double Member(const Value& enemy, const std::string& member) {
+// The enemy's value of a parameter member, as its constructor (made) stored it.
+double Member(const Value& enemy, const std::string& made, const std::string& member) {
     auto stat = [&](const VarName& name) { return Value(Value(enemy[v<"Stat">])[name]).Call(v<"Get">).AsReal(); };
     if (member == "hp") return stat(v<"Hp">);
     if (member == "at_time") return stat(v<"AttackTime">);
     if (member == "attack") return stat(v<"Attack">);
-    if (member == "lvl") return Value(enemy[v<"SummonLvl">]).AsReal();
-    if (member == "spd_up") return Value(enemy[v<"SpeedUp">]).AsReal();
+    // The bridge's flesh growers keep their level apart from the summoners'.
+    if (member == "lvl") {
+        const bool grower = made == "EnemyJucier" || made.rfind("EnemyTentacleThing", 0) == 0;
+        return (grower ? Value(enemy[v<"FleshLvl">]) : Value(enemy[v<"SummonLvl">])).AsReal();
+    }
+    if (member == "spd_up") return (made == "EnemyDarkness4" ? Value(enemy[v<"AttackSpeedUp">]) : Value(enemy[v<"SpeedUp">])).AsReal();
+    if (member == "poison") return Value(enemy[v<"Poison">]).AsReal();
+    if (member == "spd_coef") return Value(enemy[v<"SpdCoef">]).AsReal();
     if (member == "time") return Value(enemy[v<"Time">]).AsReal();
     if (member == "heal") return Value(enemy[v<"Heal">]).AsReal();
     if (member == "armor") return Value(enemy[v<"BouncingArmor">]).AsReal();
@@ -34,17 +40,17 @@ double Member(const Value& enemy, const std::string& member) {
     return NAN;
 }
 
-bool Fits(double value, const std::string& spec) {
-    const size_t real = spec.find('~'), whole = spec.find("..");
+bool Fits(double value, const std::string& range) {
+    const size_t real = range.find('~'), whole = range.find("..");
     if (real != std::string::npos) {
-        const double lo = std::atof(spec.substr(0, real).c_str()), hi = std::atof(spec.substr(real + 1).c_str());
+        const double lo = std::atof(range.substr(0, real).c_str()), hi = std::atof(range.substr(real + 1).c_str());
         return value >= lo && value < hi;
     }
     if (whole != std::string::npos) {
-        const double lo = std::atof(spec.substr(0, whole).c_str()), hi = std::atof(spec.substr(whole + 2).c_str());
+        const double lo = std::atof(range.substr(0, whole).c_str()), hi = std::atof(range.substr(whole + 2).c_str());
         return value == std::floor(value) && value >= lo && value <= hi;
     }
-    return std::fabs(value - std::atof(spec.c_str())) < 1e-9;
+    return std::fabs(value - std::atof(range.c_str())) < 1e-9;
 }
 
 bool EnemyFits(const Value& enemy, const std::string& made, const char* written) {
@@ -54,14 +60,16 @@ bool EnemyFits(const Value& enemy, const std::string& made, const char* written)
     if (!enemy.IsStruct() || made != constructor) return false;
     while (words >> pair) {
         const size_t eq = pair.find('=');
-        if (!Fits(Member(enemy, pair.substr(0, eq)), pair.substr(eq + 1))) return false;
+        if (!Fits(Member(enemy, made, pair.substr(0, eq)), pair.substr(eq + 1))) return false;
     }
     return true;
 }
 
+// One row: a group is an array of its enemies in order; one enemy alone is the enemy itself,
+// unless the pool keeps every encounter as a group.
 template <class Name>
-bool EncounterFits(const Value& encounter, const std::vector<const char*>& row, Name name) {
-    if (row.size() == 1) return encounter.Kind() != VALUE_ARRAY && EnemyFits(encounter, name(encounter), row[0]);
+bool EncounterFits(const Value& encounter, const std::vector<const char*>& row, Name name, bool allGroups = false) {
+    if (row.size() == 1 && !allGroups) return encounter.Kind() != VALUE_ARRAY && EnemyFits(encounter, name(encounter), row[0]);
     if (encounter.Kind() != VALUE_ARRAY || encounter.Length() != int32_t(row.size())) return false;
     for (size_t i = 0; i < row.size(); ++i)
         if (!EnemyFits(encounter[int32_t(i)], name(encounter[int32_t(i)]), row[i])) return false;
@@ -200,13 +208,13 @@ void PoolLevel::ExpectWalk() {
     EXPECT_TRUE(Builder().Call(v<"CheckEnd">).AsBool());
 }
 
-std::string PoolLevel::Mismatch(const std::vector<Value>& encounters, const Table& table) {
+std::string PoolLevel::Mismatch(const std::vector<Value>& encounters, const Table& table, bool allGroups) {
     std::vector<bool> used(encounters.size(), false);
     std::string out;
     for (const Encounter& row : table) {
         bool found = false;
         for (size_t i = 0; i < encounters.size() && !found; ++i)
-            if (!used[i] && EncounterFits(encounters[i], row, [&](const Value& e) { return ConstructorOf(e); })) used[i] = found = true;
+            if (!used[i] && EncounterFits(encounters[i], row, [&](const Value& e) { return ConstructorOf(e); }, allGroups)) used[i] = found = true;
         if (!found) {
             out += "no encounter for [";
             for (const char* enemy : row) out += std::string(enemy) + ";";

@@ -46,8 +46,8 @@ protected:
     // it; the constructors of its new order, "; " between.
     std::string CreatedAgain(uint32_t seed, int32_t watchedFloor);
     // "" when every encounter matches one row of the table and every row one encounter; else what
-    // is left over on either side.
-    std::string Mismatch(const std::vector<zvs::Value>& encounters, const Table& table);
+    // is left over on either side. allGroups: the pool keeps one enemy alone as a group of one.
+    std::string Mismatch(const std::vector<zvs::Value>& encounters, const Table& table, bool allGroups = false);
     static std::vector<zvs::Value> Entries(const zvs::Value& array);
     // The constructors of an encounter (a pool entry, or a List of fighters), " " between.
     std::string Constructors(const zvs::Value& encounter);
