@@ -1,5 +1,7 @@
 #include "tests/game/level/level_world.h"
 
+#include <cstdio>
+
 namespace level_world {
 
 using namespace zvs;
@@ -113,6 +115,15 @@ std::string LevelWorld::Numbers(const Value& array) {
     std::string text;
     for (Value n : array.Elements()) text += (text.empty() ? "" : " ") + std::to_string(n.AsInt32());
     return text;
+}
+
+std::vector<LevelWorld::Drawing> LevelWorld::Draws(const std::string& drawn) {
+    std::vector<Drawing> out;
+    for (size_t at = drawn.find("sprite "); at != std::string::npos; at = drawn.find("sprite ", at + 1)) {
+        Drawing d{};
+        if (std::sscanf(drawn.c_str() + at, "sprite %d %d %lf %lf;", &d.sprite, &d.frame, &d.x, &d.y) == 4) out.push_back(d);
+    }
+    return out;
 }
 
 }  // namespace game_test

@@ -8,6 +8,9 @@
 // The neutral stages hold NoEvent's page, or the page in the global test_neutral when set.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "tests/game/fighter/fight_world.h"
 
 namespace game_test {
@@ -23,6 +26,12 @@ protected:
     static std::string Names(const zvs::Value& fighters);
     // The numbers of an array, " " between.
     static std::string Numbers(const zvs::Value& array);
+    // The sprites a recording of drawing calls holds ("sprite <index> <frame> <x> <y>;"), in order.
+    struct Drawing {
+        int sprite, frame;
+        double x, y;
+    };
+    static std::vector<Drawing> Draws(const std::string& drawn);
 };
 
 }  // namespace game_test

@@ -39,18 +39,6 @@ protected:
     }
     Value Pool(const Value& level, int32_t floor) { return Value(level[v<"enemies_array">])[floor]; }
     using DealWorld::Pool;
-    struct Drawing {
-        int sprite, frame;
-        double x, y;
-    };
-    static std::vector<Drawing> Draws(const std::string& drawn) {
-        std::vector<Drawing> out;
-        for (size_t at = drawn.find("sprite "); at != std::string::npos; at = drawn.find("sprite ", at + 1)) {
-            Drawing d{};
-            if (std::sscanf(drawn.c_str() + at, "sprite %d %d %lf %lf;", &d.sprite, &d.frame, &d.x, &d.y) == 4) out.push_back(d);
-        }
-        return out;
-    }
 };
 
 // Three floors of 5, 6 and 6 stages: a fight first, one neutral stage at the second, third or

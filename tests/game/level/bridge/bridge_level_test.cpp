@@ -78,18 +78,6 @@ protected:
         Choose("Bridge");
     }
     Value Alternative() { return Level()[v<"enemies_alt1">]; }
-    struct Drawing {
-        int sprite, frame;
-        double x, y;
-    };
-    static std::vector<Drawing> Draws(const std::string& drawn) {
-        std::vector<Drawing> out;
-        for (size_t at = drawn.find("sprite "); at != std::string::npos; at = drawn.find("sprite ", at + 1)) {
-            Drawing d{};
-            if (std::sscanf(drawn.c_str() + at, "sprite %d %d %lf %lf;", &d.sprite, &d.frame, &d.x, &d.y) == 4) out.push_back(d);
-        }
-        return out;
-    }
 };
 
 // Two floors of ten: the boss last, one neutral stage at the fourth, fifth or sixth stage (each

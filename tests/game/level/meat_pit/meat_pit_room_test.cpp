@@ -24,21 +24,7 @@ void Width(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) 
 void Height(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitReal(g_width); }
 void Tiled(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.InitUndefined(); }
 
-class MeatPitRoom : public MeatPitWorld {
-protected:
-    struct Drawing {
-        int sprite, frame;
-        double x, y;
-    };
-    static std::vector<Drawing> Draws(const std::string& drawn) {
-        std::vector<Drawing> out;
-        for (size_t at = drawn.find("sprite "); at != std::string::npos; at = drawn.find("sprite ", at + 1)) {
-            Drawing d{};
-            if (std::sscanf(drawn.c_str() + at, "sprite %d %d %lf %lf;", &d.sprite, &d.frame, &d.x, &d.y) == 4) out.push_back(d);
-        }
-        return out;
-    }
-};
+class MeatPitRoom : public MeatPitWorld {};
 
 TEST_F(MeatPitRoom, TheWallMovesSlowerBehindTheDecorationsAndStrips) {
     Function_Replace("sprite_get_width", Width);
