@@ -40,18 +40,6 @@ double Member(const Value& enemy, const std::string& made, const std::string& me
     return NAN;
 }
 
-bool Fits(double value, const std::string& range) {
-    const size_t real = range.find('~'), whole = range.find("..");
-    if (real != std::string::npos) {
-        const double lo = std::atof(range.substr(0, real).c_str()), hi = std::atof(range.substr(real + 1).c_str());
-        return value >= lo && value < hi;
-    }
-    if (whole != std::string::npos) {
-        const double lo = std::atof(range.substr(0, whole).c_str()), hi = std::atof(range.substr(whole + 2).c_str());
-        return value == std::floor(value) && value >= lo && value <= hi;
-    }
-    return std::fabs(value - std::atof(range.c_str())) < 1e-9;
-}
 
 bool EnemyFits(const Value& enemy, const std::string& made, const char* written) {
     std::istringstream words(written);
@@ -60,7 +48,7 @@ bool EnemyFits(const Value& enemy, const std::string& made, const char* written)
     if (!enemy.IsStruct() || made != constructor) return false;
     while (words >> pair) {
         const size_t eq = pair.find('=');
-        if (!Fits(Member(enemy, made, pair.substr(0, eq)), pair.substr(eq + 1))) return false;
+        if (!FitsRange(Member(enemy, made, pair.substr(0, eq)), pair.substr(eq + 1))) return false;
     }
     return true;
 }
@@ -77,6 +65,19 @@ bool EncounterFits(const Value& encounter, const std::vector<const char*>& row, 
 }
 
 }  // namespace
+
+bool FitsRange(double value, const std::string& range) {
+    const size_t real = range.find('~'), whole = range.find("..");
+    if (real != std::string::npos) {
+        const double lo = std::atof(range.substr(0, real).c_str()), hi = std::atof(range.substr(real + 1).c_str());
+        return value >= lo && value < hi;
+    }
+    if (whole != std::string::npos) {
+        const double lo = std::atof(range.substr(0, whole).c_str()), hi = std::atof(range.substr(whole + 2).c_str());
+        return value == std::floor(value) && value >= lo && value <= hi;
+    }
+    return std::fabs(value - std::atof(range.c_str())) < 1e-9;
+}
 
 void PoolLevel::Choose(const char* entryName) {
     // The level catalogue counts the heroes it is made with.

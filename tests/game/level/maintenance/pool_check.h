@@ -13,6 +13,10 @@
 
 namespace game_test {
 
+// A value against a written one: a constant ("10"), a real drawn in [a, b) ("1.5~2.5") or an
+// integer drawn from a to b ("1..3").
+bool FitsRange(double value, const std::string& range);
+
 class PoolLevel : public LevelWorld {
 public:
     using Encounter = std::vector<const char*>;

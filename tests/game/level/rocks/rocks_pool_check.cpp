@@ -16,16 +16,7 @@ const std::set<std::string> kGiftBosses = {"EnemyBoxMimic", "EnemySacrifice", "E
 
 bool ValueFits(double value, const std::string& wanted) {
     if (wanted == "true" || wanted == "false") return value == (wanted == "true" ? 1 : 0);
-    const size_t real = wanted.find('~'), whole = wanted.find("..");
-    if (real != std::string::npos) {
-        const double lo = std::atof(wanted.substr(0, real).c_str()), hi = std::atof(wanted.substr(real + 1).c_str());
-        return value >= lo && value < hi;
-    }
-    if (whole != std::string::npos) {
-        const double lo = std::atof(wanted.substr(0, whole).c_str()), hi = std::atof(wanted.substr(whole + 2).c_str());
-        return value == std::floor(value) && value >= lo && value <= hi;
-    }
-    return std::fabs(value - std::atof(wanted.c_str())) < 1e-9;
+    return FitsRange(value, wanted);
 }
 
 // The words of a written enemy: its constructor, then its key=value pairs; the pairs of a held

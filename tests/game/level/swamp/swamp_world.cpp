@@ -98,13 +98,7 @@ const char* MemberOf(const std::string& key) {
 
 bool Fits(const Value& value, const std::string& pattern) {
     if (!value.IsNumber()) return value.IsString() && pattern == value.Chars();
-    const double x = value.AsReal();
-    const size_t real = pattern.find('~'), whole = pattern.find("..");
-    if (real != std::string::npos)
-        return x >= std::atof(pattern.substr(0, real).c_str()) && x < std::atof(pattern.substr(real + 1).c_str());
-    if (whole != std::string::npos)
-        return x == std::floor(x) && x >= std::atof(pattern.substr(0, whole).c_str()) && x <= std::atof(pattern.substr(whole + 2).c_str());
-    return std::fabs(x - std::atof(pattern.c_str())) < 1e-9;
+    return FitsRange(value.AsReal(), pattern);
 }
 
 }  // namespace
