@@ -233,7 +233,7 @@ QZObjectBase* VM_NewLocals(int32_t slotCount) {
 void VM_ReleaseLocals(QZObjectBase* locals, bool free) {
     if (!locals) return;
     ObjectContainer_Remove(locals);
-    if (free) QZObjectBase::FreeNow(locals, false);
+    if (free) QZObjectBase::FreeNow(locals, true);
 }
 
 namespace vm_exec_cpp {

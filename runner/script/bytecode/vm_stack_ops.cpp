@@ -737,9 +737,19 @@ uint8_t* DoPopLocal(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* 
     if (ctx->locals && index == ARRAY_NO_INDEX) {
         // A number over a number (the common write of a loop): nothing to count, release or
         // report to the collector, so the cell takes the value as it is.
-        RValue* cell = CachedCell(ctx, ctx->locals, int32_t(ref & VREF_ID_MASK));
+        QZObjectBase* locals = ctx->locals;
+        const int32_t id = int32_t(ref & VREF_ID_MASK);
+        RValue* cell = CachedCell(ctx, locals, id);
         if (cell && Plain(*cell) && Plain(*value)) {
             *cell = *value;
+            return sp + 16;
+        }
+        // The first write of a number (a call's locals start empty): a new own cell takes it as it
+        // is. Without a prototype no accessor can take the write; a locals object is no instance,
+        // so no built-in variable or managed-object rule applies while no managed objects exist.
+        if (!cell && Plain(*value) && !locals->prototype && !locals->slots && !locals->IsInstance() &&
+            !g_ManagedObjectLock.managedObjectsExist) {
+            *locals->AddVariable(id) = *value;
             return sp + 16;
         }
     }

@@ -769,3 +769,116 @@ loop:
 }
 
 }  // namespace bytecode_test
+
+namespace bytecode_test {
+
+// A closure of the call that runs it: a method whose outer locals are the running call's own.
+BUILTIN(SpeedLocalsCapture) {
+    auto* method = new CScriptRef();
+    method->script = Script_Get(ScriptId("SpeedLocalsFresh") - 100000);
+    method->capturedLocals.InitObject(g_VMCurrent->locals);
+    GC_WriteBarrier(method, g_VMCurrent->locals);
+    result.InitObject(method);
+}
+
+// A call's locals object freed on its return is made again for later calls: none of them may
+// find what an earlier call left in its locals, however that call ended, and locals that a closure
+// keeps stay its own.
+TEST_F(Calls, EveryCallStartsWithItsOwnLocals) {
+    Function_Add("speedlocals_capture", SpeedLocalsCapture, 0, false);
+    Load({{"SpeedLocalsWriter", "push.d 99\nconv.d.v\npop.v.v local.$t\npushloc local.$t\nret.v", 0},
+          {"SpeedLocalsFresh", "pushloc local.$t\nret.v", 0},
+          {"SpeedLocalsKeeper",
+           "push.s \"kept\"\nconv.s.v\npop.v.v local.$t\ncall.i $speedlocals_capture 0\npop.v.v global.$closure\n"
+           "push.d 1\nconv.d.v\nret.v", 0},
+          {"SpeedLocalsThrower",
+           "push.s \"inner\"\nconv.s.v\npop.v.v local.$t\npush.s \"boom\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0},
+          {"SpeedLocalsMiddle", "push.d 5\nconv.d.v\npop.v.v local.$t\ncall.i $SpeedLocalsThrower 0\nret.v", 0},
+          // Countdown(n) = n + Countdown(n - 1), down to 0, n kept in a local across the call.
+          {"SpeedLocalsCountdown", R"(
+    push.v outer.0
+    pop.v.v local.$t
+    pushloc local.$t
+    push.d 0
+    conv.d.v
+    set.v.v v=2
+    bf recurse
+    push.d 0
+    conv.d.v
+    ret.v
+recurse:
+    pushloc local.$t
+    push.d 1
+    conv.d.v
+    sub.v.v
+    call.i $SpeedLocalsCountdown 1
+    pushloc local.$t
+    add.v.v
+    ret.v
+)", 1}});
+    Script_Get(ScriptId("SpeedLocalsKeeper") - 100000)->code->codeFlags |= 2;
+    const int32_t t = Variable_GetIdForName("t");
+    const std::string notSet = "error: local variable t(" + std::to_string(t) + ") not set before reading it.";
+    const std::string caught = std::string(kTry) + R"(
+    call.i $SpeedLocalsMiddle 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    push.s "no exception"
+    conv.s.v
+    ret.v
+catch:
+    call.i $@@finish_catch@@ 0
+    popz.v
+    call.i $@@try_unhook@@ 0
+    popz.v
+    popz.v
+    pushloc local.$t
+    call.i $SpeedLocalsWriter 0
+    add.v.v
+    ret.v
+)";
+    struct Case { std::string program; std::string expected; };
+    const Case cases[] = {
+        {"call.i $SpeedLocalsWriter 0\npopz.v\ncall.i $SpeedLocalsFresh 0\nret.v", notSet},
+        {"call.i $SpeedLocalsFresh 0\nret.v", notSet},
+        {"push.d 300\nconv.d.v\ncall.i $SpeedLocalsCountdown 1\nret.v", "real 45150"},
+        {"call.i $SpeedLocalsFresh 0\nret.v", notSet},
+        // The caller's local is its own again after the exception left two calls with locals.
+        {"push.d 7\nconv.d.v\npop.v.v local.$t\n" + caught, "real 106"},
+        {"call.i $SpeedLocalsFresh 0\nret.v", notSet},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Answer(c.program), c.expected) << c.program;
+
+    // The closure's locals outlive the call that made them (a method call of code that keeps its
+    // locals), later calls and collections.
+    auto* keeper = new CScriptRef();
+    keeper->script = Script_Get(ScriptId("SpeedLocalsKeeper") - 100000);
+    std::vector<RValue> args(1);
+    args[0].InitObject(keeper);
+    EXPECT_EQ(Run("pushi -1\nconv.i.v\npush.v outer.0\ncall.v 0\nret.v", std::move(args)).result, "real 1");
+    auto kept = [&] {
+        RValue closure;
+        closure.InitUnset();
+        Object_GetVariableValue(GlobalStruct_Get(), Variable_GetIdForName("closure"), ARRAY_NO_INDEX, &closure, false,
+                                false);
+        std::string text = "no closure";
+        if (closure.Kind() == VALUE_OBJECT && closure.obj && closure.obj->IsMethod()) {
+            const RValue& outer = static_cast<CScriptRef*>(closure.obj)->capturedLocals;
+            const RValue* cell = outer.Kind() == VALUE_OBJECT ? outer.obj->FindVariable(t) : nullptr;
+            text = cell ? Describe(*cell) : "no cell";
+        }
+        closure.Free();
+        return text;
+    };
+    EXPECT_EQ(kept(), "string kept");
+    for (int32_t round = 0; round < 3; ++round) {
+        EXPECT_EQ(Answer("call.i $SpeedLocalsWriter 0\npopz.v\npush.d 20\nconv.d.v\ncall.i $SpeedLocalsCountdown 1\n"
+                         "ret.v"),
+                  "real 210");
+        GC_CollectFull();
+        EXPECT_EQ(kept(), "string kept") << round;
+    }
+}
+
+}  // namespace bytecode_test
