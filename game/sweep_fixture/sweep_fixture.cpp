@@ -36,11 +36,12 @@ constexpr int32_t kKnight = 0;
 constexpr double kSpeed = 6;
 constexpr double kFramesPerSecond = 60;
 // How long, in game seconds, each kind of fight lasts before the sweep ends it; an enemy's ends
-// earlier once its skills have shown what they must ("-sweepmarks"), after its first seconds.
+// earlier once its skills have shown what they must ("-sweepmarks"), once it has lasted the least.
 constexpr double kEnemySeconds = 30;
-constexpr double kEnemyLeastSeconds = 3;
+constexpr double kLeastFightSeconds = 3;
 constexpr double kItemSeconds = 3;
-// Summons and pets fight beside the hero this long.
+// Summons and pets fight beside the hero until each has acted (cast a spell, its blow among them),
+// after their first seconds, or this long at most.
 constexpr double kCompanionSeconds = 30;
 constexpr double kOtherSeconds = 1;
 // A fight the sweep ends does not end at once (an enemy may come back): past this, it fails.
@@ -496,6 +497,18 @@ ZVS_FUNCTION_OF(oSweep, QuestCalls) {
     Call(m::oSweep::NextInFight);
 }
 
+// CompanionsDone(): whether the fight of the unit's summons or pets is over: each has acted and
+// they have fought their first seconds, or they have fought the longest a companion fights.
+ZVS_FUNCTION_OF(oSweep, CompanionsDone) {
+    using namespace sweep;
+    const Value fought = Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]);
+    if (fought >= Value(kCompanionSeconds)) return Value(true);
+    if (fought < Value(kLeastFightSeconds)) return Value(false);
+    for (Value unit : Value(self[v<"Unit">]).Elements())
+        if (!Call(script<"SweepFighterActed">, unit[v<"Fighter">]).AsBool()) return Value(false);
+    return Value(true);
+}
+
 // Summons(): the unit's mobs brought into the fight one a frame by the hero's summon, as the cards
 // that summon them do; then the fight runs on a little.
 ZVS_FUNCTION_OF(oSweep, Summons) {
@@ -506,11 +519,13 @@ ZVS_FUNCTION_OF(oSweep, Summons) {
         const Value unit = units[at];
         const Value mob = Call(script<"SweepEnemy">, unit);
         Value(Fight[v<"Hero">][v<"Spell">][v<"Summon">]).Call(v<"Play">, mob);
+        unit[v<"Fighter">] = mob;
+        Call(script<"SweepWatchFighter">, mob);
         self[v<"Plays">] += 1;
         self[v<"FightBegan">] = Call(m::oSweep::Seconds);
         return;
     }
-    if (Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]) >= Value(kCompanionSeconds)) Call(m::oSweep::EndFight);
+    if (Call(m::oSweep::CompanionsDone).AsBool()) Call(m::oSweep::EndFight);
 }
 
 // The pets' cards in the hand played, one a frame.
@@ -596,9 +611,13 @@ ZVS_FUNCTION_OF(oSweep, InFight) {
         }
         self[v<"Step">] = 1;
     }
-    const double length = use == Use::kEnemies ? kEnemySeconds : use == Use::kPets ? kCompanionSeconds : kItemSeconds;
+    if (use == Use::kPets) {
+        if (Call(m::oSweep::CompanionsDone).AsBool()) Call(m::oSweep::EndFight);
+        return;
+    }
+    const double length = use == Use::kEnemies ? kEnemySeconds : kItemSeconds;
     const Value fought = seconds - Value(self[v<"FightBegan">]);
-    const bool shown = use == Use::kEnemies && fought >= Value(kEnemyLeastSeconds) && Call(m::oSweep::SkillsShown).AsBool();
+    const bool shown = use == Use::kEnemies && fought >= Value(kLeastFightSeconds) && Call(m::oSweep::SkillsShown).AsBool();
     if (shown || fought >= Value(length)) Call(m::oSweep::EndFight);
 }
 
@@ -645,7 +664,10 @@ ZVS_FUNCTION_OF(oSweep, Prepare) {
             enemy[v<"SweepSeen">] = true;
             enemies.Call(v<"Add">, enemy);
         } else if (use == Use::kPets) {
-            Call(script<"AddPet">, NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars())));
+            const Value pet = NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars()));
+            Call(script<"AddPet">, pet);
+            unit[v<"Fighter">] = pet;
+            Call(script<"SweepWatchFighter">, pet);
         }
         unit[v<"Items">] = items;
         for (Value item : items.Elements()) item.Call(v<"Equip">);

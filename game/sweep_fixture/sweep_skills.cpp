@@ -197,6 +197,24 @@ bool AtTheEnd(const std::string& handler) {
 
 }  // namespace sweep_skills
 
+// SweepWatchFighter(fighter): its spells' casts and its attack box's strikes counted from now on.
+ZVS_SCRIPT(SweepWatchFighter) { sweep_skills::WatchSpells(*this, Value(Arg(0))); }
+
+// SweepFighterActed(fighter): whether the watched fighter has cast a spell (its blow among them)
+// or struck.
+ZVS_SCRIPT(SweepFighterActed) {
+    const Value fighter = Arg(0);
+    if (!fighter.IsStruct() || !Call(fn<"variable_struct_exists">, fighter, "SweepSpells").AsBool()) return Value(false);
+    if (Value(fighter[v<"AttackBox">][v<"SweepStruck">]) > Value(0)) return Value(true);
+    const Value book = fighter[v<"Spell">];
+    for (Value name : Call(fn<"variable_struct_get_names">, book).Elements()) {
+        const Value spell = Call(fn<"variable_struct_get">, book, name);
+        if (spell.IsStruct() && Call(fn<"variable_struct_exists">, spell, "SweepCast").AsBool() && Value(spell[v<"SweepCast">]) > Value(0))
+            return Value(true);
+    }
+    return Value(false);
+}
+
 // SweepSkillLine(unit, joined): "fired <handler> <times>, ...; cast <spell> <times>, ...; struck
 // <times>; joined <name> <times>, ..." (its attack box's strikes; the fighters that joined the
 // unit's fight, by name); "fired nothing" when no handler of its skills ran.
