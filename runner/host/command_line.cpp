@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers,
+    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers, kWindowPlayback,
 };
 
 struct OptionName {
@@ -63,6 +63,7 @@ constexpr OptionName kOptions[] = {
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1},
     {"-padplayback", Option::kPadPlayback, 1},
+    {"-windowplayback", Option::kWindowPlayback, 1},
     {"-dialoganswers", Option::kDialogAnswers, 1},
     {"-output", Option::kOutput, 1},
     {"-debugoutput", Option::kDebugOutput, 1},
@@ -136,6 +137,7 @@ void Act(Option option, const std::string* args) {
         o.playbackFile = args[0];
         break;
     case Option::kPadPlayback: o.padPlaybackFile = args[0]; break;
+    case Option::kWindowPlayback: o.windowPlaybackFile = args[0]; break;
     case Option::kDialogAnswers: o.dialogAnswersFile = args[0]; break;
     case Option::kOutput:
         o.outputFile = args[0];

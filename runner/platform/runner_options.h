@@ -31,6 +31,7 @@ struct RunnerOptions {
     bool playback = false;         // "-playback"
     std::string recordFile, playbackFile;
     std::string padPlaybackFile;   // "-padplayback": a pad script played on the null pads (tests)
+    std::string windowPlaybackFile;  // "-windowplayback": a window script played on the null window (tests)
     std::string dialogAnswersFile; // "-dialoganswers": every dialog answered from this file (tests)
     std::string minidumpDir;       // "-minidumpdir"; empty: the save-area prefix
     std::string exitGame;          // "-exit": the game file to run after this one

@@ -146,6 +146,7 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
          [&] { return CommandLine_ParameterCount() == 7; }},
         // An option's argument is taken whole, even when it looks like an option.
         {"-exit -trace", [&] { return o.exitGame == "-trace" && !o.trace; }},
+        {"-padplayback p.pad -windowplayback w.txt", [&] { return o.padPlaybackFile == "p.pad" && o.windowPlaybackFile == "w.txt"; }},
     };
     for (const Case& c : cases) {
         Reset();
