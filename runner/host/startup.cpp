@@ -296,6 +296,10 @@ bool RunPass() {
 
     Startup_Step("Runner_ParseCommandLine");
     Runner_ParseCommandLine(g_CommandLine.c_str());
+    if (g_RunnerOptions.help) {
+        CommandLine_PrintHelp(stdout);
+        return false;
+    }
     g_ErrorSettings.headless = g_RunnerOptions.headless;
     g_ErrorSettings.runtimeUp = false;
 

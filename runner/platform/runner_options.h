@@ -55,6 +55,7 @@ struct RunnerOptions {
     bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
+    bool help = false;             // "-help", "--help", "-h": the options are printed and the runner ends
 };
 
 extern RunnerOptions g_RunnerOptions;
