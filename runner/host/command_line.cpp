@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers, kWindowPlayback, kHelp,
+    kSteppedClock, kDrawFrames, kGcSteps, kDebugOverlay, kDialogAnswers, kWindowPlayback, kHelp,
 };
 
 struct OptionName {
@@ -74,6 +74,7 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0, "", "start the game and its first room, then end: no frame runs"},
     {"-framehashes", Option::kFrameHashes, 0, "", "frames go to the recording device; a line \"frame <n> hash <h>\" each"},
     {"-steppedclock", Option::kSteppedClock, 0, "", "the clock moves one frame's time a frame and nothing waits"},
+    {"-drawframes", Option::kDrawFrames, 1, "<frames>", "rasterise only these frames (such as 190-191,553 or 1500-); the others draw nothing"},
     {"-debugoverlay", Option::kDebugOverlay, 0, "", "F12 shows and hides the debug overlay"},
     {"-seamreport", Option::kSeamReport, 0, "", "list the seams still empty after start-up"},
     {"-profiledump", Option::kProfileDump, 2, "<file> <seconds>", "write the frames' call tree to the file every N seconds and at exit"},
@@ -156,6 +157,12 @@ void Act(Option option, const std::string* args) {
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
     case Option::kSteppedClock: o.steppedClock = true; break;
+    case Option::kDrawFrames:
+        o.drawSomeFrames = FrameRanges_Parse(args[0], &o.drawFrames);
+        if (!o.drawSomeFrames)
+            DebugConsole.Output("-drawframes: \"%s\" is not a list of frames (such as 200-260,900,1500-): every frame is drawn\n",
+                                args[0].c_str());
+        break;
     case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;
