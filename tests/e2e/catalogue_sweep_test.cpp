@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <set>
@@ -60,6 +62,14 @@ std::string ErrorLine(const GameRun& run) {
     return message + (where.empty() ? "" : " (in " + where + ")");
 }
 
+// The marks of each enemy's row as a JSON object: {"EnemyKey": "cast:Attack struck", ...}.
+std::string EnemyMarks() {
+    std::string json = "{";
+    for (const enemy_skills::Expected& row : enemy_skills::kExpected)
+        json += std::string(json.size() > 1 ? ", " : "") + "\"" + row.enemy + "\": \"" + row.must + "\"";
+    return json + "}";
+}
+
 // One shard of a family.
 struct Shard {
     Family family;
@@ -82,6 +92,13 @@ protected:
         const std::string recording = harness.Record("none.rec", {});
         std::vector<std::string> extra{"-sweep"};
         extra.insert(extra.end(), options.begin(), options.end());
+        // What each enemy's skills must show (enemy_skills.h), in the save area: its fight ends once
+        // they have, and so lasts no longer than its check needs.
+        if (options.front() == "enemies") {
+            std::filesystem::create_directories(harness.Folder() + "/qazo");
+            std::ofstream(harness.Folder() + "/qazo/sweep_marks.json") << EnemyMarks();
+            extra.insert(extra.end(), {"-sweepmarks", "sweep_marks.json"});
+        }
         return harness.Run(SWEEP_DATA_FILE, recording, extra, kRunSeconds);
     }
 
