@@ -269,10 +269,10 @@ FormAnswer RunModal(Form& f) {
     f.serial = ++g_serial;
     g_modal = &f;
     g_lastFrame = 0;
+    const FormAnswer leaving = f.kind == FormKind::kError ? kAbort : kCancel;
     FormAnswer answer = kOpen;
     while (answer == kOpen) {
         g_DialogFormServices.pump();
-        const FormAnswer leaving = f.kind == FormKind::kError ? kAbort : kCancel;
         if (g_DialogFormServices.quitting && g_DialogFormServices.quitting()) {
             answer = leaving;
             break;
