@@ -136,8 +136,14 @@ protected:
         fs::permissions(folder_ + "/save", fs::perms::owner_all, error);
         ProcessTest::TearDown();
     }
+    // Whether the wrapper works here (it runs what follows it, or ends at once given nothing).
+    static bool Runs(const std::vector<std::string>& args, const std::string& program) {
+        e2e::RunnerProcess probe;
+        return probe.Start(args, program) && probe.Wait(20) == 0;
+    }
     // The command that runs the game with its save area failing that way; empty when this
-    // machine cannot make that failure (no mount namespace for the tmpfs).
+    // machine cannot make that failure (no mount namespace for the tmpfs, or root unable to go
+    // without its capabilities).
     std::vector<std::string> Failing(Failure failure, const std::vector<std::string>& game, std::string* program) {
         const std::string area = folder_ + "/save";
         if (failure == Failure::kReadOnly) {
@@ -150,7 +156,9 @@ protected:
             }
             // Root passes the folder's mode by its capabilities: the game goes without them.
             *program = "/usr/bin/setpriv";
-            std::vector<std::string> args{"--bounding-set=-dac_override,-dac_read_search,-fowner", "--", RUNNER_EXECUTABLE};
+            const std::string drop = "--bounding-set=-dac_override,-dac_read_search,-fowner";
+            if (!Runs({drop, "--", "/bin/true"}, *program)) return {};
+            std::vector<std::string> args{drop, "--", RUNNER_EXECUTABLE};
             args.insert(args.end(), game.begin(), game.end());
             return args;
         }
@@ -164,13 +172,11 @@ protected:
                                  "[ $# -eq 0 ] && exit 0; exec \"$@\"",
                                  qazo});
         *program = "/usr/bin/unshare";
-        e2e::RunnerProcess probe;
-        if (!probe.Start(args, *program) || probe.Wait(20) != 0) return {};
+        if (!Runs(args, *program)) return {};
         args.push_back(RUNNER_EXECUTABLE);
         args.insert(args.end(), game.begin(), game.end());
         return args;
     }
-
 };
 
 class NoticeWindow : public SaveFailure, public ::testing::WithParamInterface<bool> {
@@ -251,7 +257,7 @@ protected:
         const std::string log = folder_ + "/frames.txt";
         std::string program;
         const std::vector<std::string> args = Failing(failure, {"-game", GAME_DATA_FILE, "-gcsteps", log}, &program);
-        if (args.empty()) GTEST_SKIP() << "no mount namespace for a tmpfs on this machine";
+        if (args.empty()) GTEST_SKIP() << "this machine cannot make its save area fail so (a mount namespace, capabilities)";
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start(args, program));
         ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
@@ -332,7 +338,7 @@ TEST_F(HeadlessNotice, AFailingSaveHoldsNothingUp) {
         SCOPED_TRACE(failure == Failure::kFull ? "full" : "read-only");
         std::string program;
         const std::vector<std::string> args = Failing(failure, {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}, &program);
-        if (args.empty()) continue;  // no tmpfs here: the read-only folder stands for both
+        if (args.empty()) continue;  // a failure this machine cannot make: the other stands for both
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start(args, program));
         ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
