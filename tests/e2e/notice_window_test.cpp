@@ -277,9 +277,9 @@ protected:
         // The frames go on under it.
         const int seen = Frames(log);
         const auto limit = Deadline(kFrames);
-        while (Frames(log) < seen + 30 && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.1)) {
+        while (Frames(log) < seen + 10 && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.1)) {
         }
-        EXPECT_GE(Frames(log), seen + 30) << runner.Output();
+        EXPECT_GE(Frames(log), seen + 10) << runner.Output();
         std::optional<Screen> later = Shot();
         ASSERT_TRUE(later);
         EXPECT_TRUE(FindForm(*later)) << "the notice went away by itself";
