@@ -62,11 +62,12 @@ ZVS_FUNCTION_OF(oSweep, PlusUnit) {
         self.Call(v<"NextUnit">);
     };
     if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) > Value(kMostFrames)) {
-        Call(m::oSweep::Fail, unit,
-             Format("the run did not reach the next level (level %s, run state %s)",
-                    Call(fn<"variable_global_exists">, "ThisLevel").AsBool() ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars() : "none",
-                    Value(self.Call(v<"RunState">)).Chars())
-                 .Chars());
+        // The state is "" outside the run room: the text form of each, never a null.
+        const std::string at = Call(fn<"variable_global_exists">, "ThisLevel").AsBool()
+                                   ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars()
+                                   : "none";
+        const std::string state = Value(self.Call(v<"RunState">)).String().Chars();
+        Call(m::oSweep::Fail, unit, Format("the run did not reach the next level (level %s, run state %s)", at.c_str(), state.c_str()).Chars());
         next();
         return;
     }
