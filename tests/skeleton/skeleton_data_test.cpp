@@ -408,20 +408,12 @@ TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {
 
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/script/value/ref_array.h"
+#include "tests/support/image_page.h"
 
 namespace skeleton_test {
 namespace skeleton_data_test {
 
-// A 2 x 2 opaque image page.
-int32_t ImagePage() {
-    const std::vector<uint8_t> rgba(2 * 2 * 4, 255);
-    uint8_t* png = nullptr;
-    uint32_t length = 0;
-    EXPECT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &length));
-    const int32_t page = Texture_CreateFromImage(png, length);
-    std::free(png);
-    return page;
-}
+using test_support::ImagePage;
 
 // A skeleton sprite is prefetched and flushed through its atlas pages; one without a skeleton, or
 // whose page has no texture, says so.
