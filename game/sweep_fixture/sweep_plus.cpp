@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/objects.h"
+#include "game/sweep_fixture/sweep_driver.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace sweep_fixture {
@@ -23,15 +24,6 @@ constexpr int32_t kMostFrames = 40000;
 // Game seconds a fight lasts before the sweep ends it.
 constexpr double kFightSeconds = 1;
 }  // namespace sweep_plus
-
-ZVS_DECLARE_METHOD(oSweep, KeepTough);
-ZVS_DECLARE_METHOD(oSweep, CloseDialogue);
-ZVS_DECLARE_METHOD(oSweep, FightProper);
-ZVS_DECLARE_METHOD(oSweep, KillAll);
-ZVS_DECLARE_METHOD(oSweep, Seconds);
-ZVS_DECLARE_METHOD(oSweep, Say);
-ZVS_DECLARE_METHOD(oSweep, Fail);
-ZVS_DECLARE_METHOD(oSweep, Ok);
 
 // PlusBegin(): in the menu room: the tutorial behind the player, the mode on, the hub shown; one
 // unit.
