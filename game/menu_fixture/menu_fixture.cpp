@@ -3,9 +3,9 @@
 // change of the room, of MenuState and of GameState (and of the hand-sorting setting), when the
 // settings screen has rested, and with "-menu-shots" saves pictures of the
 // main menu, the pause menu and the lose screen once each has settled, the game ending after the
-// run room's picture. In the run room it stands
-// in for the run, which is not built yet: the run controller's stand-in leaves the state a
-// finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
+// run room's picture. In the run room it stands in for the run, so that an end screen comes at
+// once: the run controller's stand-in leaves the state a finished run leaves and makes the end
+// screen that run's end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
 // "-menu-ending": the final level won); the quest control's stand-in closes its review at once
 // and the killed-by panel's stand-in shows nobody. A level chosen on the map, the tutorial aside,
@@ -262,8 +262,8 @@ ZVS_EVENT(MenuFixtureControl, Create, 0) {
     const Value levelControl = Call(fn<"instance_create_depth">, 0, 0, 0, LevelControl);
     levelControl[v<"Level">] = level;
     Global()[v<"ThisLevel">] = level;
-    // The fight controller makes the chosen hero: the bomb guy starts with no artifact, while the
-    // other heroes' first artifacts are not written yet.
+    // The fight controller makes the chosen hero: the bomb guy, who starts with no artifact, so
+    // that the end screens show none.
     Meta[v<"HeroChosen">] = kArtifactlessHero;
     Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
     // The run controller keeps the bloom object the drawn items subscribe their glow to.
