@@ -3,25 +3,14 @@
 // upright however the hop turns; and a hero of a class walks on his class's run sprites.
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_decode.h"
-#include "runner/graphics/recording/recording_device.h"
-#include "runner/graphics/render_state_manager.h"
-#include "runner/graphics/render_target.h"
-#include "runner/graphics/state_manager.h"
-#include "runner/graphics/texture.h"
-#include "runner/graphics/texture_page.h"
-#include "runner/graphics/vertex_builder.h"
-#include "runner/graphics/view_2d.h"
-#include "runner/graphics/matrix_store.h"
 #include "runner/sequence/animcurve_builtins.h"
-#include "runner/sprite/sprite.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_draw_builtins.h"
 #include "tests/game/fighter/fight_world.h"
+#include "tests/game/recorded_drawing.h"
 
 namespace game_test {
 namespace fighter_walk_test {
@@ -62,80 +51,46 @@ protected:
         Function_Replace("animcurve_channel_evaluate", F_AnimcurveChannelEvaluate);
         Function_Replace("sprite_get_number", F_SpriteGetNumber);
         Function_Replace("sprite_get_speed", F_SpriteGetSpeed);
-        Graphics_SetDevice(&device);
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        GR_RenderTargets_Reset();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(true);
-        Graphics_SetBackBufferSize(640, 480);
-        Graphics_SetScreenSize(640, 480);
-        GR_CreateWhiteTexture();
-        Sprite_DeleteAll();
-        const std::vector<uint8_t> white(64 * 64 * 4, 255);
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        ASSERT_TRUE(PNG_Encode(white.data(), 64, 64, &png, &length));
-        page = Texture_CreateFromImage(png, length);
-        std::free(png);
+        drawing.Start();
+        page = RecordedDrawing::WhitePage(64);
         Body(kDefaultBody, 48, 10);
         Body(kBody, 46, 10);
         Body(kRun, 44, 8);
         Body(kRunStart, 42, 8);
         Body(kRunStop, 40, 8);
         Body(kIdle, 38, 8);
-        CSprite* shadow = Body(kShadow, 40, 1);
-        shadow->height = 8;
-        shadow->yorigin = 4;
-        shadow->ownedEntries[0].height = shadow->ownedEntries[0].targetHeight = shadow->ownedEntries[0].frameHeight = 8;
+        RecordedDrawing::Sprite(kShadow, page, 40, 8, 1, 20, 4);
     }
     void TearDown() override {
-        VertexBuilder_Reset();
-        Sprite_DeleteAll();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        GR_RenderTargets_Reset();
-        StateManager::Reset();
-        Graphics_SetDevice(nullptr);
+        drawing.Stop();
         FightWorld::TearDown();
     }
-    CSprite* Body(int32_t index, int32_t width, int32_t frames) {
-        while (Sprite_Count() <= index) Sprite_AddNew();
-        CSprite* s = Sprite_FromIndex(index);
-        s->width = width;
-        s->height = kHeight;
-        s->xorigin = width / 2;
-        s->yorigin = kHeight - 1;
-        s->frameCount = frames;
+    // A body sprite of that width, its origin at its feet, playing at 12 frames a second.
+    void Body(int32_t index, int32_t width, int32_t frames) {
+        CSprite* s = RecordedDrawing::Sprite(index, page, width, kHeight, frames, width / 2, kHeight - 1);
         s->playbackSpeed = 12;
         s->playbackSpeedType = 0;
-        s->ownsFrameEntries = true;
-        s->ownedEntries.assign(size_t(frames), TexturePageEntry{0, 0, int16_t(width), kHeight, 0, 0, int16_t(width), kHeight,
-                                                                int16_t(width), kHeight, int16_t(page)});
-        return s;
     }
     // The fighter's drawing at its feet's place, its body drawn now; the quads drawn, in order.
     std::vector<Quad> Drawn(const Value& draw) {
         draw[v<"X">] = kFeetX;
         draw[v<"Y">] = kFeetY;
         draw[v<"FighterX">] = kFeetX;
-        device.ClearLog();
+        drawing.device.ClearLog();
         draw.Call(v<"DrawFighter">);
-        VertexBuilder_Flush();
-        StateManager::Flush(true);
+        RecordedDrawing::Flush();
         std::vector<Quad> quads;
-        for (const auto& d : device.draws) {
+        for (const auto& d : drawing.device.draws) {
             const auto* v = reinterpret_cast<const VertexTextured*>(d.vertices.data());
             // Six vertices a quad (two triangles); its corners told apart by where they read the
             // texture, whatever the turn: the left and right columns, the top and bottom rows.
             for (int32_t i = 0; i + 6 <= d.count; i += 6) {
                 const VertexTextured* q = v + i;
                 float u0 = q[0].u, u1 = q[0].u, v0 = q[0].v, v1 = q[0].v;
-                for (int32_t k = 1; k < 6; ++k) u0 = std::min(u0, q[k].u), u1 = std::max(u1, q[k].u), v0 = std::min(v0, q[k].v), v1 = std::max(v1, q[k].v);
+                for (int32_t k = 1; k < 6; ++k) {
+                    u0 = std::min(u0, q[k].u), u1 = std::max(u1, q[k].u);
+                    v0 = std::min(v0, q[k].v), v1 = std::max(v1, q[k].v);
+                }
                 auto corner = [&](float u, float tv) {
                     for (int32_t k = 0; k < 6; ++k)
                         if (q[k].u == u && q[k].v == tv) return Corner{q[k].x, q[k].y};
@@ -154,7 +109,7 @@ protected:
             if (q.Height() > body.Height()) body = q;
         return body;
     }
-    RecordingDevice device;
+    RecordedDrawing drawing;
     int32_t page = -1;
 };
 
