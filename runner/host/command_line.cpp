@@ -27,7 +27,7 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers,
+    kSteppedClock, kDrawFrames, kGcSteps, kDebugOverlay, kDialogAnswers,
 };
 
 struct OptionName {
@@ -69,6 +69,7 @@ constexpr OptionName kOptions[] = {
     {"-headless", Option::kHeadless, 0},
     {"-framehashes", Option::kFrameHashes, 0},
     {"-steppedclock", Option::kSteppedClock, 0},
+    {"-drawframes", Option::kDrawFrames, 1},
     {"-debugoverlay", Option::kDebugOverlay, 0},
     {"-seamreport", Option::kSeamReport, 0},
     {"-profiledump", Option::kProfileDump, 2},
@@ -147,6 +148,12 @@ void Act(Option option, const std::string* args) {
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
     case Option::kSteppedClock: o.steppedClock = true; break;
+    case Option::kDrawFrames:
+        o.drawSomeFrames = FrameRanges_Parse(args[0], &o.drawFrames);
+        if (!o.drawSomeFrames)
+            DebugConsole.Output("-drawframes: \"%s\" is not a list of frames (such as 200-260,900,1500-): every frame is drawn\n",
+                                args[0].c_str());
+        break;
     case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;

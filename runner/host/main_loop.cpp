@@ -317,6 +317,7 @@ int32_t Runner_Tick() {
             Frame_Step("BeginScene");
             {
                 ProfileScope mark(kProfStartFrame);
+                Display_StartFrame(t.framesRun++);
                 Display_BeginScene();
                 DebugOverlay_NewFrame();
             }

@@ -49,6 +49,13 @@ WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth, int
     return {int32_t(std::lround(wx)), int32_t(std::lround(wy))};
 }
 
+std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames) {
+    std::string frames;
+    for (const int32_t frame : pictureFrames)
+        frames += (frames.empty() ? "" : ",") + std::to_string(std::max(0, frame - 1)) + "-" + std::to_string(frame);
+    return {"-drawframes", frames};
+}
+
 std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
     InputFrame frame;
     frame.mouseX = x;
@@ -165,7 +172,9 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
                               double limitSeconds) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    return Start(all, limitSeconds, "");
+    GameRun run = Start(all, limitSeconds, "");
+    EXPECT_FALSE(run.Says("was read back but not drawn")) << "a picture was saved from a frame the run did not draw\n" << run.output;
+    return run;
 }
 
 namespace {

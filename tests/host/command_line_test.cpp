@@ -170,6 +170,34 @@ TEST_F(CommandLineTest, EachParseResetsThePerPassSwitches) {
     EXPECT_EQ(CommandLine_ParameterCount(), 0);
 }
 
+// "-drawframes": the frames it names are drawn, the others not; text that names no frames
+// leaves every frame drawn.
+TEST_F(CommandLineTest, DrawFramesNamesTheFramesTheDeviceRasterises) {
+    struct Case {
+        const char* list;
+        bool taken;
+        std::vector<int64_t> drawn, undrawn;
+    } cases[] = {
+        {"7", true, {7}, {0, 6, 8}},
+        {"200-260,900,1500-", true, {200, 230, 260, 900, 1500, 99999}, {0, 199, 261, 899, 901, 1499}},
+        {"0-0,3-4", true, {0, 3, 4}, {1, 2, 5}},
+        {"5-3", false, {}, {}},
+        {"1,,2", false, {}, {}},
+        {"1,", false, {}, {}},
+        {"-5", false, {}, {}},
+        {"x", false, {}, {}},
+        {"", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Runner_ParseCommandLine((std::string("-drawframes \"") + c.list + "\"").c_str());
+        const RunnerOptions& o = g_RunnerOptions;
+        EXPECT_EQ(o.drawSomeFrames, c.taken) << c.list;
+        for (const int64_t frame : c.drawn) EXPECT_TRUE(o.drawFrames.Contains(frame)) << c.list << " " << frame;
+        for (const int64_t frame : c.undrawn) EXPECT_FALSE(o.drawFrames.Contains(frame)) << c.list << " " << frame;
+    }
+}
+
 TEST_F(CommandLineTest, OutputSwitchSendsStatusLinesToTheFile) {
     std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "command_line_output.txt";
     std::filesystem::remove(file);
