@@ -353,10 +353,10 @@ TEST_F(RunEndToEnd, TheDeveloperPanelSwitchedOnSkipsTheRunToTheFloorsEnd) {
 
 // A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo
 // box, as a player sees it once the fighters stand in their places, in windows of 1280 x 720 and
-// of 1000 x 600 (the game's screen 1000 x 562 between bars), drawn on the OpenGL device and compared with
-// tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): the hero and each enemy of a silhouette
-// and colour of its own, the boss larger. Nothing is clicked: the run plays itself into its first
-// fight, and the game ends with the picture.
+// of 1000 x 600 (the game's screen 1000 x 562 between bars), drawn on the OpenGL device and
+// compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): the hero and each enemy of
+// a silhouette and colour of its own, the boss larger. Nothing is clicked: the run plays itself
+// into its first fight, and the game ends with the picture.
 TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
     struct Shot {
         int32_t width, height, shown;  // the window, and the height of the game's screen in it
@@ -367,14 +367,18 @@ TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
         SCOPED_TRACE(name);
         GameHarness harness;
         harness.WindowSettings(width, height);
-        // Shaders off: the lights' passes would double llvmpipe's work, and the fighters are what
-        // the pictures show.
-        std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
         // The pointer rests on the empty floor at the right, in this window's pixels.
         Script script;
         script.PointAt(GameWindowPixel(440, 128, width, height)).Wait(400);
-        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, script.Write(harness.Folder() + "/shot.rec"),
-                                             {"-run-foes", "EnemyMiniganGobbo,EnemyAmmoBoxForGobbo", "-run-shot", name}, 300);
+        // Only the picture's frame is rasterised: the frame of the shot the same run takes on the
+        // recording device, less one (the runner counts from 0).
+        const std::string recording = script.Write(harness.Folder() + "/shot.rec");
+        std::vector<std::string> extra{"-run-foes", "EnemyMiniganGobbo,EnemyAmmoBoxForGobbo", "-run-shot", name};
+        const GameRun recorded = harness.Run(RUN_DATA_FILE, recording, extra);
+        const int32_t shotFrame = FrameOf(recorded, "shot " + name);
+        ASSERT_GT(shotFrame, 0) << recorded.output;
+        for (const std::string& arg : DrawOnly({shotFrame - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
         EXPECT_FALSE(run.Says("ERROR")) << run.output;
         EXPECT_TRUE(run.Says("fighting, MiniganGobbo, AmmoBoxForGobbo")) << run.output;
         test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", width, shot.shown, 0, run.output);
