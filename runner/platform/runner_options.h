@@ -49,6 +49,7 @@ struct RunnerOptions {
     bool playback = false;         // "-playback"
     std::string recordFile, playbackFile;
     std::string padPlaybackFile;   // "-padplayback": a pad script played on the null pads (tests)
+    std::string windowPlaybackFile;  // "-windowplayback": a window script played on the null window (tests)
     std::string dialogAnswersFile; // "-dialoganswers": every dialog answered from this file (tests)
     std::string minidumpDir;       // "-minidumpdir"; empty: the save-area prefix
     std::string exitGame;          // "-exit": the game file to run after this one
@@ -72,6 +73,7 @@ struct RunnerOptions {
     bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
+    bool help = false;             // "-help", "--help", "-h": the options are printed and the runner ends
 };
 
 extern RunnerOptions g_RunnerOptions;

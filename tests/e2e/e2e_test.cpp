@@ -285,6 +285,24 @@ TEST_F(RunnerEndToEnd, HeadlessStartsTheFirstRoomAndRunsNoFrame) {
     EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
 }
 
+// "--help", "-help" and "-h" print the options with what they take and end with 0, wherever they
+// stand: the game named beside them does not start.
+TEST_F(RunnerEndToEnd, HelpPrintsTheOptionsAndStartsNoGame) {
+    const std::string game = WriteDemo("help/data.win", DemoScene::Demo, 100);
+    for (const char* help : {"--help", "-help", "-h"}) {
+        SCOPED_TRACE(help);
+        const RunResult run = RunRunner({help, "-game", game});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.rfind("usage: runner [options]\n", 0), 0u) << run.output;
+        for (const char* option : {"  -game <file> ", "  -playback <file> ", "  -windowplayback <file> ", "  -headless ",
+                                   "  -profiledump <file> <seconds> "})
+            EXPECT_NE(run.output.find(option), std::string::npos) << option << "\n" << run.output;
+        // An option that is only accepted is not offered.
+        EXPECT_EQ(run.output.find("-vanillaGFX"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("demo object created"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/graphics/screen_mapping.h"
+#include "runner/input/input_state.h"
 
 namespace game_harness {
 
@@ -59,6 +60,8 @@ std::vector<InputFrame> Click(int32_t x, int32_t y);
 // One frame as the runner's "-playback" reads it: a record of its per-frame state file
 // (kStateFileRecordSize bytes); safe to call from several threads.
 std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
+// The same for a whole frame state, every key and button in it.
+std::vector<uint8_t> EncodeState(const InputFrameState& state);
 
 struct GameRun {
     int exitCode = -1;      // -1: killed at the limit of processor time, or ended by a signal

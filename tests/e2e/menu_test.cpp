@@ -135,6 +135,20 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
+// Shaders switched off, the window taken to full screen (which frees every surface; the window
+// without a display keeps its size there) and shaders switched on again, on the settings screen
+// that draws after the lighting: no script error, and both settings are kept.
+TEST_F(MenuEndToEnd, ShadersSwitchedOnAfterTheWindowChangedRaiseNoError) {
+    Script script;
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kFullScreenRow).Wait(30)
+        .Click(kShadersRow).Wait(10);
+    const GameRun run = Run("shaders.rec", script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const std::string settings = ReadFile("save_settings.ini");
+    for (const char* line : {"shader_on=\"1.000000\"", "full_screen=\"1.000000\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << run.output;
+}
+
 // "Play" before the tutorial: the tutorial run starts (MenuState 6), the transition enters the
 // run room; there Escape opens the pause (GameState 1) and "Continue" gives the run back.
 TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {

@@ -146,6 +146,11 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
          [&] { return CommandLine_ParameterCount() == 7; }},
         // An option's argument is taken whole, even when it looks like an option.
         {"-exit -trace", [&] { return o.exitGame == "-trace" && !o.trace; }},
+        {"-padplayback p.pad -windowplayback w.txt", [&] { return o.padPlaybackFile == "p.pad" && o.windowPlaybackFile == "w.txt"; }},
+        {"-help", [&] { return o.help; }},
+        {"--help", [&] { return o.help; }},
+        {"-game g.win -h", [&] { return o.help && g_GameFilePath == "g.win"; }},
+        {"-record -h -HELP --Help", [&] { return !o.help && o.recordFile == "-h"; }},
     };
     for (const Case& c : cases) {
         Reset();
