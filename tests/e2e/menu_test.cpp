@@ -255,6 +255,25 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     }
 }
 
+// The win screen once its Next button has come up, drawn on the OpenGL device ("-menu-shots") in a
+// window of the given size, compared with the golden picture of that name in tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes it): "Victory" alone over what is left of the KO, the counts and
+// the button. The run ends on the picture; its texts all have their words. One size a test: each
+// run draws all of its frames.
+void ExpectWinScreen(GameHarness& harness, int32_t width, int32_t height, const char* name) {
+    harness.WindowSettings(width, height);
+    Script script(width, height);
+    script.Wait(200).Click(kPlayButton).Wait(400);
+    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("win.rec", script.Frames()), {"-menu-shots", "-menu-win"}, 300);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+    // A window narrower than 16:9 shows the 16:9 picture between bars.
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/win_screen.png", width,
+                                   GameScreen(width, height).surfaceHeight, 0, run.output);
+}
+TEST_F(MenuEndToEnd, GoldenPictureOfTheWinScreen) { ExpectWinScreen(harness, 1280, 720, "win_screen"); }
+TEST_F(MenuEndToEnd, GoldenPictureOfTheWinScreenInASmallWindow) { ExpectWinScreen(harness, 1000, 600, "win_screen_1000x600"); }
+
 // What ./play starts: the game's own data file from a clean save area runs through its first
 // room and the intro onto the main menu (from frame 133) and rests there without an error, frame
 // for frame as the menu fixture does.

@@ -3,7 +3,8 @@
 // hub screen and where the screens' controls rest): from a trained save through the main menu
 // to the hub, the shop opened by its button, a feature bought (the gold spent and the save
 // written, which the next start loads), back to the hub, the bestiary opened and its gear shown
-// for another hero through the filter; a golden picture of the shop.
+// for another hero through the filter; golden pictures of the shop, at rest and with a feature's
+// detail shown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +49,13 @@ public:
         const std::vector<InputFrame> click = game_harness::Click(x_, y_);
         all_.insert(all_.end(), click.begin(), click.end());
         return *this;
+    }
+    // The pointer moved there and resting a frame.
+    Script& Point(At at) {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
+        return Wait(1);
     }
     int32_t Length() const { return int32_t(all_.size()); }
     const std::vector<InputFrame>& Frames() const { return all_; }
@@ -134,5 +142,20 @@ TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
     const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 300);
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "shop", Area() + "shop.png", 1280, 720, 0, run.output);
 }
+
+// The shop with a feature pointed, once it has settled, in a window of the given size: the detail
+// box beside the list shows the feature's name and plays its preview (the reward growing a card).
+// The run ends on the picture. One size a test: each run draws all of its frames.
+void ExpectShopDetail(GameHarness& harness, int32_t width, int32_t height, const char* name) {
+    harness.WindowSettings(width, height);
+    Script script(width, height);
+    script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(10).Point(kMoreCardsRow).Wait(80);
+    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("detail.rec", script.Frames()), {"-menu-shots"}, 300);
+    EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/shop.png", width,
+                                   GameScreen(width, height).surfaceHeight, 0, run.output);
+}
+TEST_F(ShopEndToEnd, GoldenPictureOfTheShopsDetailBox) { ExpectShopDetail(harness, 1280, 720, "shop_detail"); }
+TEST_F(ShopEndToEnd, GoldenPictureOfTheShopsDetailBoxInASmallWindow) { ExpectShopDetail(harness, 1000, 600, "shop_detail_1000x600"); }
 
 }  // namespace shop_e2e_test
