@@ -70,6 +70,7 @@ TEST_F(Kit, EveryFamilyDrawsItsFramesAtTheSpritesSize) {
         {"sDialoguePortrait", 48, 48, 9, "portrait"}, {"sFighterStatusBar", 72, 32, 12, "status bar"},
         {"sAttackDigits", 6, 8, 10, "text"},         {"sTargetMarker", 32, 16, 3, "mark"},
         {"sGearShirt", 32, 32, 36, "gear back"},     {"sLanguageFlags", 24, 16, 17, "flags"},
+        {"sFeatureSortingShow", 151, 85, 4, "preview"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -360,6 +361,81 @@ TEST_F(Kit, OnlyPiecesTheGameLeavesBareCarryText) {
     std::sort(inner.begin(), inner.end());
     EXPECT_GE(std::unique(inner.begin(), inner.end()) - inner.begin(), 4) << "no letters on the language button";
     EXPECT_NE(lang[0].pixels, lang[2].pixels) << "EN and RU look the same";
+}
+
+// Pictures the game draws something of its own over, or leaves with an edge in the open: each
+// keeps clear where it would hide what the game draws or show a box. The win screen writes its
+// title over the KO picture from the frame after 6 on; the picked card's mark lies over the card's
+// face and its text; the menu's back art layers end in the middle of the screen.
+TEST_F(Kit, PicturesLeaveClearWhatTheGameDrawsOverThem) {
+    auto clearBox = [](const PlaceholderImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (Alpha(image, x, y) > 0) return false;
+        return true;
+    };
+    const auto ko = Draw("sWinKO", 128, 64, 8);
+    EXPECT_FALSE(clearBox(ko[5], 40, 20, 88, 44)) << "the KO is written before the title comes";
+    for (size_t f : {6u, 7u}) EXPECT_TRUE(clearBox(ko[f], 40, 20, 88, 44)) << "letters left under the title in frame " << f;
+
+    const auto picked = Draw("sCardPicked", 48, 64, 1)[0];
+    EXPECT_TRUE(clearBox(picked, 3, 3, 45, 61)) << "the mark reaches into the card's face";
+    EXPECT_FALSE(clearBox(picked, 0, 0, 48, 64));
+
+    struct Layer {
+        const char* name;
+        int32_t w, h;
+    };
+    for (const Layer& layer : {Layer{"sBackArt2", 200, 160}, Layer{"sBackArt3", 160, 160}, Layer{"sBackArt4", 240, 200}, Layer{"sBackArt5", 300, 256}}) {
+        SCOPED_TRACE(layer.name);
+        const PlaceholderImage art = Draw(layer.name, layer.w, layer.h, 1)[0];
+        uint32_t edge = 0;
+        for (int32_t x = 0; x < layer.w; ++x) edge = std::max({edge, Alpha(art, x, 0), Alpha(art, x, layer.h - 1)});
+        for (int32_t y = 0; y < layer.h; ++y) edge = std::max({edge, Alpha(art, 0, y), Alpha(art, layer.w - 1, y)});
+        EXPECT_LE(edge, 2u) << "the layer shows an edge";
+        EXPECT_GT(Alpha(art, layer.w / 2, layer.h * 6 / 10), 60u) << "the layer shows nothing";
+    }
+}
+
+// The panel screens write a quest's progress in their dark description colour (56, 61, 67) on the
+// light underlay, which the progress bar fills from the left: it must read on both, and the dark
+// underlay stay dark.
+TEST_F(Kit, TheDescriptionColourReadsOnTheLightUnderlay) {
+    auto luminance = [](uint32_t p) {
+        auto channel = [](uint32_t c) {
+            const double v = double(c & 0xFF) / 255;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(p) + 0.7152 * channel(p >> 8) + 0.0722 * channel(p >> 16);
+    };
+    const double text = luminance(0x433D38);  // 0xBBGGRR of red 56, green 61, blue 67
+    for (int32_t frame : {0, 1}) {
+        const auto light = Draw("sUnderlayLight", 32, 32, 2)[size_t(frame)];
+        const auto dark = Draw("sUnderlayDark", 32, 32, 2)[size_t(frame)];
+        EXPECT_GE((luminance(light.At(16, 16)) + 0.05) / (text + 0.05), 4.5) << "frame " << frame;
+        const uint32_t bar = Draw("sQuestProgress", 32, 32, 1)[0].At(16, 16), under = light.At(16, 16);
+        const double a = double(bar >> 24) / 255;
+        uint32_t filled = 0;
+        for (int32_t shift : {0, 8, 16})
+            filled |= uint32_t(std::lround(double((bar >> shift) & 0xFF) * a + double((under >> shift) & 0xFF) * (1 - a))) << shift;
+        EXPECT_GE((luminance(filled) + 0.05) / (text + 0.05), 4.5) << "under the progress bar, frame " << frame;
+        EXPECT_LT(luminance(dark.At(16, 16)), luminance(light.At(16, 16)) / 3) << "frame " << frame;
+    }
+}
+
+// The shop plays a feature's preview while it is pointed: each shows its feature (not a bare
+// backdrop) and moves from frame to frame.
+TEST_F(Kit, EveryFeaturePreviewMoves) {
+    for (const char* name : {"sFeatureEquipShow", "sFeatureMoreCardsShow", "sFeatureMoreCardsShow3", "sFeatureSortingShow",
+                             "sFeatureByNumShow", "sFeatureBulletTimeShow", "sFeatureCommunismShow"}) {
+        SCOPED_TRACE(name);
+        const KitSprite sprite{name, 151, 85, 4, "", "", ""};
+        EXPECT_EQ(kit.FamilyOf(sprite), "preview");
+        const auto frames = kit.Draw(sprite);
+        for (size_t f = 1; f < frames.size(); ++f) EXPECT_NE(frames[f].pixels, frames[f - 1].pixels) << "frame " << f << " stands still";
+    }
+    // The reward grows a card with each stage of the feature.
+    EXPECT_NE(Draw("sFeatureMoreCardsShow", 151, 85, 4)[3].pixels, Draw("sFeatureMoreCardsShow3", 151, 85, 4)[3].pixels);
 }
 
 // A kit file's faults, each refused with what to mend rather than drawn as something else.

@@ -84,6 +84,7 @@ protected:
         std::vector<std::string> failures;  // "<family> <entry>: <why>"
         std::vector<std::string> said;      // the lines about entries not written and the table
         std::map<std::string, std::string> skills;  // enemy -> what its skills did in its fight
+        std::set<std::string> missingTexts;         // the text keys the runs asked for that no sheet holds
         int32_t used = 0, restarts = 0;
         double seconds = 0;
     };
@@ -111,6 +112,7 @@ protected:
         int32_t from = 0;
         for (;;) {
             const GameRun run = RunSweep({family, "-sweepshard", shardText, "-sweepfrom", std::to_string(from)});
+            for (const std::string& missing : run.MissingTexts()) sweep.missingTexts.insert(missing);
             int32_t unit = -1;
             std::vector<std::string> names;
             bool done = false;
@@ -197,9 +199,9 @@ void CheckEnemySkills(const std::map<std::string, std::string>& swept) {
     }
 }
 
-// Every written entry of the shard used as the game uses it, none stopping the program; every
-// entry of the family is written (the census of each shard says the same); each enemy's skills
-// do in its fight what they must.
+// Every written entry of the shard used as the game uses it, none stopping the program nor asking
+// for a text key that no sheet holds; every entry of the family is written (the census of each
+// shard says the same); each enemy's skills do in its fight what they must.
 TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     const Family family = GetParam().family;
     const int32_t shard = GetParam().shard;
@@ -211,6 +213,7 @@ TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     std::cout << family.name << " shard " << shard << "/" << family.shards << ": " << sweep.used << " entries used, "
               << sweep.restarts << " restarts, " << sweep.seconds << " s\n";
     for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
+    for (const std::string& missing : sweep.missingTexts) ADD_FAILURE() << missing;
     if (std::string(family.name) == "enemies") CheckEnemySkills(sweep.skills);
 }
 

@@ -811,16 +811,18 @@ Frames DrawCard(const Settings& s) {
             GlyphInBox(image, s.GlyphOf(glyph), W / 2, (win.y0 + win.y1) / 2, std::min(win.x1 - win.x0, win.y1 - win.y0), c);
         } else if (part == "glow") {
             // A halo on the card's edge that moves out from the middle (in from the edge for an
-            // unexhaust) and fades (a play, an exhaust, an unexhaust).
+            // unexhaust) and fades (a play, an exhaust, an unexhaust); an "edge" halo (the mark of
+            // a picked card, drawn over its face) keeps to the rim, clear of the card's text.
             const Colour c = s.Col("glow", "#ffffff");
+            const bool edge = s.Num("edge", 0) != 0;
             const float t = sp.frames > 1 ? float(f) / float(sp.frames - 1) : 0;
             const float out = s.Num("inwards", 0) != 0 ? 1 - t : t;
-            const float inset = (1 - out) * std::min(W, H) * 0.25f;
+            const float inset = edge ? 0 : (1 - out) * std::min(W, H) * 0.25f, width = edge ? 2 : 3;
             FillWhere(image, 0, 0, W, H, [&](float x, float y) {
                 const bool outer = x >= inset && x <= W - inset && y >= inset && y <= H - inset;
-                const bool inner = x >= inset + 3 && x <= W - inset - 3 && y >= inset + 3 && y <= H - inset - 3;
+                const bool inner = x >= inset + width && x <= W - inset - width && y >= inset + width && y <= H - inset - width;
                 return outer && !inner;
-            }, WithAlpha(c, 0.9f * (1 - t * 0.7f)));
+            }, WithAlpha(c, 0.9f * (1 - (edge ? 0 : t) * 0.7f)));
         } else if (part == "mark") {
             // One mark on the face, in the corner the kit gives (the game draws it over the card),
             // a glyph at its smallest, so that the text box above the bottom corners stays clear.
@@ -909,6 +911,9 @@ Frames DrawPanel(const Settings& s) {
         Colour body = fill, edge = rim;
         if (state == "hover" || state == "on") body = Shade(fill, 0.15f), edge = Colour{1, 0.9f, 0.6f, 1};
         if (state == "dim" || state == "cover") body = Shade(fill, -0.35f);
+        // A cover lies over a row the game has drawn (a feature owned, gear not yet bought): what is
+        // under it shows through, darkened.
+        if (state == "cover") body.a *= 0.55f, edge.a *= 0.55f;
         const float W = float(sp.width), H = float(sp.height);
         if (border > 0) FillRoundRect(image, 0, 0, W, H, border + 1, edge);
         FillRoundRect(image, border, border, W - border, H - border, 1, body);
@@ -1043,14 +1048,15 @@ Frames DrawScenery(const Settings& s) {
         const Colour top = FromHsv(hue + float(f) * 12, s.Num("saturation", 0.35f), s.Num("top", 0.35f));
         const Colour bottom = FromHsv(hue + 30 + float(f) * 12, s.Num("saturation", 0.35f), s.Num("bottom", 0.15f));
         if (layer) {
-            // A layer floats over the others wherever the game puts it: a soft mound fading to clear
-            // at every edge, never a box.
+            // A layer floats over the others wherever the game puts it, its bottom edge often in
+            // the middle of the screen: a soft mound inside the picture, clear at every edge (its
+            // bottom one too), never a box.
             const Colour c = FromHsv(hue + 150 + Unit(sp.name) * 40, 0.3f, 0.3f + 0.2f * Unit(sp.name, 5));
             for (int32_t y = 0; y < sp.height; ++y)
                 for (int32_t x = 0; x < sp.width; ++x) {
-                    const float u = (float(x) + 0.5f - W / 2) / (W / 2), v = (float(y) + 0.5f - H) / H;
+                    const float u = (float(x) + 0.5f - W / 2) / (W / 2), v = (float(y) + 0.5f - H * 0.6f) / (H * 0.4f);
                     const float d = u * u + v * v;
-                    if (d < 1) Over(image, x, y, WithAlpha(c, 0.6f * (1 - d) * alpha));
+                    if (d < 1) Over(image, x, y, WithAlpha(c, 0.6f * (1 - d) * (1 - d) * alpha));
                 }
             out.push_back(std::move(image));
             continue;
@@ -1066,6 +1072,113 @@ Frames DrawScenery(const Settings& s) {
                     FillRect(image, float(x), y, float(x + 1), H, hill);
                 }
             }
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
+// --- feature previews: the shop's picture of what a feature does, played while it is pointed ---
+
+// A card face at its centre, w x h: rim, back, its picture window with a glyph.
+void MiniCard(PlaceholderImage& image, float cx, float cy, float w, float h, const Colour& rim, const Glyph& glyph, const Colour& ink) {
+    FillRoundRect(image, cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, 2, rim);
+    FillRoundRect(image, cx - w / 2 + 1, cy - h / 2 + 1, cx + w / 2 - 1, cy + h / 2 - 1, 2, {0.23f, 0.21f, 0.33f, 1});
+    FillRect(image, cx - w * 0.36f, cy - h * 0.37f, cx + w * 0.36f, cy + h * 0.02f, {0.15f, 0.14f, 0.22f, 1});
+    GlyphInBox(image, glyph, cx, cy - h * 0.17f, std::min(w * 0.72f, h * 0.39f) + 2, ink);
+    FillRect(image, cx - w * 0.34f, cy + h * 0.12f, cx + w * 0.34f, cy + h * 0.16f, {0.6f, 0.58f, 0.66f, 1});
+    FillRect(image, cx - w * 0.26f, cy + h * 0.22f, cx + w * 0.26f, cy + h * 0.26f, {0.6f, 0.58f, 0.66f, 1});
+}
+
+// The scene ("scene") of one feature, a frame a step of it: "equip" the hero's three gear slots
+// filling; "cards" a reward of "count" cards, the newest sliding in; "sorting" a card carried to
+// another place in the hand; "bynum" the number keys over the hand, each playing its card in
+// turn; "bullettime" a clock and a shot crawling; "communism" a price of 0 and coins falling.
+Frames DrawPreview(const PlaceholderKit::State& kit, const Settings& s) {
+    const KitSprite& sp = s.sprite;
+    const std::string scene = s.Str("scene", "cards");
+    const float W = float(sp.width), H = float(sp.height);
+    const float cw = std::min(W / 7.5f, H * 0.42f), ch = cw * 4 / 3;  // a card of the scene
+    static const char* kGlyphs[] = {"sword", "shield", "bolt", "heart", "flame", "drop", "star", "skull"};
+    const Colour rims[] = {{0.6f, 0.6f, 0.65f, 1}, {0.37f, 0.75f, 0.35f, 1}, {0.29f, 0.56f, 0.88f, 1}, {0.69f, 0.37f, 0.88f, 1},
+                           {0.94f, 0.63f, 0.19f, 1}};
+    const Colour ink{0.95f, 0.92f, 0.8f, 1}, gold{1, 0.82f, 0.25f, 1};
+    auto card = [&](PlaceholderImage& image, float cx, float cy, int32_t k) {
+        MiniCard(image, cx, cy, cw, ch, rims[size_t(k) % 5], s.GlyphOf(kGlyphs[size_t(k) % 8]), FromHsv(float(k) * 67, 0.5f, 0.95f));
+    };
+    Frames out;
+    for (int32_t f = 0; f < sp.frames; ++f) {
+        PlaceholderImage image(sp.width, sp.height);
+        FillRect(image, 0, 0, W, H, {0.1f, 0.09f, 0.14f, 1});
+        FillRect(image, 0, H * 0.86f, W, H, {0.16f, 0.14f, 0.2f, 1});
+        const float t = sp.frames > 1 ? float(f) / float(sp.frames - 1) : 1;
+        if (scene == "equip") {
+            Look hero;
+            hero.shape = "hero", hero.varied = false;
+            Composite(image, PosedFigure(int32_t(H * 0.55f), int32_t(H * 0.75f), hero, FromHsv(120, 0.6f, 0.9f), Pose{}),
+                      int32_t(W * 0.12f), int32_t(H * 0.12f));
+            const char* slots[] = {"sword", "helmet", "boot"};
+            for (int32_t k = 0; k < 3; ++k) {
+                const float x = W * (0.55f + 0.15f * float(k)), y = H * 0.45f, r = H * 0.15f;
+                const bool worn = k < f;
+                FillRoundRect(image, x - r, y - r, x + r, y + r, 3, worn ? rims[size_t(k) + 2] : Colour{0.3f, 0.28f, 0.36f, 1});
+                FillRoundRect(image, x - r + 1.5f, y - r + 1.5f, x + r - 1.5f, y + r - 1.5f, 3, {0.16f, 0.15f, 0.2f, 1});
+                GlyphInBox(image, s.GlyphOf(slots[k]), x, y, r * 1.6f, worn ? ink : Colour{0.4f, 0.4f, 0.45f, 1});
+            }
+        } else if (scene == "cards") {
+            const int32_t n = std::max(1, int32_t(s.Num("count", 5)));
+            const float gap = std::min(cw * 1.15f, (W - cw) / float(n));
+            const float x0 = W / 2 - gap * float(n - 1) / 2;
+            for (int32_t k = 0; k < n; ++k) {
+                const bool newest = k == n - 1;
+                const float y = H * 0.48f - (newest ? (1 - t) * H * 0.5f : 0);
+                card(image, x0 + gap * float(k), y, k);
+                if (newest && f == sp.frames - 1) GlyphInBox(image, s.GlyphOf("plus"), x0 + gap * float(k) + cw / 2, y - ch / 2, 12, gold);
+            }
+        } else if (scene == "sorting") {
+            const int32_t n = 5, carried = 0, to = 3;
+            const float gap = cw * 1.1f, x0 = W / 2 - gap * 2;
+            const float place = float(carried) + float(to - carried) * t;  // where the carried card is
+            for (int32_t k = 1; k < n; ++k) {
+                // The cards after it close up behind it as it passes.
+                const float slot = float(k) - (place >= float(k) - 0.5f && k <= to ? 1 : 0);
+                card(image, x0 + gap * slot, H * 0.58f, k);
+            }
+            const float cx = x0 + gap * place, cy = H * 0.58f - (f == 0 || f == sp.frames - 1 ? 0 : H * 0.2f);
+            card(image, cx, cy, carried);
+            GlyphInBox(image, s.GlyphOf("pointer"), cx + cw * 0.3f, cy + ch * 0.1f, 14, {1, 1, 1, 1});
+        } else if (scene == "bynum") {
+            const int32_t n = 4;
+            const float gap = cw * 1.3f, x0 = W / 2 - gap * float(n - 1) / 2;
+            for (int32_t k = 0; k < n; ++k) {
+                const bool played = k == f % n;
+                const float x = x0 + gap * float(k), y = H * 0.62f - (played ? H * 0.18f : 0);
+                card(image, x, y, k);
+                const float kx = x, ky = H * 0.14f, r = H * 0.11f;
+                FillRoundRect(image, kx - r, ky - r, kx + r, ky + r, 2, played ? gold : Colour{0.7f, 0.7f, 0.75f, 1});
+                FillRoundRect(image, kx - r + 1, ky - r + 1, kx + r - 1, ky + r - 1, 2, {0.2f, 0.19f, 0.25f, 1});
+                DrawLabel(image, kit.labelFace, std::to_string(k + 1), int32_t(kx - r + 2), int32_t(ky - r + 2), int32_t(2 * r - 4),
+                          int32_t(2 * r - 4), Pack(played ? gold : ink));
+            }
+        } else if (scene == "bullettime") {
+            GlyphInBox(image, s.GlyphOf("clock"), W * 0.22f, H * 0.45f, H * 0.6f, {0.7f, 0.85f, 1, 1});
+            // The shot and its trail, a short step a frame: time runs slow.
+            for (int32_t k = 3; k >= 0; --k) {
+                const float x = W * (0.5f + 0.05f * t) + float(k) * W * 0.08f;
+                GlyphInBox(image, s.GlyphOf("bullet"), W * 1.35f - x, H * 0.45f, H * 0.3f, WithAlpha(gold, k == 0 ? 1 : 0.45f / float(k)), k == 0);
+            }
+        } else if (scene == "communism") {
+            const float r = H * 0.16f;
+            FillRoundRect(image, W * 0.08f, H * 0.3f, W * 0.58f, H * 0.7f, 3, {0.45f, 0.42f, 0.55f, 1});
+            FillRoundRect(image, W * 0.08f + 1.5f, H * 0.3f + 1.5f, W * 0.58f - 1.5f, H * 0.7f - 1.5f, 3, {0.16f, 0.15f, 0.2f, 1});
+            GlyphInBox(image, s.GlyphOf("coin"), W * 0.2f, H * 0.5f, r * 2, gold);
+            DrawLabel(image, kit.labelFace, "0", int32_t(W * 0.3f), int32_t(H * 0.33f), int32_t(W * 0.24f), int32_t(H * 0.34f), Pack(gold));
+            for (int32_t k = 0; k < 4; ++k) {
+                const float x = W * (0.66f + 0.08f * float(k)), y = H * (0.1f + 0.2f * float((k + f) % 4));
+                GlyphInBox(image, s.GlyphOf("coin"), x, y, r * 1.6f, gold);
+            }
+        } else {
+            throw std::runtime_error(s.kit.file + ": no preview scene '" + scene + "'");
+        }
         out.push_back(std::move(image));
     }
     return out;
@@ -1131,15 +1244,29 @@ Frames DrawStatusBar(const Settings& s) {
 }
 
 // Text that is the picture itself (digits, a language's code, "KO"), never drawn where it flips.
+// From the frame "burstFrom" on (when given) the text has burst into a ring of its ink that
+// spreads and fades: the frames a game writes its own title over carry no letters.
 Frames DrawText(const PlaceholderKit::State& kit, const Settings& s) {
     const KitSprite& sp = s.sprite;
     std::vector<std::string> labels = s.List("labels");
     if (labels.empty()) labels = {s.Str("label", "?")};
     const Colour ink = s.Col("ink", "#ffffff");
     const bool grow = s.Num("grow", 0) != 0;
+    const int32_t burst = int32_t(s.Num("burstFrom", 0));
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage layer(sp.width, sp.height);
+        if (burst > 0 && f >= burst) {
+            const float t = float(f - burst + 1) / float(sp.frames - burst + 1);
+            const float W = float(sp.width), H = float(sp.height), rx = W / 2 * (0.55f + 0.4f * t), ry = H / 2 * (0.55f + 0.4f * t);
+            const float band = 1 - 0.12f - 0.1f * t;
+            FillWhere(layer, W / 2 - rx, H / 2 - ry, W / 2 + rx, H / 2 + ry, [&](float x, float y) {
+                const float d = (x - W / 2) * (x - W / 2) / (rx * rx) + (y - H / 2) * (y - H / 2) / (ry * ry);
+                return d <= 1 && d >= band * band;
+            }, WithAlpha(ink, 0.55f * (1 - 0.6f * t)));
+            out.push_back(std::move(layer));
+            continue;
+        }
         const float k = grow ? std::min(1.0f, 0.3f + float(f + 1) / float(sp.frames)) : 1.0f;
         const int32_t w = std::max(2, int32_t(float(sp.width) * k)), h = std::max(2, int32_t(float(sp.height) * k));
         DrawLabel(layer, kit.labelFace, labels[size_t(f) % labels.size()], (sp.width - w) / 2, (sp.height - h) / 2, w, h, Pack(ink));
@@ -1356,6 +1483,7 @@ std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) cons
         else if (style == "mark") frames = DrawMark(settings);
         else if (style == "gearback") frames = DrawGearBack(settings);
         else if (style == "flags") frames = DrawFlags(settings);
+        else if (style == "preview") frames = DrawPreview(s, settings);
         else s.Fail("family '" + family + "' has style '" + style + "', which the kit cannot draw");
     } catch (const std::invalid_argument&) {
         s.Fail("a colour of family '" + family + "' is not hexadecimal");
