@@ -12,10 +12,12 @@ namespace game_test {
 
 using namespace zvs;
 
-// The gamepad layer as the kit needs it: the confirm button and the two navigation machines,
-// each in a state tagged 1.
+// The gamepad layer as the kit needs it: the confirm button (the one button it keeps) and the two
+// navigation machines, each in a state tagged 1.
 ZVS_EVENT(UiTestGamepad, Create, 0) {
     self[v<"Cross">] = Struct({{v<"gp_button">, 32769}});
+    self[v<"GpButtonsList">] = New(script<"List">);
+    self[v<"GpButtonsList">].Call(v<"Add">, self[v<"Cross">]);
     self[v<"GpMenuState">] = New(script<"StructStateMachine">);
     self[v<"GpMenuState">].Call(v<"Set">, New(script<"StructState">, 1));
     self[v<"State">] = New(script<"StructStateMachine">);
