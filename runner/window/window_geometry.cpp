@@ -59,8 +59,9 @@ void WgFitSize(const WgArea& a, int32_t* width, int32_t* height) {
     const int32_t maxW = std::max(1, a.usable.width - a.left - a.right), maxH = std::max(1, a.usable.height - a.top - a.bottom);
     if (*width <= maxW && *height <= maxH) return;
     const double fit = std::min(double(maxW) / *width, double(maxH) / *height);
-    *width = std::clamp(int32_t(std::lround(*width * fit)), 1, maxW);
-    *height = std::clamp(int32_t(std::lround(*height * fit)), 1, maxH);
+    // Rounded down: never a part of a pixel wider than its shape, where a picture would end short.
+    *width = std::clamp(int32_t(std::floor(*width * fit)), 1, maxW);
+    *height = std::clamp(int32_t(std::floor(*height * fit)), 1, maxH);
 }
 
 // The client position that keeps the window on the usable area: the one asked for when the whole

@@ -82,8 +82,8 @@ protected:
 
 TEST_F(WindowFitTest, TheWindowStaysOnItsMonitorsUsableArea) {
     // The largest client area of the first monitor is 1278 x 665: a 1820 x 1024 window keeps its
-    // shape at 1182 x 665, centred (49, 50); on the second monitor (1918 x 1055 at most) a
-    // 2560 x 1440 one keeps it at 1876 x 1055.
+    // shape at 1181 x 665, centred (49, 50); on the second monitor (1918 x 1055 at most) a
+    // 2560 x 1440 one keeps it at 1875 x 1055.
     struct Case {
         const char* what;
         int32_t x, y, width, height;     // asked for, in this order: the place, then the size
@@ -91,12 +91,12 @@ TEST_F(WindowFitTest, TheWindowStaysOnItsMonitorsUsableArea) {
     };
     const Case cases[] = {
         {"a small window in place stays", 100, 100, 640, 480, 640, 480, 100, 100},
-        {"too large: its shape on the usable area, centred", 64, 64, 1820, 1024, 1182, 665, 49, 50},
+        {"too large: its shape on the usable area, centred", 64, 64, 1820, 1024, 1181, 665, 49, 50},
         {"its frame would lie under the panel", 300, 40, 640, 480, 640, 480, (1280 - 642) / 2 + kSide,
          kPanel + (690 - 505) / 2 + kTop},
         {"partly past the right edge", 800, 100, 640, 480, 640, 480, (1280 - 642) / 2 + kSide, kPanel + (690 - 505) / 2 + kTop},
         {"on the second monitor, whole", 1400, 100, 1000, 600, 1000, 600, 1400, 100},
-        {"on the second monitor, too large", 1400, 100, 2560, 1440, 1876, 1055, 1302, kTop},
+        {"on the second monitor, too large", 1400, 100, 2560, 1440, 1875, 1055, 1302, kTop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,8 +123,8 @@ TEST_F(WindowFitTest, TheFrameToldLateAndAWindowBackFromFullScreen) {
     EXPECT_EQ(Window_GetClientHeight(), 690);
     Desktop::framed = true;
     Settle();
-    // 1278 x 665 at most with the frame: the 1280 x 690 window keeps its shape at 1234 x 665.
-    EXPECT_EQ(Window_GetClientWidth(), 1234);
+    // 1278 x 665 at most with the frame: the 1280 x 690 window keeps its shape at 1233 x 665.
+    EXPECT_EQ(Window_GetClientWidth(), 1233);
     EXPECT_EQ(Window_GetClientHeight(), 665);
     EXPECT_EQ(Window_GetX(), 23);
     EXPECT_EQ(Window_GetY(), kPanel + kTop);
@@ -141,7 +141,7 @@ TEST_F(WindowFitTest, TheFrameToldLateAndAWindowBackFromFullScreen) {
     Window_State().clientWidth = 1820, Window_State().clientHeight = 1024;
     Desktop::x = Desktop::y = 64;
     Settle();
-    EXPECT_EQ(Window_GetClientWidth(), 1182);
+    EXPECT_EQ(Window_GetClientWidth(), 1181);
     EXPECT_EQ(Window_GetClientHeight(), 665);
     EXPECT_EQ(Window_GetX(), 49);
     EXPECT_EQ(Window_GetY(), kPanel + kTop);
