@@ -924,8 +924,11 @@ Frames DrawScenery(const Settings& s) {
         if (hills)
             for (int32_t band = 0; band < 3; ++band) {
                 const Colour hill = WithAlpha(FromHsv(hue + 150 + float(band) * 10, 0.3f, 0.22f + 0.08f * float(band)), alpha);
+                // The waves are laid over a 16:9 screen's width: a backdrop wider than that (for a
+                // view wider than 16:9) goes on with the same hills.
                 const float base = H * (0.62f + 0.12f * float(band)), amp = H * 0.06f;
-                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f, freq = (1.5f + float(band)) * 6.28f / W;
+                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f,
+                            freq = (1.5f + float(band)) * 6.28f / std::min(W, std::floor(H * 16 / 9));
                 for (int32_t x = 0; x < sp.width; ++x) {
                     const float y = base + amp * std::sin(float(x) * freq + phase);
                     FillRect(image, float(x), y, float(x + 1), H, hill);
