@@ -629,11 +629,13 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
 
 // The card's picture window: where a picture sheet draws and the rarity frame surrounds; below it
 // the text box, where the game writes the card's text (game/card/card.cpp keeps the same box).
+// Both keep to the card's upper two thirds: a hand shows its cards' upper parts, the outer ones
+// of a full hand least.
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.13f, W * 0.86f, H * 0.49f}; }
-Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.535f, W * 0.92f, H * 0.78f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.12f, W * 0.86f, H * 0.38f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.40f, W * 0.92f, H * 0.64f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
