@@ -12,6 +12,8 @@
 // and the room
 // changes. It keeps every hero of the run quick and strong, so that each fight is short.
 //
+// "-run-shot-at <frame>" (any number of times) saves what the window shows at that frame into
+// "run_<frame>.png" in the save area, the game ending after the last one.
 // "-run-plus" makes the run a New Game Plus final (the catalogue's last level, index 15) from its
 // first step on, so that each floor's end and the win upload the run's standing (the New Game
 // Plus scaling of the level and the hero's C4 keeper, set up at the room's start, are left out:
@@ -78,9 +80,13 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Room">] = -1;
     self[v<"Plus">] = false;
     self[v<"Developer">] = false;
+    self[v<"Shots">] = Call(fn<"array_create">, 0);
+    self[v<"Shoot">] = "";
     for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
         if (Call(fn<"parameter_string">, i) == text<"-run-plus">) self[v<"Plus">] = true;
         if (Call(fn<"parameter_string">, i) == text<"-run-developer">) self[v<"Developer">] = true;
+        if (Call(fn<"parameter_string">, i) == text<"-run-shot-at">)
+            Call(fn<"array_push">, self[v<"Shots">], Call(fn<"real">, Call(fn<"parameter_string">, i + 1)));
     }
     // The test level's entry, made as the level catalogue makes one but kept out of it (and so
     // out of the save).
@@ -127,6 +133,9 @@ ZVS_FUNCTION_OF(oRunFixture, KeepWritten) {
 ZVS_EVENT(oRunFixture, Step, 1) {
     using namespace fixture;
     self[v<"Frame">] += 1;
+    const Value shots = self[v<"Shots">];
+    for (int32_t i = 0; i < shots.Length(); ++i)
+        if (Value(shots[i]) == self[v<"Frame">]) self[v<"Shoot">] = Format("run_%d.png", self[v<"Frame">].AsInt32());
     const Value room = g<"room">;
     if (room != Value(self[v<"Room">])) {
         self[v<"Room">] = room;
@@ -279,6 +288,19 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         at("next", oChangeHero[v<"btn_play">][v<"X">], oChangeHero[v<"btn_play">][v<"Y">]);
         at("keep", oChangeHero[v<"btn_current">][v<"X">], oChangeHero[v<"btn_current">][v<"Y">]);
     }
+}
+
+// Draw GUI End: the window as this frame shows it, when a shot was asked for this frame; the game
+// ends after the last one.
+ZVS_EVENT(oRunFixture, Draw, 75) {
+    if (self[v<"Shoot">] == Value("")) return;
+    Call(fn<"screen_save">, self[v<"Shoot">]);
+    Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shoot">]));
+    self[v<"Shoot">] = "";
+    const Value shots = self[v<"Shots">];
+    bool later = false;
+    for (int32_t i = 0; i < shots.Length(); ++i) later = later || Value(shots[i]) > self[v<"Frame">];
+    if (!later) Call(fn<"game_end">);
 }
 
 }  // namespace run_fixture
