@@ -135,6 +135,20 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
+// Shaders switched off, the window taken to full screen (which frees every surface; the window
+// without a display keeps its size there) and shaders switched on again, on the settings screen
+// that draws after the lighting: no script error, and both settings are kept.
+TEST_F(MenuEndToEnd, ShadersSwitchedOnAfterTheWindowChangedRaiseNoError) {
+    Script script;
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kFullScreenRow).Wait(30)
+        .Click(kShadersRow).Wait(10);
+    const GameRun run = Run("shaders.rec", script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const std::string settings = ReadFile("save_settings.ini");
+    for (const char* line : {"shader_on=\"1.000000\"", "full_screen=\"1.000000\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << run.output;
+}
+
 // "Play" before the tutorial: the tutorial run starts (MenuState 6), the transition enters the
 // run room; there Escape opens the pause (GameState 1) and "Continue" gives the run back.
 TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
@@ -233,8 +247,9 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
 
 // Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
 // the OpenGL device ("-menu-shots") in a window of 1280 x 720, compared with tests/e2e/golden
-// (RUNNER_UPDATE_GOLDEN=1 writes them): every frame is drawn, lit and glitched on llvmpipe. Each
-// run ends with its run room's picture.
+// (RUNNER_UPDATE_GOLDEN=1 writes them): lit and glitched on llvmpipe, which rasterises only the
+// frames the pictures are taken in (the main menu's in both runs). Each run ends with its run
+// room's picture.
 TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     harness.WindowSettings(1280, 720);
     Script pause(1280, 720);
@@ -245,13 +260,45 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
         const Script* script;
         const char* mode;
         std::vector<const char*> names;
+        std::vector<std::string> frames;
     };
-    for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}}, Shot{&lose, "-menu-lose", {"lose_screen"}}}) {
+    // Each screen settled (the watcher's "settled" frame, less one: the runner counts from 0).
+    constexpr int32_t kMainMenu = 191, kPauseMenu = 414, kLoseScreen = 553;
+    for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}, DrawOnly({kMainMenu, kPauseMenu})},
+                             Shot{&lose, "-menu-lose", {"lose_screen"}, DrawOnly({kMainMenu, kLoseScreen})}}) {
         std::vector<std::string> extra{"-menu-shots"};
+        extra.insert(extra.end(), shot.frames.begin(), shot.frames.end());
         if (*shot.mode) extra.push_back(shot.mode);
         const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 300);
         for (const char* name : shot.names)
             test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, Area() + name + ".png", 1280, 720, 0, run.output);
+    }
+}
+
+// The win screen once its Next button has come up, drawn on the OpenGL device ("-menu-shots") in a
+// window of 1280 x 720 and one of 1000 x 600, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
+// writes them): "Victory" alone over what is left of the KO, the counts and the button. Each run
+// ends on the picture; its texts all have their words.
+TEST_F(MenuEndToEnd, GoldenPicturesOfTheWinScreen) {
+    struct Size {
+        int32_t width, height;
+        const char* name;
+    };
+    for (const Size& size : {Size{1280, 720, "win_screen"}, Size{1000, 600, "win_screen_1000x600"}}) {
+        SCOPED_TRACE(size.name);
+        harness.WindowSettings(size.width, size.height);
+        Script script(size.width, size.height);
+        script.Wait(200).Click(kPlayButton).Wait(400);
+        // Only the pictures' frames are rasterised: the main menu's (taken on the way) and the win
+        // screen's, the watcher's shots less one (the runner counts from 0).
+        std::vector<std::string> extra{"-menu-shots", "-menu-win"};
+        for (const std::string& arg : DrawOnly({191, 499})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("win.rec", script.Frames()), extra, 300);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+        // A window narrower than 16:9 shows the 16:9 picture between bars.
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, size.name, Area() + "win_screen.png", size.width,
+                                       GameScreen(size.width, size.height).surfaceHeight, 0, run.output);
     }
 }
 
