@@ -179,12 +179,7 @@ Script FirstFloorAndChoices(At path) {
 // The whole level: the first floor and the first path, the second floor's chest, its event
 // answered to the death, the lose screen's Back.
 Script WholeLevel() {
-    Script script(1280, 720);
-    script.Until(967);
-    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
-    script.Click(kFight).Until(1300).Click(kArtifact).Wait(5).Click(kTake).Wait(80).Click(kHero).Wait(5).Click(kNext).Until(1470).Click(kPath).Until(1540);
-    for (int32_t i = 0; i < 3; ++i) script.Click(kKnightCards[i]).Wait(5);
-    script.Click(kFight);
+    Script script = FirstFloorAndChoices(kPath);
     script.Until(2430).Click(kMemoriesOn).Until(2500).Click(kMemoriesChoice).Until(2570).Click(kMemoriesDeath).Until(2995).Click(kLoseBack).Wait(60);
     return script;
 }
