@@ -97,9 +97,10 @@ uintptr_t NativeStackFloor() {
     return floor;
 }
 
-bool NativeStackExhausted() {
-    char here;
-    return reinterpret_cast<uintptr_t>(&here) < NativeStackFloor();
+// The frame's own address, not a local's: under AddressSanitizer's check of stack use after return
+// a local whose address is taken lives on the sanitizer's fake stack, away from the thread's.
+[[gnu::noinline]] bool NativeStackExhausted() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < NativeStackFloor();
 }
 
 }  // namespace vm_exec_cpp
@@ -506,6 +507,10 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, resultPos, ctx->wordToOrdinal[ctx->pc / 4]);
     if (!TakeBuffer(ctx, code->codeBuffer)) {
+        // The callee never runs: it has no locals (its return must not free the caller's).
+        ctx->locals = nullptr;
+        ctx->localsBorrowed = 1;
+        if (locals && localsOwned) FreeLocals(locals);
         VM_Error(ctx, "Bytecode of %s is malformed", VM_Name(ctx));
         return reinterpret_cast<uint8_t*>(frame);
     }
@@ -645,7 +650,8 @@ namespace vm_exec_cpp {
 // stopped there: released, from the call's floor down (a with-block's items and what lies above
 // them stay: their size is only known from the top).
 void ReleaseHeld(VMBuffer* buffer, int32_t offset, uint8_t* floor) {
-    if (!buffer || !buffer->code) return;
+    // A buffer that was refused never ran: its call's stack holds nothing of its own.
+    if (!buffer || !buffer->code || !buffer->handlerTable) return;
     std::string items;
     if (!VM_ItemsBelow(buffer->code, buffer->size, offset, &items)) return;
     uint8_t* at = floor;

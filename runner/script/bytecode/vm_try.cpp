@@ -99,14 +99,16 @@ BUILTIN(VM_TryHook) {
     VMExec* ctx = g_VMCurrent;
     if (!ctx || !ctx->frame || ctx->frame->marker != kFrameMarker) return;
     ArgView a(argc, args);
+    // Read before the record is made: a wrong argument raises an error.
+    const int32_t catchOffset = a.Int32(0), finallyOffset = a.Int32(1);
     auto* record = static_cast<VMTryRecord*>(CodeMain_Alloc(sizeof(VMTryRecord)));
     record->previous = ctx->frame->tryRecord;
     record->self = ctx->self;
     record->other = ctx->other;
     // The catch resumes with the stack as it was before the hook's arguments were pushed.
     record->stackPos = VM_PosOf(ctx, args + argc);
-    record->catchOffset = a.Int32(0);
-    record->finallyOffset = a.Int32(1);
+    record->catchOffset = catchOffset;
+    record->finallyOffset = finallyOffset;
     record->argCount = ctx->argCount;
     record->argsPos = VM_PosOf(ctx, ctx->args);
     record->ownerDepth = GCOwnerStack_Depth() - 1;

@@ -250,13 +250,18 @@ TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
 
 // A run stopped by an error, or left by an exception no try block of it catches, gives back what
 // its stack held: every item below the instruction that stopped, in the call that stopped and in
-// each caller, and the arguments of a call whose callee threw. Argument 0 is a string held here;
-// the joined strings and a call's result only show under the leak checker.
+// each caller, and the arguments of a call whose callee threw. An instruction that always stops
+// takes nothing: everything below it is given back. Argument 0 is a string held here; the joined
+// strings and a call's result only show under the leak checker.
 TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
     Load({{"Throws", "push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", 1},
           {"Joins", "push.v outer.0\npush.v outer.0\nadd.v.v\npush.v outer.0\ncall.i $Throws 1\nret.v", 1},
-          {"Divides", "push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\nret.v", 1}});
+          {"Divides", "push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\nret.v", 1},
+          {"StopsInside", "push.v outer.0\n.word 0x001B0000\nret.v", 1},
+          // one call.i word without its operand: refused before it runs
+          {"Truncated", ".word 0xD982FF03", 1}});
     struct Case { std::string program; bool suppressed; std::string expected; };
+    const std::string two = "push.v outer.0\npush.v outer.0\n";
     const Case cases[] = {
         {"push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
         {"push.v outer.0\npush.s \"x\"\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
@@ -264,6 +269,18 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", false, "struct"},
         {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", true, ""},
         {"push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\nret.i", true, ""},
+        // instructions that always stop
+        {two + ".word 0x001B0000\nret.v", true, ""},                      // an unknown word
+        {two + "push.s \"a\"\npush.s \"b\"\nadd.s.s\n.word 0x001B0000\nret.v", true, ""},
+        {two + "push.v outer.0\n.word 0x07090000\nret.v", true, ""},     // conv.u.d
+        {two + "push.v outer.0\n.word 0x9C0C0000", true, ""},             // ret of no item type
+        {two + "push.v outer.0\n.word 0x99000000\nret.v", true, ""},     // call.d
+        {two + "push.v outer.0\n.word 0x4575FFFF\n.word 0xA00186A0\nret.v", true, ""},  // pop.v.ds
+        {two + "push.v outer.0\n.word 0xFFFFFFF0\nret.v", true, ""},     // an unknown extended word
+        {two + "push.f 1\npush.f 2\nadd.f.f\nret.v", true, ""},  // floats never add
+        {two + "call.i $StopsInside 1\nret.v", true, ""},
+        {two + "call.i $StopsInside 1\nret.v", false, "struct"},
+        {two + "call.i $Truncated 1\nret.v", true, ""},
     };
     for (const Case& c : cases) {
         RValue held = Str("held");
@@ -282,6 +299,23 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         EXPECT_EQ(held.str->count.load(), 1) << c.program;
         held.Free();
     }
+}
+
+// A try hook whose offsets are not numbers raises its argument error before it makes a record.
+// (The runs' error structs are collected, and the next run takes their records back.)
+TEST_F(Calls, ATryHookWithoutItsOffsetsKeepsNothing) {
+    CCode* code = Code("call.i $@@try_hook@@ 0\npopz.v\nexit.i");
+    auto inUseAfter = [&](int runs) {
+        for (int k = 0; k < runs; ++k) {
+            EXPECT_NE(RunCode(code).error, "");
+            GC_CollectFull();
+        }
+        int64_t total = 0;
+        MemoryManager::GetStats(&total, nullptr, nullptr);
+        return total;
+    };
+    const int64_t settled = inUseAfter(4);
+    EXPECT_EQ(inUseAfter(10), settled);
 }
 
 TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
