@@ -55,11 +55,24 @@ BUILTIN(TestApply) {
     arg.Free();
 }
 
+// A built-in that calls script args[0] and keeps whatever it throws.
+BUILTIN(TestSwallow) {
+    result.SetUndefined();
+    try {
+        Script_CallByIndex(RValue_ToInt32(args[0]), self, other, 0, &result, nullptr);
+    } catch (const QZZVSException&) {
+    }
+}
+
+BUILTIN(TestCollect);
+
 class Calls : public BytecodeFixture {
 protected:
     void SetUp() override {
         BytecodeFixture::SetUp();
         Function_Add("test_apply", TestApply, 2, false);
+        Function_Add("test_swallow", TestSwallow, 1, false);
+        Function_Add("test_collect", TestCollect, 0, false);
     }
 
     // The script table: the compiled scripts above, then the bytecode scripts of sources.
@@ -316,6 +329,95 @@ TEST_F(Calls, ATryHookWithoutItsOffsetsKeepsNothing) {
     };
     const int64_t settled = inUseAfter(4);
     EXPECT_EQ(inUseAfter(10), settled);
+}
+
+// The exception a finally block throws again lives through a collection inside the block; one that
+// code outside bytecode took is not thrown again by a later run's finally block.
+TEST_F(Calls, APendingExceptionLivesUntilItsFinallyAndNoLonger) {
+    Load({{"Throws", "push.s \"stale\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0}});
+    const std::string finallyAround = R"(
+    push.i finally
+    conv.i.v
+    push.i -1
+    conv.i.v
+    call.i $@@try_hook@@ 2
+    popz.v
+%s
+    call.i $@@try_unhook@@ 0
+    popz.v
+    pushi 0
+    conv.i.v
+finally:
+    call.i $test_collect 0
+    popz.v
+    popz.v
+    call.i $@@finish_finally@@ 0
+    popz.v
+    push.s "done"
+    conv.s.v
+    ret.v
+)";
+    auto around = [&](const std::string& body) {
+        std::string text = finallyAround;
+        text.replace(text.find("%s"), 2, body);
+        return text;
+    };
+    // An array thrown inside, held only as the exception, reaches the outer catch whole.
+    EXPECT_EQ(Answer(Tried(around("push.d 7\nconv.d.v\ncall.i $@@NewZVSArray@@ 1\ncall.i $@@throw@@ 1\npopz.v"))),
+              "array 1");
+    // The built-in keeps what the script it calls throws: the run goes on, and so does the next.
+    const std::string throws = std::to_string(ScriptId("Throws"));
+    EXPECT_EQ(Answer(Tried("push.d " + throws + "\nconv.d.v\ncall.i $test_swallow 1\npopz.v")), "string no exception");
+    EXPECT_EQ(Answer(around("")), "string done");
+}
+
+// Whether the running call's locals hold a variable "extra", which it then gets (as a debugger's
+// watch may give a local to the locals of the call it is held in).
+BUILTIN(TestProbeLocals) {
+    QZObjectBase* locals = g_VMCurrent ? g_VMCurrent->locals : nullptr;
+    const int32_t extra = Variable_GetIdForName("extra");
+    result.SetReal(locals && locals->FindVariable(extra) ? 1 : 0);
+    if (locals) locals->GetOrCreateVariable(extra)->InitReal(1);
+}
+
+// Code that names each of its locals directly has them by slot; its calls, recursive ones too,
+// each start with their own, also after something gave a call's locals a variable of its own.
+TEST_F(Calls, LocalsBySlotAreEachCallsOwn) {
+    Function_Add("test_probe_locals", TestProbeLocals, 0, false);
+    Load({{"Probe", "push.v outer.0\npop.v.v local.$t\ncall.i $test_probe_locals 0\npushloc local.$t\nadd.v.v\nret.v", 1},
+          // Depth(n): the sum of n, n - 1, ... 1, each call's n in a local across the next call.
+          {"Depth", R"(
+    push.v outer.0
+    pop.v.v local.$n
+    pushloc local.$n
+    push.d 0
+    conv.d.v
+    set.v.v v=2
+    bf deeper
+    push.d 0
+    conv.d.v
+    ret.v
+deeper:
+    pushloc local.$n
+    push.d 1
+    conv.d.v
+    sub.v.v
+    call.i $Depth 1
+    pushloc local.$n
+    add.v.v
+    ret.v
+)", 1}});
+    VMBuffer* probe = Script_Get(ScriptId("Probe") - 100000)->code->codeBuffer;
+    ASSERT_TRUE(VMBuffer_Prepare(probe));
+    EXPECT_NE(probe->localsPlan, nullptr);
+    EXPECT_EQ(Answer("push.d 10\nconv.d.v\ncall.i $Probe 1\npush.d 20\nconv.d.v\ncall.i $Probe 1\nadd.v.v\nret.v"),
+              "real 30");
+    EXPECT_EQ(Answer("push.d 40\nconv.d.v\ncall.i $Depth 1\npush.d 3\nconv.d.v\ncall.i $Depth 1\nadd.v.v\nret.v"),
+              "real 826");
+    // A local reached through a scope taken from the stack leaves the code's locals by name.
+    VMBuffer* byName = Code("push.i -7\npush.v @.$t\nret.v")->codeBuffer;
+    ASSERT_TRUE(VMBuffer_Prepare(byName));
+    EXPECT_EQ(byName->localsPlan, nullptr);
 }
 
 TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
@@ -674,7 +776,6 @@ BUILTIN(TestCollect) {
 
 // A collection inside a built-in leaves the running calls' locals alone.
 TEST_F(Calls, ACollectionInsideABuiltinKeepsTheLocals) {
-    Function_Add("test_collect", TestCollect, 0, false);
     Load({{"Inner", "push.s \"kept\"\nconv.s.v\npop.v.v local.$t\ncall.i $test_collect 0\npopz.v\npushloc local.$t\nret.v", 0}});
     const int64_t before = GC_LiveObjectCount();
     EXPECT_EQ(Answer("push.d 7\nconv.d.v\npop.v.v local.$a\ncall.i $Inner 0\npopz.v\n"
