@@ -110,7 +110,8 @@ static_assert(sizeof(VMCallFrame) == 104, "the call frame is 104 bytes");
 
 // The locals of code that reaches each of its locals by a fixed id in its instructions (push.l, a
 // pop to a local, a push or pop of the local scope with the id in its operand): every id has a
-// slot, resolved when the code is prepared (VMBuffer::localsPlan).
+// slot, resolved when the code is prepared (VMBuffer::localsPlan; null for code whose locals go by
+// name, VM_NoLocals() for code that reaches none).
 constexpr int32_t kVMMostLocalSlots = 64;
 struct VMLocalsPlan {
     int32_t count = 0;
@@ -130,7 +131,8 @@ constexpr uint32_t kFrameMarker = 0xAABBCCDD;
 
 // A cell an instruction found by id in an object's variable map, with the map's stamp: while the
 // stamp is unchanged that id still leads to that cell, so a loop reading the same variable skips
-// the map's lookup. One entry per instruction of a prepared buffer (after its handler table).
+// the map's lookup. Each decoded instruction has its own (the loop's cases and the instruction's
+// handler share it: the instruction names one id).
 struct VMCellCache {
     uint64_t stamp;  // 0: empty (no map has stamp 0)
     RValue* cell;
@@ -161,6 +163,8 @@ enum VMOpKind : uint32_t {
     VK_CALLV, VK_RETV, VK_LOCCALLV,
     // A push of one of the running call's first 256 arguments (a VK_PUSHREF of the argument scope).
     VK_PUSHARG,
+    // A number constant pushed and made a value (push.i or push.d, then conv to .v): a real value.
+    VK_PUSHKV,
     VK_COUNT
 };
 
@@ -177,13 +181,15 @@ struct VMOp {
     VMCellCache cache;
     double constant;     // a run's number
 };
-// Whether the code reads or writes its call's locals (VK_END's operand says): a call of code that
+// Whether the code reads or writes its call's locals (its plan says): a call of code that
 // does not runs without a locals object. True for code that cannot be prepared.
 bool VMBuffer_Prepare(VMBuffer* buffer);
+// The plan of a prepared buffer whose code reaches no locals (its localsPlan; it has no slots).
+const struct VMLocalsPlan* VM_NoLocals();
 inline bool VM_CodeUsesLocals(CCode* code) {
     VMBuffer* buffer = code ? code->codeBuffer : nullptr;
     if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer)) || !buffer->decoded) return true;
-    return static_cast<const VMOp*>(buffer->decoded)[buffer->wordToOrdinal[buffer->size / 4]].operand != 0;
+    return buffer->localsPlan != VM_NoLocals();
 }
 static_assert(sizeof(VMOp) == 64, "a decoded instruction is 64 bytes");
 
@@ -211,7 +217,6 @@ struct VMExec {
     int32_t instrStart = 0;
     VMHandler* handlers = nullptr;
     int32_t* wordToOrdinal = nullptr;
-    VMCellCache* cells = nullptr;
     VMOp* ops = nullptr;  // the decoded instructions, the end's VK_END after them
     int32_t savedInt = 0;
     // Where the running call's own stack begins: nothing may be popped past it.

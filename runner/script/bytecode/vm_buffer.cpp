@@ -27,9 +27,13 @@ const VMHandler kTable[32] = {
     DoBranchFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoPopNull,
 };
 
+const VMLocalsPlan kNoLocals{};
+
 }  // namespace vm_buffer_cpp
 
 using namespace vm_buffer_cpp;
+
+const VMLocalsPlan* VM_NoLocals() { return &kNoLocals; }
 
 uint32_t VM_OperandSize(int32_t nibble) {
     switch (nibble) {
@@ -302,6 +306,14 @@ void Fuse(VMOp* ops, int32_t count) {
         const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
         const int32_t op = operation(third);
         double constant;
+        // conv.i.v after an int32 constant, conv.d.v (type byte 0x50, no variant) after a double.
+        const bool toValue = second.kind == VK_CONVIV ||
+                             (VM_Opcode(second.word) == OP_CONV && ((second.word >> 16) & 0xFF) == 0x50 && !VM_Variant(second.word));
+        if (toValue && ConstantOf(first, second.kind == VK_CONVIV ? VT_I : VT_D, &constant)) {
+            first.kind = VK_PUSHKV;
+            first.constant = constant;
+            continue;
+        }
         if (first.kind == VK_PUSHREF || first.kind == VK_PUSHARG) {
             if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
                 fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
@@ -349,11 +361,7 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     }
     VMEndItems ends;
     if (!VM_Verify(buffer->code, buffer->size, &ends)) return false;
-    // The handler table, then the instructions' cell caches (empty), in one block.
-    const size_t handlerBytes = sizeof(VMHandler) * size_t(count + 1);
-    auto* block = static_cast<uint8_t*>(CodeMain_Alloc(handlerBytes + sizeof(VMCellCache) * size_t(count + 1)));
-    std::memset(block + handlerBytes, 0, sizeof(VMCellCache) * size_t(count + 1));
-    auto* handlers = reinterpret_cast<VMHandler*>(block);
+    auto* handlers = static_cast<VMHandler*>(CodeMain_Alloc(sizeof(VMHandler) * size_t(count + 1)));
     auto* map = static_cast<int32_t*>(CodeMain_Alloc(sizeof(int32_t) * size_t(buffer->size / 4 + 1)));
     for (int32_t i = 0; i <= buffer->size / 4; ++i) map[i] = -1;
     int32_t ordinal = 0;
@@ -396,16 +404,16 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
         delete plan;
         plan = nullptr;
     }
+    const void* localsPlan = usesLocals ? plan : &kNoLocals;
     Fuse(ops, count);
     ops[count] = VMOp{};
     ops[count].kind = VK_END;
     ops[count].offset = ops[count].next = buffer->size;
-    ops[count].operand = usesLocals;
     buffer->decoded = ops;
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
     buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
-    buffer->localsPlan = plan;
+    buffer->localsPlan = const_cast<void*>(localsPlan);
     buffer->releasePrepared = VMBuffer_Release;
     return true;
 }
@@ -416,7 +424,7 @@ void VMBuffer_Release(VMBuffer* buffer) {
     Mem_Free(buffer->decoded);
     buffer->decoded = nullptr;
     delete static_cast<VMEndItems*>(buffer->endItems);
-    delete static_cast<VMLocalsPlan*>(buffer->localsPlan);
+    if (buffer->localsPlan != &kNoLocals) delete static_cast<VMLocalsPlan*>(buffer->localsPlan);
     buffer->localsPlan = nullptr;
     buffer->handlerTable = nullptr;
     buffer->wordToOrdinal = nullptr;

@@ -280,12 +280,11 @@ VMSlotLocals* TakeSlots(VMExec* ctx, const VMLocalsPlan* plan, int32_t slotCount
 // none; by slot where the code's locals have them, with no locals of a closure around them; else a
 // new object, its parent the enclosing locals when given. A method's call makes the locals a
 // closure keeps (flag 2) whether the code reaches them or not, and they outlive the call. Sets the
-// context's locals.
-[[gnu::always_inline]] inline void MakeLocals(VMExec* ctx, CCode* code, VMBuffer* buffer, QZObjectBase* parent,
-                                              bool method) {
+// context's locals; the context already runs the code's prepared buffer.
+[[gnu::always_inline]] inline void MakeLocals(VMExec* ctx, CCode* code, QZObjectBase* parent, bool method) {
     const int32_t flags = method ? code->codeFlags : code->codeFlags & ~2;
-    if (const auto* plan = static_cast<const VMLocalsPlan*>(buffer->localsPlan); plan && !(flags & 6) && !parent)
-        [[likely]] {
+    const auto* plan = static_cast<const VMLocalsPlan*>(ctx->buffer->localsPlan);
+    if (plan && plan->count && !(flags & 6) && !parent) [[likely]] {
         VMSlotLocals* kept = ctx->keptSlots;
         if (kept && kept->plan == plan) [[likely]]
             ctx->keptSlots = kept->next;
@@ -297,7 +296,7 @@ VMSlotLocals* TakeSlots(VMExec* ctx, const VMLocalsPlan* plan, int32_t slotCount
         return;
     }
     ctx->slots = nullptr;
-    if ((flags & 4) || (!(flags & 2) && !VM_CodeUsesLocals(code))) {
+    if ((flags & 4) || (!(flags & 2) && plan == VM_NoLocals())) {
         ctx->locals = nullptr;
         ctx->localsBorrowed = 1;
         return;
@@ -324,20 +323,14 @@ void FreeKeptSlots(VMExec* ctx) {
     return locals ? VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)) : nullptr;
 }
 
-// The code of the context becomes a prepared buffer's, of count instructions.
-[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer, int32_t count) {
+// The code of the context becomes a prepared buffer's.
+[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
     ctx->buffer = buffer;
     ctx->bytes = buffer->code;
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
     ctx->ops = static_cast<VMOp*>(buffer->decoded);
-    // The cell caches follow the handler table: one handler per instruction and the end's null.
-    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + count + 1);
-}
-
-[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
-    TakePrepared(ctx, buffer, buffer->wordToOrdinal[buffer->size / 4]);
 }
 
 // The code of the context becomes buffer's; false when the buffer is refused.
@@ -513,7 +506,6 @@ template <bool kBorrowed>
     if (args - ctx->stack < int32_t(sizeof(VMCallFrame)) + 64 + kStackSlack) [[unlikely]] return nullptr;
     QZObjectBase* self = selfKind == VALUE_OBJECT || selfKind == VALUE_PTR ? static_cast<QZObjectBase*>(selfValue->ptr)
                                                                             : ctx->self;
-    const int32_t count = buffer->wordToOrdinal[buffer->size / 4];
     // The frame goes over the callee and self values: they are let go once it is made.
     RValue calleeValue, selfCopy;
     if constexpr (!kBorrowed) std::memcpy(static_cast<void*>(&calleeValue), callee, 16);
@@ -522,11 +514,10 @@ template <bool kBorrowed>
     ctx->pc = ip->next;
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, VM_PosOf(ctx, args + 16 * argc) + 16, callerOrdinal);
-    TakePrepared(ctx, buffer, count);
+    TakePrepared(ctx, buffer);
     ctx->pc = 0;
     ctx->ordinal = 0;
-    MakeLocals(ctx, code, buffer, method->capturedLocals.Kind() == VALUE_OBJECT ? method->capturedLocals.obj : nullptr,
-               true);
+    MakeLocals(ctx, code, method->capturedLocals.Kind() == VALUE_OBJECT ? method->capturedLocals.obj : nullptr, true);
     ctx->self = self;
     g_CurrentArrayOwner = self;
     if constexpr (!kBorrowed) calleeValue.Free();
@@ -604,7 +595,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
         ctx->localsBorrowed = localsOwned ? 0 : 1;
         ctx->slots = nullptr;
     } else {
-        MakeLocals(ctx, code, code->codeBuffer, nullptr, false);
+        MakeLocals(ctx, code, nullptr, false);
     }
     return reinterpret_cast<uint8_t*>(frame);
 }
@@ -795,7 +786,7 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
         &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
         &&op_div_v, &&op_div_d, &&op_div_i,
         &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
-        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg,
+        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg, &&op_pushkv,
     };
     static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
     VMOp* ops;
@@ -912,6 +903,13 @@ op_push8:
     sp -= 8;
     std::memcpy(sp, &ip->operand, 8);
     VM_NEXT();
+
+op_pushkv:
+    if (sp < low) [[unlikely]] goto op_handler;
+    sp -= 16;
+    reinterpret_cast<RValue*>(sp)->InitReal(ip->constant);
+    ip += 2;
+    VM_DISPATCH();
 
 op_conviv:
     if (sp < low) [[unlikely]] goto op_handler;
@@ -1242,7 +1240,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
         ctx.locals = locals;
         ctx.localsBorrowed = 1;
     } else {
-        MakeLocals(&ctx, code, code->codeBuffer, nullptr, false);
+        MakeLocals(&ctx, code, nullptr, false);
     }
     if (g_VMDebugLink) VM_InterpretDebug(&ctx);
     else VM_Interpret(&ctx);
