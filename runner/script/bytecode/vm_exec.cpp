@@ -203,7 +203,8 @@ const std::string* LeftItems(const VMExec* ctx, int32_t offset, const uint8_t* f
     if (!items) return nullptr;
     const uint8_t* at = from;
     for (const char nibble : *items) {
-        if (to - at < 8) return nullptr;
+        // A with-block's items are told by their first 8 bytes; any other item by its type.
+        if (to - at < (nibble == VT_E ? 8 : VM_ItemSize(nibble))) return nullptr;
         at += LeftItemBytes(at, nibble);
     }
     return at == to ? items : nullptr;

@@ -240,6 +240,7 @@ TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
         {"push.v outer.0\npush.s \"ab\"", "string ab"},
         {"push.v outer.0\npush.v outer.0\npush.i 1\nbt end\nend:", "string held"},  // a branch to the end
         {"push.v outer.0\npush.s \"ab\"\nexit.i", "string ab"},
+        {"push.i 4\npush.v outer.0\npush.i 5", "int32 5"},  // a 4-byte item at the bottom too
         {"push.v outer.0\npush.d 1\nconv.d.v\nret.v", "real 1"},
         {"push.v outer.0\nret.e", "undefined"},
         // A with-block's items on top give no result; the value below them is released.
@@ -294,6 +295,12 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         {two + "call.i $StopsInside 1\nret.v", true, ""},
         {two + "call.i $StopsInside 1\nret.v", false, "struct"},
         {two + "call.i $Truncated 1\nret.v", true, ""},
+        // An operator's error lets go of its operands: a text that is no number, the other one a
+        // string; a value that cannot be an operand, the other one fetched already.
+        {"push.v outer.0\npush.s \"x\"\nsub.s.v\nret.v", false, "struct"},
+        {"push.v outer.0\npush.s \"x\"\nshr.s.v\nret.v", false, "struct"},
+        {"call.i $@@NewZVSArray@@ 0\npush.v outer.0\nadd.v.v\nret.v", false, "struct"},
+        {"call.i $@@NewZVSArray@@ 0\npush.v outer.0\nadd.v.v\nret.v", true, ""},
     };
     for (const Case& c : cases) {
         RValue held = Str("held");
