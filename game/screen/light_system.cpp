@@ -122,6 +122,12 @@ ZVS_EVENT(oLightSystem, Draw, 0) {
 
 ZVS_EVENT(oLightSystem, Draw, 64) {
     if (!Meta[v<"ShaderOn">].AsBool()) return;
+    // The light sources are made again only in Draw. Shaders switched on after this frame's Draw
+    // (the settings screen draws later), with the sources lost meanwhile (a window change frees
+    // every surface), leave them missing until the next Draw: this one frame goes unlit.
+    static const VarName* const kSources[] = {&v<"soft_light">, &v<"lighting">, &v<"lighting2">};
+    for (const VarName* source : kSources)
+        if (!Call(fn<"surface_exists">, self[*source]).AsBool()) return;
     const Value guiWidth = Call(fn<"display_get_gui_width">), guiHeight = Call(fn<"display_get_gui_height">);
     if (!Call(fn<"surface_exists">, self[v<"apl_surface_1">]).AsBool())
         self[v<"apl_surface_1">] = Call(fn<"surface_create">, guiWidth, guiHeight);

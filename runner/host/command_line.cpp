@@ -27,65 +27,74 @@ enum class Option {
     kOutputDebugString, kMinidumpDir, kGame, kExit, kDir, kQzDebugPath, kRecord, kSteam, kNoEffect,
     kAudioDebug, kNetworkDebug, kNetworkIdle, kPlayback, kOutput, kDebugOutput, kHeadless, kFrameHashes, kProfileDump, kDebuggerPort, kDebuggerWait, kDebuggerPing,
     kSleepMargin, kMultiVb, kNoVb, kManualVsync, kNoDirectInput, kWallpaper, kMonitor, kSeamReport, kPadPlayback,
-    kSteppedClock, kGcSteps, kDebugOverlay, kDialogAnswers,
+    kSteppedClock, kDrawFrames, kGcSteps, kDebugOverlay, kDialogAnswers, kWindowPlayback, kHelp,
 };
 
 struct OptionName {
     const char* name;
     Option option;
     int32_t arguments;
+    // What "-help" says of it: its arguments and what it does; none for an option that is only
+    // accepted.
+    const char* argumentNames = nullptr;
+    const char* help = nullptr;
 };
 
 constexpr OptionName kOptions[] = {
-    {"-debug", Option::kDebug, 0},
-    {"-trace", Option::kTrace, 0},
-    {"-vmtrace", Option::kVmTrace, 0},
-    {"-ext", Option::kExt, 0},
-    {"-noerrors", Option::kNoErrors, 0},
-    {"-oldexec", Option::kOldExec, 0},
-    {"-noaudio", Option::kNoAudio, 0},
-    {"-inawindow", Option::kInAWindow, 0},
-    {"-minidump", Option::kMinidump, 0},
-    {"-fullminidump", Option::kFullMinidump, 0},
-    {"-outputdebugstring", Option::kOutputDebugString, 0},
-    {"-minidumpdir", Option::kMinidumpDir, 1},
-    {"-game", Option::kGame, 1},
-    {"-exit", Option::kExit, 1},
+    {"-debug", Option::kDebug, 0, "", "debug mode, with the debug overlay's windows open (before -game only)"},
+    {"-trace", Option::kTrace, 0, "", "trace the interpreter's instructions"},
+    {"-vmtrace", Option::kVmTrace, 0, "", "list each bytecode entry on the debug console as it runs"},
+    {"-ext", Option::kExt, 0, "", "calls into extensions' native libraries return at once"},
+    {"-noerrors", Option::kNoErrors, 0, "", "script errors are not shown in a dialog"},
+    {"-oldexec", Option::kOldExec, 0, "", "run no game code at all"},
+    {"-noaudio", Option::kNoAudio, 0, "", "the audio system stays off"},
+    {"-inawindow", Option::kInAWindow, 0, "", "start in a window, never full screen"},
+    {"-minidump", Option::kMinidump, 0, "", "write a small crash dump with the script stack on a crash"},
+    {"-fullminidump", Option::kFullMinidump, 0, "", "the same with the whole memory"},
+    {"-outputdebugstring", Option::kOutputDebugString, 0, "", "console output also goes to an attached debugger"},
+    {"-minidumpdir", Option::kMinidumpDir, 1, "<folder>", "where crash dumps go (default: the save area)"},
+    {"-game", Option::kGame, 1, "<file>", "the data file to run (default: \"data.win\" beside the runner)"},
+    {"-exit", Option::kExit, 1, "<file>", "the data file to run when this game ends"},
     {"-dir", Option::kDir, 1},
     {"-qzdebugpath", Option::kQzDebugPath, 1},
-    {"-record", Option::kRecord, 1},
-    {"-steam", Option::kSteam, 0},
+    {"-record", Option::kRecord, 1, "<file>", "record the session's input"},
+    {"-steam", Option::kSteam, 0, "", "no external_define, external_call or external_free"},
     {"-software", Option::kNoEffect, 0},
     {"-intel", Option::kNoEffect, 0},
-    {"-audiodebug", Option::kAudioDebug, 0},
-    {"-networkdebug", Option::kNetworkDebug, 0},
-    {"-networkidle", Option::kNetworkIdle, 1},
+    {"-audiodebug", Option::kAudioDebug, 0, "", "open the debug overlay's audio window"},
+    {"-networkdebug", Option::kNetworkDebug, 0, "", "socket diagnostics on the debug console"},
+    {"-networkidle", Option::kNetworkIdle, 1, "<seconds>", "a raw network server drops a client silent that long"},
     {"-vanillaGFX", Option::kNoEffect, 0},
-    {"-playback", Option::kPlayback, 1},
-    {"-padplayback", Option::kPadPlayback, 1},
-    {"-dialoganswers", Option::kDialogAnswers, 1},
-    {"-output", Option::kOutput, 1},
-    {"-debugoutput", Option::kDebugOutput, 1},
-    {"-headless", Option::kHeadless, 0},
-    {"-framehashes", Option::kFrameHashes, 0},
-    {"-steppedclock", Option::kSteppedClock, 0},
-    {"-debugoverlay", Option::kDebugOverlay, 0},
-    {"-seamreport", Option::kSeamReport, 0},
-    {"-profiledump", Option::kProfileDump, 2},
-    {"-gcsteps", Option::kGcSteps, 1},
-    {"-debuggerport", Option::kDebuggerPort, 1},
-    {"-debuggerwait", Option::kDebuggerWait, 0},
-    {"-debuggerping", Option::kDebuggerPing, 1},
-    {"-sleepmargin", Option::kSleepMargin, 1},
-    {"-multivb", Option::kMultiVb, 0},
-    {"-novb", Option::kNoVb, 0},
+    {"-playback", Option::kPlayback, 1, "<file>", "play a recorded input back"},
+    {"-padplayback", Option::kPadPlayback, 1, "<file>", "play a pad script on pads without devices (tests)"},
+    {"-windowplayback", Option::kWindowPlayback, 1, "<file>", "play a window script on the window without a display (tests)"},
+    {"-dialoganswers", Option::kDialogAnswers, 1, "<file>", "answer every dialog from the file, a line a dialog (tests)"},
+    {"-output", Option::kOutput, 1, "<file>", "console output also goes to the file"},
+    {"-debugoutput", Option::kDebugOutput, 1, "<file>", "the verbose log, also into the file"},
+    {"-headless", Option::kHeadless, 0, "", "start the game and its first room, then end: no frame runs"},
+    {"-framehashes", Option::kFrameHashes, 0, "", "frames go to the recording device; a line \"frame <n> hash <h>\" each"},
+    {"-steppedclock", Option::kSteppedClock, 0, "", "the clock moves one frame's time a frame and nothing waits"},
+    {"-drawframes", Option::kDrawFrames, 1, "<frames>", "rasterise only these frames (such as 190-191,553 or 1500-); the others draw nothing"},
+    {"-debugoverlay", Option::kDebugOverlay, 0, "", "F12 shows and hides the debug overlay"},
+    {"-seamreport", Option::kSeamReport, 0, "", "list the seams still empty after start-up"},
+    {"-profiledump", Option::kProfileDump, 2, "<file> <seconds>", "write the frames' call tree to the file every N seconds and at exit"},
+    {"-gcsteps", Option::kGcSteps, 1, "<file>", "write the time of each collector step, and a summary at exit"},
+    {"-debuggerport", Option::kDebuggerPort, 1, "<port>", "listen for a debugger on 127.0.0.1 at the port"},
+    {"-debuggerwait", Option::kDebuggerWait, 0, "", "with -debuggerport: hold the game until a debugger has sent its breakpoints"},
+    {"-debuggerping", Option::kDebuggerPing, 1, "<address>:<port>", "with -debuggerport: ping that port until a debugger logs in"},
+    {"-sleepmargin", Option::kSleepMargin, 1, "<ms>", "the frame's sleep margin in milliseconds"},
+    {"-multivb", Option::kMultiVb, 0, "", "vertex-buffer method 1"},
+    {"-novb", Option::kNoVb, 0, "", "vertex-buffer method 2"},
     {"-compresstextures", Option::kNoEffect, 0},
-    {"-manualvsync", Option::kManualVsync, 0},
-    {"-nodirectinput", Option::kNoDirectInput, 0},
+    {"-manualvsync", Option::kManualVsync, 0, "", "the alternate synchronisation method"},
+    {"-nodirectinput", Option::kNoDirectInput, 0, "", "no DirectInput gamepads"},
     {"-runTest", Option::kNoEffect, 0},
     {"-nosteamrestart", Option::kNoEffect, 0},
-    {"-wallpaper", Option::kWallpaper, 0},
-    {"-monitor", Option::kMonitor, 1},
+    {"-wallpaper", Option::kWallpaper, 0, "", "run as a live wallpaper under the desktop's icons"},
+    {"-monitor", Option::kMonitor, 1, "<n>|main|span", "the live wallpaper's monitor: an index, the main one, or all of them"},
+    {"-help", Option::kHelp, 0, "", "print these options and end (also --help, -h)"},
+    {"--help", Option::kHelp, 0},
+    {"-h", Option::kHelp, 0},
 };
 
 void Act(Option option, const std::string* args) {
@@ -136,6 +145,7 @@ void Act(Option option, const std::string* args) {
         o.playbackFile = args[0];
         break;
     case Option::kPadPlayback: o.padPlaybackFile = args[0]; break;
+    case Option::kWindowPlayback: o.windowPlaybackFile = args[0]; break;
     case Option::kDialogAnswers: o.dialogAnswersFile = args[0]; break;
     case Option::kOutput:
         o.outputFile = args[0];
@@ -147,6 +157,12 @@ void Act(Option option, const std::string* args) {
         break;
     case Option::kFrameHashes: o.frameHashes = true; break;
     case Option::kSteppedClock: o.steppedClock = true; break;
+    case Option::kDrawFrames:
+        o.drawSomeFrames = FrameRanges_Parse(args[0], &o.drawFrames);
+        if (!o.drawSomeFrames)
+            DebugConsole.Output("-drawframes: \"%s\" is not a list of frames (such as 200-260,900,1500-): every frame is drawn\n",
+                                args[0].c_str());
+        break;
     case Option::kSeamReport: o.seamReport = true; break;
     case Option::kHeadless:
         o.headless = true;
@@ -183,6 +199,7 @@ void Act(Option option, const std::string* args) {
         o.alternateSyncFromCommandLine = true;
         break;
     case Option::kNoDirectInput: o.directInputOff = true; break;
+    case Option::kHelp: o.help = true; break;
     case Option::kWallpaper: o.wallpaper = true; break;
     case Option::kMonitor:
         if (args[0] == "span") {
@@ -286,6 +303,7 @@ void Runner_ParseCommandLine(const char* line) {
     o.playback = false;
     o.noAudio = false;
     o.inAWindow = false;
+    o.help = false;
     if (!line) return;
     g_Parameters.clear();
 
@@ -313,4 +331,13 @@ int32_t CommandLine_ParameterCount() { return static_cast<int32_t>(g_Parameters.
 const char* CommandLine_Parameter(int32_t index) {
     if (index < 0 || index >= CommandLine_ParameterCount()) return nullptr;
     return g_Parameters[index].c_str();
+}
+
+void CommandLine_PrintHelp(std::FILE* out) {
+    std::fprintf(out, "usage: runner [options]\n\nRuns a game's data file in a window, or with no display in memory.\n\noptions:\n");
+    for (const OptionName& entry : kOptions) {
+        if (!entry.help) continue;
+        const std::string option = std::string(entry.name) + (*entry.argumentNames ? " " : "") + entry.argumentNames;
+        std::fprintf(out, "  %-32s %s\n", option.c_str(), entry.help);
+    }
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ std::vector<std::string> CommandLine_Split(const char* line);
 // Resets the per-pass switches, then reads every token of the UTF-8 line and acts on the
 // switches it names. Unknown tokens are ignored; an option with its argument missing takes "".
 void Runner_ParseCommandLine(const char* line);
+
+// The options "-help" lists, a line each with its arguments and what it does.
+void CommandLine_PrintHelp(std::FILE* out);
 
 int32_t CommandLine_ParameterCount();
 // The i-th parameter, or null out of range.

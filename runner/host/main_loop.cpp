@@ -44,6 +44,7 @@
 #include "runner/timesource/time_source_manager.h"
 #include "runner/video/video_player.h"
 #include "runner/window/display.h"
+#include "runner/window/null/null_window.h"
 #include "runner/window/wallpaper_window.h"
 #include "runner/window/window.h"
 
@@ -317,6 +318,7 @@ int32_t Runner_Tick() {
             Frame_Step("BeginScene");
             {
                 ProfileScope mark(kProfStartFrame);
+                Display_StartFrame(t.framesRun++);
                 Display_BeginScene();
                 DebugOverlay_NewFrame();
             }
@@ -388,6 +390,8 @@ void Run_FrameInput(void*) {
     TimingMark mark(kMarkInput, "IO&Qazo");
     Frame_Step("IOUpdate");
     IO_Update();
+    // A test's window script (none without "-windowplayback") changes the window from this frame on.
+    NullWindow_PlayScriptFrame();
     // A dialog's form on screen has the keyboard and the mouse buttons.
     DialogForm_TakeInput();
     // Nothing to do: the system never suspends a desktop game, so no pause event comes.

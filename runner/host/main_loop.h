@@ -66,6 +66,7 @@ struct FrameTiming {
     int32_t targetRate = 60;         // of this tick, for the present step
     int32_t vsyncInterval = 0;       // 0 to 4
     int64_t drawnFrames = 0;
+    int64_t framesRun = 0;           // ticks that ran a frame (a debugger's pause runs none)
 };
 extern FrameTiming g_FrameTiming;
 

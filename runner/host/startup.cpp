@@ -109,6 +109,7 @@
 #include "runner/sprite/sprite_chunk.h"
 #include "runner/timesource/time_source_manager.h"
 #include "runner/window/display.h"
+#include "runner/window/null/null_window.h"
 #include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
@@ -183,21 +184,30 @@ void ReleaseParticles() {
     LegacyEffect_Reset();
 }
 
+// A test's script file through its loader: one that cannot be opened or read is said and plays
+// nothing.
+void LoadScriptFile(const std::string& path, const char* what, bool (*load)(const std::string&, std::string*)) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    if (!in.is_open())
+        DebugConsole.Output("Unable to open the %s %s\n", what, path.c_str());
+    else if (!load(text, &error))
+        DebugConsole.Output("Ignoring the %s %s: %s\n", what, path.c_str(), error.c_str());
+}
+
 // Keys, mouse and gamepads: the input recording or playback the command line names, and the
 // gamepads through SDL2 (none when headless; the null pads playing a pad script when
-// "-padplayback" names one: a script that cannot be read is said and plays nothing).
+// "-padplayback" names one). A window script ("-windowplayback") plays on the window without a
+// display.
 void StartInput() {
     IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
     if (!g_RunnerOptions.padPlaybackFile.empty()) {
         Gamepads_SetBackend(NullGamepads_Backend());
-        std::ifstream in(g_RunnerOptions.padPlaybackFile, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::string error;
-        if (!in.is_open())
-            DebugConsole.Output("Unable to open the pad script %s\n", g_RunnerOptions.padPlaybackFile.c_str());
-        else if (!NullGamepads_LoadScript(text, &error))
-            DebugConsole.Output("Ignoring the pad script %s: %s\n", g_RunnerOptions.padPlaybackFile.c_str(), error.c_str());
+        LoadScriptFile(g_RunnerOptions.padPlaybackFile, "pad script", NullGamepads_LoadScript);
     }
+    if (!g_RunnerOptions.windowPlaybackFile.empty())
+        LoadScriptFile(g_RunnerOptions.windowPlaybackFile, "window script", NullWindow_LoadScript);
     if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
     Gamepads_Start(!g_RunnerOptions.directInputOff);
 }
@@ -286,6 +296,10 @@ bool RunPass() {
 
     Startup_Step("Runner_ParseCommandLine");
     Runner_ParseCommandLine(g_CommandLine.c_str());
+    if (g_RunnerOptions.help) {
+        CommandLine_PrintHelp(stdout);
+        return false;
+    }
     g_ErrorSettings.headless = g_RunnerOptions.headless;
     g_ErrorSettings.runtimeUp = false;
 

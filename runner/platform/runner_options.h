@@ -5,6 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+// Frames by number, counted from 0 as the frames run (one input record each under "-playback"):
+// ranges of them, each from first to last (last -1: on to the end).
+struct FrameRanges {
+    struct Range {
+        int64_t first = 0, last = -1;
+    };
+    std::vector<Range> ranges;
+    bool Contains(int64_t frame) const;
+};
+// "200-260,900,1500-": ranges a comma apart, a frame alone or first-last, the last left out for no
+// end; false (the ranges left empty) for any other text.
+bool FrameRanges_Parse(const std::string& text, FrameRanges* out);
 
 struct RunnerOptions {
     bool debugMode = false;        // "-debug" (only before a game file is known), "Debug" in options.ini
@@ -23,6 +37,10 @@ struct RunnerOptions {
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
     bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)
+    // "-drawframes": only the frames of drawFrames are rasterised; the others run their draw events
+    // undrawn (for tests that look at a few frames).
+    bool drawSomeFrames = false;
+    FrameRanges drawFrames;
     bool seamReport = false;       // "-seamreport": the seams still empty after start-up are listed
     bool wallpaper = false;        // "-wallpaper"
     int32_t monitorMode = 0;       // "-monitor": 0 main, 1 an index, 2 span
@@ -31,6 +49,7 @@ struct RunnerOptions {
     bool playback = false;         // "-playback"
     std::string recordFile, playbackFile;
     std::string padPlaybackFile;   // "-padplayback": a pad script played on the null pads (tests)
+    std::string windowPlaybackFile;  // "-windowplayback": a window script played on the null window (tests)
     std::string dialogAnswersFile; // "-dialoganswers": every dialog answered from this file (tests)
     std::string minidumpDir;       // "-minidumpdir"; empty: the save-area prefix
     std::string exitGame;          // "-exit": the game file to run after this one
@@ -54,6 +73,7 @@ struct RunnerOptions {
     bool overlayKey = false;       // "-debugoverlay": F12 shows and hides the debug overlay
     uint32_t overlayCollapsedMask = 0;
     bool codeRunning = true;       // reset on by the parser ("-oldexec" turns code running off)
+    bool help = false;             // "-help", "--help", "-h": the options are printed and the runner ends
 };
 
 extern RunnerOptions g_RunnerOptions;

@@ -75,6 +75,9 @@ uint64_t FrameHash(const RecordingDevice& device) {
     return hash;
 }
 
+// The frame the main loop runs, by number ("-drawframes"); -1 before the first.
+int64_t g_frame = -1;
+
 // What the main loop set for this tick's present, and the swap interval the window has (-1: not
 // set since the context was made).
 PresentPacingFrame g_pacingFrame;
@@ -231,6 +234,12 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
     return true;
 }
 
+void Display_StartFrame(int64_t frame) {
+    g_frame = frame;
+    // A frame left undrawn runs its drawing as any other, but the device rasterises none of it.
+    if (g_device && g_RunnerOptions.drawSomeFrames) g_device->SetRasterising(g_RunnerOptions.drawFrames.Contains(frame));
+}
+
 void Display_BeginScene() {
     if (!g_device && !g_recording) return;
     TextureLoadManager::Update();
@@ -262,6 +271,10 @@ void Display_EndScene(bool present) {
         // Paced but not shown.
         Graphics_PresentPacing().WaitForVBlank(g_pacingFrame, g_WindowResizeCountdown, nullptr, nullptr);
     }
+    // A picture read from a frame left undrawn is not what the game drew: said, so that a test
+    // that saves one asks for its frame to be drawn.
+    if (g_device->TakeUndrawnRead())
+        DebugConsole.Output("-drawframes: frame %lld was read back but not drawn\n", static_cast<long long>(g_frame));
     if (g_device->Lost()) {
         DebugConsole.Output("The OpenGL device was lost: making it again\n");
         if (!GR_D3D_RecreateDeviceObjects(RemakeDevice, nullptr))

@@ -44,6 +44,9 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
 // frame composited and presented after (a lost device made again); the back buffer resized to
 // the window's client area (as it is then) when the display-change countdown ends.
 void Display_BeginScene();
+// The main loop's frame about to run, by number (from 0, one a tick that runs a frame): with
+// "-drawframes" the device rasterises it only when the list holds it.
+void Display_StartFrame(int64_t frame);
 // The present waits for the frame's time when the timing method asks it to (present_pacing.h):
 // a shown frame waits for a vertical blank of the window, one not shown only sleeps. Without a
 // window to wait on, pacing falls back to the main loop's sleep (and says so once).

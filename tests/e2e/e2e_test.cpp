@@ -285,6 +285,24 @@ TEST_F(RunnerEndToEnd, HeadlessStartsTheFirstRoomAndRunsNoFrame) {
     EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
 }
 
+// "--help", "-help" and "-h" print the options with what they take and end with 0, wherever they
+// stand: the game named beside them does not start.
+TEST_F(RunnerEndToEnd, HelpPrintsTheOptionsAndStartsNoGame) {
+    const std::string game = WriteDemo("help/data.win", DemoScene::Demo, 100);
+    for (const char* help : {"--help", "-help", "-h"}) {
+        SCOPED_TRACE(help);
+        const RunResult run = RunRunner({help, "-game", game});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.rfind("usage: runner [options]\n", 0), 0u) << run.output;
+        for (const char* option : {"  -game <file> ", "  -playback <file> ", "  -windowplayback <file> ", "  -headless ",
+                                   "  -profiledump <file> <seconds> "})
+            EXPECT_NE(run.output.find(option), std::string::npos) << option << "\n" << run.output;
+        // An option that is only accepted is not offered.
+        EXPECT_EQ(run.output.find("-vanillaGFX"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("demo object created"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);
@@ -374,22 +392,60 @@ TEST_F(RunnerEndToEnd, ALayersBeginAndEndScriptsRunAroundItsLayer) {
     EXPECT_EQ(run.output.find(" on 1"), std::string::npos) << run.output;
 }
 
-TEST_F(RunnerEndToEnd, ASpriteFontDrawsItsGlyphs) {
-    const std::string game = WriteDemo("font/data.win", DemoScene::SpriteFont, 200);
-    const RunResult run = RunRunner({"-game", game});
-    EXPECT_EQ(run.exitCode, 0) << run.output;
-    const std::string saved = folder_ + "/save/qazo_demo/glyphs.png";
+// The sprite font scene's picture (its second frame, saved in its third), as the run saved it.
+std::vector<uint8_t> GlyphsPicture(const std::string& saved) {
     std::ifstream in(saved, std::ios::binary);
-    ASSERT_TRUE(in) << saved << "\n" << run.output;
     const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
     int32_t width = 0, height = 0;
     std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height),
                                                         Image_FreePixels);
-    ASSERT_NE(pixels, nullptr);
-    ASSERT_EQ(width, demo::kSeamRoomSize);
-    ASSERT_EQ(height, demo::kSeamRoomSize);
-    const std::vector<uint8_t> picture(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
-    test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, width, 0);
+    if (!pixels || width != demo::kSeamRoomSize || height != demo::kSeamRoomSize) return {};
+    return std::vector<uint8_t>(pixels.get(), pixels.get() + size_t(width) * size_t(height) * 4);
+}
+
+TEST_F(RunnerEndToEnd, ASpriteFontDrawsItsGlyphs) {
+    const std::string game = WriteDemo("font/data.win", DemoScene::SpriteFont, 200);
+    const RunResult run = RunRunner({"-game", game});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::vector<uint8_t> picture = GlyphsPicture(folder_ + "/save/qazo_demo/glyphs.png");
+    ASSERT_FALSE(picture.empty()) << run.output;
+    test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, demo::kSeamRoomSize, 0);
+}
+
+// "-drawframes": the frames it names are drawn as in a run that draws every frame, the others not
+// at all; a picture read in a frame left undrawn is named on the output; a list that names no
+// frames is refused and every frame drawn.
+TEST_F(RunnerEndToEnd, DrawFramesDrawsOnlyTheFramesItNamesAsEveryFrameDrawnWould) {
+    const std::string game = WriteDemo("font/data.win", DemoScene::SpriteFont, 200);
+    struct Case {
+        const char* frames;
+        bool golden;
+        const char* says;
+    } cases[] = {
+        {"1-2", true, nullptr},
+        {"9", false, "-drawframes: frame 2 was read back but not drawn\n"},
+        {"2-1", true, "-drawframes: \"2-1\" is not a list of frames"},
+    };
+    std::vector<uint8_t> drawn;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frames);
+        const std::string saved = folder_ + "/save/qazo_demo/glyphs.png";
+        fs::remove(saved);
+        const RunResult run = RunRunner({"-game", game, "-drawframes", c.frames});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(run.output.find("was read back but not drawn") != std::string::npos, !c.golden) << run.output;
+        if (c.says) {
+            EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        }
+        const std::vector<uint8_t> picture = GlyphsPicture(saved);
+        ASSERT_FALSE(picture.empty()) << run.output;
+        if (c.golden) {
+            test_support::ExpectGoldenImage(RUNNER_E2E_GOLDEN, "sprite_font", picture, demo::kSeamRoomSize, 0);
+            drawn = picture;
+        } else {
+            EXPECT_NE(picture, drawn) << "the undrawn frame shows the drawn picture";
+        }
+    }
 }
 
 TEST_F(RunnerEndToEnd, AnUncaughtErrorGoesToTheScriptsHandlerWhichGivesTheExitCode) {

@@ -49,6 +49,13 @@ WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth, int
     return {int32_t(std::lround(wx)), int32_t(std::lround(wy))};
 }
 
+std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames) {
+    std::string frames;
+    for (const int32_t frame : pictureFrames)
+        frames += (frames.empty() ? "" : ",") + std::to_string(std::max(0, frame - 1)) + "-" + std::to_string(frame);
+    return {"-drawframes", frames};
+}
+
 std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
     InputFrame frame;
     frame.mouseX = x;
@@ -114,22 +121,27 @@ std::string GameHarness::Record(const std::string& name, const std::vector<Input
 }
 
 std::vector<uint8_t> EncodeFrame(const InputFrame& f) {
+    InputFrameState state{};
+    state.mouseX = f.mouseX;
+    state.mouseY = f.mouseY;
+    state.buttonDown[0][0] = f.leftDown;
+    state.buttonPressed[0][0] = f.leftPressed;
+    state.buttonReleased[0][0] = f.leftReleased;
+    state.wheelUp[0] = f.wheelUp;
+    state.wheelDown[0] = f.wheelDown;
+    if (f.keyReleased > 0 && f.keyReleased < kInputKeys) state.keyReleased[f.keyReleased] = 1;
+    if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
+        state.keyPressed[f.keyPressed] = state.keyDown[f.keyPressed] = 1;
+        state.anyPressed = state.anyHeld = 1;
+    }
+    return EncodeState(state);
+}
+
+std::vector<uint8_t> EncodeState(const InputFrameState& state) {
     // The runner's encoder reads its one frame state: runs driven from several threads take turns.
     static std::mutex encoding;
     const std::lock_guard<std::mutex> turn(encoding);
-    std::memset(&g_IOState, 0, sizeof g_IOState);
-    g_IOState.mouseX = f.mouseX;
-    g_IOState.mouseY = f.mouseY;
-    g_IOState.buttonDown[0][0] = f.leftDown;
-    g_IOState.buttonPressed[0][0] = f.leftPressed;
-    g_IOState.buttonReleased[0][0] = f.leftReleased;
-    g_IOState.wheelUp[0] = f.wheelUp;
-    g_IOState.wheelDown[0] = f.wheelDown;
-    if (f.keyReleased > 0 && f.keyReleased < kInputKeys) g_IOState.keyReleased[f.keyReleased] = 1;
-    if (f.keyPressed > 0 && f.keyPressed < kInputKeys) {
-        g_IOState.keyPressed[f.keyPressed] = g_IOState.keyDown[f.keyPressed] = 1;
-        g_IOState.anyPressed = g_IOState.anyHeld = 1;
-    }
+    g_IOState = state;
     std::vector<uint8_t> record(kStateFileRecordSize);
     StateFile_Encode(record.data());
     std::memset(&g_IOState, 0, sizeof g_IOState);
@@ -165,7 +177,9 @@ GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& re
                               double limitSeconds) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    return Start(all, limitSeconds, "");
+    GameRun run = Start(all, limitSeconds, "");
+    EXPECT_FALSE(run.Says("was read back but not drawn")) << "a picture was saved from a frame the run did not draw\n" << run.output;
+    return run;
 }
 
 namespace {

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "runner/graphics/screen_mapping.h"
+#include "runner/input/input_state.h"
 
 namespace game_harness {
 
@@ -43,6 +45,14 @@ struct WindowPixel {
 };
 WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth = 1820, int32_t windowHeight = 1024);
 
+// The runner's arguments that rasterise only the frames the pictures are saved in ("-drawframes"),
+// each with the frame before it: a frame draws over what the one before left where it does not
+// clear (a room that shows no colour keeps the last frame's alpha under what it blends on). The
+// frames as the runner counts them, from 0 (one less than the watchers' "frame <n>:", which count
+// from 1); a run with "-drawframes 0" names each frame it saved a picture of, undrawn. Every other
+// frame runs its draw events as usual.
+std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames);
+
 // frames of nothing but the mouse resting at (x, y).
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
 // A left click at (x, y): pressed on one frame, released on the next.
@@ -50,6 +60,8 @@ std::vector<InputFrame> Click(int32_t x, int32_t y);
 // One frame as the runner's "-playback" reads it: a record of its per-frame state file
 // (kStateFileRecordSize bytes); safe to call from several threads.
 std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
+// The same for a whole frame state, every key and button in it.
+std::vector<uint8_t> EncodeState(const InputFrameState& state);
 
 struct GameRun {
     int exitCode = -1;      // -1: killed at the limit of processor time, or ended by a signal
@@ -75,6 +87,8 @@ public:
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                 double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
+    // With DrawOnly(...) among the extra arguments only those frames are rasterised; a picture
+    // read from a frame left undrawn fails the test.
     GameRun RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                      double limitSeconds = 120);
     // The folder the runs start in; the save area of the runs is <folder>/<game name>/.

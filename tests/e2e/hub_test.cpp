@@ -182,10 +182,12 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     ASSERT_LT(play.x, 455) << chosen.output;
 
     // The same, drawn (in a window of 1280 x 720): the hub with the chosen
-    // hero and the map with the chosen level, once each has rested, the game ending after the map.
+    // hero and the map with the chosen level, once each has rested, the game ending after the map;
+    // only those two frames rasterised (the watcher's shots, less one: the runner counts from 0).
     Prepare(1280, 720);
-    const GameRun drawn =
-            harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames(1280, 720)), {"-hub-hero", "BombGuy", "-hub-shots"}, 300);
+    std::vector<std::string> extra{"-hub-hero", "BombGuy", "-hub-shots"};
+    for (const std::string& arg : DrawOnly({445, 694})) extra.push_back(arg);
+    const GameRun drawn = harness.RunDrawn(HUB_DATA_FILE, harness.Record("shots.rec", script.Frames(1280, 720)), extra, 300);
     EXPECT_FALSE(drawn.Says("ERROR")) << drawn.output;
     ExpectPicture("hub", drawn);
     ExpectPicture("map", drawn);

@@ -135,6 +135,20 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
+// Shaders switched off, the window taken to full screen (which frees every surface; the window
+// without a display keeps its size there) and shaders switched on again, on the settings screen
+// that draws after the lighting: no script error, and both settings are kept.
+TEST_F(MenuEndToEnd, ShadersSwitchedOnAfterTheWindowChangedRaiseNoError) {
+    Script script;
+    script.Wait(200).Click(kSettingButton).Wait(90).Click(kShadersRow).Click(kFullScreenRow).Wait(30)
+        .Click(kShadersRow).Wait(10);
+    const GameRun run = Run("shaders.rec", script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const std::string settings = ReadFile("save_settings.ini");
+    for (const char* line : {"shader_on=\"1.000000\"", "full_screen=\"1.000000\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << run.output;
+}
+
 // "Play" before the tutorial: the tutorial run starts (MenuState 6), the transition enters the
 // run room; there Escape opens the pause (GameState 1) and "Continue" gives the run back.
 TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
@@ -233,8 +247,9 @@ TEST_F(MenuEndToEnd, TheEndScreensThatAFinishedRunLeaves) {
 
 // Pictures of the main menu, the pause menu and the lose screen once each has settled, drawn on
 // the OpenGL device ("-menu-shots") in a window of 1280 x 720, compared with tests/e2e/golden
-// (RUNNER_UPDATE_GOLDEN=1 writes them): every frame is drawn, lit and glitched on llvmpipe. Each
-// run ends with its run room's picture.
+// (RUNNER_UPDATE_GOLDEN=1 writes them): lit and glitched on llvmpipe, which rasterises only the
+// frames the pictures are taken in (the main menu's in both runs). Each run ends with its run
+// room's picture.
 TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     harness.WindowSettings(1280, 720);
     Script pause(1280, 720);
@@ -245,9 +260,14 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
         const Script* script;
         const char* mode;
         std::vector<const char*> names;
+        std::vector<std::string> frames;
     };
-    for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}}, Shot{&lose, "-menu-lose", {"lose_screen"}}}) {
+    // Each screen settled (the watcher's "settled" frame, less one: the runner counts from 0).
+    constexpr int32_t kMainMenu = 191, kPauseMenu = 414, kLoseScreen = 553;
+    for (const Shot& shot : {Shot{&pause, "", {"main_menu", "pause_menu"}, DrawOnly({kMainMenu, kPauseMenu})},
+                             Shot{&lose, "-menu-lose", {"lose_screen"}, DrawOnly({kMainMenu, kLoseScreen})}}) {
         std::vector<std::string> extra{"-menu-shots"};
+        extra.insert(extra.end(), shot.frames.begin(), shot.frames.end());
         if (*shot.mode) extra.push_back(shot.mode);
         const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 300);
         for (const char* name : shot.names)

@@ -1,5 +1,6 @@
 // The game in a real X window: the runner on an X server in memory (Xvfb, a 1280 x 720 display),
-// with a window manager (openbox) or none, drawn through Mesa's software OpenGL, and played with
+// with a window manager (openbox) or none, its first frame drawn through Mesa's software OpenGL
+// and the others presented undrawn ("-drawframes": nothing here looks at the picture), and played with
 // the display's own pointer and key events (xdotool), each click on the window pixel where its
 // target is drawn: the target's room position (what the fixtures' watchers say, or where the
 // screens lay their controls) through the runner's mapping, over the window's client area as the
@@ -36,7 +37,7 @@ namespace real_window_test {
 using namespace game_harness;
 
 constexpr int32_t kDisplayWidth = 1280, kDisplayHeight = 720;
-// Seconds a screen is given to answer; the frames are drawn on llvmpipe, two cores in CI.
+// Seconds a screen is given to answer, two cores in CI.
 constexpr double kAnswer = 60;
 
 struct At {
@@ -261,8 +262,11 @@ protected:
         return false;
     }
 
+    // The menus and the hand on the game's own clock: the test acts at the pace of the display's
+    // events, which the fight fixture's fight must outlast. The card reward on the stepped clock:
+    // the fight before it played out at once.
     void Menus(const XDisplay& x, const Mode& mode) {
-        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-steppedclock", "-menu-win"});
+        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0", "-menu-win"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
         Client c;
@@ -278,12 +282,13 @@ protected:
         play.x += 3, settings.x += 3, play.y += 1, settings.y = play.y;
         ASSERT_TRUE(ClickUntil(window, run, settings, ": room 1 menu 8 game 0")) << run.Output();
         const double wider = window.ViewWidth() - kNarrowView;
-        // The hand-sorting row's increase arrow, as the screen slides in and after: sorting 1 becomes
-        // 2, the last (more clicks keep it there), which the settings file keeps from the next room on.
-        for (int32_t i = 0; i < 6; ++i) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            window.Click({kAutosortMore.x + 0.8 * wider, kAutosortMore.y});
-        }
+        // The hand-sorting row's increase arrow once the screen has slid in: sorting 1 becomes 2,
+        // the last (another click keeps it there), which the settings file keeps from the next
+        // room on.
+        ASSERT_TRUE(run.WaitFor(": settings settled", kAnswer)) << run.Output();
+        const At more{kAutosortMore.x + 0.8 * wider, kAutosortMore.y};
+        ASSERT_TRUE(ClickUntil(window, run, more, ": autosort 2")) << run.Output();
+        window.Click(more);
         window.Key("Escape");
         ASSERT_TRUE(run.WaitFor(": room 1 menu 1 game 0", kAnswer)) << run.Output();
         // Play: into the run room, where the run just won shows the win screen; its Next leaves.
@@ -296,7 +301,7 @@ protected:
     }
 
     void Hand(const XDisplay& x) {
-        LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-steppedclock"});
+        LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-drawframes", "0"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": hand: ", kAnswer)) << run.Output();
         ASSERT_TRUE(run.WaitFor("the fight is in Fighting", kAnswer)) << run.Output();
@@ -311,7 +316,7 @@ protected:
     }
 
     void Reward(const XDisplay& x) {
-        LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock"});
+        LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock", "-drawframes", "0"});
         GameWindow window(x.Name());
         At at{0, 0};
         Client c;

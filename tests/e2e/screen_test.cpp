@@ -91,7 +91,11 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
 // by the light system (the banner again while the screen shakes and zooms): the fixture saves 128 x 128 pictures of the lit frame at chosen frames
 // ("-screenshots"), compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
 TEST_F(ScreenEndToEnd, GoldenPicturesOfTheBannerTheLightTheKeywordPanelAndADialogueBubble) {
-    const GameRun run = Run(harness.Record("shots.rec", ClicksAt({}, 290)), true, {"-screenshots"});
+    // Only the pictures' frames are rasterised: the fixture's 45th, 62nd, 110th, 170th and 275th,
+    // as the runner counts them from 0.
+    std::vector<std::string> extra{"-screenshots"};
+    for (const std::string& arg : DrawOnly({44, 61, 109, 169, 274})) extra.push_back(arg);
+    const GameRun run = Run(harness.Record("shots.rec", ClicksAt({}, 290)), true, extra);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     for (const char* name : {"screen_banner", "screen_shake", "screen_light", "screen_keywords", "screen_dialogue"}) {
         SCOPED_TRACE(name);

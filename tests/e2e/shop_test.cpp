@@ -131,7 +131,11 @@ TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
     harness.WindowSettings(1280, 720);
     Script script(1280, 720);
     script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(80);
-    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), {"-menu-shots"}, 300);
+    // Only the pictures' frames are rasterised: the main menu's (taken on the way) and the shop's,
+    // the watcher's shots less one (the runner counts from 0).
+    std::vector<std::string> extra{"-menu-shots"};
+    for (const std::string& arg : DrawOnly({191, 337})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), extra, 300);
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "shop", Area() + "shop.png", 1280, 720, 0, run.output);
 }
 

@@ -220,8 +220,11 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubbl
     harness.WindowSettings(1280, 720);
     // Shaders off: the lights' passes would double llvmpipe's work over 2300 frames of this size.
     std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
-    // llvmpipe draws on several threads: the processor time is some times the wall time.
-    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), {"-tutorial-shots"}, 600);
+    // Only the pictures' frames are rasterised (the watcher's shots, less one: the runner counts
+    // from 0); llvmpipe draws on several threads: the processor time is some times the wall time.
+    std::vector<std::string> extra{"-tutorial-shots"};
+    for (const std::string& arg : DrawOnly({1843, 2294})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), extra, 600);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     for (const char* name : {"card_reward", "fight"})
         test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);

@@ -146,6 +146,11 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
          [&] { return CommandLine_ParameterCount() == 7; }},
         // An option's argument is taken whole, even when it looks like an option.
         {"-exit -trace", [&] { return o.exitGame == "-trace" && !o.trace; }},
+        {"-padplayback p.pad -windowplayback w.txt", [&] { return o.padPlaybackFile == "p.pad" && o.windowPlaybackFile == "w.txt"; }},
+        {"-help", [&] { return o.help; }},
+        {"--help", [&] { return o.help; }},
+        {"-game g.win -h", [&] { return o.help && g_GameFilePath == "g.win"; }},
+        {"-record -h -HELP --Help", [&] { return !o.help && o.recordFile == "-h"; }},
     };
     for (const Case& c : cases) {
         Reset();
@@ -168,6 +173,34 @@ TEST_F(CommandLineTest, EachParseResetsThePerPassSwitches) {
     EXPECT_TRUE(o.headless);
     Runner_ParseCommandLine("");
     EXPECT_EQ(CommandLine_ParameterCount(), 0);
+}
+
+// "-drawframes": the frames it names are drawn, the others not; text that names no frames
+// leaves every frame drawn.
+TEST_F(CommandLineTest, DrawFramesNamesTheFramesTheDeviceRasterises) {
+    struct Case {
+        const char* list;
+        bool taken;
+        std::vector<int64_t> drawn, undrawn;
+    } cases[] = {
+        {"7", true, {7}, {0, 6, 8}},
+        {"200-260,900,1500-", true, {200, 230, 260, 900, 1500, 99999}, {0, 199, 261, 899, 901, 1499}},
+        {"0-0,3-4", true, {0, 3, 4}, {1, 2, 5}},
+        {"5-3", false, {}, {}},
+        {"1,,2", false, {}, {}},
+        {"1,", false, {}, {}},
+        {"-5", false, {}, {}},
+        {"x", false, {}, {}},
+        {"", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        Reset();
+        Runner_ParseCommandLine((std::string("-drawframes \"") + c.list + "\"").c_str());
+        const RunnerOptions& o = g_RunnerOptions;
+        EXPECT_EQ(o.drawSomeFrames, c.taken) << c.list;
+        for (const int64_t frame : c.drawn) EXPECT_TRUE(o.drawFrames.Contains(frame)) << c.list << " " << frame;
+        for (const int64_t frame : c.undrawn) EXPECT_FALSE(o.drawFrames.Contains(frame)) << c.list << " " << frame;
+    }
 }
 
 TEST_F(CommandLineTest, OutputSwitchSendsStatusLinesToTheFile) {

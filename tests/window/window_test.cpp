@@ -1,9 +1,11 @@
 // The window's messages through the in-memory window: keys with their sides, the mouse capture,
-// the wheel, resizes and the display-change countdown, focus and minimising, fingers. What the
+// the wheel, resizes and the display-change countdown, focus and minimising, fingers; a window
+// script's changes on their frames, and its unreadable lines refused with their number. What the
 // player does reaches the input module's message side, where these tests read it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,11 +28,18 @@ protected:
     }
     void TearDown() override {
         IO_Shutdown();
+        std::string ignored;
+        NullWindow_LoadScript("", &ignored);
         Window_SetBackend(nullptr);
         g_WindowResizeCountdown = 0;
     }
     static void Pump(std::vector<WindowEvent> events) {
         for (const WindowEvent& e : events) NullWindow_Post(e);
+        Window_ProcessMessages();
+    }
+    // A frame of the window script ("-windowplayback") begins, and the messages are pumped after it.
+    static void ScriptFrame() {
+        NullWindow_PlayScriptFrame();
         Window_ProcessMessages();
     }
     // The keys the input's message side holds down, and those it saw pressed or released.
@@ -159,6 +168,62 @@ TEST_F(WindowTest, FingersFromTheWindowDriveDevices) {
     frame({{WindowEventKind::kTouchMove, 4, 65, 75}, {WindowEventKind::kTouchUp, 3, 40, 50}});
     EXPECT_EQ(g_IOState.deviceY[1], 75);
     EXPECT_TRUE(IO_ButtonReleased(1, 0));
+}
+
+TEST_F(WindowTest, AWindowScriptsChangesLandOnTheirFramesInFileOrder) {
+    std::string error;
+    ASSERT_TRUE(NullWindow_LoadScript("# a resize, full screen, then two sizes and back in a window\n"
+                                      "2 fullscreen\n"
+                                      "1 size 1000 600\n"
+                                      "\n"
+                                      "3 size 800 450\n"
+                                      "3 size 900 500\n"
+                                      "3 fullscreen\n",
+                                      &error))
+        << error;
+    struct Seen {
+        int32_t width, height;
+        bool fullscreen;
+    };
+    const Seen frames[] = {{640, 480, false}, {1000, 600, false}, {1000, 600, true}, {900, 500, false}, {900, 500, false}};
+    for (size_t f = 0; f < std::size(frames); ++f) {
+        SCOPED_TRACE(f);
+        ScriptFrame();
+        EXPECT_EQ(Window_State().clientWidth, frames[f].width);
+        EXPECT_EQ(Window_State().clientHeight, frames[f].height);
+        EXPECT_EQ(Window_State().fullscreenRequested, frames[f].fullscreen);
+        // A new size is a display change: the frame follows it once the countdown ends.
+        if (f == 1) {
+            EXPECT_GT(g_WindowResizeCountdown, 0);
+        }
+    }
+}
+
+TEST_F(WindowTest, AnUnreadableWindowScriptLineRefusesTheScript) {
+    std::string error;
+    ASSERT_TRUE(NullWindow_LoadScript("0 fullscreen\n", &error));
+    const struct {
+        const char* text;
+        const char* says;
+    } cases[] = {
+        {"x fullscreen", "line 1: the frame"},
+        {"-1 fullscreen", "line 1: the frame"},
+        {"0 fullscreen\n1 close", "line 2: the change"},
+        {"0 fullscreen now", "line 1: the change"},
+        {"0 size 800", "line 1: size takes"},
+        {"0 size 0 600", "line 1: size takes"},
+        {"0 size 800 20000", "line 1: size takes"},
+        {"0 size 800x 600", "line 1: size takes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        error.clear();
+        EXPECT_FALSE(NullWindow_LoadScript(c.text, &error));
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // The script loaded first still plays.
+    ScriptFrame();
+    EXPECT_TRUE(Window_State().fullscreenRequested);
 }
 
 }  // namespace

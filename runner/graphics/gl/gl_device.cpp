@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/graphics/vertex_format.h"
@@ -191,6 +192,8 @@ struct GLDevice::Impl {
     GRDepthStencilDesc depth;
     bool errorReported = false;
     bool lost = false;
+    bool rasterising = true;
+    bool undrawnRead = false;
     float ySign = -1;  // +1 while drawing onto the window's framebuffer
     GLuint windowFramebuffer = 0;
     void (*swap)(void*) = nullptr;
@@ -596,6 +599,7 @@ void GLDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
 
 void GLDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
     Impl& d = *impl_;
+    if (!d.rasterising) return;
     const int builtin = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
     const VertexFormat* user = builtin < 0 ? VertexFormat_Find(uint32_t(format)) : nullptr;
     if ((builtin < 0 && !user) || count <= 0) return;
@@ -619,6 +623,7 @@ void GLDevice::SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) {
     Impl& d = *impl_;
+    if (!d.rasterising) return;
     // A clear covers the whole target whatever the masks and the scissor say.
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -662,6 +667,7 @@ void GLDevice::SetRenderTarget(GPUTexture* target) {
 }
 
 bool GLDevice::ReadPixels(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t* out) {
+    if (!impl_->rasterising) impl_->undrawnRead = true;
     glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out);
     return glGetError() == GL_NO_ERROR;
 }
@@ -694,6 +700,10 @@ bool GLDevice::BindBackBuffer(int32_t* width, int32_t* height) {
 }
 
 bool GLDevice::Lost() const { return impl_->lost; }
+
+void GLDevice::SetRasterising(bool on) { impl_->rasterising = on; }
+
+bool GLDevice::TakeUndrawnRead() { return std::exchange(impl_->undrawnRead, false); }
 
 void GLDevice::Present() {
     Impl& d = *impl_;
@@ -880,7 +890,7 @@ void GLDevice::ReleaseInputLayout(uint32_t layout) {
 void GLDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices, int32_t count,
                            int32_t stride) {
     Impl& d = *impl_;
-    if (!program || !layout || count <= 0 || stride <= 0) return;
+    if (!d.rasterising || !program || !layout || count <= 0 || stride <= 0) return;
     d.EnsureDepthStencil();
     glUseProgram(program);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);

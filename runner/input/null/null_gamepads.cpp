@@ -1,39 +1,19 @@
 #include "runner/input/null/null_gamepads.h"
 
-#include <algorithm>
-#include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <vector>
 
 #include "runner/input/gamepad_device.h"
+#include "runner/platform/frame_script.h"
 
 namespace null_gamepads_cpp {
 
 std::vector<PadEvent> g_queue;
-// The loaded pad script, in file order, and the updates run since the back end started.
-struct ScriptedEvent {
-    int64_t frame;
-    PadEvent event;
-};
-std::vector<ScriptedEvent> g_script;
-size_t g_scriptNext = 0;
-int64_t g_updates = 0;
-
-// A whole decimal number in range, or false.
-bool ReadInt(const std::string& word, int64_t low, int64_t high, int64_t* out) {
-    if (word.empty()) return false;
-    char* end = nullptr;
-    const long long value = std::strtoll(word.c_str(), &end, 10);
-    if (*end != '\0' || value < low || value > high) return false;
-    *out = value;
-    return true;
-}
+// The loaded pad script; its frames are the updates run since the back end started.
+FrameScriptPlayer<PadEvent> g_script;
 
 void Update() {
-    for (; g_scriptNext < g_script.size() && g_script[g_scriptNext].frame <= g_updates; ++g_scriptNext)
-        g_queue.push_back(g_script[g_scriptNext].event);
-    ++g_updates;
+    g_script.PlayFrame([](const PadEvent& e) { g_queue.push_back(e); });
     // Every connected pad gets one update a frame, so edges last one frame.
     const size_t pads = size_t(Gamepad_Count());
     std::vector<std::vector<float>> buttons(pads), axes(pads);
@@ -90,9 +70,8 @@ const GamepadBackend kBackend{
     .update = Update,
     .stop = [] {
         g_queue.clear();
-        g_script.clear();
-        g_scriptNext = 0;
-        g_updates = 0;
+        g_script.Load({});
+        g_script.RestartFrames();
         GamepadPool_Destroy();
     },
     .scripted = true,
@@ -106,42 +85,36 @@ const GamepadBackend* NullGamepads_Backend() { return &kBackend; }
 void NullGamepads_Post(const PadEvent& event) { g_queue.push_back(event); }
 
 bool NullGamepads_LoadScript(const std::string& text, std::string* error) {
-    std::vector<ScriptedEvent> script;
-    std::istringstream lines(text);
-    std::string line;
-    for (int32_t number = 1; std::getline(lines, line); ++number) {
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
+    std::vector<FrameScriptLine> lines;
+    if (!FrameScript_Read(text, "pad script", &lines, error)) return false;
+    std::vector<FrameScriptPlayer<PadEvent>::Due> script;
+    for (const FrameScriptLine& line : lines) {
+        const std::vector<std::string>& w = line.words;
         auto fail = [&](const char* why) {
-            *error = "pad script line " + std::to_string(number) + ": " + why;
+            *error = FrameScript_Error("pad script", line, why);
             return false;
         };
-        int64_t frame = 0, slot = 0, index = 0;
-        if (!ReadInt(w[0], 0, INT32_MAX, &frame)) return fail("the frame is not a number of 0 or more");
-        if (w.size() < 3 || !ReadInt(w[2], 0, 63, &slot)) return fail("no pad slot from 0 to 63");
+        int64_t slot = 0, index = 0;
+        if (w.size() < 2 || !FrameScript_Number(w[1], 0, 63, &slot)) return fail("no pad slot from 0 to 63");
         PadEvent e{PadEventKind::kConnect, int32_t(slot)};
-        if (w[1] == "connect" || w[1] == "disconnect") {
-            if (w.size() != 3) return fail("connect and disconnect take a slot alone");
-            e.kind = w[1] == "connect" ? PadEventKind::kConnect : PadEventKind::kDisconnect;
+        if (w[0] == "connect" || w[0] == "disconnect") {
+            if (w.size() != 2) return fail("connect and disconnect take a slot alone");
+            e.kind = w[0] == "connect" ? PadEventKind::kConnect : PadEventKind::kDisconnect;
             e.description = "scripted pad";
-        } else if (w[1] == "button" || w[1] == "axis") {
-            if (w.size() != 5 || !ReadInt(w[3], 0, 255, &index)) return fail("button and axis take a slot, an index from 0 to 255 and a value");
+        } else if (w[0] == "button" || w[0] == "axis") {
+            if (w.size() != 4 || !FrameScript_Number(w[2], 0, 255, &index))
+                return fail("button and axis take a slot, an index from 0 to 255 and a value");
             char* end = nullptr;
-            const float value = std::strtof(w[4].c_str(), &end);
+            const float value = std::strtof(w[3].c_str(), &end);
             if (*end != '\0' || !(value >= -1.0f && value <= 1.0f)) return fail("the value is not a number from -1 to 1");
-            e.kind = w[1] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
+            e.kind = w[0] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
             e.index = int32_t(index);
             e.value = value;
         } else {
             return fail("the event is not connect, disconnect, button or axis");
         }
-        script.push_back({frame, e});
+        script.push_back({line.frame, e});
     }
-    // Events of one frame keep their file order; frames may come in any order.
-    std::stable_sort(script.begin(), script.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
-    g_script = std::move(script);
-    g_scriptNext = 0;
+    g_script.Load(std::move(script));
     return true;
 }

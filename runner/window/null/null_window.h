@@ -1,6 +1,9 @@
 // A window that exists only in memory, for runs and tests without a display: its events come
-// from a queue that a test (or nothing) fills.
+// from a queue that a test (or nothing) fills, or from a window script ("-windowplayback") that
+// plays changes a user makes to the window, frame by frame.
 #pragma once
+
+#include <string>
 
 #include "runner/window/window.h"
 
@@ -15,3 +18,12 @@ void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count);
 // until a test moves it; and the windows stacked above this one (none until a test names them).
 void NullWindow_SetDesktopPointer(int32_t x, int32_t y, uint32_t buttons);
 void NullWindow_SetWindowsAbove(const WindowMonitor* windows, int32_t count);
+
+// A window script, one change a line: "<frame> size <width> <height>" (the user gives the client
+// area that size, as a window manager's resize does) or "<frame> fullscreen" (the user's full
+// screen switch, Alt+Enter); blank lines and lines starting with "#" are skipped. False, with the
+// line and what is wrong in *error, for a line it cannot read; nothing is loaded then.
+bool NullWindow_LoadScript(const std::string& text, std::string* error);
+// One frame has begun (the first call after loading is frame 0): the script's changes of this
+// frame are queued for the next pump.
+void NullWindow_PlayScriptFrame();
