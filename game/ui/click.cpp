@@ -39,7 +39,12 @@ Value ScreenNow(F& f) {
 }
 }  // namespace click
 
-ZVS_CONSTRUCTOR(StructClick) { self[v<"PressScreens">] = Struct({}); }
+// PressScreens: the screen each input's latest press began on; PressHeld: each input held at the
+// latest step (both by the input's key, Track's).
+ZVS_CONSTRUCTOR(StructClick) {
+    self[v<"PressScreens">] = Struct({});
+    self[v<"PressHeld">] = Struct({});
+}
 
 // CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
 // confirm button, read from it at each call while the pad is in use (the mouse alone needs
@@ -109,17 +114,28 @@ ZVS_METHOD(StructClick, ReleasedAnywhere) {
 }
 
 // Track(): at the start of a step, the screen each press of this step begins on: the mouse's left
-// button and every button the gamepad layer keeps.
+// button and every button the gamepad layer keeps. A press and its release within one step (a
+// quick tap) come as a release alone, of an input not held at the last step: it began here.
 ZVS_METHOD(StructClick, Track) {
     const Value screens = self[v<"PressScreens">];
-    const auto note = [&](const Value& code) { Call(fn<"variable_struct_set">, screens, code.String(), click::ScreenNow(*this)); };
-    if (Call(fn<"mouse_check_button_pressed">, 1).AsBool()) note(click::kMouseLeft);
-    if (!Call(fn<"instance_exists">, oGamepad).AsBool() || !Call(fn<"variable_instance_exists">, oGamepad, "GpButtonsList").AsBool())
-        return Value();
+    const Value held = self[v<"PressHeld">];
+    const auto track = [&](const Value& code, bool pressed, bool released, bool down) {
+        const Value key = code.String();
+        const bool wasHeld = Call(fn<"variable_struct_exists">, held, key).AsBool() && Call(fn<"variable_struct_get">, held, key).AsBool();
+        if (pressed || (released && !wasHeld)) Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
+        Call(fn<"variable_struct_set">, held, key, down);
+    };
+    track(click::kMouseLeft, Call(fn<"mouse_check_button_pressed">, 1).AsBool(), Call(fn<"mouse_check_button_released">, 1).AsBool(),
+          Call(fn<"mouse_check_button">, 1).AsBool());
     const Value pad = Global()[v<"Pad">];
+    if (!Call(fn<"instance_exists">, oGamepad).AsBool() || !Call(fn<"variable_instance_exists">, oGamepad, "GpButtonsList").AsBool() ||
+        !Call(fn<"gamepad_is_connected">, pad).AsBool())
+        return Value();
     for (Value button : Value(oGamepad[v<"GpButtonsList">]).Call(v<"GetArray">).Elements()) {
         const Value code = button[v<"gp_button">];
-        if (code != Value(noone) && Call(fn<"gamepad_button_check_pressed">, pad, code).AsBool()) note(code);
+        if (code == Value(noone)) continue;
+        track(code, Call(fn<"gamepad_button_check_pressed">, pad, code).AsBool(), Call(fn<"gamepad_button_check_released">, pad, code).AsBool(),
+              Call(fn<"gamepad_button_check">, pad, code).AsBool());
     }
     return Value();
 }

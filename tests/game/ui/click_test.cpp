@@ -165,6 +165,24 @@ TEST_F(Click, AReleaseConfirmsOnlyOnTheScreenItsPressBeganOn) {
     }
 }
 
+// A tap whose press and release fall in one step comes as a release alone: it began where it is
+// let go, whatever screen the press before it began on.
+TEST_F(Click, ATapWithinOneStepConfirmsOnTheScreenItIsMadeOn) {
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    top->Global()[v<"GameState">] = 0;
+    top->Global()[v<"MenuState">] = 1;
+    Press(1);
+    click.Call(v<"Track">);
+    Release(1);
+    click.Call(v<"Track">);
+    top->Global()[v<"MenuState">] = 4;
+    Input_HandleMouseDown(1, 0, 0);
+    Input_HandleMouseUp(1, 0, 0);
+    RunFrames(1);
+    click.Call(v<"Track">);
+    EXPECT_TRUE(Test("ReleasedCross"));
+}
+
 // A room change between press and release; a press no step noted counts where it is let go.
 TEST_F(Click, AReleaseInAnotherRoomDoesNotConfirmAndAnUnnotedPressConfirms) {
     const Value click = Value(top->Global()[v<"MsClick">]);

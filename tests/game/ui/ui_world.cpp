@@ -99,6 +99,8 @@ void PadTest(RValue& result, int32_t argc, RValue* args, const char* kind, std::
 BUILTIN(FakePadCheck) { PadTest(result, argc, args, "check", &UiWorld::Pad::held); }
 BUILTIN(FakePadPressed) { PadTest(result, argc, args, "pressed", &UiWorld::Pad::pressed); }
 BUILTIN(FakePadReleased) { PadTest(result, argc, args, "released", &UiWorld::Pad::released); }
+// The test's pad is always there.
+BUILTIN(FakePadConnected) { result.SetReal(1); }
 
 void Record(const char* what, int32_t argc, RValue* args) {
     ArgView a(argc, args);
@@ -155,6 +157,7 @@ void UiWorld::SetUp() {
     Function_Replace("gamepad_button_check", ui_world::FakePadCheck);
     Function_Replace("gamepad_button_check_pressed", ui_world::FakePadPressed);
     Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
+    Function_Replace("gamepad_is_connected", ui_world::FakePadConnected);
     Function_Replace("shader_reset", ui_world::FakeShaderReset);
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);
