@@ -62,10 +62,12 @@ ZVS_FUNCTION_OF(oSweep, PlusUnit) {
         self.Call(v<"NextUnit">);
     };
     if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) > Value(kMostFrames)) {
+        const Value level = Call(fn<"variable_global_exists">, "ThisLevel").AsBool()
+                                ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String()
+                                : Value("none");
         Call(m::oSweep::Fail, unit,
-             Format("the run did not reach the next level (level %s, run state %s)",
-                    Call(fn<"variable_global_exists">, "ThisLevel").AsBool() ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars() : "none",
-                    Value(self.Call(v<"RunState">)).Chars())
+             Format("the run did not reach the next level (level %s, run state %s)", level.Chars(),
+                    Value(self.Call(v<"RunState">)).String().Chars())
                  .Chars());
         next();
         return;
