@@ -62,7 +62,7 @@ constexpr ArtifactRow kVidezari[] = {
     {"GiveSteroids", nullptr, "4", kPlain},             {"BlockDraw", nullptr, "20", kPlain},
 };
 constexpr ArtifactRow kGun[] = {
-    {"GunKillShotHealByDamage", "KillShotHealByDamage", "", kStart},
+    {"GunKillShotHealByDamage", "KillShotHealByDamage", "", kNoDrop},
     {"CrappyBulletByCard", nullptr, "", kPlain},
     {"CrappyIntoGoodBullet", nullptr, "50", kPlain},
     {"SummonTreasureChest", nullptr, "5,3", kPlain},

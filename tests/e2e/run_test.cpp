@@ -5,8 +5,9 @@
 // the second floor's end), the card reward again, the floor change with the new hero, the
 // second floor's chest, its event answered to the hero's death and the lose screen; the same
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
-// that the developer panel gives (the store stand-in's file); and the developer panel, switched
-// on as the debug overlay's command line switches it, skipping the run to the floor's end.
+// that the developer panel gives (the store stand-in's file); the developer panel, switched on
+// as the debug overlay's command line switches it, skipping the run to the floor's end; and golden
+// pictures of a fight against two different enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace run_e2e_test {
 
@@ -56,6 +58,12 @@ public:
     Script& Wait(int32_t frames) {
         for (int32_t i = 0; i < frames; ++i) frames_.push_back(Rest());
         return *this;
+    }
+    // The pointer moved to that pixel of the window.
+    Script& PointAt(WindowPixel at) {
+        x_ = at.x;
+        y_ = at.y;
+        return Wait(1);
     }
     Script& Click(At at) {
         x_ = WX(at.x);
@@ -341,6 +349,40 @@ TEST_F(RunEndToEnd, TheDeveloperPanelSwitchedOnSkipsTheRunToTheFloorsEnd) {
     EXPECT_GT(fighting, 0) << run.output;
     EXPECT_GT(skipped, fighting) << run.output;
     EXPECT_GT(FrameOf(run, "artifact at"), skipped) << run.output;
+}
+
+// A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo
+// box, as a player sees it once the fighters stand in their places, in windows of 1280 x 720 and
+// of 1000 x 600 (the game's screen 1000 x 562 between bars), drawn on the OpenGL device and
+// compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): the hero and each enemy of
+// a silhouette and colour of its own, the boss larger. Nothing is clicked: the run plays itself
+// into its first fight, and the game ends with the picture.
+TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
+    struct Shot {
+        int32_t width, height, shown;  // the window, and the height of the game's screen in it
+    };
+    for (const Shot& shot : {Shot{1280, 720, 720}, Shot{1000, 600, 562}}) {
+        const int32_t width = shot.width, height = shot.height;
+        const std::string name = "two_enemies_" + std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        // The pointer rests on the empty floor at the right, in this window's pixels.
+        Script script;
+        script.PointAt(GameWindowPixel(440, 128, width, height)).Wait(400);
+        // Only the picture's frame is rasterised: the frame of the shot the same run takes on the
+        // recording device, less one (the runner counts from 0).
+        const std::string recording = script.Write(harness.Folder() + "/shot.rec");
+        std::vector<std::string> extra{"-run-foes", "EnemyMiniganGobbo,EnemyAmmoBoxForGobbo", "-run-shot", name};
+        const GameRun recorded = harness.Run(RUN_DATA_FILE, recording, extra);
+        const int32_t shotFrame = FrameOf(recorded, "shot " + name);
+        ASSERT_GT(shotFrame, 0) << recorded.output;
+        for (const std::string& arg : DrawOnly({shotFrame - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_TRUE(run.Says("fighting, MiniganGobbo, AmmoBoxForGobbo")) << run.output;
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", width, shot.shown, 0, run.output);
+    }
 }
 
 }  // namespace run_e2e_test

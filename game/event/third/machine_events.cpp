@@ -88,7 +88,7 @@ namespace machine_events_cpp {
 // A press of the digit on the code page (self): a right one counts on, and the third opens the
 // reward; a wrong one starts over and costs a death stack and a hit. The page's text says how the
 // last press went the next time it opens.
-void Press(ScriptFrame& f, Obj page, int32_t digit) {
+void Press(Obj page, int32_t digit) {
     if (Value(Value(page[v<"win_cond">])[Value(page[v<"step">]).AsInt32()]) == Value(digit)) {
         page[v<"step">] += 1;
         oSound.Call(v<"Play">, kRightSound);
@@ -107,8 +107,8 @@ void Press(ScriptFrame& f, Obj page, int32_t digit) {
 }
 }  // namespace machine_events_cpp
 
-ZVS_FUNCTION_OF(ControlPanelPage, PressZero) { machine_events_cpp::Press(*this, self, 0); }
-ZVS_FUNCTION_OF(ControlPanelPage, PressOne) { machine_events_cpp::Press(*this, self, 1); }
+ZVS_FUNCTION_OF(ControlPanelPage, PressZero) { machine_events_cpp::Press(self, 0); }
+ZVS_FUNCTION_OF(ControlPanelPage, PressOne) { machine_events_cpp::Press(self, 1); }
 
 ZVS_FUNCTION_OF(EventStock, ControlPanelCards) {
     for (int32_t i = 0; i < 3; ++i) {
