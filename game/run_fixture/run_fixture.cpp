@@ -12,6 +12,8 @@
 // and the room
 // changes. It keeps every hero of the run quick and strong, so that each fight is short.
 //
+// "-run-shot-at <frame>" (any number of times) saves what the window shows at that frame into
+// "run_<frame>.png" in the save area, the game ending after the last one.
 // "-run-plus" makes the run a New Game Plus final (the catalogue's last level, index 15) from its
 // first step on, so that each floor's end and the win upload the run's standing (the New Game
 // Plus scaling of the level and the hero's C4 keeper, set up at the room's start, are left out:
@@ -86,12 +88,16 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Foes">] = "";
     self[v<"Shot">] = "";
     self[v<"FightingSince">] = -1;
+    self[v<"Shots">] = Call(fn<"array_create">, 0);
+    self[v<"Shoot">] = "";
     const int32_t parameters = Call(fn<"parameter_count">).AsInt32();
     for (int32_t i = 0; i < parameters; ++i) {
         if (Call(fn<"parameter_string">, i) == text<"-run-plus">) self[v<"Plus">] = true;
         if (Call(fn<"parameter_string">, i) == text<"-run-developer">) self[v<"Developer">] = true;
         if (Call(fn<"parameter_string">, i) == text<"-run-foes"> && i + 1 < parameters) self[v<"Foes">] = Call(fn<"parameter_string">, i + 1);
         if (Call(fn<"parameter_string">, i) == text<"-run-shot"> && i + 1 < parameters) self[v<"Shot">] = Call(fn<"parameter_string">, i + 1);
+        if (Call(fn<"parameter_string">, i) == text<"-run-shot-at"> && i + 1 < parameters)
+            Call(fn<"array_push">, self[v<"Shots">], Call(fn<"real">, Call(fn<"parameter_string">, i + 1)));
     }
     // The test level's entry, made as the level catalogue makes one but kept out of it (and so
     // out of the save).
@@ -164,6 +170,9 @@ ZVS_FUNCTION_OF(oRunFixture, AimShot) {
 ZVS_EVENT(oRunFixture, Step, 1) {
     using namespace fixture;
     self[v<"Frame">] += 1;
+    const Value shots = self[v<"Shots">];
+    for (int32_t i = 0; i < shots.Length(); ++i)
+        if (Value(shots[i]) == self[v<"Frame">]) self[v<"Shoot">] = Format("run_%d.png", self[v<"Frame">].AsInt32());
     const Value room = g<"room">;
     if (room != Value(self[v<"Room">])) {
         self[v<"Room">] = room;
@@ -320,13 +329,24 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     }
 }
 
-// Draw GUI End: the first fight's picture, of the whole window, and the game's end.
+// Draw GUI End: the first fight's picture, of the whole window, and the game's end ("-run-shot");
+// the window at a frame "-run-shot-at" names, the game ending after the last of them.
 ZVS_EVENT(oRunFixture, Draw, 75) {
     const Value since = self[v<"FightingSince">];
-    if (since < Value(0) || Value(self[v<"Frame">]) != since + Value(fixture::kShotAfter)) return;
-    Call(fn<"screen_save">, Value(self[v<"Shot">]) + Value(".png"));
-    Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shot">]));
-    Call(fn<"game_end">);
+    if (since >= Value(0) && Value(self[v<"Frame">]) == since + Value(fixture::kShotAfter)) {
+        Call(fn<"screen_save">, Value(self[v<"Shot">]) + Value(".png"));
+        Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shot">]));
+        Call(fn<"game_end">);
+        return;
+    }
+    if (self[v<"Shoot">] == Value("")) return;
+    Call(fn<"screen_save">, self[v<"Shoot">]);
+    Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shoot">]));
+    self[v<"Shoot">] = "";
+    const Value shots = self[v<"Shots">];
+    bool later = false;
+    for (int32_t i = 0; i < shots.Length(); ++i) later = later || Value(shots[i]) > self[v<"Frame">];
+    if (!later) Call(fn<"game_end">);
 }
 
 }  // namespace run_fixture

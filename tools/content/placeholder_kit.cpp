@@ -764,11 +764,13 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
 
 // The card's picture window: where a picture sheet draws and the rarity frame surrounds; below it
 // the text box, where the game writes the card's text (game/card/card.cpp keeps the same box).
+// Both keep to the card's upper two thirds: a hand shows its cards' upper parts, the outer ones
+// of a full hand least.
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.13f, W * 0.86f, H * 0.49f}; }
-Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.535f, W * 0.92f, H * 0.78f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.12f, W * 0.86f, H * 0.38f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.40f, W * 0.92f, H * 0.64f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
@@ -1065,8 +1067,11 @@ Frames DrawScenery(const Settings& s) {
         if (hills)
             for (int32_t band = 0; band < 3; ++band) {
                 const Colour hill = WithAlpha(FromHsv(hue + 150 + float(band) * 10, 0.3f, 0.22f + 0.08f * float(band)), alpha);
+                // The waves are laid over a 16:9 screen's width: a backdrop wider than that (for a
+                // view wider than 16:9) goes on with the same hills.
                 const float base = H * (0.62f + 0.12f * float(band)), amp = H * 0.06f;
-                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f, freq = (1.5f + float(band)) * 6.28f / W;
+                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f,
+                            freq = (1.5f + float(band)) * 6.28f / std::min(W, std::floor(H * 16 / 9));
                 for (int32_t x = 0; x < sp.width; ++x) {
                     const float y = base + amp * std::sin(float(x) * freq + phase);
                     FillRect(image, float(x), y, float(x + 1), H, hill);
