@@ -122,6 +122,21 @@ inline void MarkValue(const RValue& value) {
     }
 }
 
+// What a member of a variable map holds. A method value is marked at once
+// rather than queued: a struct carries one for each of its methods (a card dozens), each met only
+// here, and marking it now finds its record where the look at its flags has just brought it, not
+// again once the queue comes round to it. Its own references are queued as usual.
+inline void MarkMember(const RValue& value) {
+    if (value.Kind() == VALUE_OBJECT) {
+        QZObjectBase* o = value.obj;
+        if (o && o->objectKind == OBJECT_KIND_METHOD && !QueuedOrMarked(o) && o->generation <= g_GC.generationMarked) {
+            o->Mark(g_GC.bitmap, g_GCTable.capacity);
+            return;
+        }
+    }
+    MarkValue(value);
+}
+
 // One bit per table entry; a resumed collection keeps its bits. Only the collection's range is
 // ever read, and a new collection clears it (ClearBitmapRange): words added later lie outside it.
 void ResizeBitmap() {
@@ -257,8 +272,21 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
 // Marks what the cells of entries [from, to) of a variable map hold.
 void MarkVariableEntries(const VariableMap* map, int32_t from, int32_t to) {
     const VariableMap::Entry* entries = map->Entries();
-    for (int32_t i = from; i < to; ++i)
-        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+    // The cells and the records they name lie anywhere: a block's cells are asked for together,
+    // then the records they name, before any is looked at, so that the misses overlap.
+    constexpr int32_t kBlock = 16;
+    for (int32_t block = from; block < to; block += kBlock) {
+        const int32_t end = std::min(to, block + kBlock);
+        for (int32_t i = block; i < end; ++i)
+            if (entries[i].hash != 0 && entries[i].cell) __builtin_prefetch(entries[i].cell);
+        for (int32_t i = block; i < end; ++i)
+            if (entries[i].hash != 0 && entries[i].cell) {
+                const RValue& v = *entries[i].cell;
+                if (v.Kind() == VALUE_OBJECT && v.obj) PrefetchObject(v.obj);
+            }
+        for (int32_t i = block; i < end; ++i)
+            if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
+    }
 }
 
 // The same for the whole of a map. One of the default capacity is walked without a loop count:
@@ -272,7 +300,7 @@ inline void MarkWholeMap(const VariableMap* map) {
     const VariableMap::Entry* entries = map->Entries();
 #pragma GCC unroll 8
     for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
-        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+        if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
 }
 
 // Walks that find their map changed this many times walk it whole: a map the game keeps adding
