@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "runner/script/memory/bucket.h"
@@ -374,7 +377,34 @@ int64_t BucketPools_FreeBytes() {
     return total;
 }
 
+namespace {
+
+// The system heap behind the manager, for the libraries that allocate on their own (json-c's
+// trees above all) and the large blocks:
+// - it keeps what a large free leaves at its top, as much as the C library's own sliding threshold
+//   reaches at most (blocks below 32 MB from the heap, 64 MB kept before any is given back): a
+//   game frees and makes again whole trees of about the same size (a save parsed, a room built),
+//   and each return to the kernel cost the next one a page fault for every page of it;
+// - small frees past the per-thread caches are merged at once rather than held in fast lists: a
+//   tree of a hundred thousand nodes freed filled those lists, and the next large request walked
+//   them all to merge them (a fifth of a 1 MB JSON parse).
+// Set once, at the manager's first start.
+void TuneSystemHeap() {
+#if defined(__GLIBC__)
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MXFAST, 0);
+        return true;
+    }();
+    (void)tuned;
+#endif
+}
+
+}  // namespace
+
 void MemoryManager::Init() {
+    TuneSystemHeap();
     ManagerMutex();
     // On in sanitizer builds too: the pools poison their free elements there, so the allocator the
     // game runs on is checked as well.
