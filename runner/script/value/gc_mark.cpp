@@ -343,16 +343,19 @@ void StartMapWalk(QZObjectBase* object) {
     ContinueMapWalk(object, walkIndex);
 }
 
-// The dead special objects of [rangeStart, rangeEnd) whose entries hold an object, in index
-// order: their special bit set, their mark bit clear. fn may run script code, which may grow the
-// table, so the arrays are read afresh for every word.
+// The dead special objects of [rangeStart, rangeEnd) of generation at most g whose entries hold
+// an object, in index order: their special bit set, their mark bit clear. The generations come
+// from the table's bytes, so the older objects of the range (unmarked by a young collection) are
+// never loaded. fn may run script code, which may grow the table, so the arrays are read afresh
+// for every word.
 template <class Fn>
-void ForEachDeadSpecial(Fn fn) {
+void ForEachDeadSpecial(int32_t g, Fn fn) {
     const GCState& s = g_GC;
     const int32_t start = s.rangeStart, end = s.rangeEnd;
     if (end <= start) return;
     for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
         uint32_t bits = g_GCTable.special[word] & ~s.bitmap[word] & GC_WordBitsInRange(word, start, end);
+        if (bits) bits &= GC_YoungEntries(g_GCTable.generations, word, g + 1);
         while (bits) {
             const int32_t index = word * 32 + __builtin_ctz(bits);
             bits &= bits - 1;
@@ -366,9 +369,9 @@ void ForEachDeadSpecial(Fn fn) {
 bool DisposePass(int32_t g) {
     if (g_GCDisposeVariableId < 0 || !g_CodeServices.methodCallOnSelf) return false;
     bool any = false;
-    ForEachDeadSpecial([&](int32_t index) {
+    ForEachDeadSpecial(g, [&](int32_t index) {
         QZObjectBase* o = g_GCTable.entries[index];
-        if (o->generation > g || (o->flags & OBJECT_DISPOSED)) return;
+        if (o->flags & OBJECT_DISPOSED) return;
         RValue* cell = o->GetDisposeHandler();
         if (!cell) return;
         RValue handler = *cell;  // the handler may overwrite its own cell
