@@ -272,21 +272,8 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
 // Marks what the cells of entries [from, to) of a variable map hold.
 void MarkVariableEntries(const VariableMap* map, int32_t from, int32_t to) {
     const VariableMap::Entry* entries = map->Entries();
-    // The cells and the records they name lie anywhere: a block's cells are asked for together,
-    // then the records they name, before any is looked at, so that the misses overlap.
-    constexpr int32_t kBlock = 16;
-    for (int32_t block = from; block < to; block += kBlock) {
-        const int32_t end = std::min(to, block + kBlock);
-        for (int32_t i = block; i < end; ++i)
-            if (entries[i].hash != 0 && entries[i].cell) __builtin_prefetch(entries[i].cell);
-        for (int32_t i = block; i < end; ++i)
-            if (entries[i].hash != 0 && entries[i].cell) {
-                const RValue& v = *entries[i].cell;
-                if (v.Kind() == VALUE_OBJECT && v.obj) PrefetchObject(v.obj);
-            }
-        for (int32_t i = block; i < end; ++i)
-            if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
-    }
+    for (int32_t i = from; i < to; ++i)
+        if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
 }
 
 // The same for the whole of a map. One of the default capacity is walked without a loop count:
