@@ -4,6 +4,9 @@
 // screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
 // progress and restarts the game. All of its work (input, changes, drawing) is its Draw event.
 // The meta object keeps the settings and writes them (and the window's) to its settings file.
+#include <algorithm>
+#include <cmath>
+
 #include "game/menu/menu_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -14,6 +17,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace settings {
+using namespace colour;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kMainMenu = 1;
@@ -21,9 +25,6 @@ constexpr int32_t kSettingsMenuState = 8;
 constexpr int32_t kPaused = 1;
 constexpr int32_t kSettingsGameState = 3;
 constexpr int32_t kEscape = 27;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kGold = 3067380;
 constexpr int32_t kClickSound = 148;
 constexpr int32_t kRefusalSound = 201;
 constexpr double kShake = 5;
@@ -48,6 +49,39 @@ constexpr Row kRows[] = {
     {Kind::kVolume, "MasterVolume", "MasterValume"}, {Kind::kVolume, "MusicVolume", "MusicValume"},
     {Kind::kVolume, "SfxVolume", "SfxValume"},  {Kind::kClearData, "ClearData", nullptr},
 };
+// The offered size i as this display shows it: one larger than the display is the largest 16:9
+// size the display holds, the same for every such entry (the game's picture then fills it whole).
+struct WindowSize {
+    double width = 0, height = 0;
+};
+template <class F>
+WindowSize ShownSize(F& f, int32_t i) {
+    const double displayW = f.Call(fn<"display_get_width">).AsReal(), displayH = f.Call(fn<"display_get_height">).AsReal();
+    const WindowSize size{kWidths[i], kHeights[i]};
+    if (displayW <= 0 || displayH <= 0 || (size.width <= displayW && size.height <= displayH)) return size;
+    const double width = std::min(displayW, std::floor(displayH * 16 / 9));
+    return {width, std::min(displayH, std::round(width * 9 / 16))};
+}
+// The next offered size in the arrow's direction (side +1 larger, -1 smaller) from the window's
+// own size, which need not be one of them; none (width 0) past the last. Sizes the display shows
+// alike count once, so the larger arrow stops at the display.
+template <class F>
+WindowSize NextWindowSize(F& f, int32_t side) {
+    const double width = f.Call(fn<"window_get_width">).AsReal(), height = f.Call(fn<"window_get_height">).AsReal();
+    if (side > 0) {
+        for (int32_t i = 0; i < kSizes; ++i) {
+            const WindowSize size = ShownSize(f, i);
+            if (size.width > width || size.height > height) return size;
+        }
+    } else {
+        for (int32_t i = kSizes - 1; i >= 0; --i) {
+            const WindowSize size = ShownSize(f, i);
+            if (size.width < width || size.height < height) return size;
+        }
+    }
+    return {};
+}
+
 // What the clear-data row turns off in the meta object.
 constexpr const char* kClearedFlags[] = {"Trained",        "EquipTrained", "EquipAvailable", "PlayDark",
                                          "CardsSorting",   "PlayCardsByNum", "BulletTime",   "Communism",
@@ -64,11 +98,7 @@ ZVS_FUNCTION_OF(oSetting, back_button) {
 }
 
 ZVS_EVENT(oSetting, Create, 0) {
-    self[v<"x">] = -500;
-    self[v<"y">] = 0;
-    self[v<"title_y">] = 16;
-    self[v<"height">] = 0;
-    self[v<"available_scroll">] = 0;
+    scroll::Fields(*this);
     self[v<"small_margin">] = 8;
     self[v<"medium_margin">] = 16;
     self[v<"big_margin">] = 32;
@@ -97,38 +127,13 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const auto shown = [&] {
         return Global()[v<"MenuState">] == kSettingsMenuState || Global()[v<"GameState">] == kSettingsGameState;
     };
-    const Value W = Screen[v<"Width">];
-    const Value H = Screen[v<"Height">];
-    if (shown()) {
-        self[v<"x">] -= self[v<"x">] / Value(10);
-        Call(fn<"draw_set_alpha">, 0.8);
-        Call(fn<"draw_set_colour">, kBlack);
-        Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], H, false);
-        Call(fn<"draw_set_colour">, kWhite);
-        Call(fn<"draw_set_alpha">, 1);
-        if (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool())
-            self.Call(v<"back_button">);
-    } else {
-        self[v<"x">] += (-W - self[v<"x">]) / Value(10);
-    }
+    scroll::SlideOverVeil(*this, shown());
+    if (shown() && (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool()))
+        self.Call(v<"back_button">);
     if (!shown()) return;
+    scroll::Scroll(*this);
 
-    // Scrolling, springing back into range over the next frames.
-    if (Call(fn<"mouse_wheel_up">).AsBool()) self[v<"y">] += 16;
-    if (Call(fn<"mouse_wheel_down">).AsBool()) self[v<"y">] -= 16;
-    if (Global()[v<"Gamepad">].AsBool()) {
-        if (Value(g<"mouse_y">) < H * 0.1) self[v<"y">] += 4;
-        if (Value(g<"mouse_y">) > H * 0.9) self[v<"y">] -= 4;
-    }
-    self[v<"y">] += (Call(fn<"clamp">, self[v<"y">], self[v<"available_scroll">], 0) - self[v<"y">]) / Value(10);
-
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
-    const Value x = self[v<"x">];
-    const Value cx = x + W / Value(2);
-    Value ty = self[v<"y">] + self[v<"title_y">];
-    const Value left = x + W * 0.2;
-    const Value right = x + W * 0.8;
+    const auto [mx, my, x, cx, left, right] = scroll::LayOut(*this);
     const Value small = self[v<"small_margin">];
     const Value medium = self[v<"medium_margin">];
     const Value big = self[v<"big_margin">];
@@ -137,27 +142,8 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const bool held = click.Call(v<"CheckCross">).AsBool();
     const bool released = click.Call(v<"ReleasedCross">).AsBool();
     const Value arrow = Call(fn<"asset_get_index">, "sSettingArrow");
-
-    // The back arrow, fixed at the top whatever the scroll.
-    {
-        Value scale = 1;
-        int32_t colour = kWhite;
-        if (Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach) {
-            scale = 1.2;
-            colour = kGold;
-            if (held) scale = 0.9;
-            if (released) self.Call(v<"back_button">);
-        }
-        Call(fn<"draw_sprite_ext">, arrow, 0, x + 24, 24, scale, scale, 0, colour, 1);
-    }
-
-    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 1);
-    const Value th = Call(fn<"string_height">, "M");
-    Call(fn<"draw_text_transformed">, cx, ty, Call(script<"GetTextGame">, "Setting"), 0.35, 0.35, 0);
-    Call(fn<"draw_set_halign">, 0);
-    ty += th * 0.35 * 0.5 + medium;
+    scroll::BackButton(*this, x, Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach, arrow);
+    Value ty = scroll::Title(*this, cx, "Setting");
 
     const bool fullScreen = [&] { return Call(fn<"window_get_fullscreen">).AsBool(); }();
     const bool frameRateShown = g<"room">.AsReal() == kRunRoom && Meta[v<"LevelStructChosen">] == Meta[v<"Levels">][v<"Lab">];
@@ -285,18 +271,9 @@ ZVS_EVENT(oSetting, Draw, 0) {
                         } else if (Call(fn<"window_get_fullscreen">).AsBool()) {
                             oSound.Call(v<"Play">, kRefusalSound);
                         } else {
-                            const double width = Call(fn<"window_get_width">).AsReal();
-                            const double height = Call(fn<"window_get_height">).AsReal();
-                            int32_t found = -1;
-                            if (side > 0) {
-                                for (int32_t i = 0; i < kSizes && found < 0; ++i)
-                                    if (kWidths[i] > width || kHeights[i] > height) found = i;
-                            } else {
-                                for (int32_t i = kSizes - 1; i >= 0 && found < 0; --i)
-                                    if (kWidths[i] < width || kHeights[i] < height) found = i;
-                            }
-                            if (found >= 0) {
-                                Call(fn<"window_set_size">, kWidths[found], kHeights[found]);
+                            const WindowSize found = NextWindowSize(*this, side);
+                            if (found.width > 0) {
+                                Call(fn<"window_set_size">, found.width, found.height);
                                 oSound.Call(v<"Play">, kClickSound);
                             } else {
                                 oSound.Call(v<"Play">, kRefusalSound);
@@ -331,8 +308,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
             case Kind::kClearData: break;
         }
     }
-    self[v<"height">] = ty - self[v<"y">];
-    self[v<"available_scroll">] = Call(fn<"min">, 0, H - self[v<"height">] - big * 2);
+    scroll::EndRows(*this, ty);
 }
 
 }  // namespace menu

@@ -1,11 +1,13 @@
 // The catalogue sweep: the game's own content with one more object, oSweep, in the first room.
 // Without "-sweep" it does nothing. With "-sweep <family>" ("census" for every family's census
 // alone, "hub" for a run from the hub with each hero: sweep_hub.cpp, "plus" for a New Game Plus
-// run across a level's end: sweep_plus.cpp) it names each of the family's entries not written (sweep_census.cpp) and
+// run across a level's end: sweep_plus.cpp, "prizes" for the challenge events' prizes won in the
+// rocks level's boss fights: sweep_prizes.cpp) it names each of the family's entries not written (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy alone for 30 seconds of game time (playing his deck,
-// saying what its skills did: sweep_skills.cpp), brings summons and pets
+// saying what its skills did: sweep_skills.cpp; with "-sweepmarks <file>", a JSON object of each
+// enemy's marks, until they are shown), brings summons and pets
 // into a fight; each hero and each level starts a run that reaches its first stage; each event is
 // opened until every answer of every page it leads to has been taken (one whose way on is a
 // function's choice, or the page itself, several times), failing on a page left unwalked; each
@@ -34,10 +36,13 @@ constexpr int32_t kKnight = 0;
 // The game's own time scale while the sweep runs: one frame is this many of the player's.
 constexpr double kSpeed = 6;
 constexpr double kFramesPerSecond = 60;
-// How long, in game seconds, each kind of fight lasts before the sweep ends it.
+// How long, in game seconds, each kind of fight lasts before the sweep ends it; an enemy's ends
+// earlier once its skills have shown what they must ("-sweepmarks"), once it has lasted the least.
 constexpr double kEnemySeconds = 30;
+constexpr double kLeastFightSeconds = 3;
 constexpr double kItemSeconds = 3;
-// Summons and pets fight beside the hero this long.
+// Summons and pets fight beside the hero until each has acted (cast a spell, its blow among them),
+// after their first seconds, or this long at most.
 constexpr double kCompanionSeconds = 30;
 constexpr double kOtherSeconds = 1;
 // A fight the sweep ends does not end at once (an enemy may come back): past this, it fails.
@@ -93,6 +98,9 @@ ZVS_DECLARE_METHOD(oSweep, RunState);
 // The New Game Plus run (sweep_plus.cpp).
 ZVS_DECLARE_METHOD(oSweep, PlusBegin);
 ZVS_DECLARE_METHOD(oSweep, PlusUnit);
+// The challenge events' prize runs (sweep_prizes.cpp).
+ZVS_DECLARE_METHOD(oSweep, PrizesBegin);
+ZVS_DECLARE_METHOD(oSweep, PrizesUnit);
 
 // Say(text): "sweep: <text>" on the output.
 ZVS_FUNCTION_OF(oSweep, Say) { ShowDebugMessage(Value("sweep: ") + Value(Arg(0))); }
@@ -296,12 +304,14 @@ ZVS_EVENT(oSweep, Create, 0) {
     self[v<"Only">] = Value();
     self[v<"From">] = 0;
     self[v<"Frame">] = 0;
+    self[v<"Marks">] = Value();
     const int32_t n = Call(fn<"parameter_count">).AsInt32();
     for (int32_t i = 0; i + 1 < n; ++i) {
         const Value p = Call(fn<"parameter_string">, i), next = Call(fn<"parameter_string">, i + 1);
         if (p == text<"-sweep">) self[v<"Family">] = next;
         if (p == text<"-sweeponly">) self[v<"Only">] = next;
         if (p == text<"-sweepfrom">) self[v<"From">] = Call(fn<"real">, next);
+        if (p == text<"-sweepmarks">) self[v<"Marks">] = Call(fn<"json_parse">, Value(Call(script<"load_file_text">, next))[0]);
         if (p == text<"-sweepshard">) {
             const Value slash = Call(fn<"string_pos">, "/", next);
             self[v<"Shard">] = Call(fn<"real">, Call(fn<"string_copy">, next, 1, slash - 1));
@@ -330,6 +340,11 @@ ZVS_FUNCTION_OF(oSweep, Begin) {
     }
     if (family == text<"plus">) {
         Call(m::oSweep::PlusBegin);
+        Call(m::oSweep::NextUnit);
+        return;
+    }
+    if (family == text<"prizes">) {
+        Call(m::oSweep::PrizesBegin);
         Call(m::oSweep::NextUnit);
         return;
     }
@@ -491,6 +506,18 @@ ZVS_FUNCTION_OF(oSweep, QuestCalls) {
     Call(m::oSweep::NextInFight);
 }
 
+// CompanionsDone(): whether the fight of the unit's summons or pets is over: each has acted and
+// they have fought their first seconds, or they have fought the longest a companion fights.
+ZVS_FUNCTION_OF(oSweep, CompanionsDone) {
+    using namespace sweep;
+    const Value fought = Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]);
+    if (fought >= Value(kCompanionSeconds)) return Value(true);
+    if (fought < Value(kLeastFightSeconds)) return Value(false);
+    for (Value unit : Value(self[v<"Unit">]).Elements())
+        if (!Call(script<"SweepFighterActed">, unit[v<"Fighter">]).AsBool()) return Value(false);
+    return Value(true);
+}
+
 // Summons(): the unit's mobs brought into the fight one a frame by the hero's summon, as the cards
 // that summon them do; then the fight runs on a little.
 ZVS_FUNCTION_OF(oSweep, Summons) {
@@ -501,11 +528,13 @@ ZVS_FUNCTION_OF(oSweep, Summons) {
         const Value unit = units[at];
         const Value mob = Call(script<"SweepEnemy">, unit);
         Value(Fight[v<"Hero">][v<"Spell">][v<"Summon">]).Call(v<"Play">, mob);
+        unit[v<"Fighter">] = mob;
+        Call(script<"SweepWatchFighter">, mob);
         self[v<"Plays">] += 1;
         self[v<"FightBegan">] = Call(m::oSweep::Seconds);
         return;
     }
-    if (Call(m::oSweep::Seconds) - Value(self[v<"FightBegan">]) >= Value(kCompanionSeconds)) Call(m::oSweep::EndFight);
+    if (Call(m::oSweep::CompanionsDone).AsBool()) Call(m::oSweep::EndFight);
 }
 
 // The pets' cards in the hand played, one a frame.
@@ -537,6 +566,19 @@ ZVS_FUNCTION_OF(oSweep, WatchEnemies) {
         joined.Push(Call(fn<"instanceof">, enemy));
     }
     self[v<"Joined">] = joined;
+}
+
+// SkillsShown(): whether the skills of each unit's enemy have shown the marks "-sweepmarks" gives
+// it (false for an enemy it gives none).
+ZVS_FUNCTION_OF(oSweep, SkillsShown) {
+    const Value marks = self[v<"Marks">];
+    if (!marks.IsStruct()) return Value(false);
+    for (Value unit : Value(self[v<"Unit">]).Elements()) {
+        if (!Call(fn<"variable_struct_exists">, marks, unit[v<"Name">]).AsBool()) return Value(false);
+        const Value must = Call(fn<"variable_struct_get">, marks, unit[v<"Name">]);
+        if (!Call(script<"SweepSkillsShown">, unit, self[v<"Joined">], must).AsBool()) return Value(false);
+    }
+    return Value(true);
 }
 
 // One frame of the fight proper.
@@ -578,8 +620,14 @@ ZVS_FUNCTION_OF(oSweep, InFight) {
         }
         self[v<"Step">] = 1;
     }
-    const double length = use == Use::kEnemies ? kEnemySeconds : use == Use::kPets ? kCompanionSeconds : kItemSeconds;
-    if (seconds - Value(self[v<"FightBegan">]) >= Value(length)) Call(m::oSweep::EndFight);
+    if (use == Use::kPets) {
+        if (Call(m::oSweep::CompanionsDone).AsBool()) Call(m::oSweep::EndFight);
+        return;
+    }
+    const double length = use == Use::kEnemies ? kEnemySeconds : kItemSeconds;
+    const Value fought = seconds - Value(self[v<"FightBegan">]);
+    const bool shown = use == Use::kEnemies && fought >= Value(kLeastFightSeconds) && Call(m::oSweep::SkillsShown).AsBool();
+    if (shown || fought >= Value(length)) Call(m::oSweep::EndFight);
 }
 
 // --- between fights: the card reward ---
@@ -625,7 +673,10 @@ ZVS_FUNCTION_OF(oSweep, Prepare) {
             enemy[v<"SweepSeen">] = true;
             enemies.Call(v<"Add">, enemy);
         } else if (use == Use::kPets) {
-            Call(script<"AddPet">, NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars())));
+            const Value pet = NewFrom(ScriptByName(Value(unit[v<"Name">]).Chars()));
+            Call(script<"AddPet">, pet);
+            unit[v<"Fighter">] = pet;
+            Call(script<"SweepWatchFighter">, pet);
         }
         unit[v<"Items">] = items;
         for (Value item : items.Elements()) item.Call(v<"Equip">);
@@ -968,6 +1019,10 @@ ZVS_EVENT(oSweep, Step, 0) {
     }
     if (Value(self[v<"Family">]) == text<"plus">) {
         Call(m::oSweep::PlusUnit);
+        return;
+    }
+    if (Value(self[v<"Family">]) == text<"prizes">) {
+        Call(m::oSweep::PrizesUnit);
         return;
     }
     if (room == Value(sweep::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oSweep::Drive);

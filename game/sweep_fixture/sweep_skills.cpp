@@ -7,6 +7,8 @@
 // joined EnemySlimeLag 6".
 // The end-to-end test holds these against what each enemy's skills must do in a fight.
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "game/buff/fight_events.h"
@@ -140,49 +142,115 @@ ZVS_SCRIPT(SweepWatchSkills) {
     unit[v<"Watched">] = watched;
 }
 
+namespace sweep_skills {
+
+// What the unit's enemy's skills did so far: the handlers of its skills that ran, the spells it
+// cast, its attack box's strikes and the fighters that joined its fight, each with its times.
+struct Shown {
+    std::map<std::string, int64_t> fired, cast, joined;
+    int64_t struck = 0;
+};
+
+template <class F>
+Shown ShownBy(F& f, const Value& unit, const Value& joinedNames) {
+    Shown shown;
+    if (f.Call(fn<"variable_struct_exists">, unit, "Watched").AsBool())
+        for (Value buff : Value(unit[v<"Watched">]).Elements()) {
+            const Value counts = buff[v<"SweepFired">];
+            for (Value name : f.Call(fn<"variable_struct_get_names">, counts).Elements())
+                shown.fired[name.Chars()] += Value(f.Call(fn<"variable_struct_get">, counts, name)).AsInt64();
+        }
+    const Value enemy = unit[v<"Enemy">];
+    if (f.Call(fn<"variable_struct_exists">, enemy, "SweepSpells").AsBool()) {
+        const Value book = enemy[v<"Spell">];
+        for (Value name : f.Call(fn<"variable_struct_get_names">, book).Elements()) {
+            const Value spell = f.Call(fn<"variable_struct_get">, book, name);
+            if (spell.IsStruct() && f.Call(fn<"variable_struct_exists">, spell, "SweepCast").AsBool() &&
+                Value(spell[v<"SweepCast">]) > Value(0))
+                shown.cast[name.Chars()] = Value(spell[v<"SweepCast">]).AsInt64();
+        }
+        shown.struck = Value(enemy[v<"AttackBox">][v<"SweepStruck">]).AsInt64();
+    }
+    for (Value name : joinedNames.Elements()) shown.joined[name.Chars()] += 1;
+    return shown;
+}
+
+// The handlers that only a death or the fight's end sets off: the sweep's own end of the fight
+// (its enemies felled) sets them off.
+bool AtTheEnd(const std::string& handler) {
+    static const std::set<std::string> ending = [] {
+        std::set<std::string> names;
+#define SWEEP_ENDING_FIGHTER_Ending(Handler) names.insert(#Handler);
+#define SWEEP_ENDING_FIGHTER_Rattle(Handler) names.insert(#Handler);
+#define SWEEP_ENDING_FIGHTER_Plain(Handler)
+#define SWEEP_ENDING_FIGHTER_Shown(Handler)
+#define SWEEP_ENDING_FIGHTER_Timed(Handler)
+#define SWEEP_ENDING_FIGHTER_Walked(Handler)
+#define SWEEP_ENDING_FIGHTER(Handler, arguments, Sub, List, Trigger, Kind) SWEEP_ENDING_FIGHTER_##Kind(Handler)
+#define SWEEP_ENDING_RUN(Handler, Sub, List, Kind) SWEEP_ENDING_FIGHTER_##Kind(Handler)
+        FIGHTER_EVENTS(SWEEP_ENDING_FIGHTER)
+        RUN_EVENTS(SWEEP_ENDING_RUN)
+        return names;
+    }();
+    return ending.count(handler) > 0;
+}
+
+}  // namespace sweep_skills
+
+// SweepWatchFighter(fighter): its spells' casts and its attack box's strikes counted from now on.
+ZVS_SCRIPT(SweepWatchFighter) { sweep_skills::WatchSpells(*this, Value(Arg(0))); }
+
+// SweepFighterActed(fighter): whether the watched fighter has cast a spell (its blow among them)
+// or struck.
+ZVS_SCRIPT(SweepFighterActed) {
+    const Value fighter = Arg(0);
+    if (!fighter.IsStruct() || !Call(fn<"variable_struct_exists">, fighter, "SweepSpells").AsBool()) return Value(false);
+    if (Value(fighter[v<"AttackBox">][v<"SweepStruck">]) > Value(0)) return Value(true);
+    const Value book = fighter[v<"Spell">];
+    for (Value name : Call(fn<"variable_struct_get_names">, book).Elements()) {
+        const Value spell = Call(fn<"variable_struct_get">, book, name);
+        if (spell.IsStruct() && Call(fn<"variable_struct_exists">, spell, "SweepCast").AsBool() && Value(spell[v<"SweepCast">]) > Value(0))
+            return Value(true);
+    }
+    return Value(false);
+}
+
 // SweepSkillLine(unit, joined): "fired <handler> <times>, ...; cast <spell> <times>, ...; struck
 // <times>; joined <name> <times>, ..." (its attack box's strikes; the fighters that joined the
 // unit's fight, by name); "fired nothing" when no handler of its skills ran.
 ZVS_SCRIPT(SweepSkillLine) {
-    const Value unit = Arg(0);
-    std::map<std::string, int64_t> fired;
-    if (Call(fn<"variable_struct_exists">, unit, "Watched").AsBool())
-        for (Value buff : Value(unit[v<"Watched">]).Elements()) {
-            const Value counts = buff[v<"SweepFired">];
-            for (Value name : Call(fn<"variable_struct_get_names">, counts).Elements())
-                fired[name.Chars()] += Value(Call(fn<"variable_struct_get">, counts, name)).AsInt64();
-        }
-    std::string line = fired.empty() ? "fired nothing" : "fired";
-    const char* between = " ";
-    for (const auto& [name, times] : fired) {
-        line += between + name + " " + std::to_string(times);
-        between = ", ";
-    }
-    const Value enemy = unit[v<"Enemy">];
-    between = "; cast ";
-    if (Call(fn<"variable_struct_exists">, enemy, "SweepSpells").AsBool()) {
-        const Value book = enemy[v<"Spell">];
-        std::map<std::string, int64_t> cast;
-        for (Value name : Call(fn<"variable_struct_get_names">, book).Elements()) {
-            const Value spell = Call(fn<"variable_struct_get">, book, name);
-            if (spell.IsStruct() && Call(fn<"variable_struct_exists">, spell, "SweepCast").AsBool() && Value(spell[v<"SweepCast">]) > Value(0))
-                cast[name.Chars()] = Value(spell[v<"SweepCast">]).AsInt64();
-        }
-        for (const auto& [name, times] : cast) {
+    const sweep_skills::Shown shown = sweep_skills::ShownBy(*this, Arg(0), Arg(1));
+    std::string line = shown.fired.empty() ? "fired nothing" : "fired";
+    const auto list = [&line](const char* between, const std::map<std::string, int64_t>& counts) {
+        for (const auto& [name, times] : counts) {
             line += between + name + " " + std::to_string(times);
             between = ", ";
         }
-    }
-    if (Call(fn<"variable_struct_exists">, enemy, "SweepSpells").AsBool() && Value(enemy[v<"AttackBox">][v<"SweepStruck">]) > Value(0))
-        line += "; struck " + std::to_string(Value(enemy[v<"AttackBox">][v<"SweepStruck">]).AsInt64());
-    std::map<std::string, int64_t> joined;
-    for (Value name : Value(Arg(1)).Elements()) joined[name.Chars()] += 1;
-    between = "; joined ";
-    for (const auto& [name, times] : joined) {
-        line += between + name + " " + std::to_string(times);
-        between = ", ";
-    }
+    };
+    list(" ", shown.fired);
+    list("; cast ", shown.cast);
+    if (shown.struck > 0) line += "; struck " + std::to_string(shown.struck);
+    list("; joined ", shown.joined);
     return Value(line.c_str());
+}
+
+// SweepSkillsShown(unit, joined, marks): whether the unit's enemy's fight has shown each of the
+// marks its skills must show ("fired:<handler> cast:<spell> struck joined:<enemy>", a space
+// between), those of a handler only the fight's end sets off aside.
+ZVS_SCRIPT(SweepSkillsShown) {
+    const sweep_skills::Shown shown = sweep_skills::ShownBy(*this, Arg(0), Arg(1));
+    std::istringstream marks(Value(Arg(2)).Chars());
+    for (std::string mark; marks >> mark;) {
+        const size_t colon = mark.find(':');
+        const std::string kind = mark.substr(0, colon), name = colon == std::string::npos ? "" : mark.substr(colon + 1);
+        const bool seen = kind == "struck"   ? shown.struck > 0
+                          : kind == "fired"  ? shown.fired.count(name) > 0 || sweep_skills::AtTheEnd(name)
+                          : kind == "cast"   ? shown.cast.count(name) > 0
+                          : kind == "joined" ? shown.joined.count(name) > 0
+                                             : false;
+        if (!seen) return Value(false);
+    }
+    return Value(true);
 }
 
 }  // namespace sweep_fixture

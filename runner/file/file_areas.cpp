@@ -123,17 +123,19 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-void File_CreatePathDirectories(const std::string& path) {
+int File_CreatePathDirectories(const std::string& path) {
     size_t separator = path.find_last_of('\\');
     if (separator == std::string::npos) separator = path.find_last_of('/');
-    if (separator == std::string::npos || separator == 0) return;
+    if (separator == std::string::npos || separator == 0) return 0;
     const std::string directory = path.substr(0, separator);
     if (g_FileAreas.directoryCreate) {
-        g_FileAreas.directoryCreate(directory);
-        return;
+        errno = 0;
+        if (g_FileAreas.directoryCreate(directory)) return 0;
+        return errno != 0 ? errno : EIO;
     }
     std::error_code error;
     std::filesystem::create_directories(directory, error);
+    return error.value();
 }
 
 AtomicFile::AtomicFile(std::string path, unsigned permissions) : path_(std::move(path)), permissions_(permissions) {}
@@ -151,13 +153,15 @@ bool AtomicFile::Open() {
     if (fd_ >= 0) return true;
     if (error_ != 0) return false;
     if (path_.empty() || path_.back() == '/') return Fail(EINVAL);
-    File_CreatePathDirectories(path_);
+    const int folder = File_CreatePathDirectories(path_);
     RemoveStaleTemporaries(path_);
     temporary_ = path_ + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
     fd_ = ::mkstemp(temporary_.data());
     if (fd_ < 0) {
+        const int error = errno;
         temporary_.clear();
-        return Fail(errno);
+        // A folder that could not be made is missing: why it could not be made is the reason.
+        return Fail(error == ENOENT && folder != 0 ? folder : error);
     }
     {
         std::lock_guard lock(g_liveLock);

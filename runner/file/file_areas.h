@@ -77,5 +77,6 @@ private:
     int error_ = 0;
 };
 // Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
-// path without a separator does nothing.
-void File_CreatePathDirectories(const std::string& path);
+// path without a separator does nothing. 0 when the directory is there, else the errno of the step
+// that failed.
+int File_CreatePathDirectories(const std::string& path);

@@ -148,8 +148,11 @@ bool Directory_Create(const std::string& path) {
     if (separator != std::string::npos && separator > 0) {
         if (!Directory_Create(trimmed.substr(0, separator))) return false;
     }
-    if (mkdir(trimmed.c_str(), 0777) != 0 && !Directory_Exists(trimmed)) {
+    if (mkdir(trimmed.c_str(), 0777) != 0) {
+        const int error = errno;
+        if (Directory_Exists(trimmed)) return true;
         DebugConsole.Output("Error creating directory %s\n", path.c_str());
+        errno = error;  // the caller's reason: the checks since would leave another one
         return false;
     }
     return true;

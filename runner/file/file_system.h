@@ -28,7 +28,8 @@ std::string Directory_MakeNumbered(const std::string& base, const std::string& n
 bool Directory_Exists(const std::string& path);
 // An existing file that is neither a directory nor a device, a pipe or a socket.
 bool File_IsRegularFile(const std::string& path);
-// Creates the directory and its missing parents; true when it exists afterwards.
+// Creates the directory and its missing parents; true when it exists afterwards, else false with
+// errno the reason the first missing one could not be made.
 bool Directory_Create(const std::string& path);
 // Creates one directory; false when it exists already or cannot be made.
 bool Directory_CreateOne(const std::string& path);

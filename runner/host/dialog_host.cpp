@@ -37,13 +37,19 @@ bool InputQuery(const char* caption, const char* prompt, const char* defaultText
     return DialogForm_Input(caption, prompt, defaultText, answer);
 }
 
+// The questions, messages and the error dialog are forms in the game's window too: an SDL message
+// box would hold the main thread in its own loop, where no frame is drawn and no quit is seen. The
+// boxes stay for a window that has no graphics device to draw a form with.
 bool Question(const char* caption, const char* prompt) {
-    return (Scripted() ? g_scripted : g_boxes).question(caption, prompt);
+    if (Scripted()) return g_scripted.question(caption, prompt);
+    const int32_t answer = DialogForm_Question(caption, prompt);
+    return answer >= 0 ? answer == 1 : g_boxes.question(caption, prompt);
 }
 
 void ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char* text3) {
     if (Scripted()) return g_scripted.showAsync(id, kind, text1, text2, text3);
-    if (kind == DIALOG_INPUT || kind == DIALOG_LOGIN) return DialogForm_ShowAsync(id, kind, text1, text2, text3);
+    if (kind == DIALOG_INPUT || kind == DIALOG_LOGIN || DialogForm_CanShow())
+        return DialogForm_ShowAsync(id, kind, text1, text2, text3);
     g_boxes.showAsync(id, kind, text1, text2, text3);
 }
 
@@ -64,7 +70,11 @@ bool SaveFile(const char* filter, const char* defaultName, const char* directory
     return true;
 }
 
-int32_t Error(const char* text, bool mayIgnore) { return (Scripted() ? g_scripted : g_boxes).error(text, mayIgnore); }
+int32_t Error(const char* text, bool mayIgnore) {
+    if (Scripted()) return g_scripted.error(text, mayIgnore);
+    const int32_t pressed = DialogForm_Error(text, mayIgnore);
+    return pressed >= 0 ? pressed : g_boxes.error(text, mayIgnore);
+}
 
 void CopyText(const char* text) { (Scripted() ? g_scripted : g_boxes).copyText(text); }
 

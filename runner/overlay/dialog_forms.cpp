@@ -22,14 +22,16 @@ DialogFormServices g_DialogFormServices;
 
 namespace dialog_forms_cpp {
 
-enum class FormKind { kInput, kLogin, kPath };
-enum FormAnswer { kOpen = 0, kOk = 1, kCancel = 2 };
+enum class FormKind { kInput, kLogin, kPath, kMessage, kQuestion, kError };
+// kOk is also a question's Yes and kCancel its No; kCopy to kIgnore are the error form's buttons.
+enum FormAnswer { kOpen = 0, kOk, kCancel, kCopy, kClear, kAbort, kIgnore };
 
 struct Form {
     FormKind kind = FormKind::kInput;
     int32_t request = -1;  // the asynchronous request it answers; -1 for a modal form
     uint32_t serial = 0;   // new for every form, so ImGui keeps no state of an earlier one
-    std::string caption, prompt;
+    std::string caption, prompt;  // the prompt is a message's, a question's or an error's whole text
+    bool mayIgnore = false;        // the error form offers Ignore
     char text[kDialogTextMax + 1] = {};      // the answer, the path, the user name
     char password[kDialogTextMax + 1] = {};  // a login's password
     bool focused = false;
@@ -138,10 +140,90 @@ bool Field(const char* id, char* buffer, bool password, bool focus) {
     return ImGui::InputText(id, buffer, kDialogTextMax + 1, flags);
 }
 
-// One frame of the form; its answer once the player has given one.
+bool IsText(FormKind kind) { return kind == FormKind::kMessage || kind == FormKind::kQuestion || kind == FormKind::kError; }
+
+// A message's, a question's or an error's text, wrapped to the form's width. A text too tall for
+// the window scrolls in a region of its own, so that the buttons under it stay in sight.
+void Body(const std::string& text) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const float tall = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size(), false, width).y;
+    // The window's own title bar, paddings and the row of buttons under the text.
+    const float around = ImGui::GetFrameHeight() + style.WindowPadding.y * 2.0f + style.ItemSpacing.y * 3.0f +
+                         ImGui::GetFrameHeightWithSpacing();
+    const float room = std::max(ImGui::GetIO().DisplaySize.y - 16.0f - around, ImGui::GetTextLineHeight());
+    const bool scrolls = tall > room;
+    if (scrolls) ImGui::BeginChild("##body", ImVec2(0.0f, room), false);
+    ImGui::PushTextWrapPos(0.0f);
+    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
+    ImGui::PopTextWrapPos();
+    if (scrolls) ImGui::EndChild();
+}
+
+bool Button(const char* label) { return ImGui::Button(label, ImVec2(80.0f, 0.0f)); }
+
+// The buttons under a text and the keys that press them; kOpen while none is pressed.
+FormAnswer TextButtons(const Form& f) {
+    const bool enter = KeyPressed(ImGuiKey_Enter);
+    const bool escape = KeyPressed(ImGuiKey_Escape);
+    FormAnswer answer = kOpen;
+    auto button = [&](const char* label, FormAnswer pressed, bool first) {
+        if (!first) ImGui::SameLine();
+        if (Button(label)) answer = pressed;
+    };
+    switch (f.kind) {
+    case FormKind::kMessage:
+        button("OK", kOk, true);
+        if (enter || escape) answer = kOk;
+        break;
+    case FormKind::kQuestion:
+        button("Yes", kOk, true);
+        button("No", kCancel, false);
+        if (enter) answer = kOk;
+        if (escape) answer = kCancel;
+        break;
+    default:
+        button("Copy", kCopy, true);
+        button("Clear", kClear, false);
+        button("Abort", kAbort, false);
+        if (f.mayIgnore) button("Ignore", kIgnore, false);
+        if (enter) answer = kAbort;
+        break;
+    }
+    return answer;
+}
+
+// The fields of an input, login or path form and their OK and Cancel.
+FormAnswer Fields(Form& f) {
+    const bool focus = !f.focused;
+    f.focused = true;
+    if (!f.prompt.empty()) ImGui::TextWrapped("%s", f.prompt.c_str());
+    bool entered = false;
+    if (f.kind == FormKind::kLogin) {
+        ImGui::TextUnformatted("Username");
+        entered = Field("##user", f.text, false, focus);
+        f.fieldActive = ImGui::IsItemActive();
+        ImGui::TextUnformatted("Password");
+        entered = Field("##password", f.password, true, false) || entered;
+        f.fieldActive = f.fieldActive || ImGui::IsItemActive();
+    } else {
+        entered = Field("##text", f.text, false, focus);
+        f.fieldActive = ImGui::IsItemActive();
+    }
+    ImGui::Spacing();
+    FormAnswer answer = kOpen;
+    if (Button("OK") || entered) answer = kOk;
+    ImGui::SameLine();
+    if (Button("Cancel") || KeyPressed(ImGuiKey_Escape)) answer = kCancel;
+    return answer;
+}
+
+// One frame of the form; its answer once the player has given one. The form stands in the middle
+// of the window and never wider than it.
 FormAnswer Draw(Form& f) {
     const ImGuiIO& io = ImGui::GetIO();
-    const float width = std::min(io.DisplaySize.x - 16.0f, 460.0f);
+    const float widest = f.kind == FormKind::kError ? 600.0f : 460.0f;
+    const float width = std::max(std::min(io.DisplaySize.x - 16.0f, widest), 1.0f);
     ImGui::SetNextWindowPos(ImVec2(io.DisplaySize.x * 0.5f, io.DisplaySize.y * 0.5f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
     ImGui::SetNextWindowSize(ImVec2(width, 0.0f), ImGuiCond_Always);
     ImGui::SetNextWindowFocus();
@@ -150,25 +232,13 @@ FormAnswer Draw(Form& f) {
                                         ImGuiWindowFlags_NoSavedSettings;
     FormAnswer answer = kOpen;
     if (ImGui::Begin(title.c_str(), nullptr, kFlags)) {
-        const bool focus = !f.focused;
-        f.focused = true;
-        if (!f.prompt.empty()) ImGui::TextWrapped("%s", f.prompt.c_str());
-        bool entered = false;
-        if (f.kind == FormKind::kLogin) {
-            ImGui::TextUnformatted("Username");
-            entered = Field("##user", f.text, false, focus);
-            f.fieldActive = ImGui::IsItemActive();
-            ImGui::TextUnformatted("Password");
-            entered = Field("##password", f.password, true, false) || entered;
-            f.fieldActive = f.fieldActive || ImGui::IsItemActive();
+        if (IsText(f.kind)) {
+            Body(f.prompt);
+            ImGui::Spacing();
+            answer = TextButtons(f);
         } else {
-            entered = Field("##text", f.text, false, focus);
-            f.fieldActive = ImGui::IsItemActive();
+            answer = Fields(f);
         }
-        ImGui::Spacing();
-        if (ImGui::Button("OK", ImVec2(80.0f, 0.0f)) || entered) answer = kOk;
-        ImGui::SameLine();
-        if (ImGui::Button("Cancel", ImVec2(80.0f, 0.0f)) || KeyPressed(ImGuiKey_Escape)) answer = kCancel;
     }
     ImGui::End();
     return answer;
@@ -189,21 +259,26 @@ void PresentModalFrame() {
     if (pushed) GR_PopRenderTargetSet();
 }
 
-bool RunModal(Form& f) {
-    if (!Graphics_Device() || !g_DialogFormServices.pump) return false;
+bool CanRun() { return Graphics_Device() && g_DialogFormServices.pump; }
+
+// The form's own frames until it is answered. A closed window or a quit request answers as the
+// player who leaves would: Cancel (No), or Abort for the error form, so that the game ends.
+FormAnswer RunModal(Form& f) {
+    if (!CanRun()) return kCancel;
     InFormsContext scope;
     f.serial = ++g_serial;
     g_modal = &f;
     g_lastFrame = 0;
+    const FormAnswer leaving = f.kind == FormKind::kError ? kAbort : kCancel;
     FormAnswer answer = kOpen;
     while (answer == kOpen) {
         g_DialogFormServices.pump();
         if (g_DialogFormServices.quitting && g_DialogFormServices.quitting()) {
-            answer = kCancel;
+            answer = leaving;
             break;
         }
         if (!BeginFrame(f, g_IOState)) {
-            answer = kCancel;
+            answer = leaving;
             break;
         }
         answer = Draw(f);
@@ -212,7 +287,7 @@ bool RunModal(Form& f) {
     }
     WipeEditState();
     g_modal = nullptr;
-    return answer == kOk;
+    return answer;
 }
 
 void Answer(Form& f, FormAnswer answer) {
@@ -225,6 +300,10 @@ void Answer(Form& f, FormAnswer answer) {
         } else {
             InputQuery_CompleteLogin(f.request, 0, "#");
         }
+    } else if (f.kind == FormKind::kMessage) {
+        InputQuery_Complete(f.request, 1, "OK");
+    } else if (f.kind == FormKind::kQuestion) {
+        InputQuery_Complete(f.request, answer == kOk ? 1 : 0, answer == kOk ? "1" : "");
     } else {
         InputQuery_Complete(f.request, answer == kOk ? 1 : 0, answer == kOk ? f.text : "");
     }
@@ -240,7 +319,7 @@ bool DialogForm_Input(const char* caption, const char* prompt, const char* defau
     f.caption = caption ? caption : "";
     f.prompt = prompt ? prompt : "";
     Copy(f.text, defaultText);
-    const bool ok = RunModal(f);
+    const bool ok = RunModal(f) == kOk;
     if (ok) *answer = f.text;
     WipeForm(f);
     return ok;
@@ -255,10 +334,40 @@ bool DialogForm_Path(const char* title, const char* directory, const char* defau
     if (!start.empty() && start.back() != '/') start += '/';
     if (defaultName && defaultName[0] == '/') start.clear();
     Copy(f.text, (start + (defaultName ? defaultName : "")).c_str());
-    const bool ok = RunModal(f) && f.text[0] != '\0';
+    const bool ok = RunModal(f) == kOk && f.text[0] != '\0';
     if (ok) *path = f.text;
     return ok;
 }
+
+int32_t DialogForm_Question(const char* caption, const char* prompt) {
+    if (!CanRun()) return -1;
+    Form f;
+    f.kind = FormKind::kQuestion;
+    f.caption = caption ? caption : "";
+    f.prompt = prompt ? prompt : "";
+    return RunModal(f) == kOk ? 1 : 0;
+}
+
+int32_t DialogForm_Error(const char* text, bool mayIgnore) {
+    if (!CanRun()) return -1;
+    Form f;
+    f.kind = FormKind::kError;
+    f.caption = "Code Error";
+    f.prompt = text ? text : "";
+    f.mayIgnore = mayIgnore;
+    switch (RunModal(f)) {
+    case kCopy:
+        return ERROR_DIALOG_COPY;
+    case kClear:
+        return ERROR_DIALOG_CLEAR;
+    case kIgnore:
+        return ERROR_DIALOG_IGNORE;
+    default:
+        return ERROR_DIALOG_ABORT;
+    }
+}
+
+bool DialogForm_CanShow() { return Graphics_Device() != nullptr; }
 
 void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const char* text2, const char* text3) {
     auto f = std::make_unique<Form>();
@@ -269,6 +378,10 @@ void DialogForm_ShowAsync(int32_t id, int32_t kind, const char* text1, const cha
         f->caption = "Login";
         Copy(f->text, text1);
         Copy(f->password, text2);
+    } else if (kind == DIALOG_MESSAGE || kind == DIALOG_QUESTION) {
+        f->kind = kind == DIALOG_MESSAGE ? FormKind::kMessage : FormKind::kQuestion;
+        f->caption = text1 ? text1 : "";
+        f->prompt = text2 ? text2 : "";
     } else {
         f->kind = FormKind::kInput;
         f->caption = text1 ? text1 : "";

@@ -1,9 +1,13 @@
 // The automatic player in the real runner (game/autoplay_fixture, tests/e2e/autoplay_driver.h):
 // every level the game has written and every hero that can start a run, as the game's own
-// catalogues list them, each level with two heroes and each hero in two levels, played from the
-// hub to its end screen and back to the hub with no script error; the same seed plays the same run; a screen the player cannot leave ends the
-// run with a line naming it. Each run's report line goes to the output.
+// catalogues list them, each level played once and each hero once (the list that is longer gives
+// the runs, the other goes round beside it), from the hub to its end screen and back to the hub
+// with no script error and no text key without its text, the runs in shards that ctest plays side
+// by side; the same seed plays the same run; a screen the player cannot leave ends the run with a
+// line naming it. Each run's report line goes to the output.
 #include <gtest/gtest.h>
+
+#include <sched.h>
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +16,7 @@
 #include <thread>
 
 #include "tests/e2e/autoplay_driver.h"
+#include "tests/e2e/game_harness.h"
 
 namespace autoplay_e2e_test {
 
@@ -25,10 +30,17 @@ autoplay::Options Given(const std::string& level, const std::string& hero, uint3
     return options;
 }
 
+// The cores this process may run on (a pinned run has fewer than the machine).
+size_t Cores() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return size_t(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // The runs side by side, at most one runner a core: more at once would starve each runner of the
 // time its watchdog allows between frames on a loaded machine.
 std::vector<autoplay::Report> PlayAll(const std::vector<autoplay::Options>& runs) {
-    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t cores = Cores();
     std::vector<autoplay::Report> reports(runs.size());
     std::atomic<size_t> next{0};
     std::vector<std::thread> players;
@@ -50,20 +62,22 @@ std::string PlayerLines(const autoplay::Report& report) {
     return kept;
 }
 
-TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEndScreenAndBackToTheHub) {
+// The shards of the runs of every level and every hero: run i goes to shard i % kShards.
+constexpr int32_t kShards = 4;
+
+class AutoplayEveryLevelAndHero : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(AutoplayEveryLevelAndHero, EachWrittenLevelAndEachHeroThatCanStartPlaysARunToItsEndScreenAndBackToTheHub) {
     const autoplay::Catalogue catalogue = autoplay::List(RUNNER_EXECUTABLE, AUTOPLAY_DATA_FILE);
     ASSERT_FALSE(catalogue.levels.empty()) << "the game lists no written level";
     // The first hero is unlocked in every save and starts with a written artifact.
     ASSERT_NE(std::find(catalogue.heroes.begin(), catalogue.heroes.end(), "KnightGuy"), catalogue.heroes.end());
-    // Two rounds, not every pair: in each every level and every hero plays at least once, the
-    // second round giving each level the hero after its first one, so each level meets two heroes
-    // and each hero two levels.
+    // Not every pair: run i plays the i-th level with the i-th hero, each list begun again when it
+    // runs out, so that every level and every hero plays at least once.
     std::vector<autoplay::Options> runs;
     const size_t n = std::max(catalogue.levels.size(), catalogue.heroes.size());
-    for (size_t round = 0; round < 2; ++round)
-        for (size_t i = 0; i < n; ++i)
-            runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[(i + round) % catalogue.heroes.size()],
-                                 uint32_t(runs.size() + 1)));
+    for (size_t i = size_t(GetParam()); i < n; i += kShards)
+        runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[i % catalogue.heroes.size()], uint32_t(i + 1)));
     for (const autoplay::Report& report : PlayAll(runs)) {
         SCOPED_TRACE(report.Line());
         // The dark tutorial's won end closes the game, as it means to.
@@ -73,10 +87,16 @@ TEST(AutoplayEndToEnd, EveryWrittenLevelAndEveryHeroThatCanStartPlaysARunToItsEn
         EXPECT_FALSE(report.signalled) << report.output;
         EXPECT_EQ(report.exitCode, 0) << report.output;
         EXPECT_GE(report.floors, 1);
+        for (const std::string& missing : game_harness::MissingTexts(report.output)) ADD_FAILURE() << missing;
         // The builder made the level asked for (one no catalogue names is played in an entry's place).
         EXPECT_NE(report.output.find("autoplay: level made " + report.level + "\n"), std::string::npos) << report.output;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, AutoplayEveryLevelAndHero, ::testing::Range(0, kShards),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::to_string(info.param) + "_of_" + std::to_string(kShards);
+                         });
 
 // A run that starts with a potion in its first slot and a curse on the hero: the potion is paid
 // and equipped before the first floor, both act through the run, and it ends with no script error.

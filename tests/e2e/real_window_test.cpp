@@ -1,5 +1,6 @@
 // The game in a real X window: the runner on an X server in memory (Xvfb, a 1280 x 720 display),
-// with a window manager (openbox) or none, drawn through Mesa's software OpenGL, and played with
+// with a window manager (openbox) or none, its first frame drawn through Mesa's software OpenGL
+// and the others presented undrawn ("-drawframes": nothing here looks at the picture), and played with
 // the display's own pointer and key events (xdotool), each click on the window pixel where its
 // target is drawn: the target's room position (what the fixtures' watchers say, or where the
 // screens lay their controls) through the runner's mapping, over the window's client area as the
@@ -36,7 +37,7 @@ namespace real_window_test {
 using namespace game_harness;
 
 constexpr int32_t kDisplayWidth = 1280, kDisplayHeight = 720;
-// Seconds a screen is given to answer; the frames are drawn on llvmpipe, two cores in CI.
+// Seconds a screen is given to answer, two cores in CI.
 constexpr double kAnswer = 60;
 
 struct At {
@@ -233,7 +234,8 @@ protected:
     }
     // The window as the mode asks: full screen the display's own size from the first frame on
     // (with or without a manager); windowed at the size asked for where the display has room for
-    // it with its frame, else as large as it has, and wholly on the display.
+    // it with its frame, else the largest of its shape the display has room for, and wholly on
+    // the display.
     static void ExpectTheWindow(const Mode& mode, const Client& c) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
         if (mode.fullScreen) {
@@ -242,9 +244,10 @@ protected:
         }
         EXPECT_LE(c.width, std::min(mode.width, kDisplayWidth));
         EXPECT_LE(c.height, std::min(mode.height, kDisplayHeight));
-        // No smaller than asked for, or than the display less a window manager's frame.
-        EXPECT_GE(c.width, std::min(mode.width, kDisplayWidth - 8));
-        EXPECT_GE(c.height, std::min(mode.height, kDisplayHeight - 40));
+        // The shape asked for, to a pixel; no smaller than asked for, or than the display less a
+        // window manager's frame on one side at least.
+        EXPECT_NEAR(double(c.width) / c.height, double(mode.width) / mode.height, 1.5 / c.height);
+        EXPECT_TRUE(c.width >= std::min(mode.width, kDisplayWidth - 8) || c.height >= std::min(mode.height, kDisplayHeight - 40));
         EXPECT_GE(c.x, 0);
         EXPECT_GE(c.y, 0);
         EXPECT_LE(c.x + c.width, kDisplayWidth);
@@ -261,8 +264,11 @@ protected:
         return false;
     }
 
+    // The menus and the hand on the game's own clock: the test acts at the pace of the display's
+    // events, which the fight fixture's fight must outlast. The card reward on the stepped clock:
+    // the fight before it played out at once.
     void Menus(const XDisplay& x, const Mode& mode) {
-        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-steppedclock", "-menu-win"});
+        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0", "-menu-win"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
         Client c;
@@ -278,12 +284,13 @@ protected:
         play.x += 3, settings.x += 3, play.y += 1, settings.y = play.y;
         ASSERT_TRUE(ClickUntil(window, run, settings, ": room 1 menu 8 game 0")) << run.Output();
         const double wider = window.ViewWidth() - kNarrowView;
-        // The hand-sorting row's increase arrow, as the screen slides in and after: sorting 1 becomes
-        // 2, the last (more clicks keep it there), which the settings file keeps from the next room on.
-        for (int32_t i = 0; i < 6; ++i) {
-            std::this_thread::sleep_for(std::chrono::seconds(2));
-            window.Click({kAutosortMore.x + 0.8 * wider, kAutosortMore.y});
-        }
+        // The hand-sorting row's increase arrow once the screen has slid in: sorting 1 becomes 2,
+        // the last (another click keeps it there), which the settings file keeps from the next
+        // room on.
+        ASSERT_TRUE(run.WaitFor(": settings settled", kAnswer)) << run.Output();
+        const At more{kAutosortMore.x + 0.8 * wider, kAutosortMore.y};
+        ASSERT_TRUE(ClickUntil(window, run, more, ": autosort 2")) << run.Output();
+        window.Click(more);
         window.Key("Escape");
         ASSERT_TRUE(run.WaitFor(": room 1 menu 1 game 0", kAnswer)) << run.Output();
         // Play: into the run room, where the run just won shows the win screen; its Next leaves.
@@ -296,7 +303,7 @@ protected:
     }
 
     void Hand(const XDisplay& x) {
-        LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-steppedclock"});
+        LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-drawframes", "0"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": hand: ", kAnswer)) << run.Output();
         ASSERT_TRUE(run.WaitFor("the fight is in Fighting", kAnswer)) << run.Output();
@@ -311,7 +318,7 @@ protected:
     }
 
     void Reward(const XDisplay& x) {
-        LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock"});
+        LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock", "-drawframes", "0"});
         GameWindow window(x.Name());
         At at{0, 0};
         Client c;

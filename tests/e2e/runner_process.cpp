@@ -67,9 +67,13 @@ bool RunnerProcess::Read(int milliseconds) {
 }
 
 bool RunnerProcess::WaitFor(const std::string& part, double seconds) {
+    return WaitUntil([&part](const std::string& text) { return text.find(part) != std::string::npos; }, seconds);
+}
+
+bool RunnerProcess::WaitUntil(const std::function<bool(const std::string&)>& done, double seconds) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
-    while (output_.find(part) == std::string::npos) {
-        if (std::chrono::steady_clock::now() > limit || !Read(20)) return output_.find(part) != std::string::npos;
+    while (!done(output_)) {
+        if (std::chrono::steady_clock::now() > limit || !Read(20)) return done(output_);
     }
     return true;
 }

@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ public:
                const std::string& directory = "");
     // Reads what it wrote until the text holds `part` or it ends; false after `seconds` without.
     bool WaitFor(const std::string& part, double seconds);
+    // The same until `done` holds for the text.
+    bool WaitUntil(const std::function<bool(const std::string&)>& done, double seconds);
     // Waits for the end (killing it after `seconds`); its exit code, -1 when killed or signalled.
     int Wait(double seconds);
     void Signal(int signal);

@@ -1,6 +1,9 @@
 // The dialog forms drawn on the displayless OpenGL device: the asynchronous input and login forms
 // typed into and answered through their requests, Escape cancelling, the modal form running its
-// own frames until Enter or a quit, the path form; and the input form's picture (golden image).
+// own frames until Enter or a quit, the path form; the asynchronous message and question, the modal
+// question and the error form answered by their buttons (clicked where they are drawn), their keys
+// and a quit; and the pictures of the input form, of a long message wrapped within a narrow window
+// and of an error too tall for it (golden images).
 #include "runner/overlay/dialog_forms.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +184,137 @@ TEST_F(DialogForms, ThePathFormStartsInTheFolderWithTheDefaultName) {
     g_turns = 0;
     EXPECT_TRUE(DialogForm_Path("Open", "/home/ann/saves", "/tmp/other.dat", &path));
     EXPECT_EQ(path, "/tmp/other.dat");
+}
+
+// The buttons of the form in a frame, left to right: the runs of the button colour along the lowest
+// row that has any (the buttons' bottom edge, under their labels).
+std::vector<std::pair<int, int>> Buttons(const std::vector<uint8_t>& pixels, int size, int* row) {
+    auto button = [&](int x, int y) {
+        const uint8_t* p = &pixels[size_t(y * size + x) * 4];
+        return p[2] > p[0] + 40 && p[2] > 60;  // ImGui's blue over the form's dark ground
+    };
+    std::vector<std::pair<int, int>> runs;
+    for (int y = size - 1; y >= 0 && runs.empty(); --y) {
+        for (int x = 0; x < size; ++x) {
+            if (!button(x, y)) continue;
+            const int start = x;
+            while (x < size && button(x, y)) ++x;
+            if (x - start >= 60 && x - start <= 100) runs.emplace_back(start, x);
+        }
+        *row = y;
+    }
+    return runs;
+}
+
+TEST_F(DialogForms, AsynchronousMessagesAndQuestionsAreAnsweredByTheirKeys) {
+    struct Case {
+        bool question;
+        int32_t key;
+        const char* result;  // "<none>" for a message: it has only an id and a status
+        const char* status;
+    } cases[] = {
+        {false, kEnter, "<none>", "1"},
+        {false, kEscape, "<none>", "1"},
+        {true, kEnter, "1", "1"},
+        {true, kEscape, "", "0"},
+    };
+    for (const Case& c : cases) {
+        g_answers.clear();
+        const int32_t id = c.question ? InputQuery_ShowQuestionAsync("Game", "Go on?") : InputQuery_ShowMessageAsync("Game", "Saved.");
+        EXPECT_EQ(DialogForm_AsyncRequest(), id);
+        Frame();
+        Press(c.key);
+        EXPECT_EQ(DialogForm_AsyncRequest(), -1);
+        AsyncRequests_Deliver();
+        ASSERT_EQ(g_answers.size(), 1u);
+        EXPECT_EQ(g_answers[0][0], c.result) << c.question << " " << c.key;
+        EXPECT_EQ(g_answers[0][2], c.status) << c.question << " " << c.key;
+    }
+}
+
+TEST_F(DialogForms, TheModalQuestionAndTheErrorFormAnswerTheirButtonsTheirKeysAndAQuit) {
+    struct Case {
+        const char* name;
+        bool error, mayIgnore;
+        size_t buttons;  // how many the form shows
+        int click;       // the button clicked, -1 none
+        int32_t key;     // or the key pressed
+        bool quit;       // or the window closed
+        int32_t answer;
+    } cases[] = {
+        {"Yes clicked", false, false, 2, 0, 0, false, 1},
+        {"No clicked", false, false, 2, 1, 0, false, 0},
+        {"Enter is Yes", false, false, 2, -1, kEnter, false, 1},
+        {"Escape is No", false, false, 2, -1, kEscape, false, 0},
+        {"a closed window is No", false, false, 2, -1, 0, true, 0},
+        {"Copy", true, false, 3, 0, 0, false, ERROR_DIALOG_COPY},
+        {"Clear", true, false, 3, 1, 0, false, ERROR_DIALOG_CLEAR},
+        {"Abort", true, false, 3, 2, 0, false, ERROR_DIALOG_ABORT},
+        {"Ignore where it is offered", true, true, 4, 3, 0, false, ERROR_DIALOG_IGNORE},
+        {"Enter is Abort", true, true, 4, -1, kEnter, false, ERROR_DIALOG_ABORT},
+        {"a closed window ends the game", true, true, 4, -1, 0, true, ERROR_DIALOG_ABORT},
+    };
+    for (const Case& c : cases) {
+        static const Case* now;
+        static std::vector<std::pair<int, int>> found;
+        now = &c;
+        found.clear();
+        // Turn 3 finds the buttons in the frames drawn so far, 4 and 5 press and let go.
+        g_turn = [](int turn) {
+            ClearKeys();
+            g_IOState.buttonDown[0][0] = 0;
+            if (turn == 3) {
+                int row = 0;
+                found = Buttons(Read(), kSize, &row);
+                if (now->click >= 0 && size_t(now->click) < found.size()) {
+                    g_IOState.mouseX = (found[size_t(now->click)].first + found[size_t(now->click)].second) / 2;
+                    g_IOState.mouseY = row - 4;
+                }
+            }
+            if (turn == 4) {
+                g_IOState.buttonDown[0][0] = now->click >= 0;
+                if (now->key) g_IOState.keyDown[now->key] = 1;
+                g_quit = now->quit;
+            }
+            if (turn > 40) g_quit = true;  // a form that never answers fails below, not by hanging
+        };
+        g_turns = 0;
+        g_quit = false;
+        const int32_t answer = c.error ? DialogForm_Error("Something went wrong.", c.mayIgnore)
+                                       : DialogForm_Question("Game", "Start again?");
+        EXPECT_EQ(answer, c.answer) << c.name;
+        EXPECT_EQ(found.size(), c.buttons) << c.name;
+        EXPECT_LT(g_turns, 40) << c.name;
+    }
+    g_IOState.buttonDown[0][0] = 0;
+}
+
+TEST_F(DialogForms, ALongMessageIsWrappedWithinANarrowWindow) {
+    g_DialogFormServices.windowSize = [](int32_t* w, int32_t* h) { *w = *h = 320; };
+    InputQuery_ShowMessageAsync("Qazo",
+                                "Your progress cannot be saved: writing into the folder /home/ann/.local/share/qazo failed "
+                                "(Permission denied). Make room on its disk or let the folder be written to; the game "
+                                "tries again at each save, and your last save stays as it was.");
+    Frame();
+    Frame();
+    ExpectGolden("dialog_message_form", Read(), 2);
+}
+
+TEST_F(DialogForms, AnErrorTallerThanTheWindowScrollsAboveItsButtons) {
+    std::string text = "ERROR in\naction number 1\nof Step Event0\nfor object oBroken:\n\n";
+    for (int i = 0; i < 60; ++i) text += "zvs_Script_Deep (line " + std::to_string(i) + ")\n";
+    static std::vector<uint8_t> seen;
+    g_turn = [](int turn) {
+        if (turn == 3) seen = Read();
+        g_quit = turn == 3;
+    };
+    g_turns = 0;
+    g_quit = false;
+    EXPECT_EQ(DialogForm_Error(text.c_str(), true), ERROR_DIALOG_ABORT);
+    int row = 0;
+    EXPECT_EQ(Buttons(seen, kSize, &row).size(), 4u);
+    EXPECT_LT(row, kSize - 4);
+    ExpectGolden("dialog_error_form", seen, 2);
 }
 
 TEST_F(DialogForms, TheInputFormStandsInTheMiddleOfTheWindow) {

@@ -249,6 +249,8 @@ void GC_SetStepLog(const char* path) {
     if (!path || !*path) return;
     std::FILE* file = std::fopen(path, "w");
     if (!file) return;
+    // A line a step as it is taken: the log can be followed while the game runs.
+    std::setvbuf(file, nullptr, _IOLBF, 0);
     g_stepLog = new StepLog{file, {}, {}, -1};
 }
 

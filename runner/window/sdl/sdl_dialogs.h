@@ -1,8 +1,8 @@
-// The dialogs SDL can show where a display exists, as message boxes: the modal question, the
-// asynchronous question and message (answered through their requests once the box closes), and
-// the error dialog with its Copy (onto SDL's clipboard), Clear, Abort and Ignore buttons. Text
-// input and logins have no SDL form: they answer as cancelled, as do the boxes while SDL's video
-// is not running.
+// The dialogs SDL can show where a display exists but no graphics device draws the runner's own
+// forms (dialog_host), as message boxes: the modal question, the asynchronous question and
+// message (answered through their requests once the box closes), and the error dialog with its
+// Copy (onto SDL's clipboard), Clear, Abort and Ignore buttons. Text input and logins have no SDL
+// form: they answer as cancelled, as do the boxes while SDL's video is not running.
 #pragma once
 
 #include <SDL.h>

@@ -483,6 +483,19 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
              });
          },
          "Permission denied"},
+        {"a save folder that cannot be made",  // the reason is why, not the folder then missing
+         [this] {
+             const std::filesystem::path folder = std::filesystem::path(save).parent_path(), aside = folder.string() + ".aside";
+             std::filesystem::rename(folder, aside);
+             std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+             auto lowered = std::make_shared<WithoutFileOverrides>();
+             return std::shared_ptr<void>(nullptr, [lowered, folder, aside](void*) mutable {
+                 lowered.reset();
+                 std::filesystem::permissions(folder.parent_path(), std::filesystem::perms::owner_all);
+                 std::filesystem::rename(aside, folder);
+             });
+         },
+         "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

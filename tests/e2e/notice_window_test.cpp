@@ -1,0 +1,362 @@
+// The runner's notices keep the game alive. In a real X window (Xvfb at 1280 x 720, with openbox or
+// no window manager): the game, its save folder full (a small tmpfs of its own, filled, in a mount
+// namespace) or read-only (its folder cannot be made), tells the player in a notice drawn whole
+// in its own window while its frames go on, and SIGTERM ends it within 2 s; an uncaught script
+// error's "Code Error" form answers the pointer (its button lights up under it) and SIGTERM ends
+// the game. Headless, the same notice holds nothing up either. The frames are counted in the
+// collector's step log ("-gcsteps": a step and a line a frame), the screen read from xwd's dumps.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/process_test.h"
+#include "tests/support/time_scale.h"
+
+namespace notice_window_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace script_game;
+
+constexpr int kWidth = 1280, kHeight = 720;
+// Bounds that only guard against a hang: the game starts on llvmpipe, on two cores in CI.
+constexpr double kStart = 120, kFrames = 60;
+
+std::chrono::steady_clock::time_point Deadline(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds * test_support::TimeScale()));
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A screen dump of xwd (a true-colour screen, least significant byte first).
+struct Screen {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB
+    static std::optional<Screen> Read(const std::string& path) {
+        const std::string d = Slurp(path);
+        auto word = [&](size_t i) {
+            const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + i * 4;
+            return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+        };
+        if (d.size() < 100) return std::nullopt;
+        Screen s;
+        s.width = int(word(4));
+        s.height = int(word(5));
+        // Pixels of 3 or 4 bytes; the lines may be longer than their pixels.
+        const size_t start = word(0) + size_t(word(19)) * 12, line = word(12), bytes = word(11) / 8;
+        if (s.width <= 0 || (bytes != 3 && bytes != 4) || line < size_t(s.width) * bytes ||
+            d.size() < start + line * size_t(s.height))
+            return std::nullopt;
+        for (int y = 0; y < s.height; ++y)
+            for (int x = 0; x < s.width; ++x) {
+                const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + start + size_t(y) * line + size_t(x) * bytes;
+                s.pixels.push_back(uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0]);
+            }
+        return s;
+    }
+    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+bool Near(uint32_t colour, uint32_t to, int by) {
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((colour >> shift) & 0xFF) - int((to >> shift) & 0xFF)) > by) return false;
+    return true;
+}
+// The forms' colours (Dear ImGui's dark style): the focused title bar, a button, a hovered one.
+constexpr uint32_t kTitle = 0x294A7A, kButton = 0x23446C, kHovered = 0x4296FA;
+
+// Where a form is on the screen: its title bar's row and ends, and its buttons (left, right) along
+// their bottom row; nothing when no form is drawn.
+struct Form {
+    int top = -1, left = 0, right = 0, buttonsBottom = -1;
+    std::vector<std::pair<int, int>> buttons;
+};
+
+std::optional<Form> FindForm(const Screen& s) {
+    Form f;
+    for (int y = 0; y < s.height && f.top < 0; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            int end = x;
+            while (end < s.width && Near(s.At(end, y), kTitle, 6)) ++end;
+            if (end - x >= 200) {
+                f.top = y, f.left = x, f.right = end;
+                break;
+            }
+            x = end;
+        }
+    if (f.top < 0) return std::nullopt;
+    // The buttons' row starts a window padding in from the form's left edge; its lowest row is the
+    // buttons' bottom edge, under their labels.
+    auto button = [&](int x, int y) { return Near(s.At(x, y), kButton, 8) || Near(s.At(x, y), kHovered, 8); };
+    for (int y = f.top + 20; y < s.height; ++y) {
+        bool any = false;
+        for (int x = f.left + 4; x <= f.left + 12 && !any; ++x) any = button(x, y);
+        if (any) f.buttonsBottom = y;
+        else if (f.buttonsBottom >= 0) break;
+    }
+    if (f.buttonsBottom < 0) return f;
+    for (int x = f.left; x < f.right; ++x) {
+        if (!button(x, f.buttonsBottom)) continue;
+        const int start = x;
+        while (x < f.right && button(x, f.buttonsBottom)) ++x;
+        if (x - start >= 60 && x - start <= 100) f.buttons.emplace_back(start, x);
+    }
+    return f;
+}
+
+// The frames drawn so far: the collector takes one step a frame, a line each in its log.
+int Frames(const std::string& log) {
+    const std::string text = Slurp(log);
+    return int(std::count(text.begin(), text.end(), '\n'));
+}
+
+enum class Failure { kReadOnly, kFull };
+
+// A game whose save area fails.
+class SaveFailure : public e2e::ProcessTest {
+protected:
+    void TearDown() override {
+        std::error_code error;
+        fs::permissions(folder_ + "/save", fs::perms::owner_all, error);
+        ProcessTest::TearDown();
+    }
+    // Whether the wrapper works here (it runs what follows it, or ends at once given nothing).
+    static bool Runs(const std::vector<std::string>& args, const std::string& program) {
+        e2e::RunnerProcess probe;
+        return probe.Start(args, program) && probe.Wait(20) == 0;
+    }
+    // The command that runs the game with its save area failing that way; empty when this
+    // machine cannot make that failure (no mount namespace for the tmpfs, or root unable to go
+    // without its capabilities).
+    std::vector<std::string> Failing(Failure failure, const std::vector<std::string>& game, std::string* program) {
+        const std::string area = folder_ + "/save";
+        if (failure == Failure::kReadOnly) {
+            // The save area's parent takes no new folder: the game's own cannot be made.
+            fs::create_directories(area);
+            fs::permissions(area, fs::perms::owner_read | fs::perms::owner_exec);
+            if (geteuid() != 0) {
+                *program = RUNNER_EXECUTABLE;
+                return game;
+            }
+            // Root passes the folder's mode by its capabilities: the game goes without them.
+            *program = "/usr/bin/setpriv";
+            const std::string drop = "--bounding-set=-dac_override,-dac_read_search,-fowner";
+            if (!Runs({drop, "--", "/bin/true"}, *program)) return {};
+            std::vector<std::string> args{drop, "--", RUNNER_EXECUTABLE};
+            args.insert(args.end(), game.begin(), game.end());
+            return args;
+        }
+        // The game's folder is a tmpfs of 64 KiB, filled before the game starts.
+        const std::string qazo = area + "/qazo";
+        fs::create_directories(qazo);
+        std::vector<std::string> args;
+        if (geteuid() != 0) args = {"--user", "--map-root-user"};
+        args.insert(args.end(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
+                                 "mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 97; cat /dev/zero > \"$0/fill\" 2>/dev/null; "
+                                 "[ $# -eq 0 ] && exit 0; exec \"$@\"",
+                                 qazo});
+        *program = "/usr/bin/unshare";
+        if (!Runs(args, *program)) return {};
+        args.push_back(RUNNER_EXECUTABLE);
+        args.insert(args.end(), game.begin(), game.end());
+        return args;
+    }
+};
+
+class NoticeWindow : public SaveFailure, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        SaveFailure::SetUp();
+        ASSERT_TRUE(server_.Start({"-displayfd", "1", "-screen", "0", std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24",
+                                   "-nolisten", "tcp"},
+                                  "/usr/bin/Xvfb"));
+        // The server names its display on a line of its own once it takes clients.
+        auto named = [this](const std::string& text) {
+            for (size_t at = 0; at < text.size();) {
+                const size_t end = text.find('\n', at);
+                if (end == std::string::npos) return false;
+                const std::string line = text.substr(at, end - at);
+                if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+                    display_ = ":" + line;
+                    return true;
+                }
+                at = end + 1;
+            }
+            return false;
+        };
+        ASSERT_TRUE(server_.WaitUntil(named, 30)) << server_.Output();
+        setenv("DISPLAY", display_.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+        unsetenv("WAYLAND_DISPLAY");
+        if (!GetParam()) return;
+        ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
+        // The manager is up once it names its check window on the root.
+        auto managed = [] { return Tool("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; };
+        const auto limit = Deadline(kStart);
+        while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.WaitFor("\x01", 0.05)) {
+        }
+        ASSERT_TRUE(managed()) << manager_.Output();
+    }
+    void TearDown() override {
+        manager_.Signal(SIGTERM);
+        manager_.Wait(10);
+        server_.Signal(SIGTERM);
+        server_.Wait(10);
+        unsetenv("DISPLAY");
+        SaveFailure::TearDown();
+    }
+    // An X tool run to its end; what it wrote.
+    static std::string Tool(const std::string& program, const std::vector<std::string>& arguments) {
+        e2e::RunnerProcess tool;
+        if (!tool.Start(arguments, program)) return "";
+        tool.Wait(20);
+        return tool.Output();
+    }
+    std::optional<Screen> Shot() {
+        const std::string path = folder_ + "/screen.xwd";
+        if (Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path}).find("error") != std::string::npos) return std::nullopt;
+        return Screen::Read(path);
+    }
+    // Screens until one shows a form with its buttons (each look costs a dump); none after the bound.
+    std::optional<Form> WaitForForm(e2e::RunnerProcess& runner) {
+        const auto limit = Deadline(kFrames);
+        while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05)) {
+            const std::optional<Screen> screen = Shot();
+            if (!screen) continue;
+            if (std::optional<Form> form = FindForm(*screen); form && !form->buttons.empty()) return form;
+        }
+        return std::nullopt;
+    }
+    // The time from SIGTERM to the end of the runner; its exit code in `code`.
+    static double Terminate(e2e::RunnerProcess& runner, int* code) {
+        const auto sent = std::chrono::steady_clock::now();
+        runner.Signal(SIGTERM);
+        *code = runner.Wait(60);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+    }
+
+    // The game with its save folder failing: the notice shows whole while the frames go on, with
+    // the reason on the console, and SIGTERM ends the game in time.
+    void SaveFails(Failure failure, const char* reason) {
+        const std::string log = folder_ + "/frames.txt";
+        std::string program;
+        const std::vector<std::string> args = Failing(failure, {"-game", GAME_DATA_FILE, "-gcsteps", log}, &program);
+        if (args.empty()) GTEST_SKIP() << "this machine cannot make its save area fail so (a mount namespace, capabilities)";
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(args, program));
+        ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
+        const size_t said = runner.Output().find("Could not save");
+        EXPECT_NE(runner.Output().find(std::string(reason) + "\n", said), std::string::npos) << runner.Output();
+
+        const std::optional<Form> form = WaitForForm(runner);
+        ASSERT_TRUE(form) << runner.Output();
+        // Whole: the title bar inside the display and the OK button under the wrapped text.
+        EXPECT_GT(form->left, 0);
+        EXPECT_LT(form->right, kWidth);
+        EXPECT_LE(form->right - form->left, kWidth / 2);
+        EXPECT_EQ(form->buttons.size(), 1u);
+        EXPECT_LT(form->buttonsBottom, kHeight - 1);
+        EXPECT_GT(form->buttonsBottom - form->top, 40);  // more than one line of text
+
+        // The frames go on under it.
+        const int seen = Frames(log);
+        const auto limit = Deadline(kFrames);
+        while (Frames(log) < seen + 10 && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.1)) {
+        }
+        EXPECT_GE(Frames(log), seen + 10) << runner.Output();
+        std::optional<Screen> later = Shot();
+        ASSERT_TRUE(later);
+        EXPECT_TRUE(FindForm(*later)) << "the notice went away by itself";
+
+        int code = 0;
+        EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
+        EXPECT_EQ(code, 0) << runner.Output();
+    }
+    e2e::RunnerProcess server_, manager_;
+    std::string display_;
+};
+
+TEST_P(NoticeWindow, AReadOnlySaveFolderIsToldWhileTheGameGoesOn) { SaveFails(Failure::kReadOnly, "Permission denied"); }
+
+TEST_P(NoticeWindow, AFullDiskIsToldWhileTheGameGoesOn) { SaveFails(Failure::kFull, "No space left on device"); }
+
+TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) {
+    Game g;
+    g.name = "broken";
+    g.objects.push_back({"oBroken",
+                         {{3, 0, CountUp("frames", "f") +
+                                     IfEqual(Global("frames"), Num(10), Do(Call("show_error", {Str("broken on purpose"), Num(1)})), "err")},
+                          {8, 0, Do(Call("draw_clear", {Num(0x205020)}))}}});
+    const std::string game = WriteGame("broken.win", g);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game}));
+    const std::optional<Form> form = WaitForForm(runner);
+    ASSERT_TRUE(form) << runner.Output();
+    // Abort alone ends an uncaught error: Copy, Clear and Abort.
+    ASSERT_EQ(form->buttons.size(), 3u);
+    // The form draws frames of its own: the button under the pointer lights up.
+    const auto [left, right] = form->buttons[2];
+    const int x = (left + right) / 2, y = form->buttonsBottom - 2;
+    Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
+    bool lit = false;
+    const auto limit = Deadline(kFrames);
+    while (!lit && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05))
+        if (const std::optional<Screen> now = Shot()) lit = Near(now->At(x, y), kHovered, 8);
+    EXPECT_TRUE(lit);
+    int code = 0;
+    EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
+    EXPECT_EQ(code, 1) << runner.Output();
+    EXPECT_NE(runner.Output().find("broken on purpose"), std::string::npos) << runner.Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManager, NoticeWindow, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Openbox" : "None"; });
+
+// Without a display the notice is answered as nobody can see it: the frames go on and SIGTERM
+// ends the game.
+class HeadlessNotice : public SaveFailure {};
+
+TEST_F(HeadlessNotice, AFailingSaveHoldsNothingUp) {
+    unsetenv("DISPLAY");
+    for (const Failure failure : {Failure::kReadOnly, Failure::kFull}) {
+        SCOPED_TRACE(failure == Failure::kFull ? "full" : "read-only");
+        std::string program;
+        const std::vector<std::string> args = Failing(failure, {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}, &program);
+        if (args.empty()) continue;  // a failure this machine cannot make: the other stands for both
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(args, program));
+        ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
+        const size_t failed = runner.Output().find("Could not save");
+        auto framesAfter = [failed](const std::string& text) {
+            int count = 0;
+            for (size_t at = text.find("\nframe ", failed); at != std::string::npos && count < 120; at = text.find("\nframe ", at + 1))
+                ++count;
+            return count >= 120;
+        };
+        EXPECT_TRUE(runner.WaitUntil(framesAfter, kFrames)) << runner.Output().substr(failed);
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0);
+        std::error_code error;
+        fs::permissions(folder_ + "/save", fs::perms::owner_all, error);
+        fs::remove_all(folder_ + "/save", error);
+    }
+}
+
+}  // namespace
+}  // namespace notice_window_test
