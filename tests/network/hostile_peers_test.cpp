@@ -156,13 +156,14 @@ constexpr int kBurst = 100000;
 
 class HostilePeerTest : public NetworkTest {
 protected:
-    // Runs passes until `total` data events of the socket have come (or twenty seconds): no
-    // pass takes more than its share of one peer, and what is held for unfinished messages stays
-    // in its budget. Answers the events counted; the last one's bytes are kept.
+    // Runs passes until `total` data events of the socket have come (or none has come for ten
+    // seconds, scaled: a peer that stopped): no pass takes more than its share of one peer, and
+    // what is held for unfinished messages stays in its budget. Answers the events counted; the
+    // last one's bytes are kept.
     int PassesUntil(int id, int total) {
         int got = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
-        while (got < total && std::chrono::steady_clock::now() < end) {
+        const auto quiet = std::chrono::duration<double>(10 * test_support::TimeScale());
+        for (auto heard = std::chrono::steady_clock::now(); got < total && std::chrono::steady_clock::now() - heard < quiet;) {
             events.clear();
             Network_Process();
             Collect();
@@ -176,7 +177,8 @@ protected:
             EXPECT_LE(Network_HeldBytes(), kNetworkHeldBudget);
             mostInAPass = std::max(mostInAPass, thisPass);
             got += thisPass;
-            if (thisPass == 0) ::usleep(200);
+            if (thisPass > 0) heard = std::chrono::steady_clock::now();
+            else ::usleep(200);
         }
         return got;
     }
@@ -316,7 +318,7 @@ TEST_F(HostilePeerTest, UnfinishedPacketsShareOneBudgetAndTheOneGoingPastItIsDro
             p.Take(1);
         });
     size_t mostHeld = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
     int quietPasses = 0;
     while ((finished < kPeers || quietPasses < 200) && std::chrono::steady_clock::now() < end) {
         Network_Process();
