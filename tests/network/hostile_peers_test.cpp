@@ -386,12 +386,38 @@ TEST_F(HostilePeerTest, ABurstOfWholeWebSocketMessagesPastTheMessageBoundIsAllDe
     peer.join();
 }
 
+// A server that floods pings and reads nothing back: the client owes it a pong a ping, and once
+// it owes past its bound (what the sockets between them take aside) it drops the server and says
+// so to the game, instead of queueing pongs without end.
+TEST_F(HostilePeerTest, AServerThatPingsAndReadsNothingIsDroppedOnceItIsOwedTooMuch) {
+    Listener listener;
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        Peer p = listener.Accept();
+        p.Send(UpgradeAnswerFor(p.TakeHeaders()));
+        std::string pings;
+        for (int i = 0; i < 10000; ++i) pings += Frame("", false, 9);
+        // Until the client lets go (or far more than any socket takes aside).
+        for (int batch = 0; batch < 2000 && !stop && p.Send(pings); ++batch) {
+        }
+    });
+    const double client = Number("network_create_socket", {Num(6)});
+    const std::string url = "ws://127.0.0.1:" + std::to_string(listener.port) + "/";
+    Number("network_connect_raw_async", {Num(client), Str(url.c_str()), Num(0)});
+    ASSERT_TRUE(Pump([&] { return Count(4) == 1 && Of(4)[0].succeeded == 1; }));
+    EXPECT_TRUE(Pump([&] { return Count(2, int(client)) == 1; }, 20000));
+    EXPECT_TRUE(Logged("pings answered past the bound: the peer reads nothing"));
+    stop = true;
+    Network_ResetTable();
+    peer.join();
+}
+
 // Silent connections on a runner's clock of the test's own.
 class SilentPeerTest : public HostilePeerTest {
 protected:
     void SetUp() override { SetUpWith(&clock); }
     void TearDown() override {
-        g_RunnerOptions.networkIdleSeconds = 0;
+        g_RunnerOptions.networkIdleSeconds = kNetworkIdleDefaultSeconds;
         HostilePeerTest::TearDown();
     }
     // A few passes, for what the peer sent to arrive.
@@ -404,19 +430,20 @@ TEST_F(SilentPeerTest, ConnectionsThatNeverSpeakAreDroppedAndFreeTheirSlot) {
         const char* what;
         int type;
         bool raw;
-        int idleSeconds;            // "-networkidle"
+        int idleSeconds;            // "-networkidle" (-1: not given)
         int64_t keptUntilSeconds;   // still connected this long after accepting
         int64_t goneBySeconds;      // dropped by then (0: never)
     } cases[] = {
         {"engine server: no handshake answer", 0, false, 0, 4, 6},
         {"WebSocket server: no upgrade request", 6, false, 0, 4, 6},
         {"raw server with an idle bound", 0, true, 30, 29, 31},
-        {"raw server without one", 0, true, 0, 3600, 0},
+        {"raw server with the default bound", 0, true, -1, kNetworkIdleDefaultSeconds - 1, kNetworkIdleDefaultSeconds + 1},
+        {"raw server with the bound off", 0, true, 0, 3600, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Network_ResetTable();
-        g_RunnerOptions.networkIdleSeconds = c.idleSeconds;
+        g_RunnerOptions.networkIdleSeconds = c.idleSeconds < 0 ? RunnerOptions().networkIdleSeconds : c.idleSeconds;
         const int port = FreePort();
         Number(c.raw ? "network_create_server_raw" : "network_create_server", {Num(c.type), Num(port), Num(1)});
         const int64_t start = Timing_Time();
