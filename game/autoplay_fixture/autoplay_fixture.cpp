@@ -82,12 +82,21 @@ ZVS_FUNCTION_OF(oAutoplay, Random) {
     return n > 0 ? Value(int32_t(x % uint32_t(n))) : Value(0);
 }
 
-// HeroWritten(hero): a hero of the catalogue can start a run: every artifact it starts with (its
-// class's artifacts that never drop and are owned from the start) is written. The loadout hero
-// starts only with a full loadout, which the player does not fill.
+// HeroWritten(hero): a hero of the catalogue can start a run: its class has cards (the hand's
+// opening draws are its class's base cards: a class without any, PetGuy2's, which no quest
+// unlocks either, fights with an empty hand and a new fighter's stats), and every artifact it
+// starts with (its class's artifacts that never drop and are owned from the start) is written.
+// The loadout hero starts only with a full loadout, which the player does not fill.
 ZVS_FUNCTION_OF(oAutoplay, HeroWritten) {
     const Value hero = Arg(0);
     if (Value(hero[v<"Index">]) == Value(hub::kLoadoutHero)) return false;
+    bool hasCards = false;
+    for (Value entry : Value(Meta[v<"Cards">][v<"All">]).Call(v<"GetArray">).Elements())
+        if (Call(script<"check_val">, Value(Value(entry[v<"Class">])[v<"Class">]), hero[v<"Class">]).AsBool()) {
+            hasCards = true;
+            break;
+        }
+    if (!hasCards) return false;
     const Value artifacts = Value(Meta[v<"Artifacts">][v<"All">]).Call(v<"GetArray">);
     for (Value entry : artifacts.Elements()) {
         if (Value(entry[v<"Class">]) != hero || Value(entry[v<"CanDrop">]).AsBool() || Value(entry[v<"Available">]) != Value(3)) continue;
