@@ -231,53 +231,42 @@ bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
         if (why && callbacks.dropped) callbacks.dropped(why);
         return true;
     };
-    const auto late = [&] {
+    const auto gone = [&] {
+        ::close(login.fd);
+        if (callbacks.dropped) callbacks.dropped("it left before logging in");
+        return true;
+    };
+    // Not all there yet: one that keeps the connection without logging in waits only so long.
+    const auto waitOrLate = [&] {
+        if (Timing_Time() - login.acceptedAt <= kDebugLoginMicroseconds) return false;
         ::close(login.fd);
         if (callbacks.dropped) callbacks.dropped("no login in time");
         return true;
     };
+    // Reads what has come, until the login has want bytes; false when the connection went.
+    const auto readUpTo = [&](size_t want) {
+        uint8_t chunk[256];
+        while (login.input.size() < want) {
+            const ssize_t n = ::recv(login.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                login.input.insert(login.input.end(), chunk, chunk + n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return true;
+    };
     // One debugger at a time: the others still waiting when one logs in are refused.
     if (client_ >= 0) return refuse(nullptr);
-    uint8_t chunk[256];
-    for (;;) {
-        const ssize_t n = ::recv(login.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            login.input.insert(login.input.end(), chunk, chunk + n);
-            if (login.input.size() >= 12) break;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        ::close(login.fd);
-        if (callbacks.dropped) callbacks.dropped("it left before logging in");
-        return true;
-    }
-    if (login.input.size() < 12) {
-        // One that keeps the connection without logging in waits only so long.
-        if (Timing_Time() - login.acceptedAt > kDebugLoginMicroseconds) return late();
-        return false;
-    }
+    if (!readUpTo(12)) return gone();
+    if (login.input.size() < 12) return waitOrLate();
     const uint32_t size = WordAt(login.input, 8);
     const bool signed_ = WordAt(login.input, 0) == kHandshakeAnswer1 && WordAt(login.input, 4) == kHandshakeAnswer2;
     if (!signed_ || size != kDebugAnswerSize + key_.size()) return refuse(signed_ ? "its login carries no key" : "not a login");
-    // The rest of the answer, the key, and whatever packets followed it.
-    for (;;) {
-        const ssize_t n = ::recv(login.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n > 0) {
-            login.input.insert(login.input.end(), chunk, chunk + n);
-            if (login.input.size() >= size) break;
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        ::close(login.fd);
-        if (callbacks.dropped) callbacks.dropped("it left before logging in");
-        return true;
-    }
-    if (login.input.size() < size) {
-        if (Timing_Time() - login.acceptedAt > kDebugLoginMicroseconds) return late();
-        return false;
-    }
+    // The rest of the answer: the key.
+    if (!readUpTo(size)) return gone();
+    if (login.input.size() < size) return waitOrLate();
     if (!SameKey(login.input.data() + kDebugAnswerSize, key_)) return refuse("wrong login key");
     // Logged in: the connection is the debugger's, and what it sent after its answer is its
     // first packets.
