@@ -5,6 +5,9 @@
 #
 #   bench/compare_lua_pairs.sh <bench target> <lua file prefix> <target ratio> <label> [regex]
 #   BENCH_CPUS=4,5 bench/compare_lua_...sh    runs every timed program pinned to those CPUs
+#   LUA_CAPI_PEER=bench_lua_tables ...         Lua 5.4's figure of an operation that program has
+#                                              comes from it: the same work through Lua's C API,
+#                                              called from C++ as the runner's built-ins are
 #
 # The runner's operations report items per second (one item = one operation); each Lua peer file
 # prints "name ns_per_op" lines (bench/lua/harness.lua). Both sides report their best run.
@@ -22,6 +25,8 @@ filter="${5:-.}"
 "$root/scripts/setup" bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BENCH=ON >/dev/null
 cmake --build "$build" --target "$target" >/dev/null
+capi="${LUA_CAPI_PEER:-}"
+[ -n "$capi" ] && cmake --build "$build" --target "$capi" >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -34,14 +39,24 @@ echo "runner: $build/bench/$target; lua: $(lua5.4 -v 2>&1 | head -n1); luajit: $
 : >"$work/luajit-joff.txt"
 : >"$work/luajit.txt"
 "$build/bench/$target" --benchmark_list_tests --benchmark_filter="$filter" >"$work/names.txt"
+: >"$work/capi-names.txt"
+[ -n "$capi" ] && "$build/bench/$capi" --benchmark_list_tests >"$work/capi-names.txt"
 while read -r name; do
     base="${name%%/*}"  # without suffixes such as /real_time
     echo "  $base" >&2
     "${pin[@]}" "$build/bench/$target" --benchmark_filter="^$name\$" --benchmark_repetitions=3 \
         --benchmark_out="$work/runner-$base.json" --benchmark_out_format=json >/dev/null 2>"$work/stderr.txt" ||
         { cat "$work/stderr.txt" >&2; rm -f "$work/runner-$base.json"; }
+    if grep -qx "$base" "$work/capi-names.txt"; then
+        "${pin[@]}" "$build/bench/$capi" --benchmark_filter="^$base\$" --benchmark_repetitions=3 \
+            --benchmark_out="$work/capi.json" --benchmark_out_format=json >/dev/null
+        python3 -c 'import json, sys
+times = [1e9 / b["items_per_second"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+         if b.get("run_type") == "iteration" and b.get("items_per_second")]
+print(sys.argv[2], min(times))' "$work/capi.json" "$base" >>"$work/lua.txt"
+    fi
     for f in "$root"/bench/lua/"$lua_prefix"*.lua; do
-        "${pin[@]}" lua5.4 "$f" "$base" >>"$work/lua.txt"
+        grep -qx "$base" "$work/capi-names.txt" || "${pin[@]}" lua5.4 "$f" "$base" >>"$work/lua.txt"
         "${pin[@]}" luajit -joff "$f" "$base" 2>/dev/null >>"$work/luajit-joff.txt" || true
         "${pin[@]}" luajit "$f" "$base" 2>/dev/null >>"$work/luajit.txt" || true
     done

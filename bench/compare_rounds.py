@@ -8,7 +8,7 @@ for rates: 1 or more means ours is level or better) as the range over the rounds
 
 Ours: the Google Benchmark programs of the build folder (bench/<program>, built with
 -DRUNNER_BENCH=ON). Peers: Lua 5.4 and LuaJIT with its compiler off on bench/lua/*.lua (the same
-loops; the harness's best of five), LÖVE on bench/love/physics and bench/love/network, and real
+loops; the harness's best of five), Lua 5.4's C API for the table built-ins (bench_lua_tables), LÖVE on bench/love/physics and bench/love/network, and real
 time (60 frames a second) for the fight frames. `scripts/setup bench` installs the peers.
 """
 import argparse
@@ -74,7 +74,7 @@ JOFF = ["luajit", "-joff"]
 def rows(b):
     """(row, unit, ours, [(peer name, peer)], kind): kind "time" (lower is better) or "rate"."""
     out = []
-    for name in ["bytecode_loop", "bytecode_arith", "bytecode_call", "bytecode_member"]:
+    for name in ["bytecode_loop", "bytecode_arith", "bytecode_call", "bytecode_call_locals", "bytecode_member"]:
         out.append((name, "ns", lambda n=name: b.google("bench_bytecode", n),
                     [("Lua 5.4", lambda n=name: b.lua(LUA, "bytecode.lua", n)),
                      ("LuaJIT -joff", lambda n=name: b.lua(JOFF, "bytecode.lua", n))], "time"))
@@ -84,12 +84,14 @@ def rows(b):
     for counter in ["worst_us", "p99_us"]:
         out.append((f"gc_worst_step {counter}", "us",
                     lambda c=counter: b.google("bench_script", "gc_worst_step", c), [], "time"))
-    for name in ["var_struct_get", "var_struct_set"]:
-        out.append((name, "ns", lambda n=name: b.google("bench_builtin", n),
-                    [("Lua 5.4", lambda n=name: b.lua(LUA, "builtin_types.lua", n))], "time"))
-    for name in ["ds_map_set", "ds_map_get", "ds_list_read"]:
-        out.append((name, "ns", lambda n=name: b.google("bench_ds", n),
-                    [("Lua 5.4", lambda n=name: b.lua(LUA, "ds_tables.lua", n))], "time"))
+    # Built-ins called from C++ as compiled code calls them, beside the same table work through
+    # Lua's C API called from C++ (the peer of the row); Lua running the loop itself beside it.
+    for program, lua_file, names in [("bench_builtin", "builtin_types.lua", ["var_struct_get", "var_struct_set"]),
+                                     ("bench_ds", "ds_tables.lua", ["ds_map_set", "ds_map_get", "ds_list_read"])]:
+        for name in names:
+            out.append((name, "ns", lambda p=program, n=name: b.google(p, n),
+                        [("Lua 5.4 C API", lambda n=name: b.google("bench_lua_tables", n)),
+                         ("Lua 5.4 in Lua", lambda f=lua_file, n=name: b.lua(LUA, f, n))], "time"))
     for name in ["instance_frame_10k", "instance_frame_100k"]:
         out.append((name, "ns", lambda n=name: b.google("bench_instance_frame", n),
                     [("Lua 5.4", lambda n=name: b.lua(LUA, "instance_frame.lua", n))], "time"))

@@ -14,7 +14,7 @@ h.run("array_get", function()
   local r
   for i = 0, h.N - 1 do
     r = t[i % 1000 + 1]
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -26,7 +26,7 @@ h.run("array_push_pop", function()
   for _ = 1, h.N do
     t[#t + 1] = 1.5
     r = t[#t]
-    sink[1] = r
+    sink[1] = r  -- sink
     t[#t] = nil
   end
   h.keep(r)
@@ -39,7 +39,7 @@ h.run("array_contains16", function()
   local found
   for _ = 1, h.N do
     found = false
-    sink[1] = found
+    sink[1] = found  -- sink
     for j = 1, #t do
       if t[j] == v then found = true break end
     end

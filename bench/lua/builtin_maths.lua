@@ -8,7 +8,7 @@ h.run("math_point_direction", function()
   local r
   for _ = 1, h.N do
     r = math.deg(math.atan(y2 - y1, x2 - x1))
-    sink[1] = r
+    sink[1] = r  -- sink
     if r <= 0 then r = -r else r = 360 - r end
   end
   h.keep(r)
@@ -20,7 +20,7 @@ h.run("math_lengthdir_x", function()
   local r
   for _ = 1, h.N do
     r = len * math.cos(math.rad(d))
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -31,7 +31,7 @@ h.run("math_round", function()
   local r
   for _ = 1, h.N do
     r = math.floor(x + 0.5)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -42,7 +42,7 @@ h.run("math_min4", function()
   local r
   for _ = 1, h.N do
     r = math.min(a, b, c, d)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -53,7 +53,7 @@ h.run("math_clamp", function()
   local r
   for _ = 1, h.N do
     r = math.max(lo, math.min(x, hi))
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -64,7 +64,7 @@ h.run("rand_random", function()
   local r
   for _ = 1, h.N do
     r = math.random()
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -75,7 +75,7 @@ h.run("rand_irandom_range", function()
   local r
   for _ = 1, h.N do
     r = math.random(1, 6)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -87,7 +87,7 @@ h.run("rand_choose", function()
   local r
   for _ = 1, h.N do
     r = t[math.random(4)]
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)

@@ -8,7 +8,7 @@ h.run("str_pos", function()
   local r
   for _ = 1, h.N do
     r = string.find(s, "needle", 1, true)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -19,7 +19,7 @@ h.run("str_length", function()
   local r
   for _ = 1, h.N do
     r = utf8.len(s)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -30,7 +30,7 @@ h.run("str_replace_all", function()
   local r
   for _ = 1, h.N do
     r = string.gsub(s, "at", "og")
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -41,7 +41,7 @@ h.run("str_upper", function()
   local r
   for _ = 1, h.N do
     r = string.upper(s)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -52,7 +52,7 @@ h.run("str_format", function()
   local r
   for _ = 1, h.N do
     r = string.format("%8.2f", x)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -73,7 +73,7 @@ h.run("str_concat", function()
   local r
   for _ = 1, h.N do
     r = "score: " .. a .. " of " .. b
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)

@@ -8,7 +8,7 @@ h.run("type_typeof", function()
   local r
   for _ = 1, h.N do
     r = type(x)
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -19,7 +19,7 @@ h.run("type_is_nan_text", function()
   local r
   for _ = 1, h.N do
     r = tonumber(s) == nil
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -31,7 +31,7 @@ h.run("var_struct_get", function()
   local r
   for _ = 1, h.N do
     r = t[name]
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -53,7 +53,7 @@ h.run("method_call3", function()
   local r
   for _ = 1, h.N do
     r = f(unpack(t))
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)

@@ -21,7 +21,7 @@ h.run("ds_list_read", function()
   local r
   for i = 0, h.N - 1 do
     r = list[i % SIZE + 1]
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)
@@ -41,7 +41,7 @@ do
     local r
     for _ = 1, FIND_OPS do
       r = find(list, 500)
-      sink[1] = r
+      sink[1] = r  -- sink
     end
     h.keep(r)
   end)
@@ -67,7 +67,7 @@ h.run("ds_map_get", function()
   local r
   for i = 0, h.N - 1 do
     r = map[keys[i % SIZE + 1]]
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)

@@ -2,10 +2,21 @@
 -- (N as kOps in bench/script_values_bench.cpp) and is timed several times; the fastest run
 -- counts, as the runner side reports its best repetition. Prints "name ns_per_op" lines.
 -- A benchmark name as the script's first argument runs that benchmark alone. A body whose loop
--- computes one value an iteration stores each into harness.out (as the runner's side passes each
--- to benchmark::DoNotOptimize), and passes what its loop built to harness.keep once the loop ends,
--- so a compiling peer cannot drop the work (keeping only the last value let LuaJIT's compiler drop
--- whole loop bodies).
+-- computes one value an iteration stores each into harness.out on a line of its own that ends in
+-- "-- sink", and passes what its loop built to harness.keep once the loop ends, so that a compiling
+-- peer cannot drop the work (keeping only the last value let LuaJIT's compiler drop whole loop
+-- bodies). An interpreter (Lua 5.4, LuaJIT -joff) does every iteration's work anyway, and the store
+-- would be a cost the runner's side does not pay: for it the file runs again without those lines.
+local compiled = jit ~= nil and jit.status()
+if not compiled and not rawget(_G, "HARNESS_WITHOUT_SINK") then
+  local file = assert(io.open(arg[0]))
+  local text = file:read("*a"):gsub("[^\n]*%-%- sink\n", "\n")  -- the line numbers stay
+  file:close()
+  rawset(_G, "HARNESS_WITHOUT_SINK", true)
+  assert(load(text, "@" .. arg[0]))((table.unpack or unpack)(arg))
+  os.exit(0)
+end
+
 local harness = {}
 
 harness.N = 1000000

@@ -139,7 +139,7 @@ local function bench_position()
     local t, x, y = 0
     for _ = 1, lookups do
       x, y = position(t)
-      sink[1] = x
+      sink[1] = x  -- sink
       t = t + 0.000377
       if t > 1 then t = t - 1 end
     end

@@ -12,7 +12,7 @@ h.run("concat_build", function()
     s = ""
     for _ = 1, pieces do
       s = s .. piece
-      sink[1] = s
+      sink[1] = s  -- sink
     end
   end
   h.keep(s)
@@ -25,7 +25,7 @@ h.run("concat_two", function()
   local r
   for _ = 1, h.N do
     r = a .. b
-    sink[1] = r
+    sink[1] = r  -- sink
   end
   h.keep(r)
 end)

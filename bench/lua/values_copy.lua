@@ -9,7 +9,7 @@ local function copy_loop(source)
     local v
     for _ = 1, h.N do
       v = a
-      sink[1] = v
+      sink[1] = v  -- sink
     end
     h.keep(v)
   end

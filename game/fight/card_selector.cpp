@@ -248,7 +248,8 @@ ZVS_METHOD(CardSelector, Update) {
             } else {
                 bloom.Call(v<"BloomScaleSet">, Value(bloom[v<"BloomScaleInit">]));
             }
-            if (!handled && (click.Call(v<"ReleasedCross">).AsBool() || cards.Call(v<"Find">, held) == Value(-1))) {
+            // Let go anywhere, on this screen or after it gave way to another, the card goes back.
+            if (!handled && (click.Call(v<"ReleasedAnywhere">).AsBool() || cards.Call(v<"Find">, held) == Value(-1))) {
                 held.Call(v<"UnsubBloom">);
                 self[v<"State">] = "Idle";
                 self[v<"Selected">] = noone;

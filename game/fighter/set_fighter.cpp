@@ -75,11 +75,13 @@ ZVS_SCRIPT(CreateHero) {
     if (k < 0) return hero;
     const HeroClass& row = kClasses[k];
     const Value draw = hero[v<"Draw">];
-    draw[v<"Sprite">] = row.sprite;
-    draw[v<"SpriteRun">] = row.spriteRun;
-    draw[v<"SpriteRunStart">] = row.spriteRunStart;
-    draw[v<"SpriteRunStop">] = row.spriteRunStop;
-    draw[v<"SpriteIdle">] = row.spriteIdle;
+    // Sprite assets, as the drawing tests its run animations (is_handle): a bare index would have
+    // the hero hop on his standing frame instead of running.
+    draw[v<"Sprite">] = SpriteAsset(row.sprite);
+    draw[v<"SpriteRun">] = SpriteAsset(row.spriteRun);
+    draw[v<"SpriteRunStart">] = SpriteAsset(row.spriteRunStart);
+    draw[v<"SpriteRunStop">] = SpriteAsset(row.spriteRunStop);
+    draw[v<"SpriteIdle">] = SpriteAsset(row.spriteIdle);
     if (row.attackDirection != 1) draw[v<"AttackDirection">] = row.attackDirection;
     if (row.heightRaise != 0) draw[v<"SpriteHeight">] += row.heightRaise;
     hero[v<"Name">] = row.name;

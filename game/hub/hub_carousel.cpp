@@ -77,7 +77,7 @@ ZVS_EVENT(oHub, Step, 0) {
             b[v<"Index">] = Call(fn<"max">, 0, b[v<"Index">] - step);
             b[v<"Sprite">] = Value(b[v<"Content">][v<"hub_sprite">]);
         }
-        if (click.Call(v<"ReleasedCross">).AsBool()) b[v<"Clicked">] = false;
+        if (click.Call(v<"ReleasedAnywhere">).AsBool()) b[v<"Clicked">] = false;
     }
     if (self[v<"Select">] != noone) {
         self[v<"grabbed_spd">] = 0;
@@ -114,7 +114,7 @@ ZVS_EVENT(oHub, Step, 0) {
     }
     self[v<"hub_x">] = Call(fn<"clamp">, self[v<"hub_x">] + self[v<"grabbed_spd">], 0, self[v<"hub_width">] - Screen[v<"Width">]);
     self[v<"grabbed_spd">] = Call(script<"approach">, self[v<"grabbed_spd">], 1, 0);
-    if (click.Call(v<"ReleasedCross">).AsBool()) {
+    if (click.Call(v<"ReleasedAnywhere">).AsBool()) {
         const Value samples = self[v<"array_mouse_x">];
         self[v<"Grabbed">] = false;
         self[v<"grabbed_spd">] = (At(samples, samples.Length() - 1) - At(samples, 0)) / Value(10);

@@ -19,6 +19,13 @@ constexpr int32_t kMaxGear = 9;
 constexpr int32_t kMaxCardRarity[] = {5, 10, 10, 6, 4, 2};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
+// The screen's own skin, over the shared frame's: its back, its section tab, the light and dark
+// underlays of its entries, and the two view buttons' frames.
+constexpr int32_t kBackSprite = 78;
+constexpr int32_t kCategorySprite = 201;
+constexpr int32_t kUnderlayLight = 416;
+constexpr int32_t kUnderlayDark = 302;
+constexpr int32_t kViewButtons = 206;
 }  // namespace loadout
 
 // The three meta lists, by section.
@@ -140,6 +147,10 @@ ZVS_FUNCTION_OF(oBarelyDeck, SectionClick) { Value(self[v<"Owner">]).Call(v<"Set
 ZVS_EVENT(oBarelyDeck, Create, 0) {
     using namespace loadout;
     Call(script<"panel_screen_create">);
+    self[v<"sprBack">] = kBackSprite;
+    self[v<"sprCategory">] = kCategorySprite;
+    self[v<"sprUnderlayLight">] = kUnderlayLight;
+    self[v<"sprUnderlayDark">] = kUnderlayDark;
     self[v<"titleScale">] = 0.3;
     self[v<"descCol">] = 12632256;
     self[v<"scroll_set_width">] = kScrollBarWidth;
@@ -156,12 +167,11 @@ ZVS_EVENT(oBarelyDeck, Create, 0) {
     self[v<"ContentList">] = New(script<"List">);
     self[v<"BarelyContentList">] = New(script<"List">);
     self[v<"SectionMode">] = "Barely";
-    const Value viewButton = Sprite(*this, "sLoadoutViewButton");
-    const Value barely = New(script<"StructIconBtn">, viewButton, 0);
+    const Value barely = New(script<"StructIconBtn">, kViewButtons, 0);
     barely[v<"Owner">] = Value(self);
     barely[v<"ClickFunc">] = Method(m::oBarelyDeck::ShowBarely, barely.Object());
     self[v<"BtnBarely">] = barely;
-    const Value content = New(script<"StructIconBtn">, viewButton, 2);
+    const Value content = New(script<"StructIconBtn">, kViewButtons, 2);
     content[v<"Owner">] = Value(self);
     content[v<"ClickFunc">] = Method(m::oBarelyDeck::ShowContent, content.Object());
     self[v<"BtnContent">] = content;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "game/level/encounter_pools.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -27,18 +28,11 @@ constexpr int32_t kColumnsAhead = 10;
 // The gear weights a floor starts with, from floor 1 on; floors past the table keep theirs.
 constexpr int32_t kFloorGear[][6] = {
     {0, 10, 40, 10, 0, 1}, {0, 0, 20, 40, 20, 2}, {0, 0, 10, 20, 40, 3}, {0, 0, 0, 20, 50, 10}};
-
-template <class F>
-Value Array(F& f, std::initializer_list<Value> elements) {
-    Value array = f.Call(fn<"array_create">, 0);
-    for (const Value& e : elements) array.Push(e);
-    return array;
-}
 }  // namespace level_template_cpp
 
 // function LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelTemplate) {
-    using level_template_cpp::Array;
+    using encounter_pools::Array;
     self[v<"Events">] = New(script<"List">);
     self[v<"Floor">] = 0;
     self[v<"Stage">] = -1;
@@ -112,14 +106,11 @@ ZVS_METHOD(LevelTemplate, PostInit) {}
 // without enemies (every level of the stock fills its own).
 ZVS_METHOD(LevelTemplate, SetEnemies) {
     const Value floor = Arg(0), stage = Arg(1);
-    const Value enemies = New(script<"List">);
     const Value pools = self[v<"enemies_array">];
     Value encounter;
     if (stage == 0 && floor == 0) encounter = Value(self[v<"enemies_list">]).Call(v<"Find">, 0);
     else if (floor >= 0 && floor < pools.Length()) encounter = Value(pools[floor.AsInt32()]).Call(v<"Find">, stage);
-    if (encounter.Kind() == VALUE_ARRAY) enemies.Call(v<"AddArray">, encounter);
-    else if (!encounter.IsUndefined()) enemies.Call(v<"Add">, encounter);
-    return enemies;
+    return encounter_pools::Fighting(*this, encounter);
 }
 
 // SetNeutral(floor, stage = -1): the default event's first page.

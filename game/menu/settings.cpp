@@ -4,6 +4,9 @@
 // screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
 // progress and restarts the game. All of its work (input, changes, drawing) is its Draw event.
 // The meta object keeps the settings and writes them (and the window's) to its settings file.
+#include <algorithm>
+#include <cmath>
+
 #include "game/menu/menu_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -48,6 +51,39 @@ constexpr Row kRows[] = {
     {Kind::kVolume, "MasterVolume", "MasterValume"}, {Kind::kVolume, "MusicVolume", "MusicValume"},
     {Kind::kVolume, "SfxVolume", "SfxValume"},  {Kind::kClearData, "ClearData", nullptr},
 };
+// The offered size i as this display shows it: one larger than the display is the largest 16:9
+// size the display holds, the same for every such entry (the game's picture then fills it whole).
+struct WindowSize {
+    double width = 0, height = 0;
+};
+template <class F>
+WindowSize ShownSize(F& f, int32_t i) {
+    const double displayW = f.Call(fn<"display_get_width">).AsReal(), displayH = f.Call(fn<"display_get_height">).AsReal();
+    const WindowSize size{kWidths[i], kHeights[i]};
+    if (displayW <= 0 || displayH <= 0 || (size.width <= displayW && size.height <= displayH)) return size;
+    const double width = std::min(displayW, std::floor(displayH * 16 / 9));
+    return {width, std::min(displayH, std::round(width * 9 / 16))};
+}
+// The next offered size in the arrow's direction (side +1 larger, -1 smaller) from the window's
+// own size, which need not be one of them; none (width 0) past the last. Sizes the display shows
+// alike count once, so the larger arrow stops at the display.
+template <class F>
+WindowSize NextWindowSize(F& f, int32_t side) {
+    const double width = f.Call(fn<"window_get_width">).AsReal(), height = f.Call(fn<"window_get_height">).AsReal();
+    if (side > 0) {
+        for (int32_t i = 0; i < kSizes; ++i) {
+            const WindowSize size = ShownSize(f, i);
+            if (size.width > width || size.height > height) return size;
+        }
+    } else {
+        for (int32_t i = kSizes - 1; i >= 0; --i) {
+            const WindowSize size = ShownSize(f, i);
+            if (size.width < width || size.height < height) return size;
+        }
+    }
+    return {};
+}
+
 // What the clear-data row turns off in the meta object.
 constexpr const char* kClearedFlags[] = {"Trained",        "EquipTrained", "EquipAvailable", "PlayDark",
                                          "CardsSorting",   "PlayCardsByNum", "BulletTime",   "Communism",
@@ -285,18 +321,9 @@ ZVS_EVENT(oSetting, Draw, 0) {
                         } else if (Call(fn<"window_get_fullscreen">).AsBool()) {
                             oSound.Call(v<"Play">, kRefusalSound);
                         } else {
-                            const double width = Call(fn<"window_get_width">).AsReal();
-                            const double height = Call(fn<"window_get_height">).AsReal();
-                            int32_t found = -1;
-                            if (side > 0) {
-                                for (int32_t i = 0; i < kSizes && found < 0; ++i)
-                                    if (kWidths[i] > width || kHeights[i] > height) found = i;
-                            } else {
-                                for (int32_t i = kSizes - 1; i >= 0 && found < 0; --i)
-                                    if (kWidths[i] < width || kHeights[i] < height) found = i;
-                            }
-                            if (found >= 0) {
-                                Call(fn<"window_set_size">, kWidths[found], kHeights[found]);
+                            const WindowSize found = NextWindowSize(*this, side);
+                            if (found.width > 0) {
+                                Call(fn<"window_set_size">, found.width, found.height);
                                 oSound.Call(v<"Play">, kClickSound);
                             } else {
                                 oSound.Call(v<"Play">, kRefusalSound);

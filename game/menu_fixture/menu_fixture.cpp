@@ -1,11 +1,11 @@
 // oMenuFixture: the game's own rooms with a watcher beside the meta object in the first room, for
 // the end-to-end harness (tests/e2e/menu_test.cpp). It says on the output, frame by frame, each
 // change of the room, of MenuState and of GameState (and of the hand-sorting setting), when the
-// settings screen has rested, and with "-menu-shots" saves pictures of the
-// main menu, the pause menu and the lose screen once each has settled, the game ending after the
-// run room's picture. In the run room it stands
-// in for the run, which is not built yet: the run controller's stand-in leaves the state a
-// finished run leaves and makes the end screen that run's end makes ("-menu-lose": the hero died
+// settings screen has rested, and with "-menu-shots" saves pictures of the main menu, the pause
+// menu and the lose and win screens once each has settled, the game ending after the run room's
+// picture. In the run room it stands in for the run, so that an end screen comes at once: the run
+// controller's stand-in leaves the state a finished run leaves and makes the end screen that run's
+// end makes ("-menu-lose": the hero died
 // on the third stage of the second floor; "-menu-win": a level won, a ticket and 90 gold earned;
 // "-menu-ending": the final level won); the quest control's stand-in closes its review at once
 // and the killed-by panel's stand-in shows nobody. A level chosen on the map, the tutorial aside,
@@ -40,6 +40,7 @@ ZVS_EVENT(oMenuFixture, Create, 0) {
     self[v<"LoseSince">] = -1;
     self[v<"SettingsSince">] = -1;
     self[v<"Autosort">] = Value();
+    self[v<"WinSince">] = -1;
     for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
         const Value p = Call(fn<"parameter_string">, i);
         if (p == text<"-menu-shots">) self[v<"Shots">] = true;
@@ -116,6 +117,7 @@ ZVS_EVENT(oMenuFixture, Draw, 75) {
     if (settings && Value(self[v<"SettingsSince">]) == frame - fixture::kSettle) ShowDebugMessage(Format("frame %d: settings settled", frame));
     settle(v<"PauseSince">, Value(g<"room">) == 2 && Global()[v<"GameState">] == 1, "pause_menu");
     settle(v<"LoseSince">, Call(fn<"instance_exists">, oLose).AsBool() && Value(oLose[v<"stage">]) == 3, "lose_screen");
+    settle(v<"WinSince">, Call(fn<"instance_exists">, oWin).AsBool() && Value(oWin[v<"State">]) == 4, "win_screen");
     if (Value(self[v<"LoseSince">]) != -1 && Value(self[v<"LoseSince">]) == frame - fixture::kSettle) {
         const Value back = oLose[v<"btn_back">];
         ShowDebugMessage(Format("lose: back at %.1f %.1f", back[v<"X">].AsReal(), back[v<"Y">].AsReal()));
@@ -262,8 +264,8 @@ ZVS_EVENT(MenuFixtureControl, Create, 0) {
     const Value levelControl = Call(fn<"instance_create_depth">, 0, 0, 0, LevelControl);
     levelControl[v<"Level">] = level;
     Global()[v<"ThisLevel">] = level;
-    // The fight controller makes the chosen hero: the bomb guy starts with no artifact, while the
-    // other heroes' first artifacts are not written yet.
+    // The fight controller makes the chosen hero: the bomb guy, who starts with no artifact, so
+    // that the end screens show none.
     Meta[v<"HeroChosen">] = kArtifactlessHero;
     Call(fn<"instance_create_depth">, 0, 0, 0, Fight);
     // The run controller keeps the bloom object the drawn items subscribe their glow to.

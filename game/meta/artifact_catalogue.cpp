@@ -26,11 +26,12 @@ enum Mark : char {
     kEnemy = 'e',    // a curse that acts on the enemies
 };
 
+// A row names what differs from the plain entry: named as its member, no numbers, no mark.
 struct ArtifactRow {
     const char* member;
-    const char* name;     // null: the member's name
-    const char* numbers;  // "" none, "50,2"
-    Mark mark;
+    const char* name = nullptr;  // null: the member's name
+    const char* numbers = "";    // "" none, "50,2"
+    Mark mark = kPlain;
 };
 struct ClassGroup {
     const char* hero;  // the class: the hero catalogue's entry of this name
@@ -39,85 +40,106 @@ struct ClassGroup {
 };
 
 constexpr ArtifactRow kKnight[] = {
-    {"KnightHpRegen", "HpRegen", "20", kStart},      {"KnightCritChance", "CritChance", "30", kPlain},
-    {"KnightBlockMark", "BlockMark", "", kPlain},    {"KnightIncreaseArmor", "IncreaseArmor", "100", kPlain},
-    {"KnightExtraMark", "ExtraMark", "50", kPlain},  {"KnightSaveArmor", "SaveArmor", "", kQuest},
+    {"KnightHpRegen", "HpRegen", "20", kStart},
+    {"KnightCritChance", "CritChance", "30"},
+    {"KnightBlockMark", "BlockMark"},
+    {"KnightIncreaseArmor", "IncreaseArmor", "100"},
+    {"KnightExtraMark", "ExtraMark", "50"},
+    {"KnightSaveArmor", "SaveArmor", "", kQuest},
 };
 constexpr ArtifactRow kHungry[] = {
-    {"AttackSpeedForHp", nullptr, "4", kStart}, {"IncreaseMaxHp", nullptr, "50", kPlain},
-    {"DrawWhenHpChange", nullptr, "25", kPlain}, {"AttacksMaim", nullptr, "", kPlain},
-    {"HealDealDamage", nullptr, "", kQuest},     {"ChanceExtraAttack", nullptr, "33", kPlain},
+    {"AttackSpeedForHp", nullptr, "4", kStart},
+    {"IncreaseMaxHp", nullptr, "50"},
+    {"DrawWhenHpChange", nullptr, "25"},
+    {"AttacksMaim"},
+    {"HealDealDamage", nullptr, "", kQuest},
+    {"ChanceExtraAttack", nullptr, "33"},
 };
 constexpr ArtifactRow kBow[] = {
     {"BowDodgeByCard", "DodgeByCard", "1", kStart},
-    {"BowCritByCard", "CritByCard", "", kPlain},
-    {"BowAttackUpForDodgeProc", "AttackUpForDodgeProc", "1", kPlain},
-    {"BowBerserkWhenDodging", "BerserkWhenDodging", "", kPlain},
+    {"BowCritByCard", "CritByCard"},
+    {"BowAttackUpForDodgeProc", "AttackUpForDodgeProc", "1"},
+    {"BowBerserkWhenDodging", "BerserkWhenDodging"},
     {"BowIncreaseDodge", "IncreaseDodge", "1", kQuest},
-    {"BowIncreasePoison", "IncreasePoison", "2", kPlain},
+    {"BowIncreasePoison", "IncreasePoison", "2"},
 };
 constexpr ArtifactRow kVidezari[] = {
-    {"BlockByDifferentTypeCard", nullptr, "2", kStart}, {"CardsUniversal", nullptr, "3", kQuest},
-    {"ComboGiveCrit", nullptr, "", kPlain},             {"BlockCombo", nullptr, "2", kPlain},
-    {"GiveSteroids", nullptr, "4", kPlain},             {"BlockDraw", nullptr, "20", kPlain},
+    {"BlockByDifferentTypeCard", nullptr, "2", kStart},
+    {"CardsUniversal", nullptr, "3", kQuest},
+    {"ComboGiveCrit"},
+    {"BlockCombo", nullptr, "2"},
+    {"GiveSteroids", nullptr, "4"},
+    {"BlockDraw", nullptr, "20"},
 };
 constexpr ArtifactRow kGun[] = {
-    {"GunKillShotHealByDamage", "KillShotHealByDamage", "", kStart},
-    {"CrappyBulletByCard", nullptr, "", kPlain},
-    {"CrappyIntoGoodBullet", nullptr, "50", kPlain},
-    {"SummonTreasureChest", nullptr, "5,3", kPlain},
-    {"ShuffleBulletBuffInDeck", nullptr, "", kPlain},
+    {"GunKillShotHealByDamage", "KillShotHealByDamage", "", kNoDrop},
+    {"CrappyBulletByCard"},
+    {"CrappyIntoGoodBullet", nullptr, "50"},
+    {"SummonTreasureChest", nullptr, "5,3"},
+    {"ShuffleBulletBuffInDeck"},
     {"DynamiteForKill", nullptr, "25", kQuest},
 };
 constexpr ArtifactRow kMage[] = {
     {"CastForCard", nullptr, "", kStart},
-    {"IncreaseCastMeteorOneTarget", nullptr, "1", kPlain},
+    {"IncreaseCastMeteorOneTarget", nullptr, "1"},
     {"IncreaseTargetCastPassiveAdd", nullptr, "100", kQuest},
-    {"MeteorDamageUp", nullptr, "100", kPlain},
-    {"MeteorAttackAdd", nullptr, "", kPlain},
-    {"NothingToCard", nullptr, "25", kPlain},
+    {"MeteorDamageUp", nullptr, "100"},
+    {"MeteorAttackAdd"},
+    {"NothingToCard", nullptr, "25"},
 };
 constexpr ArtifactRow kSummoner[] = {
-    {"FightStartCompanion", nullptr, "", kStart}, {"SpellSummonSpdUp", nullptr, "50", kPlain},
-    {"IncreaseSummonStat", nullptr, "100", kPlain}, {"SummonAttackAttack", nullptr, "", kPlain},
-    {"DieSummonGiveStat", nullptr, "", kPlain},   {"TauntHero", nullptr, "", kQuest},
+    {"FightStartCompanion", nullptr, "", kStart},
+    {"SpellSummonSpdUp", nullptr, "50"},
+    {"IncreaseSummonStat", nullptr, "100"},
+    {"SummonAttackAttack"},
+    {"DieSummonGiveStat"},
+    {"TauntHero", nullptr, "", kQuest},
 };
 constexpr ArtifactRow kExhaust[] = {
     {"ExhaustAttackByExhaust", "AttackByExhaust", "", kStart},
     {"UnexhaustGiveCardForSec", nullptr, "5", kQuest},
-    {"ExhaustGiveAttackForExhausted", "GiveAttackForExhausted", "2", kPlain},
+    {"ExhaustGiveAttackForExhausted", "GiveAttackForExhausted", "2"},
     {"ExhaustDoubleExhaust", "DoubleExhaust", "", kLocked},
     {"ExhaustStunByExhaust", "StunByExhaust", "1", kLocked},
-    {"ExhaustReflectBash", "ReflectBash", "", kPlain},
+    {"ExhaustReflectBash", "ReflectBash"},
 };
 constexpr ArtifactRow kPet[] = {
     {"PetguyPetSweety", "PetSweety", "", kStart},
-    {"PetguyPetAttackSpeedUp", "PetAttackSpeedUp", "", kPlain},
-    {"DeactivatePetsBuffHero", nullptr, "4", kPlain},
+    {"PetguyPetAttackSpeedUp", "PetAttackSpeedUp"},
+    {"DeactivatePetsBuffHero", nullptr, "4"},
     {"PetguyPetEthereal", "PetEthereal", "", kQuest},
-    {"PetguyPetArmor", "PetArmor", "", kPlain},
-    {"LvlUpForPoison", nullptr, "", kPlain},
+    {"PetguyPetArmor", "PetArmor"},
+    {"LvlUpForPoison"},
     {"PetguyPetDodge", "PetDodge", "", kNoDrop},
 };
 constexpr ArtifactRow kEngineer[] = {
-    {"Rally", nullptr, "2", kStart},          {"EnemiesGetBombDeathrattle", nullptr, "", kPlain},
-    {"KillApplyAccurate", nullptr, "", kPlain}, {"RallyUp", nullptr, "", kPlain},
-    {"IncreaseArmorUpForBlock", nullptr, "50,2", kPlain}, {"DoubleDamageDeleteFirstArt", nullptr, "", kPlain},
+    {"Rally", nullptr, "2", kStart},
+    {"EnemiesGetBombDeathrattle"},
+    {"KillApplyAccurate"},
+    {"RallyUp"},
+    {"IncreaseArmorUpForBlock", nullptr, "50,2"},
+    {"DoubleDamageDeleteFirstArt"},
 };
 constexpr ArtifactRow kNegative[] = {
-    {"BlockForDebuff", nullptr, "", kStart},        {"SpdUpForDebuff", nullptr, "15", kPlain},
-    {"AttackApplyRandomDebuff", nullptr, "", kPlain}, {"ReflectDebuff", nullptr, "50", kPlain},
-    {"BlockAttackAdd", nullptr, "3", kPlain},       {"IncreaseBlock", nullptr, "1", kPlain},
+    {"BlockForDebuff", nullptr, "", kStart},
+    {"SpdUpForDebuff", nullptr, "15"},
+    {"AttackApplyRandomDebuff"},
+    {"ReflectDebuff", nullptr, "50"},
+    {"BlockAttackAdd", nullptr, "3"},
+    {"IncreaseBlock", nullptr, "1"},
 };
 constexpr ArtifactRow kBomb[] = {
-    {"GetDamageSummonBomb", nullptr, "", kPlain},
-    {"AddSplashCard", nullptr, "", kPlain},
+    {"GetDamageSummonBomb"},
+    {"AddSplashCard"},
     {"AttackDealPercentDamage", nullptr, "20", kQuest},
 };
 constexpr ArtifactRow kStance[] = {
-    {"Stances", nullptr, "50,2,300,2", kStart},  {"AttackAndDodgeForAttackStance", nullptr, "3", kPlain},
-    {"BuffCoolStance", nullptr, "", kPlain},     {"BuffParry", nullptr, "", kPlain},
-    {"BuffDefense", nullptr, "", kPlain},        {"SpdUpForChangeStance", nullptr, "100,2", kPlain},
+    {"Stances", nullptr, "50,2,300,2", kStart},
+    {"AttackAndDodgeForAttackStance", nullptr, "3"},
+    {"BuffCoolStance"},
+    {"BuffParry"},
+    {"BuffDefense"},
+    {"SpdUpForChangeStance", nullptr, "100,2"},
 };
 #define ROWS(table) table, sizeof(table) / sizeof(table[0])
 // Sheets 1 to 13, in this order.
@@ -133,115 +155,115 @@ constexpr ClassGroup kClassGroups[] = {
 // Sheet 14: the artifacts a level offers; levels "" for none (Level -4).
 struct LevelRow {
     const char* member;
-    const char* name;
-    const char* levels;
-    Mark mark;
+    const char* name = nullptr;
+    const char* levels = "";
+    Mark mark = kPlain;
 };
 constexpr LevelRow kLevelGroup[] = {
-    {"NeutralHpRegenMore", "HpRegenMore", "Jungle,Sewers", kPlain},
-    {"NeutralDrawMore", "DrawMore", "Town,Dungeon", kPlain},
-    {"NeutralDrawCardForPlay", "DrawCardForPlay", "Dungeon", kPlain},
-    {"NeutralAllMarks", "AllMarks", "Jungle", kPlain},
-    {"NeutralRebirthPerFight", "RebirthPerFight", "Graveyard,Sewers,Swamp", kPlain},
-    {"NeutralHalfHpAttacksHeal", "HalfHpAttacksHeal", "Graveyard", kPlain},
-    {"DoubleAttackForFloor", nullptr, "Graveyard,BigCages", kPlain},
-    {"AttackForRadiation", nullptr, "Sewers", kPlain},
-    {"GoldEarnUp", nullptr, "Town", kPlain},
-    {"RandomCardChance", nullptr, "Lab", kPlain},
-    {"GetDamageDraw", nullptr, "Dungeon,Tower", kPlain},
-    {"NeutralPetDamageDown", "PetDamageDown", "Nursery", kPlain},
-    {"NeutralPetPetLvlUp", "PetPetlvlUp", "Nursery", kPlain},
-    {"MythCardsDrawLess", nullptr, "BigCages", kPlain},
-    {"GetDamageArmorMextFight", nullptr, "BigCages", kPlain},
-    {"DoublePlayCardStunSelf", nullptr, "Maintenance", kPlain},
-    {"AttacksSplash", nullptr, "Maintenance", kPlain},
-    {"PlayLeftCard", nullptr, "Lab,Swamp,MeatPit", kPlain},
-    {"FightStartDefendBuff", nullptr, "Lab", kPlain},
-    {"AttackSpeedUntilGetDamage", nullptr, "Lab", kPlain},
-    {"Reroll", nullptr, "Tower", kPlain},
-    {"FirstPartAttackUp", nullptr, "Tower", kPlain},
-    {"SecondPartAttackUp", nullptr, "", kPlain},
-    {"Blaster", "BlasterWithArms", "Swamp", kPlain},
-    {"BladeMail", nullptr, "Rocks", kPlain},
-    {"GivePetBullet", "PetBullet", "Rocks", kPlain},
-    {"AttackForArmor", nullptr, "", kPlain},
-    {"AttackAttackUpAll", nullptr, "", kPlain},
-    {"HpUp", nullptr, "", kPlain},
-    {"GetDamageGiveDodge", nullptr, "", kPlain},
-    {"CardForKill", nullptr, "", kPlain},
-    {"PlayCardSummonSquirrel", nullptr, "", kPlain},
-    {"PlayCardSummonStunBomb", nullptr, "", kPlain},
-    {"PoisonUp", nullptr, "", kPlain},
-    {"MarkApplyAccurate", nullptr, "", kPlain},
-    {"FightStartBlockForExhaust", nullptr, "", kPlain},
-    {"RandomCardTake", nullptr, "MeatPit", kPlain},
-    {"ChanceReborn", nullptr, "", kPlain},
-    {"FirstPartWin", nullptr, "MeatPit", kPlain},
+    {"NeutralHpRegenMore", "HpRegenMore", "Jungle,Sewers"},
+    {"NeutralDrawMore", "DrawMore", "Town,Dungeon"},
+    {"NeutralDrawCardForPlay", "DrawCardForPlay", "Dungeon"},
+    {"NeutralAllMarks", "AllMarks", "Jungle"},
+    {"NeutralRebirthPerFight", "RebirthPerFight", "Graveyard,Sewers,Swamp"},
+    {"NeutralHalfHpAttacksHeal", "HalfHpAttacksHeal", "Graveyard"},
+    {"DoubleAttackForFloor", nullptr, "Graveyard,BigCages"},
+    {"AttackForRadiation", nullptr, "Sewers"},
+    {"GoldEarnUp", nullptr, "Town"},
+    {"RandomCardChance", nullptr, "Lab"},
+    {"GetDamageDraw", nullptr, "Dungeon,Tower"},
+    {"NeutralPetDamageDown", "PetDamageDown", "Nursery"},
+    {"NeutralPetPetLvlUp", "PetPetlvlUp", "Nursery"},
+    {"MythCardsDrawLess", nullptr, "BigCages"},
+    {"GetDamageArmorMextFight", nullptr, "BigCages"},
+    {"DoublePlayCardStunSelf", nullptr, "Maintenance"},
+    {"AttacksSplash", nullptr, "Maintenance"},
+    {"PlayLeftCard", nullptr, "Lab,Swamp,MeatPit"},
+    {"FightStartDefendBuff", nullptr, "Lab"},
+    {"AttackSpeedUntilGetDamage", nullptr, "Lab"},
+    {"Reroll", nullptr, "Tower"},
+    {"FirstPartAttackUp", nullptr, "Tower"},
+    {"SecondPartAttackUp"},
+    {"Blaster", "BlasterWithArms", "Swamp"},
+    {"BladeMail", nullptr, "Rocks"},
+    {"GivePetBullet", "PetBullet", "Rocks"},
+    {"AttackForArmor"},
+    {"AttackAttackUpAll"},
+    {"HpUp"},
+    {"GetDamageGiveDodge"},
+    {"CardForKill"},
+    {"PlayCardSummonSquirrel"},
+    {"PlayCardSummonStunBomb"},
+    {"PoisonUp"},
+    {"MarkApplyAccurate"},
+    {"FightStartBlockForExhaust"},
+    {"RandomCardTake", nullptr, "MeatPit"},
+    {"ChanceReborn"},
+    {"FirstPartWin", nullptr, "MeatPit"},
     {"SecondPartWin", "FirstPartWin", "", kNotInAll},
     {"ThirdPartWin", "FinalPartWin", "", kNotInAll},
-    {"BlockAndDodgeGiveCrit", nullptr, "Church", kPlain},
-    {"MarkMaim", nullptr, "Church", kPlain},
-    {"AttacksPoison", nullptr, "Church", kPlain},
-    {"ShotGainManaKillGainBullet", nullptr, "Bridge", kPlain},
-    {"LeftCardSummonCompanionExhaust", nullptr, "Bridge", kPlain},
+    {"BlockAndDodgeGiveCrit", nullptr, "Church"},
+    {"MarkMaim", nullptr, "Church"},
+    {"AttacksPoison", nullptr, "Church"},
+    {"ShotGainManaKillGainBullet", nullptr, "Bridge"},
+    {"LeftCardSummonCompanionExhaust", nullptr, "Bridge"},
 };
 // Sheet 15: the artifacts events hand out (members "Event" + name but the last).
 constexpr ArtifactRow kEventGroup[] = {
-    {"EventChanceToBlockDamage", "ChanceToBlockDamage", "", kPlain},
-    {"EventDeleteEvents", "DeleteEvents", "", kPlain},
-    {"EventRadiationProtection", "RadiationProtection", "", kPlain},
-    {"EventBandits", "Bandits", "", kPlain},
-    {"EventDamageReflection", "DamageReflection", "", kPlain},
-    {"EventCardBack", "CardBack", "", kPlain},
-    {"EventTripleCardPlay", "TripleCardPlay", "", kPlain},
-    {"EventBlockCardGetting", "BlockCardGetting", "", kPlain},
-    {"EventPetMark", "PetMark", "", kPlain},
-    {"EventPetArmor", "PetArmor", "", kPlain},
-    {"EventPetDamageUp", "PetDamageUp", "", kPlain},
-    {"EventPetCat", "PetCrit", "", kPlain},
-    {"EventGetCard", "GetCard", "", kPlain},
-    {"EventDamagePerSecond", "DamagePerSecond", "", kPlain},
-    {"EventTripleOrNonePlayCard", "TripleOrNonePlayCard", "", kPlain},
-    {"EventChanceReflect", "ChanceReflect", "", kPlain},
-    {"EventAttackUpSpdDown", "AttackUpSpdDown", "", kPlain},
-    {"EventMarkGetCrit", "MarkGetCrit", "", kPlain},
-    {"EventBadPotion", "BadPotion", "", kPlain},
-    {"EventBlockCardGettingAttackPlayLeftCard", "BlockCardGettingAttackPlayLeftCard", "", kPlain},
-    {"EventBlockForeverAddBlock", "BlockForeverAddBlock", "", kPlain},
-    {"EventCurseCactus", "CurseCactus", "", kPlain},
-    {"EventGoblinSkill", "GoblinSkill", "", kPlain},
-    {"EventAttacksLoadBullet", "AttacksLoadBullet", "", kPlain},
-    {"EventAttackUpForCard", "AttackUpForCard", "", kPlain},
-    {"EventMeteorLoadBullets", "MeteorLoadBullets", "", kPlain},
-    {"EventLeftCardMultyPlayExhaust", "LeftCardMultyPlayExhaust", "", kPlain},
-    {"EventAttackForSound", "AttackForSound", "", kPlain},
-    {"EventJoker", "Joker", "", kPlain},
-    {"EventSummonRobot", "SummonRobot", "", kPlain},
-    {"EventTakeDamageGiveMana", "TakeDamageGiveMana", "", kPlain},
-    {"EventDefenseForCard", "DefenseForCard", "", kPlain},
-    {"EventGetRandomClassCard", "GetRandomClassCard", "", kPlain},
-    {"EventKillConfusion", "KillConfusion", "", kPlain},
-    {"EventGetDamageAttackUp", "GetDamageAttackUp", "", kPlain},
-    {"EventSpdDownAttackUp", "SpdDownAttackUp", "", kPlain},
-    {"EventAttackUpForCurse", "AttackUpForCurse", "", kPlain},
+    {"EventChanceToBlockDamage", "ChanceToBlockDamage"},
+    {"EventDeleteEvents", "DeleteEvents"},
+    {"EventRadiationProtection", "RadiationProtection"},
+    {"EventBandits", "Bandits"},
+    {"EventDamageReflection", "DamageReflection"},
+    {"EventCardBack", "CardBack"},
+    {"EventTripleCardPlay", "TripleCardPlay"},
+    {"EventBlockCardGetting", "BlockCardGetting"},
+    {"EventPetMark", "PetMark"},
+    {"EventPetArmor", "PetArmor"},
+    {"EventPetDamageUp", "PetDamageUp"},
+    {"EventPetCat", "PetCrit"},
+    {"EventGetCard", "GetCard"},
+    {"EventDamagePerSecond", "DamagePerSecond"},
+    {"EventTripleOrNonePlayCard", "TripleOrNonePlayCard"},
+    {"EventChanceReflect", "ChanceReflect"},
+    {"EventAttackUpSpdDown", "AttackUpSpdDown"},
+    {"EventMarkGetCrit", "MarkGetCrit"},
+    {"EventBadPotion", "BadPotion"},
+    {"EventBlockCardGettingAttackPlayLeftCard", "BlockCardGettingAttackPlayLeftCard"},
+    {"EventBlockForeverAddBlock", "BlockForeverAddBlock"},
+    {"EventCurseCactus", "CurseCactus"},
+    {"EventGoblinSkill", "GoblinSkill"},
+    {"EventAttacksLoadBullet", "AttacksLoadBullet"},
+    {"EventAttackUpForCard", "AttackUpForCard"},
+    {"EventMeteorLoadBullets", "MeteorLoadBullets"},
+    {"EventLeftCardMultyPlayExhaust", "LeftCardMultyPlayExhaust"},
+    {"EventAttackForSound", "AttackForSound"},
+    {"EventJoker", "Joker"},
+    {"EventSummonRobot", "SummonRobot"},
+    {"EventTakeDamageGiveMana", "TakeDamageGiveMana"},
+    {"EventDefenseForCard", "DefenseForCard"},
+    {"EventGetRandomClassCard", "GetRandomClassCard"},
+    {"EventKillConfusion", "KillConfusion"},
+    {"EventGetDamageAttackUp", "GetDamageAttackUp"},
+    {"EventSpdDownAttackUp", "SpdDownAttackUp"},
+    {"EventAttackUpForCurse", "AttackUpForCurse"},
     {"C4", nullptr, "", kNotInAll},
 };
 // Sheet 16: the curses (members "MetaCurse" + name).
 constexpr ArtifactRow kCurses[] = {
-    {"MetaCurseReduceDefense", "ReduceDefense", "", kPlain},
-    {"MetaCurseDiscardCards", "DiscardCards", "", kPlain},
-    {"MetaCurseCardBlock", "CardBlock", "", kPlain},
-    {"MetaCurseWinOrDie", "WinOrDie", "", kPlain},
-    {"MetaCurseDeleteArtifact", "DeleteArtifact", "", kPlain},
-    {"MetaCurseReduceCardTake", "ReduceCardTake", "", kPlain},
-    {"MetaCurseExhaustDeck", "ExhaustDeck", "", kPlain},
-    {"MetaCurseReduceAttack", "ReduceAttack", "", kPlain},
-    {"MetaCurseDegradeEquip", "DegradeEquip", "", kPlain},
-    {"MetaCurseRadiation", "Radiation", "", kPlain},
-    {"MetaCurseBulletTimeOff", "BulletTimeOff", "", kPlain},
-    {"MetaCurseReduceMaxHp", "ReduceMaxHp", "", kPlain},
-    {"MetaCurseSetAttackSpeed", "SetAttackSpeed", "", kPlain},
-    {"MetaCurseFpsDown", "FpsDown", "", kPlain},
+    {"MetaCurseReduceDefense", "ReduceDefense"},
+    {"MetaCurseDiscardCards", "DiscardCards"},
+    {"MetaCurseCardBlock", "CardBlock"},
+    {"MetaCurseWinOrDie", "WinOrDie"},
+    {"MetaCurseDeleteArtifact", "DeleteArtifact"},
+    {"MetaCurseReduceCardTake", "ReduceCardTake"},
+    {"MetaCurseExhaustDeck", "ExhaustDeck"},
+    {"MetaCurseReduceAttack", "ReduceAttack"},
+    {"MetaCurseDegradeEquip", "DegradeEquip"},
+    {"MetaCurseRadiation", "Radiation"},
+    {"MetaCurseBulletTimeOff", "BulletTimeOff"},
+    {"MetaCurseReduceMaxHp", "ReduceMaxHp"},
+    {"MetaCurseSetAttackSpeed", "SetAttackSpeed"},
+    {"MetaCurseFpsDown", "FpsDown"},
     {"MetaCurseEnemiesSpdUp", "EnemiesSpdUp", "", kEnemy},
     {"MetaCurseEnemiesDoubleSkill", "EnemiesDoubleSkill", "", kEnemy},
     {"MetaCurseEnemiesResurect", "EnemiesResurect", "", kEnemy},
@@ -324,12 +346,14 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
     auto Item = [](const char* member, const std::string& name) {
         return catalogue_rows::ItemConstructor(ItemOf(member, name, "Artifact").c_str());
     };
+    // A group's icons on a sheet of its own, counted from its first.
+    auto onSheet = [&](int32_t n) {
+        self[v<"ArtifactSprite">] = Sheet(n);
+        self[v<"ArtifactIndex">] = 0;
+    };
     int32_t sheet = 1;
     for (const ClassGroup& group : kClassGroups) {
-        if (sheet > 1) {
-            self[v<"ArtifactSprite">] = Sheet(sheet);
-            self[v<"ArtifactIndex">] = 0;
-        }
+        if (sheet > 1) onSheet(sheet);
         const Value hero = Call(fn<"variable_struct_get">, heroes, group.hero);
         for (size_t i = 0; i < group.count; ++i) {
             const ArtifactRow& row = group.rows[i];
@@ -341,34 +365,20 @@ ZVS_CONSTRUCTOR(MetaArtifactStock) {
         }
         ++sheet;
     }
-    self[v<"ArtifactSprite">] = Sheet(kLevelSheet);
-    self[v<"ArtifactIndex">] = 0;
+    onSheet(kLevelSheet);
     for (const LevelRow& row : kLevelGroup) {
         const std::string name = NameOf(row.member, row.name);
-        Value where = noone;
-        if (row.levels[0]) {
-            where = Call(fn<"array_create">, 0);
-            const std::string list = row.levels;
-            size_t at = 0;
-            while (at <= list.size()) {
-                size_t end = list.find(',', at);
-                if (end == std::string::npos) end = list.size();
-                where.Push(Call(fn<"variable_struct_get">, levels, list.substr(at, end - at).c_str()));
-                at = end + 1;
-            }
-        }
+        const Value where = row.levels[0] ? catalogue_rows::Members(*this, levels, row.levels) : Value(noone);
         const Value none = Call(fn<"array_create">, 0);
         make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, where), row.mark);
     }
-    self[v<"ArtifactSprite">] = Sheet(kEventSheet);
-    self[v<"ArtifactIndex">] = 0;
+    onSheet(kEventSheet);
     for (const ArtifactRow& row : kEventGroup) {
         const std::string name = NameOf(row.member, row.name);
         const Value none = Call(fn<"array_create">, 0);
         make(row.member, New(script<"StructMetaArtifact">, Item(row.member, name), name.c_str(), none, noone, noone), row.mark);
     }
-    self[v<"ArtifactSprite">] = Sheet(kCurseSheet);
-    self[v<"ArtifactIndex">] = 0;
+    onSheet(kCurseSheet);
     self[v<"Cursed">] = true;
     for (const ArtifactRow& row : kCurses) {
         const std::string name = NameOf(row.member, row.name);

@@ -1,11 +1,12 @@
 // The short texts the catalogues' tables write their number lists in, read into the arrays the
 // entries hold: "0,5,7" and "1-4" (a range includes both ends), and a gear design's description
-// numbers ("25/50" one list, "4/3/2/1;4" one list per part, "-4" none, "s1,2,3" key suffixes);
-// and the item constructor an entry names.
+// numbers ("25/50" one list, "4/3/2/1;4" one list per part, "-4" none, "s1,2,3" key suffixes),
+// and the members a list of names picks; and the item constructor an entry names.
 #pragma once
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "runner/script/game_api/game_api.h"
 
@@ -19,16 +20,25 @@ inline zvs::Value ItemConstructor(const char* name) {
     return built.IsMethod() ? built : zvs::Value(name);
 }
 
+// The parts of a text between the separators, in order ("" is one empty part).
+inline std::vector<std::string> Parts(const std::string& text, char separator = ',') {
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= text.size()) {
+        size_t end = text.find(separator, at);
+        if (end == std::string::npos) end = text.size();
+        parts.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return parts;
+}
+
 // "0,5,7", "1-5", "2,4", "0.5": the numbers in order, as an array (a range gives each whole
 // number from one end to the other).
 inline zvs::Value Numbers(const std::string& text, char separator = ',') {
     zvs::Value out;
     int32_t count = 0;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(separator, at);
-        if (end == std::string::npos) end = text.size();
-        const std::string item = text.substr(at, end - at);
+    for (const std::string& item : Parts(text, separator)) {
         const size_t dash = item.find('-', 1);
         if (dash != std::string::npos) {
             const int32_t first = std::atoi(item.c_str());
@@ -37,7 +47,6 @@ inline zvs::Value Numbers(const std::string& text, char separator = ',') {
         } else if (!item.empty()) {
             out[count++] = std::strtod(item.c_str(), nullptr);
         }
-        at = end + 1;
     }
     return out;
 }
@@ -49,14 +58,16 @@ inline zvs::Value GearValues(const std::string& text) {
     if (text.find(';') == std::string::npos) return Numbers(text, '/');
     zvs::Value out;
     int32_t count = 0;
-    size_t at = 0;
-    while (at <= text.size()) {
-        size_t end = text.find(';', at);
-        if (end == std::string::npos) end = text.size();
-        out[count++] = Numbers(text.substr(at, end - at), '/');
-        at = end + 1;
-    }
+    for (const std::string& part : Parts(text, ';')) out[count++] = Numbers(part, '/');
     return out;
+}
+
+// "Jungle,Sewers": the members of the struct of those names, in order, as an array.
+template <class F>
+zvs::Value Members(F& f, const zvs::Value& of, const std::string& names) {
+    zvs::Value members = f.Call(zvs::fn<"array_create">, 0);
+    for (const std::string& name : Parts(names)) members.Push(f.Call(zvs::fn<"variable_struct_get">, of, name.c_str()));
+    return members;
 }
 
 }  // namespace meta::catalogue_rows

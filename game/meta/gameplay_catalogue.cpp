@@ -10,15 +10,21 @@ using namespace zvs;
 using namespace objects;
 
 namespace gameplay_catalogue_cpp {
-// Icons and preview pictures: placeholder slots of their own.
-constexpr int32_t kIconEquip = 1280, kIconCardsPick = 1281, kIconSorting = 1282, kIconByNum = 1283,
-                  kIconBulletTime = 1284, kIconCommunism = 1091;
-constexpr int32_t kPreviewEquip = 1286, kPreviewSorting = 1287, kPreviewByNum = 1288, kPreviewBulletTime = 1289,
-                  kPreviewCommunism = 1290;
+// Icons and preview pictures: sprites of the features' own, found by name (their indices in the
+// data file are the builder's; fixed numbers here once fell on enemies' and spells' pictures).
+constexpr const char* kIconEquip = "sFeatureEquip", *kIconCardsPick = "sFeatureMoreCards", *kIconSorting = "sFeatureSorting",
+                      *kIconByNum = "sFeatureByNum", *kIconBulletTime = "sFeatureBulletTime", *kIconCommunism = "sFeatureCommunism";
+constexpr const char* kPreviewEquip = "sFeatureEquipShow", *kPreviewSorting = "sFeatureSortingShow", *kPreviewByNum = "sFeatureByNumShow",
+                      *kPreviewBulletTime = "sFeatureBulletTimeShow", *kPreviewCommunism = "sFeatureCommunismShow";
 // CardsPick's previews by Index 0 to 4; the last two are one picture.
-constexpr int32_t kPreviewCardsPick[] = {1291, 1292, 1293, 1294, 1294};
+constexpr const char* kPreviewCardsPick[] = {"sFeatureMoreCardsShow", "sFeatureMoreCardsShow1", "sFeatureMoreCardsShow2",
+                                             "sFeatureMoreCardsShow3", "sFeatureMoreCardsShow3"};
 constexpr int32_t kCardsPickLastStage = 4;
 constexpr int32_t kCommunismGold = 999999;
+template <class F>
+Value Sprite(F& f, const char* name) {
+    return f.Call(fn<"asset_get_index">, name);
+}
 }  // namespace gameplay_catalogue_cpp
 
 // function StructMetaGameplay(_name, _sprite) constructor
@@ -44,7 +50,7 @@ ZVS_FUNCTION_OF(MetaGameplayStock, EquipBuy) {
     Meta[v<"EquipAvailable">] = true;
     self[v<"Available">] = 3;
 }
-ZVS_FUNCTION_OF(MetaGameplayStock, EquipPoint) { return Value(gameplay_catalogue_cpp::kPreviewEquip); }
+ZVS_FUNCTION_OF(MetaGameplayStock, EquipPoint) { return gameplay_catalogue_cpp::Sprite(*this, gameplay_catalogue_cpp::kPreviewEquip); }
 ZVS_FUNCTION_OF(MetaGameplayStock, CardsPickUpdate) {
     self[v<"Index">] = Value(self[v<"Stage">]);
     self[v<"Price">] = Value(10) * Call(fn<"power">, 2, self[v<"Stage">]);
@@ -58,20 +64,20 @@ ZVS_FUNCTION_OF(MetaGameplayStock, CardsPickBuy) {
 ZVS_FUNCTION_OF(MetaGameplayStock, CardsPickPoint) {
     using namespace gameplay_catalogue_cpp;
     const int32_t index = Value(self[v<"Index">]).AsInt32();
-    return Value(kPreviewCardsPick[index < 0 ? 0 : index > kCardsPickLastStage ? kCardsPickLastStage : index]);
+    return Sprite(*this, kPreviewCardsPick[index < 0 ? 0 : index > kCardsPickLastStage ? kCardsPickLastStage : index]);
 }
 ZVS_FUNCTION_OF(MetaGameplayStock, SortingBuy) {
     Meta[v<"CardsSorting">] = true;
     self[v<"Available">] = 3;
 }
-ZVS_FUNCTION_OF(MetaGameplayStock, SortingPoint) { return Value(gameplay_catalogue_cpp::kPreviewSorting); }
+ZVS_FUNCTION_OF(MetaGameplayStock, SortingPoint) { return gameplay_catalogue_cpp::Sprite(*this, gameplay_catalogue_cpp::kPreviewSorting); }
 ZVS_FUNCTION_OF(MetaGameplayStock, ByNumBuy) {
     Meta[v<"PlayCardsByNum">] = true;
     self[v<"Available">] = 3;
 }
 // Number keys are a keyboard feature: not offered while the player uses a gamepad.
 ZVS_FUNCTION_OF(MetaGameplayStock, ByNumVisible) { return Value(!Value(Global()[v<"Gamepad">]).AsBool()); }
-ZVS_FUNCTION_OF(MetaGameplayStock, ByNumPoint) { return Value(gameplay_catalogue_cpp::kPreviewByNum); }
+ZVS_FUNCTION_OF(MetaGameplayStock, ByNumPoint) { return gameplay_catalogue_cpp::Sprite(*this, gameplay_catalogue_cpp::kPreviewByNum); }
 ZVS_FUNCTION_OF(MetaGameplayStock, BulletTimeUpdate) {
     self[v<"Name">] = Value(Global()[v<"Gamepad">]).AsBool() ? Value(text<"GP_BulletTime">) : Value(text<"BulletTime">);
 }
@@ -79,13 +85,13 @@ ZVS_FUNCTION_OF(MetaGameplayStock, BulletTimeBuy) {
     Meta[v<"BulletTime">] = true;
     self[v<"Available">] = 3;
 }
-ZVS_FUNCTION_OF(MetaGameplayStock, BulletTimePoint) { return Value(gameplay_catalogue_cpp::kPreviewBulletTime); }
+ZVS_FUNCTION_OF(MetaGameplayStock, BulletTimePoint) { return gameplay_catalogue_cpp::Sprite(*this, gameplay_catalogue_cpp::kPreviewBulletTime); }
 ZVS_FUNCTION_OF(MetaGameplayStock, CommunismBuy) {
     Meta[v<"Communism">] = true;
     self[v<"Available">] = 3;
     Global()[v<"Gold">] = gameplay_catalogue_cpp::kCommunismGold;
 }
-ZVS_FUNCTION_OF(MetaGameplayStock, CommunismPoint) { return Value(gameplay_catalogue_cpp::kPreviewCommunism); }
+ZVS_FUNCTION_OF(MetaGameplayStock, CommunismPoint) { return gameplay_catalogue_cpp::Sprite(*this, gameplay_catalogue_cpp::kPreviewCommunism); }
 
 // function MetaGameplayStock() constructor
 ZVS_CONSTRUCTOR(MetaGameplayStock) {
@@ -93,40 +99,40 @@ ZVS_CONSTRUCTOR(MetaGameplayStock) {
     namespace own = m::MetaGameplayStock;
     self[v<"All">] = New(script<"List">);
 
-    Value entry = New(script<"StructMetaGameplay">, text<"Equip">, kIconEquip);
+    Value entry = New(script<"StructMetaGameplay">, text<"Equip">, Sprite(*this, kIconEquip));
     self[v<"EquipAvailable">] = entry;
     entry[v<"Price">] = 1;
     entry[v<"BuyFunc">] = Method(own::EquipBuy, entry.Object());
     entry[v<"GetPointSprite">] = Method(own::EquipPoint, entry.Object());
 
-    entry = New(script<"StructMetaGameplay">, text<"MoreCards">, kIconCardsPick);
+    entry = New(script<"StructMetaGameplay">, text<"MoreCards">, Sprite(*this, kIconCardsPick));
     self[v<"CardsPick">] = entry;
     entry[v<"Price">] = 10;
     entry[v<"Update">] = Method(own::CardsPickUpdate, entry.Object());
     entry[v<"BuyFunc">] = Method(own::CardsPickBuy, entry.Object());
     entry[v<"GetPointSprite">] = Method(own::CardsPickPoint, entry.Object());
 
-    entry = New(script<"StructMetaGameplay">, text<"SortingCards">, kIconSorting);
+    entry = New(script<"StructMetaGameplay">, text<"SortingCards">, Sprite(*this, kIconSorting));
     self[v<"CardsSorting">] = entry;
     entry[v<"Price">] = 20;
     entry[v<"BuyFunc">] = Method(own::SortingBuy, entry.Object());
     entry[v<"GetPointSprite">] = Method(own::SortingPoint, entry.Object());
 
-    entry = New(script<"StructMetaGameplay">, text<"PlayCardsByNum">, kIconByNum);
+    entry = New(script<"StructMetaGameplay">, text<"PlayCardsByNum">, Sprite(*this, kIconByNum));
     self[v<"PlayCardsByNum">] = entry;
     entry[v<"Price">] = 100;
     entry[v<"BuyFunc">] = Method(own::ByNumBuy, entry.Object());
     entry[v<"Visible">] = Method(own::ByNumVisible, entry.Object());
     entry[v<"GetPointSprite">] = Method(own::ByNumPoint, entry.Object());
 
-    entry = New(script<"StructMetaGameplay">, text<"BulletTime">, kIconBulletTime);
+    entry = New(script<"StructMetaGameplay">, text<"BulletTime">, Sprite(*this, kIconBulletTime));
     self[v<"BulletTime">] = entry;
     entry[v<"Price">] = 200;
     entry[v<"Update">] = Method(own::BulletTimeUpdate, entry.Object());
     entry[v<"BuyFunc">] = Method(own::BulletTimeBuy, entry.Object());
     entry[v<"GetPointSprite">] = Method(own::BulletTimePoint, entry.Object());
 
-    entry = New(script<"StructMetaGameplay">, text<"Communism">, kIconCommunism);
+    entry = New(script<"StructMetaGameplay">, text<"Communism">, Sprite(*this, kIconCommunism));
     self[v<"Communism">] = entry;
     entry[v<"Price">] = 9999;
     entry[v<"BuyFunc">] = Method(own::CommunismBuy, entry.Object());

@@ -87,7 +87,7 @@ constexpr HeroRow kHeroes[] = {
 // (862 is the pet hero's artifact sheet; 123, 125, 132 and 870 are level art).
 constexpr int32_t kHubSprites[][2] = {
     {120, 861}, {121, 1247}, {122, 863}, {117, 864}, {124, 865}, {118, 866}, {126, 867}, {127, 868},
-    {128, 869}, {129, 276}, {130, 871}, {131, 872}, {137, 873}, {133, 206}, {134, 207},
+    {128, 869}, {129, 276}, {130, 871}, {131, 872}, {137, 873}, {133, 189}, {134, 207},
 };
 constexpr size_t kHeroCount = sizeof(kHeroes) / sizeof(kHeroes[0]);
 static_assert(sizeof(kHubSprites) / sizeof(kHubSprites[0]) == kHeroCount);

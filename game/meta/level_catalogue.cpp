@@ -140,18 +140,7 @@ ZVS_CONSTRUCTOR(MetaLevelsStock) {
         const Value entry = New(script<"StructMetaLevel">, catalogue_rows::ItemConstructor(("Level" + name).c_str()),
                                 row.name, row.predictionEarn);
         Call(fn<"variable_struct_set">, me, row.name, entry);
-        if (row.features[0]) {
-            Value features = Call(fn<"array_create">, 0);
-            const std::string list = row.features;
-            size_t at = 0;
-            while (at <= list.size()) {
-                size_t end = list.find(',', at);
-                if (end == std::string::npos) end = list.size();
-                features.Push(Call(fn<"variable_struct_get">, me, list.substr(at, end - at).c_str()));
-                at = end + 1;
-            }
-            entry[v<"Features">] = features;
-        }
+        if (row.features[0]) entry[v<"Features">] = catalogue_rows::Members(*this, me, row.features);
         if (name == "Tutorial") {
             entry[v<"Available">] = Call(fn<"int64">, kOpen);
             entry[v<"Reward">] = 1;

@@ -89,12 +89,15 @@ ZVS_EVENT(oGamepad, Create, 0) {
     self[v<"SetVibration">] = Method(SetVibration);
 }
 
-// Begin step: the input mode, then every record's pulse while the pad is in use.
+// Begin step: the screen of each press that begins now noted for the click tester, the input
+// mode, then every record's pulse while the pad is in use.
 ZVS_EVENT(oGamepad, Step, 1) {
+    if (Call(fn<"variable_global_exists">, "MsClick").AsBool()) Value(Global()[v<"MsClick">]).Call(v<"Track">);
     const Value records = Value(self[v<"GpButtonsList">]).Call(v<"GetArray">);
     if (!Global()[v<"Gamepad">].AsBool() && Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]).AsBool()) {
+        // Any button let go takes over, wherever its press began.
         for (Value record : records.Elements())
-            if (record.Call(v<"Released">).AsBool()) Global()[v<"Gamepad">] = true;
+            if (Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], record[v<"gp_button">]).AsBool()) Global()[v<"Gamepad">] = true;
         if (self[v<"Joystick">].Call(v<"Use">).AsBool()) Global()[v<"Gamepad">] = true;
     }
     if (Global()[v<"Gamepad">].AsBool() && Call(fn<"mouse_check_button_released">, gamepad_cpp::kAnyMouseButton).AsBool())

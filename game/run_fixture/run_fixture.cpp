@@ -12,10 +12,15 @@
 // and the room
 // changes. It keeps every hero of the run quick and strong, so that each fight is short.
 //
+// "-run-shot-at <frame>" (any number of times) saves what the window shows at that frame into
+// "run_<frame>.png" in the save area, the game ending after the last one.
 // "-run-plus" makes the run a New Game Plus final (the catalogue's last level, index 15) from its
 // first step on, so that each floor's end and the win upload the run's standing (the New Game
 // Plus scaling of the level and the hero's C4 keeper, set up at the room's start, are left out:
 // their content is not the fixture's). "-run-developer" switches the developer panel on.
+// "-run-foes <A,B,...>" puts the enemies of those constructors (each made without arguments, as
+// a level makes its bosses) in the first fight in place of the pokers; "-run-shot <name>" saves
+// what the window shows as "<name>.png" once that fight has stood for a moment, and ends the game.
 #include <initializer_list>
 #include <string>
 
@@ -39,6 +44,8 @@ constexpr int32_t kLoseSettled = 3;
 constexpr double kHeroAttackTime = 0.5;
 constexpr double kHeroAttack = 20;
 constexpr double kHeroHp = 300;
+// Frames of the first fight before its picture: every fighter in its place, before the first blow.
+constexpr int32_t kShotAfter = 12;
 }  // namespace fixture
 
 // Say(text): on the output with the watcher's frame (without the watcher, as another fixture
@@ -78,9 +85,19 @@ ZVS_EVENT(oRunFixture, Create, 0) {
     self[v<"Room">] = -1;
     self[v<"Plus">] = false;
     self[v<"Developer">] = false;
-    for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i) {
+    self[v<"Foes">] = "";
+    self[v<"Shot">] = "";
+    self[v<"FightingSince">] = -1;
+    self[v<"Shots">] = Call(fn<"array_create">, 0);
+    self[v<"Shoot">] = "";
+    const int32_t parameters = Call(fn<"parameter_count">).AsInt32();
+    for (int32_t i = 0; i < parameters; ++i) {
         if (Call(fn<"parameter_string">, i) == text<"-run-plus">) self[v<"Plus">] = true;
         if (Call(fn<"parameter_string">, i) == text<"-run-developer">) self[v<"Developer">] = true;
+        if (Call(fn<"parameter_string">, i) == text<"-run-foes"> && i + 1 < parameters) self[v<"Foes">] = Call(fn<"parameter_string">, i + 1);
+        if (Call(fn<"parameter_string">, i) == text<"-run-shot"> && i + 1 < parameters) self[v<"Shot">] = Call(fn<"parameter_string">, i + 1);
+        if (Call(fn<"parameter_string">, i) == text<"-run-shot-at"> && i + 1 < parameters)
+            Call(fn<"array_push">, self[v<"Shots">], Call(fn<"real">, Call(fn<"parameter_string">, i + 1)));
     }
     // The test level's entry, made as the level catalogue makes one but kept out of it (and so
     // out of the save).
@@ -123,10 +140,39 @@ ZVS_FUNCTION_OF(oRunFixture, KeepWritten) {
         artifacts.Call(v<"Add">, Call(fn<"variable_struct_get">, Meta[v<"Artifacts">], name));
 }
 
+// "-run-foes": the first stage's enemies made anew from the constructors named.
+ZVS_FUNCTION_OF(oRunFixture, PutFoes) {
+    const Value names = self[v<"Foes">];
+    if (names == Value("")) return;
+    const Value enemies = New(script<"List">);
+    for (Value name : Call(fn<"string_split">, names, ",").Elements()) {
+        const Value made = ScriptByName(name.Chars());
+        if (made.IsUndefined()) {
+            Call(m::oRunFixture::Say, Value("no enemy ") + name);
+            continue;
+        }
+        enemies.Call(v<"Add">, NewFrom(made));
+    }
+    const Value stages = Value(Global()[v<"ThisLevel">][v<"ArrayEvents">])[0];
+    stages.Call(v<"Find">, 0)[v<"Enemies">] = enemies;
+}
+
+// "-run-shot": the picture of the first fight, once it has stood for kShotAfter frames, taken in
+// that frame's Draw GUI End.
+ZVS_FUNCTION_OF(oRunFixture, AimShot) {
+    if (self[v<"Shot">] == Value("") || !Call(fn<"instance_exists">, Fight).AsBool()) return;
+    const Value state = Fight[v<"State">];
+    if (Value(state[v<"Current">]) != Value(state[v<"Fighting">])) return;
+    if (Value(self[v<"FightingSince">]) < Value(0)) self[v<"FightingSince">] = self[v<"Frame">];
+}
+
 // Begin step: the frame's number; the first room moves on to the run room; what changed.
 ZVS_EVENT(oRunFixture, Step, 1) {
     using namespace fixture;
     self[v<"Frame">] += 1;
+    const Value shots = self[v<"Shots">];
+    for (int32_t i = 0; i < shots.Length(); ++i)
+        if (Value(shots[i]) == self[v<"Frame">]) self[v<"Shoot">] = Format("run_%d.png", self[v<"Frame">].AsInt32());
     const Value room = g<"room">;
     if (room != Value(self[v<"Room">])) {
         self[v<"Room">] = room;
@@ -145,6 +191,7 @@ ZVS_EVENT(oRunFixture, Step, 1) {
     if (Value(self[v<"Developer">]).AsBool()) oDebug[v<"Debug">] = true;
     if (!Value(self[v<"Kept">]).AsBool()) {
         Call(m::oRunFixture::KeepWritten);
+        Call(m::oRunFixture::PutFoes);
         self[v<"Kept">] = true;
     }
     // The hero (the bomb guy throws his bombs from cards; a hero taken at the hero change too)
@@ -159,6 +206,7 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         if (Value(self[v<"Quick">]) != Value(noone)) Call(m::oRunFixture::Say, Format("hero %s", Value(hero[v<"Name">]).Chars()));
         self[v<"Quick">] = hero;
     }
+    Call(m::oRunFixture::AimShot);
     const Value machine = oControl[v<"State">];
     const Value current = machine[v<"Current">];
     Value name = "none";
@@ -279,6 +327,26 @@ ZVS_EVENT(oRunFixture, Step, 1) {
         at("next", oChangeHero[v<"btn_play">][v<"X">], oChangeHero[v<"btn_play">][v<"Y">]);
         at("keep", oChangeHero[v<"btn_current">][v<"X">], oChangeHero[v<"btn_current">][v<"Y">]);
     }
+}
+
+// Draw GUI End: the first fight's picture, of the whole window, and the game's end ("-run-shot");
+// the window at a frame "-run-shot-at" names, the game ending after the last of them.
+ZVS_EVENT(oRunFixture, Draw, 75) {
+    const Value since = self[v<"FightingSince">];
+    if (since >= Value(0) && Value(self[v<"Frame">]) == since + Value(fixture::kShotAfter)) {
+        Call(fn<"screen_save">, Value(self[v<"Shot">]) + Value(".png"));
+        Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shot">]));
+        Call(fn<"game_end">);
+        return;
+    }
+    if (self[v<"Shoot">] == Value("")) return;
+    Call(fn<"screen_save">, self[v<"Shoot">]);
+    Call(m::oRunFixture::Say, Value("shot ") + Value(self[v<"Shoot">]));
+    self[v<"Shoot">] = "";
+    const Value shots = self[v<"Shots">];
+    bool later = false;
+    for (int32_t i = 0; i < shots.Length(); ++i) later = later || Value(shots[i]) > self[v<"Frame">];
+    if (!later) Call(fn<"game_end">);
 }
 
 }  // namespace run_fixture

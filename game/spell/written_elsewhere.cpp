@@ -1,11 +1,10 @@
-// Members this area reads that areas not built yet write: declared once here, so that the
-// start-up name check knows them; each line goes when its writer lands.
+// Members this area reads that no area of the game writes: declared once here, so that the
+// start-up name check knows them; a line goes when a writer lands.
 #include "runner/script/game_api/game_api.h"
 
 namespace spell::written_elsewhere {
 
-// The items that lend spells a bonus: "MarkBuff" and "AccurateBuff" (ExtraBuff), and
-// "RotIncreaseDamage" (TimeIncrease, DamageIncrease).
+// The fields of a "RotIncreaseDamage" buff on a rot's caster, which no item of the game makes.
 const zvs::WrittenElsewhere kByItems{"TimeIncrease", "DamageIncrease"};
 
 }  // namespace spell::written_elsewhere

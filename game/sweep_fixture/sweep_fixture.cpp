@@ -1,7 +1,8 @@
 // The catalogue sweep: the game's own content with one more object, oSweep, in the first room.
 // Without "-sweep" it does nothing. With "-sweep <family>" ("census" for every family's census
 // alone, "hub" for a run from the hub with each hero: sweep_hub.cpp, "plus" for a New Game Plus
-// run across a level's end: sweep_plus.cpp) it names each of the family's entries not written (sweep_census.cpp) and
+// run across a level's end: sweep_plus.cpp, "prizes" for the challenge events' prizes won in the
+// rocks level's boss fights: sweep_prizes.cpp) it names each of the family's entries not written (sweep_census.cpp) and
 // then uses each written entry as the game does, in the game's own run room: the knight plays
 // each card drawn into his hand on each enemy he may target, holds artifacts, gear, curses and
 // potions through a fight, fights each enemy alone for 30 seconds of game time (playing his deck,
@@ -97,6 +98,9 @@ ZVS_DECLARE_METHOD(oSweep, RunState);
 // The New Game Plus run (sweep_plus.cpp).
 ZVS_DECLARE_METHOD(oSweep, PlusBegin);
 ZVS_DECLARE_METHOD(oSweep, PlusUnit);
+// The challenge events' prize runs (sweep_prizes.cpp).
+ZVS_DECLARE_METHOD(oSweep, PrizesBegin);
+ZVS_DECLARE_METHOD(oSweep, PrizesUnit);
 
 // Say(text): "sweep: <text>" on the output.
 ZVS_FUNCTION_OF(oSweep, Say) { ShowDebugMessage(Value("sweep: ") + Value(Arg(0))); }
@@ -336,6 +340,11 @@ ZVS_FUNCTION_OF(oSweep, Begin) {
     }
     if (family == text<"plus">) {
         Call(m::oSweep::PlusBegin);
+        Call(m::oSweep::NextUnit);
+        return;
+    }
+    if (family == text<"prizes">) {
+        Call(m::oSweep::PrizesBegin);
         Call(m::oSweep::NextUnit);
         return;
     }
@@ -1010,6 +1019,10 @@ ZVS_EVENT(oSweep, Step, 0) {
     }
     if (Value(self[v<"Family">]) == text<"plus">) {
         Call(m::oSweep::PlusUnit);
+        return;
+    }
+    if (Value(self[v<"Family">]) == text<"prizes">) {
+        Call(m::oSweep::PrizesUnit);
         return;
     }
     if (room == Value(sweep::kRunRoom) && Call(fn<"instance_exists">, oControl).AsBool()) Call(m::oSweep::Drive);

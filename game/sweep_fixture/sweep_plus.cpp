@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/objects.h"
+#include "game/sweep_fixture/sweep_driver.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace sweep_fixture {
@@ -23,15 +24,6 @@ constexpr int32_t kMostFrames = 40000;
 // Game seconds a fight lasts before the sweep ends it.
 constexpr double kFightSeconds = 1;
 }  // namespace sweep_plus
-
-ZVS_DECLARE_METHOD(oSweep, KeepTough);
-ZVS_DECLARE_METHOD(oSweep, CloseDialogue);
-ZVS_DECLARE_METHOD(oSweep, FightProper);
-ZVS_DECLARE_METHOD(oSweep, KillAll);
-ZVS_DECLARE_METHOD(oSweep, Seconds);
-ZVS_DECLARE_METHOD(oSweep, Say);
-ZVS_DECLARE_METHOD(oSweep, Fail);
-ZVS_DECLARE_METHOD(oSweep, Ok);
 
 // PlusBegin(): in the menu room: the tutorial behind the player, the mode on, the hub shown; one
 // unit.
@@ -62,11 +54,12 @@ ZVS_FUNCTION_OF(oSweep, PlusUnit) {
         self.Call(v<"NextUnit">);
     };
     if (Value(self[v<"Frame">]) - Value(self[v<"Since">]) > Value(kMostFrames)) {
-        Call(m::oSweep::Fail, unit,
-             Format("the run did not reach the next level (level %s, run state %s)",
-                    Call(fn<"variable_global_exists">, "ThisLevel").AsBool() ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars() : "none",
-                    Value(self.Call(v<"RunState">)).Chars())
-                 .Chars());
+        // The state is "" outside the run room: the text form of each, never a null.
+        const std::string at = Call(fn<"variable_global_exists">, "ThisLevel").AsBool()
+                                   ? Value(Value(Global()[v<"ThisLevel">]).Call(v<"toString">)).String().Chars()
+                                   : "none";
+        const std::string state = Value(self.Call(v<"RunState">)).String().Chars();
+        Call(m::oSweep::Fail, unit, Format("the run did not reach the next level (level %s, run state %s)", at.c_str(), state.c_str()).Chars());
         next();
         return;
     }

@@ -2,6 +2,7 @@
 // GameText, English for empty entries where the sheet's family falls back, and texts that carry
 // numbers built from numbered pieces (key1, key2, ...) with the values between them. Nothing is
 // cached; the effect tags in texts pass through untouched.
+#include <set>
 #include <string>
 
 #include "runner/script/game_api/game_api.h"
@@ -10,15 +11,34 @@ namespace game_text {
 
 using namespace zvs;
 
-// GetText(sheet, key): the key's text in TargetLanguage (maybe empty), else the key itself.
+namespace get_text {
+// A key the sheets lack shows on screen as itself; each is said once on the debug console, so that
+// a run (and the tests that read its output) sees every text still to be written.
+void SayMissing(const Value& sheet, const Value& key) {
+    // An empty key (a fighter with no name) shows as nothing: nothing to write.
+    if (key.IsUndefined() || key == text<"">) return;
+    static std::set<std::string> said;
+    const Value line = Format("text: no \"%s\" in the \"%s\" sheet", key.String().Chars(), sheet.String().Chars());
+    if (said.insert(line.Chars()).second) ShowDebugMessage(line);
+}
+}  // namespace get_text
+
+// GetText(sheet, key): the key's text in TargetLanguage (maybe empty), else the key itself. A
+// language the sheet has no column for reads its English column: a player who picks it reads
+// English, never the keys.
 ZVS_SCRIPT(GetText) {
     const Value key = Arg(1);
     const Value gameText = Global()[v<"GameText">];
     const Value sheet = Call(fn<"ds_map_find_value">, gameText, Arg(0));
-    if (sheet.IsUndefined()) return key;
-    const Value language = Call(fn<"ds_map_find_value">, sheet, Global()[v<"TargetLanguage">]);
-    if (language.IsUndefined()) return key;
-    if (!Call(fn<"ds_map_exists">, language, key).AsBool()) return key;
+    Value language;
+    if (!sheet.IsUndefined()) {
+        language = Call(fn<"ds_map_find_value">, sheet, Global()[v<"TargetLanguage">]);
+        if (language.IsUndefined()) language = Call(fn<"ds_map_find_value">, sheet, text<"EN">);
+    }
+    if (language.IsUndefined() || !Call(fn<"ds_map_exists">, language, key).AsBool()) {
+        get_text::SayMissing(Arg(0), key);
+        return key;
+    }
     return Call(fn<"ds_map_find_value">, language, key);
 }
 

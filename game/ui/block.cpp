@@ -53,7 +53,7 @@ ZVS_METHOD(StructBlock, ClickFunc) {}
 ZVS_METHOD(StructBlock, Enable) { return true; }
 
 // One step of the mouse: the action runs when a press that began over the block is released
-// over it and Enable() allows it; any release anywhere ends the press.
+// over it and Enable() allows it; any release anywhere (on any screen) ends the press.
 ZVS_METHOD(StructBlock, UpdateClick) {
     const Value click = Global()[v<"MsClick">];
     self[v<"hover">] = false;
@@ -66,7 +66,7 @@ ZVS_METHOD(StructBlock, UpdateClick) {
             if (click.Call(v<"ReleasedCross">).AsBool() && self.Call(v<"Enable">).AsBool()) self.Call(v<"ClickFunc">);
         }
     }
-    if (click.Call(v<"ReleasedCross">).AsBool()) self[v<"Clicked">] = false;
+    if (click.Call(v<"ReleasedAnywhere">).AsBool()) self[v<"Clicked">] = false;
 }
 
 // One step of the gamepad for a block the owner's navigation has selected (or that has a button
@@ -82,7 +82,9 @@ ZVS_METHOD(StructBlock, UpdateClickGamepad) {
         if (Call(fn<"gamepad_button_check_pressed">, pad, key).AsBool()) self.Call(v<"Click">);
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
-            if (Call(fn<"gamepad_button_check_released">, pad, key).AsBool()) self.Call(v<"ClickFunc">);
+            if (Call(fn<"gamepad_button_check_released">, pad, key).AsBool() &&
+                Value(Global()[v<"MsClick">]).Call(v<"PressedHere">, key).AsBool())
+                self.Call(v<"ClickFunc">);
         }
     }
     if (Call(fn<"gamepad_button_check_released">, pad, key).AsBool()) self[v<"Clicked">] = false;

@@ -64,7 +64,7 @@ ZVS_METHOD(StructButton, Update) {
             }
         }
     }
-    if (click.Call(v<"ReleasedCross">).AsBool()) self[v<"Clicked">] = false;
+    if (click.Call(v<"ReleasedAnywhere">).AsBool()) self[v<"Clicked">] = false;
     const Value label = Call(script<"GetTextGame">, self[v<"Text">]);
     self[v<"text_width">] = Call(fn<"string_width">, label) * self[v<"text_scale">];
     self[v<"text_height">] = Call(fn<"string_height">, label) * self[v<"text_scale">];

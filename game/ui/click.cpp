@@ -1,6 +1,9 @@
 // StructClick: the one "did the player confirm" test for the whole game. While the global
 // Gamepad is false only the left mouse button counts; while it is true only the gamepad does,
 // filtered by a navigation state tag and a condition. One shared instance lives in MsClick.
+// A release confirms only on the screen its press began on: a card dragged when a fight ends,
+// or a button held while a dialogue opens, is let go on another screen, which must not take it
+// as a click. The gamepad layer has the press of each input noted at the start of every step.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -15,9 +18,33 @@ constexpr int32_t kHeld = 0;
 constexpr int32_t kPressed = 1;
 constexpr int32_t kReleased = 2;
 constexpr int32_t kRunRoom = 2;
+constexpr int32_t kMouseLeft = 1;  // the key of the mouse's press; pad buttons go by their codes
+
+// The screen the player is on: the room, the game's hold (pause, dialogue, settings ...) and,
+// in the run room, the run's state (its screens between fights), elsewhere the menu's state.
+template <class F>
+Value ScreenNow(F& f) {
+    const Value room = g<"room">;
+    Value sub = 0;
+    if (room == Value(kRunRoom)) {
+        if (f.Call(fn<"instance_exists">, oControl).AsBool()) {
+            const Value current = oControl[v<"State">][v<"Current">];
+            if (current.IsStruct()) sub = current[v<"Tag">];
+        }
+    } else if (f.Call(fn<"variable_global_exists">, "MenuState").AsBool()) {
+        sub = f.Global()[v<"MenuState">];
+    }
+    const Value hold = f.Call(fn<"variable_global_exists">, "GameState").AsBool() ? Value(f.Global()[v<"GameState">]) : Value(0);
+    return Format("%d %d %d", room.AsInt32(), hold.AsInt32(), sub.AsInt32());
+}
 }  // namespace click
 
-ZVS_CONSTRUCTOR(StructClick) {}
+// PressScreens: the screen each input's latest press began on; PressHeld: each input held at the
+// latest step (both by the input's key, Track's).
+ZVS_CONSTRUCTOR(StructClick) {
+    self[v<"PressScreens">] = Struct({});
+    self[v<"PressHeld">] = Struct({});
+}
 
 // CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
 // confirm button, read from it at each call while the pad is in use (the mouse alone needs
@@ -44,13 +71,16 @@ ZVS_METHOD(StructClick, Released) {
 // (0 held, 1 pressed, 2 released). The mouse answers first and ignores the tag and condition;
 // the gamepad result is narrowed by the navigation state's tag (the menu machine outside the run
 // room) and then by the condition, each asked only while the result still stands.
+// A release is a confirm only on the screen its press began on.
 ZVS_METHOD(StructClick, general_click) {
     const bool gamepad = Global()[v<"Gamepad">].AsBool();
     if (!gamepad) {
         Value mouse;
         switch (Arg(0).AsInt32()) {
             case click::kPressed: mouse = Call(fn<"mouse_check_button_pressed">, 1); break;
-            case click::kReleased: mouse = Call(fn<"mouse_check_button_released">, 1); break;
+            case click::kReleased:
+                mouse = Call(fn<"mouse_check_button_released">, 1).AsBool() && self.Call(v<"PressedHere">, click::kMouseLeft).AsBool();
+                break;
             default: mouse = Call(fn<"mouse_check_button">, 1); break;
         }
         return Value(mouse.AsBool());
@@ -60,7 +90,9 @@ ZVS_METHOD(StructClick, general_click) {
     Value result;
     switch (Arg(1).AsInt32()) {
         case click::kPressed: result = Call(fn<"gamepad_button_check_pressed">, pad, code); break;
-        case click::kReleased: result = Call(fn<"gamepad_button_check_released">, pad, code); break;
+        case click::kReleased:
+            result = Call(fn<"gamepad_button_check_released">, pad, code).AsBool() && self.Call(v<"PressedHere">, code).AsBool();
+            break;
         default: result = Call(fn<"gamepad_button_check">, pad, code); break;
     }
     bool passed = result.AsBool();
@@ -72,6 +104,49 @@ ZVS_METHOD(StructClick, general_click) {
     const Value condition = Arg(4);
     if (!condition.IsUndefined() && condition != noone && passed) passed = Invoke(condition).AsBool();
     return Value(passed);
+}
+
+// ReleasedAnywhere(): the confirm input came up this step, wherever its press began: what ends
+// a hold (a pressed button, a dragged card or slider), which a release on another screen ends too.
+ZVS_METHOD(StructClick, ReleasedAnywhere) {
+    if (!Global()[v<"Gamepad">].AsBool()) return Call(fn<"mouse_check_button_released">, 1);
+    return Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], Value(oGamepad[v<"Cross">][v<"gp_button">]));
+}
+
+// Track(): at the start of a step, the screen each press of this step begins on: the mouse's left
+// button and every button the gamepad layer keeps. A press and its release within one step (a
+// quick tap) come as a release alone, of an input not held at the last step: it began here.
+ZVS_METHOD(StructClick, Track) {
+    const Value screens = self[v<"PressScreens">];
+    const Value held = self[v<"PressHeld">];
+    const auto track = [&](const Value& code, bool pressed, bool released, bool down) {
+        const Value key = code.String();
+        const bool wasHeld = Call(fn<"variable_struct_exists">, held, key).AsBool() && Call(fn<"variable_struct_get">, held, key).AsBool();
+        if (pressed || (released && !wasHeld)) Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
+        Call(fn<"variable_struct_set">, held, key, down);
+    };
+    track(click::kMouseLeft, Call(fn<"mouse_check_button_pressed">, 1).AsBool(), Call(fn<"mouse_check_button_released">, 1).AsBool(),
+          Call(fn<"mouse_check_button">, 1).AsBool());
+    const Value pad = Global()[v<"Pad">];
+    if (!Call(fn<"instance_exists">, oGamepad).AsBool() || !Call(fn<"variable_instance_exists">, oGamepad, "GpButtonsList").AsBool() ||
+        !Call(fn<"gamepad_is_connected">, pad).AsBool())
+        return Value();
+    for (Value button : Value(oGamepad[v<"GpButtonsList">]).Call(v<"GetArray">).Elements()) {
+        const Value code = button[v<"gp_button">];
+        if (code == Value(noone)) continue;
+        track(code, Call(fn<"gamepad_button_check_pressed">, pad, code).AsBool(), Call(fn<"gamepad_button_check_released">, pad, code).AsBool(),
+              Call(fn<"gamepad_button_check">, pad, code).AsBool());
+    }
+    return Value();
+}
+
+// PressedHere(code): the press of that input (1 the mouse's left button, else a pad button's code)
+// began on the screen shown now; a press never noted (no gamepad layer to note it) counts as here.
+ZVS_METHOD(StructClick, PressedHere) {
+    const Value key = Arg(0).String();
+    const Value screens = self[v<"PressScreens">];
+    if (!Call(fn<"variable_struct_exists">, screens, key).AsBool()) return Value(true);
+    return Value(Call(fn<"variable_struct_get">, screens, key) == click::ScreenNow(*this));
 }
 
 }  // namespace ui

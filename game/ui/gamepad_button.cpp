@@ -42,8 +42,11 @@ ZVS_METHOD(StructGamepadButton, Pressed) {
     return Call(fn<"gamepad_button_check_pressed">, Global()[v<"Pad">], self[v<"gp_button">]);
 }
 ZVS_METHOD(StructGamepadButton, Button) { return Call(fn<"gamepad_button_check">, Global()[v<"Pad">], self[v<"gp_button">]); }
+// Let go this step, its press made on the screen shown now (the click tester's rule).
 ZVS_METHOD(StructGamepadButton, Released) {
-    return Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], self[v<"gp_button">]);
+    if (!Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], self[v<"gp_button">]).AsBool()) return Value(false);
+    if (!Call(fn<"variable_global_exists">, "MsClick").AsBool()) return Value(true);
+    return Value(Global()[v<"MsClick">]).Call(v<"PressedHere">, self[v<"gp_button">]);
 }
 
 // function StructGamepadJoystick() : StructGamepadButton() constructor: the left stick until its

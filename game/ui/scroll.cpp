@@ -118,7 +118,7 @@ ZVS_METHOD(StructScroll, Update) {
                 self[v<"spd">] = (target - self[v<"Y">]) / Value(4);
                 self[v<"Y">] = target;
             }
-            if (click.Call(v<"ReleasedCross">).AsBool() || mouseY > self[v<"scrollBottom">] || mouseY < self[v<"scrollTop">])
+            if (click.Call(v<"ReleasedAnywhere">).AsBool() || mouseY > self[v<"scrollBottom">] || mouseY < self[v<"scrollTop">])
                 self[v<"sliderTaken">] = false;
             self[v<"sliderPose">] = self[v<"scrollTrueTop">] +
                                     self[v<"scrollTrueHeight">] * (self[v<"Y">] / Call(fn<"min">, -1, self[v<"availableScroll">]));

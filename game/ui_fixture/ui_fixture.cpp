@@ -156,13 +156,16 @@ ZVS_EVENT(oUiFixture, Draw, 0) {
              fixture::kYellow, fixture::kYellow, true);
     }
     const Value scroll = self[v<"Scroll">];
+    // The game's fonts are rasterised large for the scaled-down text the game draws: a label is
+    // scaled to stand inside its row, clear of the next row's background.
+    const Value labelScale = Value(fixture::kRowHeight - 4) / Call(fn<"string_height">, "Row");
     Call(script<"shader_set_draw_area">, fixture::kListLeft, fixture::kListTop, fixture::kListRight, fixture::kListBottom);
     for (int32_t row = 0; row < fixture::kRows; ++row) {
         const Value y = scroll[v<"Y">] + Value(fixture::kListTop + row * fixture::kRowHeight);
         Call(fn<"draw_rectangle_colour">, fixture::kListLeft, y, fixture::kListRight, y + Value(fixture::kRowHeight - 2),
              row % 2 ? 0x503020 : 0x302050, row % 2 ? 0x503020 : 0x302050, 0x202020, 0x202020, false);
-        Call(fn<"draw_text_color">, fixture::kListLeft + 6, y + Value(2), Format("Row %d", row + 1), fixture::kWhite, fixture::kWhite,
-             fixture::kWhite, fixture::kWhite, 1);
+        Call(fn<"draw_text_transformed_color">, fixture::kListLeft + 6, y + Value(2), Format("Row %d", row + 1), labelScale, labelScale, 0,
+             fixture::kWhite, fixture::kWhite, fixture::kWhite, fixture::kWhite, 1);
     }
     Call(fn<"shader_reset">);
     scroll.Call(v<"Draw">);

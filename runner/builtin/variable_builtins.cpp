@@ -240,7 +240,12 @@ BUILTIN(F_VariableStructGet) {
             const uint32_t kind = cell ? cell->Kind() : uint32_t(VALUE_UNSET);
             if (kind != VALUE_UNSET && kind != VALUE_ARRAY && kind != VALUE_ACCESSOR &&
                 !(kind == VALUE_OBJECT && cell->obj && cell->obj->IsAccessor())) {
-                result.Assign(*cell);
+                if (kind == VALUE_REAL || kind == VALUE_INT32 || kind == VALUE_INT64 || kind == VALUE_BOOL) {
+                    result.Free();  // a number: nothing to count
+                    result = *cell;
+                } else {
+                    result.Assign(*cell);
+                }
                 return;
             }
         }
@@ -260,7 +265,20 @@ BUILTIN(F_VariableStructSet) {
         if (CachedName(args[1], &id)) {
             const char* text = args[1].str->text;
             if (text[0] != '\0' && !(text[0] == '@' && text[1] == '@')) {
-                Object_SetVariable(args[0].obj, id, ARRAY_NO_INDEX, &args[2]);
+                // A struct's own member holding no array, object or accessor, given a value the
+                // collector need not see: the assignment the general write comes to (a struct has
+                // no built-in variables and is never a managed object).
+                QZObjectBase* target = args[0].obj;
+                const uint32_t valueKind = args[2].Kind();
+                if (!target->IsInstance() && valueKind != VALUE_ARRAY && valueKind != VALUE_OBJECT && valueKind != VALUE_ACCESSOR)
+                    if (RValue* cell = target->FindVariable(id)) {
+                        const uint32_t kind = cell->Kind();
+                        if (kind != VALUE_ARRAY && kind != VALUE_OBJECT && kind != VALUE_ACCESSOR) {
+                            cell->Assign(args[2]);
+                            return;
+                        }
+                    }
+                Object_SetVariable(target, id, ARRAY_NO_INDEX, &args[2]);
                 return;
             }
         }

@@ -13,6 +13,15 @@ namespace ds_args {
 // reference reader's error (null container afterwards, when errors are suppressed).
 template <typename T>
 T* Container(const ArgView& a, int32_t n, DsTable<T>& table, uint32_t code, int32_t* index = nullptr) {
+    // A handle of the kind naming a live container, the common argument, is read in place.
+    if (a.Has(n)) {
+        const RValue& v = a[n];
+        const uint32_t i = uint32_t(v.bits);
+        if (v.kind == VALUE_REF && uint32_t(v.bits >> 32) == code && i < uint32_t(table.used) && table.slots[i]) [[likely]] {
+            if (index) *index = int32_t(i);
+            return table.slots[i];
+        }
+    }
     const int32_t i = a.RefBounded(n, code, table.used, reinterpret_cast<void* const*>(table.slots));
     if (index) *index = i;
     return table.Get(i);

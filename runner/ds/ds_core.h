@@ -69,6 +69,11 @@ extern bool g_DsRuntimeChecks;
 void Ds_SetPrecision(double precision);
 // RValue_Compare with the data-structure epsilon.
 int32_t Ds_Compare(const RValue& a, const RValue& b);
+// Two strings of one record (the stored key and a key that is a copy of it): equal without
+// Ds_Compare's call.
+inline bool Ds_SameString(const RValue& stored, const RValue& key) {
+    return (stored.kind & ~DS_MARKS) == VALUE_STRING && key.kind == VALUE_STRING && stored.str == key.str && key.str;
+}
 
 // --- the lock ---
 Mutex& Ds_Mutex();

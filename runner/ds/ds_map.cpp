@@ -25,10 +25,8 @@ CDS_Map::~CDS_Map() {
 uint32_t CDS_Map::HashKey(const RValue& key) {
     switch (key.Kind()) {
     case VALUE_REAL: return Crc32(&key.real, 8);
-    case VALUE_STRING: {
-        const char* text = RValue_StringText(key);
-        return text ? Crc32(text, std::strlen(text)) : 0xFFFFFFFFu;
-    }
+    case VALUE_STRING:  // a record's length is that of its text (which holds no zero byte)
+        return key.str && key.str->text ? Crc32(key.str->text, size_t(key.str->Length())) : 0xFFFFFFFFu;
     case VALUE_ARRAY: case VALUE_PTR: case VALUE_VEC3: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
     case VALUE_ACCESSOR:
         return Crc32(&key.bits, 8);
@@ -43,7 +41,7 @@ uint32_t CDS_Map::HashKey(const RValue& key) {
 DsMapNode* CDS_Map::Find(const RValue& key) const {
     const uint32_t h = HashKey(key);
     for (DsMapNode* n = buckets[h & mask].first; n; n = n->next)
-        if (n->hash == h && Ds_Compare(n->key, key) == 0) return n;
+        if (n->hash == h && (Ds_SameString(n->key, key) || Ds_Compare(n->key, key) == 0)) return n;
     return nullptr;
 }
 
@@ -147,7 +145,7 @@ void CDS_Map::Delete(const RValue& key) {
     const uint32_t h = HashKey(key);
     Bucket& b = buckets[h & mask];
     for (DsMapNode* n = b.first; n; n = n->next) {
-        if (n->hash != h || Ds_Compare(n->key, key) != 0) continue;
+        if (n->hash != h || !(Ds_SameString(n->key, key) || Ds_Compare(n->key, key) == 0)) continue;
         if (n->prev) n->prev->next = n->next;
         else b.first = n->next;
         if (n->next) n->next->prev = n->prev;

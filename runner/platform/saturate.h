@@ -11,3 +11,10 @@ inline int32_t Saturate_Int32(double v) {
     if (v <= -2147483648.0) return -2147483647 - 1;
     return int32_t(v);
 }
+
+inline int64_t Saturate_Int64(double v) {
+    if (!(v == v)) return 0;
+    if (v >= 9223372036854775807.0) return INT64_MAX;
+    if (v <= -9223372036854775808.0) return INT64_MIN;
+    return int64_t(v);
+}

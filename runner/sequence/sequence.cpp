@@ -115,7 +115,9 @@ void CSequence::WrapHeadPosition(float* head, float* direction, bool* finished, 
             if (*head < 0 || *head >= L) {
                 const float positive = *head < 0 ? -*head : *head;
                 const float within = WrapFloat(positive, L);
-                const bool odd = L > 0 && (int64_t(positive / L) & 1) != 0;
+                // Whether the head holds an odd number of whole lengths, counted as a real: a head
+                // far past a tiny length holds more than any integer counts (an even number).
+                const bool odd = L > 0 && std::fmod(std::trunc(positive / L), 2.0f) == 1.0f;
                 if (odd) {
                     *head = L - within;
                     *direction = -1.0f;

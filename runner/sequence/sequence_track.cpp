@@ -5,6 +5,7 @@
 #include <strings.h>
 #include <unordered_map>
 
+#include "runner/platform/saturate.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_container.h"
@@ -279,7 +280,8 @@ bool EvaluateColourInto(CSequenceBaseTrack* p, float h, float e, uint32_t* word)
     if (source->type == TRACK_COLOUR) return source->EvaluateColour(h, e, word);
     float v = 0;
     if (!source->Evaluate(0, h, e, &v)) return false;
-    *word = uint32_t(int64_t(v));
+    // Any number the file holds: NaN gives 0, and numbers past the range stop at its ends.
+    *word = uint32_t(Saturate_Int64(v));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "runner/window/window_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
@@ -51,10 +52,16 @@ bool WgReadArea(int32_t x, int32_t y, int32_t width, int32_t height, WgArea* are
     return area->usable.width > 0 && area->usable.height > 0;
 }
 
-// The largest client area that fits, frame and all.
+// A client area that fits, frame and all: one too large becomes the largest of its own shape
+// that fits, so that a game asking for a 16:9 window gets a 16:9 window (its picture whole,
+// with no bar where a trimmed side would have cut it).
 void WgFitSize(const WgArea& a, int32_t* width, int32_t* height) {
-    *width = std::max(1, std::min(*width, a.usable.width - a.left - a.right));
-    *height = std::max(1, std::min(*height, a.usable.height - a.top - a.bottom));
+    const int32_t maxW = std::max(1, a.usable.width - a.left - a.right), maxH = std::max(1, a.usable.height - a.top - a.bottom);
+    if (*width <= maxW && *height <= maxH) return;
+    const double fit = std::min(double(maxW) / *width, double(maxH) / *height);
+    // Rounded down: never a part of a pixel wider than its shape, where a picture would end short.
+    *width = std::clamp(int32_t(std::floor(*width * fit)), 1, maxW);
+    *height = std::clamp(int32_t(std::floor(*height * fit)), 1, maxH);
 }
 
 // The client position that keeps the window on the usable area: the one asked for when the whole

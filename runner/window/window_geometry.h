@@ -22,7 +22,8 @@ void Window_RequestFullscreen(bool on);
 void Window_SetShowBorder(bool show);
 void Window_SetCaption(const char* text);
 // A windowed window stays on the usable area of its display (the desktop less panels and docks):
-// a size is made no larger than that area less the window manager's frame, and from the next
+// a size too large for that area less the window manager's frame is scaled down to fit, keeping
+// its shape, and from the next
 // pumps on (Window_FitOnDisplay) a window that a place or a size put partly off it is centred on
 // it.
 void Window_SetPosition(int32_t x, int32_t y);

@@ -137,6 +137,32 @@ TEST_F(VariableBuiltins, ANameReadAgainFindsInheritedArrayAndRemovedMembers) {
     for (RValue& n : names) n.Free();
 }
 
+// A write through a remembered name over a member of each kind, with a value of each kind: the
+// member holds the new value, and a string it held is let go.
+TEST_F(VariableBuiltins, AWriteThroughARememberedNameReplacesAnyMember) {
+    RValue held;
+    RValue_InitString(&held, "held text");
+    RValue name;
+    RValue_InitString(&name, "member");
+    const std::vector<RValue> olds = {Real(1), held, Array({Real(4)}), Obj(NewStruct()), Undef()};
+    const std::vector<RValue> news = {Real(2), Str("new text"), Array({Real(5), Real(6)}), Obj(NewStruct())};
+    for (const RValue& before : olds)
+        for (const RValue& after : news) {
+            QZObjectBase* o = NewStruct();
+            Set(o, "member", before);
+            for (int pass = 0; pass < 2; ++pass) {  // the second pass takes the remembered id
+                Call("variable_struct_set", {Obj(o), name, after});
+                const RValue got = Call("variable_struct_get", {Obj(o), name});
+                EXPECT_EQ(got.Kind(), after.Kind());
+                EXPECT_EQ(got.bits, after.bits);
+            }
+            Call("variable_struct_remove", {Obj(o), Str("member")});
+        }
+    EXPECT_EQ(held.str->count.load(), 1);
+    held.Free();
+    name.Free();
+}
+
 TEST_F(VariableBuiltins, TheThreeSpellingsShareOneAction) {
     QZObjectBase* o = NewStruct();
     const char* setters[] = {"variable_instance_set", "variable_struct_set", "struct_set"};

@@ -1,11 +1,18 @@
 // The placeholder kit as the game meets it: sprites of each family drawn at their size and frame
-// count, fighters facing right (the game mirrors the other side), card parts leaving the picture
-// window to the picture, the status bar's fills where the game clips them, the vignette clear in
-// the middle; and the kit files it must refuse.
+// count, fighters facing right (the game mirrors the other side), every fighter of the game's
+// content unlike every other and its bosses larger, card parts leaving the picture window to the
+// picture, the status bar's fills where the game clips them, the vignette clear in the middle;
+// and the kit files it must refuse.
 #include <gtest/gtest.h>
+#include <json-c/json.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
 #include <functional>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +57,7 @@ TEST_F(Kit, EveryFamilyDrawsItsFramesAtTheSpritesSize) {
     };
     const Case cases[] = {
         {"sKnightGuy", 48, 64, 10, "hero"},          {"sKnightGuyBreakIn", 64, 96, 16, "hero"},
-        {"sEnemySlimeX64", 48, 64, 10, "enemy"},     {"sMobTurret", 48, 64, 10, "summon"},
+        {"sEnemyRat", 48, 64, 10, "enemy"},          {"sMobTurret", 48, 64, 10, "summon"},
         {"sPetCatRun", 32, 32, 8, "pet"},            {"sSpellPoison", 32, 32, 6, "effect"},
         {"sMeteorFall", 48, 48, 10, "fall"},         {"sBuffIcons", 16, 16, 64, "icons"},
         {"sCardShirt", 48, 64, 24, "card back"},     {"sCardRarityFrame", 48, 64, 6, "card frame"},
@@ -63,6 +70,7 @@ TEST_F(Kit, EveryFamilyDrawsItsFramesAtTheSpritesSize) {
         {"sDialoguePortrait", 48, 48, 9, "portrait"}, {"sFighterStatusBar", 72, 32, 12, "status bar"},
         {"sAttackDigits", 6, 8, 10, "text"},         {"sTargetMarker", 32, 16, 3, "mark"},
         {"sGearShirt", 32, 32, 36, "gear back"},     {"sLanguageFlags", 24, 16, 17, "flags"},
+        {"sFeatureSortingShow", 151, 85, 4, "preview"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -100,7 +108,7 @@ TEST_F(Kit, FightersOfEveryShapeFaceRight) {
         SCOPED_TRACE(name);
         const bool pet = std::string(name).rfind("sPet", 0) == 0;
         const std::vector<PlaceholderImage> frames = Draw(name, pet ? 32 : 48, pet ? 32 : 64, 10);
-        EXPECT_GT(MeanX(frames[0], EyeWhite), (pet ? 32 : 48) / 2.0) << "the rest pose looks left";
+        EXPECT_GT(MeanX(frames[0], EyeWhite), frames[0].width / 2.0) << "the rest pose looks left";
         // The strike reaches further ahead than the rest pose.
         auto front = [](const PlaceholderImage& image) {
             int32_t right = -1;
@@ -111,6 +119,165 @@ TEST_F(Kit, FightersOfEveryShapeFaceRight) {
         };
         EXPECT_GE(front(frames[2]), front(frames[0]));
     }
+}
+
+// --- the game's fighters, as the content builder draws them ---
+
+// Every sprite of the content (sprites.json and the families' files beside it).
+std::vector<KitSprite> ContentSprites() {
+    std::vector<std::string> files{std::string(CONTENT_DIR) + "/sprites.json"};
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(CONTENT_DIR) + "/sprites")) files.push_back(entry.path());
+    std::vector<KitSprite> out;
+    for (const std::string& file : files) {
+        json_object* root = json_object_from_file(file.c_str());
+        json_object* list = nullptr;
+        if (!root || !json_object_object_get_ex(root, "sprites", &list)) {
+            ADD_FAILURE() << file << " lists no sprites";
+            json_object_put(root);
+            continue;
+        }
+        for (size_t i = 0; i < json_object_array_length(list); ++i) {
+            json_object* s = json_object_array_get_idx(list, i);
+            auto text = [&](const char* key) {
+                json_object* v = nullptr;
+                return json_object_object_get_ex(s, key, &v) ? std::string(json_object_get_string(v)) : std::string();
+            };
+            auto number = [&](const char* key, int32_t fallback) {
+                json_object* v = nullptr;
+                return json_object_object_get_ex(s, key, &v) ? json_object_get_int(v) : fallback;
+            };
+            out.push_back(KitSprite{text("name"), number("width", 16), number("height", 16), number("frames", 1), text("kit"),
+                                    text("glyph"), text("label")});
+        }
+        json_object_put(root);
+    }
+    return out;
+}
+
+// A fighter's rest pose as a player tells it: its silhouette (the opaque pixels, placed by its
+// feet) and its body's colour (the commonest colour of the figure, its outline and eyes aside).
+struct Figure {
+    std::string name;
+    int32_t width = 0, height = 0, top = 0;  // the picture's size; the figure's highest row
+    std::vector<uint64_t> mask;              // kBox x kBox bits, the feet at the bottom middle
+    float r = 0, g = 0, b = 0;
+    static constexpr int32_t kBox = 96;
+
+    explicit Figure(const std::string& n, const PlaceholderImage& image) : name(n), width(image.width), height(image.height) {
+        mask.assign(kBox * kBox / 64, 0);
+        std::map<uint32_t, int32_t> colours;
+        top = image.height;
+        const int32_t ox = kBox / 2 - image.width / 2, oy = kBox - image.height;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                const uint32_t p = image.At(x, y);
+                if ((p >> 24) < 128) continue;
+                top = std::min(top, y);
+                const int32_t bit = (oy + y) * kBox + ox + x;
+                if (ox + x >= 0 && ox + x < kBox && oy + y >= 0) mask[size_t(bit / 64)] |= uint64_t(1) << (bit % 64);
+                const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
+                if (r + g + b < 90 || (r > 230 && g > 230 && b > 230)) continue;
+                ++colours[p & 0xFFFFFF];
+            }
+        uint32_t commonest = 0;
+        int32_t most = -1;
+        for (const auto& [c, n] : colours)
+            if (n > most) commonest = c, most = n;
+        r = float(commonest & 0xFF) / 255, g = float((commonest >> 8) & 0xFF) / 255, b = float((commonest >> 16) & 0xFF) / 255;
+    }
+    int32_t FigureHeight() const { return height - top; }
+    int32_t Area() const {
+        int32_t n = 0;
+        for (uint64_t word : mask) n += std::popcount(word);
+        return n;
+    }
+    // The share of the two silhouettes' pixels that only one of them covers.
+    double Apart(const Figure& o) const {
+        int32_t either = 0, one = 0;
+        for (size_t i = 0; i < mask.size(); ++i) either += std::popcount(mask[i] | o.mask[i]), one += std::popcount(mask[i] ^ o.mask[i]);
+        return either ? double(one) / either : 0;
+    }
+    double ColourApart(const Figure& o) const { return std::sqrt((r - o.r) * (r - o.r) + (g - o.g) * (g - o.g) + (b - o.b) * (b - o.b)); }
+};
+
+class GameFighters : public Kit {
+protected:
+    void SetUp() override {
+        sprites = ContentSprites();
+        kit.Meet(sprites);
+    }
+    // Each fighter's body (its animations and hub figure share its look) in its rest pose.
+    std::vector<Figure> Bodies() {
+        static const std::regex animation("(Idle|Run|RunStart|RunStop|Fly|BreakIn|Chosen)$|^sHub");
+        std::vector<Figure> out;
+        for (const KitSprite& sprite : sprites) {
+            const std::string family = kit.FamilyOf(sprite);
+            if (family != "hero" && family != "enemy" && family != "summon" && family != "pet") continue;
+            if (std::regex_search(sprite.name, animation)) continue;
+            out.emplace_back(sprite.name, kit.Draw(KitSprite{sprite.name, sprite.width, sprite.height, 1, sprite.family, "", ""})[0]);
+        }
+        return out;
+    }
+    std::vector<KitSprite> sprites;
+};
+
+// Whichever fighters meet in a fight, a player tells them apart at a glance: no two fighters of
+// the game (heroes, enemies, summons and pets) share silhouette and colour. Two differ when a
+// tenth of their pixels lie outside the other's figure, or when their bodies' colours stand apart
+// by what two hues or the other tone give (Armor Rack and The Package, the rat and the bat, Mr
+// Huggles and the knight among them).
+TEST_F(GameFighters, NoTwoFightersShareSilhouetteAndColour) {
+    const std::vector<Figure> bodies = Bodies();
+    ASSERT_GT(bodies.size(), 250u);
+    constexpr double kSilhouette = 0.08, kColour = 0.25;
+    std::set<std::string> seen;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        EXPECT_TRUE(seen.insert(bodies[i].name).second);
+        for (size_t j = i + 1; j < bodies.size(); ++j) {
+            const Figure &a = bodies[i], &b = bodies[j];
+            if (a.Apart(b) >= kSilhouette || a.ColourApart(b) >= kColour) continue;
+            ADD_FAILURE() << a.name << " and " << b.name << " look alike: " << a.Apart(b) << " of the figure apart, colours "
+                          << a.ColourApart(b) << " apart";
+        }
+    }
+    for (const char* pair : {"sEnemyArmorRack sEnemyThePackage", "sEnemyRat sEnemyBat", "sEnemyMrHuggles sKnightGuy"}) {
+        const std::string a = std::string(pair).substr(0, std::string(pair).find(' ')), b = std::string(pair).substr(a.size() + 1);
+        EXPECT_TRUE(std::count_if(bodies.begin(), bodies.end(), [&](const Figure& f) { return f.name == a || f.name == b; }) == 2) << pair;
+    }
+}
+
+// A boss is drawn larger than the same fighter would be as an ordinary one (by a kit without the
+// boss rules): on a larger picture than listed, a quarter taller and half as much again in its
+// pixels at the least. The bosses of the levels are among them, and the fighters round them not.
+TEST_F(GameFighters, BossesStandLargerThanTheyWouldAsOrdinaryFighters) {
+    json_object* root = json_object_from_file(kKit.c_str());
+    ASSERT_NE(root, nullptr);
+    const std::string plain = (std::filesystem::temp_directory_path() / "kit_test_no_bosses.json").string();
+    json_object_object_del(root, "bosses");
+    ASSERT_EQ(json_object_to_file(plain.c_str(), root), 0);
+    json_object_put(root);
+    PlaceholderKit ordinary(plain, kFace);
+    std::remove(plain.c_str());
+    ordinary.Meet(sprites);
+    std::set<std::string> names;
+    for (const Figure& boss : Bodies()) {
+        const KitSprite* sprite = nullptr;
+        for (const KitSprite& s : sprites)
+            if (s.name == boss.name) sprite = &s;
+        ASSERT_NE(sprite, nullptr);
+        if (boss.width == sprite->width && boss.height == sprite->height) continue;
+        EXPECT_GT(boss.width, sprite->width) << boss.name;
+        EXPECT_GT(boss.height, sprite->height) << boss.name;
+        names.insert(boss.name);
+        const Figure plainFigure(boss.name, ordinary.Draw(KitSprite{sprite->name, sprite->width, sprite->height, 1, sprite->family, "", ""})[0]);
+        EXPECT_GE(boss.FigureHeight(), plainFigure.FigureHeight() * 1.25) << boss.name;
+        EXPECT_GE(boss.Area(), plainFigure.Area() * 1.5) << boss.name;
+    }
+    for (const char* name : {"sEnemyMrHuggles", "sEnemyThePackage", "sZevivu", "sEnemyGiantHand", "sEnemyMegaPope", "sEnemySlimeX64",
+                             "sZadedOdavidGiga", "sEnemyBoxMimic__"})
+        EXPECT_TRUE(names.count(name)) << name << " is drawn as a boss";
+    for (const char* name : {"sEnemyArmorRack", "sEnemyRat", "sEnemyAmmoBoxForGobbo", "sEnemyBandit"})
+        EXPECT_FALSE(names.count(name)) << name << " is no boss";
 }
 
 // The card back, the picture and the rarity frame are drawn one over the other at the card's
@@ -196,6 +363,81 @@ TEST_F(Kit, OnlyPiecesTheGameLeavesBareCarryText) {
     EXPECT_NE(lang[0].pixels, lang[2].pixels) << "EN and RU look the same";
 }
 
+// Pictures the game draws something of its own over, or leaves with an edge in the open: each
+// keeps clear where it would hide what the game draws or show a box. The win screen writes its
+// title over the KO picture from the frame after 6 on; the picked card's mark lies over the card's
+// face and its text; the menu's back art layers end in the middle of the screen.
+TEST_F(Kit, PicturesLeaveClearWhatTheGameDrawsOverThem) {
+    auto clearBox = [](const PlaceholderImage& image, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x)
+                if (Alpha(image, x, y) > 0) return false;
+        return true;
+    };
+    const auto ko = Draw("sWinKO", 128, 64, 8);
+    EXPECT_FALSE(clearBox(ko[5], 40, 20, 88, 44)) << "the KO is written before the title comes";
+    for (size_t f : {6u, 7u}) EXPECT_TRUE(clearBox(ko[f], 40, 20, 88, 44)) << "letters left under the title in frame " << f;
+
+    const auto picked = Draw("sCardPicked", 48, 64, 1)[0];
+    EXPECT_TRUE(clearBox(picked, 3, 3, 45, 61)) << "the mark reaches into the card's face";
+    EXPECT_FALSE(clearBox(picked, 0, 0, 48, 64));
+
+    struct Layer {
+        const char* name;
+        int32_t w, h;
+    };
+    for (const Layer& layer : {Layer{"sBackArt2", 200, 160}, Layer{"sBackArt3", 160, 160}, Layer{"sBackArt4", 240, 200}, Layer{"sBackArt5", 300, 256}}) {
+        SCOPED_TRACE(layer.name);
+        const PlaceholderImage art = Draw(layer.name, layer.w, layer.h, 1)[0];
+        uint32_t edge = 0;
+        for (int32_t x = 0; x < layer.w; ++x) edge = std::max({edge, Alpha(art, x, 0), Alpha(art, x, layer.h - 1)});
+        for (int32_t y = 0; y < layer.h; ++y) edge = std::max({edge, Alpha(art, 0, y), Alpha(art, layer.w - 1, y)});
+        EXPECT_LE(edge, 2u) << "the layer shows an edge";
+        EXPECT_GT(Alpha(art, layer.w / 2, layer.h * 6 / 10), 60u) << "the layer shows nothing";
+    }
+}
+
+// The panel screens write a quest's progress in their dark description colour (56, 61, 67) on the
+// light underlay, which the progress bar fills from the left: it must read on both, and the dark
+// underlay stay dark.
+TEST_F(Kit, TheDescriptionColourReadsOnTheLightUnderlay) {
+    auto luminance = [](uint32_t p) {
+        auto channel = [](uint32_t c) {
+            const double v = double(c & 0xFF) / 255;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(p) + 0.7152 * channel(p >> 8) + 0.0722 * channel(p >> 16);
+    };
+    const double text = luminance(0x433D38);  // 0xBBGGRR of red 56, green 61, blue 67
+    for (int32_t frame : {0, 1}) {
+        const auto light = Draw("sUnderlayLight", 32, 32, 2)[size_t(frame)];
+        const auto dark = Draw("sUnderlayDark", 32, 32, 2)[size_t(frame)];
+        EXPECT_GE((luminance(light.At(16, 16)) + 0.05) / (text + 0.05), 4.5) << "frame " << frame;
+        const uint32_t bar = Draw("sQuestProgress", 32, 32, 1)[0].At(16, 16), under = light.At(16, 16);
+        const double a = double(bar >> 24) / 255;
+        uint32_t filled = 0;
+        for (int32_t shift : {0, 8, 16})
+            filled |= uint32_t(std::lround(double((bar >> shift) & 0xFF) * a + double((under >> shift) & 0xFF) * (1 - a))) << shift;
+        EXPECT_GE((luminance(filled) + 0.05) / (text + 0.05), 4.5) << "under the progress bar, frame " << frame;
+        EXPECT_LT(luminance(dark.At(16, 16)), luminance(light.At(16, 16)) / 3) << "frame " << frame;
+    }
+}
+
+// The shop plays a feature's preview while it is pointed: each shows its feature (not a bare
+// backdrop) and moves from frame to frame.
+TEST_F(Kit, EveryFeaturePreviewMoves) {
+    for (const char* name : {"sFeatureEquipShow", "sFeatureMoreCardsShow", "sFeatureMoreCardsShow3", "sFeatureSortingShow",
+                             "sFeatureByNumShow", "sFeatureBulletTimeShow", "sFeatureCommunismShow"}) {
+        SCOPED_TRACE(name);
+        const KitSprite sprite{name, 151, 85, 4, "", "", ""};
+        EXPECT_EQ(kit.FamilyOf(sprite), "preview");
+        const auto frames = kit.Draw(sprite);
+        for (size_t f = 1; f < frames.size(); ++f) EXPECT_NE(frames[f].pixels, frames[f - 1].pixels) << "frame " << f << " stands still";
+    }
+    // The reward grows a card with each stage of the feature.
+    EXPECT_NE(Draw("sFeatureMoreCardsShow", 151, 85, 4)[3].pixels, Draw("sFeatureMoreCardsShow3", 151, 85, 4)[3].pixels);
+}
+
 // A kit file's faults, each refused with what to mend rather than drawn as something else.
 TEST(KitFile, RefusesWhatItCannotDraw) {
     std::string rows;
@@ -222,6 +464,8 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
          "sX", "not a regular expression"},
         {"a bad colour", R"({"families": {"dot": {"style": "panel", "colour": "#12"}}, "rules": [{"match": "^s", "family": "dot"}]})",
          "sX", "#RRGGBB"},
+        {"bosses drawn smaller", "{" + families + R"(, "bossScale": 0.5, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
+         "sX", "bossScale is 1 or more"},
     };
     const std::string file = (std::filesystem::temp_directory_path() / "kit_test_faults.json").string();
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 // every level the game has written and every hero that can start a run, as the game's own
 // catalogues list them, each level played once and each hero once (the list that is longer gives
 // the runs, the other goes round beside it), from the hub to its end screen and back to the hub
-// with no script error, the runs in shards that ctest plays side by side; the same seed plays the
-// same run; a screen the player cannot leave ends the run with a line naming it. Each run's report
-// line goes to the output.
+// with no script error and no text key without its text, the runs in shards that ctest plays side
+// by side; the same seed plays the same run; a screen the player cannot leave ends the run with a
+// line naming it. Each run's report line goes to the output.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/e2e/autoplay_driver.h"
+#include "tests/e2e/game_harness.h"
 
 namespace autoplay_e2e_test {
 
@@ -86,6 +87,7 @@ TEST_P(AutoplayEveryLevelAndHero, EachWrittenLevelAndEachHeroThatCanStartPlaysAR
         EXPECT_FALSE(report.signalled) << report.output;
         EXPECT_EQ(report.exitCode, 0) << report.output;
         EXPECT_GE(report.floors, 1);
+        for (const std::string& missing : game_harness::MissingTexts(report.output)) ADD_FAILURE() << missing;
         // The builder made the level asked for (one no catalogue names is played in an entry's place).
         EXPECT_NE(report.output.find("autoplay: level made " + report.level + "\n"), std::string::npos) << report.output;
     }

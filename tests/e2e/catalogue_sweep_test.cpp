@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,7 @@ protected:
         std::vector<std::string> failures;  // "<family> <entry>: <why>"
         std::vector<std::string> said;      // the lines about entries not written and the table
         std::map<std::string, std::string> skills;  // enemy -> what its skills did in its fight
+        std::set<std::string> missingTexts;         // the text keys the runs asked for that no sheet holds
         int32_t used = 0, restarts = 0;
         double seconds = 0;
     };
@@ -110,6 +112,7 @@ protected:
         int32_t from = 0;
         for (;;) {
             const GameRun run = RunSweep({family, "-sweepshard", shardText, "-sweepfrom", std::to_string(from)});
+            for (const std::string& missing : run.MissingTexts()) sweep.missingTexts.insert(missing);
             int32_t unit = -1;
             std::vector<std::string> names;
             bool done = false;
@@ -196,9 +199,9 @@ void CheckEnemySkills(const std::map<std::string, std::string>& swept) {
     }
 }
 
-// Every written entry of the shard used as the game uses it, none stopping the program; every
-// entry of the family is written (the census of each shard says the same); each enemy's skills
-// do in its fight what they must.
+// Every written entry of the shard used as the game uses it, none stopping the program nor asking
+// for a text key that no sheet holds; every entry of the family is written (the census of each
+// shard says the same); each enemy's skills do in its fight what they must.
 TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     const Family family = GetParam().family;
     const int32_t shard = GetParam().shard;
@@ -210,6 +213,7 @@ TEST_P(CatalogueSweep, EveryWrittenEntryIsMadeAndUsedWithoutAScriptError) {
     std::cout << family.name << " shard " << shard << "/" << family.shards << ": " << sweep.used << " entries used, "
               << sweep.restarts << " restarts, " << sweep.seconds << " s\n";
     for (const std::string& failure : sweep.failures) ADD_FAILURE() << failure;
+    for (const std::string& missing : sweep.missingTexts) ADD_FAILURE() << missing;
     if (std::string(family.name) == "enemies") CheckEnemySkills(sweep.skills);
 }
 
@@ -286,5 +290,60 @@ TEST(CatalogueSweepPlus, NewGamePlusOffersItsCursesAtALevelsEndAndGoesOnToTheNex
     EXPECT_TRUE(offered) << run.output;
     EXPECT_TRUE(reached) << run.output;
 }
+
+// The four challenge events on the rocks level, each put right before every floor's boss and its
+// goal met in the boss fight (20 damage taken, one card played, the fight over at once, no hit
+// taken). On the first three floors the level builder stages the prize at the front of the next
+// floor, whose first stage it is, and it gives its artifact. On the last floor there is no next
+// floor: the builder puts the prize just before the boss, at the stage of the fight just won, so
+// the run takes the boss's stage again and the level ends without the prize. The level's end
+// screen comes with no script error.
+struct Prize {
+    const char* event;
+    const char* prize;
+    const char* artifact;
+};
+void PrintTo(const Prize& p, std::ostream* out) { *out << p.event; }
+
+class CatalogueSweepPrizes : public ::testing::TestWithParam<Prize> {};
+
+TEST_P(CatalogueSweepPrizes, EachGoalMetInABossFightStagesItsPrizeAndTheLevelEndsOnItsEndScreen) {
+    const Prize& p = GetParam();
+    GameHarness harness;
+    const GameRun run =
+        harness.Run(SWEEP_DATA_FILE, harness.Record("none.rec", {}), {"-sweep", "prizes", "-sweeponly", p.event}, kRunSeconds);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    EXPECT_FALSE(run.signalled) << run.output;
+    EXPECT_TRUE(run.Says("sweep: done prizes")) << run.output;
+    const std::string head = std::string("sweep: prizes ") + p.event + ": ";
+    EXPECT_TRUE(run.Says(head + "ok")) << run.output;
+    for (int32_t floor = 0; floor < 3; ++floor) {
+        const std::string next = std::to_string(floor + 1);
+        EXPECT_TRUE(run.Says(head + p.prize + " staged from the boss fight of floor " + std::to_string(floor) + " at floor " + next +
+                             " stage 0 of "))
+            << floor << "\n" << run.output;
+        EXPECT_TRUE(run.Says(head + p.prize + " shown on floor " + next + " stage 0, " + p.artifact + " held")) << floor << "\n" << run.output;
+    }
+    // The last floor: staged at the stage in progress, the boss next; the boss's stage taken again,
+    // then the end screen, and the prize never shown there.
+    const std::string last = head + p.prize + " staged from the boss fight of floor 3 at floor 3 stage ";
+    int32_t at = -1, stages = -1;
+    std::vector<std::string> after;
+    for (const std::string& line : Lines(run.output)) {
+        if (StartsWith(line, last)) std::sscanf(line.c_str() + last.size(), "%d of %d", &at, &stages);
+        else if (at >= 0 && StartsWith(line, head)) after.push_back(line.substr(head.size()));
+    }
+    ASSERT_GE(at, 0) << run.output;
+    EXPECT_EQ(at, stages - 2) << "just before the boss";
+    EXPECT_EQ(after, (std::vector<std::string>{"then stage " + std::to_string(at + 1) + ": the boss again", "the level's end screen", "ok"}))
+        << run.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Events, CatalogueSweepPrizes,
+                         ::testing::Values(Prize{"Surgialtron9000", "Surgialtron9000Win", "EventBlockCardGettingAttackPlayLeftCard"},
+                                           Prize{"KungFuMaster", "KungFuMasterWin", "AttackSpeedUntilGetDamage"},
+                                           Prize{"BombBand", "BombBandWin", "AttacksSplash"},
+                                           Prize{"HelpYourself", "HelpYourselfWin", "EventBlockForeverAddBlock"}),
+                         [](const ::testing::TestParamInfo<Prize>& info) { return std::string(info.param.event); });
 
 }  // namespace catalogue_sweep_e2e_test

@@ -56,6 +56,14 @@ std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames) 
     return {"-drawframes", frames};
 }
 
+std::vector<std::string> MissingTexts(const std::string& output) {
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("text: no \"", 0) == 0 && std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    return lines;
+}
+
 std::vector<InputFrame> Idle(int32_t frames, int32_t x, int32_t y) {
     InputFrame frame;
     frame.mouseX = x;

@@ -62,6 +62,9 @@ std::vector<InputFrame> Click(int32_t x, int32_t y);
 std::vector<uint8_t> EncodeFrame(const InputFrame& frame);
 // The same for a whole frame state, every key and button in it.
 std::vector<uint8_t> EncodeState(const InputFrameState& state);
+// The lines a run said about text keys the sheets lack ("text: no "Key" in the "Game" sheet"),
+// each once, in order: the keys a player would have read as they are.
+std::vector<std::string> MissingTexts(const std::string& output);
 
 struct GameRun {
     int exitCode = -1;      // -1: killed at the limit of processor time, or ended by a signal
@@ -69,6 +72,7 @@ struct GameRun {
     std::string output;      // standard output and standard error together
     std::vector<uint64_t> frameHashes;
     bool Says(const std::string& text) const { return output.find(text) != std::string::npos; }
+    std::vector<std::string> MissingTexts() const { return game_harness::MissingTexts(output); }
 };
 
 class GameHarness {

@@ -275,6 +275,33 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
     }
 }
 
+// The win screen once its Next button has come up, drawn on the OpenGL device ("-menu-shots") in a
+// window of 1280 x 720 and one of 1000 x 600, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
+// writes them): "Victory" alone over what is left of the KO, the counts and the button. Each run
+// ends on the picture; its texts all have their words.
+TEST_F(MenuEndToEnd, GoldenPicturesOfTheWinScreen) {
+    struct Size {
+        int32_t width, height;
+        const char* name;
+    };
+    for (const Size& size : {Size{1280, 720, "win_screen"}, Size{1000, 600, "win_screen_1000x600"}}) {
+        SCOPED_TRACE(size.name);
+        harness.WindowSettings(size.width, size.height);
+        Script script(size.width, size.height);
+        script.Wait(200).Click(kPlayButton).Wait(400);
+        // Only the pictures' frames are rasterised: the main menu's (taken on the way) and the win
+        // screen's, the watcher's shots less one (the runner counts from 0).
+        std::vector<std::string> extra{"-menu-shots", "-menu-win"};
+        for (const std::string& arg : DrawOnly({191, 499})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("win.rec", script.Frames()), extra, 300);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+        // A window narrower than 16:9 shows the 16:9 picture between bars.
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, size.name, Area() + "win_screen.png", size.width,
+                                       GameScreen(size.width, size.height).surfaceHeight, 0, run.output);
+    }
+}
+
 // What ./play starts: the game's own data file from a clean save area runs through its first
 // room and the intro onto the main menu (from frame 133) and rests there without an error, frame
 // for frame as the menu fixture does.

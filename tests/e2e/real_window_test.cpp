@@ -234,7 +234,8 @@ protected:
     }
     // The window as the mode asks: full screen the display's own size from the first frame on
     // (with or without a manager); windowed at the size asked for where the display has room for
-    // it with its frame, else as large as it has, and wholly on the display.
+    // it with its frame, else the largest of its shape the display has room for, and wholly on
+    // the display.
     static void ExpectTheWindow(const Mode& mode, const Client& c) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
         if (mode.fullScreen) {
@@ -243,9 +244,10 @@ protected:
         }
         EXPECT_LE(c.width, std::min(mode.width, kDisplayWidth));
         EXPECT_LE(c.height, std::min(mode.height, kDisplayHeight));
-        // No smaller than asked for, or than the display less a window manager's frame.
-        EXPECT_GE(c.width, std::min(mode.width, kDisplayWidth - 8));
-        EXPECT_GE(c.height, std::min(mode.height, kDisplayHeight - 40));
+        // The shape asked for, to a pixel; no smaller than asked for, or than the display less a
+        // window manager's frame on one side at least.
+        EXPECT_NEAR(double(c.width) / c.height, double(mode.width) / mode.height, 1.5 / c.height);
+        EXPECT_TRUE(c.width >= std::min(mode.width, kDisplayWidth - 8) || c.height >= std::min(mode.height, kDisplayHeight - 40));
         EXPECT_GE(c.x, 0);
         EXPECT_GE(c.y, 0);
         EXPECT_LE(c.x + c.width, kDisplayWidth);

@@ -5,8 +5,9 @@
 // the second floor's end), the card reward again, the floor change with the new hero, the
 // second floor's chest, its event answered to the hero's death and the lose screen; the same
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
-// that the developer panel gives (the store stand-in's file); and the developer panel, switched
-// on as the debug overlay's command line switches it, skipping the run to the floor's end.
+// that the developer panel gives (the store stand-in's file); the developer panel, switched on
+// as the debug overlay's command line switches it, skipping the run to the floor's end; and golden
+// pictures of a fight against two different enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,14 +21,12 @@
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace run_e2e_test {
 
 using namespace game_harness;
 
-// Clicks go where the game draws their targets in its window: the 1820 x 1024 of the settings file.
-int32_t WX(double x) { return GameWindowPixel(x, 0).x; }
-int32_t WY(double y) { return GameWindowPixel(0, y).y; }
 
 struct At {
     double x, y;
@@ -51,15 +50,29 @@ struct Frame {
     int32_t keyDown = 0, keyPressed = 0, keyReleased = 0, typed = 0;
 };
 
+// Clicks go where the game draws their targets in its window: the settings file's size, the
+// runs' 1820 x 1024 unless a script is made for another.
 class Script {
 public:
+    explicit Script(int32_t width = 1820, int32_t height = 1024) : width_(width), height_(height) {}
     Script& Wait(int32_t frames) {
         for (int32_t i = 0; i < frames; ++i) frames_.push_back(Rest());
         return *this;
     }
+    // The pointer moved there, resting.
+    Script& MoveTo(At at) {
+        x_ = GameWindowPixel(at.x, at.y, width_, height_).x;
+        y_ = GameWindowPixel(at.x, at.y, width_, height_).y;
+        return *this;
+    }
+    // The pointer moved to that pixel of the window.
+    Script& PointAt(WindowPixel at) {
+        x_ = at.x;
+        y_ = at.y;
+        return Wait(1);
+    }
     Script& Click(At at) {
-        x_ = WX(at.x);
-        y_ = WY(at.y);
+        MoveTo(at);
         Wait(2);
         Frame press = Rest();
         press.down = press.pressed = true;
@@ -114,6 +127,7 @@ private:
         return f;
     }
     std::vector<Frame> frames_;
+    int32_t width_, height_;
     int32_t x_ = 0, y_ = 0;
 };
 
@@ -341,6 +355,77 @@ TEST_F(RunEndToEnd, TheDeveloperPanelSwitchedOnSkipsTheRunToTheFloorsEnd) {
     EXPECT_GT(fighting, 0) << run.output;
     EXPECT_GT(skipped, fighting) << run.output;
     EXPECT_GT(FrameOf(run, "artifact at"), skipped) << run.output;
+}
+
+// What a player sees of the first card reward once it has settled, the pointer in the view's
+// rightmost fifth: the next fight's enemy panel (the floor's boss, the chest) open and whole beside
+// the offer, at 1280 x 720 and in a 1000 x 600 window (its 16:9 picture between bars above and below), compared
+// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them).
+TEST_F(RunEndToEnd, GoldenPicturesOfTheCardRewardWithTheNextEnemyPanelOpen) {
+    struct Size {
+        int32_t width, height;
+        const char* golden;
+    };
+    const Size sizes[] = {{1280, 720, "card_reward_panel_1280x720"}, {1000, 600, "card_reward_panel_1000x600"}};
+    constexpr int32_t kShot = 1000;  // the reward settled at frame 968, the panel open since
+    GameHarness harnesses[2];
+    std::string recordings[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        Script script(sizes[i].width, sizes[i].height);
+        script.Until(960).MoveTo({418, 150}).Until(kShot + 10);
+        harnesses[i].WindowSettings(sizes[i].width, sizes[i].height);
+        recordings[i] = script.Write(harnesses[i].Folder() + "/panel.rec");
+    }
+    // Only the picture's frame is rasterised (the runner counts frames from 0, the watcher from 1).
+    std::vector<std::string> extra{"-run-shot-at", std::to_string(kShot)};
+    for (const std::string& arg : DrawOnly({kShot - 1})) extra.push_back(arg);
+    std::future<GameRun> runs[2];
+    for (int32_t i = 0; i < 2; ++i)
+        runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 120); });
+    for (int32_t i = 0; i < 2; ++i) {
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_TRUE(run.Says("run GetNewCards, floor 0 stage 1")) << run.output;
+        // The picture is the game's surface: the 1000 x 600 window's is 1000 x 562.
+        const ScreenPlacement screen = GameScreen(sizes[i].width, sizes[i].height);
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, sizes[i].golden,
+                                       harnesses[i].Folder() + "/qazo/run_" + std::to_string(kShot) + ".png", screen.surfaceWidth,
+                                       screen.surfaceHeight, 0, run.output);
+    }
+}
+
+// A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo
+// box, as a player sees it once the fighters stand in their places, in windows of 1280 x 720 and
+// of 1000 x 600 (the game's screen 1000 x 562 between bars), drawn on the OpenGL device and
+// compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): the hero and each enemy of
+// a silhouette and colour of its own, the boss larger. Nothing is clicked: the run plays itself
+// into its first fight, and the game ends with the picture.
+TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
+    struct Shot {
+        int32_t width, height, shown;  // the window, and the height of the game's screen in it
+    };
+    for (const Shot& shot : {Shot{1280, 720, 720}, Shot{1000, 600, 562}}) {
+        const int32_t width = shot.width, height = shot.height;
+        const std::string name = "two_enemies_" + std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(name);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        // The pointer rests on the empty floor at the right, in this window's pixels.
+        Script script;
+        script.PointAt(GameWindowPixel(440, 128, width, height)).Wait(400);
+        // Only the picture's frame is rasterised: the frame of the shot the same run takes on the
+        // recording device, less one (the runner counts from 0).
+        const std::string recording = script.Write(harness.Folder() + "/shot.rec");
+        std::vector<std::string> extra{"-run-foes", "EnemyMiniganGobbo,EnemyAmmoBoxForGobbo", "-run-shot", name};
+        const GameRun recorded = harness.Run(RUN_DATA_FILE, recording, extra);
+        const int32_t shotFrame = FrameOf(recorded, "shot " + name);
+        ASSERT_GT(shotFrame, 0) << recorded.output;
+        for (const std::string& arg : DrawOnly({shotFrame - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_TRUE(run.Says("fighting, MiniganGobbo, AmmoBoxForGobbo")) << run.output;
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", width, shot.shown, 0, run.output);
+    }
 }
 
 }  // namespace run_e2e_test

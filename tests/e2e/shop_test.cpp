@@ -3,7 +3,8 @@
 // hub screen and where the screens' controls rest): from a trained save through the main menu
 // to the hub, the shop opened by its button, a feature bought (the gold spent and the save
 // written, which the next start loads), back to the hub, the bestiary opened and its gear shown
-// for another hero through the filter; a golden picture of the shop.
+// for another hero through the filter; golden pictures of the shop, at rest and with a feature's
+// detail shown.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,6 +49,13 @@ public:
         const std::vector<InputFrame> click = game_harness::Click(x_, y_);
         all_.insert(all_.end(), click.begin(), click.end());
         return *this;
+    }
+    // The pointer moved there and resting a frame.
+    Script& Point(At at) {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
+        return Wait(1);
     }
     int32_t Length() const { return int32_t(all_.size()); }
     const std::vector<InputFrame>& Frames() const { return all_; }
@@ -137,6 +145,29 @@ TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
     for (const std::string& arg : DrawOnly({191, 337})) extra.push_back(arg);
     const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shot.rec", script.Frames()), extra, 300);
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "shop", Area() + "shop.png", 1280, 720, 0, run.output);
+}
+
+// The shop with a feature pointed, once it has settled, in a window of 1280 x 720 and one of
+// 1000 x 600: the detail box beside the list shows the feature's name and plays its preview (the
+// reward growing a card). Each run ends on the picture, only its frames and the main menu's
+// rasterised.
+TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsDetailBox) {
+    struct Size {
+        int32_t width, height;
+        const char* name;
+    };
+    for (const Size& size : {Size{1280, 720, "shop_detail"}, Size{1000, 600, "shop_detail_1000x600"}}) {
+        SCOPED_TRACE(size.name);
+        harness.WindowSettings(size.width, size.height);
+        Script script(size.width, size.height);
+        script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(10).Point(kMoreCardsRow).Wait(80);
+        std::vector<std::string> extra{"-menu-shots"};
+        for (const std::string& arg : DrawOnly({191, 337})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("detail.rec", script.Frames()), extra, 300);
+        EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, size.name, Area() + "shop.png", size.width,
+                                       GameScreen(size.width, size.height).surfaceHeight, 0, run.output);
+    }
 }
 
 }  // namespace shop_e2e_test

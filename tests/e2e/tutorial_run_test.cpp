@@ -56,24 +56,31 @@ public:
         return Click(kFight);
     }
     // A card of the hand dragged above the hand and let go there: played.
-    Script& PlayCard(At from, At to) {
+    Script& PlayCard(At from, At to) { return Grab(from, to).LetGo(); }
+    // The left button pressed at `from` and held while the pointer moves to `to` over ten frames.
+    Script& Grab(At from, At to) {
         MoveTo(from);
-        InputFrame frame;
-        frame.mouseX = x_;
-        frame.mouseY = y_;
-        frame.leftDown = frame.leftPressed = true;
+        InputFrame frame = Held();
+        frame.leftPressed = true;
         all_.push_back(frame);
-        frame.leftPressed = false;
         for (int32_t i = 1; i <= 10; ++i) {
-            frame.mouseX = WX(from.x + (to.x - from.x) * i / 10);
-            frame.mouseY = WY(from.y + (to.y - from.y) * i / 10);
-            all_.push_back(frame);
+            x_ = WX(from.x + (to.x - from.x) * i / 10);
+            y_ = WY(from.y + (to.y - from.y) * i / 10);
+            all_.push_back(Held());
         }
+        return *this;
+    }
+    // Still held, the pointer resting, until the recording reaches that frame.
+    Script& HoldUntil(int32_t frame) {
+        while (Length() < frame) all_.push_back(Held());
+        return *this;
+    }
+    // Let go where the pointer is.
+    Script& LetGo() {
+        InputFrame frame = Held();
         frame.leftDown = false;
         frame.leftReleased = true;
         all_.push_back(frame);
-        x_ = frame.mouseX;
-        y_ = frame.mouseY;
         return *this;
     }
     int32_t Length() const { return int32_t(all_.size()); }
@@ -82,6 +89,13 @@ public:
 private:
     int32_t WX(double x) const { return GameWindowPixel(x, 0, width_, height_).x; }
     int32_t WY(double y) const { return GameWindowPixel(0, y, width_, height_).y; }
+    InputFrame Held() const {
+        InputFrame frame;
+        frame.mouseX = x_;
+        frame.mouseY = y_;
+        frame.leftDown = true;
+        return frame;
+    }
     void MoveTo(At at) {
         x_ = WX(at.x);
         y_ = WY(at.y);
@@ -228,6 +242,26 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubbl
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
     for (const char* name : {"card_reward", "fight"})
         test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);
+}
+
+// A card of the hand grabbed in the hand lesson's fight and held, aimed above the hand, while the
+// armour rack falls and the second card reward settles; let go over the reward's first card, it
+// takes nothing (its press was made in the fight). A click of the reward's own then takes a card.
+TEST_F(TutorialRunEndToEnd, ACardHeldWhileTheFightEndsIsLetGoOverTheRewardAndTakesNothing) {
+    constexpr At kRackHandCard{250.4, 252.0}, kSecondReward{131.5, 88.4};
+    constexpr int32_t kLetGo = 3600;
+    Script script;
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(2700).Grab(kRackHandCard, kSecondReward).HoldUntil(kLetGo).LetGo().Wait(20);
+    const int32_t clicked = script.Length();
+    script.Click(kCards[1]).Wait(20);
+    GameHarness harness;
+    const GameRun run = Run(harness, TUTORIAL_DATA_FILE, Prepare(harness, "held.rec", script), script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 2");
+    ASSERT_GT(reward, 0) << run.output;
+    ASSERT_LT(reward, kLetGo) << "the reward must be open when the card is let go\n" << run.output;
+    EXPECT_GT(FrameOf(run, "1 picked", reward), clicked) << run.output;
 }
 
 }  // namespace tutorial_run_e2e_test

@@ -49,7 +49,10 @@ TEST_F(Localisation, SheetsFollowTheCsvRules) {
         {"EN", "empty", ""},
         {"EN", "", ""},
         {"EN", "missing", "missing"},
-        {"DE", "hello", "hello"},
+        // A language the sheet has no column for reads English, never the keys.
+        {"DE", "hello", "Hello"},
+        {"ZZ", "empty", ""},
+        {"ZZ", "missing", "missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.key);
@@ -125,7 +128,8 @@ TEST_F(Lookups, SingleKeysFallBackToEnglishWhenEmpty) {
         {"RU", script<"GetTextNeutral">, "well", "Well"},
         {"RU", script<"GetTextCard">, "Strike", "Strike"},
         {"RU", script<"GetTextGame">, "absent", "absent"},
-        {"DE", script<"GetTextGame">, "play", "play"},
+        {"DE", script<"GetTextGame">, "play", "Play"},
+        {"ZZ", script<"GetTextName">, "hero", "Knight"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " " + c.key);

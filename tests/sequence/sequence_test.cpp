@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -124,6 +125,23 @@ TEST_F(SequenceTest, LoopModesWrapTheHead) {
         EXPECT_EQ(direction, c.direction2) << c.mode << " " << c.head;
         EXPECT_EQ(finished, c.finished) << c.mode << " " << c.head;
         EXPECT_EQ(wrapped, c.wrapped) << c.mode << " " << c.head;
+    }
+    // A ping-pong head far past a tiny length: the whole lengths it holds are too many to count
+    // (their parity is even), or it is no number at all once wrapped.
+    s->loopmode = SEQUENCE_PINGPONG;
+    s->length = 0.001f;
+    for (const float far : {1.65e38f, -1.65e38f, INFINITY}) {
+        float head = far, direction = -1;
+        bool finished = false, wrapped = false;
+        s->WrapHeadPosition(&head, &direction, &finished, &wrapped);
+        EXPECT_EQ(direction, 1) << far;
+        EXPECT_TRUE(wrapped) << far;
+        EXPECT_FALSE(finished) << far;
+        if (std::isinf(far)) {
+            EXPECT_TRUE(std::isnan(head));
+        } else {
+            EXPECT_TRUE(head >= 0 && head < s->length) << head;
+        }
     }
 }
 
@@ -303,6 +321,44 @@ TEST_F(SequenceTest, PlaybackMovesTheHeadEvaluatesNodesAndQueuesEventsOnce) {
     EXPECT_EQ(SeqLog(), (std::vector<std::string>{"messages at 6", "messages at 6", "moment 8", "messages at 11"}))
         << "each keyframe is met once, by the step that leaves it";
     EXPECT_EQ(messages.size(), 3u);
+}
+
+// A real track named for the colour multiply gives the colour word its whole number (what it shows
+// is the file's own business): NaN reads as 0, and numbers past the word's range stop at its ends.
+TEST_F(SequenceTest, ARealTrackOfAColourTakesAnyNumber) {
+    SpritesUpTo(0);
+    const struct {
+        float value;
+        float red, green;
+    } cases[] = {{255, 1, 0}, {65535, 1, 1}, {NAN, 0, 0}, {1e30f, 1, 1}, {-1e30f, 0, 0}};
+    std::vector<SeqnSequence> sequences;
+    for (const auto& c : cases) {
+        SeqnSequence s;
+        s.name = "seqColour" + std::to_string(sequences.size());
+        s.length = 60;
+        s.playbackSpeed = 60;
+        SeqnTrack colour{"GMRealTrack", "blend_multiply", PARAM_COLOUR_MULTIPLY};
+        colour.keyframes = {Real(0, 60, {c.value})};
+        SeqnTrack sprite{"GMGraphicTrack", "sprite"};
+        sprite.subTracks = {colour};
+        sprite.keyframes = {Asset(0, 60, 0)};
+        s.tracks = {sprite};
+        sequences.push_back(s);
+    }
+    std::vector<uint8_t> image = Image(sequences);
+    ASSERT_TRUE(ReadChunk(image, "SEQN", Sequence_Load));
+    Sequence_Prepare();
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        CSequenceInstance* inst = SequenceInstance_New();
+        inst->sequence = int32_t(k);
+        SequenceElementView element;
+        element.instanceIndex = inst->index;
+        Sequence_BeginPass();
+        SequenceInstance_Update(&element, false, 60);
+        ASSERT_NE(inst->nodes, nullptr);
+        EXPECT_EQ(inst->nodes->values.colourMultiply[0], cases[k].red) << cases[k].value;
+        EXPECT_EQ(inst->nodes->values.colourMultiply[1], cases[k].green) << cases[k].value;
+    }
 }
 
 // What a listed sequence or instance reaches lives through collections; once released, the

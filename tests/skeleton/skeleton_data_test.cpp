@@ -407,12 +407,16 @@ TEST_F(SkeletonDataTest, NameListsAndSlotAttachmentNames) {
 }  // namespace skeleton_test
 
 #include "runner/graphics/recording/recording_device.h"
+#include "runner/script/value/ref_array.h"
+#include "tests/support/image_page.h"
 
 namespace skeleton_test {
 namespace skeleton_data_test {
 
-// A skeleton sprite is prefetched and flushed through its atlas pages, and ends a walk of the
-// multi forms there; one without a skeleton, or whose page has no texture, says so.
+using test_support::ImagePage;
+
+// A skeleton sprite is prefetched and flushed through its atlas pages; one without a skeleton, or
+// whose page has no texture, says so.
 TEST_F(SkeletonDataTest, PrefetchAndFlushMoveTheAtlasPagesOnAndOffTheDevice) {
     FunctionTableScope table;
     static const BuiltinFunctionEntry rows[] = {{"sprite_prefetch", F_SpritePrefetch, 1}, {"sprite_flush", F_SpriteFlush, 1}};
@@ -421,12 +425,7 @@ TEST_F(SkeletonDataTest, PrefetchAndFlushMoveTheAtlasPagesOnAndOffTheDevice) {
     auto answer = [&](const char* name) { return call.Number(name, {BuiltinCaller::Num(sprite)}); };
     RecordingDevice device;
     Graphics_SetDevice(&device);
-    const std::vector<uint8_t> rgba(2 * 2 * 4, 255);
-    uint8_t* png = nullptr;
-    uint32_t length = 0;
-    ASSERT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &length));
-    const int32_t page = Texture_CreateFromImage(png, length);
-    std::free(png);
+    const int32_t page = ImagePage();
     TexturePageEntry entry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(page)};
     skeleton_fixture::MakeSprite(*Sprite_FromIndex(sprite), &entry);
     const DeviceTexture* texture = Texture_Find(page)->texture;
@@ -443,6 +442,56 @@ TEST_F(SkeletonDataTest, PrefetchAndFlushMoveTheAtlasPagesOnAndOffTheDevice) {
     Sprite_FromIndex(sprite)->skeleton.reset();
     EXPECT_EQ(answer("sprite_flush"), -1);
     EXPECT_NE(frame_test::ConsoleText().find("sprite_flush: spine sprite does not have skeleton (sprite id 0)\n"), std::string::npos);
+    Sprite_DeleteAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
+// The multi forms walk [bitmap, skeleton, bitmap]: the first two move on and off the device, the
+// skeleton's atlas page among them, and the walk ends at the skeleton with -1, the third untouched.
+TEST_F(SkeletonDataTest, TheMultiFormsMoveASkeletonsAtlasPagesAndEndTheirWalkThere) {
+    FunctionTableScope table;
+    static const BuiltinFunctionEntry rows[] = {{"sprite_prefetch_multi", F_SpritePrefetchMulti, 1},
+                                                {"sprite_flush_multi", F_SpriteFlushMulti, 1}};
+    Builtins_Register(rows);
+    BuiltinCaller call;
+    RecordingDevice device;
+    Graphics_SetDevice(&device);
+    const int32_t atlas = ImagePage();
+    TexturePageEntry entry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(atlas)};
+    skeleton_fixture::MakeSprite(*Sprite_FromIndex(sprite), &entry);
+    // Two bitmap sprites of one frame each, on pages of their own.
+    int32_t bitmaps[2], pages[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        bitmaps[i] = Sprite_AddNew();
+        pages[i] = ImagePage();
+        CSprite* s = Sprite_FromIndex(bitmaps[i]);
+        s->frameCount = 1;
+        s->ownsFrameEntries = true;
+        s->ownedEntries = {TexturePageEntry{0, 0, 2, 2, 0, 0, 2, 2, 2, 2, int16_t(pages[i])}};
+    }
+    RValue list;
+    RValue_InitArray(&list, RefArray_NewSized(3));
+    list.arr->elements[0].SetReal(bitmaps[0]);
+    list.arr->elements[1].SetReal(sprite);
+    list.arr->elements[2].SetReal(bitmaps[1]);
+    call.Keep(list);
+    auto onDevice = [](int32_t page) { return Texture_Find(page)->texture->gpu != nullptr; };
+    frame_test::ConsoleText().clear();
+
+    EXPECT_EQ(call.Number("sprite_prefetch_multi", {list}), -1);
+    EXPECT_TRUE(onDevice(pages[0]));
+    EXPECT_TRUE(onDevice(atlas)) << "the skeleton's atlas page";
+    EXPECT_FALSE(onDevice(pages[1])) << "past the skeleton";
+
+    Texture_Prefetch(pages[1]);
+    ASSERT_TRUE(onDevice(pages[1]));
+    EXPECT_EQ(call.Number("sprite_flush_multi", {list}), -1);
+    EXPECT_FALSE(onDevice(pages[0]));
+    EXPECT_FALSE(onDevice(atlas));
+    EXPECT_TRUE(onDevice(pages[1])) << "past the skeleton";
+    EXPECT_EQ(frame_test::ConsoleText(), "");
+    call.Release();
     Sprite_DeleteAll();
     Texture_DeleteAll();
     Graphics_SetDevice(nullptr);

@@ -237,27 +237,16 @@ TEST_F(SpriteBuiltinsTest, PrefetchAndFlushAnswerPerKindAndWalkArraysUntilAnUnsu
 }  // namespace sprite_builtins_test
 }  // namespace frame_test
 
-#include <cstdlib>
-
 #include "runner/graphics/device.h"
-#include "runner/graphics/image_decode.h"
 #include "runner/graphics/recording/recording_device.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
+#include "tests/support/image_page.h"
 
 namespace frame_test {
 namespace sprite_builtins_test {
 
-// A 2 x 2 opaque image page.
-int32_t ImagePage() {
-    const std::vector<uint8_t> rgba(2 * 2 * 4, 255);
-    uint8_t* png = nullptr;
-    uint32_t length = 0;
-    EXPECT_TRUE(PNG_Encode(rgba.data(), 2, 2, &png, &length));
-    const int32_t page = Texture_CreateFromImage(png, length);
-    std::free(png);
-    return page;
-}
+using test_support::ImagePage;
 
 TEST_F(SpriteBuiltinsTest, PrefetchAndFlushMoveTheSpritesOwnPagesOnlyOnAndOffTheDevice) {
     RecordingDevice device;

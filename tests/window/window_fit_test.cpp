@@ -1,6 +1,7 @@
 // A windowed window kept on its display: on a desktop of two monitors, the first with a panel
 // along its top, and a window manager's frame around the client area, a size never exceeds the
-// usable area less the frame, a window placed or grown partly off it is centred on its own
+// usable area less the frame (one too large becomes the largest of its own shape that fits), a
+// window placed or grown partly off it is centred on its own
 // monitor at the next pump, one placed wholly on it stays, and a window back from full screen at
 // a size too large for the display comes back within it.
 #include <gtest/gtest.h>
@@ -80,8 +81,9 @@ protected:
 };
 
 TEST_F(WindowFitTest, TheWindowStaysOnItsMonitorsUsableArea) {
-    // The largest client area of the first monitor, and where a window of it is centred.
-    constexpr int32_t kFullW = 1280 - 2 * kSide, kFullH = 720 - kPanel - kTop - kBottom;
+    // The largest client area of the first monitor is 1278 x 665: a 1820 x 1024 window keeps its
+    // shape at 1181 x 665, centred (49, 50); on the second monitor (1918 x 1055 at most) a
+    // 2560 x 1440 one keeps it at 1875 x 1055.
     struct Case {
         const char* what;
         int32_t x, y, width, height;     // asked for, in this order: the place, then the size
@@ -89,12 +91,12 @@ TEST_F(WindowFitTest, TheWindowStaysOnItsMonitorsUsableArea) {
     };
     const Case cases[] = {
         {"a small window in place stays", 100, 100, 640, 480, 640, 480, 100, 100},
-        {"too large: the usable area, centred", 64, 64, 1820, 1024, kFullW, kFullH, kSide, kPanel + kTop},
+        {"too large: its shape on the usable area, centred", 64, 64, 1820, 1024, 1181, 665, 49, 50},
         {"its frame would lie under the panel", 300, 40, 640, 480, 640, 480, (1280 - 642) / 2 + kSide,
          kPanel + (690 - 505) / 2 + kTop},
         {"partly past the right edge", 800, 100, 640, 480, 640, 480, (1280 - 642) / 2 + kSide, kPanel + (690 - 505) / 2 + kTop},
         {"on the second monitor, whole", 1400, 100, 1000, 600, 1000, 600, 1400, 100},
-        {"on the second monitor, too large", 1400, 100, 2560, 1440, 1920 - 2, 1080 - kTop - kBottom, 1280 + kSide, kTop},
+        {"on the second monitor, too large", 1400, 100, 2560, 1440, 1875, 1055, 1302, kTop},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -121,9 +123,10 @@ TEST_F(WindowFitTest, TheFrameToldLateAndAWindowBackFromFullScreen) {
     EXPECT_EQ(Window_GetClientHeight(), 690);
     Desktop::framed = true;
     Settle();
-    EXPECT_EQ(Window_GetClientWidth(), 1280 - 2 * kSide);
-    EXPECT_EQ(Window_GetClientHeight(), 690 - kTop - kBottom);
-    EXPECT_EQ(Window_GetX(), kSide);
+    // 1278 x 665 at most with the frame: the 1280 x 690 window keeps its shape at 1233 x 665.
+    EXPECT_EQ(Window_GetClientWidth(), 1233);
+    EXPECT_EQ(Window_GetClientHeight(), 665);
+    EXPECT_EQ(Window_GetX(), 23);
     EXPECT_EQ(Window_GetY(), kPanel + kTop);
 
     Window_RequestFullscreen(true);
@@ -138,9 +141,9 @@ TEST_F(WindowFitTest, TheFrameToldLateAndAWindowBackFromFullScreen) {
     Window_State().clientWidth = 1820, Window_State().clientHeight = 1024;
     Desktop::x = Desktop::y = 64;
     Settle();
-    EXPECT_EQ(Window_GetClientWidth(), 1280 - 2 * kSide);
-    EXPECT_EQ(Window_GetClientHeight(), 690 - kTop - kBottom);
-    EXPECT_EQ(Window_GetX(), kSide);
+    EXPECT_EQ(Window_GetClientWidth(), 1181);
+    EXPECT_EQ(Window_GetClientHeight(), 665);
+    EXPECT_EQ(Window_GetX(), 49);
     EXPECT_EQ(Window_GetY(), kPanel + kTop);
 }
 

@@ -422,16 +422,28 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         } catch (const std::exception& e) {
             throw Fail(e.what());
         }
+        auto kitSprite = [](const SpriteSource& source) {
+            return KitSprite{source.name, source.width, source.height, source.frames, source.kit, source.glyph, source.label};
+        };
+        std::vector<KitSprite> all;
+        for (const SpriteSource& source : sources) all.push_back(kitSprite(source));
+        try {
+            kit->Meet(all);
+        } catch (const std::exception& e) {
+            throw Fail(e.what());
+        }
         for (size_t s = 0; s < sources.size(); ++s) {
-            const SpriteSource& source = sources[s];
-            const KitSprite sprite{source.name, source.width, source.height, source.frames, source.kit, source.glyph, source.label};
+            SpriteSource& source = sources[s];
             std::vector<PlaceholderImage> frames;
             try {
-                frames = kit->Draw(sprite);
-                hints[s] = kit->Hints(sprite);
+                frames = kit->Draw(all[s]);
+                hints[s] = kit->Hints(all[s]);
             } catch (const std::exception& e) {
                 throw Fail(e.what());
             }
+            // The kit may draw a sprite larger than listed (a boss): the record takes its size.
+            source.width = frames.front().width;
+            source.height = frames.front().height;
             for (const PlaceholderImage& frame : frames) frameEntries[s].push_back(place(frame));
         }
     }

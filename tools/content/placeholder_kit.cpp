@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <regex>
 #include <stdexcept>
 
@@ -227,6 +228,35 @@ struct Rule {
     json_object* entry;  // family and any setting it adds
 };
 
+// What tells a fighter from every other at a glance: its body's shape, what rises from its head,
+// its build and its colour (a slot of its family's hues in one of two tones), and a boss's size.
+struct Look {
+    std::string shape;
+    int32_t top = 0;      // kTops: none, horns, spikes, a hat, antennae, ears
+    int32_t build = 4;    // kWidths[build % 3] x kHeights[build / 3]; 4 the even build
+    int32_t colour = 0;   // hue slot x tones + tone (0 full, 1 pale)
+    int32_t colours = 1;  // the family's colours (1: one colour of its own for every member)
+    bool varied = true;   // a top on the head (heroes keep the hero's figure)
+    bool boss = false;
+};
+constexpr int32_t kTops = 6;
+constexpr int32_t kBuilds = 9;
+constexpr float kWidths[] = {0.8f, 1.0f, 1.2f};
+constexpr float kHeights[] = {0.85f, 1.0f, 1.12f};
+// Two fighters of one shape and build have colours at least this far apart (red, green and
+// blue from 0 to 1, in a straight line): about three of a family's 30-degree hue steps, or the
+// other tone.
+constexpr float kColoursApart = 0.27f;
+
+// The name every sprite of one fighter shares: its animations' suffixes and the hub's prefix
+// dropped, so that all of them look alike.
+std::string FighterBase(const std::string& name) {
+    static const std::regex suffix("(Idle|Run|RunStart|RunStop|Fly|BreakIn|Chosen)$");
+    std::string base = std::regex_replace(name, suffix, "");
+    if (base.rfind("sHub", 0) == 0) base = "s" + base.substr(4);
+    return base;
+}
+
 }  // namespace placeholder_kit_cpp
 
 using namespace placeholder_kit_cpp;
@@ -236,7 +266,9 @@ struct PlaceholderKit::State {
     std::string file, labelFace;
     std::map<std::string, Glyph> glyphs;
     std::map<std::string, json_object*> families;
-    std::vector<Rule> rules, shapes;
+    std::vector<Rule> rules, shapes, bosses;
+    float bossScale = 1;                     // a boss is drawn this much larger than listed
+    std::map<std::string, Look> cast;        // the looks Meet gave, by FighterBase
     ~State() { json_object_put(root); }
 
     [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(file + ": " + what); }
@@ -289,11 +321,25 @@ struct Settings {
     // with any animation suffix dropped, so every animation of one fighter has one colour.
     Colour OwnColour() const {
         if (Find("colour")) return Col("colour", "#808080");
-        static const std::regex suffix("(Idle|Run|RunStart|RunStop|Fly|BreakIn|Chosen)$");
-        std::string base = std::regex_replace(sprite.name, suffix, "");
-        if (base.rfind("sHub", 0) == 0) base = "s" + base.substr(4);
         const float low = Num("hueFrom", 0), high = Num("hueTo", 360);
-        return FromHsv(low + (high - low) * Unit(base), Num("saturation", 0.55f), Num("value", 0.8f));
+        return FromHsv(low + (high - low) * Unit(FighterBase(sprite.name)), Num("saturation", 0.55f), Num("value", 0.8f));
+    }
+    // The colours a fighter's is picked from: the family's hue range in steps of 30 degrees, each
+    // in a full and a pale tone (or the full alone, "tones": 1); a family colour of its own: that.
+    int32_t Tones() const { return Num("tones", 2) == 1 ? 1 : 2; }
+    int32_t Colours() const {
+        if (Find("colour")) return 1;
+        const float range = std::fabs(Num("hueTo", 360) - Num("hueFrom", 0));
+        return Tones() * std::max(1, int32_t(std::lround(range / 30)));
+    }
+    Colour ColourOf(int32_t colour) const {
+        if (Find("colour")) return Col("colour", "#808080");
+        const int32_t tones = Tones(), hues = Colours() / tones;
+        const float low = Num("hueFrom", 0), high = Num("hueTo", 360);
+        const float hue = low + (high - low) * (float(colour / tones % hues) + 0.5f) / float(hues);
+        const float saturation = Num("saturation", 0.55f), value = Num("value", 0.8f);
+        if (colour % tones == 0) return FromHsv(hue, saturation, value);
+        return FromHsv(hue, saturation * 0.5f, std::min(1.0f, value * 1.18f));
     }
     const Glyph& GlyphOf(const std::string& name) const { return kit.GlyphNamed(name, sprite.name); }
 };
@@ -352,8 +398,24 @@ struct Pose {
     bool blink = false;
 };
 
-// The upright figure, facing right, its feet at the bottom centre of the image.
-void DrawFigure(PlaceholderImage& image, const std::string& shape, const Colour& body, const Pose& pose) {
+// Where a shape's head is, in its units from the feet: the middle and top of the head and its half
+// width, what the look's top stands on.
+struct Crown {
+    float u, v, half;
+};
+Crown CrownOf(const std::string& shape) {
+    static const std::map<std::string, Crown> crowns = {
+        {"hero", {0.6f, 16.0f, 2.6f}}, {"humanoid", {1.2f, 14.4f, 2.2f}}, {"blob", {0.0f, 10.0f, 3.6f}},
+        {"beast", {4.8f, 10.4f, 1.8f}}, {"box", {0.0f, 10.5f, 4.5f}},    {"flyer", {0.4f, 12.3f, 2.2f}},
+        {"ghost", {0.0f, 14.0f, 3.0f}}, {"pillar", {0.0f, 14.4f, 3.6f}}, {"bomb", {-1.2f, 10.0f, 2.6f}},
+        {"robot", {0.3f, 13.0f, 2.6f}}, {"pet", {1.0f, 8.2f, 2.6f}}};
+    auto found = crowns.find(shape);
+    return found == crowns.end() ? Crown{0, 10, 3} : found->second;
+}
+
+// The upright figure, facing right, its feet at the bottom centre of the image, with the look's
+// top on its head.
+void DrawFigure(PlaceholderImage& image, const std::string& shape, int32_t top, const Colour& body, const Pose& pose) {
     const float W = float(image.width), H = float(image.height);
     const float fx = W / 2, fy = H - 1;
     const float bh = std::min(H * 0.8f, W * 1.2f);
@@ -371,31 +433,38 @@ void DrawFigure(PlaceholderImage& image, const std::string& shape, const Colour&
         FillEllipse(image, X(u + r * 0.35f), Y(v), r * q * 0.55f, r * q * 0.55f, black);
     };
     const float s = pose.stride;
-    if (shape == "hero" || shape == "humanoid") {
-        const bool hero = shape == "hero";
-        if (hero)  // the cape behind, on the back side
-            FillPolygon(image, {{X(-1.5f), Y(11.5f)}, {X(-5.0f - s), Y(3.5f)}, {X(-0.5f), Y(5.0f)}}, Shade(body, -0.55f));
+    if (shape == "hero") {
+        // The cape behind, on the back side; a sword from the hand, upright at rest, forward in a
+        // strike.
+        FillPolygon(image, {{X(-1.5f), Y(11.5f)}, {X(-5.0f - s), Y(3.5f)}, {X(-0.5f), Y(5.0f)}}, Shade(body, -0.55f));
         Line(image, X(-1.1f), Y(6), X(-1.3f - s * 1.5f), Y(0.6f), 0.95f * q, dark);
         Line(image, X(1.1f), Y(6), X(1.3f + s * 1.5f), Y(0.6f), 0.95f * q, body);
         FillRoundRect(image, X(-3), Y(11.8f), X(3), Y(5.2f), 1.5f * q, body);
         FillRect(image, X(-3), Y(8), X(3), Y(7.2f), dark);  // a belt
-        const float hx = 0.6f, hy = 13.4f, hr = hero ? 2.6f : 2.8f;
-        FillEllipse(image, X(hx), Y(hy), hr * q, hr * q, light);
-        if (!hero) {  // horns
-            FillPolygon(image, {{X(-1.8f), Y(15.2f)}, {X(-1.0f), Y(17.2f)}, {X(-0.2f), Y(15.6f)}}, dark);
-            FillPolygon(image, {{X(1.2f), Y(15.6f)}, {X(2.2f), Y(17.4f)}, {X(2.8f), Y(15.2f)}}, dark);
-        }
-        eye(hx + 1.3f, hy + 0.2f, 0.75f);
+        FillEllipse(image, X(0.6f), Y(13.4f), 2.6f * q, 2.6f * q, light);
+        eye(1.9f, 13.6f, 0.75f);
         const float ax = 1.6f + pose.arm * 4.8f, ay = 7.0f + pose.arm * 3.6f;
         Line(image, X(1.6f), Y(10.6f), X(ax), Y(ay), 0.85f * q, light);
-        if (hero) {  // a sword from the hand, upright at rest, forward in a strike
-            const float tx = ax + 1.0f + pose.arm * 4.0f, ty = ay + 5.0f - pose.arm * 4.6f;
-            Line(image, X(ax), Y(ay), X(tx), Y(ty), std::max(0.6f, 0.45f * q), steel);
-            Line(image, X(ax - 0.9f), Y(ay + 0.6f), X(ax + 0.9f), Y(ay - 0.6f), std::max(0.6f, 0.4f * q), dark);
-        } else {  // claws
-            for (int32_t k = -1; k <= 1; ++k)
-                Line(image, X(ax), Y(ay), X(ax + 1.4f), Y(ay + float(k) * 0.9f), std::max(0.5f, 0.3f * q), white);
-        }
+        const float tx = ax + 1.0f + pose.arm * 4.0f, ty = ay + 5.0f - pose.arm * 4.6f;
+        Line(image, X(ax), Y(ay), X(tx), Y(ty), std::max(0.6f, 0.45f * q), steel);
+        Line(image, X(ax - 0.9f), Y(ay + 0.6f), X(ax + 0.9f), Y(ay - 0.6f), std::max(0.6f, 0.4f * q), dark);
+    } else if (shape == "humanoid") {
+        // A brute, nothing like a hero: broad shoulders over a narrow waist, the head sunk
+        // between them, long arms with claws, short legs set wide.
+        Line(image, X(-1.8f), Y(5), X(-2.3f - s * 1.2f), Y(0.6f), 1.05f * q, dark);
+        Line(image, X(1.8f), Y(5), X(2.3f + s * 1.2f), Y(0.6f), 1.05f * q, body);
+        Line(image, X(-3.6f), Y(10.6f), X(-4.6f), Y(5.8f), 0.8f * q, dark);  // the back arm
+        FillPolygon(image, {{X(-4.4f), Y(11.6f)}, {X(4.4f), Y(11.6f)}, {X(2.6f), Y(4.4f)}, {X(-2.6f), Y(4.4f)}}, body);
+        FillEllipse(image, X(-3.6f), Y(10.8f), 1.2f * q, 1.1f * q, body);
+        FillEllipse(image, X(3.6f), Y(10.8f), 1.2f * q, 1.1f * q, body);
+        FillEllipse(image, X(0.8f), Y(8.0f), 1.8f * q, 2.0f * q, WithAlpha(light, 0.55f));  // the chest
+        FillEllipse(image, X(1.2f), Y(12.4f), 2.2f * q, 2.0f * q, light);
+        eye(2.3f, 12.7f, 0.65f);
+        Line(image, X(1.6f), Y(11.3f), X(3.0f), Y(11.5f), std::max(0.5f, 0.25f * q), dark);  // the mouth
+        const float ax = 4.6f + pose.arm * 3.4f, ay = 5.8f + pose.arm * 4.2f;
+        Line(image, X(3.6f), Y(10.6f), X(ax), Y(ay), 0.8f * q, light);
+        for (int32_t k = -1; k <= 1; ++k)
+            Line(image, X(ax), Y(ay), X(ax + 1.3f), Y(ay + float(k) * 0.8f - 0.4f), std::max(0.5f, 0.28f * q), white);
     } else if (shape == "blob") {
         FillWhere(image, X(-6.8f), Y(11), X(6.8f), Y(0), [&](float x, float y) {
             const float u = (x - fx) / q, v = (fy - y) / q;
@@ -409,10 +478,10 @@ void DrawFigure(PlaceholderImage& image, const std::string& shape, const Colour&
         FillEllipse(image, X(-1), Y(5.8f), 5.2f * q, 2.9f * q, body);
         for (float leg : {-4.0f, -2.2f, 1.4f, 3.0f})
             Line(image, X(leg), Y(4), X(leg + (leg > 0 ? s : -s) * 0.9f), Y(0.5f), 0.7f * q, leg < -3 || leg > 2.5f ? dark : body);
-        Line(image, X(-5.6f), Y(6.8f), X(-7.6f), Y(9.6f), 0.6f * q, dark);  // the tail
+        Line(image, X(-5.4f), Y(6.8f), X(-6.4f), Y(9.2f), 0.6f * q, dark);  // the tail
         FillEllipse(image, X(4.8f), Y(8.2f), 2.6f * q, 2.3f * q, light);
         FillPolygon(image, {{X(3.6f), Y(10)}, {X(3.9f), Y(12.2f)}, {X(5.0f), Y(10.4f)}}, dark);  // an ear
-        FillEllipse(image, X(7.1f), Y(7.6f), 0.8f * q, 0.7f * q, dark);                         // the snout
+        FillEllipse(image, X(6.9f), Y(7.6f), 0.7f * q, 0.65f * q, dark);                        // the snout
         eye(5.6f, 8.9f, 0.7f);
     } else if (shape == "box") {
         FillRect(image, X(-5.5f), Y(9.5f), X(5.5f), Y(0), body);
@@ -477,28 +546,67 @@ void DrawFigure(PlaceholderImage& image, const std::string& shape, const Colour&
     } else {
         throw std::runtime_error("no fighter shape '" + shape + "'");
     }
+    // The top, on the head: none, horns, spikes, a hat, antennae or ears.
+    const Crown c = CrownOf(shape);
+    const Colour bone{0.93f, 0.9f, 0.8f, 1};
+    switch (top) {
+        case 1:
+            for (float side : {-1.0f, 1.0f})
+                FillPolygon(image, {{X(c.u + side * c.half * 0.2f), Y(c.v - 0.4f)}, {X(c.u + side * c.half * 1.25f), Y(c.v + 2.6f)},
+                                    {X(c.u + side * c.half * 0.85f), Y(c.v - 1.0f)}},
+                            bone);
+            break;
+        case 2:
+            for (float at : {-0.6f, 0.0f, 0.6f}) {
+                const float u = c.u + at * c.half, tall = at == 0 ? 2.4f : 1.7f;
+                FillPolygon(image, {{X(u - 0.7f), Y(c.v - 0.3f)}, {X(u), Y(c.v + tall)}, {X(u + 0.7f), Y(c.v - 0.3f)}}, dark);
+            }
+            break;
+        case 3:
+            FillPolygon(image, {{X(c.u - c.half * 0.95f), Y(c.v - 0.4f)}, {X(c.u - c.half * 0.6f), Y(c.v + 3.0f)},
+                                {X(c.u + c.half * 0.95f), Y(c.v - 0.4f)}},
+                        Shade(body, -0.6f));
+            Line(image, X(c.u - c.half * 1.4f), Y(c.v - 0.4f), X(c.u + c.half * 1.4f), Y(c.v - 0.4f), std::max(0.6f, 0.4f * q),
+                 Shade(body, -0.6f));
+            break;
+        case 4:
+            for (float side : {-1.0f, 1.0f}) {
+                const float tu = c.u + side * c.half * 0.95f, tv = c.v + 2.5f;
+                Line(image, X(c.u + side * c.half * 0.35f), Y(c.v - 0.2f), X(tu), Y(tv), std::max(0.5f, 0.25f * q), dark);
+                FillEllipse(image, X(tu), Y(tv), 0.6f * q, 0.6f * q, light);
+            }
+            break;
+        case 5:
+            for (float side : {-1.0f, 1.0f}) {
+                FillEllipse(image, X(c.u + side * c.half * 0.9f), Y(c.v + 0.5f), 0.95f * q, 1.5f * q, body);
+                FillEllipse(image, X(c.u + side * c.half * 0.9f), Y(c.v + 0.5f), 0.45f * q, 0.85f * q, light);
+            }
+            break;
+        default: break;
+    }
 }
 
-// The figure in its pose: the upright drawing warped (leaned, lifted, squashed or laid down about
-// its feet), flashed and outlined.
-PlaceholderImage PosedFigure(int32_t width, int32_t height, const std::string& shape, const Colour& body, const Pose& pose) {
+// The figure in its pose and build: the upright drawing warped (its build's width and height,
+// leaned, lifted, squashed or laid down about its feet), flashed and outlined.
+PlaceholderImage PosedFigure(int32_t width, int32_t height, const Look& look, const Colour& body, const Pose& pose) {
     PlaceholderImage upright(width, height);
-    DrawFigure(upright, shape, body, pose);
+    DrawFigure(upright, look.shape, look.top, body, pose);
     PlaceholderImage out(width, height);
     const float fx = float(width) / 2, fy = float(height) - 1;
     const float bh = std::min(float(height) * 0.8f, float(width) * 1.2f);
+    const float wide = kWidths[look.build % 3], tall = kHeights[look.build / 3 % 3];
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             float sx, sy;
             const float ox = float(x) + 0.5f, oy = float(y) + 0.5f;
             if (pose.lying) {  // the head towards the back, the front upwards
-                const float k = std::min(1.0f, float(width) * 0.95f / bh);
-                const float v = (fx + 0.48f * bh * k - ox) / k, u = (fy - oy) / k - 0.3f * bh;
+                const float k = std::min(1.0f, float(width) * 0.95f / (bh * tall));
+                const float v = (fx + 0.48f * bh * tall * k - ox) / (k * tall), u = ((fy - oy) / k - 0.3f * bh * wide) / wide;
                 sx = fx + u, sy = fy - v;
             } else {
-                const float up = (fy - (oy + pose.lift)) / pose.squash;
-                sx = fx + (ox - fx) - pose.lean * up;
-                sy = fy - up;
+                const float up = fy - (oy + pose.lift);
+                sx = fx + (ox - fx - pose.lean * up) / wide;
+                sy = fy - up / (pose.squash * tall);
             }
             const int32_t ix = int32_t(std::floor(sx)), iy = int32_t(std::floor(sy));
             if (ix >= 0 && iy >= 0 && ix < width && iy < height) out.Set(x, y, upright.At(ix, iy));
@@ -510,14 +618,41 @@ PlaceholderImage PosedFigure(int32_t width, int32_t height, const std::string& s
     return out;
 }
 
+uint32_t Salted(const std::string& text, uint32_t salt) { return Hash(text, 2166136261u ^ (salt * 0x9E3779B9u)); }
+
+// The look the sprite's name asks for, before the kit has met the other fighters: a shape by its
+// family or name, the rest picked by the name.
+Look WantedLook(const Settings& s) {
+    Look look;
+    const std::string base = FighterBase(s.sprite.name);
+    look.shape = s.Str("shape", "humanoid");
+    if (look.shape == "by name") {
+        const Rule* rule = s.kit.Matching(s.kit.shapes, base);
+        look.shape = rule ? Text(rule->entry, "shape", "humanoid") : "humanoid";
+    }
+    look.varied = look.shape != "hero";
+    look.boss = s.kit.Matching(s.kit.bosses, base) != nullptr;
+    look.colours = s.Colours();
+    look.colour = int32_t(Salted(base, 3) % uint32_t(look.colours));
+    look.build = int32_t(Salted(base, 2) % kBuilds);
+    if (look.varied) look.top = int32_t(Salted(base, 1) % kTops);
+    return look;
+}
+
+// The look the kit gave the fighter when it met the others, else the one its name asks for.
+Look LookOf(const Settings& s) {
+    auto found = s.kit.cast.find(FighterBase(s.sprite.name));
+    return found != s.kit.cast.end() ? found->second : WantedLook(s);
+}
+
 Frames DrawFighter(const Settings& s) {
     const KitSprite& sp = s.sprite;
-    std::string shape = s.Str("shape", "humanoid");
-    if (shape == "by name") {
-        const Rule* rule = s.kit.Matching(s.kit.shapes, sp.name);
-        shape = rule ? Text(rule->entry, "shape", "humanoid") : "humanoid";
-    }
-    const Colour body = s.OwnColour();
+    const Look look = LookOf(s);
+    // A boss stands taller than the fighters round it: drawn on a larger picture.
+    const float grow = look.boss ? s.kit.bossScale : 1;
+    const int32_t W = int32_t(std::lround(float(sp.width) * grow)), H = int32_t(std::lround(float(sp.height) * grow));
+    const Colour body = s.ColourOf(look.colour);
+    const std::string& shape = look.shape;
     static const std::regex moving("(Idle|RunStart|RunStop|Run|Chosen)$"), flying("Fly$"), falling("BreakIn$");
     Frames out;
     const bool chosen = sp.name.size() > 6 && sp.name.compare(sp.name.size() - 6, 6, "Chosen") == 0;
@@ -526,15 +661,15 @@ Frames DrawFighter(const Settings& s) {
         const float wave = std::sin(t * 2 * float(M_PI));
         Pose pose;
         const bool floats = shape == "flyer" || shape == "ghost";
-        if (floats) pose.lift = float(sp.height) * 0.06f, pose.wings = 0.5f + 0.5f * wave;
+        if (floats) pose.lift = float(H) * 0.06f, pose.wings = 0.5f + 0.5f * wave;
         if (std::regex_search(sp.name, falling)) {
             // Dropping in from above, landing two frames before the end, then settling.
             const float land = float(std::max(1, sp.frames - 3));
             const float k = std::min(1.0f, float(f) / land);
-            pose.lift = (1 - k * k) * float(sp.height) * 0.7f;
+            pose.lift = (1 - k * k) * float(H) * 0.7f;
             pose.squash = f >= int32_t(land) && f < int32_t(land) + 2 ? 0.8f : 1.0f;
         } else if (std::regex_search(sp.name, flying)) {
-            pose.lift = float(sp.height) * 0.12f + wave * 2;
+            pose.lift = float(H) * 0.12f + wave * 2;
             pose.wings = 0.5f + 0.5f * wave;
             pose.lean = 0.08f;
         } else if (std::regex_search(sp.name, moving) || sp.frames < 10) {
@@ -557,7 +692,7 @@ Frames DrawFighter(const Settings& s) {
         }
         Colour c = body;
         if (pose.lying) c = Shade(body, -0.35f);
-        out.push_back(PosedFigure(sp.width, sp.height, shape, c, pose));
+        out.push_back(PosedFigure(W, H, look, c, pose));
     }
     return out;
 }
@@ -629,11 +764,13 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
 
 // The card's picture window: where a picture sheet draws and the rarity frame surrounds; below it
 // the text box, where the game writes the card's text (game/card/card.cpp keeps the same box).
+// Both keep to the card's upper two thirds: a hand shows its cards' upper parts, the outer ones
+// of a full hand least.
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.13f, W * 0.86f, H * 0.49f}; }
-Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.535f, W * 0.92f, H * 0.78f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.12f, W * 0.86f, H * 0.38f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.40f, W * 0.92f, H * 0.64f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
@@ -676,16 +813,18 @@ Frames DrawCard(const Settings& s) {
             GlyphInBox(image, s.GlyphOf(glyph), W / 2, (win.y0 + win.y1) / 2, std::min(win.x1 - win.x0, win.y1 - win.y0), c);
         } else if (part == "glow") {
             // A halo on the card's edge that moves out from the middle (in from the edge for an
-            // unexhaust) and fades (a play, an exhaust, an unexhaust).
+            // unexhaust) and fades (a play, an exhaust, an unexhaust); an "edge" halo (the mark of
+            // a picked card, drawn over its face) keeps to the rim, clear of the card's text.
             const Colour c = s.Col("glow", "#ffffff");
+            const bool edge = s.Num("edge", 0) != 0;
             const float t = sp.frames > 1 ? float(f) / float(sp.frames - 1) : 0;
             const float out = s.Num("inwards", 0) != 0 ? 1 - t : t;
-            const float inset = (1 - out) * std::min(W, H) * 0.25f;
+            const float inset = edge ? 0 : (1 - out) * std::min(W, H) * 0.25f, width = edge ? 2 : 3;
             FillWhere(image, 0, 0, W, H, [&](float x, float y) {
                 const bool outer = x >= inset && x <= W - inset && y >= inset && y <= H - inset;
-                const bool inner = x >= inset + 3 && x <= W - inset - 3 && y >= inset + 3 && y <= H - inset - 3;
+                const bool inner = x >= inset + width && x <= W - inset - width && y >= inset + width && y <= H - inset - width;
                 return outer && !inner;
-            }, WithAlpha(c, 0.9f * (1 - t * 0.7f)));
+            }, WithAlpha(c, 0.9f * (1 - (edge ? 0 : t) * 0.7f)));
         } else if (part == "mark") {
             // One mark on the face, in the corner the kit gives (the game draws it over the card),
             // a glyph at its smallest, so that the text box above the bottom corners stays clear.
@@ -774,6 +913,9 @@ Frames DrawPanel(const Settings& s) {
         Colour body = fill, edge = rim;
         if (state == "hover" || state == "on") body = Shade(fill, 0.15f), edge = Colour{1, 0.9f, 0.6f, 1};
         if (state == "dim" || state == "cover") body = Shade(fill, -0.35f);
+        // A cover lies over a row the game has drawn (a feature owned, gear not yet bought): what is
+        // under it shows through, darkened.
+        if (state == "cover") body.a *= 0.55f, edge.a *= 0.55f;
         const float W = float(sp.width), H = float(sp.height);
         if (border > 0) FillRoundRect(image, 0, 0, W, H, border + 1, edge);
         FillRoundRect(image, border, border, W - border, H - border, 1, body);
@@ -908,14 +1050,15 @@ Frames DrawScenery(const Settings& s) {
         const Colour top = FromHsv(hue + float(f) * 12, s.Num("saturation", 0.35f), s.Num("top", 0.35f));
         const Colour bottom = FromHsv(hue + 30 + float(f) * 12, s.Num("saturation", 0.35f), s.Num("bottom", 0.15f));
         if (layer) {
-            // A layer floats over the others wherever the game puts it: a soft mound fading to clear
-            // at every edge, never a box.
+            // A layer floats over the others wherever the game puts it, its bottom edge often in
+            // the middle of the screen: a soft mound inside the picture, clear at every edge (its
+            // bottom one too), never a box.
             const Colour c = FromHsv(hue + 150 + Unit(sp.name) * 40, 0.3f, 0.3f + 0.2f * Unit(sp.name, 5));
             for (int32_t y = 0; y < sp.height; ++y)
                 for (int32_t x = 0; x < sp.width; ++x) {
-                    const float u = (float(x) + 0.5f - W / 2) / (W / 2), v = (float(y) + 0.5f - H) / H;
+                    const float u = (float(x) + 0.5f - W / 2) / (W / 2), v = (float(y) + 0.5f - H * 0.6f) / (H * 0.4f);
                     const float d = u * u + v * v;
-                    if (d < 1) Over(image, x, y, WithAlpha(c, 0.6f * (1 - d) * alpha));
+                    if (d < 1) Over(image, x, y, WithAlpha(c, 0.6f * (1 - d) * (1 - d) * alpha));
                 }
             out.push_back(std::move(image));
             continue;
@@ -924,13 +1067,123 @@ Frames DrawScenery(const Settings& s) {
         if (hills)
             for (int32_t band = 0; band < 3; ++band) {
                 const Colour hill = WithAlpha(FromHsv(hue + 150 + float(band) * 10, 0.3f, 0.22f + 0.08f * float(band)), alpha);
+                // The waves are laid over a 16:9 screen's width: a backdrop wider than that (for a
+                // view wider than 16:9) goes on with the same hills.
                 const float base = H * (0.62f + 0.12f * float(band)), amp = H * 0.06f;
-                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f, freq = (1.5f + float(band)) * 6.28f / W;
+                const float phase = Unit(sp.name, uint32_t(band + f * 7)) * 6.28f,
+                            freq = (1.5f + float(band)) * 6.28f / std::min(W, std::floor(H * 16 / 9));
                 for (int32_t x = 0; x < sp.width; ++x) {
                     const float y = base + amp * std::sin(float(x) * freq + phase);
                     FillRect(image, float(x), y, float(x + 1), H, hill);
                 }
             }
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
+// --- feature previews: the shop's picture of what a feature does, played while it is pointed ---
+
+// A card face at its centre, w x h: rim, back, its picture window with a glyph.
+void MiniCard(PlaceholderImage& image, float cx, float cy, float w, float h, const Colour& rim, const Glyph& glyph, const Colour& ink) {
+    FillRoundRect(image, cx - w / 2, cy - h / 2, cx + w / 2, cy + h / 2, 2, rim);
+    FillRoundRect(image, cx - w / 2 + 1, cy - h / 2 + 1, cx + w / 2 - 1, cy + h / 2 - 1, 2, {0.23f, 0.21f, 0.33f, 1});
+    FillRect(image, cx - w * 0.36f, cy - h * 0.37f, cx + w * 0.36f, cy + h * 0.02f, {0.15f, 0.14f, 0.22f, 1});
+    GlyphInBox(image, glyph, cx, cy - h * 0.17f, std::min(w * 0.72f, h * 0.39f) + 2, ink);
+    FillRect(image, cx - w * 0.34f, cy + h * 0.12f, cx + w * 0.34f, cy + h * 0.16f, {0.6f, 0.58f, 0.66f, 1});
+    FillRect(image, cx - w * 0.26f, cy + h * 0.22f, cx + w * 0.26f, cy + h * 0.26f, {0.6f, 0.58f, 0.66f, 1});
+}
+
+// The scene ("scene") of one feature, a frame a step of it: "equip" the hero's three gear slots
+// filling; "cards" a reward of "count" cards, the newest sliding in; "sorting" a card carried to
+// another place in the hand; "bynum" the number keys over the hand, each playing its card in
+// turn; "bullettime" a clock and a shot crawling; "communism" a price of 0 and coins falling.
+Frames DrawPreview(const PlaceholderKit::State& kit, const Settings& s) {
+    const KitSprite& sp = s.sprite;
+    const std::string scene = s.Str("scene", "cards");
+    const float W = float(sp.width), H = float(sp.height);
+    const float cw = std::min(W / 7.5f, H * 0.42f), ch = cw * 4 / 3;  // a card of the scene
+    static const char* kGlyphs[] = {"sword", "shield", "bolt", "heart", "flame", "drop", "star", "skull"};
+    const Colour rims[] = {{0.6f, 0.6f, 0.65f, 1}, {0.37f, 0.75f, 0.35f, 1}, {0.29f, 0.56f, 0.88f, 1}, {0.69f, 0.37f, 0.88f, 1},
+                           {0.94f, 0.63f, 0.19f, 1}};
+    const Colour ink{0.95f, 0.92f, 0.8f, 1}, gold{1, 0.82f, 0.25f, 1};
+    auto card = [&](PlaceholderImage& image, float cx, float cy, int32_t k) {
+        MiniCard(image, cx, cy, cw, ch, rims[size_t(k) % 5], s.GlyphOf(kGlyphs[size_t(k) % 8]), FromHsv(float(k) * 67, 0.5f, 0.95f));
+    };
+    Frames out;
+    for (int32_t f = 0; f < sp.frames; ++f) {
+        PlaceholderImage image(sp.width, sp.height);
+        FillRect(image, 0, 0, W, H, {0.1f, 0.09f, 0.14f, 1});
+        FillRect(image, 0, H * 0.86f, W, H, {0.16f, 0.14f, 0.2f, 1});
+        const float t = sp.frames > 1 ? float(f) / float(sp.frames - 1) : 1;
+        if (scene == "equip") {
+            Look hero;
+            hero.shape = "hero", hero.varied = false;
+            Composite(image, PosedFigure(int32_t(H * 0.55f), int32_t(H * 0.75f), hero, FromHsv(120, 0.6f, 0.9f), Pose{}),
+                      int32_t(W * 0.12f), int32_t(H * 0.12f));
+            const char* slots[] = {"sword", "helmet", "boot"};
+            for (int32_t k = 0; k < 3; ++k) {
+                const float x = W * (0.55f + 0.15f * float(k)), y = H * 0.45f, r = H * 0.15f;
+                const bool worn = k < f;
+                FillRoundRect(image, x - r, y - r, x + r, y + r, 3, worn ? rims[size_t(k) + 2] : Colour{0.3f, 0.28f, 0.36f, 1});
+                FillRoundRect(image, x - r + 1.5f, y - r + 1.5f, x + r - 1.5f, y + r - 1.5f, 3, {0.16f, 0.15f, 0.2f, 1});
+                GlyphInBox(image, s.GlyphOf(slots[k]), x, y, r * 1.6f, worn ? ink : Colour{0.4f, 0.4f, 0.45f, 1});
+            }
+        } else if (scene == "cards") {
+            const int32_t n = std::max(1, int32_t(s.Num("count", 5)));
+            const float gap = std::min(cw * 1.15f, (W - cw) / float(n));
+            const float x0 = W / 2 - gap * float(n - 1) / 2;
+            for (int32_t k = 0; k < n; ++k) {
+                const bool newest = k == n - 1;
+                const float y = H * 0.48f - (newest ? (1 - t) * H * 0.5f : 0);
+                card(image, x0 + gap * float(k), y, k);
+                if (newest && f == sp.frames - 1) GlyphInBox(image, s.GlyphOf("plus"), x0 + gap * float(k) + cw / 2, y - ch / 2, 12, gold);
+            }
+        } else if (scene == "sorting") {
+            const int32_t n = 5, carried = 0, to = 3;
+            const float gap = cw * 1.1f, x0 = W / 2 - gap * 2;
+            const float place = float(carried) + float(to - carried) * t;  // where the carried card is
+            for (int32_t k = 1; k < n; ++k) {
+                // The cards after it close up behind it as it passes.
+                const float slot = float(k) - (place >= float(k) - 0.5f && k <= to ? 1 : 0);
+                card(image, x0 + gap * slot, H * 0.58f, k);
+            }
+            const float cx = x0 + gap * place, cy = H * 0.58f - (f == 0 || f == sp.frames - 1 ? 0 : H * 0.2f);
+            card(image, cx, cy, carried);
+            GlyphInBox(image, s.GlyphOf("pointer"), cx + cw * 0.3f, cy + ch * 0.1f, 14, {1, 1, 1, 1});
+        } else if (scene == "bynum") {
+            const int32_t n = 4;
+            const float gap = cw * 1.3f, x0 = W / 2 - gap * float(n - 1) / 2;
+            for (int32_t k = 0; k < n; ++k) {
+                const bool played = k == f % n;
+                const float x = x0 + gap * float(k), y = H * 0.62f - (played ? H * 0.18f : 0);
+                card(image, x, y, k);
+                const float kx = x, ky = H * 0.14f, r = H * 0.11f;
+                FillRoundRect(image, kx - r, ky - r, kx + r, ky + r, 2, played ? gold : Colour{0.7f, 0.7f, 0.75f, 1});
+                FillRoundRect(image, kx - r + 1, ky - r + 1, kx + r - 1, ky + r - 1, 2, {0.2f, 0.19f, 0.25f, 1});
+                DrawLabel(image, kit.labelFace, std::to_string(k + 1), int32_t(kx - r + 2), int32_t(ky - r + 2), int32_t(2 * r - 4),
+                          int32_t(2 * r - 4), Pack(played ? gold : ink));
+            }
+        } else if (scene == "bullettime") {
+            GlyphInBox(image, s.GlyphOf("clock"), W * 0.22f, H * 0.45f, H * 0.6f, {0.7f, 0.85f, 1, 1});
+            // The shot and its trail, a short step a frame: time runs slow.
+            for (int32_t k = 3; k >= 0; --k) {
+                const float x = W * (0.5f + 0.05f * t) + float(k) * W * 0.08f;
+                GlyphInBox(image, s.GlyphOf("bullet"), W * 1.35f - x, H * 0.45f, H * 0.3f, WithAlpha(gold, k == 0 ? 1 : 0.45f / float(k)), k == 0);
+            }
+        } else if (scene == "communism") {
+            const float r = H * 0.16f;
+            FillRoundRect(image, W * 0.08f, H * 0.3f, W * 0.58f, H * 0.7f, 3, {0.45f, 0.42f, 0.55f, 1});
+            FillRoundRect(image, W * 0.08f + 1.5f, H * 0.3f + 1.5f, W * 0.58f - 1.5f, H * 0.7f - 1.5f, 3, {0.16f, 0.15f, 0.2f, 1});
+            GlyphInBox(image, s.GlyphOf("coin"), W * 0.2f, H * 0.5f, r * 2, gold);
+            DrawLabel(image, kit.labelFace, "0", int32_t(W * 0.3f), int32_t(H * 0.33f), int32_t(W * 0.24f), int32_t(H * 0.34f), Pack(gold));
+            for (int32_t k = 0; k < 4; ++k) {
+                const float x = W * (0.66f + 0.08f * float(k)), y = H * (0.1f + 0.2f * float((k + f) % 4));
+                GlyphInBox(image, s.GlyphOf("coin"), x, y, r * 1.6f, gold);
+            }
+        } else {
+            throw std::runtime_error(s.kit.file + ": no preview scene '" + scene + "'");
+        }
         out.push_back(std::move(image));
     }
     return out;
@@ -996,15 +1249,29 @@ Frames DrawStatusBar(const Settings& s) {
 }
 
 // Text that is the picture itself (digits, a language's code, "KO"), never drawn where it flips.
+// From the frame "burstFrom" on (when given) the text has burst into a ring of its ink that
+// spreads and fades: the frames a game writes its own title over carry no letters.
 Frames DrawText(const PlaceholderKit::State& kit, const Settings& s) {
     const KitSprite& sp = s.sprite;
     std::vector<std::string> labels = s.List("labels");
     if (labels.empty()) labels = {s.Str("label", "?")};
     const Colour ink = s.Col("ink", "#ffffff");
     const bool grow = s.Num("grow", 0) != 0;
+    const int32_t burst = int32_t(s.Num("burstFrom", 0));
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage layer(sp.width, sp.height);
+        if (burst > 0 && f >= burst) {
+            const float t = float(f - burst + 1) / float(sp.frames - burst + 1);
+            const float W = float(sp.width), H = float(sp.height), rx = W / 2 * (0.55f + 0.4f * t), ry = H / 2 * (0.55f + 0.4f * t);
+            const float band = 1 - 0.12f - 0.1f * t;
+            FillWhere(layer, W / 2 - rx, H / 2 - ry, W / 2 + rx, H / 2 + ry, [&](float x, float y) {
+                const float d = (x - W / 2) * (x - W / 2) / (rx * rx) + (y - H / 2) * (y - H / 2) / (ry * ry);
+                return d <= 1 && d >= band * band;
+            }, WithAlpha(ink, 0.55f * (1 - 0.6f * t)));
+            out.push_back(std::move(layer));
+            continue;
+        }
         const float k = grow ? std::min(1.0f, 0.3f + float(f + 1) / float(sp.frames)) : 1.0f;
         const int32_t w = std::max(2, int32_t(float(sp.width) * k)), h = std::max(2, int32_t(float(sp.height) * k));
         DrawLabel(layer, kit.labelFace, labels[size_t(f) % labels.size()], (sp.width - w) / 2, (sp.height - h) / 2, w, h, Pack(ink));
@@ -1132,6 +1399,9 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
     };
     readRules("rules", s.rules, true);
     readRules("shapes", s.shapes, false);
+    readRules("bosses", s.bosses, false);
+    s.bossScale = float(Real(s.root, "bossScale", 1));
+    if (s.bossScale < 1) s.Fail("bossScale is 1 or more");
 }
 
 PlaceholderKit::~PlaceholderKit() = default;
@@ -1144,6 +1414,53 @@ std::string PlaceholderKit::FamilyOf(const KitSprite& sprite) const {
     }
     if (const Rule* rule = s.Matching(s.rules, sprite.name)) return Text(rule->entry, "family");
     s.Fail("sprite " + sprite.name + " matches no rule of the kit: give it a \"kit\" family or add a rule");
+}
+
+void PlaceholderKit::Meet(const std::vector<KitSprite>& sprites) {
+    State& s = *state_;
+    // Every fighter once (its animations share its look), in the order of its name, with the
+    // sprite that first names it (for its family's colours).
+    std::map<std::string, std::pair<Look, const KitSprite*>> wanted;
+    auto settingsOf = [&](const KitSprite& sprite) {
+        const Rule* rule = sprite.family.empty() ? s.Matching(s.rules, sprite.name) : nullptr;
+        return Settings{sprite, rule ? rule->entry : nullptr, s.families.at(FamilyOf(sprite)), s};
+    };
+    for (const KitSprite& sprite : sprites) {
+        if (Text(s.families.at(FamilyOf(sprite)), "style") != "fighter") continue;
+        wanted.emplace(FighterBase(sprite.name), std::pair{WantedLook(settingsOf(sprite)), &sprite});
+    }
+    // Each takes the look it asks for unless another of its shape and build (a boss or not) wears
+    // a colour too near it; then the next colour that is far enough from all of those (stepping across the
+    // hues), and only when its build has none left, the next build.
+    s.cast.clear();
+    std::vector<std::pair<Look, Colour>> taken;
+    auto clashes = [&](const Look& look, const Colour& c) {
+        for (const auto& [other, colour] : taken)
+            if (other.shape == look.shape && other.build == look.build &&
+                std::hypot(c.r - colour.r, c.g - colour.g, c.b - colour.b) < kColoursApart)
+                return true;
+        return false;
+    };
+    for (auto& [base, entry] : wanted) {
+        const Look& look = entry.first;
+        const Settings settings = settingsOf(*entry.second);
+        const int32_t n = look.colours;
+        int32_t stride = 5;
+        while (stride < n && std::gcd(stride, n) != 1) ++stride;
+        if (stride >= n) stride = 1;
+        Look chosen = look;
+        for (int32_t k = 0; k < n * kBuilds; ++k) {
+            Look candidate = look;
+            candidate.colour = (look.colour + (k % n) * stride) % n;
+            candidate.build = (look.build + k / n) % kBuilds;
+            if (!clashes(candidate, settings.ColourOf(candidate.colour))) {
+                chosen = candidate;
+                break;
+            }
+        }
+        taken.emplace_back(chosen, settings.ColourOf(chosen.colour));
+        s.cast[base] = chosen;
+    }
 }
 
 std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) const {
@@ -1171,6 +1488,7 @@ std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) cons
         else if (style == "mark") frames = DrawMark(settings);
         else if (style == "gearback") frames = DrawGearBack(settings);
         else if (style == "flags") frames = DrawFlags(settings);
+        else if (style == "preview") frames = DrawPreview(s, settings);
         else s.Fail("family '" + family + "' has style '" + style + "', which the kit cannot draw");
     } catch (const std::invalid_argument&) {
         s.Fail("a colour of family '" + family + "' is not hexadecimal");

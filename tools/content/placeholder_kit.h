@@ -3,7 +3,8 @@
 // tile ...) is defined once in the kit file (content/placeholders.json) with the style that draws
 // it and that style's settings; the kit's rules give a sprite its family by its name when
 // sprites.json names none. Nothing the game may flip carries text: fighters face right (the game
-// mirrors the other side) and are told apart by shape and colour; icons are glyphs of the kit.
+// mirrors the other side) and are told apart by shape, build and colour, bosses by their size too;
+// icons are glyphs of the kit.
 #pragma once
 
 #include <cstdint>
@@ -39,7 +40,13 @@ public:
     // The family the sprite is drawn as: its own, else the first rule its name matches. Throws
     // when neither gives one the kit defines.
     std::string FamilyOf(const KitSprite& sprite) const;
-    // Every frame of the sprite, in order. Throws on a glyph or style the kit does not define.
+    // Gives every fighter among the sprites (a body, its animations and its hub figure sharing
+    // one) a look of its own: a silhouette and colour picked by its name, and where another of
+    // its shape and build already wears a colour too near that one, the next colour far enough
+    // from all of those. Fighters drawn without it take the look their name asks for.
+    void Meet(const std::vector<KitSprite>& sprites);
+    // Every frame of the sprite, in order, at its size (a boss's the kit's boss scale larger).
+    // Throws on a glyph or style the kit does not define.
     std::vector<PlaceholderImage> Draw(const KitSprite& sprite) const;
     KitRecordHints Hints(const KitSprite& sprite) const;
     // The glyph names the kit defines (for tests and error messages).

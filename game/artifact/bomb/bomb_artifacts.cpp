@@ -7,11 +7,6 @@ namespace artifact {
 using namespace zvs;
 using namespace objects;
 
-namespace bomb_artifacts_cpp {
-// The enemy stocks bind the bombs.
-const WrittenElsewhere kByEnemies{"EnemyBomb", "EnemyFastBomb", "EnemyHealBomb", "EnemyRebornBomb"};
-}  // namespace bomb_artifacts_cpp
-
 // --- ArtifactGetDamageSummonBomb: a taunting bomb beside the owner for every hit taken ---
 
 ZVS_FUNCTION_OF(ArtifactGetDamageSummonBombBuff, Activate) { self.Call(v<"SubGetDamage">); }

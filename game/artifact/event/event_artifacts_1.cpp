@@ -17,8 +17,6 @@ constexpr double kBanditHp = 35;
 constexpr double kBanditAttack = 5;
 constexpr double kTickDamage = 3;
 constexpr double kTick = 1;
-// The enemy stocks bind the bandit.
-const WrittenElsewhere kByEnemies{"EnemyBandit"};
 
 // A living attacker to send a hit back to, or noone.
 inline Value LivingAttacker(const Value& owner) {

@@ -176,11 +176,16 @@ Value CounterHolder(const Value& card) {
     const Value entry = card[v<"MetaCard">];
     return entry.IsStruct() ? entry : card;
 }
+Value Counter(ScriptFrame& f, const Value& card) {
+    Value holder = CounterHolder(card);
+    if (!f.Call(fn<"variable_struct_exists">, holder, "Combo").AsBool()) holder[v<"Combo">] = kFirstCombo;
+    return Value(holder[v<"Combo">]);
+}
 }  // namespace chad_block_combo_cards_cpp
 
 ZVS_FUNCTION_OF(CardMetaComboBuff, Activate) {
     self.Call(v<"SubUpdate">);
-    const Value counter = self[v<"Creator">].Call(v<"Counter">);
+    const Value counter = cbc::Counter(*this, self[v<"Creator">]);
     self[v<"Time">] = counter * cbc::kFramesPerStep;
     self[v<"Combo">] = counter;
 }
@@ -195,13 +200,8 @@ ZVS_FUNCTION_OF(CardMetaComboBuff, Update) {
 }
 
 ZVS_CONSTRUCTOR(CardMetaCombo) { Inherit(script<"StructCard">); }
-ZVS_METHOD(CardMetaCombo, Counter) {
-    Value holder = cbc::CounterHolder(self);
-    if (!Call(fn<"variable_struct_exists">, holder, "Combo").AsBool()) holder[v<"Combo">] = cbc::kFirstCombo;
-    return Value(holder[v<"Combo">]);
-}
-ZVS_METHOD(CardMetaCombo, Stats) { return self[v<"Hero">][v<"Spell">][v<"Combo">].Call(v<"GetDrawVar">, self.Call(v<"Counter">)); }
-ZVS_METHOD(CardMetaCombo, GetNum) { return self.Call(v<"Counter">); }
+ZVS_METHOD(CardMetaCombo, Stats) { return self[v<"Hero">][v<"Spell">][v<"Combo">].Call(v<"GetDrawVar">, cbc::Counter(*this, self)); }
+ZVS_METHOD(CardMetaCombo, GetNum) { return cbc::Counter(*this, self); }
 ZVS_METHOD(CardMetaCombo, TextStats) { return self[v<"Hero">][v<"Spell">][v<"Combo">].Call(v<"Text">); }
 // The counter is read by the buff before it grows: the text shows what the next play gives.
 ZVS_METHOD(CardMetaCombo, Play) {
@@ -210,7 +210,7 @@ ZVS_METHOD(CardMetaCombo, Play) {
     buff[v<"Activate">] = Method(m::CardMetaComboBuff::Activate, buff.Object());
     buff[v<"Update">] = Method(m::CardMetaComboBuff::Update, buff.Object());
     buff.Call(v<"Init">, self, self[v<"Hero">]);
-    cbc::CounterHolder(self)[v<"Combo">] = self.Call(v<"Counter">) + 1;
+    cbc::CounterHolder(self)[v<"Combo">] = cbc::Counter(*this, self) + 1;
 }
 
 // --- CardSpdUpForBlock: SpdUp on the attack time's divisor per point of block, fixed at the play,

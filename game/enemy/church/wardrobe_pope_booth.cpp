@@ -23,11 +23,7 @@ constexpr double kLootShown = 0.25;
 namespace wardrobe_pope_booth {
 template <class F>
 void Frame(F& f, const char* name, int32_t sprite, const Value& attack) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = 77;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], attack);
+    kit::Frame(f, name, sprite, 77, attack);
     f.self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
 }
 }  // namespace wardrobe_pope_booth

@@ -2,7 +2,7 @@
 // the healer, which heals the most hurt other fighter of its side instead of attacking; the
 // pickaxe, which stuns a random fighter of the whole fight after each blow; and the axe, which
 // hits a random fighter of its own side before each blow.
-#include "game/enemy/enemy_kit.h"
+#include "game/enemy/dungeon/dungeon_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,18 +21,6 @@ constexpr int32_t kDumpedPace = 2;
 }  // namespace dungeon_gobbos_cpp
 
 namespace dungeon_gobbos {
-template <class F>
-void Frame(F& f, int32_t sprite, const char* name, int32_t sound, const Value& atTime, const Value& attack, double spread) {
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"Name">] = name;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, f.Arg(0)[v<"hp">], atTime, attack);
-    if (spread > 0) f.self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, spread);
-}
-template <class F>
-Value OneRow(F& f, int32_t sprite, int32_t frame) {
-    return kit::Rows(f, kit::Row(f, sprite, frame, f.Call(script<"GetTextAbility">, f.self[v<"Name">])));
-}
 // The enemy's one skill under its own name, started on the enemy.
 template <class F>
 Value Skill(F& f, int64_t type, const ScriptName& activate) {
@@ -65,7 +53,7 @@ ZVS_FUNCTION_OF(EnemyDumpedSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyDumped) {
     Inherit(script<"EnemyTemplate">, Value());
-    dungeon_gobbos::Frame(*this, 170, "Dumped", 77, Value(dungeon_gobbos_cpp::kDumpedPace), Arg(0)[v<"attack">], 2);
+    dungeon::Frame(*this, 170, "Dumped", 77, Value(dungeon_gobbos_cpp::kDumpedPace), Arg(0)[v<"attack">], 2);
 }
 ZVS_METHOD(EnemyDumped, FightStart) {
     const Value skill = dungeon_gobbos::Skill(*this, 0, m::EnemyDumpedSkill::Activate);
@@ -73,7 +61,7 @@ ZVS_METHOD(EnemyDumped, FightStart) {
     skill[v<"GetDrawVar">] = Method(m::EnemyDumpedSkill::GetDrawVar, skill.Object());
     dungeon_gobbos::Start(*this, skill);
 }
-ZVS_METHOD(EnemyDumped, GetDrawSpells) { return dungeon_gobbos::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kDumpedIcon); }
+ZVS_METHOD(EnemyDumped, GetDrawSpells) { return kit::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kDumpedIcon); }
 
 // --- EnemyGobboHealer({hp, at_time, heal}) ---
 
@@ -105,14 +93,14 @@ ZVS_FUNCTION_OF(EnemyGobboHealerBox, Update) {
 ZVS_CONSTRUCTOR(EnemyGobboHealer) {
     Inherit(script<"EnemyTemplate">, Value());
     self[v<"Archetype">] = "Gobbo";
-    dungeon_gobbos::Frame(*this, 1041, "GobboHealer", 126, Arg(0)[v<"at_time">], Value(0), 0);
+    dungeon::Frame(*this, 1041, "GobboHealer", 126, Arg(0)[v<"at_time">], Value(0), 0);
     self[v<"Heal">] = Arg(0)[v<"heal">];
     const Value box = self[v<"AttackBox">];
     box[v<"Heal">] = self[v<"Heal">];
     box[v<"Attack">] = Method(m::EnemyGobboHealerBox::Attack, box.Object());
     box[v<"Update">] = Method(m::EnemyGobboHealerBox::Update, box.Object());
 }
-ZVS_METHOD(EnemyGobboHealer, GetDrawSpells) { return dungeon_gobbos::OneRow(*this, kit::kBuffIcons, dungeon_gobbos_cpp::kHealerRow); }
+ZVS_METHOD(EnemyGobboHealer, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, dungeon_gobbos_cpp::kHealerRow); }
 
 // --- EnemyGobboPickaxe({hp, at_time, attack, stun}) ---
 
@@ -133,10 +121,10 @@ ZVS_FUNCTION_OF(EnemyGobboPickaxeSkill, GetDrawVar) {
 ZVS_CONSTRUCTOR(EnemyGobboPickaxe) {
     Inherit(script<"EnemyTemplate">, Value());
     self[v<"Archetype">] = "Gobbo";
-    dungeon_gobbos::Frame(*this, 923, "GobboPickaxe", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
+    dungeon::Frame(*this, 923, "GobboPickaxe", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
     self[v<"StunTime">] = Arg(0)[v<"stun">];
 }
-ZVS_METHOD(EnemyGobboPickaxe, GetDrawSpells) { return dungeon_gobbos::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kPickaxeIcon); }
+ZVS_METHOD(EnemyGobboPickaxe, GetDrawSpells) { return kit::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kPickaxeIcon); }
 ZVS_METHOD(EnemyGobboPickaxe, FightStart) {
     const Value skill = dungeon_gobbos::Skill(*this, kit::kDebuff, m::EnemyGobboPickaxeSkill::Activate);
     skill[v<"PostAttack">] = Method(m::EnemyGobboPickaxeSkill::PostAttack, skill.Object());
@@ -163,9 +151,9 @@ ZVS_FUNCTION_OF(EnemyGobboAxeSkill, GetDrawVar) {
 ZVS_CONSTRUCTOR(EnemyGobboAxe) {
     Inherit(script<"EnemyTemplate">, Value());
     self[v<"Archetype">] = "Gobbo";
-    dungeon_gobbos::Frame(*this, 596, "GobboAxe", 210, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 3);
+    dungeon::Frame(*this, 596, "GobboAxe", 210, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 3);
 }
-ZVS_METHOD(EnemyGobboAxe, GetDrawSpells) { return dungeon_gobbos::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kAxeIcon); }
+ZVS_METHOD(EnemyGobboAxe, GetDrawSpells) { return kit::OneRow(*this, kit::kAbilityIcons, dungeon_gobbos_cpp::kAxeIcon); }
 ZVS_METHOD(EnemyGobboAxe, FightStart) {
     const Value skill = dungeon_gobbos::Skill(*this, kit::kDebuff, m::EnemyGobboAxeSkill::Activate);
     skill[v<"PreAttack">] = Method(m::EnemyGobboAxeSkill::PreAttack, skill.Object());

@@ -1,7 +1,7 @@
 // The dungeon's prison guard, which answers every card played with a blow of its own at once; its
 // door, a taunting obstacle; and the baby fractal, whose armour bounces to a random fighter of the
 // holder's other side at every card, the skill going with it.
-#include "game/enemy/enemy_kit.h"
+#include "game/enemy/dungeon/dungeon_kit.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace enemy {
@@ -16,21 +16,6 @@ constexpr int32_t kGuardRow = 3;
 constexpr int32_t kDoorRow = 7;
 constexpr int32_t kFractalRow = 1;
 }  // namespace prison_and_fractal_cpp
-
-namespace prison_and_fractal {
-template <class F>
-void Frame(F& f, int32_t sprite, const char* name, const Value& atTime, const Value& attack, double spread) {
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"Name">] = name;
-    f.self[v<"SoundAttack">] = 77;
-    kit::Stats(f.self, f.Arg(0)[v<"hp">], atTime, attack);
-    if (spread > 0) f.self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, spread);
-}
-template <class F>
-Value OneRow(F& f, int32_t sprite, int32_t frame) {
-    return kit::Rows(f, kit::Row(f, sprite, frame, f.Call(script<"GetTextAbility">, f.self[v<"Name">])));
-}
-}  // namespace prison_and_fractal
 
 // --- EnemyPrisonGuard({hp, at_time, attack}) ---
 
@@ -55,9 +40,9 @@ ZVS_FUNCTION_OF(EnemyPrisonGuardSkill, PostAttack) { self[v<"Scam">] = false; }
 
 ZVS_CONSTRUCTOR(EnemyPrisonGuard) {
     Inherit(script<"EnemyTemplate">, Value());
-    prison_and_fractal::Frame(*this, prison_and_fractal_cpp::kGuardSprite, "PrisonGuard", Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 1);
+    dungeon::Frame(*this, prison_and_fractal_cpp::kGuardSprite, "PrisonGuard", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 1);
 }
-ZVS_METHOD(EnemyPrisonGuard, GetDrawSpells) { return prison_and_fractal::OneRow(*this, kit::kBuffIcons, prison_and_fractal_cpp::kGuardRow); }
+ZVS_METHOD(EnemyPrisonGuard, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, prison_and_fractal_cpp::kGuardRow); }
 ZVS_METHOD(EnemyPrisonGuard, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit);
     skill[v<"Activate">] = Method(m::EnemyPrisonGuardSkill::Activate, skill.Object());
@@ -72,9 +57,9 @@ ZVS_METHOD(EnemyPrisonGuard, FightStart) {
 
 ZVS_CONSTRUCTOR(EnemyPrisonDoor) {
     Inherit(script<"EnemyTemplate">, Value());
-    prison_and_fractal::Frame(*this, 203, "PrisonDoor", Value(kit::kNeverAttacks), Value(0), 0);
+    dungeon::Frame(*this, 203, "PrisonDoor", 77, Value(kit::kNeverAttacks), Value(0), 0);
 }
-ZVS_METHOD(EnemyPrisonDoor, GetDrawSpells) { return prison_and_fractal::OneRow(*this, kit::kAbilityIcons, prison_and_fractal_cpp::kDoorRow); }
+ZVS_METHOD(EnemyPrisonDoor, GetDrawSpells) { return kit::OneRow(*this, kit::kAbilityIcons, prison_and_fractal_cpp::kDoorRow); }
 ZVS_METHOD(EnemyPrisonDoor, FightStart) { Call(script<"AddTaunt">, self); }
 
 // --- EnemyBabyFractal({hp, at_time, attack, armor}) ---
@@ -99,11 +84,11 @@ ZVS_FUNCTION_OF(EnemyBabyFractalSkill, CardPlay) {
 
 ZVS_CONSTRUCTOR(EnemyBabyFractal) {
     Inherit(script<"EnemyTemplate">, Value());
-    prison_and_fractal::Frame(*this, 460, "BabyFractal", Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
+    dungeon::Frame(*this, 460, "BabyFractal", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
     self[v<"BouncingArmor">] = Arg(0)[v<"armor">];
 }
 ZVS_METHOD(EnemyBabyFractal, GetDrawSpells) {
-    return prison_and_fractal::OneRow(*this, kit::kAbilityIcons, prison_and_fractal_cpp::kFractalRow);
+    return kit::OneRow(*this, kit::kAbilityIcons, prison_and_fractal_cpp::kFractalRow);
 }
 ZVS_METHOD(EnemyBabyFractal, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kDebuff);

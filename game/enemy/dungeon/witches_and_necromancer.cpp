@@ -3,7 +3,7 @@
 // card of the player's hand for herself; the necromancer, whose blows raise skeletons for its side
 // from a limited stock; the witch's handouts, which lend its attack to every hand of its side; and
 // the hands themselves, the right one striking half a period early.
-#include "game/enemy/enemy_kit.h"
+#include "game/enemy/dungeon/dungeon_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -29,21 +29,6 @@ constexpr double kCardGrow = 1.5;
 constexpr double kRightHandStart = 0.5;
 }  // namespace witches_and_necromancer_cpp
 
-namespace witches_and_necromancer {
-template <class F>
-void Frame(F& f, int32_t sprite, const char* name, int32_t sound, const Value& atTime, const Value& attack, double spread) {
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"Name">] = name;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, f.Arg(0)[v<"hp">], atTime, attack);
-    if (spread > 0) f.self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, spread);
-}
-template <class F>
-Value OneRow(F& f, int32_t sprite, int32_t frame) {
-    return kit::Rows(f, kit::Row(f, sprite, frame, f.Call(script<"GetTextAbility">, f.self[v<"Name">])));
-}
-}  // namespace witches_and_necromancer
-
 // --- EnemyCoffeeMachine({hp, at_time, spd_up}) ---
 
 // A charge a blow for the rest of its side; with none left, no boost, no animation, no sound.
@@ -68,7 +53,7 @@ ZVS_FUNCTION_OF(EnemyCoffeeMachineBox, Update) {
 ZVS_CONSTRUCTOR(EnemyCoffeeMachine) {
     using namespace witches_and_necromancer_cpp;
     Inherit(script<"EnemyTemplate">, Value());
-    witches_and_necromancer::Frame(*this, 584, "CoffeeMachine", 126, Arg(0)[v<"at_time">], Value(0), 0);
+    dungeon::Frame(*this, 584, "CoffeeMachine", 126, Arg(0)[v<"at_time">], Value(0), 0);
     self[v<"SpeedUp">] = Arg(0)[v<"spd_up">];
     self[v<"SpeedTime">] = kSpeedTime;
     const Value box = self[v<"AttackBox">];
@@ -79,7 +64,7 @@ ZVS_CONSTRUCTOR(EnemyCoffeeMachine) {
     box[v<"Update">] = Method(m::EnemyCoffeeMachineBox::Update, box.Object());
 }
 ZVS_METHOD(EnemyCoffeeMachine, GetDrawSpells) {
-    return witches_and_necromancer::OneRow(*this, kit::kBuffIcons, witches_and_necromancer_cpp::kCoffeeRow);
+    return kit::OneRow(*this, kit::kBuffIcons, witches_and_necromancer_cpp::kCoffeeRow);
 }
 
 // --- EnemyWitch({hp, at_time, attack}) ---
@@ -115,10 +100,10 @@ ZVS_FUNCTION_OF(EnemyWitchSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyWitch) {
     Inherit(script<"EnemyTemplate">, Value());
-    witches_and_necromancer::Frame(*this, 716, "Witch", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
+    dungeon::Frame(*this, 716, "Witch", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">], 2);
 }
 ZVS_METHOD(EnemyWitch, GetDrawSpells) {
-    return witches_and_necromancer::OneRow(*this, kit::kAbilityIcons, witches_and_necromancer_cpp::kWitchIcon);
+    return kit::OneRow(*this, kit::kAbilityIcons, witches_and_necromancer_cpp::kWitchIcon);
 }
 ZVS_METHOD(EnemyWitch, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, self[v<"Name">]);
@@ -151,7 +136,7 @@ ZVS_FUNCTION_OF(EnemyNecromancerBox, Update) {
 
 ZVS_CONSTRUCTOR(EnemyNecromancer) {
     Inherit(script<"EnemyTemplate">, Value());
-    witches_and_necromancer::Frame(*this, 762, "Necromancer", 126, Arg(0)[v<"at_time">], Value(0), 0);
+    dungeon::Frame(*this, 762, "Necromancer", 126, Arg(0)[v<"at_time">], Value(0), 0);
     self[v<"SkeletonStat">] = Arg(0)[v<"skeleton">];
     self[v<"SkeletonNum">] = Arg(0)[v<"num">];
     const Value box = self[v<"AttackBox">];
@@ -161,7 +146,7 @@ ZVS_CONSTRUCTOR(EnemyNecromancer) {
     box[v<"Update">] = Method(m::EnemyNecromancerBox::Update, box.Object());
 }
 ZVS_METHOD(EnemyNecromancer, GetDrawSpells) {
-    return witches_and_necromancer::OneRow(*this, kit::kAbilityIcons, witches_and_necromancer_cpp::kNecromancerRow);
+    return kit::OneRow(*this, kit::kAbilityIcons, witches_and_necromancer_cpp::kNecromancerRow);
 }
 
 // --- EnemyWitchHandouts({hp, attack}) ---
@@ -183,10 +168,10 @@ ZVS_FUNCTION_OF(EnemyWitchHandoutsSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyWitchHandouts) {
     Inherit(script<"EnemyTemplate">, Value());
-    witches_and_necromancer::Frame(*this, 1115, "WitchHandouts", 126, Value(kit::kNeverAttacks), Arg(0)[v<"attack">], 0);
+    dungeon::Frame(*this, 1115, "WitchHandouts", 126, Value(kit::kNeverAttacks), Arg(0)[v<"attack">], 0);
 }
 ZVS_METHOD(EnemyWitchHandouts, GetDrawSpells) {
-    return witches_and_necromancer::OneRow(*this, kit::kBuffIcons, witches_and_necromancer_cpp::kHandoutsIcon);
+    return kit::OneRow(*this, kit::kBuffIcons, witches_and_necromancer_cpp::kHandoutsIcon);
 }
 ZVS_METHOD(EnemyWitchHandouts, FightStart) {
     const Value skill = kit::NewSkill(*this, 0, self[v<"Name">]);
@@ -205,7 +190,7 @@ ZVS_CONSTRUCTOR(EnemyHand) {
     using namespace witches_and_necromancer_cpp;
     Inherit(script<"EnemyTemplate">, Value());
     const Value side = Call(fn<"variable_struct_get">, Arg(0), "side");
-    witches_and_necromancer::Frame(*this, side == text<"left"> ? kLeftHand : kRightHand, "Hand", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">],
+    dungeon::Frame(*this, side == text<"left"> ? kLeftHand : kRightHand, "Hand", 77, Arg(0)[v<"at_time">], Arg(0)[v<"attack">],
                                    1);
     if (side == text<"right">) self[v<"attackTime">] = kRightHandStart;
 }

@@ -23,14 +23,6 @@ constexpr double kRollTolerance = -0.00001;
 
 namespace coffin_keeper_zombie {
 template <class F>
-void Frame(F& f, const char* name, int32_t sprite, int32_t sound) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
-template <class F>
 Value TimerIcon(F& f) {
     return kit::Row(f, kit::kAbilityIcons, coffin_keeper_zombie_cpp::kTimerIcon, f.Call(script<"get_time">, f.self[v<"Time">]));
 }
@@ -59,7 +51,7 @@ ZVS_FUNCTION_OF(EnemyCoffinSkill, GetDrawVar) { return coffin_keeper_zombie::Tim
 
 ZVS_CONSTRUCTOR(EnemyCoffin) {
     Inherit(script<"EnemyTemplate">, Value());
-    coffin_keeper_zombie::Frame(*this, "Coffin", 1188, 77);
+    kit::Frame(*this, "Coffin", 1188, 77);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1, 0);
     self[v<"VampireStat">] = Arg(0)[v<"vampire">];
     self[v<"Time">] = coffin_keeper_zombie_cpp::kWindow;
@@ -81,7 +73,7 @@ ZVS_METHOD(EnemyCoffin, FightStart) {
 
 ZVS_CONSTRUCTOR(EnemyVampire) {
     Inherit(script<"EnemyTemplate">, Value());
-    coffin_keeper_zombie::Frame(*this, "Vampire", 1271, 28);
+    kit::Frame(*this, "Vampire", 1271, 28);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
 }
 
@@ -112,7 +104,7 @@ ZVS_FUNCTION_OF(EnemyGraveyardKeeperSkill, GetDrawVar) { return coffin_keeper_zo
 
 ZVS_CONSTRUCTOR(EnemyGraveyardKeeper) {
     Inherit(script<"EnemyTemplate">, Value());
-    coffin_keeper_zombie::Frame(*this, "GraveyardKeeper", 1069, 77);
+    kit::Frame(*this, "GraveyardKeeper", 1069, 77);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 0, 1);
     self[v<"Time">] = coffin_keeper_zombie_cpp::kWindow;
 }
@@ -153,7 +145,7 @@ ZVS_FUNCTION_OF(EnemyTripleZombieSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyTripleZombie) {
     Inherit(script<"EnemyTemplate">, Value());
-    coffin_keeper_zombie::Frame(*this, "TripleZombie", 254, 77);
+    kit::Frame(*this, "TripleZombie", 254, 77);
     self[v<"Chance">] = 1.0;
     self[v<"HpReborn">] = Arg(0)[v<"hp_reborn">];
 }

@@ -27,17 +27,6 @@ constexpr int32_t kFightStage = 0;
 constexpr int32_t kBossStage = 2;
 }  // namespace mutants_cpp
 
-namespace mutants {
-template <class F>
-void Frame(F& f, const char* name, int32_t sprite, int32_t sound) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
-}  // namespace mutants
-
 // --- EnemyMutant1({hp, at_time, attack}): the game runs faster while it lives ---
 
 ZVS_FUNCTION_OF(EnemyMutant1Skill, Activate) {
@@ -55,7 +44,7 @@ ZVS_FUNCTION_OF(EnemyMutant1Skill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMutant1) {
     Inherit(script<"EnemyTemplate">, Value());
-    mutants::Frame(*this, "Mutant1", 1015, 28);
+    kit::Frame(*this, "Mutant1", 1015, 28);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
 }
 ZVS_METHOD(EnemyMutant1, GetDrawSpells) {
@@ -100,7 +89,7 @@ ZVS_FUNCTION_OF(EnemyMutant2Skill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMutant2) {
     Inherit(script<"EnemyTemplate">, Value());
-    mutants::Frame(*this, "Mutant2", 741, 28);
+    kit::Frame(*this, "Mutant2", 741, 28);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
     self[v<"TimeHidden">] = 1;
 }
@@ -153,7 +142,7 @@ ZVS_FUNCTION_OF(EnemyMutant3Skill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMutant3) {
     Inherit(script<"EnemyTemplate">, Value());
-    mutants::Frame(*this, "Mutant3", 1070, 77);
+    kit::Frame(*this, "Mutant3", 1070, 77);
     self[v<"Time">] = 5;
 }
 ZVS_METHOD(EnemyMutant3, GetDrawSpells) {

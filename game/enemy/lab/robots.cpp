@@ -11,24 +11,14 @@ using namespace zvs;
 using namespace objects;
 
 namespace robots_cpp {
+constexpr int32_t kSound = 77;
 constexpr int32_t kChainsawIcon = 5;
 constexpr int32_t kRocketIcon = 8;
 }  // namespace robots_cpp
 
-namespace robots {
-template <class F>
-void Frame(F& f, const char* name, int32_t sprite, const Value& attack) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = 77;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], attack);
-}
-}  // namespace robots
-
 ZVS_CONSTRUCTOR(EnemyRobboTurret) {
     Inherit(script<"EnemyTemplate">, Value());
-    robots::Frame(*this, "RobboTurret", 794, Arg(0)[v<"attack">]);
+    kit::Frame(*this, "RobboTurret", 794, robots_cpp::kSound);
 }
 
 // --- EnemyRobboChainsaw({hp, at_time}) ---
@@ -53,7 +43,7 @@ ZVS_FUNCTION_OF(EnemyRobboChainsawSkill, GetDrawVar) {
 // Its 5 lasts only until the fight starts copying.
 ZVS_CONSTRUCTOR(EnemyRobboChainsaw) {
     Inherit(script<"EnemyTemplate">, Value());
-    robots::Frame(*this, "RobboChainsaw", 1092, Value(5));
+    kit::Frame(*this, "RobboChainsaw", 1092, robots_cpp::kSound, Value(5));
 }
 ZVS_METHOD(EnemyRobboChainsaw, GetDrawSpells) {
     return kit::Rows(*this, kit::Row(*this, kit::kAbilityIcons, robots_cpp::kChainsawIcon, Call(script<"GetTextAbility">, self[v<"Name">])));
@@ -88,7 +78,7 @@ ZVS_FUNCTION_OF(EnemyRobboRocketSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyRobboRocket) {
     Inherit(script<"EnemyTemplate">, Value());
-    robots::Frame(*this, "RobboRocket", 451, Arg(0)[v<"attack">]);
+    kit::Frame(*this, "RobboRocket", 451, robots_cpp::kSound);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 2);
 }
 ZVS_METHOD(EnemyRobboRocket, GetDrawSpells) {

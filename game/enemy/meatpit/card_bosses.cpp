@@ -22,16 +22,8 @@ namespace card_bosses {
 // The family's constructor frame for a boss of {hp, at_time, attack}.
 template <class F>
 void Frame(F& f, const char* name, int32_t sprite) {
-    const Value params = f.Arg(0);
     f.self[v<"Type">] = "Boss";
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = 28;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
-template <class F>
-Value OneRow(F& f, int32_t frame) {
-    return kit::Rows(f, kit::Row(f, kit::kBuffIcons, frame, f.Call(script<"GetTextAbility">, f.self[v<"Name">])));
+    kit::Frame(f, name, sprite, 28);
 }
 }  // namespace card_bosses
 
@@ -50,7 +42,7 @@ ZVS_CONSTRUCTOR(ZadedOdavidAccurate) {
     Inherit(script<"EnemyTemplate">, Value());
     card_bosses::Frame(*this, "ZevivuAccurate", 684);
 }
-ZVS_METHOD(ZadedOdavidAccurate, GetDrawSpells) { return card_bosses::OneRow(*this, card_bosses_cpp::kAccurateIcon); }
+ZVS_METHOD(ZadedOdavidAccurate, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, card_bosses_cpp::kAccurateIcon); }
 ZVS_METHOD(ZadedOdavidAccurate, TextStats) { return self[v<"Spell">][v<"Accurate">].Call(v<"Text">); }
 ZVS_METHOD(ZadedOdavidAccurate, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, "AttacksApplyAccurate");
@@ -79,7 +71,7 @@ ZVS_CONSTRUCTOR(ZadedOdavidGetOneDamage) {
     Inherit(script<"EnemyTemplate">, Value());
     card_bosses::Frame(*this, "ZevivuGetOneDamage", 1226);
 }
-ZVS_METHOD(ZadedOdavidGetOneDamage, GetDrawSpells) { return card_bosses::OneRow(*this, card_bosses_cpp::kOneDamageIcon); }
+ZVS_METHOD(ZadedOdavidGetOneDamage, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, card_bosses_cpp::kOneDamageIcon); }
 ZVS_METHOD(ZadedOdavidGetOneDamage, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, "GetOneDamage");
     skill[v<"Activate">] = Method(m::ZadedOdavidGetOneDamageSkill::Activate, skill.Object());
@@ -118,7 +110,7 @@ ZVS_CONSTRUCTOR(ZadedOdavidCopyCardEffect) {
     Inherit(script<"EnemyTemplate">, Value());
     card_bosses::Frame(*this, "CopyCardEffect", 197);
 }
-ZVS_METHOD(ZadedOdavidCopyCardEffect, GetDrawSpells) { return card_bosses::OneRow(*this, card_bosses_cpp::kCardIcon); }
+ZVS_METHOD(ZadedOdavidCopyCardEffect, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, card_bosses_cpp::kCardIcon); }
 ZVS_METHOD(ZadedOdavidCopyCardEffect, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, "CopyCardEffect");
     skill[v<"Activate">] = Method(m::ZadedOdavidCopyCardEffectSkill::Activate, skill.Object());
@@ -155,7 +147,7 @@ ZVS_CONSTRUCTOR(ZadedOdavidClone) {
     Inherit(script<"EnemyTemplate">, Value());
     card_bosses::Frame(*this, "ZevivuClone", 49);
 }
-ZVS_METHOD(ZadedOdavidClone, GetDrawSpells) { return card_bosses::OneRow(*this, card_bosses_cpp::kCardIcon); }
+ZVS_METHOD(ZadedOdavidClone, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, card_bosses_cpp::kCardIcon); }
 ZVS_METHOD(ZadedOdavidClone, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, "CardPlayClone");
     skill[v<"Activate">] = Method(m::ZadedOdavidCloneSkill::Activate, skill.Object());

@@ -9,8 +9,6 @@ namespace enemy {
 using namespace zvs;
 
 namespace claw_machine_cpp {
-// The big cage's area binds the animals.
-const WrittenElsewhere kByAnimals{"EnemyMutatedDog", "EnemyMutatedParrot", "EnemyMutatedSnake"};
 constexpr int32_t kIcon = 2;
 }  // namespace claw_machine_cpp
 

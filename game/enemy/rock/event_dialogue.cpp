@@ -11,12 +11,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace event_dialogue_cpp {
-// The other catalogues bind these candidates.
-const WrittenElsewhere kByOtherAreas{
-    "EnemyConeGansta", "EnemyToxic", "EnemyFlower", "EnemyTripleZombie", "EnemyPlagueDoctor", "EnemyBulldog",
-    "EnemyPrisonGuard", "EnemyDumped", "EnemyWitch", "EnemyNecromancer", "EnemyMaintenanceGuy", "EnemyArmedShotgun",
-    "EnemyKotleta", "EnemyTentacleThing1", "EnemyTentacleThing2", "EnemyTentacleThing3", "EnemyDeadWolf",
-    "EnemyMegaPope", "time_bash", "attack_up", "hp_reborn", "ef_power", "skeleton", "spd_coef"};
 constexpr int32_t kSprite = 969;
 constexpr int32_t kSpriteHeight = 128;
 constexpr int32_t kSound = 77;

@@ -9,8 +9,6 @@ namespace enemy {
 using namespace zvs;
 
 namespace gobbo_bomb_cpp {
-// The plain bomb's area binds it.
-const WrittenElsewhere kByBombs{"EnemyBomb"};
 constexpr int32_t kSprite = 1152;
 constexpr int32_t kSound = 126;
 constexpr int32_t kIcon = 2;

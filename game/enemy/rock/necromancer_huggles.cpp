@@ -9,8 +9,6 @@ namespace enemy {
 using namespace zvs;
 
 namespace necromancer_huggles_cpp {
-// The demons' area binds them.
-const WrittenElsewhere kByDemons{"EnemyDemon1", "EnemyDemon2", "EnemyDemon3"};
 constexpr int32_t kIcon = 2;
 constexpr int32_t kBoxFrame = 7;
 }  // namespace necromancer_huggles_cpp

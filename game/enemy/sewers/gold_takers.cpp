@@ -12,17 +12,6 @@ constexpr int32_t kBumIcon = 13;
 constexpr int32_t kTrashIcon = 14;
 }  // namespace gold_takers_cpp
 
-namespace gold_takers {
-template <class F>
-void Frame(F& f, const char* name, int32_t sprite) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = 77;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
-}  // namespace gold_takers
-
 // --- EnemyBum({hp, at_time, attack, steal}) ---
 
 ZVS_FUNCTION_OF(EnemyBumSkill, Activate) {
@@ -35,7 +24,7 @@ ZVS_FUNCTION_OF(EnemyBumSkill, GetDrawVar) { return kit::Row(*this, kit::kAbilit
 
 ZVS_CONSTRUCTOR(EnemyBum) {
     Inherit(script<"EnemyTemplate">, Value());
-    gold_takers::Frame(*this, "Bum", 389);
+    kit::Frame(*this, "Bum", 389, 77);
     self[v<"StealGold">] = Arg(0)[v<"steal">];
 }
 ZVS_METHOD(EnemyBum, GetDrawSpells) {
@@ -63,7 +52,7 @@ ZVS_FUNCTION_OF(EnemyTrashSkill, GetDrawVar) { return kit::Row(*this, kit::kAbil
 
 ZVS_CONSTRUCTOR(EnemyTrash) {
     Inherit(script<"EnemyTemplate">, Value());
-    gold_takers::Frame(*this, "Trash", 949);
+    kit::Frame(*this, "Trash", 949, 77);
     self[v<"GoldGet">] = Arg(0)[v<"gold">];
 }
 ZVS_METHOD(EnemyTrash, GetDrawSpells) {

@@ -18,14 +18,6 @@ constexpr double kCounterPause = 0.1;
 }  // namespace slime_and_mushrooms_cpp
 
 namespace slime_and_mushrooms {
-template <class F>
-void Frame(F& f, const char* name, int32_t sprite, int32_t sound) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
 // The skill of every one of the four: a benefit with its icon, set going on the enemy.
 template <class F>
 void Skill(F& f, const Value& name, const ScriptName& activate, const VarName& event, const ScriptName& handler,
@@ -55,7 +47,7 @@ ZVS_FUNCTION_OF(EnemyTrashSlimeSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyTrashSlime) {
     Inherit(script<"EnemyTemplate">, Value());
-    slime_and_mushrooms::Frame(*this, "TrashSlime", 902, 77);
+    kit::Frame(*this, "TrashSlime", 902, 77);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 2);
 }
 ZVS_METHOD(EnemyTrashSlime, GetDrawSpells) {
@@ -84,7 +76,7 @@ ZVS_FUNCTION_OF(EnemyMushroomAxeSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMushroomAxe) {
     Inherit(script<"EnemyTemplate">, Value());
-    slime_and_mushrooms::Frame(*this, "MushroomAxe", 933, 28);
+    kit::Frame(*this, "MushroomAxe", 933, 28);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
     self[v<"AttackUp">] = Arg(0)[v<"attack_up">];
 }
@@ -111,7 +103,7 @@ ZVS_FUNCTION_OF(EnemyMushroomHammerSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMushroomHammer) {
     Inherit(script<"EnemyTemplate">, Value());
-    slime_and_mushrooms::Frame(*this, "MushroomHammer", 1128, 77);
+    kit::Frame(*this, "MushroomHammer", 1128, 77);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
     self[v<"Poison">] = Arg(0)[v<"poison">];
 }
@@ -146,7 +138,7 @@ ZVS_FUNCTION_OF(EnemyMushroomGunSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyMushroomGun) {
     Inherit(script<"EnemyTemplate">, Value());
-    slime_and_mushrooms::Frame(*this, "MushroomGun", 1254, 77);
+    kit::Frame(*this, "MushroomGun", 1254, 77);
 }
 ZVS_METHOD(EnemyMushroomGun, GetDrawSpells) {
     return kit::Rows(*this, kit::Row(*this, kit::kBuffIcons, slime_and_mushrooms_cpp::kGunIcon,

@@ -11,16 +11,8 @@ ZVS_FUNCTION_OF(EnemyTurtleSkill, Activate) { self.Call(v<"SubDie">); }
 
 namespace teacher_and_turtles {
 template <class F>
-void Frame(F& f, const char* name, int32_t sprite) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = 28;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], params[v<"attack">]);
-}
-template <class F>
 void Turtle(F& f, int32_t sprite) {
-    Frame(f, "Turtle", sprite);
+    kit::Frame(f, "Turtle", sprite, 28);
     f.self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);
     f.self[v<"TurtleStat">] = f.Arg(0);
 }
@@ -39,7 +31,7 @@ void NextForm(F& f, const ScriptName& die) {
 
 ZVS_CONSTRUCTOR(EnemySplinter) {
     Inherit(script<"EnemyTemplate">, Value());
-    teacher_and_turtles::Frame(*this, "RatTeacher", 293);
+    kit::Frame(*this, "RatTeacher", 293, 28);
 }
 
 // --- EnemyTurtle1..4({hp, at_time, attack}) ---

@@ -14,21 +14,6 @@ constexpr int32_t kBoxPoison = 3;
 constexpr int32_t kBoxRadiation = 4;
 }  // namespace toxic_and_rats_cpp
 
-namespace toxic_and_rats {
-template <class F>
-void Frame(F& f, const char* name, int32_t sprite, int32_t sound, const Value& attack) {
-    const Value params = f.Arg(0);
-    f.self[v<"Name">] = name;
-    f.self[v<"Draw">][v<"Sprite">] = sprite;
-    f.self[v<"SoundAttack">] = sound;
-    kit::Stats(f.self, params[v<"hp">], params[v<"at_time">], attack);
-}
-template <class F>
-Value OneRow(F& f, int32_t frame) {
-    return kit::Rows(f, kit::Row(f, kit::kBuffIcons, frame, f.Call(script<"GetTextAbility">, f.self[v<"Name">])));
-}
-}  // namespace toxic_and_rats
-
 // --- EnemyToxic({hp, at_time, poison}) ---
 
 // No blow at all: no attack triggers, no damage; the poison and the animation.
@@ -45,14 +30,14 @@ ZVS_FUNCTION_OF(ToxicBox, Update) {
 // The box keeps the amount the toxic had when it was made.
 ZVS_CONSTRUCTOR(EnemyToxic) {
     Inherit(script<"EnemyTemplate">, Value());
-    toxic_and_rats::Frame(*this, "Toxic", 521, 77, Value(0));
+    kit::Frame(*this, "Toxic", 521, 77, Value(0));
     self[v<"Poison">] = Arg(0)[v<"poison">];
     const Value box = self[v<"AttackBox">];
     box[v<"Poison">] = self[v<"Poison">];
     box[v<"Attack">] = Method(m::ToxicBox::Attack, box.Object());
     box[v<"Update">] = Method(m::ToxicBox::Update, box.Object());
 }
-ZVS_METHOD(EnemyToxic, GetDrawSpells) { return toxic_and_rats::OneRow(*this, toxic_and_rats_cpp::kToxicIcon); }
+ZVS_METHOD(EnemyToxic, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, toxic_and_rats_cpp::kToxicIcon); }
 ZVS_METHOD(EnemyToxic, TextStats) { return self[v<"Spell">][v<"Poison">].Call(v<"Text">); }
 
 // --- EnemyMicroRat({hp, at_time, radiation}) ---
@@ -69,14 +54,14 @@ ZVS_FUNCTION_OF(MicroRatRadiationBox, Update) {
 
 ZVS_CONSTRUCTOR(EnemyMicroRat) {
     Inherit(script<"EnemyTemplate">, Value());
-    toxic_and_rats::Frame(*this, "MicroRat", 476, 28, Value(0));
+    kit::Frame(*this, "MicroRat", 476, 28, Value(0));
     self[v<"Radiation">] = Arg(0)[v<"radiation">];
     const Value box = self[v<"AttackBox">];
     box[v<"Radiation">] = self[v<"Radiation">];
     box[v<"Attack">] = Method(m::MicroRatRadiationBox::Attack, box.Object());
     box[v<"Update">] = Method(m::MicroRatRadiationBox::Update, box.Object());
 }
-ZVS_METHOD(EnemyMicroRat, GetDrawSpells) { return toxic_and_rats::OneRow(*this, toxic_and_rats_cpp::kRadiationIcon); }
+ZVS_METHOD(EnemyMicroRat, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, toxic_and_rats_cpp::kRadiationIcon); }
 ZVS_METHOD(EnemyMicroRat, TextStats) { return Call(script<"GetTextKeyWord">, "Radiation"); }
 
 // --- EnemyRat({hp, at_time, attack}) ---
@@ -96,9 +81,9 @@ ZVS_FUNCTION_OF(EnemyRatSkill, GetDrawVar) {
 
 ZVS_CONSTRUCTOR(EnemyRat) {
     Inherit(script<"EnemyTemplate">, Value());
-    toxic_and_rats::Frame(*this, "Rat", 730, 28, Arg(0)[v<"attack">]);
+    kit::Frame(*this, "Rat", 730, 28);
 }
-ZVS_METHOD(EnemyRat, GetDrawSpells) { return toxic_and_rats::OneRow(*this, toxic_and_rats_cpp::kRadiationIcon); }
+ZVS_METHOD(EnemyRat, GetDrawSpells) { return kit::OneRow(*this, kit::kBuffIcons, toxic_and_rats_cpp::kRadiationIcon); }
 ZVS_METHOD(EnemyRat, TextStats) { return Call(script<"GetTextKeyWord">, "Radiation"); }
 ZVS_METHOD(EnemyRat, FightStart) {
     const Value skill = kit::NewSkill(*this, kit::kBenefit, self[v<"Name">]);

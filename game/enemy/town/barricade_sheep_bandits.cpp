@@ -98,7 +98,8 @@ ZVS_CONSTRUCTOR(EnemySheep) {
     const Value params = Arg(0);
     self[v<"Name">] = "Sheep";
     const Value draw = self[v<"Draw">];
-    draw[v<"Sprite">] = 1126;
+    // A sprite asset: its run animations are its body, which the drawing takes only so.
+    draw[v<"Sprite">] = SpriteAsset(1126);
     draw[v<"SpriteRun">] = draw[v<"Sprite">];
     draw[v<"SpriteRunStop">] = draw[v<"Sprite">];
     draw[v<"SpriteRunStart">] = draw[v<"Sprite">];

@@ -4,38 +4,16 @@
 #include "game/event/third/third_kit.h"
 
 namespace event {
-// The control panel's three neutral cards (third/machine_events.cpp).
-ZVS_DECLARE_METHOD(EventStock, ControlPanelCards);
-}  // namespace event
-
-namespace event {
 
 using namespace zvs;
 using namespace objects;
 
 namespace panel_events_cpp {
 constexpr int32_t kCurseControlPanelId = 111;
-constexpr int32_t kPages = 8;
-constexpr int32_t kCodeLength = 3;
-constexpr int32_t kRightSound = 148;
-constexpr int32_t kWrongSound = 201;
 
-// A press of the digit on the code page (self): a right one counts on, and the third opens the
-// reward at once; a wrong one starts over and irradiates the hero by 1 to 3.
+// A press on the curse panel (self the code page): a wrong digit irradiates the hero by 1 to 3.
 void Press(ScriptFrame& f, Obj page, int32_t digit) {
-    if (Value(Value(page[v<"win_cond">])[Value(page[v<"step">]).AsInt32()]) == Value(digit)) {
-        page[v<"step">] += 1;
-        oSound.Call(v<"Play">, kRightSound);
-        page[v<"Text">] = "ControlPanel1_Right";
-        if (Value(page[v<"step">]) >= Value(kCodeLength)) {
-            page[v<"step">] = 0;
-            oNeutral.Call(v<"Activate">, Value(Value(LevelControl[v<"EventFactory">][v<"CurseControlPanel">])[4]));
-        }
-        return;
-    }
-    page[v<"step">] = 0;
-    oSound.Call(v<"Play">, kWrongSound);
-    page[v<"Text">] = "ControlPanel1_Error";
+    if (third::PressDigit(page, digit, v<"CurseControlPanel">)) return;
     third::OnHero(v<"Radiation">, f.Call(fn<"irandom_range">, 1, 3));
 }
 }  // namespace panel_events_cpp
@@ -55,24 +33,11 @@ ZVS_FUNCTION_OF(EventStock, PanelPotionCopy) {
     Call(script<"CreatePotion">, Value(picked[v<"MetaArtifact">])).Call(v<"Equip">);
 }
 
-// The code is drawn once, with the table, and stays for its whole life, as does the count of
-// right digits.
+// The tower's panel, with the curse panel's presses and its potion copy for the reward.
 ZVS_FUNCTION_OF(EventStock, BuildCurseControlPanel) {
-    using namespace third;
-    const Value pages = third::Pages(*this, "CurseControlPanel", panel_events_cpp::kPages, panel_events_cpp::kCurseControlPanelId);
-    Links(*this, pages, 0, {{"ControlPanel0_A1", 1}, {"ControlPanel0_A2", 2}, {"ControlPanel0_A3", kEnd}});
-    Links(*this, pages, 1, {{"ControlPanel1_A1", kStay}, {"ControlPanel1_A2", kStay}, {"ControlPanel1_A3", 0}});
-    const Value panel = pages[1];
-    Value code = Call(fn<"array_create">, 0);
-    for (int32_t i = 0; i < panel_events_cpp::kCodeLength; ++i) code.Push(Call(fn<"irandom">, 1));
-    panel[v<"win_cond">] = code;
-    panel[v<"step">] = 0;
-    Click(pages, 1, 0, Method(m::CurseControlPanelPage::PressZero, panel.Object()));
-    Click(pages, 1, 1, Method(m::CurseControlPanelPage::PressOne, panel.Object()));
-    Links(*this, pages, 2, {{"ControlPanel2_A1", 3}, {"ControlPanel2_A2", 0}});
-    Links(*this, pages, 3, {{"KeepRunning", kEnd}}, Method(m::EventStock::ControlPanelCards));
-    Links(*this, pages, 4, {{"KeepRunning", kEnd}}, Method(m::EventStock::PanelPotionCopy));
-    self[v<"CurseControlPanel">] = pages;
+    self[v<"CurseControlPanel">] =
+        third::ControlPanelPages(*this, "CurseControlPanel", panel_events_cpp::kCurseControlPanelId, m::CurseControlPanelPage::PressZero,
+                                 m::CurseControlPanelPage::PressOne, m::EventStock::PanelPotionCopy);
 }
 
 }  // namespace event

@@ -1,5 +1,6 @@
 // The challenge events: Surgialtron9000 (three draws, 50 more maximum hp, or a challenge to take
-// 20 damage before the next fight ends, met by its prize, Surgialtron9000Win, staged right after)
+// 20 damage before the next fight ends, met by its prize, Surgialtron9000Win, staged by the level
+// builder right after the stage in progress)
 // and DynamitesCart (a dynamite cart on the hero's side for good, or four dynamite cards).
 #include "game/event/late/late_kit.h"
 
@@ -35,13 +36,15 @@ ZVS_FUNCTION_OF(DamageChallenge, Activate) {
     self.Call(v<"SubDraw">);
 }
 // An ended buff hears the rest of its step's hits until the fight takes it off: once met, it
-// stays quiet, so the prize comes once.
+// stays quiet, so the prize comes once. The level builder stages the prize right after the
+// stage in progress: met in a boss fight, at the front of the next floor, and on the last floor
+// just before its boss.
 ZVS_FUNCTION_OF(DamageChallenge, GetDamage) {
     if (Value(self[v<"DamageGot">]) >= Value(self[v<"DamageGoal">])) return;
     const Value owner = self[v<"Owner">];
     self[v<"DamageGot">] += owner[v<"sourceGetDamage">];
     if (Value(self[v<"DamageGot">]) < Value(self[v<"DamageGoal">])) return;
-    kit::InsertStage(*this, 1, kit::kNeutral, Value(Value(LevelControl[v<"EventFactory">][v<"Surgialtron9000Win">])[0]));
+    LevelControl.Call(v<"AddEventToFloor">, 1, Value(Value(LevelControl[v<"EventFactory">][v<"Surgialtron9000Win">])[0]));
     New(script<"StructEffect">, owner, challenge_events_cpp::kChallengeMet, challenge_events_cpp::kChallengeMetSound);
     self.Call(v<"End">);
 }

@@ -23,9 +23,11 @@ constexpr int32_t kGears = 8;
 constexpr double kBombTime = 2;
 constexpr int32_t kBombs = 4;
 
-// The prize page of the trial put right after the stage in progress, with the flash of a goal met.
+// The prize page of the trial staged by the level builder right after the stage in progress (after
+// a boss, at the front of the next floor; on the last floor just before its boss), with the flash
+// of a goal met.
 void Won(ScriptFrame& f, const VarName& prize) {
-    kit::InsertStage(f, 1, kit::kNeutral, Value(Value(LevelControl[v<"EventFactory">][prize])[0]));
+    LevelControl.Call(v<"AddEventToFloor">, 1, Value(Value(LevelControl[v<"EventFactory">][prize])[0]));
     f.New(script<"StructEffect">, Value(f.self[v<"Owner">]), kGoalMet, kGoalMetSound);
 }
 Value Icon(ScriptFrame& f, const Value& number) { return spell::kit::Icon(f.Call(fn<"array_create">, 0), kTrialIcon, number, kTrialIcons); }

@@ -22,6 +22,8 @@ constexpr int32_t kReligiousScientistId = 77;
 constexpr int32_t kChemicalStationId = 78;
 // The rival hero is one of the first nine classes.
 constexpr int32_t kLastRivalClass = 8;
+// The control panels' pages, and the digits of their code.
+constexpr int32_t kPanelPages = 8;
 constexpr int32_t kCodeLength = 3;
 constexpr int32_t kRightSound = 148;
 constexpr int32_t kWrongSound = 201;
@@ -84,31 +86,36 @@ ZVS_FUNCTION_OF(EventStock, BuildOtherCharacter) {
 
 // --- ControlPanel ---
 
-namespace machine_events_cpp {
-// A press of the digit on the code page (self): a right one counts on, and the third opens the
-// reward; a wrong one starts over and costs a death stack and a hit. The page's text says how the
-// last press went the next time it opens.
-void Press(ScriptFrame& f, Obj page, int32_t digit) {
+// The page's text says how the last press went the next time it opens.
+bool third::PressDigit(Obj page, int32_t digit, const VarName& event) {
+    using namespace machine_events_cpp;
     if (Value(Value(page[v<"win_cond">])[Value(page[v<"step">]).AsInt32()]) == Value(digit)) {
         page[v<"step">] += 1;
         oSound.Call(v<"Play">, kRightSound);
         page[v<"Text">] = "ControlPanel1_Right";
         if (Value(page[v<"step">]) >= Value(kCodeLength)) {
             page[v<"step">] = 0;
-            oNeutral.Call(v<"Activate">, Value(Value(LevelControl[v<"EventFactory">][v<"ControlPanel">])[4]));
+            oNeutral.Call(v<"Activate">, Value(Value(Value(LevelControl[v<"EventFactory">])[event])[4]));
         }
-        return;
+        return true;
     }
     page[v<"step">] = 0;
     oSound.Call(v<"Play">, kWrongSound);
     page[v<"Text">] = "ControlPanel1_Error";
+    return false;
+}
+
+namespace machine_events_cpp {
+// A press on the tower's panel (self the code page): a wrong digit costs a death stack and a hit.
+void Press(Obj page, int32_t digit) {
+    if (third::PressDigit(page, digit, v<"ControlPanel">)) return;
     third::OnHero(v<"Death">, 1);
     kit::Hero().Call(v<"GetDamage">, 1);
 }
 }  // namespace machine_events_cpp
 
-ZVS_FUNCTION_OF(ControlPanelPage, PressZero) { machine_events_cpp::Press(*this, self, 0); }
-ZVS_FUNCTION_OF(ControlPanelPage, PressOne) { machine_events_cpp::Press(*this, self, 1); }
+ZVS_FUNCTION_OF(ControlPanelPage, PressZero) { machine_events_cpp::Press(self, 0); }
+ZVS_FUNCTION_OF(ControlPanelPage, PressOne) { machine_events_cpp::Press(self, 1); }
 
 ZVS_FUNCTION_OF(EventStock, ControlPanelCards) {
     for (int32_t i = 0; i < 3; ++i) {
@@ -124,22 +131,28 @@ ZVS_FUNCTION_OF(EventStock, ControlPanelReward) {
 
 // The code is drawn once, with the table, and stays for its whole life, as does the count of
 // right digits.
-ZVS_FUNCTION_OF(EventStock, BuildControlPanel) {
-    using namespace third;
-    const Value pages = third::Pages(*this, "ControlPanel", 8, machine_events_cpp::kControlPanelId);
-    Links(*this, pages, 0, {{"ControlPanel0_A1", 1}, {"ControlPanel0_A2", 2}, {"ControlPanel0_A3", kEnd}});
-    Links(*this, pages, 1, {{"ControlPanel1_A1", kStay}, {"ControlPanel1_A2", kStay}, {"ControlPanel1_A3", 0}});
+Value third::ControlPanelPages(ScriptFrame& f, const char* key, int32_t id, const ScriptName& pressZero,
+                               const ScriptName& pressOne, const ScriptName& reward) {
+    const Value pages = third::Pages(f, key, machine_events_cpp::kPanelPages, id);
+    Links(f, pages, 0, {{"ControlPanel0_A1", 1}, {"ControlPanel0_A2", 2}, {"ControlPanel0_A3", kEnd}});
+    Links(f, pages, 1, {{"ControlPanel1_A1", kStay}, {"ControlPanel1_A2", kStay}, {"ControlPanel1_A3", 0}});
     const Value panel = pages[1];
-    Value code = Call(fn<"array_create">, 0);
-    for (int32_t i = 0; i < machine_events_cpp::kCodeLength; ++i) code.Push(Call(fn<"irandom">, 1));
+    Value code = f.Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i < machine_events_cpp::kCodeLength; ++i) code.Push(f.Call(fn<"irandom">, 1));
     panel[v<"win_cond">] = code;
     panel[v<"step">] = 0;
-    Click(pages, 1, 0, Method(m::ControlPanelPage::PressZero, panel.Object()));
-    Click(pages, 1, 1, Method(m::ControlPanelPage::PressOne, panel.Object()));
-    Links(*this, pages, 2, {{"ControlPanel2_A1", 3}, {"ControlPanel2_A2", 0}});
-    Links(*this, pages, 3, {{"KeepRunning", kEnd}}, Method(m::EventStock::ControlPanelCards));
-    Links(*this, pages, 4, {{"KeepRunning", kEnd}}, Method(m::EventStock::ControlPanelReward));
-    self[v<"ControlPanel">] = pages;
+    Click(pages, 1, 0, f.Method(pressZero, panel.Object()));
+    Click(pages, 1, 1, f.Method(pressOne, panel.Object()));
+    Links(f, pages, 2, {{"ControlPanel2_A1", 3}, {"ControlPanel2_A2", 0}});
+    Links(f, pages, 3, {{"KeepRunning", kEnd}}, f.Method(m::EventStock::ControlPanelCards));
+    Links(f, pages, 4, {{"KeepRunning", kEnd}}, f.Method(reward));
+    return pages;
+}
+
+ZVS_FUNCTION_OF(EventStock, BuildControlPanel) {
+    self[v<"ControlPanel">] = third::ControlPanelPages(*this, "ControlPanel", machine_events_cpp::kControlPanelId,
+                                                       m::ControlPanelPage::PressZero, m::ControlPanelPage::PressOne,
+                                                       m::EventStock::ControlPanelReward);
 }
 
 // --- RobotPhilosopher, RobotPhilosopherAlived ---

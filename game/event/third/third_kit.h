@@ -77,4 +77,17 @@ inline void GivePoisonCard(zvs::ScriptFrame& f, double poison) {
 // A page's bottom line: the key word of death.
 inline void ShowsDeath(zvs::ScriptFrame& f, const zvs::Value& page) { page[zvs::v<"TextStats">] = f.Method(m::EventStock::ThirdDeathText); }
 
+// The control panels (machine_events.cpp), the tower's and the curse one: eight pages under the
+// key, the first registered in the pool under id. The code page (page 1) holds a three-digit code
+// of zeros and ones, drawn now and kept, and the count of right digits; its first two answers
+// press 0 and 1 through the press functions, bound to it. Page 3 gives three neutral cards and
+// page 4, the reward, starts with its own function.
+zvs::Value ControlPanelPages(zvs::ScriptFrame& f, const char* key, int32_t id, const zvs::ScriptName& pressZero,
+                             const zvs::ScriptName& pressOne, const zvs::ScriptName& reward);
+// A press of the digit on a control panel's code page: a right one counts on, and the third
+// opens the reward (page 4 of the event table's pages under the member) at once; a wrong one
+// starts over. Each is heard and shown on the page; true for a right one, so that the caller
+// adds what a wrong one costs.
+bool PressDigit(zvs::Obj page, int32_t digit, const zvs::VarName& event);
+
 }  // namespace event::third

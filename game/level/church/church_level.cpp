@@ -2,7 +2,7 @@
 // (five fights, two events, three giant weeping angels). The first fight is one of four weak
 // church enemies, every other one an encounter of its floor's shuffled pool, single enemies and
 // pairs; after the first floor the run offers a change of hero instead of new cards.
-#include "game/level/town/level_deal.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -11,10 +11,10 @@ using namespace objects;
 
 // function LevelChurch() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelChurch) {
-    using deal::Array;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
     self[v<"ChangeHero">] = true;
-    self[v<"StageTypes">] = deal::Layout(*this, {{0, 0, 1, 0, 2}, {0, 0, 1, 0, 0, 1, 0, 2}});
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 1, 0, 2}, {0, 0, 1, 0, 0, 1, 0, 2}});
     self[v<"spr_wall">] = Array(*this, {612, 1134});
     self[v<"spr_floor">] = Array(*this, {89, 699});
     self[v<"spr_bottom">] = Array(*this, {967, 727});
@@ -32,7 +32,7 @@ ZVS_METHOD(LevelChurch, toString) { return Value(text<"Church">); }
 // Create(): every encounter at once (a pool's structs all made before its enemies), each pool
 // shuffled whole (a pair keeps its order), and the event ids of each floor.
 ZVS_METHOD(LevelChurch, Create) {
-    using deal::Array;
+    using namespace encounter_pools;
     auto stats = [&](double hp, double atTime, double attack) {
         return Struct({{v<"hp">, hp}, {v<"at_time">, atTime}, {v<"attack">, attack}});
     };
@@ -84,21 +84,13 @@ ZVS_METHOD(LevelChurch, Create) {
     for (int32_t at = 5; at < all.Length(); at += 2) second.Push(Array(*this, {all[at], all[at + 1]}));
 
     self[v<"enemies_array">] = Array(*this, {first, second});
-    self[v<"newbie_array">] = Call(fn<"array_shuffle">, self[v<"newbie_array">]);
-    Value pools = self[v<"enemies_array">];
-    pools[0] = Call(fn<"array_shuffle">, Value(pools[0]));
-    pools[1] = Call(fn<"array_shuffle">, Value(pools[1]));
-    self[v<"enemies_array">] = pools;
+    ShufflePools(*this);
     self[v<"events_array">] = Array(*this, {Array(*this, {33, 36, 35}), Array(*this, {37, 38})});
 }
 
 // SetEnemies(floor, stage): the level's first fight from the weak candidates, every other one (a
 // call with the floor alone too) from the floor's pool; each taken once.
-ZVS_METHOD(LevelChurch, SetEnemies) {
-    const Value floor = Arg(0), stage = Arg(1);
-    const Value encounter = floor == 0 && stage == 0 ? deal::TakeLast(*this, v<"newbie_array">) : deal::TakeLast(*this, floor);
-    return deal::Fighting(*this, encounter);
-}
+ZVS_METHOD(LevelChurch, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Arg(1), encounter_pools::NoPool::kError); }
 
 // SetBoss(floor): the mega pope on its own stats, then three giant weeping angels; new each call,
 // none past the second floor.
@@ -108,9 +100,9 @@ ZVS_METHOD(LevelChurch, SetBoss) {
     if (floor == 0) {
         enemies.Call(v<"Add">, New(script<"EnemyMegaPope">));
     } else if (floor == 1) {
-        Value structs = deal::Array(*this, {});
+        Value structs = encounter_pools::Array(*this, {});
         for (int32_t i = 0; i < 3; ++i) structs.Push(Struct({{v<"hp">, 75}, {v<"at_time">, 3}, {v<"attack">, 20}}));
-        Value angels = deal::Array(*this, {});
+        Value angels = encounter_pools::Array(*this, {});
         for (Value params : structs.Elements()) angels.Push(New(script<"EnemyGigaWeepingAngel">, params));
         enemies.Call(v<"AddArray">, angels);
     }
@@ -118,6 +110,6 @@ ZVS_METHOD(LevelChurch, SetBoss) {
 }
 
 // SetNeutral(floor, stage): an event of the floor's ids.
-ZVS_METHOD(LevelChurch, SetNeutral) { return deal::DrawEvent(*this, Arg(0)); }
+ZVS_METHOD(LevelChurch, SetNeutral) { return encounter_pools::DealEvent(*this, Arg(0)); }
 
 }  // namespace level

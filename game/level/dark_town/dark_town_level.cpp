@@ -3,7 +3,7 @@
 // one neutral event on the fourth to sixth stage, and the shotgun guy with two bandits. Its
 // rewards start richer than the template's. No catalogue entry names it: an event's answer moves
 // the run here by the constructor's global name.
-#include "game/level/town/level_deal.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -12,10 +12,10 @@ using namespace objects;
 
 // function LevelDarkTown() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelDarkTown) {
-    using deal::Array;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    self[v<"StageTypes">] = deal::Layout(*this, {{0, 0, 0, 0, 0, 0, 0, 0, 2}});
-    deal::PlaceNeutral(*this, 3, 5);
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 0, 0, 0, 0, 0, 2}});
+    PlaceNeutral(*this, {{3, 5}});
     self[v<"CardChances">] = Array(*this, {10, 40, 40, 20, 10, 1});
     self[v<"GearChances">] = Array(*this, {10, 40, 40, 20, 10, 1});
     self[v<"spr_wall">] = Array(*this, {1043});
@@ -35,7 +35,7 @@ ZVS_METHOD(LevelDarkTown, toString) { return Value(text<"DarkTown">); }
 // Create(): the seven encounters, each group's structs drawn before its members are made, the
 // pool shuffled, and the floor's event ids.
 ZVS_METHOD(LevelDarkTown, Create) {
-    using deal::Array;
+    using namespace encounter_pools;
     auto rand = [&](int32_t a, int32_t b) { return Call(fn<"irandom_range">, a, b); };
     auto real = [&](double a, double b) { return Call(fn<"random_range">, a, b); };
     // count structs from the maker, then one enemy of the type from each, as a group.
@@ -70,11 +70,11 @@ ZVS_METHOD(LevelDarkTown, Create) {
     pool.Push(New(script<"EnemyBigBomb">, bomb));
     self[v<"enemies_array">] = Array(*this, {Call(fn<"array_shuffle">, pool), Array(*this, {})});
     self[v<"events_array">] = Array(*this, {Array(*this, {27, 28, 31, 32, 29})});
-    deal::AddGunGuyTeacher(*this);
+    AddGunGuyTeacher(*this);
 }
 
 // SetEnemies(floor, stage): the last encounter left in the floor's pool.
-ZVS_METHOD(LevelDarkTown, SetEnemies) { return deal::Fighting(*this, deal::TakeLast(*this, Arg(0))); }
+ZVS_METHOD(LevelDarkTown, SetEnemies) { return encounter_pools::DealFloorEncounter(*this, Arg(0), encounter_pools::NoPool::kError); }
 
 // SetBoss(floor): the shotgun guy and two bandits of their own draws, new each call; on the one
 // floor only.
@@ -84,7 +84,7 @@ ZVS_METHOD(LevelDarkTown, SetBoss) {
         auto bandit = [&] { return Struct({{v<"hp">, 50}, {v<"at_time">, Call(fn<"random_range">, 2, 3)}, {v<"attack">, 5}}); };
         const Value first = bandit();
         const Value second = bandit();
-        Value group = deal::Array(*this, {New(script<"EnemyShotgunGuy">)});
+        Value group = encounter_pools::Array(*this, {New(script<"EnemyShotgunGuy">)});
         group.Push(New(script<"EnemyBandit">, first));
         group.Push(New(script<"EnemyBandit">, second));
         enemies.Call(v<"AddArray">, group);
@@ -93,6 +93,6 @@ ZVS_METHOD(LevelDarkTown, SetBoss) {
 }
 
 // SetNeutral(floor, stage): an event of the floor's ids.
-ZVS_METHOD(LevelDarkTown, SetNeutral) { return deal::DrawEvent(*this, Arg(0)); }
+ZVS_METHOD(LevelDarkTown, SetNeutral) { return encounter_pools::DealEvent(*this, Arg(0)); }
 
 }  // namespace level

@@ -2,9 +2,7 @@
 // and Zevivu. The first fight is always five small cursed decks; the eight groups of the other
 // fights are built with the level and met in a shuffled order, each once. Its rarity weights are
 // flat: its StageUp moves on without shifting them.
-#include <initializer_list>
-
-#include "game/level/jungle/level_pools.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -22,22 +20,18 @@ constexpr int32_t kHealers = 5;
 
 // function LevelDarkTutorial() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelDarkTutorial) {
-    using pools::Numbers;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    Value layout = Call(fn<"array_create">, 0);
-    layout.Push(Numbers(*this, {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 2}));
-    self[v<"StageTypes">] = layout;
-    self[v<"spr_wall">] = Numbers(*this, {647});
-    self[v<"spr_floor">] = Numbers(*this, {325});
-    self[v<"spr_bottom">] = Numbers(*this, {1068});
-    self[v<"spr_back_door">] = Numbers(*this, {604});
-    self[v<"spr_door">] = Numbers(*this, {132});
-    self[v<"spr_light">] = Numbers(*this, {518});
-    Value music = Numbers(*this, {225, 17});
-    music.Push(Numbers(*this, {175, 24}));
-    self[v<"Music">] = music;
-    self[v<"CardChances">] = Numbers(*this, {50, 50, 50, 50, 50, 1});
-    self[v<"GearChances">] = Numbers(*this, {50, 50, 50, 50, 50, 1});
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 2}});
+    self[v<"spr_wall">] = Array(*this, {647});
+    self[v<"spr_floor">] = Array(*this, {325});
+    self[v<"spr_bottom">] = Array(*this, {1068});
+    self[v<"spr_back_door">] = Array(*this, {604});
+    self[v<"spr_door">] = Array(*this, {132});
+    self[v<"spr_light">] = Array(*this, {518});
+    self[v<"Music">] = Array(*this, {225, 17, Array(*this, {175, 24})});
+    self[v<"CardChances">] = Array(*this, {50, 50, 50, 50, 50, 1});
+    self[v<"GearChances">] = Array(*this, {50, 50, 50, 50, 50, 1});
     self[v<"enemies_list">] = New(script<"List">);
     self[v<"enemy_state">] = 0;
     self[v<"neutral_state">] = 0;
@@ -50,27 +44,23 @@ ZVS_METHOD(LevelDarkTutorial, toString) { return Value(text<"DarkTutorial">); }
 // their structs are made; Mr Huggles and the armour rack fight alone.
 ZVS_METHOD(LevelDarkTutorial, Create) {
     using namespace dark_tutorial_level_cpp;
-    auto group = [&](std::initializer_list<Value> enemies) {
-        Value array = Call(fn<"array_create">, 0);
-        for (const Value& e : enemies) array.Push(e);
-        return array;
-    };
-    const Value cones = group({
+    using encounter_pools::Array;
+    const Value cones = Array(*this, {
         New(script<"EnemyCone">, Struct({{v<"hp">, 20}, {v<"at_time">, 2}, {v<"attack">, 2}})),
         New(script<"EnemyConeBuff">, Struct({{v<"hp">, 15}, {v<"at_time">, 2.5}, {v<"attack">, 2}, {v<"attack_slow">, 0.5}})),
         New(script<"EnemyConeGansta">, Struct({{v<"hp">, 15}, {v<"at_time">, 2}, {v<"attack">, 3}, {v<"time_bash">, 1}})),
     });
-    const Value gobbos = group({
+    const Value gobbos = Array(*this, {
         New(script<"EnemyGobbo">, Struct({{v<"hp">, 20}, {v<"at_time">, 1}, {v<"attack">, 1}, {v<"attack_max_range">, 5}})),
         New(script<"EnemyGobboAxe">, Struct({{v<"hp">, 25}, {v<"at_time">, 2.5}, {v<"attack">, 5}})),
         New(script<"EnemyGobboPickaxe">, Struct({{v<"hp">, 25}, {v<"at_time">, 2}, {v<"attack">, 4}, {v<"stun">, 1}})),
     });
     auto doctor = [&] { return Struct({{v<"hp">, 20}, {v<"at_time">, 3}, {v<"attack">, 2}, {v<"ef_power">, 1}}); };
-    Value doctors = group({});
+    Value doctors = Array(*this, {});
     for (int32_t i = 0; i < kDarkDoctors; ++i) doctors.Push(New(script<"EnemyDarkPlagueDoctor">, doctor()));
     doctors.Push(New(script<"EnemyPlagueDoctor">, doctor()));
     auto mirror = [&] { return Struct({{v<"hp">, 20}, {v<"at_time">, Call(fn<"random_range">, 2, 3)}, {v<"attack">, 2}}); };
-    const Value mirrors = group({
+    const Value mirrors = Array(*this, {
         New(script<"EnemyMirror2">, mirror()),
         New(script<"EnemyMirrorKing">, Struct({{v<"hp">, 30}, {v<"at_time">, 2.5}})),
         New(script<"EnemyMirror2">, mirror()),
@@ -78,11 +68,11 @@ ZVS_METHOD(LevelDarkTutorial, Create) {
     const Value huggles =
         New(script<"EnemyMrHuggles">, Struct({{v<"hp">, 50}, {v<"at_time">, 2.5}, {v<"attack">, 4}, {v<"conced">, false}}));
     const Value rack = New(script<"EnemyDarkArmorRack">, Struct({{v<"hp">, 45}, {v<"at_time">, 3}, {v<"attack">, 4}}));
-    Value healers = group({New(script<"EnemyGobboAxe">, Struct({{v<"hp">, 30}, {v<"at_time">, 2.5}, {v<"attack">, 8}}))});
+    Value healers = Array(*this, {New(script<"EnemyGobboAxe">, Struct({{v<"hp">, 30}, {v<"at_time">, 2.5}, {v<"attack">, 8}}))});
     auto healer = [&] { return Struct({{v<"hp">, 5}, {v<"at_time">, 2}, {v<"heal">, 5}}); };
     for (int32_t i = 0; i < kHealers; ++i) healers.Push(New(script<"EnemyGobboHealer">, healer()));
     auto witch = [&] { return Struct({{v<"hp">, 10}, {v<"attack">, 7}}); };
-    const Value witches = group({
+    const Value witches = Array(*this, {
         New(script<"EnemyWitchHandouts">, witch()),
         New(script<"EnemyHand">, Struct({{v<"hp">, 20}, {v<"at_time">, 1.5}, {v<"attack">, 1}, {v<"side">, "left"}})),
         New(script<"EnemyWitchHandouts">, witch()),

@@ -3,44 +3,27 @@
 // from the end of its floor's shuffled pool: jungle stragglers and the first dead on the first
 // floor, coffins, keepers and zombies below. The gargoyle, the dead wolf and the zombie end the
 // floors.
-#include "game/level/jungle/level_pools.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
 using namespace zvs;
 using namespace objects;
 
-namespace graveyard_level_cpp {
-constexpr int32_t kFloors = 3;
-}  // namespace graveyard_level_cpp
-
 // function LevelGraveyard() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelGraveyard) {
-    using namespace graveyard_level_cpp;
-    using pools::Numbers;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    Value layout = Call(fn<"array_create">, 0);
-    for (int32_t f = 0; f < kFloors; ++f) layout.Push(Numbers(*this, {0, 0, 0, 0, 2}));
-    for (int32_t f = 0; f < layout.Length(); ++f) {
-        Value row = layout[f];
-        row[Call(fn<"irandom_range">, 1, 2).AsInt32()] = 1;
-        layout[f] = row;
-    }
-    self[v<"StageTypes">] = layout;
-    self[v<"spr_wall">] = Numbers(*this, {297, 625, 346});
-    self[v<"spr_floor">] = Numbers(*this, {614, 1116, 146});
-    self[v<"spr_bottom">] = Numbers(*this, {670, 670, 670});
-    self[v<"spr_back_door">] = Numbers(*this, {670, 670, 670});
-    self[v<"spr_door">] = Numbers(*this, {408, 996, 1170});
-    self[v<"spr_light">] = Numbers(*this, {771, 771, 771});
-    Value music = Numbers(*this, {137, 224});
-    music.Push(Numbers(*this, {249, 135}));
-    music.Push(Numbers(*this, {168, 132}));
-    music.Push(Numbers(*this, {157, 93}));
-    self[v<"Music">] = music;
-    Value empty = Call(fn<"array_create">, 0);
-    for (int32_t f = 0; f < kFloors; ++f) empty.Push(Numbers(*this, {}));
-    self[v<"enemies_array">] = empty;
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 0, 2}, {0, 0, 0, 0, 2}, {0, 0, 0, 0, 2}});
+    PlaceNeutral(*this, {{1, 2}});
+    self[v<"spr_wall">] = Array(*this, {297, 625, 346});
+    self[v<"spr_floor">] = Array(*this, {614, 1116, 146});
+    self[v<"spr_bottom">] = Array(*this, {670, 670, 670});
+    self[v<"spr_back_door">] = Array(*this, {670, 670, 670});
+    self[v<"spr_door">] = Array(*this, {408, 996, 1170});
+    self[v<"spr_light">] = Array(*this, {771, 771, 771});
+    self[v<"Music">] = Array(*this, {137, 224, Array(*this, {249, 135}), Array(*this, {168, 132}), Array(*this, {157, 93})});
+    self[v<"enemies_array">] = Array(*this, {Array(*this, {}), Array(*this, {}), Array(*this, {})});
 }
 
 ZVS_METHOD(LevelGraveyard, toString) { return Value(text<"Graveyard">); }
@@ -48,8 +31,8 @@ ZVS_METHOD(LevelGraveyard, toString) { return Value(text<"Graveyard">); }
 // Create(): the three floors' pools, then each shuffled, first floor first. The coffins keep
 // their vampire's own struct.
 ZVS_METHOD(LevelGraveyard, Create) {
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     Value floors = self[v<"enemies_array">];
     floors[0] = Pool(*this, {
         Foe{&script<"EnemyBomb">, Struct({{v<"hp">, 25}})},
@@ -77,12 +60,12 @@ ZVS_METHOD(LevelGraveyard, Create) {
         Foe{&script<"EnemyPlagueDoctor">, Struct({{v<"hp">, 60}, {v<"at_time">, 1}, {v<"attack">, 4}, {v<"ef_power">, 3}})},
     });
     self[v<"enemies_array">] = floors;
-    pools::ShufflePools(*this);
+    encounter_pools::ShuffleFloorPools(*this);
 }
 
 // SetEnemies(floor, stage): the floor's next pool enemy, whatever the stage. A fight added after
 // the pool ran dry holds no enemy and is won at once.
-ZVS_METHOD(LevelGraveyard, SetEnemies) { return pools::Alone(*this, pools::Take(*this, Arg(0))); }
+ZVS_METHOD(LevelGraveyard, SetEnemies) { return encounter_pools::DealFloorEncounter(*this, Arg(0)); }
 
 // SetBoss(floor): a new gargoyle, dead wolf or zombie (at its full five lives) by floor.
 ZVS_METHOD(LevelGraveyard, SetBoss) {
@@ -97,10 +80,11 @@ ZVS_METHOD(LevelGraveyard, SetBoss) {
 // SetNeutral(floor, stage): an event of the floor's list, each as likely.
 ZVS_METHOD(LevelGraveyard, SetNeutral) {
     const Value floor = Arg(0);
-    Value ids = pools::Numbers(*this, {});
-    if (floor == 0) ids = pools::Numbers(*this, {3, 8, 5, 12, 11});
-    if (floor == 1) ids = pools::Numbers(*this, {9, 10, 11});
-    if (floor == 2) ids = pools::Numbers(*this, {10, 9, 5});
+    using encounter_pools::Array;
+    Value ids = Array(*this, {});
+    if (floor == 0) ids = Array(*this, {3, 8, 5, 12, 11});
+    if (floor == 1) ids = Array(*this, {9, 10, 11});
+    if (floor == 2) ids = Array(*this, {10, 9, 5});
     return self.Call(v<"GetNeutralEvent">, ids);
 }
 

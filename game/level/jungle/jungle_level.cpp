@@ -2,7 +2,7 @@
 // enemy. The level's first fight is one of three weak enemies; every other fight takes the last
 // enemy of its floor's shuffled pool, so none fights twice. The box ends the first floor and the
 // package the second.
-#include "game/level/jungle/level_pools.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -11,27 +11,18 @@ using namespace objects;
 
 // function LevelJungle() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelJungle) {
-    using pools::Numbers;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    Value layout = Call(fn<"array_create">, 0);
-    layout.Push(Numbers(*this, {0, 0, 1, 0, 2}));
-    layout.Push(Numbers(*this, {0, 0, 1, 0, 2}));
-    self[v<"StageTypes">] = layout;
-    self[v<"spr_wall">] = Numbers(*this, {87, 1164});
-    self[v<"spr_floor">] = Numbers(*this, {884, 320});
-    self[v<"spr_bottom">] = Numbers(*this, {266, 1044});
-    self[v<"spr_back_door">] = Numbers(*this, {280, 350});
-    self[v<"spr_door">] = Numbers(*this, {216, 930});
-    self[v<"spr_light">] = Numbers(*this, {771, 771});
-    Value music = Numbers(*this, {162, 91});
-    music.Push(Numbers(*this, {27, 89}));
-    music.Push(Numbers(*this, {76, 123}));
-    self[v<"Music">] = music;
-    self[v<"enemies_start">] = Numbers(*this, {});
-    Value empty = Call(fn<"array_create">, 0);
-    empty.Push(Numbers(*this, {}));
-    empty.Push(Numbers(*this, {}));
-    self[v<"enemies_array">] = empty;
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 1, 0, 2}, {0, 0, 1, 0, 2}});
+    self[v<"spr_wall">] = Array(*this, {87, 1164});
+    self[v<"spr_floor">] = Array(*this, {884, 320});
+    self[v<"spr_bottom">] = Array(*this, {266, 1044});
+    self[v<"spr_back_door">] = Array(*this, {280, 350});
+    self[v<"spr_door">] = Array(*this, {216, 930});
+    self[v<"spr_light">] = Array(*this, {771, 771});
+    self[v<"Music">] = Array(*this, {162, 91, Array(*this, {27, 89}), Array(*this, {76, 123})});
+    self[v<"enemies_start">] = Array(*this, {});
+    self[v<"enemies_array">] = Array(*this, {Array(*this, {}), Array(*this, {})});
 }
 
 ZVS_METHOD(LevelJungle, toString) { return Value(text<"Jungle">); }
@@ -39,8 +30,8 @@ ZVS_METHOD(LevelJungle, toString) { return Value(text<"Jungle">); }
 // Create(): the three candidates of the first fight and the two floors' pools, then each
 // shuffled, the candidates first.
 ZVS_METHOD(LevelJungle, Create) {
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     self[v<"enemies_start">] = Pool(*this, {
         Foe{&script<"EnemyFire">, Struct({{v<"hp">, 20}, {v<"at_time">, 6}, {v<"attack">, 1}})},
         Foe{&script<"EnemyCone">, Struct({{v<"hp">, 15}, {v<"at_time">, 2}, {v<"attack">, 1}})},
@@ -65,8 +56,7 @@ ZVS_METHOD(LevelJungle, Create) {
         Foe{&script<"EnemyBulldog">, Struct({{v<"hp">, 50}, {v<"at_time">, 2}, {v<"attack">, 3}})},
     });
     self[v<"enemies_array">] = floors;
-    self[v<"enemies_start">] = Call(fn<"array_shuffle">, self[v<"enemies_start">]);
-    pools::ShufflePools(*this);
+    encounter_pools::ShufflePools(*this, v<"enemies_start">);
 }
 
 // SetEnemies(floor, stage): the first candidate for the level's first fight (it stays among the
@@ -74,8 +64,8 @@ ZVS_METHOD(LevelJungle, Create) {
 // enemy and is won at once.
 ZVS_METHOD(LevelJungle, SetEnemies) {
     const Value floor = Arg(0), stage = Arg(1);
-    if (stage == 0 && floor == 0) return pools::Alone(*this, Value(self[v<"enemies_start">])[0]);
-    return pools::Alone(*this, pools::Take(*this, floor));
+    if (stage == 0 && floor == 0) return encounter_pools::Fighting(*this, Value(self[v<"enemies_start">])[0]);
+    return encounter_pools::DealFloorEncounter(*this, floor);
 }
 
 // SetBoss(floor): a new box on the first floor, a new package on the second, nobody elsewhere.
@@ -90,9 +80,10 @@ ZVS_METHOD(LevelJungle, SetBoss) {
 // SetNeutral(floor, stage): an event of the floor's list, each as likely, any number of times.
 ZVS_METHOD(LevelJungle, SetNeutral) {
     const Value floor = Arg(0);
-    Value ids = pools::Numbers(*this, {});
-    if (floor == 0) ids = pools::Numbers(*this, {3, 4, 5});
-    if (floor == 1) ids = pools::Numbers(*this, {5, 2, 6});
+    using encounter_pools::Array;
+    Value ids = Array(*this, {});
+    if (floor == 0) ids = Array(*this, {3, 4, 5});
+    if (floor == 1) ids = Array(*this, {5, 2, 6});
     return self.Call(v<"GetNeutralEvent">, ids);
 }
 

@@ -4,7 +4,6 @@
 // records and enemies are made is the order their random draws are taken in, so a seed always
 // gives the same level.
 #include "game/level/encounter_pools.h"
-#include "game/level/jungle/level_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {
@@ -30,7 +29,7 @@ ZVS_METHOD(LevelRocks, Create) {
     SetPool(*this, 1, Call(m::LevelRocks::SecondFloorPool));
     SetPool(*this, 2, Call(m::LevelRocks::ThirdFloorPool));
     SetPool(*this, 3, Call(m::LevelRocks::FourthFloorPool));
-    pools::ShufflePools(*this);
+    encounter_pools::ShuffleFloorPools(*this);
     self[v<"events_list">].Call(v<"AddArray">, Ids(*this, {97, 98, 99, 100, 101, 102, 103, 104}));
 }
 

@@ -2,7 +2,6 @@
 // totem, plague doctors, a gobbo gang with its bombs, tombstones, demons, bombers, healers behind
 // a satyr). Every value is fixed; each enemy still has a record of its own.
 #include "game/level/encounter_pools.h"
-#include "game/level/jungle/level_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {
@@ -13,8 +12,8 @@ using namespace zvs;
 // enemies.
 ZVS_FUNCTION_OF(LevelRocks, FirstFloorPool) {
     using encounter_pools::Array;
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     auto demon1 = [&](double hp, double attack, double speedUp) {
         return Foe{&script<"EnemyDemon1">, Struct({{v<"hp">, hp}, {v<"at_time">, 2}, {v<"attack">, attack}, {v<"speed_up">, speedUp}})};
     };

@@ -2,7 +2,6 @@
 // not give up here, and a demon necromancer); the satyr pokers' and the healers' values are
 // drawn for each record as it is made.
 #include "game/level/encounter_pools.h"
-#include "game/level/jungle/level_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {
@@ -13,8 +12,8 @@ using namespace zvs;
 // turn, the enemy itself only as the pool is put together, after every other group's enemies.
 ZVS_FUNCTION_OF(LevelRocks, SecondFloorPool) {
     using encounter_pools::Array;
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     auto confusion = [&] { return Foe{&script<"EnemyDynamiteConfusion">, Struct({{v<"confusion">, 5}})}; };
     auto tombstone = [&](double hp, double attack) { return Foe{&script<"EnemyTombstone">, Struct({{v<"hp">, hp}, {v<"attack">, attack}})}; };
     auto doctor = [&](double hp, double atTime) {

@@ -2,7 +2,6 @@
 // witches and the satyrs draw their values as their records are made, and the witches bring a
 // Mr Huggles who fights on the hero's side for that one fight.
 #include "game/level/encounter_pools.h"
-#include "game/level/jungle/level_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {
@@ -13,8 +12,8 @@ using namespace zvs;
 // necromancer itself as the pool is put together).
 ZVS_FUNCTION_OF(LevelRocks, ThirdFloorPool) {
     using encounter_pools::Array;
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     auto huggles = [&](const ScriptName& constructor) {
         return Foe{&constructor, Struct({{v<"hp">, 100}, {v<"at_time">, 2}, {v<"conced">, false}})};
     };

@@ -3,7 +3,6 @@
 // hero's, gifts carry an enemy they release when their time runs out, and each gift of the fifth
 // group holds a boss picked among seven, every one of which is made before the pick.
 #include "game/level/encounter_pools.h"
-#include "game/level/jungle/level_pools.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace level {
@@ -51,8 +50,8 @@ Value GoodDoctor(F& f) {
 ZVS_FUNCTION_OF(LevelRocks, FourthFloorPool) {
     using namespace rocks_floor4_cpp;
     using encounter_pools::Array;
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     const Value totems = Array(*this, {New(script<"EnemyInvulnerable">), New(script<"EnemyInvulnerableTotem">),
                                        New(script<"EnemyInvulnerableTotem">)});
 

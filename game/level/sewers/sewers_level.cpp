@@ -6,7 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "game/level/jungle/level_pools.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -14,7 +14,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace sewers_level_cpp {
-constexpr int32_t kFloors = 2;
 constexpr int32_t kSplinter = 23;
 // The slime of the last phase, which splits no further.
 constexpr int32_t kLastSlimePhase = 5;
@@ -26,35 +25,21 @@ constexpr double kWallDrift = 0.9;
 
 // function LevelSewers() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelSewers) {
-    using namespace sewers_level_cpp;
-    using pools::Numbers;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    Value layout = Call(fn<"array_create">, 0);
-    for (int32_t f = 0; f < kFloors; ++f) layout.Push(Numbers(*this, {0, 0, 0, 0, 0, 0, 2}));
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 0, 0, 0, 2}, {0, 0, 0, 0, 0, 0, 2}});
     // Three neutral stages a floor, among the first two, the middle two and stages 3 and 4:
     // two when the last two draws meet at stage 3.
-    for (int32_t f = 0; f < layout.Length(); ++f) {
-        Value row = layout[f];
-        row[Call(fn<"irandom_range">, 0, 1).AsInt32()] = 1;
-        row[Call(fn<"irandom_range">, 2, 3).AsInt32()] = 1;
-        row[Call(fn<"irandom_range">, 3, 4).AsInt32()] = 1;
-        layout[f] = row;
-    }
-    self[v<"StageTypes">] = layout;
-    self[v<"spr_wall">] = Numbers(*this, {1048, 123});
-    self[v<"spr_floor">] = Numbers(*this, {859, 1212});
-    self[v<"spr_bottom">] = Numbers(*this, {264, 607});
-    self[v<"spr_back_door">] = Numbers(*this, {264, 607});
-    self[v<"spr_door">] = Numbers(*this, {1063, 1119});
-    self[v<"spr_light">] = Numbers(*this, {771, 771});
-    Value music = Numbers(*this, {0, 160});
-    music.Push(Numbers(*this, {226, 25}));
-    music.Push(Numbers(*this, {41, 217}));
-    self[v<"Music">] = music;
-    Value empty = Call(fn<"array_create">, 0);
-    for (int32_t f = 0; f < kFloors; ++f) empty.Push(Numbers(*this, {}));
-    self[v<"enemies_array">] = empty;
-    self[v<"events_array">] = Numbers(*this, {});
+    PlaceNeutral(*this, {{0, 1}, {2, 3}, {3, 4}});
+    self[v<"spr_wall">] = Array(*this, {1048, 123});
+    self[v<"spr_floor">] = Array(*this, {859, 1212});
+    self[v<"spr_bottom">] = Array(*this, {264, 607});
+    self[v<"spr_back_door">] = Array(*this, {264, 607});
+    self[v<"spr_door">] = Array(*this, {1063, 1119});
+    self[v<"spr_light">] = Array(*this, {771, 771});
+    self[v<"Music">] = Array(*this, {0, 160, Array(*this, {226, 25}), Array(*this, {41, 217})});
+    self[v<"enemies_array">] = Array(*this, {Array(*this, {}), Array(*this, {})});
+    self[v<"events_array">] = Array(*this, {});
 }
 
 ZVS_METHOD(LevelSewers, toString) { return Value(text<"Sewers">); }
@@ -63,8 +48,8 @@ ZVS_METHOD(LevelSewers, toString) { return Value(text<"Sewers">); }
 // structs), each shuffled, the second floor's events, and the hero irradiated by nothing, so
 // that it carries the radiation buff the trash golem reads.
 ZVS_METHOD(LevelSewers, Create) {
-    using pools::Foe;
-    using pools::Pool;
+    using encounter_pools::Foe;
+    using encounter_pools::Pool;
     Value floors = self[v<"enemies_array">];
     floors[0] = Pool(*this, {
         Foe{&script<"EnemyToxic">, Struct({{v<"hp">, 25}, {v<"at_time">, 1.5}, {v<"poison">, 1}})},
@@ -87,17 +72,17 @@ ZVS_METHOD(LevelSewers, Create) {
         Foe{&script<"EnemyMushroomHammer">, Struct({{v<"hp">, 55}, {v<"at_time">, 2.5}, {v<"attack">, 2}, {v<"poison">, 1}})},
     });
     self[v<"enemies_array">] = floors;
-    pools::ShufflePools(*this);
-    self[v<"events_array">] = pools::Numbers(*this, {15, 20, 21, 17, 18, 19, 23});
+    encounter_pools::ShuffleFloorPools(*this);
+    self[v<"events_array">] = encounter_pools::Array(*this, {15, 20, 21, 17, 18, 19, 23});
     const Value hero = Fight[v<"Hero">];
     hero[v<"Spell">][v<"Radiation">].Call(v<"Play">, hero, 0);
 }
 
 // SetEnemies(floor, stage): the floor's next pool enemy, or a last-phase slime once it is dry.
 ZVS_METHOD(LevelSewers, SetEnemies) {
-    Value enemy = pools::Take(*this, Arg(0));
+    Value enemy = encounter_pools::TakeEncounter(*this, Arg(0));
     if (enemy.IsUndefined()) enemy = New(script<"EnemySlimeX64">, sewers_level_cpp::kLastSlimePhase);
-    return pools::Alone(*this, enemy);
+    return encounter_pools::Fighting(*this, enemy);
 }
 
 // SetBoss(floor): a new nuke bomb on the first floor, a new trash golem on the second.
@@ -113,9 +98,10 @@ ZVS_METHOD(LevelSewers, SetBoss) {
 // lesson comes once a level, so drawing it strikes it from the second floor's list.
 ZVS_METHOD(LevelSewers, SetNeutral) {
     using namespace sewers_level_cpp;
+    using encounter_pools::Array;
     const Value floor = Arg(0);
-    Value ids = pools::Numbers(*this, {});
-    if (floor == 0) ids = pools::Numbers(*this, {14, 22, 15, 16, 20, 21});
+    Value ids = Array(*this, {});
+    if (floor == 0) ids = Array(*this, {14, 22, 15, 16, 20, 21});
     if (floor == 1) ids = self[v<"events_array">];
     const Value page = self.Call(v<"GetNeutralEvent">, ids);
     if (page.IsStruct() && page == Value(LevelControl[v<"EventFactory">][v<"AllArray">])[kSplinter]) {
@@ -134,7 +120,7 @@ ZVS_METHOD(LevelSewers, Draw) {
     self.Call(v<"SetDrawStat">);
     Call(fn<"draw_sprite_tiled_ext">, kTiledBackdrop, 1, 0, 0, 1, 1, kWhite, 1);
     const Value w = Call(fn<"min">, self[v<"wall_width">], self[v<"floor_width">], self[v<"bottom_width">]);
-    const Value pipes = pools::Numbers(*this, {160, 469});
+    const Value pipes = encounter_pools::Array(*this, {160, 469});
     const Value frames = self[v<"random_index">];
     for (int32_t i = -2; Value(i) < Value(kColumnsAhead) + (-Value(self[v<"draw_x">])) / w; ++i) {
         Value y = self[v<"draw_y">];

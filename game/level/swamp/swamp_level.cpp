@@ -72,9 +72,7 @@ ZVS_METHOD(LevelSwamp, Create) {
     SetPool(*this, 1, Call(m::LevelSwamp::SecondFloorPool));
     SetPool(*this, 2, Call(m::LevelSwamp::ThirdFloorPool));
     SetPool(*this, 3, Call(m::LevelSwamp::FourthFloorPool));
-    Value pools = self[v<"enemies_array">];
-    for (int32_t floor = 0; floor < swamp_level_cpp::kFloors; ++floor) pools[floor] = Call(fn<"array_shuffle">, Value(pools[floor]));
-    self[v<"enemies_array">] = pools;
+    ShuffleFloorPools(*this);
     Value events = Array(*this, {Ids(*this, {91, 92, 93, 78}), Ids(*this, {92, 94, 95, 96, 90}), Ids(*this, {90, 92, 94, 95, 96}),
                                  Ids(*this, {92, 93, 94, 95, 96})});
     for (int32_t floor = 0; floor < swamp_level_cpp::kFloors; ++floor) events[floor] = Call(fn<"array_shuffle">, Value(events[floor]));
@@ -83,18 +81,9 @@ ZVS_METHOD(LevelSwamp, Create) {
 
 // SetEnemies(floor, stage): the floor's last encounter, taken out of its pool, as a List (a group
 // whole and in order). The stage is not read, so a fight added later deals as the level's own
-// did. A pool that fights added during the run have emptied gives a fight without enemies.
-ZVS_METHOD(LevelSwamp, SetEnemies) {
-    const Value enemies = New(script<"List">);
-    Value pools = self[v<"enemies_array">];
-    Value pool = pools[Value(Arg(0)).AsInt32()];
-    const Value encounter = Call(fn<"array_pop">, pool);
-    pools[Value(Arg(0)).AsInt32()] = pool;
-    self[v<"enemies_array">] = pools;
-    if (Call(fn<"is_array">, encounter).AsBool()) enemies.Call(v<"AddArray">, encounter);
-    else if (!encounter.IsUndefined()) enemies.Call(v<"Add">, encounter);
-    return enemies;
-}
+// did. A pool that fights added during the run have emptied gives a fight without enemies; a
+// floor past the four is the runtime's index error.
+ZVS_METHOD(LevelSwamp, SetEnemies) { return encounter_pools::DealFloorEncounter(*this, Arg(0), encounter_pools::NoPool::kError); }
 
 ZVS_DECLARE_METHOD(LevelSwamp, Boss);
 

@@ -58,9 +58,9 @@ ZVS_METHOD(LevelTower, Create) {
 }
 
 // SetEnemies(floor, stage): the last encounter of the floor's pool, taken for good. The tower has
-// no opening pool, so the stage is never asked (the kit's deal without one takes the floor's);
-// a pool already emptied by a fight added later gives a fight without enemies.
-ZVS_METHOD(LevelTower, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Value()); }
+// no opening pool, so the stage is never asked; a pool already emptied by a fight added later
+// gives a fight without enemies.
+ZVS_METHOD(LevelTower, SetEnemies) { return encounter_pools::DealFloorEncounter(*this, Arg(0)); }
 
 // SetBoss(floor): the floor's guardians, made anew on each call; none above the seventh floor.
 ZVS_METHOD(LevelTower, SetBoss) {

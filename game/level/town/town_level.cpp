@@ -2,7 +2,7 @@
 // or fourth stage and a boss group at the end. The first fight comes from four easy encounters,
 // the others from a shuffled pool per floor, many of them groups. When the gun hero's quest
 // shows, the second floor opens with the event that leads into the dark town.
-#include "game/level/town/level_deal.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
@@ -19,10 +19,10 @@ void Repeat(Value& group, int32_t count, Make make) {
 
 // function LevelTown() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelTown) {
-    using deal::Array;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    self[v<"StageTypes">] = deal::Layout(*this, {{0, 0, 0, 0, 0, 2}, {0, 0, 0, 0, 0, 2}});
-    deal::PlaceNeutral(*this, 2, 3);
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 0, 0, 2}, {0, 0, 0, 0, 0, 2}});
+    PlaceNeutral(*this, {{2, 3}});
     self[v<"spr_wall">] = Array(*this, {186, 831});
     self[v<"spr_floor">] = Array(*this, {617, 18});
     self[v<"spr_bottom">] = Array(*this, {228, 231});
@@ -40,7 +40,7 @@ ZVS_METHOD(LevelTown, toString) { return Value(text<"Town">); }
 // Create(): every encounter made at once, each pool shuffled whole (a group keeps its order), and
 // the event ids of each floor.
 ZVS_METHOD(LevelTown, Create) {
-    using deal::Array;
+    using namespace encounter_pools;
     auto rand = [&](int32_t a, int32_t b) { return Call(fn<"irandom_range">, a, b); };
     auto real = [&](double a, double b) { return Call(fn<"random_range">, a, b); };
     auto rat = [&](double hp) {
@@ -120,15 +120,10 @@ ZVS_METHOD(LevelTown, Create) {
     second.Push(Array(*this, {barricade(30, 3), balista(40, 5)}));
     second.Push(Array(*this, {barricade(25, 3), gobbo(30, 3, 8)}));
     self[v<"enemies_array">] = Array(*this, {first, second});
-
-    self[v<"newbie_array">] = Call(fn<"array_shuffle">, self[v<"newbie_array">]);
-    Value pools = self[v<"enemies_array">];
-    pools[0] = Call(fn<"array_shuffle">, Value(pools[0]));
-    pools[1] = Call(fn<"array_shuffle">, Value(pools[1]));
-    self[v<"enemies_array">] = pools;
+    ShufflePools(*this);
 
     self[v<"events_array">] = Array(*this, {Array(*this, {24, 25, 27, 28, 31}), Array(*this, {27, 28, 31, 32, 29})});
-    deal::AddGunGuyTeacher(*this);
+    AddGunGuyTeacher(*this);
 }
 
 // PostInit(): while the gun hero's quest shows, the second floor opens with the way into the
@@ -137,22 +132,18 @@ ZVS_METHOD(LevelTown, PostInit) {
     if (!Meta[v<"Quests">][v<"GunGuy">].Call(v<"ShowFunc">).AsBool()) return;
     Value layout = self[v<"StageTypes">];
     Value row = layout[1];
-    Call(fn<"array_insert">, row, 0, deal::kNeutral);
+    Call(fn<"array_insert">, row, 0, encounter_pools::kNeutral);
     layout[1] = row;
     self[v<"StageTypes">] = layout;
     const Value stage = Struct({});
     stage[v<"Neutral">] = Value(LevelControl[v<"EventFactory">][v<"DarkTown">])[0];
-    stage[v<"Type">] = deal::kNeutral;
+    stage[v<"Type">] = encounter_pools::kNeutral;
     Value(Value(self[v<"ArrayEvents">])[1]).Call(v<"Insert">, 0, stage);
 }
 
 // SetEnemies(floor, stage): the level's first fight from the easy encounters, every other one
 // (a call with the floor alone too) from the floor's pool; each taken once.
-ZVS_METHOD(LevelTown, SetEnemies) {
-    const Value floor = Arg(0), stage = Arg(1);
-    const Value encounter = floor == 0 && stage == 0 ? deal::TakeLast(*this, v<"newbie_array">) : deal::TakeLast(*this, floor);
-    return deal::Fighting(*this, encounter);
-}
+ZVS_METHOD(LevelTown, SetEnemies) { return encounter_pools::DealEncounter(*this, Arg(0), Arg(1), encounter_pools::NoPool::kError); }
 
 // SetBoss(floor): the minigun gobbo with its ammo box, then the shotgun guy with two bandits; a
 // new group each call, none past the second floor.
@@ -161,13 +152,13 @@ ZVS_METHOD(LevelTown, SetBoss) {
     const Value enemies = New(script<"List">);
     if (floor == 0) {
         enemies.Call(v<"AddArray">,
-                     deal::Array(*this, {New(script<"EnemyMiniganGobbo">), New(script<"EnemyAmmoBoxForGobbo">)}));
+                     encounter_pools::Array(*this, {New(script<"EnemyMiniganGobbo">), New(script<"EnemyAmmoBoxForGobbo">)}));
     } else if (floor == 1) {
         auto bandit = [&] {
             return New(script<"EnemyBandit">,
                        Struct({{v<"hp">, 50}, {v<"at_time">, Call(fn<"random_range">, 1, 2)}, {v<"attack">, 5}}));
         };
-        Value group = deal::Array(*this, {New(script<"EnemyShotgunGuy">)});
+        Value group = encounter_pools::Array(*this, {New(script<"EnemyShotgunGuy">)});
         group.Push(bandit());
         group.Push(bandit());
         enemies.Call(v<"AddArray">, group);
@@ -176,6 +167,6 @@ ZVS_METHOD(LevelTown, SetBoss) {
 }
 
 // SetNeutral(floor, stage): an event of the floor's ids.
-ZVS_METHOD(LevelTown, SetNeutral) { return deal::DrawEvent(*this, Arg(0)); }
+ZVS_METHOD(LevelTown, SetNeutral) { return encounter_pools::DealEvent(*this, Arg(0)); }
 
 }  // namespace level

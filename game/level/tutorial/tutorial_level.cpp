@@ -2,45 +2,25 @@
 // fixed enemy each, and Mr Huggles as the boss, who gives up unless the player plays a card. It
 // keeps the template's rarity shifts, stage walk and room drawing; only its layout, art, music
 // and encounters are its own.
-#include "runner/script/game_api/game_api.h"
+#include "game/level/encounter_pools.h"
 
 namespace level {
 
 using namespace zvs;
 
-namespace tutorial_level_cpp {
-template <class F>
-Value One(F& f, int32_t element) {
-    Value array = f.Call(fn<"array_create">, 0);
-    array.Push(element);
-    return array;
-}
-}  // namespace tutorial_level_cpp
-
 // function LevelTutorial() : LevelTemplate() constructor
 ZVS_CONSTRUCTOR(LevelTutorial) {
-    using tutorial_level_cpp::One;
+    using namespace encounter_pools;
     Inherit(script<"LevelTemplate">);
-    Value floor = Call(fn<"array_create">, 0);
-    for (int32_t type : {0, 0, 0, 2}) floor.Push(type);
-    Value layout = Call(fn<"array_create">, 0);
-    layout.Push(floor);
-    self[v<"StageTypes">] = layout;
-    self[v<"spr_wall">] = One(*this, 364);
-    self[v<"spr_floor">] = One(*this, 55);
-    self[v<"spr_bottom">] = One(*this, 811);
-    self[v<"spr_back_door">] = One(*this, 490);
-    self[v<"spr_door">] = One(*this, 39);
-    self[v<"spr_light">] = One(*this, 71);
+    self[v<"StageTypes">] = Layout(*this, {{0, 0, 0, 2}});
+    self[v<"spr_wall">] = Array(*this, {364});
+    self[v<"spr_floor">] = Array(*this, {55});
+    self[v<"spr_bottom">] = Array(*this, {811});
+    self[v<"spr_back_door">] = Array(*this, {490});
+    self[v<"spr_door">] = Array(*this, {39});
+    self[v<"spr_light">] = Array(*this, {71});
     // The calm track, the transition, and the one pair of fight and boss tracks.
-    Value music = Call(fn<"array_create">, 0);
-    music.Push(187);
-    music.Push(198);
-    Value fightAndBoss = Call(fn<"array_create">, 0);
-    fightAndBoss.Push(62);
-    fightAndBoss.Push(230);
-    music.Push(fightAndBoss);
-    self[v<"Music">] = music;
+    self[v<"Music">] = Array(*this, {187, 198, Array(*this, {62, 230})});
 }
 
 ZVS_METHOD(LevelTutorial, toString) { return Value(text<"Tutorial">); }

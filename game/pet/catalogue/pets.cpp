@@ -11,14 +11,14 @@ using namespace objects;
 
 namespace pets_cpp {
 // The five sprites in the order the pets set them: Sprite, SpriteIdle, SpriteRun, SpriteRunStart,
-// SpriteRunStop.
+// SpriteRunStop; sprite assets, which the drawing takes for run animations.
 void Look(Obj pet, int32_t body, int32_t idle, int32_t run, int32_t runStart, int32_t runStop) {
     const Value draw = pet[v<"Draw">];
-    draw[v<"Sprite">] = body;
-    draw[v<"SpriteIdle">] = idle;
-    draw[v<"SpriteRun">] = run;
-    draw[v<"SpriteRunStart">] = runStart;
-    draw[v<"SpriteRunStop">] = runStop;
+    draw[v<"Sprite">] = SpriteAsset(body);
+    draw[v<"SpriteIdle">] = SpriteAsset(idle);
+    draw[v<"SpriteRun">] = SpriteAsset(run);
+    draw[v<"SpriteRunStart">] = SpriteAsset(runStart);
+    draw[v<"SpriteRunStop">] = SpriteAsset(runStop);
 }
 }  // namespace pets_cpp
 

@@ -169,9 +169,10 @@ ZVS_CONSTRUCTOR(MobTankRobot) {
     self[v<"Name">] = "TankRobot";
     const Value draw = self[v<"Draw">];
     draw[v<"Sprite">] = 1031;
-    draw[v<"SpriteRun">] = 294;
-    draw[v<"SpriteRunStart">] = 116;
-    draw[v<"SpriteRunStop">] = 1111;
+    // Sprite assets: the drawing takes only those for run animations.
+    draw[v<"SpriteRun">] = SpriteAsset(294);
+    draw[v<"SpriteRunStart">] = SpriteAsset(116);
+    draw[v<"SpriteRunStop">] = SpriteAsset(1111);
     self[v<"SoundAttack">] = 28;
     kit::Stats(self, params[v<"hp">], kit::kNeverAttacks, params[v<"attack">]);
     self[v<"Stat">][v<"Attack">].Call(v<"SetRange">, 1);

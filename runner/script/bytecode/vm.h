@@ -101,18 +101,38 @@ struct VMCallFrame {
     VMTryRecord* tryRecord;
     QZObjectBase* savedLocals;
     QZObjectBase* savedPrototype;  // read back only when the callee's code sets a static prototype
-    int32_t savedOrdinal;       // the decoded instruction at savedPc
+    struct VMSlotLocals* savedSlots;  // the caller's locals by slot, or null
+    int32_t savedOrdinal;       // the decoded instruction at savedPc (the call is the one before)
     uint16_t argsOwned;         // the frame's arguments are released on return
     uint16_t profiled;          // the call opened a profiler section, which its return closes
-    int32_t callAt;             // the offset of the caller's instruction that made the call
-    int32_t unused;             // zero: the frame stays a whole number of 8-byte words
 };
 static_assert(sizeof(VMCallFrame) == 104, "the call frame is 104 bytes");
+
+// The locals of code that reaches each of its locals by a fixed id in its instructions (push.l, a
+// pop to a local, a push or pop of the local scope with the id in its operand): every id has a
+// slot, resolved when the code is prepared (VMBuffer::localsPlan; null for code whose locals go by
+// name, VM_NoLocals() for code that reaches none).
+constexpr int32_t kVMMostLocalSlots = 64;
+struct VMLocalsPlan {
+    int32_t count = 0;
+    int32_t ids[kVMMostLocalSlots];
+};
+// The locals object of a call of such code, its cells for the plan's ids made already: the fast
+// loop reaches a local's cell by its slot, and everything else finds the same cells by id. A run
+// keeps the ones its returned calls leave (their cells emptied) for the next call of the same code,
+// and frees them when it ends.
+struct VMSlotLocals {
+    VMSlotLocals* next;  // the run's kept ones
+    const VMLocalsPlan* plan;
+    QZObjectBase* object;
+    RValue* cells[kVMMostLocalSlots];  // by slot
+};
 constexpr uint32_t kFrameMarker = 0xAABBCCDD;
 
 // A cell an instruction found by id in an object's variable map, with the map's stamp: while the
 // stamp is unchanged that id still leads to that cell, so a loop reading the same variable skips
-// the map's lookup. One entry per instruction of a prepared buffer (after its handler table).
+// the map's lookup. Each decoded instruction has its own (the loop's cases and the instruction's
+// handler share it: the instruction names one id).
 struct VMCellCache {
     uint64_t stamp;  // 0: empty (no map has stamp 0)
     RValue* cell;
@@ -143,6 +163,8 @@ enum VMOpKind : uint32_t {
     VK_CALLV, VK_RETV, VK_LOCCALLV,
     // A push of one of the running call's first 256 arguments (a VK_PUSHREF of the argument scope).
     VK_PUSHARG,
+    // A number constant pushed and made a value (push.i or push.d, then conv to .v): a real value.
+    VK_PUSHKV,
     VK_COUNT
 };
 
@@ -154,18 +176,20 @@ struct VMOp {
     int32_t offset;      // of the instruction
     int32_t next;        // of the instruction after it
     int64_t operand;     // the constant's bytes, the immediate, or the variable id
-    int32_t target;      // a branch's target, as an ordinal
+    int32_t target;      // a branch's target, as an ordinal; a local's slot (push.l, a pop to a local)
     int32_t scope;       // a reference's scope; a comparison's test
     VMCellCache cache;
     double constant;     // a run's number
 };
-// Whether the code reads or writes its call's locals (VK_END's operand says): a call of code that
+// Whether the code reads or writes its call's locals (its plan says): a call of code that
 // does not runs without a locals object. True for code that cannot be prepared.
 bool VMBuffer_Prepare(VMBuffer* buffer);
+// The plan of a prepared buffer whose code reaches no locals (its localsPlan; it has no slots).
+const struct VMLocalsPlan* VM_NoLocals();
 inline bool VM_CodeUsesLocals(CCode* code) {
     VMBuffer* buffer = code ? code->codeBuffer : nullptr;
     if (!buffer || (!buffer->handlerTable && !VMBuffer_Prepare(buffer)) || !buffer->decoded) return true;
-    return static_cast<const VMOp*>(buffer->decoded)[buffer->wordToOrdinal[buffer->size / 4]].operand != 0;
+    return buffer->localsPlan != VM_NoLocals();
 }
 static_assert(sizeof(VMOp) == 64, "a decoded instruction is 64 bytes");
 
@@ -193,7 +217,6 @@ struct VMExec {
     int32_t instrStart = 0;
     VMHandler* handlers = nullptr;
     int32_t* wordToOrdinal = nullptr;
-    VMCellCache* cells = nullptr;
     VMOp* ops = nullptr;  // the decoded instructions, the end's VK_END after them
     int32_t savedInt = 0;
     // Where the running call's own stack begins: nothing may be popped past it.
@@ -206,6 +229,10 @@ struct VMExec {
     bool stopped = false;
     // The array-owner object saved by "savearef".
     QZObjectBase* savedArrayOwner = nullptr;
+    // The running call's locals by slot (its locals object is theirs), null when they go by name;
+    // and the ones the run keeps for later calls.
+    VMSlotLocals* slots = nullptr;
+    VMSlotLocals* keptSlots = nullptr;
 };
 
 // The running code's name ("" for none), source text and line table, its own (a call changes
@@ -291,6 +318,10 @@ uint8_t* VM_PushScriptFrame(struct CScript* script, int32_t argc, uint8_t* args,
 // The id of a method's "length" variable (the arguments its call makes at least), registered on
 // first use.
 int32_t VM_LengthId();
+// The method's "length" cell (null for none), through the call instruction's cache entry (null:
+// none): while the method's map keeps its stamp and its count of ids, no id came or went, so the
+// cell found there, or its absence, still stands (the value in it is read afresh).
+const RValue* VM_MethodLength(class CScriptRef* method, VMCellCache* cache);
 // Jumps to a byte offset (checked).
 void VM_Jump(VMExec* ctx, int64_t target);
 // Stack positions as distances from the block's end.
@@ -361,6 +392,9 @@ bool VM_UnwindTo(VMExec* ctx, const RValue& exception, uint8_t** sp);
 void VM_FreeTryRecords(VMCallFrame* frame);
 // Installs the bytecode sides of the try built-ins.
 void VM_InstallTryBuiltins();
+// An exception still pending when the outermost run ends was handled outside bytecode: no later
+// finally block may throw it again.
+void VM_ForgetPendingException();
 
 // "-trace": every run and call prints the code's name.
 extern bool g_RunnerTrace;

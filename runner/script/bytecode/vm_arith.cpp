@@ -25,8 +25,8 @@ int64_t VM_Trunc64(double v) {
     return int64_t(v);
 }
 
-bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* handler, const char* position, bool bare,
-              Operand* out) {
+bool VM_Fetch(VMExec* ctx, uint8_t* p, int32_t nibble, const char* handler, const char* position, bool bare,
+              Operand* out, Operand* before) {
     out->variable = false;
     switch (nibble) {
         case VT_D: std::memcpy(&out->d, p, 8); out->type = W_REAL; return true;
@@ -51,6 +51,11 @@ bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* handler
         case VALUE_UNDEFINED: problem = "undefined value"; break;
         default: problem = bare ? "Variable is malformed" : "Malformed variable"; break;
     }
+    // The operands are the instruction's to let go, before the error leaves it (the value that
+    // cannot be one, and the operand fetched before it).
+    reinterpret_cast<RValue*>(p)->SetUndefined();
+    if (before && before->type == W_STR && before->s) RefString::Release(before->s);
+    if (before) before->s = nullptr;
     // The text is made only here: formatting it for every instruction would cost more than the
     // instruction.
     if (bare)
@@ -89,13 +94,15 @@ void Release(Operand& o) {
 
 const char* Text(const Operand& o) { return o.s && o.s->text ? o.s->text : ""; }
 
-// Step 2 of sub, div, rem, mod and the bitwise instructions: a string operand becomes a real.
-bool StringToReal(VMExec* ctx, Operand& o, const char* handler, bool rightVariable) {
+// Step 2 of sub, div, rem, mod and the bitwise instructions: a string operand becomes a real. The
+// other operand is let go too when the text is no number, before the error leaves the instruction.
+bool StringToReal(VMExec* ctx, Operand& o, const char* handler, bool rightVariable, Operand* other = nullptr) {
     if (o.type != W_STR) return true;
     double number = 0;
     const bool parsed = o.s && o.s->text && Text_ToNumber(o.s->text, &number);
     std::string text = Text(o);
     Release(o);
+    if (!parsed && other) Release(*other);
     if (parsed) {
         o.type = W_REAL;
         o.d = number;
@@ -311,10 +318,10 @@ uint8_t* Arith(uint32_t word, uint8_t* sp, VMExec* ctx, Op op) {
     const bool asVariable = t1 == VT_V || t2 == VT_V;
     Operand R, L;
     if (!VM_Fetch(ctx, sp, t1, HandlerName(op), ":1:", op == Op::Mul, &R)) return sp;
-    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, HandlerName(op), ":2:", op == Op::Mul, &L)) return sp;
+    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, HandlerName(op), ":2:", op == Op::Mul, &L, &R)) return sp;
     uint8_t* end = sp + VM_OpSize(t1) + VM_OpSize(t2);
     if (op != Op::Add && op != Op::Mul) {
-        if (!StringToReal(ctx, R, HandlerName(op), t1 == VT_V)) { Release(L); return sp; }
+        if (!StringToReal(ctx, R, HandlerName(op), t1 == VT_V, &L)) return sp;
         if (!StringToReal(ctx, L, HandlerName(op), false)) return sp;
     }
     Operand result;
@@ -494,9 +501,9 @@ uint8_t* Bitwise(uint32_t word, uint8_t* sp, VMExec* ctx, Bit op) {
     const bool asVariable = t1 == VT_V || t2 == VT_V;
     Operand R, L;
     if (!VM_Fetch(ctx, sp, t1, BitName(op), op == Bit::Shl ? "::" : ":1:", false, &R)) return sp;
-    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, BitName(op), ":2:", false, &L)) return sp;
+    if (!VM_Fetch(ctx, sp + VM_OpSize(t1), t2, BitName(op), ":2:", false, &L, &R)) return sp;
     uint8_t* end = sp + VM_OpSize(t1) + VM_OpSize(t2);
-    if (!StringToReal(ctx, R, BitName(op), false)) { Release(L); return sp; }
+    if (!StringToReal(ctx, R, BitName(op), false, &L)) return sp;
     if (!StringToReal(ctx, L, BitName(op), false)) return sp;
     Operand result;
     if (op == Bit::Shl || op == Bit::Shr) {
@@ -687,11 +694,14 @@ uint8_t* Unary(uint32_t word, uint8_t* sp, VMExec* ctx, bool neg) {
         }
         default: break;
     }
+    // The operand is the instruction's to let go, before the error leaves it.
+    const uint32_t kind = v->kind;
+    v->SetUndefined();
     if (!neg) {
-        VM_Error(ctx, v->kind == VALUE_ARRAY ? "DoNot :: illegal array use" : "DoNot :: Malformed variable");
+        VM_Error(ctx, kind == VALUE_ARRAY ? "DoNot :: illegal array use" : "DoNot :: Malformed variable");
         return sp;
     }
-    switch (v->kind) {
+    switch (kind) {
         case VALUE_ARRAY: VM_Error(ctx, "DoNeg :1: illegal array use"); break;
         case VALUE_PTR: VM_Error(ctx, "DoNeg :1: illegal pointer use"); break;
         case VALUE_UNDEFINED: VM_Error(ctx, "DoNeg :1: undefined value"); break;
@@ -760,9 +770,16 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
                     w = VT_B;
                     i = int32_t(uint32_t(v->bits));
                     break;
-                case VALUE_ARRAY: VM_Error(ctx, "DoConv :1: illegal array use"); return sp;
+                // The operand is the instruction's to let go, before the error leaves it.
+                case VALUE_ARRAY:
+                    reinterpret_cast<RValue*>(sp)->SetUndefined();
+                    VM_Error(ctx, "DoConv :1: illegal array use");
+                    return sp;
                 case VALUE_UNSET: VM_Error(ctx, "DoConv :1: Could not find variable"); return sp;
-                default: VM_Error(ctx, "DoConv :1: Malformed variable"); return sp;
+                default:
+                    reinterpret_cast<RValue*>(sp)->SetUndefined();
+                    VM_Error(ctx, "DoConv :1: Malformed variable");
+                    return sp;
             }
             break;
         }

@@ -2,6 +2,7 @@
 // code buffer (handler table and word-to-ordinal map, each buffer's own: tables found by the code's
 // address could outlive freed code and serve new code at the same address unverified) and the
 // text listing of an instruction.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,9 +27,13 @@ const VMHandler kTable[32] = {
     DoBranchFalse, DoCall, DoPushEnv, DoPopEnv, DoRet, DoExit, DoPopNull, DoPopNull,
 };
 
+const VMLocalsPlan kNoLocals{};
+
 }  // namespace vm_buffer_cpp
 
 using namespace vm_buffer_cpp;
+
+const VMLocalsPlan* VM_NoLocals() { return &kNoLocals; }
 
 uint32_t VM_OperandSize(int32_t nibble) {
     switch (nibble) {
@@ -258,6 +263,22 @@ bool UsesLocals(const VMOp& op, VMHandler handler) {
     return scope == TARGET_LOCAL || scope == -8 || (scope == -13 && ((id >> 8) & 0xFF) != 0);
 }
 
+// The local an instruction reaches by the fixed id in its operand, where a locals object whose
+// cells for the ids are made already answers it as one made cell by cell would: -1 when it reaches
+// no local; -2 when it reaches locals otherwise (a scope taken from the stack, the local-else-self
+// scope, enclosing functions' arguments, an array built in a cell not yet made, the delete and unset
+// forms, which tell a missing cell from an unset one).
+int32_t LocalReach(const VMOp& raw, VMHandler handler) {
+    if (!UsesLocals(raw, handler)) return -1;
+    const uint32_t ref = uint32_t(raw.operand);
+    const int32_t id = int32_t(ref & VREF_ID_MASK);
+    if (handler == DoPushLocal || handler == DoPopLocal) return id;
+    if (!(ref & VREF_SCOPE_IMMEDIATE) || VM_Immediate(raw.word) != TARGET_LOCAL) return -2;
+    if (handler == DoPush) return (ref & VREF_ARRAY_BUILD) ? -2 : id;
+    const int32_t source = VM_Type2(raw.word);
+    return source == VT_DEL || source == VT_U ? -2 : id;
+}
+
 // The number a constant push leaves, when its item is of the nibble (an int32 or a double).
 bool ConstantOf(const VMOp& push, int32_t nibble, double* out) {
     if ((push.kind == VK_PUSHI || (push.kind == VK_PUSH4 && VM_Type1(push.word) == VT_I)) && nibble == VT_I) {
@@ -285,6 +306,14 @@ void Fuse(VMOp* ops, int32_t count) {
         const VMOp& fourth = k + 3 < count ? ops[k + 3] : none;
         const int32_t op = operation(third);
         double constant;
+        // conv.i.v after an int32 constant, conv.d.v (type byte 0x50, no variant) after a double.
+        const bool toValue = second.kind == VK_CONVIV ||
+                             (VM_Opcode(second.word) == OP_CONV && ((second.word >> 16) & 0xFF) == 0x50 && !VM_Variant(second.word));
+        if (toValue && ConstantOf(first, second.kind == VK_CONVIV ? VT_I : VT_D, &constant)) {
+            first.kind = VK_PUSHKV;
+            first.constant = constant;
+            continue;
+        }
         if (first.kind == VK_PUSHREF || first.kind == VK_PUSHARG) {
             if ((op == 0 || op == 1) && fourth.kind == VK_POPREF && fourth.scope == first.scope &&
                 fourth.operand == first.operand && ConstantOf(second, VM_Type1(third.word), &constant)) {
@@ -332,11 +361,7 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     }
     VMEndItems ends;
     if (!VM_Verify(buffer->code, buffer->size, &ends)) return false;
-    // The handler table, then the instructions' cell caches (empty), in one block.
-    const size_t handlerBytes = sizeof(VMHandler) * size_t(count + 1);
-    auto* block = static_cast<uint8_t*>(CodeMain_Alloc(handlerBytes + sizeof(VMCellCache) * size_t(count + 1)));
-    std::memset(block + handlerBytes, 0, sizeof(VMCellCache) * size_t(count + 1));
-    auto* handlers = reinterpret_cast<VMHandler*>(block);
+    auto* handlers = static_cast<VMHandler*>(CodeMain_Alloc(sizeof(VMHandler) * size_t(count + 1)));
     auto* map = static_cast<int32_t*>(CodeMain_Alloc(sizeof(int32_t) * size_t(buffer->size / 4 + 1)));
     for (int32_t i = 0; i <= buffer->size / 4; ++i) map[i] = -1;
     int32_t ordinal = 0;
@@ -351,25 +376,44 @@ bool VMBuffer_Prepare(VMBuffer* buffer) {
     handlers[ordinal] = nullptr;
     auto* ops = static_cast<VMOp*>(CodeMain_Alloc(sizeof(VMOp) * size_t(count + 1)));
     bool usesLocals = false;
+    // Slots for the locals while every one is reached by a fixed id.
+    auto* plan = new VMLocalsPlan;
     for (int32_t at = 0, k = 0; at < buffer->size; ++k) {
         ops[k] = Decode(buffer, at, handlers[k], map);
-        if (!usesLocals) {
-            VMOp raw = ops[k];
-            raw.operand = 0;
-            if (VM_HasOperand(raw.word) && raw.next - at >= 8) std::memcpy(&raw.operand, buffer->code + at + 4, 4);
-            usesLocals = UsesLocals(raw, handlers[k]);
+        VMOp raw = ops[k];
+        raw.operand = 0;
+        if (VM_HasOperand(raw.word) && raw.next - at >= 8) std::memcpy(&raw.operand, buffer->code + at + 4, 4);
+        usesLocals = usesLocals || UsesLocals(raw, handlers[k]);
+        if (const int32_t id = plan ? LocalReach(raw, handlers[k]) : -1; id != -1) {
+            int32_t slot = 0;
+            while (slot < plan->count && plan->ids[slot] != id) ++slot;
+            if (id < 0 || (slot == plan->count && slot == kVMMostLocalSlots)) {
+                delete plan;
+                plan = nullptr;
+            } else {
+                if (slot == plan->count) plan->ids[plan->count++] = id;
+                ops[k].target = slot;
+            }
         }
         at = ops[k].next;
     }
+    // A call's own locals are freed at its return, which runs the method a local named "dispose"
+    // holds: code with such a local keeps its locals by name (locals by slot outlive the call).
+    const int32_t dispose = Variable_FindId("dispose");
+    if (plan && (plan->count == 0 || std::find(plan->ids, plan->ids + plan->count, dispose) != plan->ids + plan->count)) {
+        delete plan;
+        plan = nullptr;
+    }
+    const void* localsPlan = usesLocals ? plan : &kNoLocals;
     Fuse(ops, count);
     ops[count] = VMOp{};
     ops[count].kind = VK_END;
     ops[count].offset = ops[count].next = buffer->size;
-    ops[count].operand = usesLocals;
     buffer->decoded = ops;
     buffer->handlerTable = handlers;
     buffer->wordToOrdinal = map;
     buffer->endItems = ends.places.empty() ? nullptr : new VMEndItems(std::move(ends));
+    buffer->localsPlan = const_cast<void*>(localsPlan);
     buffer->releasePrepared = VMBuffer_Release;
     return true;
 }
@@ -380,6 +424,8 @@ void VMBuffer_Release(VMBuffer* buffer) {
     Mem_Free(buffer->decoded);
     buffer->decoded = nullptr;
     delete static_cast<VMEndItems*>(buffer->endItems);
+    if (buffer->localsPlan != &kNoLocals) delete static_cast<VMLocalsPlan*>(buffer->localsPlan);
+    buffer->localsPlan = nullptr;
     buffer->handlerTable = nullptr;
     buffer->wordToOrdinal = nullptr;
     buffer->endItems = nullptr;

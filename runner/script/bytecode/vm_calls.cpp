@@ -227,13 +227,16 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
     if (method->script) {
         CCode* code = method->script->code;
         QZObjectBase* locals = nullptr;
-        // Locals that a closure keeps are made whether the code touches them or not.
-        if (code && !(code->codeFlags & 4) && ((code->codeFlags & 2) || VM_CodeUsesLocals(code))) {
+        // Locals that a closure keeps are made whether the code touches them or not, and so are
+        // those under a closure's own; the call makes any others itself.
+        const bool closure = code && ((code->codeFlags & 2) || method->capturedLocals.Kind() == VALUE_OBJECT);
+        if (closure && !(code->codeFlags & 4) && ((code->codeFlags & 2) || VM_CodeUsesLocals(code))) {
             locals = VM_NewLocals(code->scriptSignature);
             if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
         }
-        const int32_t lengthId = VM_LengthId();
-        RValue* length = lengthId >= 0 ? method->FindVariable(lengthId) : nullptr;
+        // The call instruction's cache entry keeps the cell of the method's length between calls.
+        VMCellCache* cache = ctx->ops && ctx->ordinal > 0 ? &ctx->ops[ctx->ordinal - 1].cache : nullptr;
+        const RValue* length = (method->variables || method->slots) ? VM_MethodLength(method, cache) : nullptr;
         const int32_t declared = length ? RValue_ToInt32(*length) : 0;
         if (declared > n && declared < 65536) {
             const int32_t argsPos = VM_PosOf(ctx, args);

@@ -97,9 +97,10 @@ uintptr_t NativeStackFloor() {
     return floor;
 }
 
-bool NativeStackExhausted() {
-    char here;
-    return reinterpret_cast<uintptr_t>(&here) < NativeStackFloor();
+// The frame's own address, not a local's: under AddressSanitizer's check of stack use after return
+// a local whose address is taken lives on the sanitizer's fake stack, away from the thread's.
+[[gnu::noinline]] bool NativeStackExhausted() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < NativeStackFloor();
 }
 
 }  // namespace vm_exec_cpp
@@ -202,7 +203,8 @@ const std::string* LeftItems(const VMExec* ctx, int32_t offset, const uint8_t* f
     if (!items) return nullptr;
     const uint8_t* at = from;
     for (const char nibble : *items) {
-        if (to - at < 8) return nullptr;
+        // A with-block's items are told by their first 8 bytes; any other item by its type.
+        if (to - at < (nibble == VT_E ? 8 : VM_ItemSize(nibble))) return nullptr;
         at += LeftItemBytes(at, nibble);
     }
     return at == to ? items : nullptr;
@@ -240,20 +242,96 @@ namespace vm_exec_cpp {
 
 void FreeLocals(QZObjectBase* locals) { VM_ReleaseLocals(locals, true); }
 
-// The code of the context becomes a prepared buffer's, of count instructions.
-[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer, int32_t count) {
+// The locals object for a call of code whose locals have slots: one the run keeps for the code, or
+// a new one with a cell made for each slot.
+VMSlotLocals* TakeSlots(VMExec* ctx, const VMLocalsPlan* plan, int32_t slotCount) {
+    for (VMSlotLocals** link = &ctx->keptSlots; *link; link = &(*link)->next)
+        if ((*link)->plan == plan) {
+            VMSlotLocals* slots = *link;
+            *link = slots->next;
+            return slots;
+        }
+    auto* slots = static_cast<VMSlotLocals*>(CodeMain_Alloc(sizeof(VMSlotLocals)));
+    slots->next = nullptr;
+    slots->plan = plan;
+    slots->object = VM_NewLocals(std::max(slotCount, plan->count));
+    for (int32_t k = 0; k < plan->count; ++k) slots->cells[k] = slots->object->GetOrCreateVariable(plan->ids[k]);
+    return slots;
+}
+
+// A returned call's locals by slot: emptied (as a new call finds them) and kept for the next call
+// of the code; freed instead when something gave the object cells of other ids (a debugger's watch).
+[[gnu::always_inline]] inline void GiveBackSlots(VMExec* ctx, VMSlotLocals* slots) {
+    for (int32_t k = 0; k < slots->plan->count; ++k) {
+        RValue* cell = slots->cells[k];
+        if (!VM_Plain(*cell)) cell->Free();
+        cell->InitUnset();
+    }
+    const VariableMap* map = slots->object->variables;
+    if (!map || map->Count() != slots->plan->count || slots->object->slots) [[unlikely]] {
+        FreeLocals(slots->object);
+        Mem_Free(slots);
+        return;
+    }
+    slots->next = ctx->keptSlots;
+    ctx->keptSlots = slots;
+}
+
+// The locals a call of code makes for itself: none for code that runs without (flag 4) or reaches
+// none; by slot where the code's locals have them, with no locals of a closure around them; else a
+// new object, its parent the enclosing locals when given. A method's call makes the locals a
+// closure keeps (flag 2) whether the code reaches them or not, and they outlive the call. Sets the
+// context's locals; the context already runs the code's prepared buffer.
+[[gnu::always_inline]] inline void MakeLocals(VMExec* ctx, CCode* code, QZObjectBase* parent, bool method) {
+    const int32_t flags = method ? code->codeFlags : code->codeFlags & ~2;
+    const auto* plan = static_cast<const VMLocalsPlan*>(ctx->buffer->localsPlan);
+    if (plan && plan->count && !(flags & 6) && !parent) [[likely]] {
+        VMSlotLocals* kept = ctx->keptSlots;
+        if (kept && kept->plan == plan) [[likely]]
+            ctx->keptSlots = kept->next;
+        else
+            kept = TakeSlots(ctx, plan, code->scriptSignature);
+        ctx->slots = kept;
+        ctx->locals = kept->object;
+        ctx->localsBorrowed = 1;  // the run keeps them: a return gives them back
+        return;
+    }
+    ctx->slots = nullptr;
+    if ((flags & 4) || (!(flags & 2) && plan == VM_NoLocals())) {
+        ctx->locals = nullptr;
+        ctx->localsBorrowed = 1;
+        return;
+    }
+    ctx->locals = VM_NewLocals(std::max(code->scriptSignature, 0));
+    if (parent) ctx->locals->prev = parent;
+    ctx->localsBorrowed = (flags & 2) ? 1 : 0;
+}
+
+// The run's kept locals go once it ends.
+void FreeKeptSlots(VMExec* ctx) {
+    while (VMSlotLocals* slots = ctx->keptSlots) {
+        ctx->keptSlots = slots->next;
+        FreeLocals(slots->object);
+        Mem_Free(slots);
+    }
+}
+
+// The cell of the local a decoded instruction names.
+[[gnu::always_inline]] inline RValue* LocalCell(const VMExec* ctx, VMOp* ip) {
+    if (VMSlotLocals* slots = ctx->slots) [[likely]]
+        return slots->cells[ip->target];
+    QZObjectBase* locals = ctx->locals;
+    return locals ? VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)) : nullptr;
+}
+
+// The code of the context becomes a prepared buffer's.
+[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
     ctx->buffer = buffer;
     ctx->bytes = buffer->code;
     ctx->size = buffer->size;
     ctx->handlers = static_cast<VMHandler*>(buffer->handlerTable);
     ctx->wordToOrdinal = buffer->wordToOrdinal;
     ctx->ops = static_cast<VMOp*>(buffer->decoded);
-    // The cell caches follow the handler table: one handler per instruction and the end's null.
-    ctx->cells = reinterpret_cast<VMCellCache*>(ctx->handlers + count + 1);
-}
-
-[[gnu::always_inline]] inline void TakePrepared(VMExec* ctx, VMBuffer* buffer) {
-    TakePrepared(ctx, buffer, buffer->wordToOrdinal[buffer->size / 4]);
 }
 
 // The code of the context becomes buffer's; false when the buffer is refused.
@@ -304,11 +382,10 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     frame->tryRecord = nullptr;
     frame->savedLocals = ctx->locals;
     frame->savedPrototype = nullptr;
+    frame->savedSlots = ctx->slots;
     frame->savedOrdinal = callerOrdinal;
     frame->argsOwned = 1;
     frame->profiled = 0;
-    frame->callAt = ctx->instrStart;
-    frame->unused = 0;
     ctx->savedInt = 0;
     ctx->code = code;
     ctx->frame = frame;
@@ -340,6 +417,7 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
         ctx->self->prototype = frame->savedPrototype;
     QZObjectBase* calleeLocals = ctx->locals;
     const bool calleeOwned = !ctx->localsBorrowed;
+    VMSlotLocals* calleeSlots = ctx->slots;
     RValue* calleeArgs = ctx->args;
     const int32_t calleeArgc = ctx->argCount;
     CCode* code = frame->savedCode;
@@ -351,10 +429,12 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
     ctx->frame = frame->savedFramePos < 0 ? nullptr : reinterpret_cast<VMCallFrame*>(VM_AtPos(ctx, frame->savedFramePos));
     ctx->floor = ctx->frame ? reinterpret_cast<uint8_t*>(ctx->frame) : ctx->stackEnd;
     // Locals the call does not own were kept by a closure (or belong to its caller): they only
-    // leave the container.
-    if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
+    // leave the container. Locals by slot stay with the run.
+    if (calleeSlots) GiveBackSlots(ctx, calleeSlots);
+    else if (calleeLocals) VM_ReleaseLocals(calleeLocals, calleeOwned);
     ctx->locals = frame->savedLocals;
     ctx->localsBorrowed = frame->savedLocalsBorrowed;
+    ctx->slots = frame->savedSlots;
     // The caller's buffer ran, so it is prepared (the first frame's too).
     if (VMBuffer* caller = frame->savedBuffer; caller && caller->decoded) [[likely]]
         TakePrepared(ctx, caller);
@@ -381,14 +461,13 @@ constexpr int32_t kStaticCode = int32_t(0x80000000u);
 // arguments pushed as it declares, no profiler or trace running and room on the stack. It does
 // what CallValue and VM_PushScriptFrame do for that case and answers the callee's stack pointer;
 // null, with nothing done, for any other case (the handler's).
-// The method's "length" cell (null for none) through the call instruction's cache entry: while
-// the method's map keeps its stamp and its count of ids, no id came or went, so the cell found
-// there, or its absence, still stands (the value in it is read afresh).
-const RValue* LengthCell(CScriptRef* method, VMCellCache* cache) {
+}  // namespace vm_exec_cpp
+
+const RValue* VM_MethodLength(CScriptRef* method, VMCellCache* cache) {
     const int32_t lengthId = VM_LengthId();
     if (lengthId < 0) return nullptr;
     VariableMap* map = method->variables;
-    if (method->slots || !map) return method->FindVariable(lengthId);
+    if (method->slots || !map || !cache) return method->FindVariable(lengthId);
     const uint64_t stamp = map->Stamp();
     if (cache->stamp == stamp && cache->id == map->Count()) [[likely]]
         return cache->cell;
@@ -398,6 +477,8 @@ const RValue* LengthCell(CScriptRef* method, VMCellCache* cache) {
     cache->cell = cell;
     return cell;
 }
+
+namespace vm_exec_cpp {
 
 // The callee value is at sp, or (borrowed) read from a local's cell, in the place of a push that
 // never happened: it is then neither counted nor let go.
@@ -418,7 +499,7 @@ template <bool kBorrowed>
     const int32_t argc = int32_t(ip->word & 0xFFFF);
     if (code->arguments > argc) return nullptr;
     if (method->variables || method->slots)
-        if (const RValue* length = LengthCell(method, &ip->cache)) {
+        if (const RValue* length = VM_MethodLength(method, &ip->cache)) {
             const int32_t declared = RValue_ToInt32(*length);
             if (declared > argc && declared < 65536) return nullptr;
         }
@@ -426,16 +507,6 @@ template <bool kBorrowed>
     if (args - ctx->stack < int32_t(sizeof(VMCallFrame)) + 64 + kStackSlack) [[unlikely]] return nullptr;
     QZObjectBase* self = selfKind == VALUE_OBJECT || selfKind == VALUE_PTR ? static_cast<QZObjectBase*>(selfValue->ptr)
                                                                             : ctx->self;
-    // Locals that a closure keeps are made whether the code touches them or not.
-    // The end's decoded instruction says whether the code touches its locals (VM_CodeUsesLocals).
-    const int32_t count = buffer->wordToOrdinal[buffer->size / 4];
-    QZObjectBase* locals = nullptr;
-    int32_t borrowed = 1;
-    if (!(flags & 4) && ((flags & 2) || static_cast<const VMOp*>(buffer->decoded)[count].operand != 0)) {
-        locals = VM_NewLocals(code->scriptSignature);
-        if (method->capturedLocals.Kind() == VALUE_OBJECT) locals->prev = method->capturedLocals.obj;
-        borrowed = (flags & 2) ? 1 : 0;
-    }
     // The frame goes over the callee and self values: they are let go once it is made.
     RValue calleeValue, selfCopy;
     if constexpr (!kBorrowed) std::memcpy(static_cast<void*>(&calleeValue), callee, 16);
@@ -444,11 +515,10 @@ template <bool kBorrowed>
     ctx->pc = ip->next;
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, VM_PosOf(ctx, args + 16 * argc) + 16, callerOrdinal);
-    TakePrepared(ctx, buffer, count);
+    TakePrepared(ctx, buffer);
     ctx->pc = 0;
     ctx->ordinal = 0;
-    ctx->locals = locals;
-    ctx->localsBorrowed = borrowed;
+    MakeLocals(ctx, code, method->capturedLocals.Kind() == VALUE_OBJECT ? method->capturedLocals.obj : nullptr, true);
     ctx->self = self;
     g_CurrentArrayOwner = self;
     if constexpr (!kBorrowed) calleeValue.Free();
@@ -506,6 +576,11 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     auto* frame = reinterpret_cast<VMCallFrame*>(args - sizeof(VMCallFrame));
     EnterFrame(ctx, frame, code, args, argc, resultPos, ctx->wordToOrdinal[ctx->pc / 4]);
     if (!TakeBuffer(ctx, code->codeBuffer)) {
+        // The callee never runs: it has no locals (its return must not free the caller's).
+        ctx->locals = nullptr;
+        ctx->localsBorrowed = 1;
+        ctx->slots = nullptr;
+        if (locals && localsOwned) FreeLocals(locals);
         VM_Error(ctx, "Bytecode of %s is malformed", VM_Name(ctx));
         return reinterpret_cast<uint8_t*>(frame);
     }
@@ -514,16 +589,14 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
     if (code->codeFlags & 4) {
         ctx->locals = nullptr;
         ctx->localsBorrowed = 1;
+        ctx->slots = nullptr;
         if (locals && localsOwned) FreeLocals(locals);
     } else if (locals) {
         ctx->locals = locals;
         ctx->localsBorrowed = localsOwned ? 0 : 1;
-    } else if (!VM_CodeUsesLocals(code)) {
-        ctx->locals = nullptr;
-        ctx->localsBorrowed = 1;
+        ctx->slots = nullptr;
     } else {
-        ctx->locals = VM_NewLocals(code->scriptSignature);
-        ctx->localsBorrowed = 0;
+        MakeLocals(ctx, code, nullptr, false);
     }
     return reinterpret_cast<uint8_t*>(frame);
 }
@@ -645,7 +718,8 @@ namespace vm_exec_cpp {
 // stopped there: released, from the call's floor down (a with-block's items and what lies above
 // them stay: their size is only known from the top).
 void ReleaseHeld(VMBuffer* buffer, int32_t offset, uint8_t* floor) {
-    if (!buffer || !buffer->code) return;
+    // A buffer that was refused never ran: its call's stack holds nothing of its own.
+    if (!buffer || !buffer->code || !buffer->handlerTable) return;
     std::string items;
     if (!VM_ItemsBelow(buffer->code, buffer->size, offset, &items)) return;
     uint8_t* at = floor;
@@ -673,19 +747,23 @@ struct RunScope {
             VMUnwindingScope unwinding;
             while (ctx->depth > 0) {
                 VMBuffer* caller = ctx->frame ? ctx->frame->savedBuffer : nullptr;
-                const int32_t callAt = ctx->frame ? ctx->frame->callAt : -1;
                 VM_ReturnFromCall(ctx, nullptr, true);
-                if (stopped) ReleaseHeld(caller, callAt, ctx->floor);
+                // The call instruction is the one before where the caller goes on.
+                if (stopped && ctx->ordinal > 0) ReleaseHeld(caller, ctx->ops[ctx->ordinal - 1].offset, ctx->floor);
             }
         }
         if (ctx->frame) VM_FreeTryRecords(ctx->frame);
         g_VMCurrent = ctx->outer;
         if (ctx->outer) ctx->outer->inner = nullptr;
+        else VM_ForgetPendingException();
         g_ScriptArguments = savedArgs;
         g_ScriptArgumentCount = savedArgc;
         g_CurrentArrayOwner = savedOwner;
-        if (ctx->locals && !ctx->localsBorrowed) FreeLocals(ctx->locals);
+        if (ctx->slots) GiveBackSlots(ctx, ctx->slots);
+        else if (ctx->locals && !ctx->localsBorrowed) FreeLocals(ctx->locals);
         ctx->locals = nullptr;
+        ctx->slots = nullptr;
+        FreeKeptSlots(ctx);
         Mem_Free(ctx->stack);
         ctx->stack = nullptr;
         ctx->stackEnd = nullptr;
@@ -709,7 +787,7 @@ uint8_t* Loop(VMExec* ctx, uint8_t* sp) {
         &&op_add_v, &&op_add_d, &&op_add_i, &&op_sub_v, &&op_sub_d, &&op_sub_i, &&op_mul_v, &&op_mul_d, &&op_mul_i,
         &&op_div_v, &&op_div_d, &&op_div_i,
         &&op_movloc, &&op_incloc, &&op_cmpbr_k, &&op_cmpbr_l, &&op_incref, &&op_locaddk, &&op_locsubk, &&op_locmulk,
-        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg,
+        &&op_locdivk, &&op_callv, &&op_retv, &&op_loccallv, &&op_pusharg, &&op_pushkv,
     };
     static_assert(sizeof kCases / sizeof kCases[0] == VK_COUNT, "a case for every kind");
     VMOp* ops;
@@ -751,8 +829,8 @@ op_end:
 
 op_pushloc:
     // A set cell is copied, its reference taken (a cell never set is the handler's error).
-    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]
-        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand))) [[likely]] {
+    if (sp >= low) [[likely]]
+        if (const RValue* cell = LocalCell(ctx, ip)) [[likely]] {
             if (VM_Plain(*cell)) [[likely]] {
                 sp -= 16;
                 std::memcpy(sp, static_cast<const void*>(cell), 16);
@@ -767,11 +845,12 @@ op_pushloc:
     goto op_handler;
 
 op_poploc:
-    // A number over a number (the common write of a loop): nothing to count, release or report.
-    if (QZObjectBase* locals = ctx->locals) [[likely]] {
+    // A number over a number, or into a cell not yet set (the common writes of a loop and of a
+    // call): nothing to count, release or report.
+    {
         auto* value = reinterpret_cast<const RValue*>(sp);
-        RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
-        if (cell && VM_Plain(*cell) && VM_Plain(*value)) {
+        RValue* cell = LocalCell(ctx, ip);
+        if (cell && (VM_Plain(*cell) || cell->Kind() == VALUE_UNSET) && VM_Plain(*value)) [[likely]] {
             *cell = *value;
             sp += 16;
             VM_NEXT();
@@ -825,6 +904,13 @@ op_push8:
     sp -= 8;
     std::memcpy(sp, &ip->operand, 8);
     VM_NEXT();
+
+op_pushkv:
+    if (sp < low) [[unlikely]] goto op_handler;
+    sp -= 16;
+    reinterpret_cast<RValue*>(sp)->InitReal(ip->constant);
+    ip += 2;
+    VM_DISPATCH();
 
 op_conviv:
     if (sp < low) [[unlikely]] goto op_handler;
@@ -895,10 +981,10 @@ op_bf: {
     VM_DISPATCH();
 }
 op_movloc:
-    if (QZObjectBase* locals = ctx->locals) [[likely]] {
-        const RValue* from = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
-        RValue* to = VM_OwnCachedCell(&ip[1].cache, locals, int32_t(ip[1].operand));
-        if (from && to && VM_Plain(*from) && VM_Plain(*to)) {
+    {
+        const RValue* from = LocalCell(ctx, ip);
+        RValue* to = LocalCell(ctx, ip + 1);
+        if (from && to && VM_Plain(*from) && VM_Plain(*to)) [[likely]] {
             *to = *from;
             ip += 2;
             VM_DISPATCH();
@@ -908,12 +994,11 @@ op_movloc:
 
 op_incloc:
     // The sum of a real and a number is a real with no flags, which the write puts in the cell.
-    if (QZObjectBase* locals = ctx->locals) [[likely]]
-        if (RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)); cell && cell->kind == VALUE_REAL) {
-            cell->InitReal(cell->real + ip->constant);
-            ip += 4;
-            VM_DISPATCH();
-        }
+    if (RValue* cell = LocalCell(ctx, ip); cell && cell->kind == VALUE_REAL) [[likely]] {
+        cell->InitReal(cell->real + ip->constant);
+        ip += 4;
+        VM_DISPATCH();
+    }
     goto op_pushloc;
 
 op_incref:
@@ -927,9 +1012,8 @@ op_incref:
 
 #define VM_LOCOPK(label, expression)                                                                        \
     label:                                                                                                 \
-    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]                                \
-        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));              \
-            cell && cell->kind == VALUE_REAL) {                                                            \
+    if (sp >= low) [[likely]]                                                                              \
+        if (const RValue* cell = LocalCell(ctx, ip); cell && cell->kind == VALUE_REAL) {                  \
             const double a = cell->real, b = ip->constant;                                                 \
             sp -= 16;                                                                                      \
             reinterpret_cast<RValue*>(sp)->InitReal(expression);                                           \
@@ -945,12 +1029,12 @@ op_incref:
 
 op_cmpbr_k:
 op_cmpbr_l:
-    if (QZObjectBase* locals = ctx->locals) [[likely]] {
-        const RValue* left = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand));
+    {
+        const RValue* left = LocalCell(ctx, ip);
         if (!left || left->kind != VALUE_REAL) goto op_pushloc;
         double b = ip->constant;
         if (ip->kind == VK_CMPBR_L) {
-            const RValue* right = VM_OwnCachedCell(&ip[1].cache, locals, int32_t(ip[1].operand));
+            const RValue* right = LocalCell(ctx, ip + 1);
             if (!right || right->kind != VALUE_REAL) goto op_pushloc;
             b = right->real;
         }
@@ -966,7 +1050,6 @@ op_cmpbr_l:
         ip = answer == (ip->kind == VK_BT) ? ops + ip->target : ip + 1;
         VM_DISPATCH();
     }
-    goto op_pushloc;
 #undef VM_COUNT_BRANCH
 
 op_popzv:
@@ -988,8 +1071,8 @@ op_callv:
     goto op_handler;
 
 op_loccallv:
-    if (QZObjectBase* locals = ctx->locals; locals && sp >= low) [[likely]]
-        if (const RValue* cell = VM_OwnCachedCell(&ip->cache, locals, int32_t(ip->operand)))
+    if (sp >= low) [[likely]]
+        if (const RValue* cell = LocalCell(ctx, ip))
             if (uint8_t* top = EnterMethod<true>(ctx, cell, sp - 16, ip + 1, int32_t(ip - ops) + 2)) [[likely]] {
                 sp = top;
                 ops = ctx->ops;
@@ -1157,11 +1240,8 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     if (locals) {
         ctx.locals = locals;
         ctx.localsBorrowed = 1;
-    } else if (!(code->codeFlags & 4)) {
-        ctx.locals = VM_NewLocals(std::max(code->scriptSignature, 0));
-        ctx.localsBorrowed = 0;
     } else {
-        ctx.localsBorrowed = 1;
+        MakeLocals(&ctx, code, nullptr, false);
     }
     if (g_VMDebugLink) VM_InterpretDebug(&ctx);
     else VM_Interpret(&ctx);

@@ -29,9 +29,10 @@ int64_t VM_Trunc64(double v);
 
 // Fetches the operand at p by its declared nibble. A value slot gets its working type from its
 // kind; errors ("illegal array use" and the rest) are raised after the handler's name and the
-// operand's position, as in "DoAdd :1: " (bare texts: neither); false after an error.
-bool VM_Fetch(VMExec* ctx, const uint8_t* p, int32_t nibble, const char* handler, const char* position,
-              bool bareTexts, Operand* out);
+// operand's position, as in "DoAdd :1: " (bare texts: neither); false after an error, the value at
+// p and the operand fetched before (when given) let go before it is raised.
+bool VM_Fetch(VMExec* ctx, uint8_t* p, int32_t nibble, const char* handler, const char* position,
+              bool bareTexts, Operand* out, Operand* before = nullptr);
 
 // Writes a result of working type type (W_REAL, W_I32, W_I64, W_STR, W_BOOL) ending at end: a
 // value slot when asVariable, else the raw item; returns the new top.

@@ -300,7 +300,7 @@ uint8_t* PopLocalSlow(uint32_t ref, int32_t index, RValue* value, VMExec* ctx);
 inline bool Plain(const RValue& v) { return VM_Plain(v); }
 
 // The running instruction's cell cache.
-inline VMCellCache* Entry(const VMExec* ctx) { return ctx->cells ? &ctx->cells[ctx->ordinal - 1] : nullptr; }
+inline VMCellCache* Entry(const VMExec* ctx) { return ctx->ops ? &ctx->ops[ctx->ordinal - 1].cache : nullptr; }
 
 inline RValue* CachedCell(const VMExec* ctx, QZObjectBase* object, int32_t id) {
     return VM_CachedCell(Entry(ctx), object, id);

@@ -17,8 +17,12 @@
 
 namespace vm_try_cpp {
 
+// The exception on its way to a catch or finally block (and rethrown at the finally's end): a root
+// of the collector while it is held, and held no longer than the outermost run.
 RValue g_pending = {{0}, 0, VALUE_UNSET};
 bool g_pendingFlag = false;
+GCRootCell g_pendingRoot{&g_pending};
+bool g_pendingRooted = false;
 
 void SetPending(const RValue& value) {
     RValue copy;
@@ -26,6 +30,27 @@ void SetPending(const RValue& value) {
     g_pending.Free();
     g_pending = copy;
     g_pendingFlag = true;
+    if (!g_pendingRooted) {
+        GC_LinkRootCell(&g_pendingRoot);
+        g_pendingRooted = true;
+    }
+}
+
+// The pending exception taken out (the caller owns it); nothing is pending any more.
+RValue TakePending() {
+    RValue value = g_pending;
+    g_pending.InitUnset();
+    g_pendingFlag = false;
+    if (g_pendingRooted) {
+        GC_UnlinkRootCell(&g_pendingRoot);
+        g_pendingRooted = false;
+    }
+    return value;
+}
+
+void DropPending() {
+    RValue value = TakePending();
+    value.Free();
 }
 
 void PopRecord(VMCallFrame* frame) {
@@ -99,14 +124,16 @@ BUILTIN(VM_TryHook) {
     VMExec* ctx = g_VMCurrent;
     if (!ctx || !ctx->frame || ctx->frame->marker != kFrameMarker) return;
     ArgView a(argc, args);
+    // Read before the record is made: a wrong argument raises an error.
+    const int32_t catchOffset = a.Int32(0), finallyOffset = a.Int32(1);
     auto* record = static_cast<VMTryRecord*>(CodeMain_Alloc(sizeof(VMTryRecord)));
     record->previous = ctx->frame->tryRecord;
     record->self = ctx->self;
     record->other = ctx->other;
     // The catch resumes with the stack as it was before the hook's arguments were pushed.
     record->stackPos = VM_PosOf(ctx, args + argc);
-    record->catchOffset = a.Int32(0);
-    record->finallyOffset = a.Int32(1);
+    record->catchOffset = catchOffset;
+    record->finallyOffset = finallyOffset;
     record->argCount = ctx->argCount;
     record->argsPos = VM_PosOf(ctx, ctx->args);
     record->ownerDepth = GCOwnerStack_Depth() - 1;
@@ -129,7 +156,6 @@ void ThrowPending(const RValue& value) {
     const bool errorStruct = value.Kind() == VALUE_OBJECT && value.obj && value.obj->className &&
                              std::strcmp(value.obj->className, "QZZVSException") == 0;
     if (errorStruct || VM_FindActiveTry()) Script_Throw(value);
-    g_pendingFlag = false;
     RValue text, callstack, callstackText;
     text.InitUnset();
     callstack.InitUnset();
@@ -139,6 +165,7 @@ void ThrowPending(const RValue& value) {
         JS_GetPropertyValue(value.obj, &callstack, "callstack");
         if (callstack.Kind() != VALUE_UNSET) JS_ToString(&callstackText, callstack);
     }
+    DropPending();
     const std::string message = RValue_StringText(text) ? RValue_StringText(text) : "";
     const bool withCallstack = callstackText.Kind() == VALUE_STRING;
     const std::string stack = withCallstack && RValue_StringText(callstackText) ? RValue_StringText(callstackText) : "";
@@ -165,14 +192,12 @@ BUILTIN(VM_Throw) {
 
 BUILTIN(VM_EndCatch) {
     result.SetUndefined();
-    g_pendingFlag = false;
+    DropPending();
 }
 
 BUILTIN(VM_EndFinally) {
     if (g_pendingFlag) {
-        g_pendingFlag = false;
-        RValue value = g_pending;
-        g_pending.InitUnset();
+        RValue value = TakePending();
         struct Drop {
             RValue* v;
             ~Drop() { v->Free(); }
@@ -183,6 +208,10 @@ BUILTIN(VM_EndFinally) {
 }
 
 }  // namespace vm_try_cpp
+
+void VM_ForgetPendingException() {
+    if (g_pendingFlag || g_pendingRooted) DropPending();
+}
 
 void VM_InstallTryBuiltins() {
     Function_Replace("@@try_hook@@", reinterpret_cast<BuiltinRoutine>(VM_TryHook));

@@ -68,11 +68,15 @@ public:
     }
 
 private:
+    // Marks where instructions start; false for code that is not a whole number of instructions
+    // (an operand would be read past the end).
     bool Mark() {
+        if (size_ < 0 || (size_ & 3)) return false;
         starts_.assign(size_t(size_ / 4 + 1), 0);
-        for (int32_t at = 0; at < size_;) {
+        for (int64_t at = 0; at < size_;) {
             starts_[size_t(at / 4)] = 1;
-            at += int32_t(VM_InstructionSize(Word(at)));
+            at += VM_InstructionSize(Word(int32_t(at)));
+            if (at > size_) return false;
         }
         starts_[size_t(size_ / 4)] = 1;
         return true;
@@ -171,6 +175,14 @@ private:
         return Pop(s, allowed);
     }
 
+    // An instruction that always stops the run. It leaves on the stack what the check has not
+    // popped for it: where an instruction's operands are popped first, its handler lets them go
+    // before it stops.
+    bool Stops() {
+        stops_ = true;
+        return true;
+    }
+
     bool Step(int32_t at, State s) {
         const uint32_t word = Word(at);
         const uint32_t op = VM_Opcode(word);
@@ -178,7 +190,7 @@ private:
         const int32_t operandBytes = VM_HasOperand(word) ? int32_t(VM_OperandSize(t1)) : 0;
         const int32_t next = at + 4 + operandBytes;
         const int64_t target = int64_t(at) + 4 * int64_t(VM_BranchWords(word));
-        if (!VM_IsKnownOpcode(op)) return true;  // stops the run
+        if (!VM_IsKnownOpcode(op)) return Stops();
         if (op == OP_BREAK) return Extended(at, word, s, next);
         switch (op & 0x1F) {
             case 0x07: {  // conv
@@ -188,7 +200,7 @@ private:
                     Push(s, (variant & 1) ? 'b' : 'v');
                     return Queue(next, s);
                 }
-                if (t1 > VT_S || t2 > VT_S) return true;  // always an error
+                if (t1 > VT_S || t2 > VT_S) return Stops();
                 Item item{};
                 if (!Pop(s, t1 == VT_V ? "v" : std::string(1, TypeChar(t1)).c_str(), &item)) return false;
                 Push(s, TypeChar(t2), item.known && t1 == VT_I, item.c);
@@ -200,7 +212,7 @@ private:
                 int32_t result;
                 if (ScriptObjectVariant(op & 0x1F, VM_Variant(word))) result = VT_V;
                 else result = VM_BinaryResultType(op & 0x1F, t2, t1);
-                if (result < 0) return true;  // always an error
+                if (result < 0) return Stops();  // the handler lets its operands go first
                 Push(s, TypeChar(result));
                 return Queue(next, s);
             }
@@ -223,19 +235,19 @@ private:
             case 0x05:
                 return PopInstruction(at, word, s, next);
             case 0x00:  // push, pushv (0x80, 0xC0)
-                if (op != OP_PUSH && op != OP_PUSHV) return true;
+                if (op != OP_PUSH && op != OP_PUSHV) return Stops();
                 return PushInstruction(at, word, s, next);
             case 0x01: case 0x02: case 0x03:  // push.l, push.g, push.b
-                if (op != OP_PUSHLOC && op != OP_PUSHGLB && op != OP_PUSHBLTN) return true;
+                if (op != OP_PUSHLOC && op != OP_PUSHGLB && op != OP_PUSHBLTN) return Stops();
                 if (operandBytes < 4) return false;
                 Push(s, 'v');
                 return Queue(next, s);
             case 0x04:  // push.i
-                if (op != OP_PUSHI) return true;
+                if (op != OP_PUSHI) return Stops();
                 Push(s, 'i', true, VM_Immediate(word));
                 return Queue(next, s);
             case 0x06:
-                if (op != OP_DUP) return true;
+                if (op != OP_DUP) return Stops();
                 return DupInstruction(word, s, next);
             case 0x19:
                 return CallInstruction(at, word, s, next);
@@ -245,7 +257,7 @@ private:
                     return true;
                 }
                 const char t = TypeChar(t1);
-                if (!t) return true;
+                if (!t) return Stops();
                 const char allowed[3] = {t, char(t == 'v' ? 'p' : 0), 0};
                 if (!Pop(s, allowed)) return false;
                 RecordEnd(at, s);
@@ -263,14 +275,14 @@ private:
                     default: return Queue(next, s);
                 }
             case 0x16:  // b
-                if (op != OP_B) return true;
+                if (op != OP_B) return Stops();
                 return Queue(target, s);
             case 0x17: case 0x18:  // bt, bf
-                if (op != OP_BT && op != OP_BF) return true;
+                if (op != OP_BT && op != OP_BF) return Stops();
                 if (!Pop(s, "ibf")) return false;
                 return Queue(target, s) && Queue(next, s);
             case 0x1A: {  // pushenv
-                if (op != OP_PUSHENV) return true;
+                if (op != OP_PUSHENV) return Stops();
                 if (word & (1u << 23)) {
                     if (!Pop(s, "v")) return false;
                 } else {
@@ -282,7 +294,7 @@ private:
                 return Queue(target, s) && Queue(next, s);
             }
             case 0x1B: {  // popenv
-                if (op != OP_POPENV) return true;
+                if (op != OP_POPENV) return Stops();
                 if (!Pop(s, "e")) return false;
                 if (((word >> 16) & 0xFF) == 0xF0) return Queue(next, s);
                 State inside = s;
@@ -290,7 +302,7 @@ private:
                 return Queue(target, inside) && Queue(next, s);
             }
             default:
-                return true;  // an unknown instruction stops the run
+                return Stops();
         }
     }
 
@@ -394,9 +406,9 @@ private:
             if (move != 0) return false;
             return Queue(next, s);
         }
-        if (dest != VT_I && dest != VT_V) return true;  // an error
+        if (dest != VT_I && dest != VT_V) return Stops();
         const char t = source == VT_DEL || source == VT_U ? 0 : TypeChar(source);
-        if (!t && source != VT_DEL && source != VT_U) return true;  // "Pop :: Execution Engine"
+        if (!t && source != VT_DEL && source != VT_U) return Stops();  // "Pop :: Execution Engine"
         if (dest == VT_I && t) {
             const char allowed[2] = {t, 0};
             if (!Pop(s, allowed)) return false;
@@ -467,7 +479,7 @@ private:
             Push(s, 'v');
             return Queue(next, s);
         }
-        if (t1 != VT_I || !VM_HasOperand(word)) return true;  // a type error
+        if (t1 != VT_I || !VM_HasOperand(word)) return Stops();  // a type error
         const int32_t index = Operand32(at);
         if (index == 499999) {
             if (!Pop(s, "v")) return false;
@@ -511,11 +523,11 @@ private:
                 Push(s, 'i');
                 return Queue(next, s);
             case BRK_PUSHREF:
-                if (!VM_HasOperand(word) || VM_OperandSize(VM_Type1(word)) != 4) return true;
+                if (!VM_HasOperand(word) || VM_OperandSize(VM_Type1(word)) != 4) return Stops();
                 Push(s, 'v');
                 return Queue(next, s);
             default:
-                return true;
+                return Stops();
         }
     }
 
@@ -527,9 +539,10 @@ public:
         const State before = it->second;
         low_ = before.size();
         queued_ = false;
+        stops_ = false;
         Step(offset, before);
-        // An instruction that always stops the run was not followed: how deep it reaches is unknown.
-        if (!queued_) return false;
+        // Neither followed nor a stop: a ret or exit, whose run ends there.
+        if (!queued_ && !stops_) return false;
         items->clear();
         for (size_t k = 0; k < low_; ++k) items->push_back(char(ItemNibble(before[k].t)));
         return true;
@@ -540,6 +553,7 @@ private:
     int32_t size_;
     size_t low_ = SIZE_MAX;
     bool queued_ = false;
+    bool stops_ = false;
     int32_t tryHook_;
     std::vector<uint8_t> starts_;
     std::unordered_map<int32_t, State> states_;

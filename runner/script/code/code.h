@@ -35,6 +35,7 @@ public:
     int32_t* wordToOrdinal = nullptr;
     void* decoded = nullptr;   // the instructions as the fast loop runs them
     void* endItems = nullptr;  // what the code leaves on the value stack where it ends, or null
+    void* localsPlan = nullptr;  // the slots of its locals, or null when they are reached by name
     void (*releasePrepared)(VMBuffer* buffer) = nullptr;
 };
 

@@ -259,6 +259,14 @@ inline constexpr int32_t kIncomparable = COMPARE_INCOMPARABLE;
 inline int32_t Compare(const Value& a, const Value& b) { return RValue_Compare(a.Raw(), b.Raw(), g_CompareEpsilon, false); }
 // No instance, no struct: the runtime's value for "none".
 inline constexpr int32_t noone = -4;
+// A sprite of the game's data file by its index, as the game's code names a sprite asset: a
+// reference, which is_handle takes for a sprite (a bare number it does not) and every sprite
+// built-in draws and measures as that index.
+inline Value SpriteAsset(int32_t index) {
+    RValue ref;
+    ref.InitRef(REFTYPE_SPRITE, uint32_t(index));
+    return Value(ref);
+}
 
 // Text formatting: Format("frames %d", n) is a string value, by printf's rules.
 [[gnu::format(printf, 1, 2)]] Value Format(const char* format, ...);

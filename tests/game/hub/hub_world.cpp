@@ -313,7 +313,7 @@ ScreensWorld::Art HubWorld::ArtOf(double number) const {
     if (found != table.end()) return found->second;
     // The quest icon sheets the quest catalogue names.
     if (number == 81 || number == 94 || number == 241 || number == 275) return {32, 32, 40, 0};
-    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 206 || number == 207) return {48, 64, 5, 12};
+    if ((number >= 120 && number <= 134) || (number >= 861 && number <= 873) || number == 189 || number == 207) return {48, 64, 5, 12};
     return {24, 24, 3, 0};
 }
 

@@ -75,6 +75,12 @@ TEST_F(LoadoutTest, TheFrameIsLaidOutFromTheViewBySectionOnlyWhileTheHubShowsIt)
     EXPECT_EQ(Real(screen[v<"maxCards">]), 25);
     EXPECT_EQ(Real(screen[v<"maxArtifacts">]), 6);
     EXPECT_EQ(Real(screen[v<"maxGear">]), 9);
+    // Its own skin: back, section tab, light and dark underlays, and the view buttons' sheet.
+    for (const auto& [member, sprite] : {std::pair{"sprBack", 78}, std::pair{"sprCategory", 201}, std::pair{"sprUnderlayLight", 416},
+                                         std::pair{"sprUnderlayDark", 302}})
+        EXPECT_EQ(Real(Member(screen, member)), sprite) << member;
+    EXPECT_EQ(Real(screen[v<"BtnBarely">][v<"Sprite">]), 206);
+    EXPECT_EQ(Real(screen[v<"BtnContent">][v<"Sprite">]), 206);
     Hub()[v<"State">] = top->Call(fn<"int64">, 5);
     RunFrames(1);
     struct Field {
@@ -308,7 +314,7 @@ TEST_F(LoadoutTest, TheCardFilterTheStartingArtifactAndAPointedDesignAsDrawn) {
     Section(1);
     TakeDraws();
     RunFrames(1);
-    EXPECT_EQ(TakeDraws("draw_sprite_stretched sUnderlayDark 0 ").size(), 2u) << "the second and third only";
+    EXPECT_EQ(TakeDraws("draw_sprite_stretched 302 0 ").size(), 2u) << "the second and third only";
 
     // A design of several rarities, given two heroes.
     Value design;

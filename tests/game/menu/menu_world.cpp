@@ -136,7 +136,8 @@ void MenuWorld::UseRealWindow(int32_t width, int32_t height) {
     const std::pair<const char*, BuiltinRoutine> window[] = {
         {"window_get_fullscreen", F_WindowGetFullscreen}, {"window_set_fullscreen", F_WindowSetFullscreen},
         {"window_get_width", F_WindowGetWidth},           {"window_get_height", F_WindowGetHeight},
-        {"window_set_size", F_WindowSetSize},
+        {"window_set_size", F_WindowSetSize},             {"display_get_width", F_DisplayGetWidth},
+        {"display_get_height", F_DisplayGetHeight},
     };
     for (const auto& [name, routine] : window) Function_Replace(name, routine);
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include "runner/buffer/buffer_services.h"
 #include "runner/builtin/ini_file.h"
@@ -20,6 +21,7 @@
 #include "runner/input/input_state.h"
 #include "runner/window/window.h"
 #include "runner/window/window_geometry.h"
+#include "runner/window/null/null_window.h"
 #include "tests/game/menu/menu_world.h"
 #include "tests/support/platform_test_support.h"
 
@@ -558,6 +560,54 @@ struct SaveArea {
     platform_test::TempFolder temp;
     platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
 };
+
+// The window-size row steps through the offered sizes as the display shows them: one larger than
+// the display is the largest of its 16:9 shape that fits, sizes shown alike count once, and a
+// window of a size not offered steps to the next offered one in the arrow's direction; past either
+// end the arrow only refuses.
+TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayHolds) {
+    StartRoom(1);
+    struct Step {
+        bool increase;
+        const char* after;  // the window's size after the click ("refused": unchanged, the refusal sound)
+    };
+    struct Case {
+        const char* what;
+        int32_t displayW, displayH, windowW, windowH;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"a display between the offered sizes", 1820, 1024, 1820, 1024,
+         {{false, "1600 x 900"}, {false, "1368 x 768"}, {false, "1280 x 720"}, {false, "refused"},
+          {true, "1368 x 768"}, {true, "1600 x 900"}, {true, "1820 x 1024"}, {true, "refused"}}},
+        {"a display of the smallest size, a smaller window", 1280, 720, 641, 480,
+         {{false, "refused"}, {true, "1280 x 720"}, {true, "refused"}, {false, "refused"}}},
+        {"a display smaller than every offered size", 1000, 600, 640, 360, {{true, "1000 x 563"}, {true, "refused"}, {false, "refused"}}},
+    };
+    const std::string click = std::to_string(kClick) + ";", refusal = std::to_string(kRefusal) + ";";
+    const auto shown = [] { return std::to_string(Window_GetClientWidth()) + " x " + std::to_string(Window_GetClientHeight()); };
+    UseRealWindow(640, 480);
+    OpenSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const WindowMonitor display{0, 0, c.displayW, c.displayH};
+        NullWindow_SetMonitors(&display, 1);
+        Window_ResetState(c.windowW, c.windowH);
+        for (const Step& step : c.steps) {
+            const std::string before = shown();
+            SCOPED_TRACE(std::string(step.increase ? "up from " : "down from ") + before);
+            // The arrows' centres, placed from the value text the row shows.
+            const double y = Row("Resolution").second, w = 6.0 * double(before.size()) * 0.25;
+            Sounds();
+            ClickAt(step.increase ? 364.0 - 8 : 364 - w - 16 - 8, y);
+            const bool refused = std::string(step.after) == "refused";
+            EXPECT_EQ(Sounds(), refused ? refusal : click);
+            EXPECT_EQ(shown(), refused ? before : step.after);
+        }
+    }
+    const WindowMonitor desktop{0, 0, 2560, 1440};
+    NullWindow_SetMonitors(&desktop, 1);
+}
 
 // The window's full screen and size as the settings leave them: the meta object writes them from
 // the window at room end, and the next start (a new window) gets them back.

@@ -209,10 +209,11 @@ TEST_F(ArtifactCatalogueTest, MarksGiveStartNoDropLockedAndRemovedEntries) {
     const Row rows[] = {
         {"KnightHpRegen", false, 3, true},      {"KnightCritChance", true, 2, true},
         {"KnightSaveArmor", true, 2, true},     {"Stances", false, 3, true},
-        {"PetguyPetDodge", false, 2, true},     {"ExhaustDoubleExhaust", true, 0, true},
-        {"ExhaustStunByExhaust", true, 0, true}, {"GetDamageSummonBomb", true, 2, true},
-        {"SecondPartWin", true, 2, false},      {"ThirdPartWin", true, 2, false},
-        {"C4", true, 2, false},                 {"FirstPartWin", true, 2, true},
+        {"PetguyPetDodge", false, 2, true},     {"GunKillShotHealByDamage", false, 2, true},
+        {"ExhaustDoubleExhaust", true, 0, true}, {"ExhaustStunByExhaust", true, 0, true},
+        {"GetDamageSummonBomb", true, 2, true},  {"SecondPartWin", true, 2, false},
+        {"ThirdPartWin", true, 2, false},        {"C4", true, 2, false},
+        {"FirstPartWin", true, 2, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.member);
@@ -222,14 +223,15 @@ TEST_F(ArtifactCatalogueTest, MarksGiveStartNoDropLockedAndRemovedEntries) {
         EXPECT_EQ(InList("All", entry), r.inAll);
         EXPECT_TRUE(InList("Save", entry));
     }
-    // Twelve starting artifacts (BombGuy has none), each owned from the start.
+    // Eleven starting artifacts owned from the start (BombGuy has none; the gun hero's is only kept
+    // from dropping).
     int starts = 0;
     const Value all = artifacts[v<"All">];
     for (int32_t i = 0; i < 157; ++i) {
         const Value entry = all.Call(v<"Find">, i);
         starts += Value(entry[v<"Available">]) == 3;
     }
-    EXPECT_EQ(starts, 12);
+    EXPECT_EQ(starts, 11);
 }
 
 TEST_F(ArtifactCatalogueTest, ClassesAndLevelsAreTheOtherCataloguesEntries) {

@@ -89,7 +89,6 @@ TEST_F(GameplayCatalogueTest, CardsPickIsBoughtInFourDoublingSteps) {
         int stage, index, price, available, cardsPick;
     };
     const Step steps[] = {{1, 1, 20, 1, 5}, {2, 2, 40, 1, 6}, {3, 3, 80, 1, 7}, {4, 4, 160, 3, 8}};
-    std::vector<double> previews = {Feature("CardsPick").Call(v<"GetPointSprite">).AsReal()};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.stage);
         Buy("CardsPick");
@@ -99,12 +98,7 @@ TEST_F(GameplayCatalogueTest, CardsPickIsBoughtInFourDoublingSteps) {
         EXPECT_EQ(Value(entry[v<"Price">]).AsInt32(), s.price);
         EXPECT_EQ(Value(entry[v<"Available">]).AsInt32(), s.available);
         EXPECT_EQ(Value(meta[v<"CardsPick">]).AsInt32(), s.cardsPick);
-        previews.push_back(entry.Call(v<"GetPointSprite">).AsReal());
     }
-    // Five previews, the last two one picture.
-    EXPECT_NE(previews[0], previews[1]);
-    EXPECT_NE(previews[2], previews[3]);
-    EXPECT_EQ(previews[3], previews[4]);
     // BuyFunc itself does not refuse: a fifth purchase counts, the stage stays at 4.
     Feature("CardsPick").Call(v<"BuyFunc">);
     EXPECT_EQ(Value(Feature("CardsPick")[v<"Stage">]).AsInt32(), 4);

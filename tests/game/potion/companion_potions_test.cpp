@@ -1,15 +1,37 @@
 // The potions that bring fighters to the hero's side: the tank robot, summoned for good when a
-// level starts (level 1) or at every floor's start (level 2); a sheep on each side of every fight.
-// (The pet potion's pet artifacts need the whole run: the catalogue sweep plays it.)
+// level starts (level 1) or at every floor's start (level 2); a sheep on each side of every fight;
+// one of six pet artifacts, equipped at once.
 #include <string>
 #include <vector>
 
 #include "tests/game/potion/potion_world.h"
 
+namespace pet {
+RValue& zvs_GlobalScript_StructPet(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
+}  // namespace pet
+
+namespace companion_potions_test {
+
+using namespace zvs;
+
+// choose, scripted: the argument at the global test_pick; the names of the entries it was offered
+// go to test_offered.
+void FakeChoose(RValue& result, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* args) {
+    Obj global(GlobalStruct_Get());
+    std::string offered;
+    for (int32_t i = 0; i < argc; ++i) offered += (i ? "," : "") + std::string(Value(Value(args[i])[v<"Name">]).String().Chars());
+    global[v<"test_offered">] = offered.c_str();
+    const int32_t pick = Value(global[v<"test_pick">]).AsInt32();
+    result.CopyInto(args[pick < argc ? pick : 0]);
+}
+
+}  // namespace companion_potions_test
+
 namespace game_test {
 namespace companion_potions_test {
 
 using namespace zvs;
+namespace t = ::companion_potions_test;
 
 class CompanionPotions : public PotionWorld {
 protected:
@@ -96,6 +118,37 @@ TEST_F(CompanionPotions, TheSheepPotionPutsASheepOnEachSideOfEveryFight) {
         for (const Value& sheep : {ours[0], theirs[0]}) EXPECT_TRUE(Value(sheep[v<"IsDead">]).AsBool()) << "a fight's sheep";
         ClearPass();
         for (const Value& sheep : {ours[0], theirs[0]}) Call(script<"RemoveFighter">, sheep);
+    }
+}
+
+// Each of the six pet artifacts as likely (one choose among them), the chosen one made from its
+// entry and put on at once, so that it stands in the hero's artifacts ahead of the potion and its
+// pet is at the hero's side; a second potion brings a second artifact.
+TEST_F(CompanionPotions, ThePetPotionPutsOnOneOfTheSixPetArtifacts) {
+    Function_Replace("choose", t::FakeChoose);
+    // The pet stock's globals, the pets the artifacts make, and the pet cards they deal.
+    Obj global(GlobalStruct_Get());
+    RValue result;
+    result.InitUndefined();
+    pet::zvs_GlobalScript_StructPet(global.ptr, global.ptr, result, 0, nullptr);
+    Meta()[v<"PetCards">] = New(script<"MetaPetCardStock">);
+    const char* const entries[] = {"EventPetMark", "EventPetArmor", "EventPetDamageUp", "PetguyPetAttackSpeedUp",
+                                   "PetguyPetEthereal", "NeutralPetDamageDown"};
+    for (int32_t pick = 0; pick < 6; ++pick) {
+        SCOPED_TRACE(entries[pick]);
+        Cast();
+        global[v<"test_pick">] = pick;
+        const Value pets = Fight()[v<"Pets">];
+        const int32_t before = pets.Call(v<"Length">).AsInt32();
+        const Value potion = Drink("PetPotion", 1);
+        EXPECT_EQ(Text(global[v<"test_offered">]), "PetMark,PetArmor,PetDamageUp,PetAttackSpeedUp,PetEthereal,PetDamageDown");
+        const Value held = Value(hero.Get()[v<"ListArtifacts">]).Call(v<"GetArray">);
+        ASSERT_EQ(held.Length(), 2);
+        EXPECT_TRUE(Value(Value(held[0])[v<"MetaArtifact">]) == top->Call(fn<"variable_struct_get">, artifacts.Get(), entries[pick]));
+        EXPECT_TRUE(Value(held[1]) == potion);
+        EXPECT_EQ(pets.Call(v<"Length">).AsInt32(), before + 1) << "its pet";
+        Drink("PetPotion", 1);
+        EXPECT_EQ(Value(Value(hero.Get()[v<"ListArtifacts">]).Call(v<"GetArray">)).Length(), 4) << "one artifact a potion";
     }
 }
 

@@ -171,11 +171,11 @@ TEST_F(HeroQuestTest, TheCageQuestPlacesOneKeyAndOneCageARunWhenItsRollSucceeds)
             ClearPass();
         }
         ASSERT_EQ(offered.Call(v<"Length">).AsInt32(), c.keys);
-        if (c.keys) EXPECT_EQ(Text(offered.Call(v<"Find">, 0)[v<"Name">]), "Key");
+        if (c.keys) { EXPECT_EQ(Text(offered.Call(v<"Find">, 0)[v<"Name">]), "Key"); }
         const Value boss = last.Call(v<"Find">, 1);
         const int cages = c.bossHasList ? Value(boss[v<"Enemies">]).Call(v<"Length">).AsInt32() : 0;
         EXPECT_EQ(cages, c.cages);
-        if (cages) EXPECT_TRUE(Value(boss[v<"Enemies">]).Call(v<"Find">, 0).IsInstanceof(script<"EnemyCellBowGuy">));
+        if (cages) { EXPECT_TRUE(Value(boss[v<"Enemies">]).Call(v<"Find">, 0).IsInstanceof(script<"EnemyCellBowGuy">)); }
         EXPECT_EQ(Value(first.Call(v<"Find">, 0)[v<"Enemies">]).Call(v<"Length">).AsInt32(), 0);
         // Placing the cage counts nothing: the key card's play does.
         EXPECT_EQ(Progress("BowGuy"), 0);

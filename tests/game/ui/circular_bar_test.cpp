@@ -6,20 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/gpu_state_builtins.h"
-#include "runner/graphics/image_decode.h"
-#include "runner/graphics/recording/recording_device.h"
-#include "runner/graphics/render_state_manager.h"
-#include "runner/graphics/render_target.h"
-#include "runner/graphics/state_manager.h"
-#include "runner/graphics/texture.h"
-#include "runner/graphics/texture_page.h"
-#include "runner/graphics/textured_quad.h"
-#include "runner/graphics/vertex_builder.h"
-#include "runner/graphics/view_2d.h"
-#include "runner/graphics/matrix_store.h"
-#include "runner/sprite/sprite.h"
+#include "tests/game/recorded_drawing.h"
 #include "tests/game/test_world.h"
 
 namespace game_test {
@@ -35,37 +23,9 @@ protected:
     void SetUp() override {
         TestWorld::SetUp();
         Function_Replace("gpu_set_blendmode", F_GpuSetBlendmode);
-        Graphics_SetDevice(&device);
-        // Pages left by earlier tests go with their textures: deleting the textures alone would
-        // leave the pages pointing at them for the tear-down to delete again.
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        GR_RenderTargets_Reset();
-        StateManager::Reset();
-        MatrixStore_Reset();
-        View2D_Reset();
-        VertexBuilder_Reset();
-        RenderStateManager::Reset();
-        RenderStateManager::SetDefaults(true);
-        Graphics_SetBackBufferSize(640, 480);
-        Graphics_SetScreenSize(640, 480);
-        GR_CreateWhiteTexture();
-        Draw_ResetColour();
+        drawing.Start();
         // The shaping icon: one 24 x 24 frame, origin at its centre, on a page of its own.
-        Sprite_DeleteAll();
-        Sprite_AddNew();
-        const std::vector<uint8_t> rgba(24 * 24 * 4, 255);
-        uint8_t* png = nullptr;
-        uint32_t length = 0;
-        ASSERT_TRUE(PNG_Encode(rgba.data(), 24, 24, &png, &length));
-        const int32_t page = Texture_CreateFromImage(png, length);
-        std::free(png);
-        CSprite* icon = Sprite_FromIndex(kIcon);
-        icon->width = icon->height = 24;
-        icon->xorigin = icon->yorigin = 12;
-        icon->frameCount = 1;
-        icon->ownsFrameEntries = true;
-        icon->ownedEntries = {TexturePageEntry{0, 0, 24, 24, 0, 0, 24, 24, 24, 24, int16_t(page)}};
+        RecordedDrawing::Sprite(kIcon, RecordedDrawing::WhitePage(24), 24, 24, 1, 12, 12);
         owner = top->Struct({});
         for ([[maybe_unused]] Obj o : top->With(owner.Get())) top->Call(script<"init_circular_bar">, kRadius);
         Flush();
@@ -73,15 +33,7 @@ protected:
     }
     void TearDown() override {
         owner = Value();
-        Draw_ResetColour();
-        Draw_SetAlpha(1);
-        VertexBuilder_Reset();
-        Sprite_DeleteAll();
-        Texture_DeleteAll();
-        GR_Texture_DeleteAllRecords();
-        GR_RenderTargets_Reset();
-        StateManager::Reset();
-        Graphics_SetDevice(nullptr);
+        drawing.Stop();
         TestWorld::TearDown();
     }
     void Bar(double value, double max, double x = 100, double y = 50) {
@@ -89,10 +41,7 @@ protected:
             top->Call(script<"draw_circular_bar">, x, y, value, max, 0x123456, kRadius, 0.85, 3, kIcon, 0);
         Flush();
     }
-    static void Flush() {
-        VertexBuilder_Flush();
-        StateManager::Flush(true);
-    }
+    static void Flush() { RecordedDrawing::Flush(); }
     // The pie's fan, as the batch passes it on (a list of triangles: the centre and two rim points
     // each): the first draw into a surface other than the mask's, which is drawn into first.
     const RecordingDevice::DrawRecord* Fan() {
@@ -103,7 +52,8 @@ protected:
     static const VertexTextured* Vertices(const RecordingDevice::DrawRecord& d) {
         return reinterpret_cast<const VertexTextured*>(d.vertices.data());
     }
-    RecordingDevice device;
+    RecordedDrawing drawing;
+    RecordingDevice& device = drawing.device;
     Rooted owner;
 };
 

@@ -1,5 +1,6 @@
 // StructClick over the runner's real mouse state and the test's gamepad: which device counts in
-// which mode, the edges of a step, and the tag and condition that filter only the gamepad.
+// which mode, the edges of a step, the tag and condition that filter only the gamepad, and a
+// release that confirms only on the screen its press began on.
 #include "tests/game/ui/ui_world.h"
 
 namespace game_test {
@@ -122,6 +123,80 @@ TEST_F(Click, TheTagIsReadFromTheMenuMachineOutsideTheRunRoomAndFromTheRunMachin
         EXPECT_EQ(Test("PressedCross", Value(1)), room == 1);
         EXPECT_EQ(Test("PressedCross", Value(3)), room == 2);
     }
+}
+
+// The press noted (as the gamepad layer does at the start of each step), the screen changed while
+// the input is held, the input let go: a confirm only where nothing changed or the screen came
+// back before the release; a hold ends in every case.
+TEST_F(Click, AReleaseConfirmsOnlyOnTheScreenItsPressBeganOn) {
+    struct Case {
+        const char* name;
+        bool gamepad;
+        int32_t gameState, menuState;  // while the input is held
+        bool backBeforeRelease;
+        bool confirms;
+    };
+    const Case cases[] = {
+        {"the same screen", false, 0, 1, false, true},
+        {"a dialogue opened over it", false, 2, 1, false, false},
+        {"the menu moved on to the hub", false, 0, 4, false, false},
+        {"a pause opened and closed again", false, 1, 1, true, true},
+        {"the pad on the same screen", true, 0, 1, false, true},
+        {"the pad, the game paused", true, 1, 1, false, false},
+    };
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGamepadMode(c.gamepad);
+        top->Global()[v<"GameState">] = 0;
+        top->Global()[v<"MenuState">] = 1;
+        if (c.gamepad) PadFrame({kCross}, {});
+        else Press(1);
+        click.Call(v<"Track">);
+        top->Global()[v<"GameState">] = c.gameState;
+        top->Global()[v<"MenuState">] = c.menuState;
+        RunFrames(1);
+        if (c.backBeforeRelease) top->Global()[v<"GameState">] = 0;
+        if (c.gamepad) PadFrame({}, {kCross});
+        else Release(1);
+        EXPECT_EQ(Test("ReleasedCross"), c.confirms);
+        EXPECT_TRUE(click.Call(v<"ReleasedAnywhere">).AsBool());
+        PadFrame({}, {});
+    }
+}
+
+// A tap whose press and release fall in one step comes as a release alone: it began where it is
+// let go, whatever screen the press before it began on.
+TEST_F(Click, ATapWithinOneStepConfirmsOnTheScreenItIsMadeOn) {
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    top->Global()[v<"GameState">] = 0;
+    top->Global()[v<"MenuState">] = 1;
+    Press(1);
+    click.Call(v<"Track">);
+    Release(1);
+    click.Call(v<"Track">);
+    top->Global()[v<"MenuState">] = 4;
+    Input_HandleMouseDown(1, 0, 0);
+    Input_HandleMouseUp(1, 0, 0);
+    RunFrames(1);
+    click.Call(v<"Track">);
+    EXPECT_TRUE(Test("ReleasedCross"));
+}
+
+// A room change between press and release; a press no step noted counts where it is let go.
+TEST_F(Click, AReleaseInAnotherRoomDoesNotConfirmAndAnUnnotedPressConfirms) {
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    Press(1);
+    Release(1);
+    EXPECT_TRUE(Test("ReleasedCross"));  // never noted
+    Press(1);
+    click.Call(v<"Track">);
+    top->Call(fn<"room_goto">, 2);
+    RunFrames(1);
+    ASSERT_EQ(Call(script<"ui_test_room">).AsInt32(), 2);
+    Release(1);
+    EXPECT_FALSE(Test("ReleasedCross"));
+    EXPECT_TRUE(click.Call(v<"ReleasedAnywhere">).AsBool());
 }
 
 }  // namespace click_test

@@ -12,10 +12,12 @@ namespace game_test {
 
 using namespace zvs;
 
-// The gamepad layer as the kit needs it: the confirm button and the two navigation machines,
-// each in a state tagged 1.
+// The gamepad layer as the kit needs it: the confirm button (the one button it keeps) and the two
+// navigation machines, each in a state tagged 1.
 ZVS_EVENT(UiTestGamepad, Create, 0) {
     self[v<"Cross">] = Struct({{v<"gp_button">, 32769}});
+    self[v<"GpButtonsList">] = New(script<"List">);
+    self[v<"GpButtonsList">].Call(v<"Add">, self[v<"Cross">]);
     self[v<"GpMenuState">] = New(script<"StructStateMachine">);
     self[v<"GpMenuState">].Call(v<"Set">, New(script<"StructState">, 1));
     self[v<"State">] = New(script<"StructStateMachine">);
@@ -97,6 +99,8 @@ void PadTest(RValue& result, int32_t argc, RValue* args, const char* kind, std::
 BUILTIN(FakePadCheck) { PadTest(result, argc, args, "check", &UiWorld::Pad::held); }
 BUILTIN(FakePadPressed) { PadTest(result, argc, args, "pressed", &UiWorld::Pad::pressed); }
 BUILTIN(FakePadReleased) { PadTest(result, argc, args, "released", &UiWorld::Pad::released); }
+// The test's pad is always there.
+BUILTIN(FakePadConnected) { result.SetReal(1); }
 
 void Record(const char* what, int32_t argc, RValue* args) {
     ArgView a(argc, args);
@@ -153,6 +157,7 @@ void UiWorld::SetUp() {
     Function_Replace("gamepad_button_check", ui_world::FakePadCheck);
     Function_Replace("gamepad_button_check_pressed", ui_world::FakePadPressed);
     Function_Replace("gamepad_button_check_released", ui_world::FakePadReleased);
+    Function_Replace("gamepad_is_connected", ui_world::FakePadConnected);
     Function_Replace("shader_reset", ui_world::FakeShaderReset);
     Function_Replace("shader_set", ui_world::FakeShaderSet);
     Function_Replace("shader_get_uniform", ui_world::FakeGetUniform);

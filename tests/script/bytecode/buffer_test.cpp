@@ -2,6 +2,11 @@
 // buffer, and the assembler's listing back to text.
 #include "tests/script/bytecode/bytecode_fixture.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "runner/script/bytecode/vm_verify.h"
+
 namespace bytecode_test {
 
 TEST_F(BytecodeFixture, BuffersThatNoStackDisciplineFitsAreRefused) {
@@ -23,6 +28,28 @@ TEST_F(BytecodeFixture, BuffersThatNoStackDisciplineFitsAreRefused) {
     CCode* code = Code("exit.i");
     code->codeBuffer->size = 6;
     EXPECT_EQ(RunCode(code).error, "Bytecode of test is malformed");
+}
+
+// A stream whose last instruction lacks its operand is refused without a byte read past its end,
+// also when its stopped run is let go: the code ends where a page the process may not read begins.
+TEST_F(BytecodeFixture, ARefusedStreamIsNeverReadPastItsEnd) {
+    const size_t page = size_t(sysconf(_SC_PAGESIZE));
+    auto* pages = static_cast<uint8_t*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(pages, MAP_FAILED);
+    ASSERT_EQ(mprotect(pages + page, page, PROT_NONE), 0);
+    const uint32_t callWithoutOperand = 0xD982FF03u;
+    uint8_t* code = pages + page - 4;
+    std::memcpy(code, &callWithoutOperand, 4);
+    CCode* entry = Code("exit.i");
+    Mem_Free(entry->codeBuffer->code);
+    entry->codeBuffer->code = code;
+    entry->codeBuffer->size = 4;
+    EXPECT_EQ(RunCode(entry).error, "Bytecode of test is malformed");
+    EXPECT_FALSE(VM_Verify(code, 4));
+    std::string items;
+    EXPECT_FALSE(VM_ItemsBelow(code, 4, 0, &items));
+    entry->codeBuffer->code = nullptr;
+    munmap(pages, 2 * page);
 }
 
 // New code at the address of code that was freed without its buffer's release (a program may

@@ -55,11 +55,24 @@ BUILTIN(TestApply) {
     arg.Free();
 }
 
+// A built-in that calls script args[0] and keeps whatever it throws.
+BUILTIN(TestSwallow) {
+    result.SetUndefined();
+    try {
+        Script_CallByIndex(RValue_ToInt32(args[0]), self, other, 0, &result, nullptr);
+    } catch (const QZZVSException&) {
+    }
+}
+
+BUILTIN(TestCollect);
+
 class Calls : public BytecodeFixture {
 protected:
     void SetUp() override {
         BytecodeFixture::SetUp();
         Function_Add("test_apply", TestApply, 2, false);
+        Function_Add("test_swallow", TestSwallow, 1, false);
+        Function_Add("test_collect", TestCollect, 0, false);
     }
 
     // The script table: the compiled scripts above, then the bytecode scripts of sources.
@@ -227,6 +240,7 @@ TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
         {"push.v outer.0\npush.s \"ab\"", "string ab"},
         {"push.v outer.0\npush.v outer.0\npush.i 1\nbt end\nend:", "string held"},  // a branch to the end
         {"push.v outer.0\npush.s \"ab\"\nexit.i", "string ab"},
+        {"push.i 4\npush.v outer.0\npush.i 5", "int32 5"},  // a 4-byte item at the bottom too
         {"push.v outer.0\npush.d 1\nconv.d.v\nret.v", "real 1"},
         {"push.v outer.0\nret.e", "undefined"},
         // A with-block's items on top give no result; the value below them is released.
@@ -250,13 +264,18 @@ TEST_F(Calls, TheItemsLeftWhereTheCodeEnds) {
 
 // A run stopped by an error, or left by an exception no try block of it catches, gives back what
 // its stack held: every item below the instruction that stopped, in the call that stopped and in
-// each caller, and the arguments of a call whose callee threw. Argument 0 is a string held here;
-// the joined strings and a call's result only show under the leak checker.
+// each caller, and the arguments of a call whose callee threw. An instruction that always stops
+// takes nothing: everything below it is given back. Argument 0 is a string held here; the joined
+// strings and a call's result only show under the leak checker.
 TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
     Load({{"Throws", "push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", 1},
           {"Joins", "push.v outer.0\npush.v outer.0\nadd.v.v\npush.v outer.0\ncall.i $Throws 1\nret.v", 1},
-          {"Divides", "push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\nret.v", 1}});
+          {"Divides", "push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\npopz.i\nret.v", 1},
+          {"StopsInside", "push.v outer.0\n.word 0x001B0000\nret.v", 1},
+          // one call.i word without its operand: refused before it runs
+          {"Truncated", ".word 0xD982FF03", 1}});
     struct Case { std::string program; bool suppressed; std::string expected; };
+    const std::string two = "push.v outer.0\npush.v outer.0\n";
     const Case cases[] = {
         {"push.v outer.0\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
         {"push.v outer.0\npush.s \"x\"\npush.v outer.0\ncall.i $Fail 1\nret.v", false, "string held"},
@@ -264,6 +283,24 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", false, "struct"},
         {"push.v outer.0\npush.v outer.0\ncall.i $Divides 1\nret.v", true, ""},
         {"push.v outer.0\npush.i 1\npush.i 0\ndiv.i.i\nret.i", true, ""},
+        // instructions that always stop
+        {two + ".word 0x001B0000\nret.v", true, ""},                      // an unknown word
+        {two + "push.s \"a\"\npush.s \"b\"\nadd.s.s\n.word 0x001B0000\nret.v", true, ""},
+        {two + "push.v outer.0\n.word 0x07090000\nret.v", true, ""},     // conv.u.d
+        {two + "push.v outer.0\n.word 0x9C0C0000", true, ""},             // ret of no item type
+        {two + "push.v outer.0\n.word 0x99000000\nret.v", true, ""},     // call.d
+        {two + "push.v outer.0\n.word 0x4575FFFF\n.word 0xA00186A0\nret.v", true, ""},  // pop.v.ds
+        {two + "push.v outer.0\n.word 0xFFFFFFF0\nret.v", true, ""},     // an unknown extended word
+        {two + "push.f 1\npush.f 2\nadd.f.f\nret.v", true, ""},  // floats never add
+        {two + "call.i $StopsInside 1\nret.v", true, ""},
+        {two + "call.i $StopsInside 1\nret.v", false, "struct"},
+        {two + "call.i $Truncated 1\nret.v", true, ""},
+        // An operator's error lets go of its operands: a text that is no number, the other one a
+        // string; a value that cannot be an operand, the other one fetched already.
+        {"push.v outer.0\npush.s \"x\"\nsub.s.v\nret.v", false, "struct"},
+        {"push.v outer.0\npush.s \"x\"\nshr.s.v\nret.v", false, "struct"},
+        {"call.i $@@NewZVSArray@@ 0\npush.v outer.0\nadd.v.v\nret.v", false, "struct"},
+        {"call.i $@@NewZVSArray@@ 0\npush.v outer.0\nadd.v.v\nret.v", true, ""},
     };
     for (const Case& c : cases) {
         RValue held = Str("held");
@@ -282,6 +319,112 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         EXPECT_EQ(held.str->count.load(), 1) << c.program;
         held.Free();
     }
+}
+
+// A try hook whose offsets are not numbers raises its argument error before it makes a record.
+// (The runs' error structs are collected, and the next run takes their records back.)
+TEST_F(Calls, ATryHookWithoutItsOffsetsKeepsNothing) {
+    CCode* code = Code("call.i $@@try_hook@@ 0\npopz.v\nexit.i");
+    auto inUseAfter = [&](int runs) {
+        for (int k = 0; k < runs; ++k) {
+            EXPECT_NE(RunCode(code).error, "");
+            GC_CollectFull();
+        }
+        int64_t total = 0;
+        MemoryManager::GetStats(&total, nullptr, nullptr);
+        return total;
+    };
+    const int64_t settled = inUseAfter(4);
+    EXPECT_EQ(inUseAfter(10), settled);
+}
+
+// The exception a finally block throws again lives through a collection inside the block; one that
+// code outside bytecode took is not thrown again by a later run's finally block.
+TEST_F(Calls, APendingExceptionLivesUntilItsFinallyAndNoLonger) {
+    Load({{"Throws", "push.s \"stale\"\nconv.s.v\ncall.i $@@throw@@ 1\nret.v", 0}});
+    const std::string finallyAround = R"(
+    push.i finally
+    conv.i.v
+    push.i -1
+    conv.i.v
+    call.i $@@try_hook@@ 2
+    popz.v
+%s
+    call.i $@@try_unhook@@ 0
+    popz.v
+    pushi 0
+    conv.i.v
+finally:
+    call.i $test_collect 0
+    popz.v
+    popz.v
+    call.i $@@finish_finally@@ 0
+    popz.v
+    push.s "done"
+    conv.s.v
+    ret.v
+)";
+    auto around = [&](const std::string& body) {
+        std::string text = finallyAround;
+        text.replace(text.find("%s"), 2, body);
+        return text;
+    };
+    // An array thrown inside, held only as the exception, reaches the outer catch whole.
+    EXPECT_EQ(Answer(Tried(around("push.d 7\nconv.d.v\ncall.i $@@NewZVSArray@@ 1\ncall.i $@@throw@@ 1\npopz.v"))),
+              "array 1");
+    // The built-in keeps what the script it calls throws: the run goes on, and so does the next.
+    const std::string throws = std::to_string(ScriptId("Throws"));
+    EXPECT_EQ(Answer(Tried("push.d " + throws + "\nconv.d.v\ncall.i $test_swallow 1\npopz.v")), "string no exception");
+    EXPECT_EQ(Answer(around("")), "string done");
+}
+
+// Whether the running call's locals hold a variable "extra", which it then gets (as a debugger's
+// watch may give a local to the locals of the call it is held in).
+BUILTIN(TestProbeLocals) {
+    QZObjectBase* locals = g_VMCurrent ? g_VMCurrent->locals : nullptr;
+    const int32_t extra = Variable_GetIdForName("extra");
+    result.SetReal(locals && locals->FindVariable(extra) ? 1 : 0);
+    if (locals) locals->GetOrCreateVariable(extra)->InitReal(1);
+}
+
+// Code that names each of its locals directly has them by slot; its calls, recursive ones too,
+// each start with their own, also after something gave a call's locals a variable of its own.
+TEST_F(Calls, LocalsBySlotAreEachCallsOwn) {
+    Function_Add("test_probe_locals", TestProbeLocals, 0, false);
+    Load({{"Probe", "push.v outer.0\npop.v.v local.$t\ncall.i $test_probe_locals 0\npushloc local.$t\nadd.v.v\nret.v", 1},
+          // Depth(n): the sum of n, n - 1, ... 1, each call's n in a local across the next call.
+          {"Depth", R"(
+    push.v outer.0
+    pop.v.v local.$n
+    pushloc local.$n
+    push.d 0
+    conv.d.v
+    set.v.v v=2
+    bf deeper
+    push.d 0
+    conv.d.v
+    ret.v
+deeper:
+    pushloc local.$n
+    push.d 1
+    conv.d.v
+    sub.v.v
+    call.i $Depth 1
+    pushloc local.$n
+    add.v.v
+    ret.v
+)", 1}});
+    VMBuffer* probe = Script_Get(ScriptId("Probe") - 100000)->code->codeBuffer;
+    ASSERT_TRUE(VMBuffer_Prepare(probe));
+    EXPECT_NE(probe->localsPlan, nullptr);
+    EXPECT_EQ(Answer("push.d 10\nconv.d.v\ncall.i $Probe 1\npush.d 20\nconv.d.v\ncall.i $Probe 1\nadd.v.v\nret.v"),
+              "real 30");
+    EXPECT_EQ(Answer("push.d 40\nconv.d.v\ncall.i $Depth 1\npush.d 3\nconv.d.v\ncall.i $Depth 1\nadd.v.v\nret.v"),
+              "real 826");
+    // A local reached through a scope taken from the stack leaves the code's locals by name.
+    VMBuffer* byName = Code("push.i -7\npush.v @.$t\nret.v")->codeBuffer;
+    ASSERT_TRUE(VMBuffer_Prepare(byName));
+    EXPECT_EQ(byName->localsPlan, nullptr);
 }
 
 TEST_F(Calls, TheRunsArgumentsComeBackWritten) {
@@ -640,7 +783,6 @@ BUILTIN(TestCollect) {
 
 // A collection inside a built-in leaves the running calls' locals alone.
 TEST_F(Calls, ACollectionInsideABuiltinKeepsTheLocals) {
-    Function_Add("test_collect", TestCollect, 0, false);
     Load({{"Inner", "push.s \"kept\"\nconv.s.v\npop.v.v local.$t\ncall.i $test_collect 0\npopz.v\npushloc local.$t\nret.v", 0}});
     const int64_t before = GC_LiveObjectCount();
     EXPECT_EQ(Answer("push.d 7\nconv.d.v\npop.v.v local.$a\ncall.i $Inner 0\npopz.v\n"

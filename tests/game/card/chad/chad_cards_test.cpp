@@ -192,6 +192,7 @@ TEST_F(ChadCards, TheGrowingComboGivesAStackEveryTenFrames) {
         Fresh();
         Obj{GlobalStruct_Get()}[v<"TimeCoefficient">] = c.speed;
         Value card = Made(script<"CardMetaCombo">);
+        EXPECT_FALSE(top->Call(fn<"variable_struct_exists">, card, "Counter").AsBool()) << "no member beyond the card's own";
         card[v<"Combo">] = 3;
         EXPECT_EQ(Text(card.Call(v<"GetNum">)), "3");
         PlayNow(card);

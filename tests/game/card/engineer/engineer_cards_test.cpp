@@ -329,7 +329,7 @@ TEST_F(EngineerCards, AKillHitBlowsUpOverTheTargetsSide) {
         EXPECT_TRUE(Value(buff[v<"Target">]) == Rat());
         Step();
         EXPECT_TRUE(Value(Value(HeroNow()[v<"Buffs">])[v<"ListActive">]).Call(v<"Find">, buff) == Value(-1)) << "ended";
-        if (c.bomb) EXPECT_EQ(Others(), "crow 15 []") << "the bomb's own blast, in the update after its death";
+        if (c.bomb) { EXPECT_EQ(Others(), "crow 15 []") << "the bomb's own blast, in the update after its death"; }
     }
 }
 

@@ -136,7 +136,7 @@ TEST_F(GunCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         EXPECT_EQ(Text(card.Call(v<"TextStats">)), KeyWord(c.keyword, c.number ? Value(c.number) : Value()));
         PlayNow(card);
         EXPECT_EQ(Weapon(), c.weapon);
-        if (c.after) EXPECT_EQ(State(), c.after);
+        if (c.after) { EXPECT_EQ(State(), c.after); }
     }
 }
 
@@ -329,7 +329,7 @@ TEST_F(GunCards, UnloadCardsTurnTheirKindIntoSummons) {
         EXPECT_EQ(Weapon(), c.after);
         EXPECT_EQ(Side("Evil"), c.enemies);
         EXPECT_EQ(Side("Good"), c.allies);
-        if (c.turretHp) EXPECT_EQ(Stat(Value(Fight()[v<"Buddies">]).Call(v<"Find">, 1), v<"MaxHp">), c.turretHp);
+        if (c.turretHp) { EXPECT_EQ(Stat(Value(Fight()[v<"Buddies">]).Call(v<"Find">, 1), v<"MaxHp">), c.turretHp); }
     }
     // The front bullet after the unload gives its bonus.
     Fresh();

@@ -164,7 +164,7 @@ TEST_F(MageCards, SummonCardsPutTheirBodiesOnTheHerosSide) {
         PlayNow(card);
         EXPECT_EQ(OnHeroSide(c.body), c.bodies);
         for (Value fighter : Value(Value(Fight()[v<"Fighters">]).Call(v<"GetArray">)).Elements())
-            if (Text(fighter[v<"Name">]) == c.body) EXPECT_EQ(Hp(fighter), c.hp);
+            if (Text(fighter[v<"Name">]) == c.body) { EXPECT_EQ(Hp(fighter), c.hp); }
     }
     EXPECT_EQ(Text(Value(Rat()[v<"Target">])[v<"Name">]), "Barricade") << "the enemies turn on the barricade";
 }

@@ -70,7 +70,7 @@ TEST_F(StanceCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         EXPECT_EQ(Text(card.Call(v<"TextStats">)), keyword);
         PlayNow(card);
         EXPECT_EQ(StanceNow(), c.stance);
-        if (c.after) EXPECT_EQ(State(), c.after);
+        if (c.after) { EXPECT_EQ(State(), c.after); }
     }
 }
 
@@ -146,13 +146,13 @@ TEST_F(StanceCards, ConditionalCardsFollowTheStanceOfTheirMoment) {
         PlayNow(card);
         EXPECT_EQ(StanceNow(), c.after);
         const std::string what = c.changed;
-        if (what.rfind("rat", 0) == 0) EXPECT_NEAR(Hp(Rat()), std::stod(what.substr(4)), 2) << "with the random range";
+        if (what.rfind("rat", 0) == 0) { EXPECT_NEAR(Hp(Rat()), std::stod(what.substr(4)), 2) << "with the random range"; }
         if (what.rfind("parry", 0) == 0) {
             const Value parry = BuffNamed(HeroNow(), "Parry");
             ASSERT_TRUE(parry.IsInstanceof(script<"Buff">)) << "made even with nothing";
             EXPECT_EQ(Number(parry[v<"Stack">]), std::stod(what.substr(6)));
         }
-        if (what.rfind("hand", 0) == 0) EXPECT_EQ(Number(HandCards().Call(v<"Length">)), std::stod(what.substr(5)));
+        if (what.rfind("hand", 0) == 0) { EXPECT_EQ(Number(HandCards().Call(v<"Length">)), std::stod(what.substr(5))); }
     }
     EXPECT_EQ(Text(Held("ParryMoreIfDefenseStance").Call(v<"Text">)),
               "ParryMoreIfDefenseStance1 2 ParryMoreIfDefenseStance2 3 ParryMoreIfDefenseStance3");

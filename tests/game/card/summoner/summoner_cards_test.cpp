@@ -78,7 +78,7 @@ TEST_F(SummonerCards, EachCardOfItsEntryShowsAndPlaysItsNumbers) {
         EXPECT_EQ(Text(card.Call(v<"Text">)), c.text);
         EXPECT_EQ(Text(card.Call(v<"TextStats">)), "");
         PlayNow(card);
-        if (c.after) EXPECT_EQ(State(), c.after);
+        if (c.after) { EXPECT_EQ(State(), c.after); }
     }
 }
 

@@ -217,7 +217,7 @@ TEST_F(ChurchEnemies, TheMirrorPlaysTheCardsItTakes) {
         EXPECT_TRUE(card[v<"Hero">] == mirror);
         EXPECT_TRUE(skill[v<"StealedCard">] == noone);
         EXPECT_EQ(InHandNow(card), c.back);
-        if (c.back) EXPECT_EQ(Number(card[v<"Number">]), c.left);
+        if (c.back) { EXPECT_EQ(Number(card[v<"Number">]), c.left); }
         HandCards().Call(v<"Clear">);
         Call(script<"RemoveEnemies">);
     }

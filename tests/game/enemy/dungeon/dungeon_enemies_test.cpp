@@ -77,7 +77,7 @@ TEST_F(DungeonEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
         EXPECT_EQ(Text(enemy[v<"Type">]), c.type);
         EXPECT_EQ(Text(enemy[v<"Archetype">]), c.archetype);
         EXPECT_EQ(Hp(enemy), c.hp);
-        if (c.attackTime > 0) EXPECT_EQ(Stat(enemy, v<"AttackTime">), c.attackTime);
+        if (c.attackTime > 0) { EXPECT_EQ(Stat(enemy, v<"AttackTime">), c.attackTime); }
         EXPECT_EQ(Stat(enemy, v<"Attack">), c.attack);
         EXPECT_EQ(StatOf(enemy, v<"Attack">).Call(v<"GetRangeMax">).AsReal(), c.spread);
         EXPECT_EQ(Rows(enemy), c.rows);

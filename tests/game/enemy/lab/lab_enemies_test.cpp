@@ -82,7 +82,7 @@ TEST_F(LabEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
         EXPECT_EQ(Number(enemy[v<"SoundAttack">]), c.sound);
         EXPECT_EQ(Text(enemy[v<"Type">]), c.type);
         EXPECT_EQ(Hp(enemy), c.hp);
-        if (c.attackTime > 0) EXPECT_NEAR(Stat(enemy, v<"AttackTime">), c.attackTime, 1e-9);
+        if (c.attackTime > 0) { EXPECT_NEAR(Stat(enemy, v<"AttackTime">), c.attackTime, 1e-9); }
         EXPECT_EQ(Stat(enemy, v<"Attack">), c.attack);
         EXPECT_EQ(StatOf(enemy, v<"Attack">).Call(v<"GetRangeMax">).AsReal(), c.spread);
         EXPECT_EQ(Rows(enemy), c.rows);

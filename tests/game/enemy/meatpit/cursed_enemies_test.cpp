@@ -304,7 +304,7 @@ TEST_F(CursedEnemies, ThePlagueDoctorsSpeedUpLastsItsPower) {
         EXPECT_EQ(Text(spdUp[v<"Type">]), "1");
         EXPECT_EQ(Icons(hero.Get()).find("[728,1,-4]") != std::string::npos, true);
         Frames(1);
-        if (c.lasts > 1) EXPECT_NEAR(Stat(hero.Get(), v<"AttackTime">), c.attackTime, 1e-6);
+        if (c.lasts > 1) { EXPECT_NEAR(Stat(hero.Get(), v<"AttackTime">), c.attackTime, 1e-6); }
         Frames(c.lasts);
         EXPECT_EQ(CountNamed(hero.Get(), "SpdUp"), 0);
         Call(script<"RemoveFighter">, doctor);

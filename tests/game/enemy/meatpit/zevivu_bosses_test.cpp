@@ -161,7 +161,7 @@ TEST_F(ZevivuBosses, ADeadBossOfTheFourLeavesNoCorpse) {
         Frames(2);
         EXPECT_FALSE(InList(v<"Enemies">, boss));
         EXPECT_EQ(InList(v<"Deads">, boss), c.corpse);
-        if (!c.corpse) EXPECT_FALSE(Drawn(boss));
+        if (!c.corpse) { EXPECT_FALSE(Drawn(boss)); }
         if (c.corpse) gold += kGold;
         EXPECT_EQ(Gold(), gold);
         Call(script<"RemoveEnemies">);

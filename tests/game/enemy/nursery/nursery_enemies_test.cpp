@@ -91,7 +91,7 @@ TEST_F(NurseryEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
         EXPECT_TRUE(Value(enemy[v<"Lvl">]).IsUndefined());
         EXPECT_EQ(Hp(enemy), c.hp);
         EXPECT_EQ(Stat(enemy, v<"MaxHp">), c.hp);
-        if (c.attackTime > 0) EXPECT_EQ(Stat(enemy, v<"AttackTime">), c.attackTime);
+        if (c.attackTime > 0) { EXPECT_EQ(Stat(enemy, v<"AttackTime">), c.attackTime); }
         EXPECT_EQ(Stat(enemy, v<"Attack">), c.attack);
         EXPECT_EQ(StatOf(enemy, v<"Attack">).Call(v<"GetRangeMax">).AsReal(), c.spread);
         EXPECT_EQ(Rows(enemy), c.rows);

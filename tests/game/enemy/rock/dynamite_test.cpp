@@ -81,7 +81,7 @@ TEST_F(Dynamite, EachStickIsMadeWithItsOwnNumbers) {
         EXPECT_TRUE(Value(skill[v<"Owner">]) == stick && Value(skill[v<"Creator">]) == stick);
         const Value shown = Value(Value(stick[v<"Buffs">])[v<"ListDraw">]);
         EXPECT_EQ(shown.Call(v<"Length">).AsInt32(), c.shown);
-        if (c.shown) EXPECT_EQ(Shown(skill.Call(v<"GetDrawVar">)), "[1093,7,-4]");
+        if (c.shown) { EXPECT_EQ(Shown(skill.Call(v<"GetDrawVar">)), "[1093,7,-4]"); }
         Frames(1);
         const Value box = stick[v<"AttackBox">];
         EXPECT_EQ(Number(box[v<"Index">]), c.boxFrame);

@@ -120,7 +120,7 @@ TEST_F(EventDialogue, TheCandidatesAreMadeWithTheirOwnNumbers) {
             EXPECT_TRUE(time >= 2.5 && time <= 3.5) << time;
             params = "kotleta";
         }
-        if (params != "kotleta") EXPECT_TRUE(known.count(params)) << params;
+        if (params != "kotleta") { EXPECT_TRUE(known.count(params)) << params; }
         seen.insert(params);
     }
     EXPECT_GT(seen.size(), 3u);

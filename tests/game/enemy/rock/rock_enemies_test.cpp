@@ -62,14 +62,14 @@ TEST_F(RockEnemies, EachEnemyIsMadeWithItsOwnNumbers) {
         EXPECT_TRUE(enemy.IsInstanceof(script<"EnemyTemplate">));
         EXPECT_EQ(Text(enemy[v<"Name">]), c.name);
         EXPECT_EQ(Number(enemy[v<"Draw">][v<"Sprite">]), c.sprite);
-        if (c.sound >= 0) EXPECT_EQ(Number(enemy[v<"SoundAttack">]), c.sound);
+        if (c.sound >= 0) { EXPECT_EQ(Number(enemy[v<"SoundAttack">]), c.sound); }
         EXPECT_EQ(Text(enemy[v<"Type">]), c.type);
         EXPECT_TRUE(Value(enemy[v<"Lvl">]).IsUndefined());
         EXPECT_EQ(Hp(enemy), c.hp);
         EXPECT_EQ(Stat(enemy, v<"AttackTime">), c.attackTime);
         EXPECT_EQ(Stat(enemy, v<"Attack">), c.attack);
         EXPECT_EQ(StatOf(enemy, v<"Attack">).Call(v<"GetRangeMax">).AsReal(), c.spread);
-        if (*c.rows) EXPECT_EQ(Rows(enemy), c.rows);
+        if (*c.rows) { EXPECT_EQ(Rows(enemy), c.rows); }
     }
     const Value bomber = Make("EnemyGobboBomb", Value());
     EXPECT_EQ(Text(bomber[v<"Archetype">]), "Gobbo");

@@ -53,7 +53,7 @@ TEST_F(CardDealEvents, TheNextFiveCardsArePlayedTwice) {
     const Value buff = BuffNamed(Hero(), "NextCardMultyPlay");
     for (int32_t left = 5; left >= 0; --left) {
         SCOPED_TRACE(left);
-        if (left > 0) EXPECT_EQ(Shown(buff.Call(v<"GetDrawVar">)), "[728,20," + std::to_string(left) + "]");
+        if (left > 0) { EXPECT_EQ(Shown(buff.Call(v<"GetDrawVar">)), "[728,20," + std::to_string(left) + "]"); }
         Log();
         Play(InHand(strike.Get()));
         Step();

@@ -4,11 +4,6 @@
 
 #include "game/objects.h"
 
-namespace level {
-ZVS_DECLARE_METHOD(LevelControl, AddBattleToFloor);
-ZVS_DECLARE_METHOD(LevelControl, AddEncounterToLevel);
-}  // namespace level
-
 namespace curse_event_world {
 
 using namespace zvs;
@@ -94,10 +89,7 @@ void CurseEventWorld::SetUp() {
     Function_Replace("random", curse_event_world::FakeRandom);
     Picks({});
     Rolls({});
-    for (Obj builder : top->With(Value(objects::LevelControl))) {
-        builder[v<"AddBattleToFloor">] = top->Method(level::m::LevelControl::AddBattleToFloor, builder);
-        builder[v<"AddEncounterToLevel">] = top->Method(level::m::LevelControl::AddEncounterToLevel, builder);
-    }
+    RealStageInsertions();
     Obj global(GlobalStruct_Get());
     global[v<"EnemyCursedScientist">] = top->Method(script<"CurseTestScientist">, Obj());
     const Value artifacts = Meta()[v<"Artifacts">];

@@ -1,6 +1,6 @@
 // The curse events' world: the late events' world with what these events reach beyond it:
-// - the level builder's real stage insertions (AddBattleToFloor, AddEncounterToLevel) on the
-//   world's level;
+// - the level builder's real stage insertions (LateEventWorld::RealStageInsertions) on the world's
+//   level;
 // - the cursed scientist (EnemyCursedScientist: a summon-template fighter "CursedScientist" keeping
 //   its stat record as Params, with its hp, at_time and attack);
 // - the artifact entries EventGoblinSkill and EventAttacksLoadBullet (test items holding their

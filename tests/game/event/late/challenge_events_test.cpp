@@ -1,6 +1,7 @@
 // The challenge events: Surgialtron9000's gifts and its damage challenge (met at 20 in total
-// before the next fight ends, its prize staged right after; missed, it ends with the fight), and
-// DynamitesCart's cart by floor on the hero's side for good, or its four dynamite cards.
+// before the next fight ends, its prize staged by the level builder right after the stage in
+// progress; missed, it ends with the fight), and DynamitesCart's cart by floor on the hero's side
+// for good, or its four dynamite cards.
 #include <string>
 
 #include "game/objects.h"
@@ -13,6 +14,11 @@ using namespace zvs;
 
 class ChallengeEvents : public LateEventWorld {
 protected:
+    void SetUp() override {
+        LateEventWorld::SetUp();
+        if (HasFatalFailure()) return;
+        RealStageInsertions();
+    }
     Value Hero() { return Fight()[v<"Hero">]; }
     // The hero takes the hits, all in one step, the buffs ended in it then taken off.
     void Hits(std::initializer_list<double> hits) {
@@ -58,7 +64,7 @@ TEST_F(ChallengeEvents, TheChallengeIsMetAtTwentyInTotal) {
     for (const Case& c : cases) {
         Fresh();
         Value(Hero()[v<"Stat">][v<"Hp">]).Call(v<"Set">, 100);
-        Layout({1, 0, 2}, 0);
+        Floors({1, 0, 2}, 0, {0, 2});
         Enter(Page("Surgialtron9000", 3));
         Hits(c.hits);
         EXPECT_EQ(Missing(), c.missing);
@@ -66,6 +72,25 @@ TEST_F(ChallengeEvents, TheChallengeIsMetAtTwentyInTotal) {
         Hits({30});
         EXPECT_EQ(Floor(), met) << "met at the latest now, and a prize once at most";
     }
+}
+
+// Met in a boss fight: the prize opens the next floor, the boss staying its floor's last stage; on
+// the last floor, where there is no next one, it comes just before the boss, at the stage in
+// progress.
+TEST_F(ChallengeEvents, MetInABossFightThePrizeOpensTheNextFloorOrComesBeforeTheLastBoss) {
+    Value(Hero()[v<"Stat">][v<"Hp">]).Call(v<"Set">, 100);
+    Floors({1, 0, 2}, 2, {0, 2});
+    Enter(Page("Surgialtron9000", 3));
+    Hits({20});
+    EXPECT_EQ(Floor(), "1:Old0 0:Old1 2:Old2");
+    EXPECT_EQ(NextFloor(), "1:Surgialtron9000Win0 0:Next0 2:Next1");
+    Fresh();
+    Value(Hero()[v<"Stat">][v<"Hp">]).Call(v<"Set">, 100);
+    Floors({1, 0, 2}, 2);
+    Enter(Page("Surgialtron9000", 3));
+    Hits({20});
+    EXPECT_EQ(Floor(), "1:Old0 0:Old1 1:Surgialtron9000Win0 2:Old2");
+    EXPECT_EQ(Number(objects::LevelControl[v<"Level">][v<"Stage">]), 2) << "the stage in progress stays where it was";
 }
 
 // A fight that ends with the goal missed ends the challenge; later hits do not count.

@@ -68,10 +68,10 @@ TEST_F(ForestEvents, EachWayThroughAndItsEnd) {
         ClearCalls();
         EXPECT_EQ(Walk("RunForest", c.answers), c.path);
         EXPECT_EQ(HandCards().Call(v<"Length">).AsInt32(), c.cards);
-        if (c.curses) EXPECT_TRUE(AllCurses()) << HandMembers();
-        if (!c.curses && c.cards > 0) EXPECT_EQ(Names(HandCards()), "Plain,Plain");
+        if (c.curses) { EXPECT_TRUE(AllCurses()) << HandMembers(); }
+        if (!c.curses && c.cards > 0) { EXPECT_EQ(Names(HandCards()), "Plain,Plain"); }
         EXPECT_EQ(Artifacts(), c.artifacts);
-        if (c.buffs) EXPECT_EQ(HeroBuffs(), c.buffs);
+        if (c.buffs) { EXPECT_EQ(HeroBuffs(), c.buffs); }
         EXPECT_EQ(Calls(), c.calls);
     }
 }

@@ -9,6 +9,12 @@ namespace summon {
 RValue& zvs_GlobalScript_SummonStock(QZObjectBase* self, QZObjectBase* other, RValue& result, int32_t argc, RValue** args);
 }  // namespace summon
 
+namespace level {
+ZVS_DECLARE_METHOD(LevelControl, AddBattleToFloor);
+ZVS_DECLARE_METHOD(LevelControl, AddEventToFloor);
+ZVS_DECLARE_METHOD(LevelControl, AddEncounterToLevel);
+}  // namespace level
+
 namespace late_event_world {
 
 using namespace zvs;
@@ -81,6 +87,14 @@ void LateEventWorld::OnFloor(int32_t floor) {
     Obj global(GlobalStruct_Get());
     const Value level = global[v<"ThisLevel">];
     level[v<"Floor">] = floor;
+}
+
+void LateEventWorld::RealStageInsertions() {
+    for (Obj builder : top->With(Value(objects::LevelControl))) {
+        builder[v<"AddBattleToFloor">] = top->Method(level::m::LevelControl::AddBattleToFloor, builder);
+        builder[v<"AddEventToFloor">] = top->Method(level::m::LevelControl::AddEventToFloor, builder);
+        builder[v<"AddEncounterToLevel">] = top->Method(level::m::LevelControl::AddEncounterToLevel, builder);
+    }
 }
 
 void LateEventWorld::Carry(const char* entry) {

@@ -30,6 +30,9 @@ protected:
     int32_t Pets() { return zvs::Value(Fight()[zvs::v<"Pets">]).Call(zvs::v<"Length">).AsInt32(); }
     // The artifact of the catalogue's entry made and put on the hero.
     void Carry(const char* entry);
+    // The level builder's own stage insertions (AddBattleToFloor, AddEventToFloor and
+    // AddEncounterToLevel) on the world's level, in place of none.
+    void RealStageInsertions();
 
     zvs::Rooted petCards;
 };

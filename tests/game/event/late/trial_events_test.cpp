@@ -1,6 +1,7 @@
 // The trials judged at the next fight's end: KungFuMaster (exactly one card played), BombBand
 // (the fight over before its two-second timer) and HelpYourself (no damaging hit), each prize
-// staged right after the fight with the goal kept; and their other answers.
+// staged by the level builder right after the fight with the goal kept (after a boss, at the
+// front of the next floor; after the last floor's boss, just before it); and their other answers.
 #include <functional>
 #include <string>
 
@@ -14,6 +15,11 @@ using namespace zvs;
 
 class TrialEvents : public LateEventWorld {
 public:
+    void SetUp() override {
+        LateEventWorld::SetUp();
+        if (HasFatalFailure()) return;
+        RealStageInsertions();
+    }
     Value Hero() { return Fight()[v<"Hero">]; }
     void Run(int32_t frames) { Frames(frames); }
     // The fight announces a card played to its card-play buffs.
@@ -52,7 +58,7 @@ TEST_F(TrialEvents, EachTrialStagesItsPrizeWhenItsGoalHolds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.event) + " " + c.prize);
         Fresh();
-        Layout({1, 0, 2}, 1);
+        Floors({1, 0, 2}, 1, {0, 2});
         EXPECT_EQ(Walk(c.event, c.answers), c.walk);
         EXPECT_EQ(HeroBuffs(), std::string("[") + c.buff + "]");
         c.fight(*this);
@@ -65,6 +71,41 @@ TEST_F(TrialEvents, EachTrialStagesItsPrizeWhenItsGoalHolds) {
         EXPECT_EQ(Calls().find("sound 126") != std::string::npos, *c.prize != 0) << Calls();
         EndFight();
         EXPECT_EQ(Floor(), staged) << "one fight only";
+    }
+}
+
+// A goal kept through a boss fight: the prize opens the next floor, the boss staying its floor's
+// last stage; on the last floor, where there is no next one, it comes just before the boss, at
+// the stage in progress.
+TEST_F(TrialEvents, AfterABossThePrizeOpensTheNextFloorOrComesBeforeTheLastBoss) {
+    struct Case {
+        const char* event;
+        std::initializer_list<int32_t> answers;
+        const char* prize;
+        std::function<void(TrialEvents&)> fight;
+    };
+    const Case cases[] = {
+        {"KungFuMaster", {0, 0, 0}, "KungFuMasterWin0", [](TrialEvents& w) { w.CardPlayed(); }},
+        {"BombBand", {0, 0, 0}, "BombBandWin0", [](TrialEvents& w) { w.Run(60); }},
+        {"HelpYourself", {0, 0, 0, 0}, "HelpYourselfWin0", [](TrialEvents&) {}},
+    };
+    for (const Case& c : cases) {
+        for (bool last : {false, true}) {
+            SCOPED_TRACE(std::string(c.event) + (last ? " on the last floor" : ""));
+            Fresh();
+            Floors({1, 0, 2}, 2, last ? std::initializer_list<int32_t>{} : std::initializer_list<int32_t>{0, 2});
+            Walk(c.event, c.answers);
+            c.fight(*this);
+            ClearPass();
+            EndFight();
+            if (last) {
+                EXPECT_EQ(Floor(), std::string("1:Old0 0:Old1 1:") + c.prize + " 2:Old2");
+            } else {
+                EXPECT_EQ(Floor(), "1:Old0 0:Old1 2:Old2");
+                EXPECT_EQ(NextFloor(), std::string("1:") + c.prize + " 0:Next0 2:Next1");
+            }
+            EXPECT_EQ(Number(objects::LevelControl[v<"Level">][v<"Stage">]), 2) << "the stage in progress stays where it was";
+        }
     }
 }
 

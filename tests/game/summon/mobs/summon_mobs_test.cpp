@@ -515,7 +515,7 @@ TEST_F(SummonMobs, TheDynamiteCartBlowsUpTheSideItStandsOn) {
         Kill(cart, swapped ? HeroNow() : Rat());
         EXPECT_EQ(Hp(HeroNow()), swapped ? 40 : 33);
         EXPECT_EQ(Hp(Rat()), swapped ? 0 : 7);
-        if (swapped) EXPECT_EQ(Value(Rat()[v<"killedBy">]), cart);
+        if (swapped) { EXPECT_EQ(Value(Rat()[v<"killedBy">]), cart); }
         EXPECT_NE(Effects(HeroNow()).find("286"), std::string::npos);
     }
 }
