@@ -82,11 +82,13 @@ ZVS_FUNCTION_OF(oAutoplay, Random) {
     return n > 0 ? Value(int32_t(x % uint32_t(n))) : Value(0);
 }
 
-// HeroWritten(hero): a hero of the catalogue can start a run: its class has cards (the hand's
-// opening draws are its class's base cards: a class without any, PetGuy2's, which no quest
-// unlocks either, fights with an empty hand and a new fighter's stats), and every artifact it
-// starts with (its class's artifacts that never drop and are owned from the start) is written.
-// The loadout hero starts only with a full loadout, which the player does not fill.
+// HeroWritten(hero): a hero of the catalogue can start a run: its class has cards, and every
+// artifact it starts with (its class's artifacts that never drop and are owned from the start)
+// is written. The class without cards, PetGuy2's, is one the hero factory has no row for either:
+// it fights as a new fighter, nameless and with no hit points, and falls at its first step with
+// the three neutral attacks its empty draws dealt still in hand. No quest opens it, only a save
+// that says so or the developer panel. The loadout hero starts only with a full loadout, which
+// the player does not fill.
 ZVS_FUNCTION_OF(oAutoplay, HeroWritten) {
     const Value hero = Arg(0);
     if (Value(hero[v<"Index">]) == Value(hub::kLoadoutHero)) return false;
