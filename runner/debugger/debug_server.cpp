@@ -42,6 +42,14 @@ void SayGoodbye(int fd) {
     ::close(fd);
 }
 
+// Asks the allocator to hand its free pages back, or the process would keep a flood's peak for
+// good.
+void GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace debug_server_cpp
 
 using namespace debug_server_cpp;
@@ -101,8 +109,7 @@ size_t DebugServer::Held() const {
 }
 
 void DebugServer::Release() {
-    // Small blocks stay for the next replies; a large one (a flood's) goes, and the allocator is
-    // asked to hand its free pages back, or the process would keep the flood's peak for good.
+    // Small blocks stay for the next replies; a large one (a flood's) goes, its pages with it.
     constexpr size_t kKept = size_t(1) << 20;
     bool released = false;
     if (outgoing_.empty() && outgoing_.capacity() > kKept) {
@@ -113,11 +120,7 @@ void DebugServer::Release() {
         std::vector<uint8_t>().swap(input_);
         released = true;
     }
-#if defined(__GLIBC__)
-    if (released) malloc_trim(0);
-#else
-    (void)released;
-#endif
+    if (released) GiveBackFreePages();
 }
 
 bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks) {
@@ -306,6 +309,12 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
         if (callbacks.packet) reply = callbacks.packet(input_.data() + at, size);
         at += size;
         if (!reply.empty() && client_ >= 0) Send(reply, callbacks);
+        if (client_ < 0) {
+            // Dropped while its reply was in hand (it read none of the last ones): the reply goes
+            // too, and the pages of both.
+            std::vector<uint8_t>().swap(reply);
+            GiveBackFreePages();
+        }
     }
     if (client_ >= 0) {
         input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(at));

@@ -189,6 +189,14 @@ GameState ReadState(TestDebugger& d, int32_t flags) {
     return s;
 }
 
+// The process's resident memory, as the system counts it.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
 class DebuggerLinkTest : public FrameWorld {
 protected:
     void SetUp() override {
@@ -1068,6 +1076,7 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
     b.Bytes(padding.data(), padding.size());
     b.EndChunk();
     ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    const size_t residentBefore = ResidentBytes();
     std::atomic<bool> asked{false}, finished{false}, loggedIn{false};
     std::thread client([&] {
         TestDebugger d(Debug_Port());
@@ -1089,8 +1098,12 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
     EXPECT_NE(Said().find("Debugger: connection dropped (it does not read its replies)"), std::string::npos) << Said();
     EXPECT_FALSE(Debug_IsConnected());
     EXPECT_GT(int32_t(steps), before);
-    // What the queue held for it is given back.
+    // What the queue held for it is given back, and so are the pages of the replies built for it
+    // (a sanitizer's allocator keeps freed blocks aside: there only the queue is looked at).
     EXPECT_LE(Debug_HeldBytes(), size_t(1) << 20);
+    if (test_support::TimeScale() == 1) {
+        EXPECT_LE(ResidentBytes(), residentBefore + (size_t(8) << 20));
+    }
     DebugInfo_Release();
     g_DebugLinkServices.print = nullptr;
 }
