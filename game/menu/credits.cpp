@@ -3,6 +3,7 @@
 // MenuState is 10 (the main menu's "Credits"); at every other value the list slides off to the
 // left, keeping its scroll. The credited names are placeholders of our own.
 #include "game/menu/credits_table.h"
+#include "game/menu/menu_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -12,15 +13,13 @@ using namespace zvs;
 using namespace objects;
 
 namespace credits {
+using namespace colour;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kMainMenu = 1;
 constexpr int32_t kPaused = 1;
 constexpr int32_t kCredits = 10;
 constexpr int32_t kEscape = 27;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kGold = 3067380;
 constexpr int32_t kLeftButton = 1;
 constexpr double kBackReach = 16;
 }  // namespace credits
@@ -35,11 +34,7 @@ ZVS_FUNCTION_OF(oCredits, back_button) {
 
 ZVS_EVENT(oCredits, Create, 0) {
     using namespace credits;
-    self[v<"x">] = -500;
-    self[v<"y">] = 0;
-    self[v<"title_y">] = 16;
-    self[v<"height">] = 0;
-    self[v<"available_scroll">] = 0;
+    scroll::Fields(*this);
     self[v<"medium_margin">] = 16;
     self[v<"big_margin">] = 32;
     self[v<"text_scale">] = 0.25;
@@ -66,57 +61,20 @@ ZVS_EVENT(oCredits, Create, 0) {
 
 ZVS_EVENT(oCredits, Draw, 0) {
     using namespace credits;
-    const Value W = Screen[v<"Width">];
-    const Value H = Screen[v<"Height">];
-    if (Global()[v<"MenuState">] == kCredits) {
-        self[v<"x">] -= self[v<"x">] / Value(10);
-        Call(fn<"draw_set_alpha">, 0.8);
-        Call(fn<"draw_set_colour">, kBlack);
-        Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], H, false);
-        Call(fn<"draw_set_colour">, kWhite);
-        Call(fn<"draw_set_alpha">, 1);
-        if (Call(fn<"keyboard_check_released">, kEscape).AsBool()) self.Call(v<"back_button">);
-    } else {
-        self[v<"x">] += (-W - self[v<"x">]) / Value(10);
-    }
-    if (Call(fn<"mouse_wheel_up">).AsBool()) self[v<"y">] += 16;
-    if (Call(fn<"mouse_wheel_down">).AsBool()) self[v<"y">] -= 16;
-    if (Global()[v<"Gamepad">].AsBool() && Value(g<"mouse_y">) < H * 0.1) self[v<"y">] += 4;
-    if (Global()[v<"Gamepad">].AsBool() && Value(g<"mouse_y">) > H * 0.9) self[v<"y">] -= 4;
-    self[v<"y">] += (Call(fn<"clamp">, self[v<"y">], self[v<"available_scroll">], 0) - self[v<"y">]) / Value(10);
+    // The list keeps scrolling while hidden, so that it keeps its place between visits.
+    const bool shown = Global()[v<"MenuState">] == kCredits;
+    scroll::SlideOverVeil(*this, shown);
+    if (shown && Call(fn<"keyboard_check_released">, kEscape).AsBool()) self.Call(v<"back_button">);
+    scroll::Scroll(*this);
 
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
-    const Value x = self[v<"x">];
-    const Value cx = x + W / Value(2);
-    Value t = self[v<"y">] + self[v<"title_y">];
-    const Value left = x + W * 0.2;
-    const Value right = x + W * 0.8;
+    const auto [mx, my, x, cx, left, right] = scroll::LayOut(*this);
+    scroll::BackButton(*this, x, Call(fn<"point_in_circle">, mx, my, x + 24, 24, kBackReach).AsBool(),
+                       Call(fn<"asset_get_index">, "sCreditsBack"));
+    Value t = scroll::Title(*this, cx, "Credits");
     const Value medium = self[v<"medium_margin">];
     const Value big = self[v<"big_margin">];
     const Value textScale = self[v<"text_scale">];
     const Value roleScale = self[v<"role_scale">];
-
-    {
-        Value scale = 1;
-        int32_t colour = kWhite;
-        if (Call(fn<"point_in_circle">, mx, my, x + 24, 24, kBackReach).AsBool()) {
-            scale = 1.2;
-            colour = kGold;
-            const Value click = Global()[v<"MsClick">];
-            if (click.Call(v<"CheckCross">).AsBool()) scale = 0.9;
-            if (click.Call(v<"ReleasedCross">).AsBool()) self.Call(v<"back_button">);
-        }
-        Call(fn<"draw_sprite_ext">, Call(fn<"asset_get_index">, "sCreditsBack"), 0, x + 24, 24, scale, scale, 0, colour, 1);
-    }
-
-    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 1);
-    const Value m = Call(fn<"string_height">, "M");
-    Call(fn<"draw_text_transformed">, cx, t, Call(script<"GetTextGame">, "Credits"), 0.35, 0.35, 0);
-    Call(fn<"draw_set_halign">, 0);
-    t += Value(0.35) * m / Value(2) + medium;
 
     const Value roles = self[v<"roles">];
     const Value names = self[v<"names">];
@@ -147,8 +105,7 @@ ZVS_EVENT(oCredits, Draw, 0) {
             t += big;
         }
     }
-    self[v<"height">] = t - self[v<"y">];
-    self[v<"available_scroll">] = Call(fn<"min">, 0, H - self[v<"height">] - big * 2);
+    scroll::EndRows(*this, t);
 }
 
 }  // namespace menu

@@ -12,16 +12,13 @@ using namespace zvs;
 using namespace objects;
 
 namespace main_menu {
+using namespace colour;
 constexpr int32_t kMainMenu = 1;
 constexpr int32_t kHub = 4;
 constexpr int32_t kRunStarting = 6;
 constexpr int32_t kSettings = 8;
 constexpr int32_t kCredits = 10;
 constexpr int32_t kButtons = 4;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kGold = 3067380;
-constexpr int32_t kUnderline = 6697726;
 constexpr int32_t kClickSound = 148;
 constexpr int32_t kHoverSound = 3;
 constexpr int32_t kTriangleStrip = 5;
@@ -48,30 +45,7 @@ ZVS_EVENT(oMenu, Create, 0) {
     self[v<"inner_margin">] = 8;
     self[v<"idle_scale">] = 0.35;
     self[v<"point_scale">] = 0.45;
-    self[v<"btn_count">] = kButtons;
-    Value targets, scales, texts, xs, ys, heights, widths;
-    for (int32_t i = 0; i < kButtons; ++i) {
-        targets[i] = 0.4;
-        scales[i] = Value(self[v<"idle_scale">]);
-        texts[i] = kTexts[i];
-        xs[i] = 0;
-        ys[i] = 0;
-        heights[i] = 0;
-        widths[i] = 0;
-    }
-    self[v<"bnt_scale_targets">] = targets;
-    self[v<"btn_scale">] = scales;
-    self[v<"btn_texts">] = texts;
-    self[v<"btn_x">] = xs;
-    self[v<"btn_y">] = ys;
-    self[v<"btn_heights">] = heights;
-    self[v<"btn_widths">] = widths;
-    Value funcs;
-    funcs[0] = Method(m::oMenu::Play);
-    funcs[1] = Method(m::oMenu::Setting);
-    funcs[2] = Method(m::oMenu::Credits);
-    funcs[3] = Method(m::oMenu::Exit);
-    self[v<"_funcs">] = funcs;
+    TextButtons(*this, kTexts, m::oMenu::Play, m::oMenu::Setting, m::oMenu::Credits, m::oMenu::Exit);
     self[v<"pointed">] = 0;
     self[v<"snd_hover">] = true;
     self[v<"y">] = Screen[v<"Height">] * 1.2;

@@ -13,6 +13,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace pause {
+using namespace colour;
 constexpr int32_t kRunning = 0;
 constexpr int32_t kPaused = 1;
 constexpr int32_t kDialogue = 2;
@@ -21,10 +22,6 @@ constexpr int32_t kBackFromRun = 3;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kEscape = 27;
 constexpr int32_t kButtons = 4;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kGold = 3067380;
-constexpr int32_t kUnderline = 6697726;
 constexpr const char* kTexts[kButtons] = {"Continue", "Restart", "Setting", "Menu"};
 // The pad's help lines: the key, then the layer's prompts drawn after it.
 struct HelpLine {
@@ -65,30 +62,7 @@ ZVS_EVENT(oPause, Create, 0) {
     self[v<"pre_state">] = Call(fn<"int64">, 0);
     self[v<"idle_scale">] = 0.4;
     self[v<"point_scale">] = 0.5;
-    self[v<"btn_count">] = kButtons;
-    Value targets, scales, texts, xs, ys, heights, widths;
-    for (int32_t i = 0; i < kButtons; ++i) {
-        targets[i] = 0.4;
-        scales[i] = Value(self[v<"idle_scale">]);
-        texts[i] = kTexts[i];
-        xs[i] = 0;
-        ys[i] = 0;
-        heights[i] = 0;
-        widths[i] = 0;
-    }
-    self[v<"bnt_scale_targets">] = targets;
-    self[v<"btn_scale">] = scales;
-    self[v<"btn_texts">] = texts;
-    self[v<"btn_x">] = xs;
-    self[v<"btn_y">] = ys;
-    self[v<"btn_heights">] = heights;
-    self[v<"btn_widths">] = widths;
-    Value funcs;
-    funcs[0] = Method(m::oPause::Continue);
-    funcs[1] = Method(m::oPause::Restart);
-    funcs[2] = Method(m::oPause::Setting);
-    funcs[3] = Method(m::oPause::Menu);
-    self[v<"_funcs">] = funcs;
+    TextButtons(*this, kTexts, m::oPause::Continue, m::oPause::Restart, m::oPause::Setting, m::oPause::Menu);
     self[v<"pointed">] = -1;
     Value keys, prompts;
     int32_t line = 0;

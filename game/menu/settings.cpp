@@ -17,6 +17,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace settings {
+using namespace colour;
 constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kRunRoom = 2;
 constexpr int32_t kMainMenu = 1;
@@ -24,9 +25,6 @@ constexpr int32_t kSettingsMenuState = 8;
 constexpr int32_t kPaused = 1;
 constexpr int32_t kSettingsGameState = 3;
 constexpr int32_t kEscape = 27;
-constexpr int32_t kBlack = 0;
-constexpr int32_t kWhite = 16777215;
-constexpr int32_t kGold = 3067380;
 constexpr int32_t kClickSound = 148;
 constexpr int32_t kRefusalSound = 201;
 constexpr double kShake = 5;
@@ -100,11 +98,7 @@ ZVS_FUNCTION_OF(oSetting, back_button) {
 }
 
 ZVS_EVENT(oSetting, Create, 0) {
-    self[v<"x">] = -500;
-    self[v<"y">] = 0;
-    self[v<"title_y">] = 16;
-    self[v<"height">] = 0;
-    self[v<"available_scroll">] = 0;
+    scroll::Fields(*this);
     self[v<"small_margin">] = 8;
     self[v<"medium_margin">] = 16;
     self[v<"big_margin">] = 32;
@@ -133,38 +127,13 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const auto shown = [&] {
         return Global()[v<"MenuState">] == kSettingsMenuState || Global()[v<"GameState">] == kSettingsGameState;
     };
-    const Value W = Screen[v<"Width">];
-    const Value H = Screen[v<"Height">];
-    if (shown()) {
-        self[v<"x">] -= self[v<"x">] / Value(10);
-        Call(fn<"draw_set_alpha">, 0.8);
-        Call(fn<"draw_set_colour">, kBlack);
-        Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], H, false);
-        Call(fn<"draw_set_colour">, kWhite);
-        Call(fn<"draw_set_alpha">, 1);
-        if (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool())
-            self.Call(v<"back_button">);
-    } else {
-        self[v<"x">] += (-W - self[v<"x">]) / Value(10);
-    }
+    scroll::SlideOverVeil(*this, shown());
+    if (shown() && (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool()))
+        self.Call(v<"back_button">);
     if (!shown()) return;
+    scroll::Scroll(*this);
 
-    // Scrolling, springing back into range over the next frames.
-    if (Call(fn<"mouse_wheel_up">).AsBool()) self[v<"y">] += 16;
-    if (Call(fn<"mouse_wheel_down">).AsBool()) self[v<"y">] -= 16;
-    if (Global()[v<"Gamepad">].AsBool()) {
-        if (Value(g<"mouse_y">) < H * 0.1) self[v<"y">] += 4;
-        if (Value(g<"mouse_y">) > H * 0.9) self[v<"y">] -= 4;
-    }
-    self[v<"y">] += (Call(fn<"clamp">, self[v<"y">], self[v<"available_scroll">], 0) - self[v<"y">]) / Value(10);
-
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
-    const Value x = self[v<"x">];
-    const Value cx = x + W / Value(2);
-    Value ty = self[v<"y">] + self[v<"title_y">];
-    const Value left = x + W * 0.2;
-    const Value right = x + W * 0.8;
+    const auto [mx, my, x, cx, left, right] = scroll::LayOut(*this);
     const Value small = self[v<"small_margin">];
     const Value medium = self[v<"medium_margin">];
     const Value big = self[v<"big_margin">];
@@ -173,27 +142,8 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const bool held = click.Call(v<"CheckCross">).AsBool();
     const bool released = click.Call(v<"ReleasedCross">).AsBool();
     const Value arrow = Call(fn<"asset_get_index">, "sSettingArrow");
-
-    // The back arrow, fixed at the top whatever the scroll.
-    {
-        Value scale = 1;
-        int32_t colour = kWhite;
-        if (Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach) {
-            scale = 1.2;
-            colour = kGold;
-            if (held) scale = 0.9;
-            if (released) self.Call(v<"back_button">);
-        }
-        Call(fn<"draw_sprite_ext">, arrow, 0, x + 24, 24, scale, scale, 0, colour, 1);
-    }
-
-    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 1);
-    const Value th = Call(fn<"string_height">, "M");
-    Call(fn<"draw_text_transformed">, cx, ty, Call(script<"GetTextGame">, "Setting"), 0.35, 0.35, 0);
-    Call(fn<"draw_set_halign">, 0);
-    ty += th * 0.35 * 0.5 + medium;
+    scroll::BackButton(*this, x, Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach, arrow);
+    Value ty = scroll::Title(*this, cx, "Setting");
 
     const bool fullScreen = [&] { return Call(fn<"window_get_fullscreen">).AsBool(); }();
     const bool frameRateShown = g<"room">.AsReal() == kRunRoom && Meta[v<"LevelStructChosen">] == Meta[v<"Levels">][v<"Lab">];
@@ -358,8 +308,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
             case Kind::kClearData: break;
         }
     }
-    self[v<"height">] = ty - self[v<"y">];
-    self[v<"available_scroll">] = Call(fn<"min">, 0, H - self[v<"height">] - big * 2);
+    scroll::EndRows(*this, ty);
 }
 
 }  // namespace menu
