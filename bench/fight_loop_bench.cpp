@@ -180,18 +180,21 @@ void BM_FightFrameWithHand(benchmark::State& state) {
     HandFightLoop world;
     world.Begin();
     // What the collector marks: the objects each completed collection marked, by its generation.
-    double marked[5] = {}, collections[5] = {}, remembered = 0, young = 0;
+    double marked[5] = {}, collections[5] = {}, remembered = 0, young = 0, markedTotal = 0;
     for (auto _ : state) {
         remembered += GC_Generation(0).RememberedCount();
         world.Frame();
         if (g_GC.completedThisFrame) {
             marked[g_GC.lastCollected] += g_GC.markedCount;
             collections[g_GC.lastCollected] += 1;
+            markedTotal += g_GC.markedCount;
         }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["live_objects"] = double(GC_LiveObjectCount());
     state.counters["young_remembered"] = remembered / double(state.iterations());
+    // What a frame's collections mark, whatever their generations.
+    state.counters["marked_per_frame"] = markedTotal / double(state.iterations());
     (void)young;
     for (int g = 0; g < 5; ++g)
         if (collections[g] > 0) {

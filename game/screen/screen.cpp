@@ -115,19 +115,25 @@ ZVS_EVENT(Screen, Step, 0) {
     const Value camera = self[v<"ThisCamera">];
     Call(fn<"camera_set_view_size">, camera, self.Call(v<"GetWidth">), self.Call(v<"GetHeight">));
     Call(fn<"camera_set_view_pos">, camera, self[v<"ZoomX">], self[v<"ZoomY">]);
+    // A room whose "ShakeLayer" carries no effect (layer_get_fx gave -1) shakes nothing.
+    const Value fx = self[v<"shake_fx">];
+    // The filter moves no pixel while the magnitude it was last handed is not above 0 (it stops
+    // only once it was handed one that is not): its layer is shown only while it moves the
+    // picture, which saves two passes over the whole screen on every other frame.
+    bool moving = false;
     if (self[v<"Shake">].AsBool()) {
         self[v<"shake_speed">] = coefficient * screen::kZoomStep;
-        // A room whose "ShakeLayer" carries no effect (layer_get_fx gave -1) shakes nothing.
-        const Value fx = self[v<"shake_fx">];
         if (fx.IsStruct()) {
             Call(fn<"fx_set_parameter">, fx, text<"g_Magnitude">, self[v<"shake_magnitude">]);
             Call(fn<"fx_set_parameter">, fx, text<"g_ShakeSpeed">, self[v<"shake_speed">]);
         }
-        if (self[v<"shake_magnitude">] > 0)
+        moving = self[v<"shake_magnitude">] > 0;
+        if (moving)
             self[v<"shake_magnitude">] -= screen::kShakeStep;
         else
             self[v<"Shake">] = false;
     }
+    if (fx.IsStruct()) Call(fn<"layer_set_visible">, text<"ShakeLayer">, moving);
     if (!paused) {
         self[v<"X">] = 0;
         self[v<"Y">] = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/registry/variable_registry.h"
@@ -124,49 +125,103 @@ void StringToValue(RValue* result, const char* text, size_t length) {
     RValue_SetString(result, text, length);
 }
 
-// Converts into uninitialised storage.
-void ToValue(RValue* result, json_object* tree) {
-    switch (json_object_get_type(tree)) {
-    case json_type_null:
-        result->InitPointer(nullptr);
-        return;
-    case json_type_boolean:
-        result->InitReal(json_object_get_boolean(tree) ? 1 : 0);
-        return;
-    case json_type_double:
-        result->InitReal(json_object_get_double(tree));
-        return;
-    case json_type_int: {
-        const int64_t i = json_object_get_int64(tree);
-        if (i >= -2147483647 && i <= 2147483647) result->InitReal(double(i));
-        else result->InitInt64(i);
-        return;
-    }
-    case json_type_string:
-        StringToValue(result, json_object_get_string(tree), size_t(json_object_get_string_len(tree)));
-        return;
-    case json_type_object: {
-        result->InitUndefined();
-        Struct_New(result);
-        QZObjectBase* object = result->obj;
-        Struct_SetClassName(object, "___struct___");
-        json_object_object_foreach(tree, name, member) {
-            RValue value;
-            ToValue(&value, member);
-            Object_SetVariable(object, Variable_GetIdForName(name), ARRAY_NO_INDEX, &value);
-            value.Free();
+// Converts a tree into values. The objects of a JSON array mostly repeat the member names of the
+// one before them, in the same order: each name is first compared with the name at its place in
+// the last object of the same first name met at the same depth (a few kinds of object are kept
+// apart there), and looked up only when it differs.
+class ValueBuilder {
+public:
+    // Converts into uninitialised storage.
+    void Convert(RValue* result, json_object* tree, size_t depth = 0) {
+        switch (json_object_get_type(tree)) {
+        case json_type_null:
+            result->InitPointer(nullptr);
+            return;
+        case json_type_boolean:
+            result->InitReal(json_object_get_boolean(tree) ? 1 : 0);
+            return;
+        case json_type_double:
+            result->InitReal(json_object_get_double(tree));
+            return;
+        case json_type_int: {
+            const int64_t i = json_object_get_int64(tree);
+            if (i >= -2147483647 && i <= 2147483647) result->InitReal(double(i));
+            else result->InitInt64(i);
+            return;
         }
-        return;
+        case json_type_string:
+            StringToValue(result, json_object_get_string(tree), size_t(json_object_get_string_len(tree)));
+            return;
+        case json_type_object: {
+            result->InitUndefined();
+            Struct_New(result);
+            QZObjectBase* object = result->obj;
+            Struct_SetClassName(object, "___struct___");
+            std::vector<Name>* last = nullptr;
+            size_t position = 0;
+            // A new struct with no prototype, and json-c keeps one member per name: each member is
+            // a new cell of the struct, converted in place (as an array's elements are) rather
+            // than converted aside, copied in through the general write and released.
+            json_object_object_foreach(tree, name, member) {
+                if (!last) last = &NamesFor(name, depth);
+                RValue* cell = object->GetVariableForWrite(IdOf(*last, name, position++));
+                cell->Free();
+                Convert(cell, member, depth + 1);
+            }
+            return;
+        }
+        case json_type_array: {
+            const size_t n = json_object_array_length(tree);
+            RefArray* array = RefArray_NewSized(int32_t(n));
+            RValue_InitArray(result, array);
+            for (size_t i = 0; i < n; ++i) Convert(&array->elements[i], json_object_array_get_idx(tree, i), depth + 1);
+            return;
+        }
+        }
+        result->InitUndefined();
     }
-    case json_type_array: {
-        const size_t n = json_object_array_length(tree);
-        RefArray* array = RefArray_NewSized(int32_t(n));
-        RValue_InitArray(result, array);
-        for (size_t i = 0; i < n; ++i) ToValue(&array->elements[i], json_object_array_get_idx(tree, i));
-        return;
+
+private:
+    struct Name {
+        const char* text;  // in the tree being converted
+        int32_t id;
+    };
+
+    static constexpr size_t kKinds = 4;
+    struct Depth {
+        std::vector<Name> kinds[kKinds];  // the names of the last objects, by their first name
+        size_t next = 0;                  // the kind to give up for a new one
+    };
+
+    // The names of the last object at this depth whose first name is first, or a kind given up.
+    std::vector<Name>& NamesFor(const char* first, size_t depth) {
+        if (depths_.size() <= depth) depths_.resize(depth + 1);
+        Depth& d = depths_[depth];
+        for (std::vector<Name>& kind : d.kinds)
+            if (!kind.empty() && std::strcmp(kind.front().text, first) == 0) return kind;
+        std::vector<Name>& taken = d.kinds[d.next];
+        d.next = (d.next + 1) % kKinds;
+        taken.clear();
+        return taken;
     }
+
+    static int32_t IdOf(std::vector<Name>& last, const char* name, size_t position) {
+        if (position < last.size() && std::strcmp(last[position].text, name) == 0) {
+            last[position].text = name;
+            return last[position].id;
+        }
+        const Name made{name, Variable_GetIdForName(name)};
+        if (position < last.size()) last[position] = made;
+        else last.push_back(made);
+        return made.id;
     }
-    result->InitUndefined();
+
+    std::vector<Depth> depths_;
+};
+
+void ToValue(RValue* result, json_object* tree) {
+    ValueBuilder builder;
+    builder.Convert(result, tree);
 }
 
 // The value a JSON member or element is stored as in a map or list (nested ones built first).

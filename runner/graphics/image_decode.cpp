@@ -20,9 +20,11 @@ constexpr uint64_t kMaxPixels = uint64_t(16384) * 16384;
 
 int32_t g_textureScale = 1;
 
-uint8_t* AllocPixels(uint64_t width, uint64_t height) {
+// Cleared unless the caller writes every pixel itself.
+uint8_t* AllocPixels(uint64_t width, uint64_t height, bool clear = true) {
     if (width == 0 || height == 0 || width * height > kMaxPixels) return nullptr;
-    return static_cast<uint8_t*>(std::calloc(size_t(width * height), 4));
+    const size_t bytes = size_t(width * height) * 4;
+    return static_cast<uint8_t*>(clear ? std::calloc(bytes, 1) : std::malloc(bytes));
 }
 
 void Fail(int32_t* width, int32_t* height) {
@@ -73,6 +75,9 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
     }
     png_set_read_fn(png, &source, PngRead);
     png_set_sig_bytes(png, 8);
+    // The image data's chunks carry their own CRC, which is checked: the compressed stream's
+    // second checksum over the same bytes (a third of the decode) is not worked out again.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     png_read_info(png, info);
     const int depth = png_get_bit_depth(png, info);
     const int type = png_get_color_type(png, info);
@@ -100,7 +105,8 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != png_size_t(w) * 4) png_error(png, "unexpected row size");
     if (!sizeOnly) {
-        block = AllocPixels(w, h);
+        // Every row is read in whole.
+        block = AllocPixels(w, h, false);
         rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
         if (!block || !rows) png_error(png, "out of memory");
         for (png_uint_32 y = 0; y < h; ++y) rows[y] = block + size_t(y) * rowBytes;

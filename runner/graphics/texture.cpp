@@ -301,8 +301,10 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
     }
     if (rgba) {
         device->UpdateTexture(gpu, 0, 0, 0, w, h, rgba);
-        // The mip chain is built here: each level the 2x2 (or 2x1) average of the one above.
-        std::vector<uint8_t> previous(rgba, rgba + size_t(w) * size_t(h) * 4), next;
+        // The mip chain is built here: each level the 2x2 (or 2x1) average of the one above. The
+        // first level is read where it lies: a copy of it was a third of a texture page's setup.
+        const uint8_t* above = rgba;
+        std::vector<uint8_t> previous, next;
         int32_t pw = w, ph = h;
         for (int32_t level = 1; level < levels; ++level) {
             const int32_t lw = std::max(1, pw / 2), lh = std::max(1, ph / 2);
@@ -310,7 +312,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
             for (int32_t y = 0; y < lh; ++y)
                 for (int32_t x = 0; x < lw; ++x)
                     for (int c = 0; c < 4; ++c) {
-                        auto at = [&](int32_t sx, int32_t sy) { return uint32_t(previous[(size_t(sy) * size_t(pw) + size_t(sx)) * 4 + size_t(c)]); };
+                        auto at = [&](int32_t sx, int32_t sy) { return uint32_t(above[(size_t(sy) * size_t(pw) + size_t(sx)) * 4 + size_t(c)]); };
                         uint32_t v;
                         if (pw > 1 && ph > 1)
                             v = (at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1)) >> 2;
@@ -322,6 +324,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
                     }
             device->UpdateTexture(gpu, level, 0, 0, lw, lh, next.data());
             previous.swap(next);
+            above = previous.data();
             pw = lw;
             ph = lh;
         }

@@ -30,23 +30,30 @@ struct Corners {
     float x[4], y[4];  // TL, TR, BR, BL
 };
 
-// A local rectangle (left, top, right, bottom) about the pivot, turned by angle (radians).
-Corners Place(float px, float py, float left, float top, float right, float bottom, float angle, float threshold) {
+// A local rectangle (left, top, right, bottom) about the pivot, turned by the angle whose sine and
+// cosine are s and co when turned.
+Corners PlaceTurned(float px, float py, float left, float top, float right, float bottom, bool turned, float s,
+                    float co) {
     Corners c;
     const float lx[4] = {left, right, right, left}, ly[4] = {top, top, bottom, bottom};
-    if (std::fabs(angle) < threshold) {
+    if (!turned) {
         for (int i = 0; i < 4; ++i) {
             c.x[i] = px + lx[i];
             c.y[i] = py + ly[i];
         }
         return c;
     }
-    const float s = std::sin(angle), co = std::cos(angle);
     for (int i = 0; i < 4; ++i) {
         c.x[i] = px + co * lx[i] + s * ly[i];
         c.y[i] = py - s * lx[i] + co * ly[i];
     }
     return c;
+}
+
+// The same turned by angle (radians), unless it is below the threshold.
+Corners Place(float px, float py, float left, float top, float right, float bottom, float angle, float threshold) {
+    if (std::fabs(angle) < threshold) return PlaceTurned(px, py, left, top, right, bottom, false, 0, 1);
+    return PlaceTurned(px, py, left, top, right, bottom, true, std::sin(angle), std::cos(angle));
 }
 
 bool Emit(DeviceTexture* texture, const Corners& c, float u0, float v0, float u1, float v1, const uint32_t colours[4]) {
@@ -162,10 +169,10 @@ bool Texture_DrawPart(int32_t page, float left, float top, float width, float he
 
 namespace textured_quad_cpp {
 
-// Cuts the trimmed border away from a frame rectangle (the first steps of the partial draws).
+// Cuts the trimmed border away from a frame rectangle (the first steps of the partial draws); s
+// and c are the sine and cosine of the draw's angle.
 void CutBorder(const TexturePageEntry* e, float& left, float& top, float& width, float& height, float& x, float& y,
-               float xScale, float yScale, float angle) {
-    const float s = std::sin(angle), c = std::cos(angle);
+               float xScale, float yScale, float s, float c) {
     if (left < float(e->xOffset)) {
         const float d = float(e->xOffset) - left;
         left = 0;
@@ -195,7 +202,7 @@ bool TPE_DrawPart(TexturePageEntry* e, float left, float top, float width, float
     FixTarget(e);
     uint32_t colours[4];
     Draw_GetVertexColours(colour, alpha, colours);
-    CutBorder(e, left, top, width, height, x, y, xScale, yScale, angle);
+    CutBorder(e, left, top, width, height, x, y, xScale, yScale, std::sin(angle), std::cos(angle));
     if (left + width > float(e->targetWidth)) width = float(e->targetWidth) - left;
     if (top + height > float(e->targetHeight)) height = float(e->targetHeight) - top;
     if (width <= 0 || height <= 0) return true;
@@ -206,34 +213,67 @@ bool TPE_DrawPart(TexturePageEntry* e, float left, float top, float width, float
                 (v0 + height * ry) * p->texelHeight, colours);
 }
 
+bool GeneralQuads::BeginPage(int32_t page, float angle, float alpha) {
+    entry_ = nullptr;
+    page_ = DrawablePage(page);
+    alpha_ = AlphaTruncated(alpha);
+    Turn(angle);
+    return page_ != nullptr;
+}
+
+bool GeneralQuads::BeginEntry(TexturePageEntry* entry, float angle, float alpha) {
+    entry_ = entry;
+    page_ = EntryPage(entry);
+    alpha_ = AlphaRounded(alpha);
+    Turn(angle);
+    return page_ != nullptr;
+}
+
+void GeneralQuads::Turn(float angle) {
+    turned_ = !(std::fabs(angle) < 0.0001f);
+    sin_ = std::sin(angle);
+    cos_ = std::cos(angle);
+}
+
+void GeneralQuads::Draw(float left, float top, float width, float height, float x, float y, float xScale,
+                        float yScale, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) const {
+    const TexturePage* p = page_;
+    uint32_t colours[4] = {(c1 & 0xFFFFFF) | alpha_, (c2 & 0xFFFFFF) | alpha_, (c3 & 0xFFFFFF) | alpha_,
+                           (c4 & 0xFFFFFF) | alpha_};
+    const TexturePageEntry* e = entry_;
+    if (!e) {
+        const Corners q = PlaceTurned(x, y, 0, 0, width * xScale, height * yScale, turned_, sin_, cos_);
+        Emit(p->texture, q, left * p->texelWidth, top * p->texelHeight, (left + width) * p->texelWidth,
+             (top + height) * p->texelHeight, colours);
+        return;
+    }
+    if (g_cornerIds) {
+        const uint32_t ids[4] = {0, 1, 0x10000, 0x10001};
+        for (int k = 0; k < 4; ++k) colours[k] = (colours[k] & ~0x10001u) | ids[k];
+    }
+    CutBorder(e, left, top, width, height, x, y, xScale, yScale, sin_, cos_);
+    const float w = std::min(float(e->targetWidth), width), h = std::min(float(e->targetHeight), height);
+    const Corners q = PlaceTurned(x, y, 0, 0, w * xScale, h * yScale, turned_, sin_, cos_);
+    Emit(p->texture, q, (float(e->x) + left) * p->texelWidth, (float(e->y) + top) * p->texelHeight,
+         (float(e->x) + left + w) * p->texelWidth, (float(e->y) + top + h) * p->texelHeight, colours);
+}
+
 bool Texture_DrawGeneral(int32_t page, float left, float top, float width, float height, float x, float y,
                          float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                          float alpha) {
-    TexturePage* p = DrawablePage(page);
-    if (!p) return false;
-    const uint32_t a = AlphaTruncated(alpha);
-    const uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
-    const Corners q = Place(x, y, 0, 0, width * xScale, height * yScale, angle, 0.0001f);
-    return Emit(p->texture, q, left * p->texelWidth, top * p->texelHeight, (left + width) * p->texelWidth,
-                (top + height) * p->texelHeight, colours);
+    GeneralQuads quads;
+    if (!quads.BeginPage(page, angle, alpha)) return false;
+    quads.Draw(left, top, width, height, x, y, xScale, yScale, c1, c2, c3, c4);
+    return true;
 }
 
 bool TPE_DrawGeneral(TexturePageEntry* e, float left, float top, float width, float height, float x, float y,
                      float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                      float alpha) {
-    TexturePage* p = EntryPage(e);
-    if (!p) return false;
-    const uint32_t a = AlphaRounded(alpha);
-    uint32_t colours[4] = {(c1 & 0xFFFFFF) | a, (c2 & 0xFFFFFF) | a, (c3 & 0xFFFFFF) | a, (c4 & 0xFFFFFF) | a};
-    if (g_cornerIds) {
-        const uint32_t ids[4] = {0, 1, 0x10000, 0x10001};
-        for (int k = 0; k < 4; ++k) colours[k] = (colours[k] & ~0x10001u) | ids[k];
-    }
-    CutBorder(e, left, top, width, height, x, y, xScale, yScale, angle);
-    const float w = std::min(float(e->targetWidth), width), h = std::min(float(e->targetHeight), height);
-    const Corners q = Place(x, y, 0, 0, w * xScale, h * yScale, angle, 0.0001f);
-    return Emit(p->texture, q, (float(e->x) + left) * p->texelWidth, (float(e->y) + top) * p->texelHeight,
-                (float(e->x) + left + w) * p->texelWidth, (float(e->y) + top + h) * p->texelHeight, colours);
+    GeneralQuads quads;
+    if (!quads.BeginEntry(e, angle, alpha)) return false;
+    quads.Draw(left, top, width, height, x, y, xScale, yScale, c1, c2, c3, c4);
+    return true;
 }
 
 bool TPE_DrawPos(TexturePageEntry* e, float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4,

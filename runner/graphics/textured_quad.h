@@ -33,6 +33,25 @@ bool Texture_DrawGeneral(int32_t page, float left, float top, float width, float
 bool TPE_DrawGeneral(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,
                      float xScale, float yScale, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4,
                      float alpha);
+// TPE_DrawGeneral or Texture_DrawGeneral for many rectangles of one entry (or page) at one angle
+// and alpha, as a line of glyphs draws them: the page, the alpha and the turn are worked out once.
+struct TexturePage;
+class GeneralQuads {
+public:
+    // False when the texture cannot be drawn (Draw must not be called then).
+    bool BeginEntry(TexturePageEntry* entry, float angle, float alpha);
+    bool BeginPage(int32_t page, float angle, float alpha);
+    void Draw(float left, float top, float width, float height, float x, float y, float xScale, float yScale,
+              uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4) const;
+
+private:
+    void Turn(float angle);
+    TexturePageEntry* entry_ = nullptr;
+    const TexturePage* page_ = nullptr;
+    uint32_t alpha_ = 0;
+    float sin_ = 0, cos_ = 1;
+    bool turned_ = false;
+};
 bool TPE_DrawPos(TexturePageEntry* entry, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
                  float y4, uint32_t colour, float alpha);
 bool Texture_DrawSimple(int32_t page, float x, float y);

@@ -178,6 +178,47 @@ TEST_F(JsonTest, ParseGivesScriptValues) {
         EXPECT_NE(Stringify(back).find(std::string("\"") + member + "\":"), std::string::npos) << member;
 }
 
+// Neighbouring objects share their member names more often than not: each object still gets
+// exactly its own members, whatever names and order the ones before it had.
+TEST_F(JsonTest, ObjectsKeepTheirOwnMembersWhateverTheirNeighboursHold) {
+    using Members = std::vector<std::pair<std::string, double>>;
+    const std::vector<Members> objects = {
+        {{"a", 1}, {"b", 2}},
+        {{"a", 14}, {"c", 15}},
+        {{"x", 3}},
+        {{"a", 4}, {"b", 5}, {"c", 6}},
+        {{"b", 7}, {"a", 8}},
+        {{"a", 9}},
+        {{"a", 10}, {"b", 11}},
+        {{"x", 12}, {"a", 13}},
+    };
+    std::string text = "[";
+    for (size_t i = 0; i < objects.size(); ++i) {
+        text += i ? ",{" : "{";
+        for (size_t m = 0; m < objects[i].size(); ++m)
+            text += (m ? ",\"" : "\"") + objects[i][m].first + "\":{\"v\":" + std::to_string(objects[i][m].second) + "}";
+        text += "}";
+    }
+    text += "]";
+    const RValue parsed = Call("json_parse", {Str(text)});
+    ASSERT_EQ(parsed.Kind(), uint32_t(VALUE_ARRAY));
+    ASSERT_EQ(parsed.arr->length, int32_t(objects.size()));
+    for (size_t i = 0; i < objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        QZObjectBase* object = parsed.arr->elements[i].obj;
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->variables->Count(), int32_t(objects[i].size()));
+        for (const auto& [name, number] : objects[i]) {
+            const RValue* member = object->FindVariable(Variable_FindIdByName(name.c_str()));
+            ASSERT_NE(member, nullptr) << name;
+            ASSERT_EQ(member->Kind(), uint32_t(VALUE_OBJECT)) << name;
+            const RValue* v = member->obj->FindVariable(Variable_FindIdByName("v"));
+            ASSERT_NE(v, nullptr) << name;
+            EXPECT_EQ(v->real, number) << name;
+        }
+    }
+}
+
 TEST_F(JsonTest, TextThatDoesNotParseRaises) {
     const std::string deep129 = std::string(129, '[') + std::string(129, ']');
     const std::string deep100 = std::string(100, '[') + std::string(100, ']');

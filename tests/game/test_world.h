@@ -200,9 +200,14 @@ protected:
     // (read once): curve i in slot i. Nothing when the program is built without that file.
     static void LoadGameCurves() {
 #ifdef GAME_DATA_FILE
+        // Read whole at once: byte by byte through a stream iterator, unoptimised, the file took
+        // most of a small suite's run.
         static const std::vector<uint8_t> image = [] {
-            std::ifstream in(GAME_DATA_FILE, std::ios::binary);
-            return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+            std::ifstream in(GAME_DATA_FILE, std::ios::binary | std::ios::ate);
+            std::vector<uint8_t> bytes(in ? size_t(in.tellg()) : 0);
+            in.seekg(0);
+            in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+            return bytes;
         }();
         for (size_t at = 8; at + 8 <= image.size();) {
             uint32_t length = 0;

@@ -124,7 +124,9 @@ public:
         ::close(out[1]);
         char line[16] = {};
         pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 10000) > 0 && ::read(out[0], line, sizeof line - 1) > 0) ready = std::string(line).rfind("ready", 0) == 0;
+        // Waits for the server's first line, or for its end (no websockets module): on a loaded
+        // machine its start-up takes longer than any fixed wait.
+        if (::poll(&p, 1, -1) > 0 && ::read(out[0], line, sizeof line - 1) > 0) ready = std::string(line).rfind("ready", 0) == 0;
         // Kept open: the line may come in more than one write, and a closed pipe would end the server.
         output = out[0];
     }

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/registry/code_services.h"
+#include "runner/script/value/script_ref.h"
 
 namespace {
 
@@ -84,6 +86,53 @@ TEST_P(GCCycles, CyclesAndNestedArraysAreFreed) {
 
 INSTANTIATE_TEST_SUITE_P(Sweep, GCCycles, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Threaded" : "AtOnce"; });
+
+// A struct's method values are marked as its members are met: what a method is bound to, the
+// locals it captured and its static struct live as long as a struct holds the method, in a
+// collection done at once and in one spread over many calls.
+class GCMethodMembers : public GCFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GCMethodMembers, WhatAHeldMethodNamesLivesAsLongAsTheMethod) {
+    const bool spread = GetParam();
+    QZObjectBase* holder = NewStruct();
+    Root("holder", holder);
+    // Enough members that the holder's map is walked in more than one call when spread.
+    for (int32_t i = 0; i < 40; ++i) Store(holder, "filler" + std::to_string(i), NewStruct());
+    QZObjectBase* self = NewStruct();
+    QZObjectBase* locals = NewStruct();
+    QZObjectBase* statics = NewStruct();
+    auto* method = new CScriptRef();
+    {
+        GCOwnerScope owner(method);
+        method->boundSelf.InitObject(self);
+        method->capturedLocals.InitObject(locals);
+        method->staticStruct = statics;
+    }
+    Store(holder, "method", method);
+    const std::vector<CWeakRef*> probes = {Probe(method), Probe(self), Probe(locals), Probe(statics)};
+
+    auto collect = [&] {
+        if (spread) {
+            SlowCalls();
+            GC_Collect(-1);
+            FinishCollection();
+        } else {
+            GC_Collect(0);
+        }
+    };
+    collect();
+    for (CWeakRef* probe : probes) EXPECT_TRUE(Alive(probe));
+    // Marked again by the next collection, as a struct's members are each time.
+    collect();
+    for (CWeakRef* probe : probes) EXPECT_TRUE(Alive(probe));
+
+    Drop(holder, "method");
+    collect();
+    for (CWeakRef* probe : probes) EXPECT_FALSE(Alive(probe));
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, GCMethodMembers, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Spread" : "AtOnce"; });
 
 TEST_F(GCCollect, FreeAllObjectsIsSafeForArraysHoldingArrays) {
     RValue outer = NewArray(2);

@@ -228,13 +228,16 @@ int32_t FindExtension(const char* name) {
 using FunctionRegistry = Registry;
 
 TEST_F(FunctionRegistry, IndicesFollowRegistrationAndTheFirstOfTwoNamesWins) {
+    int32_t index = 99;
     Function_Add("abs", RoutineA, 1, false);
+    // Entries added after a lookup are found too, and a name added again still finds its first.
+    EXPECT_TRUE(Function_Find("abs", &index));
+    EXPECT_FALSE(Function_Find("sqrt", &index));
     Function_Add("sqrt", RoutineB, 1, true);
     Function_Add("abs", RoutineC, -1, false);
     EXPECT_EQ(Function_Count(), 3);
     EXPECT_EQ(g_BuiltinFunctionCount, 3);
 
-    int32_t index = 99;
     EXPECT_TRUE(Function_Find("abs", &index));
     EXPECT_EQ(index, 0);
     EXPECT_TRUE(Function_Find("sqrt", &index));

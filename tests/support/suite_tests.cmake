@@ -2,7 +2,7 @@
 # --gtest_filter=<suite>.*). A process per suite instead of per case: the programs load some
 # 170 shared libraries, and loading them took most of the test run's time.
 # Run by the program's post-build step: cmake -D EXECUTABLE=... -D LABEL=... -D WORKING_DIR=...
-# -D OUT=... -P suite_tests.cmake
+# -D OUT=... [-D LAUNCHER=<program the test's command is run through>] -P suite_tests.cmake
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIR}"
                 TIMEOUT 60
@@ -13,6 +13,10 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} --gtest_list_tests failed (${result}):\n${listing}${errors}")
 endif()
 
+set(launcher "")
+if(LAUNCHER)
+  set(launcher "[==[${LAUNCHER}]==] ")
+endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(content "")
 foreach(line IN LISTS lines)
@@ -22,7 +26,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     if(NOT suite MATCHES "^DISABLED_")
       string(APPEND content
-             "add_test([==[${suite}]==] [==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
+             "add_test([==[${suite}]==] ${launcher}[==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${LABEL}]==]"
              " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
     endif()

@@ -118,6 +118,7 @@ CFontZV::~CFontZV() {
 }
 
 void CFontZV::ReleaseResources() {
+    ++g_FontLayoutChanges;
     name.clear();
     cache.reset();  // the face first: it reads the file data
     fileData.clear();
@@ -289,6 +290,7 @@ void CFontZV::CreateFromSprite(int32_t spriteIndex, const char* map, bool propor
 }
 
 void CFontZV::IndexGlyphs() {
+    ++g_FontLayoutChanges;
     lowIndex.assign(256, -1);
     // The first of equal characters, as the search by halving finds it.
     for (size_t i = glyphs.size(); i-- > 0;)

@@ -45,6 +45,26 @@ struct FontEffects {
     float dropShadowAlpha = 1;
 };
 
+// One code point of a line as the line routines walk it: its glyph (the fallback glyph when the
+// font lacks the character, null when it lacks that too) and the kerning pair found for it after
+// the glyph before it.
+struct LaidGlyph {
+    uint32_t code = 0;
+    FontGlyph* glyph = nullptr;
+    int16_t kerning = 0;
+    bool kerned = false;
+};
+
+// A line's glyphs, as CFontZV::LayLine lays them.
+struct GlyphRun {
+    const LaidGlyph* glyphs = nullptr;
+    int32_t count = 0;
+};
+
+// Counts every change of any font's glyphs or scale (made, loaded, rebuilt, released): what was
+// laid out with a font is stale once it moves.
+extern uint32_t g_FontLayoutChanges;
+
 class CFontZV {
 public:
     CFontZV();
@@ -71,6 +91,12 @@ public:
     int32_t GetGlyphShift(uint32_t code);
     int32_t GetStringWidth(const uint32_t* text, float spacing);
     float GetRunWidth(const uint32_t* text, int32_t count, float spacing);
+    // Appends the glyphs of a zero-terminated line (no glyph is cached by this).
+    void LayLine(const uint32_t* line, std::vector<LaidGlyph>& out);
+    // GetStringWidth of a laid line.
+    int32_t GetStringWidth(GlyphRun run, float spacing) const;
+    // The width the colour routines spread their colours over: truncated after every glyph.
+    int32_t GetColourWidth(GlyphRun run) const;
     int32_t GetLineHeight() const { return int32_t(float(lineHeight) * yScale); }
     bool HasGlyphCache() const { return cache != nullptr; }
     void SetSDFEnabled(bool on);
@@ -88,6 +114,15 @@ public:
                              float alpha);
     void DrawTextTransformedColour(float x, float y, const uint32_t* line, float xs, float ys, float angle, uint32_t c1,
                                    uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
+    // The same routines on a laid line; colourWidth is GetColourWidth of the run (the coloured ones).
+    void DrawText(float x, float y, GlyphRun run, uint32_t colour, float alpha);
+    void DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth, uint32_t c1, uint32_t c2, uint32_t c3,
+                        uint32_t c4, float alpha);
+    void DrawLine(float x, float y, GlyphRun run, uint32_t colour, float alpha, float charSpacing, float wordSpacing);
+    void DrawTextTransformed(float x, float y, GlyphRun run, float xs, float ys, float angle, uint32_t colour,
+                             float alpha);
+    void DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t colourWidth, float xs, float ys, float angle,
+                                   uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha);
 
     std::string name;
     TexturePageEntry* pageEntry = nullptr;  // the default font's own entry
@@ -118,8 +153,8 @@ public:
 
 private:
     // The line routines of sprite fonts: glyphs drawn as sprite frames.
-    void DrawSpriteLine(float x, float y, const uint32_t* line, float sx, float sy, float angle, int32_t routine,
-                        const uint32_t colours[4], float alpha, float charSpacing);
+    void DrawSpriteLine(float x, float y, GlyphRun run, int32_t colourWidth, float sx, float sy, float angle,
+                        int32_t routine, const uint32_t colours[4], float alpha, float charSpacing);
     bool LoadGlyphTable(const uint8_t* offsets, uint32_t count);
     // The page the glyph images are on and the entry's corner (0, 0 without one); false: none.
     bool GlyphPage(int32_t* page, float* ex, float* ey) const;

@@ -27,6 +27,9 @@ FontGlyph* Search(std::vector<FontGlyph>& glyphs, const std::vector<int32_t>& lo
 
 // a x (1 - f) + b x f per red, green and blue byte, rounded.
 uint32_t Mix(uint32_t a, uint32_t b, float f) {
+    // Equal colours, the usual case, mix to themselves: the sum's rounding error stays far below
+    // half a step while f is not huge (and not NaN, which the sum turns into 0).
+    if (((a ^ b) & 0xFFFFFF) == 0 && std::fabs(f) <= 1000.0f) return a & 0xFFFFFF;
     uint32_t out = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const float ca = float((a >> shift) & 0xFF), cb = float((b >> shift) & 0xFF);
@@ -36,12 +39,30 @@ uint32_t Mix(uint32_t a, uint32_t b, float f) {
     return out;
 }
 
-// The line's width for the colour fractions: truncated after every glyph.
-int32_t ColourWidth(CFontZV& font, const uint32_t* line) {
-    int32_t w = 0;
-    for (const uint32_t* p = line; *p; ++p) w = Saturate_Int32(float(w) + float(font.GetGlyphShift(*p)) * font.xScale);
-    return w;
+int32_t ShiftOf(const FontGlyph* g) { return g ? g->shift : 0; }
+
+// The width of a line of count glyphs, shiftAt(i) the unscaled shift of each: truncated after
+// every glyph, with the spacing between glyphs.
+template <class ShiftAt>
+int32_t StringWidth(int32_t count, ShiftAt shiftAt, float xScale, float spacing) {
+    float w = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        // The scale comes from the file: any float, so every truncation saturates.
+        const float r = float(shiftAt(i)) * xScale + w;
+        if (i + 1 == count) return Saturate_Int32(r);
+        w = float(Saturate_Int32(float(Saturate_Int32(r)) + spacing));
+    }
+    return 0;
 }
+
+// A line laid for one call of a routine that takes its text as code points.
+struct LaidScratch {
+    LaidScratch(CFontZV& font, const uint32_t* line) {
+        if (line) font.LayLine(line, glyphs);
+    }
+    GlyphRun Run() const { return {glyphs.data(), int32_t(glyphs.size())}; }
+    std::vector<LaidGlyph> glyphs;
+};
 
 struct Quad {
     float x[4], y[4];  // top-left, top-right, bottom-right, bottom-left
@@ -63,9 +84,21 @@ void EmitGlyph(DeviceTexture* texture, const Quad& q, float u0, float v0, float 
 
 using namespace font_draw_cpp;
 
+uint32_t g_FontLayoutChanges = 0;
+
+namespace font_draw_cpp {
+
+// The glyph of a code point, or the fallback's, or null.
+FontGlyph* Lookup(std::vector<FontGlyph>& glyphs, const std::vector<int32_t>& low, uint32_t code) {
+    FontGlyph* g = Search(glyphs, low, code);
+    if (!g && code != kFallbackGlyph) g = Search(glyphs, low, kFallbackGlyph);
+    return g;
+}
+
+}  // namespace font_draw_cpp
+
 FontGlyph* CFontZV::GetGlyph(uint32_t code) {
-    FontGlyph* g = Search(glyphs, lowIndex, code);
-    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
+    FontGlyph* g = Lookup(glyphs, lowIndex, code);
     if (!g || !cache || g->w <= 0 || g->h <= 0) return g;
     const int32_t index = int32_t(g - glyphs.data());
     const int64_t frame = CurrentFrame();
@@ -83,22 +116,38 @@ const FontKerningPair* CFontZV::FindKerning(uint32_t preceding, const FontGlyph*
     return it != pairs.end() && uint32_t(uint16_t(it->ch)) == preceding ? &*it : nullptr;
 }
 
-int32_t CFontZV::GetGlyphShift(uint32_t code) {
-    const FontGlyph* g = Search(glyphs, lowIndex, code);
-    if (!g && code != kFallbackGlyph) g = Search(glyphs, lowIndex, kFallbackGlyph);
-    return g ? g->shift : 0;
-}
+int32_t CFontZV::GetGlyphShift(uint32_t code) { return ShiftOf(Lookup(glyphs, lowIndex, code)); }
 
 int32_t CFontZV::GetStringWidth(const uint32_t* text, float spacing) {
-    if (!text || !*text) return 0;
-    float w = 0;
-    for (const uint32_t* p = text; *p; ++p) {
-        // The scale comes from the file: any float, so every truncation saturates.
-        const float r = float(GetGlyphShift(*p)) * xScale + w;
-        if (!p[1]) return Saturate_Int32(r);
-        w = float(Saturate_Int32(float(Saturate_Int32(r)) + spacing));
+    int32_t n = 0;
+    while (text && text[n]) ++n;
+    return StringWidth(n, [&](int32_t i) { return GetGlyphShift(text[i]); }, xScale, spacing);
+}
+
+void CFontZV::LayLine(const uint32_t* line, std::vector<LaidGlyph>& out) {
+    const FontGlyph* previous = nullptr;
+    for (const uint32_t* p = line; *p; ++p) {
+        LaidGlyph laid;
+        laid.code = *p;
+        laid.glyph = Lookup(glyphs, lowIndex, *p);
+        if (laid.glyph && previous && !laid.glyph->kerning.empty())
+            if (const FontKerningPair* k = FindKerning(previous->ch, laid.glyph)) {
+                laid.kerned = true;
+                laid.kerning = k->amount;
+            }
+        out.push_back(laid);
+        previous = laid.glyph;
     }
-    return 0;
+}
+
+int32_t CFontZV::GetStringWidth(GlyphRun run, float spacing) const {
+    return StringWidth(run.count, [&](int32_t i) { return ShiftOf(run.glyphs[i].glyph); }, xScale, spacing);
+}
+
+int32_t CFontZV::GetColourWidth(GlyphRun run) const {
+    int32_t w = 0;
+    for (int32_t i = 0; i < run.count; ++i) w = Saturate_Int32(float(w) + float(ShiftOf(run.glyphs[i].glyph)) * xScale);
+    return w;
 }
 
 float CFontZV::GetRunWidth(const uint32_t* text, int32_t count, float spacing) {
@@ -159,26 +208,28 @@ bool ResolveLinePage(int32_t page, float ex, float ey, LinePage* out) {
 
 namespace {
 
-// The walk every line routine shares: glyph lookup, kerning and the pen's advance along (dx, dy)
-// per pixel; draw(glyph, visible) runs for every glyph found, visible when it has an image to
-// draw (a glyph of a cache font that did not get a cell has none).
+// The glyph a laid glyph draws: a cache font makes its image now (or marks it used).
+FontGlyph* DrawnGlyph(CFontZV& font, const LaidGlyph& laid) {
+    return font.HasGlyphCache() ? font.GetGlyph(laid.code) : laid.glyph;
+}
+
+// The walk every line routine shares: kerning and the pen's advance along (dx, dy) per pixel;
+// draw(glyph, visible) runs for every glyph found, visible when it has an image to draw (a glyph
+// of a cache font that did not get a cell has none).
 template <class Draw>
-void WalkLine(CFontZV& font, const uint32_t* line, float& px, float& py, float dx, float dy, Draw draw,
+void WalkLine(CFontZV& font, GlyphRun run, float& px, float& py, float dx, float dy, Draw draw,
               float charSpacing = 0, float wordSpacing = 0) {
-    const FontGlyph* previous = nullptr;
-    for (const uint32_t* p = line; *p; ++p) {
-        FontGlyph* g = font.GetGlyph(*p);
-        if (g) {
-            if (previous && !g->kerning.empty())
-                if (const FontKerningPair* k = CFontZV::FindKerning(previous->ch, g))
-                    px += float(k->amount) * dx, py += float(k->amount) * dy;
-            const bool cached = !font.HasGlyphCache() || g->x != -1 || g->y != -1;
+    const bool cacheFont = font.HasGlyphCache();
+    for (int32_t i = 0; i < run.count; ++i) {
+        const LaidGlyph& laid = run.glyphs[i];
+        if (FontGlyph* g = DrawnGlyph(font, laid)) {
+            if (laid.kerned) px += float(laid.kerning) * dx, py += float(laid.kerning) * dy;
+            const bool cached = !cacheFont || g->x != -1 || g->y != -1;
             draw(*g, g->w * g->h > 0 && cached);
             px += float(g->shift) * dx, py += float(g->shift) * dy;
         }
         px += charSpacing * dx, py += charSpacing * dy;
-        if (*p == 32) px += wordSpacing * dx, py += wordSpacing * dy;
-        previous = g;
+        if (laid.code == 32) px += wordSpacing * dx, py += wordSpacing * dy;
     }
 }
 
@@ -188,8 +239,8 @@ namespace font_draw_cpp {
 enum SpriteRoutine { kSpriteText, kSpriteTextColour, kSpriteLine, kSpriteTransformed, kSpriteTransformedColour };
 }  // namespace font_draw_cpp
 
-void CFontZV::DrawSpriteLine(float x, float y, const uint32_t* line, float sx, float sy, float angle, int32_t routine,
-                             const uint32_t colours[4], float alpha, float charSpacing) {
+void CFontZV::DrawSpriteLine(float x, float y, GlyphRun run, int32_t colourWidth, float sx, float sy, float angle,
+                             int32_t routine, const uint32_t colours[4], float alpha, float charSpacing) {
     FontSpriteInfo info;
     if (!g_FontSpriteServices.describe || !g_FontSpriteServices.describe(sprite, &info)) return;
     const bool coloured = routine == kSpriteTextColour || routine == kSpriteTransformedColour;
@@ -214,15 +265,14 @@ void CFontZV::DrawSpriteLine(float x, float y, const uint32_t* line, float sx, f
             break;
         default: break;
     }
-    const float width = coloured ? float(ColourWidth(*this, line)) : 0;
-    float run = 0;
-    for (const uint32_t* p = line; *p; ++p) {
-        const FontGlyph* g = GetGlyph(*p);
-        if (g) {
+    const float width = coloured ? float(colourWidth) : 0;
+    float along = 0;
+    for (int32_t i = 0; i < run.count; ++i) {
+        if (const FontGlyph* g = DrawnGlyph(*this, run.glyphs[i])) {
             const float shift = float(g->shift) * sx;
-            const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
+            const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
             // The fractions of the turned coloured form pass over spaces.
-            if (routine != kSpriteTransformedColour || g->ch != 32) run += shift;
+            if (routine != kSpriteTransformedColour || g->ch != 32) along += shift;
             if (g->ch != 32) {
                 const float gx = px + float(g->offset) * ax, gy = py + float(g->offset) * ay;
                 if (coloured && g_FontSpriteServices.drawGeneral) {
@@ -241,19 +291,48 @@ void CFontZV::DrawSpriteLine(float x, float y, const uint32_t* line, float sx, f
 }
 
 void CFontZV::DrawText(float x, float y, const uint32_t* line, uint32_t colour, float alpha) {
-    if (sprite != -1) {
-        const uint32_t colours[4] = {colour, colour, colour, colour};
-        DrawSpriteLine(x, y - float(ascenderOffset) * yScale, line, xScale, yScale, 0, kSpriteText, colours, alpha, 0);
-        return;
-    }
-    DrawLine(x, y + float(ascender - lineHeight) * yScale, line, colour, alpha, 0, 0);
+    const LaidScratch laid(*this, line);
+    DrawText(x, y, laid.Run(), colour, alpha);
 }
 
 void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, float alpha, float charSpacing,
                        float wordSpacing) {
+    const LaidScratch laid(*this, line);
+    DrawLine(x, y, laid.Run(), colour, alpha, charSpacing, wordSpacing);
+}
+
+void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float sx, float sy, float angle,
+                                  uint32_t colour, float alpha) {
+    const LaidScratch laid(*this, line);
+    DrawTextTransformed(x, y, laid.Run(), sx, sy, angle, colour, alpha);
+}
+
+void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
+                             uint32_t c4, float alpha) {
+    const LaidScratch laid(*this, line);
+    DrawTextColour(x, y, laid.Run(), GetColourWidth(laid.Run()), c1, c2, c3, c4, alpha);
+}
+
+void CFontZV::DrawTextTransformedColour(float x, float y, const uint32_t* line, float sx, float sy, float angle,
+                                        uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+    const LaidScratch laid(*this, line);
+    DrawTextTransformedColour(x, y, laid.Run(), GetColourWidth(laid.Run()), sx, sy, angle, c1, c2, c3, c4, alpha);
+}
+
+void CFontZV::DrawText(float x, float y, GlyphRun run, uint32_t colour, float alpha) {
     if (sprite != -1) {
         const uint32_t colours[4] = {colour, colour, colour, colour};
-        DrawSpriteLine(x, y, line, xScale, yScale, 0, kSpriteLine, colours, alpha, charSpacing / std::max(xScale, 1e-6f));
+        DrawSpriteLine(x, y - float(ascenderOffset) * yScale, run, 0, xScale, yScale, 0, kSpriteText, colours, alpha, 0);
+        return;
+    }
+    DrawLine(x, y + float(ascender - lineHeight) * yScale, run, colour, alpha, 0, 0);
+}
+
+void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float alpha, float charSpacing,
+                       float wordSpacing) {
+    if (sprite != -1) {
+        const uint32_t colours[4] = {colour, colour, colour, colour};
+        DrawSpriteLine(x, y, run, 0, xScale, yScale, 0, kSpriteLine, colours, alpha, charSpacing / std::max(xScale, 1e-6f));
         return;
     }
     int32_t page;
@@ -266,7 +345,7 @@ void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, 
     float px = x, py = y + float(lineHeight - ascender - ascenderOffset) * yScale;
     const float perPixel = 1 / std::max(xScale, 1e-6f);  // the spacings are in pixels
     WalkLine(
-        *this, line, px, py, xScale, 0,
+        *this, run, px, py, xScale, 0,
         [&](const FontGlyph& g, bool visible) {
             if (!visible) return;
             const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
@@ -278,11 +357,11 @@ void CFontZV::DrawLine(float x, float y, const uint32_t* line, uint32_t colour, 
         charSpacing * perPixel, wordSpacing * perPixel);
 }
 
-void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float sx, float sy, float angle,
-                                  uint32_t colour, float alpha) {
+void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, float sy, float angle, uint32_t colour,
+                                  float alpha) {
     if (sprite != -1) {
         const uint32_t colours[4] = {colour, colour, colour, colour};
-        DrawSpriteLine(x, y, line, sx, sy, angle, kSpriteTransformed, colours, alpha, 0);
+        DrawSpriteLine(x, y, run, 0, sx, sy, angle, kSpriteTransformed, colours, alpha, 0);
         return;
     }
     int32_t page;
@@ -302,7 +381,7 @@ void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float 
     };
     if (std::fabs(angle) < 0.001f) {
         float px = x, py = y - float(ascenderOffset) * sy;
-        WalkLine(*this, line, px, py, sx, 0, [&](const FontGlyph& g, bool visible) {
+        WalkLine(*this, run, px, py, sx, 0, [&](const FontGlyph& g, bool visible) {
             if (!visible) return;
             const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
             const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
@@ -316,7 +395,7 @@ void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float 
     float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy;
     const float q = t + 1;
     const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;  // along the line, down the glyph
-    WalkLine(*this, line, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
+    WalkLine(*this, run, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
         if (!visible) return;
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const float w = float(g.w + 2), h = float(g.h + 2);
@@ -330,65 +409,73 @@ void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float 
 
 namespace font_draw_cpp {
 
-// One glyph of the coloured routines, through the page routines with the four corner colours.
-void DrawGlyphGeneral(CFontZV& font, int32_t page, const FontGlyph& g, float x, float y, float sx, float sy,
-                      float angle, const uint32_t c[4], float alpha) {
+// The coloured routines draw their glyphs through the page routines with the four corner colours:
+// the font's page entry, else its own page, at the line's angle and alpha. False when the texture
+// cannot be drawn (the line then draws nothing).
+bool BeginGlyphQuads(CFontZV& font, int32_t page, float angle, float alpha, GeneralQuads* quads) {
+    if (TexturePageEntry* entry = font.PageEntry()) return quads->BeginEntry(entry, angle, alpha);
+    return quads->BeginPage(page, angle, alpha);
+}
+
+void DrawGlyphGeneral(const GeneralQuads& quads, const FontGlyph& g, float x, float y, float sx, float sy,
+                      const uint32_t c[4]) {
     const float left = float(g.x) - 1, top = float(g.y) - 1, w = float(g.w + 2), h = float(g.h + 2);
-    if (TexturePageEntry* entry = font.PageEntry())
-        TPE_DrawGeneral(entry, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
-    else
-        Texture_DrawGeneral(page, left, top, w, h, x, y, sx, sy, angle, c[0], c[1], c[2], c[3], alpha);
+    quads.Draw(left, top, w, h, x, y, sx, sy, c[0], c[1], c[2], c[3]);
 }
 
 }  // namespace font_draw_cpp
 
-void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
-                             uint32_t c4, float alpha) {
+void CFontZV::DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth, uint32_t c1, uint32_t c2,
+                             uint32_t c3, uint32_t c4, float alpha) {
     if (sprite != -1) {
         const uint32_t colours[4] = {c1, c2, c3, c4};
-        DrawSpriteLine(x, y, line, xScale, yScale, 0, kSpriteTextColour, colours, alpha, 0);
+        DrawSpriteLine(x, y, run, colourWidth, xScale, yScale, 0, kSpriteTextColour, colours, alpha, 0);
         return;
     }
     int32_t page;
     float ex, ey;
     if (!GlyphPage(&page, &ex, &ey)) return;
-    const float width = float(ColourWidth(*this, line));
+    const float width = float(colourWidth);
     const float t = sdfEnabled ? float(sdfSpread) : 0;
     // Cells of cache fonts are drawn 1:1.
     const float gsx = cache ? 1 : xScale, gsy = cache ? 1 : yScale;
-    float px = x, py = y - float(ascenderOffset) * yScale, run = 0;
-    WalkLine(*this, line, px, py, xScale, 0, [&](const FontGlyph& g, bool visible) {
+    GeneralQuads quads;
+    const bool drawable = BeginGlyphQuads(*this, page, 0, alpha, &quads);
+    float px = x, py = y - float(ascenderOffset) * yScale, along = 0;
+    WalkLine(*this, run, px, py, xScale, 0, [&](const FontGlyph& g, bool visible) {
         const float shift = float(g.shift) * xScale;
-        const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
-        run += shift;
-        if (!visible) return;
+        const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
+        along += shift;
+        if (!visible || !drawable) return;
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
-        DrawGlyphGeneral(*this, page, g, px + float(g.offset) - t - 1, py - 1 - t, gsx, gsy, 0, colours, alpha);
+        DrawGlyphGeneral(quads, g, px + float(g.offset) - t - 1, py - 1 - t, gsx, gsy, colours);
     });
 }
 
-void CFontZV::DrawTextTransformedColour(float x, float y, const uint32_t* line, float sx, float sy, float angle,
-                                        uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
+void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t colourWidth, float sx, float sy,
+                                        float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     if (sprite != -1) {
         const uint32_t colours[4] = {c1, c2, c3, c4};
-        DrawSpriteLine(x, y, line, sx, sy, angle, kSpriteTransformedColour, colours, alpha, 0);
+        DrawSpriteLine(x, y, run, colourWidth, sx, sy, angle, kSpriteTransformedColour, colours, alpha, 0);
         return;
     }
     int32_t page;
     float ex, ey;
     if (!GlyphPage(&page, &ex, &ey)) return;
-    const float width = float(ColourWidth(*this, line));
+    const float width = float(colourWidth);
     const float t = sdfEnabled ? float(sdfSpread) : 0, q = t + 1;
     const float theta = angle * 0.017453292f, s = std::sin(theta), c = std::cos(theta);
     const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;
-    float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy, run = 0;
-    WalkLine(*this, line, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
+    GeneralQuads quads;
+    const bool drawable = BeginGlyphQuads(*this, page, theta, alpha, &quads);
+    float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy, along = 0;
+    WalkLine(*this, run, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
         const float shift = float(g.shift) * xScale;
-        const float f0 = width > 0 ? run / width : 0, f1 = width > 0 ? (run + shift) / width : 0;
-        run += shift;
-        if (!visible) return;
+        const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
+        along += shift;
+        if (!visible || !drawable) return;
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
-        DrawGlyphGeneral(*this, page, g, Px, Py, sx, sy, theta, colours, alpha);
+        DrawGlyphGeneral(quads, g, Px, Py, sx, sy, colours);
     });
 }

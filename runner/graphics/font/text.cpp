@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/graphics/draw_primitives.h"
@@ -40,26 +43,148 @@ void Decode(const char* text, std::vector<uint32_t>& out) {
 
 uint32_t DrawColour() { return Draw_GetColour() & 0xFFFFFF; }
 
-// Splits with the drawing font; the separation below 0 becomes the line height.
+void ReportUnfit(const char* text, int32_t width) {
+    DebugConsole.Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text, width, "");
+}
+
+// Text_SplitLines; false when it stopped at a line that nothing fits on (reported).
+bool SplitLines(const char* text, int32_t width, TextLineList& list);
+
+// A text split into lines and laid out in a font: the glyphs of every line (empty lines
+// included) with the widths the draws and the measures take.
+struct LaidText {
+    struct Line {
+        int32_t first = 0, count = 0;  // the line's glyphs
+        int32_t width = 0;             // GetStringWidth with no spacing (alignment, string_width)
+        int32_t colourWidth = 0;       // what the colour routines spread their colours over
+    };
+    std::vector<LaidGlyph> glyphs;
+    std::vector<Line> lines;
+    bool unfit = false;  // the split stopped where nothing fitted
+    uint64_t lastUse = 0;
+    GlyphRun Run(const Line& line) const { return {glyphs.data() + line.first, line.count}; }
+};
+
+void Lay(CFontZV* font, const char* text, int32_t width, LaidText& laid) {
+    TextLineList list;
+    laid.unfit = !SplitLines(text, width, list);
+    laid.lines.reserve(list.lines.size());
+    for (const TextLine& line : list.lines) {
+        LaidText::Line made;
+        made.first = int32_t(laid.glyphs.size());
+        font->LayLine(line.text, laid.glyphs);
+        made.count = int32_t(laid.glyphs.size()) - made.first;
+        laid.lines.push_back(made);
+    }
+    for (LaidText::Line& line : laid.lines) {
+        line.width = font->GetStringWidth(laid.Run(line), 0);
+        line.colourWidth = font->GetColourWidth(laid.Run(line));
+    }
+}
+
+// The texts laid out lately, by font, the font's scale, wrap width and text: the cards and panels
+// draw the same texts frame after frame, and outlined text draws each one several times over.
+// Everything goes once any font changes.
+class LaidTextCache {
+public:
+    const LaidText& Get(CFontZV* font, const char* text, int32_t width) {
+        if (width < 0) width = -1;  // every width below 0 means no wrapping
+        if (changes_ != g_FontLayoutChanges) {
+            entries_.clear();
+            changes_ = g_FontLayoutChanges;
+        }
+        uint32_t scale;
+        std::memcpy(&scale, &font->xScale, sizeof scale);
+        const KeyView key{font, scale, width, std::string_view(text)};
+        auto found = entries_.find(key);
+        if (found == entries_.end()) {
+            if (entries_.size() >= kMaxEntries) DropOlderHalf();
+            found = entries_.emplace(Key{font, scale, width, std::string(text)}, LaidText{}).first;
+            Lay(font, text, width, found->second);
+        } else if (found->second.unfit) {
+            ReportUnfit(text, width);
+        }
+        found->second.lastUse = ++uses_;
+        return found->second;
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 2048;
+
+    struct KeyView {
+        const CFontZV* font;
+        uint32_t scale;
+        int32_t width;
+        std::string_view text;
+        bool operator==(const KeyView&) const = default;
+    };
+    struct Key {
+        const CFontZV* font;
+        uint32_t scale;
+        int32_t width;
+        std::string text;
+        KeyView View() const { return {font, scale, width, text}; }
+    };
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(const KeyView& k) const {
+            size_t h = std::hash<std::string_view>{}(k.text);
+            h ^= std::hash<const void*>{}(k.font) + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+            return h ^ ((size_t(k.scale) << 32 | uint32_t(k.width)) * 0x9e3779b97f4a7c15ull);
+        }
+        size_t operator()(const Key& k) const { return (*this)(k.View()); }
+    };
+    struct Equal {
+        using is_transparent = void;
+        static KeyView View(const KeyView& k) { return k; }
+        static KeyView View(const Key& k) { return k.View(); }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const {
+            return View(a) == View(b);
+        }
+    };
+
+    // The least lately used half goes.
+    void DropOlderHalf() {
+        std::vector<uint64_t> uses;
+        uses.reserve(entries_.size());
+        for (const auto& entry : entries_) uses.push_back(entry.second.lastUse);
+        auto middle = uses.begin() + ptrdiff_t(uses.size() / 2);
+        std::nth_element(uses.begin(), middle, uses.end());
+        const uint64_t cut = *middle;
+        std::erase_if(entries_, [cut](const auto& entry) { return entry.second.lastUse < cut; });
+    }
+
+    std::unordered_map<Key, LaidText, Hash, Equal> entries_;
+    uint32_t changes_ = 0;
+    uint64_t uses_ = 0;
+};
+
+LaidTextCache& Cache() {
+    static auto* cache = new LaidTextCache;
+    return *cache;
+}
+
+// Laid out with the drawing font; the separation below 0 becomes the line height.
 struct Prepared {
     CFontZV* font;
-    TextLineList list;
+    const LaidText* laid;
     int32_t lh;
     int32_t separation;
 };
 
 void Prepare(Prepared& p, const char* text, int32_t separation, int32_t width) {
+    static const LaidText kNothing;
     p.font = Text_SelectFont();
-    Text_SplitLines(text, width, p.list);
+    p.laid = text ? &Cache().Get(p.font, text, width) : &kNothing;
     p.lh = p.font->GetLineHeight();
     p.separation = separation < 0 ? p.lh : separation;
 }
 
-// The x of a line at x by the horizontal alignment; left-aligned lines are not measured.
-float AlignX(float x, CFontZV* font, const uint32_t* line) {
+// The x of a line at x by the horizontal alignment.
+float AlignX(float x, const LaidText::Line& line) {
     if (g_halign == 0) return x;
-    const int32_t w = font->GetStringWidth(line, 0);
-    return g_halign == 1 ? x - float(w / 2) : x - float(w);
+    return g_halign == 1 ? x - float(line.width / 2) : x - float(line.width);
 }
 
 }  // namespace text_cpp
@@ -106,14 +231,17 @@ CFontZV* Text_SelectFont() {
 
 CFontZV* Text_DrawingFont() { return g_drawing; }
 
-void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
+void Text_SplitLines(const char* text, int32_t width, TextLineList& list) { SplitLines(text, width, list); }
+
+bool text_cpp::SplitLines(const char* text, int32_t width, TextLineList& list) {
     list.lines.clear();
     list.buffer.clear();
-    if (!text) return;
+    if (!text) return true;
     std::vector<uint32_t>& b = list.buffer;
     Decode(text, b);
     const int32_t n = int32_t(b.size()) - 1;
-    if (n == 0) return;
+    if (n == 0) return true;
+    bool fits = true;
     const bool wrap = width >= 0;
     CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
     // Line texts are recorded as offsets and turned into pointers once the buffer is final.
@@ -160,8 +288,8 @@ void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
             continue;
         }
         if (p <= s) {
-            std::string utf8(text);
-            DebugConsole.Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", utf8.c_str(), width, "");
+            ReportUnfit(text, width);
+            fits = false;
             break;
         }
         int32_t brk = p;
@@ -194,12 +322,13 @@ void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
         line.text = b.data() + start;
         list.lines.push_back(line);
     }
+    return fits;
 }
 
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = p.list.Count();
+    const int32_t n = int32_t(p.laid->lines.size());
     if (n == 0) return;
     if (g_valign == 1) y -= float(p.lh / 2 + (p.separation * (n - 1)) / 2);
     if (g_valign == 2) y -= float(p.lh + p.separation * (n - 1));
@@ -207,9 +336,9 @@ void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t w
     const float alpha = Draw_GetAlpha();
     Passes(p.font, nullptr, [&](float dx, float dy) {
         for (int32_t i = 0; i < n; ++i) {
-            const uint32_t* line = p.list.lines[size_t(i)].text;
-            if (!*line) continue;
-            p.font->DrawText(AlignX(x + dx, p.font, line), y + dy + float(i * p.separation), line, colour, alpha);
+            const LaidText::Line& line = p.laid->lines[size_t(i)];
+            if (line.count == 0) continue;
+            p.font->DrawText(AlignX(x + dx, line), y + dy + float(i * p.separation), p.laid->Run(line), colour, alpha);
         }
     });
 }
@@ -218,16 +347,16 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
                      uint32_t c3, uint32_t c4, float alpha) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = p.list.Count();
+    const int32_t n = int32_t(p.laid->lines.size());
     if (n == 0) return;
     if (g_valign == 1) y -= float((p.separation * n) / 2);
     if (g_valign == 2) y -= float(p.separation * n);
     Passes(p.font, nullptr, [&](float dx, float dy) {
         for (int32_t i = 0; i < n; ++i) {
-            const uint32_t* line = p.list.lines[size_t(i)].text;
-            if (!*line) continue;
-            p.font->DrawTextColour(AlignX(x + dx, p.font, line), y + dy + float(i * p.separation), line, c1, c2,
-                                   c3, c4, alpha);
+            const LaidText::Line& line = p.laid->lines[size_t(i)];
+            if (line.count == 0) continue;
+            p.font->DrawTextColour(AlignX(x + dx, line), y + dy + float(i * p.separation), p.laid->Run(line),
+                                   line.colourWidth, c1, c2, c3, c4, alpha);
         }
     });
 }
@@ -239,7 +368,7 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
                           float angle, DrawOne draw) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = p.list.Count();
+    const int32_t n = int32_t(p.laid->lines.size());
     if (n == 0) return;
     const float s = std::sin(angle * 3.1415927f / 180), c = std::cos(angle * 3.1415927f / 180);
     const float lx = float(p.separation) * sy * s, ly = float(p.separation) * sy * c;
@@ -248,11 +377,11 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
     const float SX = sx * p.font->xScale, SY = sy * p.font->yScale;
     Passes(p.font, nullptr, [&](float dx, float dy) {
         for (int32_t i = 0; i < n; ++i) {
-            const uint32_t* line = p.list.lines[size_t(i)].text;
-            if (!*line) continue;
-            const float w = g_halign == 0 ? 0 : float(p.font->GetStringWidth(line, 0));
+            const LaidText::Line& line = p.laid->lines[size_t(i)];
+            if (line.count == 0) continue;
+            const float w = g_halign == 0 ? 0 : float(line.width);
             const float k = g_halign == 1 ? -(w * sx * 0.5f) : g_halign == 2 ? -(w * sx) : 0;
-            draw(p.font, x + dx + float(i) * lx + k * c, y + dy + float(i) * ly - k * s, line, SX, SY);
+            draw(p.font, x + dx + float(i) * lx + k * c, y + dy + float(i) * ly - k * s, *p.laid, line, SX, SY);
         }
     });
 }
@@ -264,16 +393,17 @@ void Text_DrawTransformed(float x, float y, const char* text, int32_t separation
     const uint32_t colour = DrawColour();
     const float alpha = Draw_GetAlpha();
     DrawTransformedLines(x, y, text, separation, width, sx, sy, angle,
-                         [&](CFontZV* f, float px, float py, const uint32_t* line, float SX, float SY) {
-                             f->DrawTextTransformed(px, py, line, SX, SY, angle, colour, alpha);
-                         });
+                         [&](CFontZV* f, float px, float py, const LaidText& laid, const LaidText::Line& line, float SX,
+                             float SY) { f->DrawTextTransformed(px, py, laid.Run(line), SX, SY, angle, colour, alpha); });
 }
 
 void Text_DrawTransformedColour(float x, float y, const char* text, int32_t separation, int32_t width, float sx,
                                 float sy, float angle, uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     DrawTransformedLines(x, y, text, separation, width, sx, sy, angle,
-                         [&](CFontZV* f, float px, float py, const uint32_t* line, float SX, float SY) {
-                             f->DrawTextTransformedColour(px, py, line, SX, SY, angle, c1, c2, c3, c4, alpha);
+                         [&](CFontZV* f, float px, float py, const LaidText& laid, const LaidText::Line& line, float SX,
+                             float SY) {
+                             f->DrawTextTransformedColour(px, py, laid.Run(line), line.colourWidth, SX, SY, angle, c1,
+                                                          c2, c3, c4, alpha);
                          });
 }
 
@@ -281,14 +411,14 @@ int32_t Text_GetWidth(const char* text, int32_t width) {
     Prepared p;
     Prepare(p, text, -1, width);
     int32_t widest = 0;
-    for (const TextLine& line : p.list.lines) widest = std::max(widest, p.font->GetStringWidth(line.text, 0));
+    for (const LaidText::Line& line : p.laid->lines) widest = std::max(widest, line.width);
     return widest;
 }
 
 int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = p.list.Count();
+    const int32_t n = int32_t(p.laid->lines.size());
     return n == 0 ? 0 : p.lh + p.separation * (n - 1);
 }
 

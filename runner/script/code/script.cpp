@@ -1,5 +1,6 @@
 #include "runner/script/code/script.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "runner/script/table/int_int_map.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/table/robin_hood_table.h"
+#include "runner/script/table/string_int_map.h"
 #include "runner/script/value/rvalue.h"
 #include "runner/script/value/script_ref.h"
 
@@ -35,6 +37,8 @@ struct Table {
     char** names = nullptr;
 };
 Table g_table;
+// Stored name to the last slot of that name: the link step looks up thousands of names.
+StringIntMap* g_nameIndex = nullptr;
 
 // The global scripts: the code indices handed over, and the entries made for them.
 std::vector<int32_t>& GlobalList() {
@@ -71,6 +75,8 @@ void FreeTable() {
     g_table = Table{};
     // The slots the caches point at are gone.
     ForgetCaches();
+    delete g_nameIndex;
+    g_nameIndex = nullptr;
 }
 
 void AllocateTable(int32_t count) {
@@ -86,6 +92,9 @@ void AddScript(int32_t slot, const char* name, int32_t codeIndex) {
     script->codeIndex = codeIndex;
     g_table.scripts[slot] = script;
     g_table.names[slot] = String_Duplicate(name);
+    // Slots come in ascending order, so a repeated name ends on its last slot.
+    if (!g_nameIndex) g_nameIndex = new StringIntMap;
+    g_nameIndex->Insert(script->name, slot);
 }
 
 void FreeGlobalCodes() {
@@ -343,28 +352,17 @@ CScript* Script_Get(int32_t index) {
 bool Script_Exists(int32_t indexOrId) { return Script_Get(ReduceId(indexOrId)) != nullptr; }
 
 int32_t Script_FindByFullName(const char* name) {
-    if (!name) return -1;
-    for (int32_t i = g_table.count - 1; i >= 0; --i) {
-        const CScript* script = g_table.scripts[i];
-        if (script && std::strcmp(script->name, name) == 0) return i;
-    }
-    return -1;
+    if (!name || !g_nameIndex) return -1;
+    const StringIntMap::Entry* found = g_nameIndex->Find(name);
+    return found ? found->value : -1;
 }
 
 int32_t Script_FindByName(const char* name) {
     if (!name) return -1;
-    // Compared in two parts, so a name of any length is neither cut nor copied.
-    const size_t length = std::strlen(name);
-    for (int32_t i = g_table.count - 1; i >= 0; --i) {
-        const CScript* script = g_table.scripts[i];
-        if (!script) continue;
-        const char* stored = script->name;
-        const bool prefixed = std::strncmp(stored, kScriptPrefix, kScriptPrefixLength) == 0 &&
-                              std::strlen(stored) == kScriptPrefixLength + length &&
-                              std::memcmp(stored + kScriptPrefixLength, name, length) == 0;
-        if (prefixed || std::strcmp(stored, name) == 0) return kFirstScriptFunction + i;
-    }
-    return -1;
+    // The last slot stored either as the name or with the prefix before it.
+    const std::string prefixed = kScriptPrefix + std::string(name);
+    const int32_t slot = std::max(Script_FindByFullName(name), Script_FindByFullName(prefixed.c_str()));
+    return slot < 0 ? -1 : kFirstScriptFunction + slot;
 }
 
 const char* Script_GetName(int32_t indexOrId) {

@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <thread>
 
 #include "runner/script/memory/bucket.h"
@@ -374,7 +377,37 @@ int64_t BucketPools_FreeBytes() {
     return total;
 }
 
+namespace {
+
+// The system heap behind the manager, for the libraries that allocate on their own (json-c's
+// trees above all) and the large blocks:
+// - it keeps what a large free leaves at its top (64 MB kept before any is given back): a game
+//   frees and makes again whole trees of about the same size (a save parsed, a room built), and
+//   each return to the kernel cost the next one a page fault for every page of it;
+// - blocks of 1 MB and more are mapped on their own: the collector's table and bitmaps grow by
+//   remapping and come cleared for free, where from the heap each growth copied and cleared
+//   megabytes (with the heap's limit at 32 MB the collector bench's worst step took twice as
+//   long, its worst allocating frame five times);
+// - small frees past the per-thread caches are merged at once rather than held in fast lists: a
+//   tree of a hundred thousand nodes freed filled those lists, and the next large request walked
+//   them all to merge them (a fifth of a 1 MB JSON parse).
+// Set once, at the manager's first start.
+void TuneSystemHeap() {
+#if defined(__GLIBC__)
+    static const bool tuned = [] {
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        mallopt(M_MXFAST, 0);
+        return true;
+    }();
+    (void)tuned;
+#endif
+}
+
+}  // namespace
+
 void MemoryManager::Init() {
+    TuneSystemHeap();
     ManagerMutex();
     // On in sanitizer builds too: the pools poison their free elements there, so the allocator the
     // game runs on is checked as well.

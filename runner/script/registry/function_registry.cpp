@@ -1,10 +1,9 @@
 #include "runner/script/registry/function_registry.h"
 
-#include <cstring>
-
 #include "runner/script/registry/code_services.h"
 #include "runner/script/registry/interpreter_services.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/table/string_int_map.h"
 
 
 FunctionRegistrar g_Registrar_HighScore = nullptr;
@@ -47,6 +46,38 @@ struct FunctionTable {
 };
 
 FunctionTable g_functions;
+
+// Name to the first entry of that name, for the link step's thousands of lookups. It covers
+// entries [0, indexed) of the table and is brought up to date by the lookup itself; a table that
+// is cleared or swapped (FunctionTableScope) starts it again.
+struct NameIndex {
+    StringIntMap map;
+    int32_t indexed = 0;
+};
+
+NameIndex& Index() {
+    static auto* index = new NameIndex;
+    return *index;
+}
+
+void ForgetIndex() {
+    NameIndex& index = Index();
+    index.map.Clear();
+    index.indexed = 0;
+}
+
+// The first entry named name, or -1.
+int32_t FindBuiltin(const char* name) {
+    NameIndex& index = Index();
+    if (index.indexed > g_functions.count) ForgetIndex();
+    for (; index.indexed < g_functions.count; ++index.indexed) {
+        const char* entryName = g_functions.entries[index.indexed].name;
+        // A repeated name keeps its first entry.
+        if (entryName && !index.map.Find(entryName)) index.map.Insert(entryName, index.indexed);
+    }
+    const StringIntMap::Entry* found = index.map.Find(name);
+    return found ? found->value : -1;
+}
 
 // One start-up step: its label and the registrars it runs, in order.
 struct InitStep {
@@ -116,13 +147,10 @@ bool Function_Find(const char* name, int32_t* index) {
             return true;
         }
     }
-    for (int32_t i = 0; i < g_functions.count; ++i) {
-        if (g_functions.entries[i].name && std::strcmp(g_functions.entries[i].name, name) == 0) {
-            *index = i;
-            return true;
-        }
-    }
-    return false;
+    const int32_t builtin = FindBuiltin(name);
+    if (builtin < 0) return false;
+    *index = builtin;
+    return true;
 }
 
 void Function_GetEntry(int32_t index, const char** name, BuiltinRoutine* routine, int32_t* argumentCount) {
@@ -139,18 +167,15 @@ const BuiltinFunctionEntry* Function_Entry(int32_t index) {
 
 void Function_Replace(const char* name, BuiltinRoutine routine) {
     if (!name) return;
-    for (int32_t i = 0; i < g_functions.count; ++i) {
-        if (g_functions.entries[i].name && std::strcmp(g_functions.entries[i].name, name) == 0) {
-            g_functions.entries[i].routine = routine;
-            return;
-        }
-    }
+    const int32_t i = FindBuiltin(name);
+    if (i >= 0) g_functions.entries[i].routine = routine;
 }
 
 void Function_Clear() {
     Mem_Free(g_functions.entries);
     g_functions = FunctionTable{};
     g_BuiltinFunctionCount = 0;
+    ForgetIndex();
 }
 
 int32_t Function_Count() { return g_functions.count; }
@@ -159,6 +184,7 @@ int32_t Function_Capacity() { return g_functions.capacity; }
 FunctionTableScope::FunctionTableScope() : saved_(new FunctionTable(g_functions)) {
     g_functions = FunctionTable{};
     g_BuiltinFunctionCount = 0;
+    ForgetIndex();
 }
 
 FunctionTableScope::~FunctionTableScope() {
@@ -166,6 +192,7 @@ FunctionTableScope::~FunctionTableScope() {
     g_functions = *static_cast<FunctionTable*>(saved_);
     delete static_cast<FunctionTable*>(saved_);
     g_BuiltinFunctionCount = g_functions.count;
+    ForgetIndex();
 }
 
 RegistrarScope::RegistrarScope() {

@@ -122,6 +122,21 @@ inline void MarkValue(const RValue& value) {
     }
 }
 
+// What a member of a variable map holds. A method value is marked at once
+// rather than queued: a struct carries one for each of its methods (a card dozens), each met only
+// here, and marking it now finds its record where the look at its flags has just brought it, not
+// again once the queue comes round to it. Its own references are queued as usual.
+inline void MarkMember(const RValue& value) {
+    if (value.Kind() == VALUE_OBJECT) {
+        QZObjectBase* o = value.obj;
+        if (o && o->objectKind == OBJECT_KIND_METHOD && !QueuedOrMarked(o) && o->generation <= g_GC.generationMarked) {
+            o->Mark(g_GC.bitmap, g_GCTable.capacity);
+            return;
+        }
+    }
+    MarkValue(value);
+}
+
 // One bit per table entry; a resumed collection keeps its bits. Only the collection's range is
 // ever read, and a new collection clears it (ClearBitmapRange): words added later lie outside it.
 void ResizeBitmap() {
@@ -258,7 +273,7 @@ void MarkArrayStretch(GCArrayThing* holder, int32_t from) {
 void MarkVariableEntries(const VariableMap* map, int32_t from, int32_t to) {
     const VariableMap::Entry* entries = map->Entries();
     for (int32_t i = from; i < to; ++i)
-        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+        if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
 }
 
 // The same for the whole of a map. One of the default capacity is walked without a loop count:
@@ -272,7 +287,7 @@ inline void MarkWholeMap(const VariableMap* map) {
     const VariableMap::Entry* entries = map->Entries();
 #pragma GCC unroll 8
     for (int32_t i = 0; i < VariableMap::kDefaultCapacity; ++i)
-        if (entries[i].hash != 0 && entries[i].cell) MarkValue(*entries[i].cell);
+        if (entries[i].hash != 0 && entries[i].cell) MarkMember(*entries[i].cell);
 }
 
 // Walks that find their map changed this many times walk it whole: a map the game keeps adding
@@ -315,16 +330,19 @@ void StartMapWalk(QZObjectBase* object) {
     ContinueMapWalk(object, walkIndex);
 }
 
-// The dead special objects of [rangeStart, rangeEnd) whose entries hold an object, in index
-// order: their special bit set, their mark bit clear. fn may run script code, which may grow the
-// table, so the arrays are read afresh for every word.
+// The dead special objects of [rangeStart, rangeEnd) of generation at most g whose entries hold
+// an object, in index order: their special bit set, their mark bit clear. The generations come
+// from the table's bytes, so the older objects of the range (unmarked by a young collection) are
+// never loaded. fn may run script code, which may grow the table, so the arrays are read afresh
+// for every word.
 template <class Fn>
-void ForEachDeadSpecial(Fn fn) {
+void ForEachDeadSpecial(int32_t g, Fn fn) {
     const GCState& s = g_GC;
     const int32_t start = s.rangeStart, end = s.rangeEnd;
     if (end <= start) return;
     for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
         uint32_t bits = g_GCTable.special[word] & ~s.bitmap[word] & GC_WordBitsInRange(word, start, end);
+        if (bits) bits &= GC_YoungEntries(g_GCTable.generations, word, g + 1);
         while (bits) {
             const int32_t index = word * 32 + __builtin_ctz(bits);
             bits &= bits - 1;
@@ -338,9 +356,9 @@ void ForEachDeadSpecial(Fn fn) {
 bool DisposePass(int32_t g) {
     if (g_GCDisposeVariableId < 0 || !g_CodeServices.methodCallOnSelf) return false;
     bool any = false;
-    ForEachDeadSpecial([&](int32_t index) {
+    ForEachDeadSpecial(g, [&](int32_t index) {
         QZObjectBase* o = g_GCTable.entries[index];
-        if (o->generation > g || (o->flags & OBJECT_DISPOSED)) return;
+        if (o->flags & OBJECT_DISPOSED) return;
         RValue* cell = o->GetDisposeHandler();
         if (!cell) return;
         RValue handler = *cell;  // the handler may overwrite its own cell

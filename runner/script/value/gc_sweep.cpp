@@ -391,12 +391,13 @@ void GC_BeginSweep(int32_t g) {
     for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word) {
         uint32_t bits = g_GCTable.special[word] & g_GCTable.occupied[word] & ~s.bitmap[word] &
                         GC_WordBitsInRange(word, start, end);
+        // The older objects of the range, unmarked by a young collection, are told by the table's
+        // generation bytes without loading them.
+        if (bits) bits &= GC_YoungEntries(g_GCTable.generations, word, g + 1);
         while (bits) {
             const int32_t index = word * 32 + __builtin_ctz(bits);
             bits &= bits - 1;
-            QZObjectBase* o = g_GCTable.entries[index];
-            if (o->generation > g) continue;
-            SweepObject(o, index, g, true, reuse, batch);
+            SweepObject(g_GCTable.entries[index], index, g, true, reuse, batch);
         }
     }
     reuse.Flush();

@@ -155,15 +155,25 @@ json_object* Json_StructToObject(QZObjectBase* object) {
         if (!map) continue;
         const VariableMap::Entry* entries = map->Entries();
         const int32_t capacity = map->Capacity();
+        // The object's own names are each met once; a prototype's may have been written already.
+        const bool own = level == object;
         for (int32_t i = 0; i < capacity; ++i) {
             // A getter may add or drop members of the level being walked.
             if (level->variables != map || map->Entries() != entries) break;
             if (entries[i].hash == 0 || entries[i].id == kStaticsMarkerId) continue;
             const RValue& cell = *entries[i].cell;
-            if (cell.Kind() == VALUE_UNSET) continue;
-            if (cell.Kind() == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) continue;
+            const uint32_t kind = cell.Kind();
+            if (kind == VALUE_UNSET) continue;
+            if (kind == VALUE_OBJECT && cell.obj && cell.obj->IsMethod()) continue;
+            // The names of variables live as long as the process: the tree keeps them uncopied.
             const char* name = Variable_GetName(0, entries[i].id);
-            if (json_object_object_get_ex(tree.Get(), name, nullptr)) continue;
+            if (!own && json_object_object_get_ex(tree.Get(), name, nullptr)) continue;
+            constexpr unsigned kNewConstantKey = JSON_C_OBJECT_ADD_KEY_IS_NEW | JSON_C_OBJECT_ADD_CONSTANT_KEY;
+            // A plain value converts from its cell: nothing it holds runs code or can change.
+            if (kind != VALUE_OBJECT && kind != VALUE_ACCESSOR && kind != VALUE_ARRAY) {
+                json_object_object_add_ex(tree.Get(), name, Json_ValueToObject(cell), kNewConstantKey);
+                continue;
+            }
             RValue read;
             read.InitUndefined();
             struct Release {
@@ -172,7 +182,7 @@ json_object* Json_StructToObject(QZObjectBase* object) {
             } release{&read};
             RValue_GetThroughAccessor(&read, &cell, object, ARRAY_NO_INDEX);
             // The name was looked up above: the add need not look again.
-            json_object_object_add_ex(tree.Get(), name, Json_ValueToObject(read), JSON_C_OBJECT_ADD_KEY_IS_NEW);
+            json_object_object_add_ex(tree.Get(), name, Json_ValueToObject(read), kNewConstantKey);
         }
     }
     return tree.Release();

@@ -7,6 +7,7 @@
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/textured_quad.h"
+#include "runner/script/error/console.h"
 #include "tests/graphics/font/font_fixture.h"
 #include "tests/graphics/graphics_fixture.h"
 
@@ -234,6 +235,47 @@ TEST_F(TextTest, TransformedTextAtATinyAngleDrawsLikePlainText) {
     // A quarter turn counter-clockwise: the second glyph is 10 pixels up the screen.
     EXPECT_NEAR(turned[6].y - turned[0].y, -10, 1e-3);
     EXPECT_NEAR(turned[6].x - turned[0].x, 0, 1e-3);
+}
+
+// Text is laid out once and kept: each draw and measure of the same text must still follow the
+// font's glyphs and scale, the wrap width and the text itself.
+TEST_F(TextTest, KeptLayoutsFollowTheFontTheScaleTheWidthAndTheText) {
+    EXPECT_EQ(Text_GetWidth("AB", -1), 20);
+    Text_Draw(0, 0, "AB", -1, -1);
+    EXPECT_FLOAT_EQ(Drawn()[6].x, 10 - 1.5f);
+
+    // A new font in the slot (at the old one's address, as it may well be): its own advances.
+    Font_DeleteAll();
+    DataFile_Release();
+    Load(FixedFont(kChars, 7, 12));
+    EXPECT_EQ(Text_GetWidth("AB", -1), 14);
+    device.ClearLog();
+    Text_Draw(0, 0, "AB", -1, -1);
+    EXPECT_FLOAT_EQ(Drawn()[6].x, 7 - 1.5f);
+
+    // The font's scale changed under the same font.
+    Text_SelectFont()->xScale = 2;
+    EXPECT_EQ(Text_GetWidth("AB", -1), 28);
+    Text_SelectFont()->xScale = 1;
+
+    // The same text at two wrap widths, and another text in the same buffer.
+    EXPECT_EQ(Text_GetHeight("ab cd", -1, 20), 24);
+    EXPECT_EQ(Text_GetHeight("ab cd", -1, 1000), 12);
+    char text[] = "ABC";
+    EXPECT_EQ(Text_GetWidth(text, -1), 21);
+    text[2] = '\0';
+    EXPECT_EQ(Text_GetWidth(text, -1), 14);
+
+    // A text that does not fit is reported at every draw, not only the first.
+    std::string log;
+    static std::string* sink = nullptr;
+    sink = &log;
+    Console_SetLogHook([](const char* line) { *sink += line; });
+    Text_Draw(0, 0, "hello", -1, 3);
+    Text_Draw(0, 0, "hello", -1, 3);
+    Console_SetLogHook(nullptr);
+    const std::string message = "string \"hello\" with width 3 - unable to fit\ncallstack - \n";
+    EXPECT_EQ(log, message + message);
 }
 
 TEST_F(TextTest, FontChoiceFallsBackToTheDefaultFont) {

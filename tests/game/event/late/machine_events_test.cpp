@@ -6,18 +6,18 @@
 #include "tests/game/event/late/late_world.h"
 
 namespace game_test {
-namespace late_machine_events_test {
+namespace slot_machine_events_test {
 
 using namespace zvs;
 
-class LateMachineEvents : public LateEventWorld {
+class SlotMachineEvents : public LateEventWorld {
 protected:
     Value First() { return Page("Bloodsucker4000", 0); }
     std::string Slots() { return Shown(First()[v<"_chose">]); }
 };
 
 // Each result costs 5 hp first, then gives; the counted ones use up a pull.
-TEST_F(LateMachineEvents, EachResultsPriceAndReward) {
+TEST_F(SlotMachineEvents, EachResultsPriceAndReward) {
     struct Case {
         int32_t page;
         double hp;  // from 50
@@ -65,7 +65,7 @@ TEST_F(LateMachineEvents, EachResultsPriceAndReward) {
 
 // Every page offers the pull and the way out under page 0's keys; a pull reaches the result
 // pages by their slots, only page 1 once every once-only result is spent.
-TEST_F(LateMachineEvents, APullLandsOnASlotsPage) {
+TEST_F(SlotMachineEvents, APullLandsOnASlotsPage) {
     for (int32_t page = 0; page < 9; ++page)
         EXPECT_EQ(Offered(Page("Bloodsucker4000", page)), "Bloodsucker40000_A1,Bloodsucker40000_A2") << page;
     std::string seen;
@@ -88,7 +88,7 @@ TEST_F(LateMachineEvents, APullLandsOnASlotsPage) {
 
 // The tenth counted result still gives, then the closing page shows; the count carries over to a
 // later visit, whose first counted result closes at once; once-only results do not count.
-TEST_F(LateMachineEvents, TheTenthCountedPullCloses) {
+TEST_F(SlotMachineEvents, TheTenthCountedPullCloses) {
     Potions({"Red"});
     for (int32_t i = 0; i < 9; ++i) Enter(Page("Bloodsucker4000", 2));
     Enter(Page("Bloodsucker4000", 8));
@@ -101,5 +101,5 @@ TEST_F(LateMachineEvents, TheTenthCountedPullCloses) {
     EXPECT_NE(Calls().find("show Bloodsucker30007;"), std::string::npos) << Calls();
 }
 
-}  // namespace late_machine_events_test
+}  // namespace slot_machine_events_test
 }  // namespace game_test
