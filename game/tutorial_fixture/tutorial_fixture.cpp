@@ -6,9 +6,9 @@
 // room change and where the screens' controls stand once they have settled. The end-to-end
 // harness plays a recording on the game's own data file and on this one and compares their
 // frames: what the watcher says is what the game's own file went through. With "-tutorial-shots"
-// it saves what the window shows (screen_save) at two moments of the run: the first card reward
-// settled ("card_reward.png") and the first bubble typed out in a fight with the hand dealt
-// ("fight.png"), the game ending after that.
+// it saves what the window shows (screen_save) at three moments of the run: the hero stepping out
+// of the level's door ("door.png"), the first card reward settled ("card_reward.png") and the
+// first bubble typed out in a fight with the hand dealt ("fight.png"), the game ending after that.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,6 +21,8 @@ namespace fixture {
 constexpr int32_t kRunRoom = 2;
 // Frames a screen is given to settle before its controls are said.
 constexpr int32_t kSettle = 60;
+// The break-in's frame the door picture shows: the door open, the hero in it, stepping out.
+constexpr int32_t kDoorShotFrame = 12;
 }  // namespace fixture
 
 ZVS_FUNCTION_OF(oTutorialFixture, Say) { ShowDebugMessage(Format("frame %d: %s", Value(self[v<"Frame">]).AsInt32(), Value(Arg(0)).Chars())); }
@@ -44,6 +46,15 @@ ZVS_EVENT(oTutorialFixture, Create, 0) {
     self[v<"Taken">] = Struct({});
     for (int32_t i = 0; i < Call(fn<"parameter_count">); ++i)
         if (Call(fn<"parameter_string">, i) == text<"-tutorial-shots">) self[v<"Shots">] = true;
+}
+
+// Shoot(name): the picture of that name, taken once, in this frame's Draw GUI End (once everything
+// is on the screen).
+ZVS_FUNCTION_OF(oTutorialFixture, Shoot) {
+    const Value shot = Arg(0);
+    if (!self[v<"Shots">].AsBool() || Call(fn<"variable_struct_exists">, self[v<"Taken">], shot).AsBool()) return;
+    Call(fn<"variable_struct_set">, self[v<"Taken">], shot, true);
+    self[v<"Shoot">] = shot;
 }
 
 // The save's progress: the first lesson given, the tutorial level won.
@@ -87,6 +98,11 @@ ZVS_FUNCTION_OF(oTutorialFixture, Run) {
         Call(m::oTutorialFixture::Change, "win", Format("win screen %d", Value(oWin[v<"State">]).AsInt32()));
     if (Call(fn<"instance_exists">, oLose).AsBool())
         Call(m::oTutorialFixture::Change, "lose", Format("lose screen %d", Value(oLose[v<"stage">]).AsInt32()));
+    // The door scene moves on by itself: its picture is taken at its frame, settled or not.
+    if (name == Value("Started")) {
+        const Value start = Fight[v<"draw_start">];
+        if (start.IsStruct() && Value(start[v<"start_index">]) >= Value(kDoorShotFrame)) Call(m::oTutorialFixture::Shoot, "door");
+    }
     // Where the open screen's controls stand, once it has settled.
     if (Value(self[v<"Frame">]) != Value(self[v<"Since">]) + Value(kSettle)) return;
     auto at = [&](const char* what, const Value& x, const Value& y) {
@@ -99,12 +115,7 @@ ZVS_FUNCTION_OF(oTutorialFixture, Run) {
     }
     if (name == Value("Fighting"))
         for (Value card : Value(oHand[v<"Cards">]).Call(v<"GetArray">).Elements()) at("hand card", card[v<"X">], card[v<"Y">]);
-    // The picture is taken in this frame's Draw GUI End, once everything is on the screen.
-    const auto shoot = [&](const char* shot) {
-        if (!self[v<"Shots">].AsBool() || Call(fn<"variable_struct_exists">, self[v<"Taken">], shot).AsBool()) return;
-        Call(fn<"variable_struct_set">, self[v<"Taken">], shot, true);
-        self[v<"Shoot">] = shot;
-    };
+    const auto shoot = [&](const char* shot) { Call(m::oTutorialFixture::Shoot, shot); };
     const bool bubble = Global()[v<"GameState">] == Value(2) && Call(fn<"instance_exists">, oDialogue).AsBool();
     if (name == Value("Fighting") && bubble && Value(oHand[v<"Cards">]).Call(v<"Length">) > 0) shoot("fight");
     if (name == Value("GetNewCards")) shoot("card_reward");
