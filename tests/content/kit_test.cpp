@@ -22,7 +22,7 @@
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_kit.h"
 
-namespace kit_test {
+namespace content_kit_test {
 
 const std::string kKit = std::string(CONTENT_DIR) + "/placeholders.json";
 const std::string kFace = std::string(FONT_DIR) + "DejaVuSans-Bold.ttf";
@@ -537,4 +537,4 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
     std::remove(file.c_str());
 }
 
-}  // namespace kit_test
+}  // namespace content_kit_test
