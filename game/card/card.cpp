@@ -29,11 +29,12 @@ constexpr int32_t kMostBacks = 20;
 // The one hero whose cards show a type badge.
 constexpr int32_t kBadgeHero = 3;
 
-// The text box the card backs leave below the picture (tools/content/placeholder_kit.cpp draws
-// it, from 40 % to 64 % of the card's height): its centre below the card's, its width and its
-// height, at scale 1. It sits that high so that the lines stay above the view's bottom edge on
-// every card of a resting hand of eight, whose outer cards the fan sets lowest.
-constexpr double kTextBoxY = 1.3;
+// The text box the card backs leave above the picture (tools/content/placeholder_kit.cpp draws
+// it, from 13 % to 37 % of the card's height): its centre's distance below the card's (negative:
+// above it), its width and its height, at scale 1. It sits that high so that the lines stay above
+// the view's bottom edge on every card of a resting hand of eight, whose outer cards the fan sets
+// lowest and shows only their upper two fifths.
+constexpr double kTextBoxY = -16;
 constexpr double kTextBoxWidth = 38;
 constexpr double kTextBoxHeight = 15.4;
 // The text's scale at card scale 1 (capitals 10 pixels high in a 1280 x 720 window), and the

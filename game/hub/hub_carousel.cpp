@@ -58,7 +58,7 @@ ZVS_EVENT(oHub, Step, 0) {
     if (self[v<"Point">] != noone && Meta[v<"Trained">].AsBool()) {
         const Value point = self[v<"Point">];
         point.Call(v<"Hover">);
-        if (click.Call(v<"PressedCross">).AsBool()) point.Call(v<"Click">);
+        if (click.Call(v<"PressedOrTappedCross">).AsBool()) point.Call(v<"Click">);
         if (point[v<"Clicked">].AsBool()) {
             point.Call(v<"Pressed">);
             if (click.Call(v<"ReleasedCross">).AsBool()) point.Call(v<"ClickFunc">);

@@ -70,7 +70,7 @@ ZVS_EVENT(oUnlocks, Draw, 0) {
     Call(script<"draw_text_bold_bottom">, cx, cy + Value(24), title, self[v<"titleScale">] * p, 0, kTitleColour, kOutline, 1);
     Call(script<"draw_text_bold_bottom">, cx, cy + Value(42), name, self[v<"textScale">] * p, 0, kNameColour, kOutline, 1);
     const Value click = Global()[v<"MsClick">];
-    if (click.Call(v<"PressedCross">).AsBool() && self[v<"time">] >= 10) self[v<"clicked">] = true;
+    if (click.Call(v<"PressedOrTappedCross">).AsBool() && self[v<"time">] >= 10) self[v<"clicked">] = true;
     self[v<"time">] += 2;
     if (self[v<"time">] > 100) self[v<"stage">] = 1;
     if (self[v<"clicked">].AsBool() && click.Call(v<"ReleasedCross">).AsBool()) {

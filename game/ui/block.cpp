@@ -60,7 +60,7 @@ ZVS_METHOD(StructBlock, UpdateClick) {
     self[v<"pressed">] = false;
     if (self.Call(v<"GetPoint">).AsBool()) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressedCross">).AsBool()) self.Call(v<"Click">);
+        if (click.Call(v<"PressedOrTappedCross">).AsBool()) self.Call(v<"Click">);
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
             if (click.Call(v<"ReleasedCross">).AsBool() && self.Call(v<"Enable">).AsBool()) self.Call(v<"ClickFunc">);

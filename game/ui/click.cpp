@@ -40,10 +40,12 @@ Value ScreenNow(F& f) {
 }  // namespace click
 
 // PressScreens: the screen each input's latest press began on; PressHeld: each input held at the
-// latest step (both by the input's key, Track's).
+// latest step; Taps: each input tapped this step, pressed and let go within it (all by the
+// input's key, Track's).
 ZVS_CONSTRUCTOR(StructClick) {
     self[v<"PressScreens">] = Struct({});
     self[v<"PressHeld">] = Struct({});
+    self[v<"Taps">] = Struct({});
 }
 
 // CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
@@ -106,6 +108,17 @@ ZVS_METHOD(StructClick, general_click) {
     return Value(passed);
 }
 
+// PressedOrTappedCross(tag, condition): the confirm input went down this step, or was tapped in
+// it (its release alone came): where a press arms a button that its release then fires, a quick
+// click or a touchpad's tap, both within one step, arms it too.
+ZVS_METHOD(StructClick, PressedOrTappedCross) {
+    if (self.Call(v<"PressedCross">, Arg(0), Arg(1)).AsBool()) return Value(true);
+    const Value key = Global()[v<"Gamepad">].AsBool() ? Value(oGamepad[v<"Cross">][v<"gp_button">]).String() : Value(click::kMouseLeft).String();
+    const Value taps = self[v<"Taps">];
+    if (!Call(fn<"variable_struct_exists">, taps, key).AsBool() || !Call(fn<"variable_struct_get">, taps, key).AsBool()) return Value(false);
+    return self.Call(v<"ReleasedCross">, Arg(0), Arg(1));
+}
+
 // ReleasedAnywhere(): the confirm input came up this step, wherever its press began: what ends
 // a hold (a pressed button, a dragged card or slider), which a release on another screen ends too.
 ZVS_METHOD(StructClick, ReleasedAnywhere) {
@@ -115,15 +128,19 @@ ZVS_METHOD(StructClick, ReleasedAnywhere) {
 
 // Track(): at the start of a step, the screen each press of this step begins on: the mouse's left
 // button and every button the gamepad layer keeps. A press and its release within one step (a
-// quick tap) come as a release alone, of an input not held at the last step: it began here.
+// quick tap) come as a release alone, of an input not held at the last step: it began here, and
+// it is this step's tap.
 ZVS_METHOD(StructClick, Track) {
     const Value screens = self[v<"PressScreens">];
     const Value held = self[v<"PressHeld">];
+    const Value taps = self[v<"Taps">];
     const auto track = [&](const Value& code, bool pressed, bool released, bool down) {
         const Value key = code.String();
         const bool wasHeld = Call(fn<"variable_struct_exists">, held, key).AsBool() && Call(fn<"variable_struct_get">, held, key).AsBool();
-        if (pressed || (released && !wasHeld)) Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
+        const bool tap = !pressed && released && !wasHeld;
+        if (pressed || tap) Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
         Call(fn<"variable_struct_set">, held, key, down);
+        Call(fn<"variable_struct_set">, taps, key, tap);
     };
     track(click::kMouseLeft, Call(fn<"mouse_check_button_pressed">, 1).AsBool(), Call(fn<"mouse_check_button_released">, 1).AsBool(),
           Call(fn<"mouse_check_button">, 1).AsBool());

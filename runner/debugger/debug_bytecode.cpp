@@ -43,6 +43,13 @@ struct State {
     int64_t evaluationStart = 0;
     int64_t evaluationInstructions = 0;
     bool overBudget = false;
+    // What the running evaluation may take: its own limits, or less when a watch's share of the
+    // service's budget is smaller.
+    int64_t instructionLimit = 0;
+    int64_t microsecondLimit = 0;
+    // What the watches of this service of the link have taken together.
+    int64_t serviceInstructions = 0;
+    int64_t serviceMicroseconds = 0;
     const VMDebugLink* outerLink = nullptr;
 };
 
@@ -243,8 +250,8 @@ void EvaluationService() {
     State& s = S();
     s.evaluationInstructions += kVMServiceInterval;
     if (!s.overBudget) {
-        const bool tooLong = s.evaluationInstructions > g_EvaluationLimits.instructions;
-        const bool tooSlow = Timing_Time() - s.evaluationStart > g_EvaluationLimits.microseconds;
+        const bool tooLong = s.evaluationInstructions > s.instructionLimit;
+        const bool tooSlow = Timing_Time() - s.evaluationStart > s.microsecondLimit;
         if (!tooLong && !tooSlow) return;
         s.overBudget = true;
     }
@@ -260,10 +267,13 @@ constexpr VMDebugLink kEvaluationLink = {EvaluationService, EvaluationHold};
 
 }  // namespace debug_bytecode_cpp
 
-bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
-                            QZObjectBase* self, QZObjectBase* other, RValue* result) {
+namespace debug_bytecode_cpp {
+
+bool Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx, QZObjectBase* self,
+              QZObjectBase* other, RValue* result, int64_t instructionLimit, int64_t microsecondLimit) {
     State& s = S();
     result->InitUnset();
+    s.evaluationInstructions = 0;
     std::vector<uint8_t> code;
     std::vector<std::string> strings;
     bool failed = !FixUp(expression, size, condition, &code, &strings);
@@ -292,6 +302,8 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
             s.evaluationStart = Timing_Time();
             s.evaluationInstructions = 0;
             s.overBudget = false;
+            s.instructionLimit = instructionLimit;
+            s.microsecondLimit = microsecondLimit;
             // The run goes through the debug loop, which keeps the budget.
             s.outerLink = g_VMDebugLink;
             g_VMDebugLink = &kEvaluationLink;
@@ -324,6 +336,36 @@ bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool conditi
         RValue_InitString(result, "Unable to evaluate");
     }
     return !failed;
+}
+
+}  // namespace debug_bytecode_cpp
+
+bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
+                            QZObjectBase* self, QZObjectBase* other, RValue* result) {
+    return Evaluate(expression, size, condition, ctx, self, other, result, g_EvaluationLimits.instructions,
+                    g_EvaluationLimits.microseconds);
+}
+
+bool DebugBytecode_EvaluateWatch(const uint8_t* expression, size_t size, const VMExec* ctx, QZObjectBase* self,
+                                 QZObjectBase* other, RValue* result) {
+    State& s = S();
+    const EvaluationLimits& l = g_EvaluationLimits;
+    const int64_t instructions = std::min(l.instructions, l.serviceInstructions - s.serviceInstructions);
+    const int64_t microseconds = std::min(l.microseconds, l.serviceMicroseconds - s.serviceMicroseconds);
+    if (instructions <= 0 || microseconds <= 0) {
+        RValue_InitString(result, "Unable to evaluate");
+        return false;
+    }
+    const int64_t start = Timing_Time();
+    const bool evaluated = Evaluate(expression, size, false, ctx, self, other, result, instructions, microseconds);
+    s.serviceInstructions += s.evaluationInstructions;
+    s.serviceMicroseconds += Timing_Time() - start;
+    return evaluated;
+}
+
+void DebugBytecode_NewService() {
+    S().serviceInstructions = 0;
+    S().serviceMicroseconds = 0;
 }
 
 bool DebugBytecode_Evaluating() { return S().evaluating; }

@@ -36,10 +36,15 @@ void DebugBytecode_ClearAll();
 void DebugBytecode_Suspend(bool suspended);
 
 // What one evaluation may take before it is stopped and answers "Unable to evaluate": a
-// debugger's watch runs inside the game's frame, so it must end well within one.
+// debugger's watch runs inside the game's frame, so it must end well within one. The watches of
+// one service of the link (every packet it handles in one frame) share a budget as well: once it
+// is spent, the watches left answer "Unable to evaluate" without running, so that no packet of
+// watches, however many, holds the frame longer than that.
 struct EvaluationLimits {
     int64_t instructions = 5000000;
     int64_t microseconds = 50000;
+    int64_t serviceInstructions = 10000000;
+    int64_t serviceMicroseconds = 100000;
 };
 extern EvaluationLimits g_EvaluationLimits;
 
@@ -51,6 +56,12 @@ extern EvaluationLimits g_EvaluationLimits;
 // indices sit one word later, as in breakpoint conditions.
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result);
+// A debugger's watch: as DebugBytecode_Evaluate, within what the service's shared budget has left
+// (nothing left: "Unable to evaluate" at once), which it then charges.
+bool DebugBytecode_EvaluateWatch(const uint8_t* expression, size_t size, const VMExec* ctx, QZObjectBase* self,
+                                 QZObjectBase* other, RValue* result);
+// A new service of the link begins: the watches' shared budget is whole again.
+void DebugBytecode_NewService();
 // Whether an expression is being evaluated now (the link is not serviced from inside it).
 bool DebugBytecode_Evaluating();
 // Releases the scratch struct (the link stops).

@@ -258,6 +258,14 @@ bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
     return true;
 }
 
+const DebugServer::Callbacks& ServerCallbacks();
+
+// Handles what the debugger sent; the watches of this poll share one fresh budget.
+void PollServer() {
+    DebugBytecode_NewService();
+    Link().server.Poll(ServerCallbacks());
+}
+
 // The debug loop's service: the link is polled when more than half a second has passed since its
 // last service (a long run of bytecode), never from inside a packet or an expression's evaluation.
 void ServiceFromBytecode() {
@@ -792,7 +800,7 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
                 QZObjectBase* self = l.contexts.empty() ? nullptr : l.contexts.back().self;
                 QZObjectBase* other = l.contexts.empty() ? nullptr : l.contexts.back().other;
                 RValue value;
-                DebugBytecode_Evaluate(r.Data() + start, r.Position() - start, false, l.heldExec, self, other, &value);
+                DebugBytecode_EvaluateWatch(r.Data() + start, r.Position() - start, l.heldExec, self, other, &value);
                 DebugRecord_Value(w, value);
                 value.Free();
             }
@@ -1281,6 +1289,8 @@ uint16_t Debug_Port() { return Link().server.Port(); }
 
 const std::string& Debug_KeyPath() { return Link().keyPath; }
 
+size_t Debug_HeldBytes() { return Link().server.Held(); }
+
 bool Debug_SetPingTarget(const char* address, uint16_t port) {
     LinkState& l = Link();
     DebuggerDestroyIPSocket();
@@ -1348,7 +1358,7 @@ void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
     l.lastService = Timing_Time();
-    l.server.Poll(ServerCallbacks());
+    PollServer();
     if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
     if (l.pinging && Timing_Time() - l.lastPing > 500000) {
         l.lastPing = Timing_Time();
@@ -1399,7 +1409,7 @@ int32_t Debug_WaitWhilePaused() {
         PickInstance();
         l.lastService = Timing_Time();
         if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
-        l.server.Poll(ServerCallbacks());
+        PollServer();
         if (g_VMStep.mode >= 0) return 1;
         if (!l.paused || !l.server.Listening()) return 0;
         if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return 0;

@@ -14,6 +14,7 @@
 // during a long run; watches and conditions are bytecode, run on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -64,6 +65,9 @@ bool Debug_Start(uint16_t port);
 uint16_t Debug_Port();
 // The key file while the link listens (empty otherwise); it goes when the link stops.
 const std::string& Debug_KeyPath();
+// The bytes the server's buffers hold (its queues' blocks): after a flood, no more than a session
+// needs.
+size_t Debug_HeldBytes();
 // Announces the game to a debugger that is not connected yet: every half second the link sends
 // the datagram "ZVX:Ping" to this port of a loopback address ("127.0.0.1", "localhost"), until a
 // debugger logs in. False, said on the console, for any other address or when no datagram

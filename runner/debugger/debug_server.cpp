@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <malloc.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -40,6 +42,14 @@ void SayGoodbye(int fd) {
     ::close(fd);
 }
 
+// Asks the allocator to hand its free pages back, or the process would keep a flood's peak for
+// good.
+void GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace debug_server_cpp
 
 using namespace debug_server_cpp;
@@ -64,8 +74,8 @@ bool DebugServer::Listen(uint16_t port, const std::string& key, std::string* err
     address.sin_port = htons(port);
     // The link answers the local machine only: it reads and changes the game's memory.
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 4) != 0 ||
-        !SetNonBlocking(fd)) {
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(fd, int(kDebugLoginQueue)) != 0 || !SetNonBlocking(fd)) {
         if (error) *error = std::strerror(errno);
         ::close(fd);
         return false;
@@ -81,13 +91,36 @@ bool DebugServer::Listen(uint16_t port, const std::string& key, std::string* err
 void DebugServer::Close() {
     if (client_ >= 0) ::close(client_);
     if (listener_ >= 0) ::close(listener_);
+    for (Login& login : waiting_) ::close(login.fd);
     client_ = listener_ = -1;
-    loggedIn_ = false;
+    waiting_.clear();
     input_.clear();
     outgoing_.clear();
     sent_ = 0;
+    Release();
     key_.assign(key_.size(), '\0');
     key_.clear();
+}
+
+size_t DebugServer::Held() const {
+    size_t held = input_.capacity() + outgoing_.capacity();
+    for (const Login& login : waiting_) held += login.input.capacity();
+    return held;
+}
+
+void DebugServer::Release() {
+    // Small blocks stay for the next replies; a large one (a flood's) goes, its pages with it.
+    constexpr size_t kKept = size_t(1) << 20;
+    bool released = false;
+    if (outgoing_.empty() && outgoing_.capacity() > kKept) {
+        std::vector<uint8_t>().swap(outgoing_);
+        released = true;
+    }
+    if (input_.empty() && input_.capacity() > kKept) {
+        std::vector<uint8_t>().swap(input_);
+        released = true;
+    }
+    if (released) GiveBackFreePages();
 }
 
 bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks) {
@@ -120,6 +153,7 @@ void DebugServer::Flush(const Callbacks& callbacks) {
     if (sent_ == outgoing_.size()) {
         outgoing_.clear();
         sent_ = 0;
+        Release();
     } else if (sent_ > (size_t(1) << 20) && sent_ * 2 > outgoing_.size()) {
         // What was taken goes, so a long session does not keep every reply it ever sent.
         outgoing_.erase(outgoing_.begin(), outgoing_.begin() + std::ptrdiff_t(sent_));
@@ -128,34 +162,49 @@ void DebugServer::Flush(const Callbacks& callbacks) {
 }
 
 void DebugServer::DropClient(const Callbacks& callbacks, const char* why) {
-    const bool was = loggedIn_;
     ::close(client_);
     client_ = -1;
-    loggedIn_ = false;
     input_.clear();
     outgoing_.clear();
     sent_ = 0;
+    Release();
     if (why && callbacks.dropped) callbacks.dropped(why);
-    if (was && callbacks.disconnected) callbacks.disconnected();
+    if (callbacks.disconnected) callbacks.disconnected();
 }
 
-void DebugServer::Poll(const Callbacks& callbacks) {
-    if (listener_ < 0) return;
+void DebugServer::Accept(const Callbacks& callbacks) {
     for (;;) {
         const int fd = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) break;
+        if (fd < 0) return;
         if (client_ >= 0) {
             // One debugger at a time.
             SayGoodbye(fd);
             continue;
         }
+        if (waiting_.size() >= kDebugLoginQueue) {
+            // The oldest has had the longest to log in: it makes room.
+            SayGoodbye(waiting_.front().fd);
+            waiting_.erase(waiting_.begin());
+            if (callbacks.dropped) callbacks.dropped("too many waiting to log in");
+        }
         const int yes = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-        client_ = fd;
-        loggedIn_ = false;
-        acceptedAt_ = Timing_Time();
-        input_.clear();
-        Send(std::vector<uint8_t>(kHandshakeHello, kHandshakeHello + sizeof kHandshakeHello), callbacks);
+        // A new socket's buffer takes the hello whole.
+        if (::send(fd, kHandshakeHello, sizeof kHandshakeHello, MSG_NOSIGNAL | MSG_DONTWAIT) !=
+            ssize_t(sizeof kHandshakeHello)) {
+            ::close(fd);
+            continue;
+        }
+        waiting_.push_back(Login{fd, Timing_Time(), {}});
+    }
+}
+
+void DebugServer::Poll(const Callbacks& callbacks) {
+    if (listener_ < 0) return;
+    Accept(callbacks);
+    for (size_t i = 0; i < waiting_.size();) {
+        if (HandleLogin(callbacks, waiting_[i])) waiting_.erase(waiting_.begin() + std::ptrdiff_t(i));
+        else ++i;
     }
     if (client_ < 0) return;
     Flush(callbacks);
@@ -173,50 +222,72 @@ void DebugServer::Poll(const Callbacks& callbacks) {
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
         // Closed by the debugger, or broken.
         HandleInput(callbacks);
-        if (client_ >= 0) DropClient(callbacks, loggedIn_ ? nullptr : "it left before logging in");
+        if (client_ >= 0) DropClient(callbacks, nullptr);
         return;
     }
     HandleInput(callbacks);
-    // One that keeps the connection without logging in would keep the real debugger out.
-    if (client_ >= 0 && !loggedIn_ && Timing_Time() - acceptedAt_ > kDebugLoginMicroseconds)
-        DropClient(callbacks, "no login in time");
 }
 
-bool DebugServer::HandleLogin(const Callbacks& callbacks, size_t* at) {
-    const size_t left = input_.size() - *at;
-    if (left < 12) return false;
-    const uint32_t size = WordAt(input_, *at + 8);
-    const bool signed_ = WordAt(input_, *at) == kHandshakeAnswer1 && WordAt(input_, *at + 4) == kHandshakeAnswer2;
-    if (!signed_ || size != kDebugAnswerSize + key_.size()) {
-        SayGoodbye(client_);
-        client_ = -1;
-        DropClient(callbacks, signed_ ? "its login carries no key" : "not a login");
-        return false;
-    }
-    if (left < size) return false;
-    if (!SameKey(input_.data() + *at + kDebugAnswerSize, key_)) {
-        SayGoodbye(client_);
-        client_ = -1;
-        DropClient(callbacks, "wrong login key");
-        return false;
-    }
-    *at += size;
+bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
+    const auto refuse = [&](const char* why) {
+        SayGoodbye(login.fd);
+        if (why && callbacks.dropped) callbacks.dropped(why);
+        return true;
+    };
+    const auto gone = [&] {
+        ::close(login.fd);
+        if (callbacks.dropped) callbacks.dropped("it left before logging in");
+        return true;
+    };
+    // Not all there yet: one that keeps the connection without logging in waits only so long.
+    const auto waitOrLate = [&] {
+        if (Timing_Time() - login.acceptedAt <= kDebugLoginMicroseconds) return false;
+        ::close(login.fd);
+        if (callbacks.dropped) callbacks.dropped("no login in time");
+        return true;
+    };
+    // Reads what has come, until the login has want bytes; false when the connection went.
+    const auto readUpTo = [&](size_t want) {
+        uint8_t chunk[256];
+        while (login.input.size() < want) {
+            const ssize_t n = ::recv(login.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n > 0) {
+                login.input.insert(login.input.end(), chunk, chunk + n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+        return true;
+    };
+    // One debugger at a time: the others still waiting when one logs in are refused.
+    if (client_ >= 0) return refuse(nullptr);
+    if (!readUpTo(12)) return gone();
+    if (login.input.size() < 12) return waitOrLate();
+    const uint32_t size = WordAt(login.input, 8);
+    const bool signed_ = WordAt(login.input, 0) == kHandshakeAnswer1 && WordAt(login.input, 4) == kHandshakeAnswer2;
+    if (!signed_ || size != kDebugAnswerSize + key_.size()) return refuse(signed_ ? "its login carries no key" : "not a login");
+    // The rest of the answer: the key.
+    if (!readUpTo(size)) return gone();
+    if (login.input.size() < size) return waitOrLate();
+    if (!SameKey(login.input.data() + kDebugAnswerSize, key_)) return refuse("wrong login key");
+    // Logged in: the connection is the debugger's, and what it sent after its answer is its
+    // first packets.
+    client_ = login.fd;
+    input_.assign(login.input.begin() + std::ptrdiff_t(size), login.input.end());
+    outgoing_.clear();
+    sent_ = 0;
     const uint32_t confirm[3] = {kHandshakeConfirm1, kHandshakeConfirm2, 12};
     const auto* bytes = reinterpret_cast<const uint8_t*>(confirm);
-    loggedIn_ = true;
-    if (!Send(std::vector<uint8_t>(bytes, bytes + sizeof confirm), callbacks)) return false;
+    if (!Send(std::vector<uint8_t>(bytes, bytes + sizeof confirm), callbacks)) return true;
     if (callbacks.connected) callbacks.connected();
-    return client_ >= 0;
+    return true;
 }
 
 void DebugServer::HandleInput(const Callbacks& callbacks) {
     size_t at = 0;
     while (client_ >= 0) {
         const size_t left = input_.size() - at;
-        if (!loggedIn_) {
-            if (!HandleLogin(callbacks, &at)) break;
-            continue;
-        }
         if (left < 12) break;
         const uint32_t size = WordAt(input_, at + 8);
         const char* bad = nullptr;
@@ -238,6 +309,15 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
         if (callbacks.packet) reply = callbacks.packet(input_.data() + at, size);
         at += size;
         if (!reply.empty() && client_ >= 0) Send(reply, callbacks);
+        if (client_ < 0) {
+            // Dropped while its reply was in hand (it read none of the last ones): the reply goes
+            // too, and the pages of both.
+            std::vector<uint8_t>().swap(reply);
+            GiveBackFreePages();
+        }
     }
-    if (client_ >= 0) input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(at));
+    if (client_ >= 0) {
+        input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(at));
+        if (input_.empty()) Release();
+    }
 }

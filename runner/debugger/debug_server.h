@@ -2,12 +2,16 @@
 // debugger client at a time. A client logs in with the engine's connection handshake (the hello
 // text, its answer, the confirmation), and its answer carries the login key: the answer's size
 // word counts the key's bytes, which follow the answer's 16. A wrong or missing key, or no login
-// within kDebugLoginMicroseconds, drops the client; a second client is refused with the goodbye
-// text. Received bytes are cut into debugger packets by the size in their third word; a packet
-// that cannot be a debugger packet (wrong marker, a size below the header or above the limit) is
-// answered through the error callback and the stream is dropped, since nothing after it can be
-// framed. Replies wait in an outgoing queue written as the socket takes them; a client that lets
-// the queue grow past kDebugOutgoingLimit is dropped. Nothing here ever waits on the socket.
+// within kDebugLoginMicroseconds, drops the connection. Connections wait for their login in a
+// queue of their own (at most kDebugLoginQueue, the oldest giving way to a new one), so that
+// connections that never log in cannot keep the debugger out; once one has logged in, the others
+// and any later one are refused with the goodbye text. Received bytes are cut into debugger
+// packets by the size in their third word; a packet that cannot be a debugger packet (wrong
+// marker, a size below the header or above the limit) is answered through the error callback and
+// the stream is dropped, since nothing after it can be framed. Replies wait in an outgoing queue
+// written as the socket takes them; a client that lets the queue grow past kDebugOutgoingLimit is
+// dropped, and what its queue held goes back to the system. Nothing here ever waits on the
+// socket.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +31,9 @@ constexpr char kHandshakeGoodbye[] = "ZV:BYE";
 constexpr uint32_t kDebugAnswerSize = 16;
 // The largest packet a debugger may send: breakpoint and watch lists stay far below it.
 constexpr uint32_t kDebugPacketLimit = 1u << 20;
-// How long a connection may take to log in.
+// How long a connection may take to log in, and how many may wait for their login at once.
 constexpr int64_t kDebugLoginMicroseconds = 5000000;
+constexpr size_t kDebugLoginQueue = 8;
 // Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
 // read back), but a queue already holding this much refuses more and the client goes.
 constexpr size_t kDebugOutgoingLimit = size_t(64) << 20;
@@ -56,7 +61,7 @@ public:
     bool Listen(uint16_t port, const std::string& key, std::string* error);
     uint16_t Port() const { return port_; }
     bool Listening() const { return listener_ >= 0; }
-    bool ClientLoggedIn() const { return client_ >= 0 && loggedIn_; }
+    bool ClientLoggedIn() const { return client_ >= 0; }
     // Accepts, reads and handles everything pending, and writes what the client takes, without
     // waiting.
     void Poll(const Callbacks& callbacks);
@@ -64,20 +69,33 @@ public:
     bool Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks);
     // Bytes queued and not yet taken by the client.
     size_t Queued() const { return outgoing_.size() - sent_; }
+    // The bytes the server's buffers hold (their blocks, not what is in them).
+    size_t Held() const;
+    // Connections waiting for their login.
+    size_t Waiting() const { return waiting_.size(); }
     void Close();
 
 private:
+    // A connection that has not logged in yet: what it has sent of its login so far.
+    struct Login {
+        int fd = -1;
+        int64_t acceptedAt = 0;
+        std::vector<uint8_t> input;
+    };
     void DropClient(const Callbacks& callbacks, const char* why);
+    void Accept(const Callbacks& callbacks);
+    // Reads a waiting connection's login; true when it is over (logged in, refused or gone).
+    bool HandleLogin(const Callbacks& callbacks, Login& login);
     void HandleInput(const Callbacks& callbacks);
-    bool HandleLogin(const Callbacks& callbacks, size_t* at);
     void Flush(const Callbacks& callbacks);
+    // Gives a large block of the queues back to the system.
+    void Release();
 
     int listener_ = -1;
-    int client_ = -1;
+    int client_ = -1;  // the logged-in debugger
     uint16_t port_ = 0;
-    bool loggedIn_ = false;
-    int64_t acceptedAt_ = 0;
     std::string key_;
+    std::vector<Login> waiting_;
     std::vector<uint8_t> input_;
     std::vector<uint8_t> outgoing_;
     size_t sent_ = 0;

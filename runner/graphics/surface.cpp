@@ -70,7 +70,23 @@ void SurfaceShowRect(float x, float y, float w, float h, float angle) {
 
 using namespace surface_cpp;
 
+int32_t Surface_LargestSide() { return std::min(GR_MaxTextureSize(), kSurfaceSideLimit); }
+
+namespace surface_cpp {
+
+void ClampToDevice(int32_t* width, int32_t* height) {
+    const int32_t limit = GR_MaxTextureSize();
+    if (*width <= limit && *height <= limit) return;
+    DebugConsole.Output("Surface of %dx%d is larger than the device can make: made %dx%d\n", *width, *height,
+                        std::min(*width, limit), std::min(*height, limit));
+    *width = std::min(*width, limit);
+    *height = std::min(*height, limit);
+}
+
+}  // namespace surface_cpp
+
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format) {
+    ClampToDevice(&width, &height);
     if (id < 0) {
         while (g_surfaceTable.count(g_surfaceCounter)) ++g_surfaceCounter;
         id = g_surfaceCounter++;
@@ -80,8 +96,7 @@ int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format
     }
     SurfaceRecord& r = g_surfaceTable[id];
     int32_t page = -1;
-    if (width > 0 && height > 0 && width <= GR_MaxTextureSize() && height <= GR_MaxTextureSize() &&
-        Surface_IsFormatSupported(format)) {
+    if (width > 0 && height > 0 && Surface_IsFormatSupported(format)) {
         const uint32_t flags = kCreateRenderTarget | (g_depthDisabled ? 0u : uint32_t(kCreateDepth));
         page = TexturePage_AddDeviceTexture(GR_Texture_Create(width, height, 0, flags, format), width, height);
     }
@@ -346,6 +361,7 @@ void Surface_GetApplicationSurfaceSize(int32_t* width, int32_t* height) {
 }
 
 int32_t Surface_EnsureApplicationSurface(int32_t width, int32_t height) {
+    ClampToDevice(&width, &height);
     SurfaceRecord* r = Surface_Find(g_appSurface);
     if (r && r->page >= 0 && SurfaceTexture(*r) && r->width == width && r->height == height) return r->id;
     if (r && Surface_IsInUse(r->id)) return r->id;

@@ -44,6 +44,13 @@ struct SurfaceServices {
 };
 extern SurfaceServices g_SurfaceServices;
 
+// The largest side a script may ask a surface for.
+constexpr int32_t kSurfaceSideLimit = 8192;
+// The largest side of a surface that is both allowed and within what the device can make: the
+// window's size, the back buffer's and the surfaces a game makes from them keep within it.
+int32_t Surface_LargestSide();
+
+// A size past what the device can make is clamped to it, and the console says so.
 int32_t Surface_Create(int32_t width, int32_t height, int32_t id, int32_t format);
 void Surface_Free(int32_t id, bool force);
 void Surface_FreeAll();

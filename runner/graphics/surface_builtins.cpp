@@ -25,7 +25,6 @@
 namespace surface_builtins_cpp {
 
 constexpr uint32_t kSbWhite = 0xFFFFFF;
-constexpr int32_t kSbMaxSurfaceSide = 8192;
 
 bool g_SbappResizePending = false;
 int32_t g_SbappResizeWidth = 0, g_SbappResizeHeight = 0;
@@ -215,7 +214,7 @@ BUILTIN(F_SurfaceResize) {
     ArgView a(argc, args);
     const int32_t id = SbAnySurface(a, 0);
     const int32_t width = a.Int32(1), height = a.Int32(2);
-    if (width < 1 || width > kSbMaxSurfaceSide || height < 1 || height > kSbMaxSurfaceSide) {
+    if (width < 1 || width > kSurfaceSideLimit || height < 1 || height > kSurfaceSideLimit) {
         Script_RuntimeError("Invalid surface dimensions");
         return;
     }

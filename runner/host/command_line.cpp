@@ -63,7 +63,7 @@ constexpr OptionName kOptions[] = {
     {"-intel", Option::kNoEffect, 0},
     {"-audiodebug", Option::kAudioDebug, 0, "", "open the debug overlay's audio window"},
     {"-networkdebug", Option::kNetworkDebug, 0, "", "socket diagnostics on the debug console"},
-    {"-networkidle", Option::kNetworkIdle, 1, "<seconds>", "a raw network server drops a client silent that long"},
+    {"-networkidle", Option::kNetworkIdle, 1, "<seconds>", "a raw network server drops a client silent that long (120 by default, 0: never)"},
     {"-vanillaGFX", Option::kNoEffect, 0},
     {"-playback", Option::kPlayback, 1, "<file>", "play a recorded input back"},
     {"-padplayback", Option::kPadPlayback, 1, "<file>", "play a pad script on pads without devices (tests)"},

@@ -212,7 +212,7 @@ void qzServer::Accept() {
             continue;
         }
         // A raw server has no handshake to time: its client that has said nothing for
-        // "-networkidle" seconds goes.
+        // "-networkidle" seconds (two minutes unless it says otherwise) goes.
         const int64_t idleSeconds = g_RunnerOptions.networkIdleSeconds;
         if (raw && idleSeconds > 0 && s->connectionState == kConnConnected && now - s->lastHeard > idleSeconds * 1000000) {
             DebugConsole.Output("Client(%d) said nothing for %d seconds\n", s->id, int32_t(idleSeconds));

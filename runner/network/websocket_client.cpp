@@ -131,6 +131,10 @@ void StreamWebSocketClient::CloseHandles() {
 void StreamWebSocketClient::Fail() {
     stage_ = Stage::kFailed;
     CloseHandles();
+    // Nothing more is written: what waited for the peer goes.
+    std::vector<uint8_t>().swap(outgoing_);
+    std::vector<uint8_t>().swap(pongsOwed_);
+    outgoingSent_ = 0;
 }
 
 void StreamWebSocketClient::Drop(const char* why) {
@@ -207,6 +211,11 @@ void StreamWebSocketClient::Push() {
     }
     outgoing_.clear();
     outgoingSent_ = 0;
+    // The stream is free: the pongs owed go next.
+    if (!pongsOwed_.empty()) {
+        outgoing_.swap(pongsOwed_);
+        Push();
+    }
 }
 
 void StreamWebSocketClient::Advance() {
@@ -341,12 +350,21 @@ int32_t StreamWebSocketClient::Wait(int32_t timeoutMs) {
     }
 }
 
-void StreamWebSocketClient::QueueFrame(int opcode, const uint8_t* payload, size_t length) {
+void StreamWebSocketClient::QueueFrame(std::vector<uint8_t>& to, int opcode, const uint8_t* payload, size_t length) {
     uint8_t key[4];
     if (RAND_bytes(key, 4) != 1) WriteLE32(key, uint32_t(Timing_Time()));
-    const size_t at = outgoing_.size();
-    outgoing_.resize(at + WebSocket_FrameSize(length, true));
-    WebSocket_WriteFrameTo(outgoing_.data() + at, opcode, payload, length, key);
+    const size_t at = to.size();
+    to.resize(at + WebSocket_FrameSize(length, true));
+    WebSocket_WriteFrameTo(to.data() + at, opcode, payload, length, key);
+}
+
+bool StreamWebSocketClient::QueuePong(const uint8_t* payload, size_t length) {
+    if (pongsOwed_.size() + WebSocket_FrameSize(length, true) > kWebSocketPongsOwedLimit) {
+        Drop("pings answered past the bound: the peer reads nothing");
+        return false;
+    }
+    QueueFrame(pongsOwed_, 10, payload, length);
+    return true;
 }
 
 bool StreamWebSocketClient::Send(const uint8_t* bytes, size_t size, bool isText) {
@@ -359,7 +377,7 @@ bool StreamWebSocketClient::Send(const uint8_t* bytes, size_t size, bool isText)
         DebugConsole.Output("WebSocketSend: message of %zu bytes is too large\n", size);
         return false;
     }
-    QueueFrame(isText ? 1 : 2, bytes, size);
+    QueueFrame(outgoing_, isText ? 1 : 2, bytes, size);
     Push();
     return stage_ == Stage::kOpen;
 }
@@ -435,7 +453,7 @@ bool StreamWebSocketClient::TakeMessage(const uint8_t** bytes, size_t* size, boo
                     Drop("control frame too large");
                     return false;
                 }
-                QueueFrame(10, payload, length);
+                if (!QueuePong(payload, length)) return false;
                 break;
             case 10: break;
             default: {

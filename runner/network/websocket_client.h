@@ -51,6 +51,10 @@ public:
     virtual bool IsDropped() = 0;
 };
 
+// The pong frames a client may owe a server that sends pings and reads nothing back: a peer past
+// it is dropped, as a flood.
+constexpr size_t kWebSocketPongsOwedLimit = size_t(64) << 10;
+
 class StreamWebSocketClient final : public WebSocketClient {
 public:
     StreamWebSocketClient(int32_t socketId, const WebSocketURL& url, const char* subProtocol);
@@ -81,7 +85,11 @@ private:
     void Push();
     long RawRead(uint8_t* into, size_t n, bool* wouldBlock);
     long RawWrite(const uint8_t* from, size_t n, bool* wouldBlock);
-    void QueueFrame(int opcode, const uint8_t* payload, size_t length);
+    // Appends one masked frame to what is to be written: to outgoing_, or a pong to the pongs owed.
+    void QueueFrame(std::vector<uint8_t>& to, int opcode, const uint8_t* payload, size_t length);
+    // The answer to a ping: it waits with the others owed until the stream is free of what went
+    // before; false when a peer that reads nothing has been owed past kWebSocketPongsOwedLimit.
+    bool QueuePong(const uint8_t* payload, size_t length);
     bool TakeMessage(const uint8_t** bytes, size_t* size, bool* isText);
 
     int32_t socketId_;
@@ -97,6 +105,7 @@ private:
     size_t incomingStart_ = 0;
     std::vector<uint8_t> outgoing_;
     size_t outgoingSent_ = 0;
+    std::vector<uint8_t> pongsOwed_;  // pong frames not yet moved to outgoing_
     PendingBytes message_;  // the message being assembled from fragments (held: its length)
     bool messageText_ = false;
     bool assembling_ = false;

@@ -20,6 +20,9 @@ struct FrameRanges {
 // end; false (the ranges left empty) for any other text.
 bool FrameRanges_Parse(const std::string& text, FrameRanges* out);
 
+// How long a raw network server's client may stay silent unless "-networkidle" says otherwise.
+constexpr int32_t kNetworkIdleDefaultSeconds = 120;
+
 struct RunnerOptions {
     bool debugMode = false;        // "-debug" (only before a game file is known), "Debug" in options.ini
     bool physicsAssertHandler = false;  // installed with debug mode ("-debug", "Debug" in options.ini)
@@ -33,7 +36,10 @@ struct RunnerOptions {
     bool outputDebugString = false;
     bool steam = false;            // "-steam" or header display flag 0x1000
     bool networkDebug = false;     // "-networkdebug"
-    int32_t networkIdleSeconds = 0;  // "-networkidle": a raw server drops a client silent this long (0: never)
+    // "-networkidle": a raw server drops a client silent this long (0: never). Without it, two
+    // minutes: a raw protocol has no handshake to time, and silent clients would keep their slots
+    // for ever.
+    int32_t networkIdleSeconds = kNetworkIdleDefaultSeconds;
     bool headless = false;         // "-headless"
     bool frameHashes = false;      // "-framehashes": frames drawn on the recording device, a hash printed each
     bool steppedClock = false;     // "-steppedclock": time moves one frame a frame and nothing sleeps (tests)

@@ -1,5 +1,8 @@
 #include "runner/window/window.h"
 
+#include <algorithm>
+
+#include "runner/graphics/surface.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
 #include "runner/script/error/console.h"
@@ -24,6 +27,15 @@ void Key(int32_t key, bool down) {
 }  // namespace window_cpp
 
 using namespace window_cpp;
+
+void Window_ClampToDevice(int32_t* width, int32_t* height) {
+    const int32_t largest = Surface_LargestSide();
+    if (*width <= largest && *height <= largest) return;
+    DebugConsole.Output("Window of %dx%d is larger than the device can draw: %dx%d instead\n", *width, *height,
+                        std::min(*width, largest), std::min(*height, largest));
+    *width = std::min(*width, largest);
+    *height = std::min(*height, largest);
+}
 
 WindowState& Window_State() { return g_windowState; }
 void Window_SetBackend(const WindowBackend* backend) { g_backend = backend; }
@@ -74,27 +86,33 @@ void Window_HandleEvent(const WindowEvent& e) {
             StatusConsole.Output("###game_end###254\n");
             if (g_WindowServices.closed) g_WindowServices.closed();
             break;
-        case WindowEventKind::kResized:
+        case WindowEventKind::kResized: {
             // The frame follows the client area, full screen too, once the change has settled: a
             // countdown already running takes the latest size when it ends, and a size the frame
             // already has needs none.
-            w.clientWidth = e.a;
-            w.clientHeight = e.b;
+            int32_t width = e.a, height = e.b;
+            Window_ClampToDevice(&width, &height);
+            w.clientWidth = width;
+            w.clientHeight = height;
             // A window manager's answer, and its frame, come with the size it gives.
             w.fitPumps = kWindowFitPumps;
             if (g_WindowResizeCountdown != 0) break;
-            if (e.a == Graphics_GetBackBufferWidth() && e.b == Graphics_GetBackBufferHeight()) break;
-            w.pendingWidth = e.a > 0 && e.b > 0 ? e.a : -1;
-            w.pendingHeight = e.a > 0 && e.b > 0 ? e.b : -1;
+            if (width == Graphics_GetBackBufferWidth() && height == Graphics_GetBackBufferHeight()) break;
+            w.pendingWidth = width > 0 && height > 0 ? width : -1;
+            w.pendingHeight = width > 0 && height > 0 ? height : -1;
             g_WindowResizeCountdown = 10;
             break;
-        case WindowEventKind::kResizeDragEnded:
-            w.clientWidth = e.a;
-            w.clientHeight = e.b;
-            w.pendingWidth = e.a > 1 ? e.a : 1;
-            w.pendingHeight = e.b > 1 ? e.b : 1;
+        }
+        case WindowEventKind::kResizeDragEnded: {
+            int32_t width = e.a, height = e.b;
+            Window_ClampToDevice(&width, &height);
+            w.clientWidth = width;
+            w.clientHeight = height;
+            w.pendingWidth = width > 1 ? width : 1;
+            w.pendingHeight = height > 1 ? height : 1;
             g_WindowResizeCountdown = 10;
             break;
+        }
         case WindowEventKind::kFocusGained:
             w.focus = true;
             break;

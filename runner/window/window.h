@@ -130,6 +130,10 @@ void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();
 
 void Window_HandleEvent(const WindowEvent& event);
+// A window size past what the device can draw (Surface_LargestSide: the back buffer, and the
+// surfaces a game makes at the window's size, keep within it) is clamped to it, and the console
+// says so. The client area the game is given and every size it asks for go through it.
+void Window_ClampToDevice(int32_t* width, int32_t* height);
 // On once this runner has started another on a game file (game_change): the window's events go
 // to that game over the chain's channel instead of to this runner's input.
 void Window_ForwardInput(bool on);

@@ -146,9 +146,10 @@ void Window_SetPosition(int32_t x, int32_t y) {
 void Window_SetSize(int32_t width, int32_t height) {
     WindowState& w = Window_State();
     if (width <= 0 || height <= 0) return;
-    // Never larger than the display leaves to windows.
+    // Never larger than the display leaves to windows, nor than the device can draw.
     WgArea area;
     if (WgReadArea(Window_GetX(), Window_GetY(), width, height, &area)) WgFitSize(area, &width, &height);
+    Window_ClampToDevice(&width, &height);
     w.requestedWidth = width, w.requestedHeight = height;
     // Nothing to do at the size the window has, unless another size asked for is still on its way
     // (a window system answers with the new size a few events later).

@@ -22,7 +22,7 @@
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_kit.h"
 
-namespace kit_test {
+namespace content_kit_test {
 
 const std::string kKit = std::string(CONTENT_DIR) + "/placeholders.json";
 const std::string kFace = std::string(FONT_DIR) + "DejaVuSans-Bold.ttf";
@@ -310,14 +310,14 @@ TEST_F(Kit, CardPartsLeaveThePictureToItsWindow) {
     EXPECT_LT(tab(backs[12]), tab(backs[18]));
     EXPECT_NE(backs[0].At(0, 32), backs[1].At(0, 32)) << "two rarities share a rim";
 
-    // The game writes the card's text in the box below the window (game/card/card.cpp): 38 wide
-    // and 15.5 high round a point 10 below the card's centre. The picture, its frame and the
+    // The game writes the card's text in the box above the window (game/card/card.cpp): 38 wide
+    // and 15.4 high round a point 16 above the card's centre. The picture, its frame and the
     // marks drawn over the face leave it clear.
     for (const auto& [name, frames] : std::vector<std::pair<const char*, int32_t>>{
                  {"sCardPicturesKnightGuy", 3}, {"sCardRarityFrame", 6}, {"sCardExhaust", 1}, {"sCardEthereal", 1}, {"sCardUniq", 1}, {"sCardTypeBadge", 4}}) {
         SCOPED_TRACE(name);
         for (const PlaceholderImage& over : Draw(name, 48, 64, frames))
-            for (int32_t y = 32 + 10 - 7; y < 32 + 10 + 7; ++y)
+            for (int32_t y = 32 - 16 - 7; y < 32 - 16 + 7; ++y)
                 for (int32_t x = 24 - 19; x < 24 + 19; ++x) ASSERT_EQ(Alpha(over, x, y), 0u) << "it covers the text at " << x << "," << y;
     }
 }
@@ -483,4 +483,4 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
     std::remove(file.c_str());
 }
 
-}  // namespace kit_test
+}  // namespace content_kit_test

@@ -58,16 +58,18 @@
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/script_ref.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/time_scale.h"
 
 namespace frame_test {
 namespace {
 
-// The debugger's side of the socket, with blocking reads that give up after two seconds.
+// The debugger's side of the socket, with blocking reads that give up after two seconds (scaled
+// for a slower build: only a hang ends there).
 class TestDebugger {
 public:
     explicit TestDebugger(uint16_t port) {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval limit{2, 0};
+        timeval limit{time_t(2 * test_support::TimeScale()), 0};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -187,6 +189,14 @@ GameState ReadState(TestDebugger& d, int32_t flags) {
     return s;
 }
 
+// The process's resident memory, as the system counts it.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return resident * size_t(sysconf(_SC_PAGESIZE));
+}
+
 class DebuggerLinkTest : public FrameWorld {
 protected:
     void SetUp() override {
@@ -237,7 +247,7 @@ protected:
             d.Close();
             done = true;
         });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
         while (!done && std::chrono::steady_clock::now() < limit) {
             Runner_Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -257,7 +267,7 @@ protected:
             script();
             done = true;
         });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
         while (!done && std::chrono::steady_clock::now() < limit) {
             Debug_Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -273,10 +283,10 @@ protected:
         Said().clear();
         g_DebugLinkServices.print = [](const char* text) { Said() += text; };
     }
-    // Polls the game state until it is paused (or two seconds pass).
+    // Polls the game state until it is paused (or two seconds pass, scaled).
     static GameState WaitPaused(TestDebugger& d, int32_t flags = 0) {
         GameState s;
-        for (int i = 0; i < 400 && !s.paused; ++i) {
+        for (int i = 0; i < 400 * test_support::TimeScale() && !s.paused; ++i) {
             s = ReadState(d, flags);
             if (!s.paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -413,10 +423,10 @@ TEST_F(DebuggerLinkTest, ABreakpointInCompiledCodeHoldsTheGameForInspectionStepA
         // Clear the breakpoint and resume: the game runs on.
         d.Send(9, BreakpointList({{step, false}}));
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 && ReadState(d, 0).paused; ++i)
+        for (int i = 0; i < 400 * test_support::TimeScale() && ReadState(d, 0).paused; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         const int32_t before = steps;
-        for (int i = 0; i < 400 && steps < before + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(steps, before + 4);
         stepsWhilePaused = heldAt;
     });
@@ -767,7 +777,7 @@ TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
         EXPECT_EQ(Debug_BreakpointCount(), 0);
         // Still served, still running.
         const int32_t before = steps;
-        for (int i = 0; i < 400 && steps < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(steps, before + 2);
         EXPECT_FALSE(ReadState(d, 0).paused);
         // A stream that cannot be framed: one error reply, then the link drops it.
@@ -897,14 +907,14 @@ TEST_F(DebuggerLinkTest, TheGameStartWaitsForADebuggersBreakpointsAndStartsHeld)
         d.Send(9, Payload({0}));
         EXPECT_TRUE(WaitPaused(d).paused);
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 && ReadState(d, 0).paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && ReadState(d, 0).paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         done = true;
     });
     EXPECT_TRUE(Debug_WaitForDebugger());
     EXPECT_TRUE(listSent);
     EXPECT_TRUE(Debug_IsPaused());
     const int32_t held = steps;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
     while (!done && std::chrono::steady_clock::now() < limit) {
         Runner_Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -947,7 +957,7 @@ TEST_F(DebuggerLinkTest, AnErrorShownWhileADebuggerIsConnectedHoldsTheGameWithIt
     Drive([&](TestDebugger& d) {
         // The first paused state says the text (each game state is asked for the same way).
         std::string text = "(running)";
-        for (int i = 0; i < 400 && text == "(running)"; ++i) {
+        for (int i = 0; i < 400 * test_support::TimeScale() && text == "(running)"; ++i) {
             text = lastError(d);
             if (text == "(running)") std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
@@ -1022,31 +1032,36 @@ TEST_F(DebuggerLinkTest, TheLoginNeedsTheKeyFromAFileOnlyThisUserCanRead) {
     g_DebugLinkServices.print = nullptr;
 }
 
-// A connection that keeps the port without logging in would keep the debugger out: it goes once
-// its time is up, on the runner's clock, and the debugger gets in.
-TEST_F(DebuggerLinkTest, AConnectionThatDoesNotLogInInTimeIsDroppedAndTheDebuggerGetsIn) {
+// Connections that keep the port without logging in would keep the debugger out: they wait in a
+// queue of their own, the oldest giving way to a new one, so the debugger gets in at once (and the
+// others are then refused); one that has not logged in within its time goes, on the runner's clock.
+TEST_F(DebuggerLinkTest, ConnectionsThatDoNotLogInKeepNoDebuggerOutAndGoWhenTheirTimeIsUp) {
     Listen();
-    TestDebugger silent(Debug_Port());
-    for (int i = 0; i < 20; ++i) {
-        Debug_Process();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto greeted = [](TestDebugger& d) {
+        Serve([&] { EXPECT_EQ(d.Read(sizeof kHandshakeHello).size(), sizeof kHandshakeHello); });
+    };
+    std::vector<std::unique_ptr<TestDebugger>> silent;
+    for (size_t i = 0; i < kDebugLoginQueue; ++i) {
+        silent.push_back(std::make_unique<TestDebugger>(Debug_Port()));
+        greeted(*silent.back());
     }
-    EXPECT_EQ(silent.Read(sizeof kHandshakeHello).size(), sizeof kHandshakeHello);
+    clock.Advance(kDebugLoginMicroseconds - 1000);
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_NE(Said().find("Debugger connected"), std::string::npos) << Said();
+    EXPECT_NE(Said().find("Debugger: connection dropped (too many waiting to log in)"), std::string::npos) << Said();
+    for (size_t i = 0; i < silent.size(); ++i) {
+        const std::vector<uint8_t> bye = silent[i]->Read(6);
+        EXPECT_EQ(std::string(bye.begin(), bye.end()), "ZV:BYE") << i;
+    }
+    TestDebugger late(Debug_Port());
+    greeted(late);
     clock.Advance(kDebugLoginMicroseconds - 1000);
     Debug_Process();
-    // Still the one connection: a second is told goodbye.
-    TestDebugger second(Debug_Port());
-    for (int i = 0; i < 20; ++i) {
-        Debug_Process();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    const std::vector<uint8_t> bye = second.Read(6);
-    EXPECT_EQ(std::string(bye.begin(), bye.end()), "ZV:BYE");
+    EXPECT_EQ(Said().find("no login in time"), std::string::npos) << Said();
     clock.Advance(2000);
     Debug_Process();
-    EXPECT_TRUE(silent.ClosedByServer());
+    EXPECT_TRUE(late.ClosedByServer());
     EXPECT_NE(Said().find("Debugger: connection dropped (no login in time)"), std::string::npos) << Said();
-    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
     g_DebugLinkServices.print = nullptr;
 }
 
@@ -1061,6 +1076,7 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
     b.Bytes(padding.data(), padding.size());
     b.EndChunk();
     ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    const size_t residentBefore = ResidentBytes();
     std::atomic<bool> asked{false}, finished{false}, loggedIn{false};
     std::thread client([&] {
         TestDebugger d(Debug_Port());
@@ -1070,7 +1086,7 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
         while (!finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     });
     const int32_t before = steps;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
     while (std::chrono::steady_clock::now() < limit && Said().find("does not read") == std::string::npos) {
         Runner_Tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -1082,6 +1098,12 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
     EXPECT_NE(Said().find("Debugger: connection dropped (it does not read its replies)"), std::string::npos) << Said();
     EXPECT_FALSE(Debug_IsConnected());
     EXPECT_GT(int32_t(steps), before);
+    // What the queue held for it is given back, and so are the pages of the replies built for it
+    // (a sanitizer's allocator keeps freed blocks aside: there only the queue is looked at).
+    EXPECT_LE(Debug_HeldBytes(), size_t(1) << 20);
+    if (test_support::TimeScale() == 1) {
+        EXPECT_LE(ResidentBytes(), residentBefore + (size_t(8) << 20));
+    }
     DebugInfo_Release();
     g_DebugLinkServices.print = nullptr;
 }
@@ -1149,9 +1171,9 @@ BUILTIN(DbgTestSpin) {
 // A loop's condition that holds for the rounds set; with the clock given, each round takes a
 // millisecond of it.
 std::atomic<int64_t> g_countdown{0};
-FakeClock* g_countdownClock = nullptr;
+std::atomic<FakeClock*> g_countdownClock{nullptr};
 BUILTIN(DbgTestCountdown) {
-    if (g_countdownClock) g_countdownClock->Advance(1000);
+    if (FakeClock* clock = g_countdownClock.load()) clock->Advance(1000);
     result.SetBool(--g_countdown > 0);
 }
 
@@ -1337,7 +1359,7 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
         d.Send(9, Breakpoint(At(4), true, Expression("never", "push.d 0\nconv.d.v\nret.v", true)));
         d.Send(4, PacketWriter{});
         const int32_t before = steps;
-        for (int i = 0; i < 400 && steps < before + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(steps, before + 6);
         EXPECT_FALSE(ReadState(d, 0).paused);
         d.Send(9, Breakpoint(At(4), false));
@@ -1348,7 +1370,7 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
         // Suspended breakpoints let the instruction run.
         d.Send(14, PacketWriter{});
         const int32_t later = steps;
-        for (int i = 0; i < 400 && steps < later + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < later + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(steps, later + 6);
     });
     EXPECT_EQ(Debug_BreakpointCount(), 0);
@@ -1390,7 +1412,7 @@ TEST_F(DebuggerBytecodeTest, AWatchThatLoopsEndsWithAnErrorWithinItsBudget) {
             if (c.takesTime) {
                 EXPECT_LE(ran, kVMServiceInterval);
             }
-            for (int i = 0; i < 400 && steps < frames + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             EXPECT_GE(int32_t(steps), frames + 2);
         }
         g_countdownClock = nullptr;
@@ -1398,12 +1420,46 @@ TEST_F(DebuggerBytecodeTest, AWatchThatLoopsEndsWithAnErrorWithinItsBudget) {
     });
 }
 
+// A packet of watches that all loop runs no longer than the share of one service of the link:
+// the first watches take their own budgets until the share is spent, the rest answer at once;
+// the next service has a whole share again.
+TEST_F(DebuggerBytecodeTest, APacketOfLoopingWatchesTakesNoMoreThanTheServicesShare) {
+    const EvaluationLimits saved = g_EvaluationLimits;
+    g_EvaluationLimits.instructions = 100000;
+    g_EvaluationLimits.serviceInstructions = 3 * g_EvaluationLimits.instructions;
+    const PacketWriter loop = Expression("loop", "loop:\n    call.i $dbg_test_countdown 0\n    conv.v.b\n    bt loop\n"
+                                                 "    push.d 1\n    conv.d.v\n    ret.v");
+    constexpr int64_t kRounds = int64_t(1) << 40;
+    const std::vector<std::string> unable(1, "string Unable to evaluate");
+    Drive([&](TestDebugger& d) {
+        // One watch's own budget, in rounds of its loop.
+        g_countdown = kRounds;
+        EXPECT_EQ(Watches(d, {loop}), unable);
+        const int64_t one = kRounds - g_countdown;
+        ASSERT_GT(one, 0);
+        g_countdown = kRounds;
+        const int32_t frames = steps;
+        EXPECT_EQ(Watches(d, std::vector<PacketWriter>(20, loop)), std::vector<std::string>(20, unable[0]));
+        const int64_t all = kRounds - g_countdown;
+        EXPECT_GE(all, 2 * one);        // the first watches ran their own budgets
+        EXPECT_LE(all, 7 * one / 2);    // and together no more than the share
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_GE(int32_t(steps), frames + 2);
+        // The next packet is served whole.
+        g_countdown = 100;
+        EXPECT_EQ(Watches(d, {loop, Expression("two", "push.d 2\nconv.d.v\nret.v")}),
+                  (std::vector<std::string>{"real 1", "real 2"}));
+    });
+    g_EvaluationLimits = saved;
+}
+
 // A run of bytecode that does not end still answers the debugger: its loop services the link,
 // and a step asked meanwhile holds it at its next instruction.
 TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
     Drive([&](TestDebugger& d) {
         g_spin = true;
-        for (int i = 0; i < 400 && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // Answered from inside the run: the frame has not ended.
         const int32_t frames = steps;
         const TestDebugger::Reply state = d.Ask(11, Payload({0}));
@@ -1421,7 +1477,7 @@ TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
         // Resumed with the flag down, the run ends and the frames go on.
         g_spin = false;
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         EXPECT_GE(int32_t(steps), frames + 4);
     });
 }
@@ -1506,7 +1562,7 @@ TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAns
     };
     Drive([&](TestDebugger& d) {
         open = true;
-        for (int i = 0; i < 400 && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_TRUE(inDialog);
         const int32_t frames = steps;
         EXPECT_FALSE(ReadState(d, 0).paused);
@@ -1529,7 +1585,7 @@ TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAns
         EXPECT_STREQ(reinterpret_cast<const char*>(text), "Show modal dialog");
         EXPECT_EQ(int32_t(steps), frames);  // the frame is still blocked
         closeDialog = true;
-        for (int i = 0; i < 400 && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        for (int i = 0; i < 400 * test_support::TimeScale() && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         // The main thread answers again, watches included.
         EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}).size(), 1u);
         EXPECT_NE(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")})[0], "string Unable to evaluate");

@@ -1,5 +1,5 @@
 // The automatic player's driver: the real runner on the automatic player's data file
-// (game/autoplay_fixture), its "-playback" input a pipe the driver fills one frame at a time. The
+// (fixtures/autoplay), its "-playback" input a pipe the driver fills one frame at a time. The
 // player in the game says each frame's pointer ("autoplay: in <frame> <x> <y> <buttons>"); the
 // driver writes it as that frame's record, and the runner, which reads one record a frame and
 // waits for it, goes on: the run is the same for the same seed, frame for frame. The driver

@@ -6,7 +6,7 @@
 // when it exists, and leaves its own save there: runs one after another carry their progress on.
 // --open opens one more level in the save (a quest that shows once that level is open then
 // shows). The exit status is 0 for a run that reached its end screen and the hub again with no
-// script error.
+// script error, the runner itself ending with 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
     if (!saveFile.empty() && !report.save.empty()) std::ofstream(saveFile, std::ios::binary | std::ios::trunc) << report.save;
     if (!options.watch && !verbose && (report.end.empty() || report.end.rfind("stuck", 0) == 0)) std::fputs(report.output.c_str(), stdout);
     std::printf("%s\n", report.Line().c_str());
+    // A sanitizer's report at the runner's exit fails the run as a script error does.
+    if (report.exitCode > 0) std::printf("autoplay: the runner ended with exit code %d\n", report.exitCode);
     const bool ended = report.end == "win" || report.end == "lose";
-    return ended && report.scriptErrors == 0 && !report.signalled ? 0 : 1;
+    return ended && report.scriptErrors == 0 && !report.signalled && report.exitCode == 0 ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-// The automatic player in the real runner (game/autoplay_fixture, tests/e2e/autoplay_driver.h):
+// The automatic player in the real runner (fixtures/autoplay, tests/e2e/autoplay_driver.h):
 // every level the game has written and every hero that can start a run, as the game's own
 // catalogues list them, each level played once and each hero once (the list that is longer gives
 // the runs, the other goes round beside it), from the hub to its end screen and back to the hub

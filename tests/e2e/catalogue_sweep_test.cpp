@@ -1,5 +1,5 @@
 // The catalogue sweep in the real runner, on the game's own data file with the sweep's driver
-// (game/sweep_fixture): every entry of every catalogue is written (its item's constructor is in
+// (fixtures/sweep): every entry of every catalogue is written (its item's constructor is in
 // the program), and every entry is made by the game's own factories and used as the game uses
 // it, with no script error and no crash. Each family is swept in shards,
 // ctest running them side by side; one family alone: ctest -R 'CatalogueSweep.*enemies'. A run

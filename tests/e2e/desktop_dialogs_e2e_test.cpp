@@ -19,11 +19,27 @@
 #include <thread>
 
 #include "tests/e2e/process_test.h"
+#include "tests/support/time_scale.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
 
 namespace {
+
+// A bound that only guards against a hang, stretched for a slower build.
+double Scaled(double seconds) { return seconds * test_support::TimeScale(); }
+
+// Tries until it holds, a little apart, for at most the time given (scaled): the state the next
+// step needs, never a span of time.
+template <class F>
+bool Eventually(F&& holds, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(Scaled(seconds));
+    for (;;) {
+        if (holds()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
 
 // An X display number nobody uses on this machine.
 int FreeDisplay() {
@@ -86,6 +102,14 @@ protected:
         if (output) *output = tool.Output();
         return code;
     }
+    // The colour of a pixel of the screen, from a dump of it.
+    uint32_t ScreenPixel(int x, int y) {
+        const std::string shot = folder_ + "/screen.xwd";
+        e2e::RunnerProcess xwd;
+        if (!xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd") || xwd.Wait(20) != 0)
+            return 0xFFFFFFFFu;
+        return RootPixel(shot, x, y);
+    }
     // The place and size of the visible window of that name (x, y, width, height).
     std::vector<int> Geometry(const std::string& name) {
         std::string text;
@@ -103,6 +127,8 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     std::ofstream(picked) << "level\n";
     Game g;
     g.name = "desktop_dialogs";
+    // The game's frames are red: the form is up once the window's middle is neither red nor the
+    // black of a window not drawn yet.
     g.objects.push_back({"oAsk",
                          {{3, 0,
                            CountUp("frames", "f") +
@@ -110,28 +136,41 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
                                        Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
                                            Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
                                            Do(Call("game_end")),
-                                       "ask")}}});
+                                       "ask")},
+                          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
     const std::string game = WriteGame("data.win", g);
 
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    // The form is up once its window is: the game's window holds it.
+    // The game's window, focused, holds the form once its frames are drawn over the game's.
     ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "desktop_dialogs", "windowfocus", "--sync"}), 0)
         << runner.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const std::vector<int> window = Geometry("^desktop_dialogs$");
+    ASSERT_TRUE(Eventually(
+        [&] {
+            // Neither the window before its first frame (black) nor the game's frame (red).
+            const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
+            return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
+        },
+        20))
+        << runner.Output();
     EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
     EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
-    ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
-    // The chooser: a window of its own; a path typed goes to its location field.
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync"}), 0)
-        << runner.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Xdotool({"key", "ctrl+l"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(Xdotool({"key", "Return"}), 0);
-    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("name Ann\n", Scaled(20))) << runner.Output();
+    // The chooser: a window of its own; a path typed goes to its location field. The chooser
+    // takes keys only once its widgets are up, which nothing outside it shows: the path is given
+    // again (the field emptied first) until the runner has the answer.
+    bool answered = false;
+    for (int attempt = 0; attempt < 8 && !answered; ++attempt) {
+        ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync"}), 0)
+            << runner.Output();
+        EXPECT_EQ(Xdotool({"key", "ctrl+l", "ctrl+a"}), 0);
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
+        EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+        answered = runner.WaitFor("open " + picked + "\n", Scaled(3));
+    }
+    EXPECT_TRUE(answered) << runner.Output();
+    EXPECT_EQ(runner.Wait(Scaled(30)), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("open " + picked + "\n"), std::string::npos) << runner.Output();
 }
 
@@ -152,20 +191,15 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     e2e::RunnerProcess owner;
     ASSERT_TRUE(owner.Start({"-game", "first/data.win", "-inawindow"}, RUNNER_EXECUTABLE, folder_));
     ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "first", "windowfocus", "--sync"}), 0) << owner.Output();
-    ASSERT_TRUE(owner.WaitFor("second game up\n", 30)) << owner.Output();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_TRUE(owner.WaitFor("second game up\n", Scaled(30))) << owner.Output();
     // The screen: the one window there is, the first game's, shows the second game's green under
-    // the second game's caption.
-    const std::string shot = folder_ + "/screen.xwd";
-    e2e::RunnerProcess xwd;
-    ASSERT_TRUE(xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd"));
-    ASSERT_EQ(xwd.Wait(20), 0);
+    // the second game's caption, once its first frame is presented.
     const std::vector<int> window = Geometry("^second$");
     const int x = window[0], y = window[1], width = window[2], height = window[3];
-    EXPECT_EQ(RootPixel(shot, x + width / 2, y + height / 2), 0x00FF00u);
-    EXPECT_EQ(RootPixel(shot, x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u);
+    EXPECT_TRUE(Eventually([&] { return ScreenPixel(x + width / 2, y + height / 2) == 0x00FF00u; }, 20));
+    EXPECT_EQ(ScreenPixel(x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u);
     EXPECT_EQ(Xdotool({"key", "k"}), 0);
-    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
+    EXPECT_EQ(owner.Wait(Scaled(30)), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
 }
 
@@ -180,24 +214,27 @@ TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer
                          Print(Add(Add(Str("press at "), Text(Call("window_mouse_get_x"))),
                                    Add(Str(","), Text(Call("window_mouse_get_y"))))) +
                              Do(Call("game_end")),
-                         "press")}}});
+                         "press") +
+                     IfEqual(Call("window_mouse_get_x"), Num(300),
+                             Print(Add(Str("pointer at 300,"), Text(Call("window_mouse_get_y")))), "pointer")}}});
     const std::string game = WriteGame("wallpaper.win", g);
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-wallpaper"}));
-    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", 30)) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", Scaled(30))) << runner.Output();
     const std::vector<int> area = Geometry("^wallpaper$");
     const int x = area[0], y = area[1], width = area[2], height = area[3];
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     EXPECT_EQ(width, 1280);
     EXPECT_EQ(height, 1024);
-    // A click on the desktop, wherever the window's own input would not come from.
+    // A click on the desktop, wherever the window's own input would not come from: pressed once
+    // the game has the pointer there, let go once it has seen the press.
     EXPECT_EQ(Xdotool({"mousemove", "300", "200"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(runner.WaitFor("pointer at 300,200\n", Scaled(20))) << runner.Output();
     EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(runner.WaitFor("press at 300,200\n", Scaled(20))) << runner.Output();
     EXPECT_EQ(Xdotool({"mouseup", "1"}), 0);
-    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_EQ(runner.Wait(Scaled(30)), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("press at 300,200\n"), std::string::npos) << runner.Output();
 }
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "game/demo/demo_data.h"
-#include "game/demo/demo_game.h"
+#include "fixtures/demo/demo_data.h"
+#include "fixtures/demo/demo_game.h"
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
 

@@ -1,7 +1,7 @@
 // What each enemy's skills must do in its fight of the catalogue sweep (the knight against it
 // alone, playing his deck, his aim on it, until these marks are shown, 30 game seconds at most:
 // the sweep is handed this table), as the sweep says it
-// (game/sweep_fixture/sweep_skills.cpp): "fired:<handler>" a handler of a skill it made ran,
+// (fixtures/sweep/sweep_skills.cpp): "fired:<handler>" a handler of a skill it made ran,
 // "cast:<spell>" it cast the spell (a plain blow is its Attack), "struck" its attack box struck,
 // "joined:<enemy>" that fighter joined its fight (a summon, a split, the next phase). Only what
 // every such fight shows is named: a skill whose turn depends on how fast the knight wins (a timer

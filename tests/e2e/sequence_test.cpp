@@ -22,8 +22,8 @@
 #include <string>
 #include <vector>
 
-#include "game/demo/demo_data.h"
-#include "game/demo/demo_sequence_stage.h"
+#include "fixtures/demo/demo_data.h"
+#include "fixtures/demo/demo_sequence_stage.h"
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
 

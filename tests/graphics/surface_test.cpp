@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/graphics_fixture.h"
@@ -48,10 +49,25 @@ TEST_F(SurfaceTest, IdsKeepGrowingAndAFreedIdIsGone) {
 }
 
 TEST_F(SurfaceTest, ACreationThatFailsLeavesNoRecord) {
-    EXPECT_EQ(Make(40000, 4), -1);
+    EXPECT_EQ(Make(4, 4, 999), -1);  // no such format
     EXPECT_FALSE(Surface_Exists(0));
     // Giving an absent id a texture is refused too.
     EXPECT_EQ(Surface_Create(4, 4, 7, 6), -1);
+}
+
+// A side past what the device can make is clamped to it: the surface is made, at that size.
+TEST_F(SurfaceTest, ASizePastWhatTheDeviceCanMakeIsClampedToIt) {
+    device.maxTextureSize = 4096;
+    EXPECT_EQ(Surface_LargestSide(), 4096);
+    const int32_t a = Make(40000, 4);
+    ASSERT_TRUE(Surface_Exists(a));
+    EXPECT_EQ(Surface_GetWidth(a), 4096);
+    EXPECT_EQ(Surface_GetHeight(a), 4);
+    ASSERT_TRUE(Surface_Resize(a, 100, 5000));
+    EXPECT_EQ(Surface_GetWidth(a), 100);
+    EXPECT_EQ(Surface_GetHeight(a), 4096);
+    device.maxTextureSize = 16384;
+    EXPECT_EQ(Surface_LargestSide(), kSurfaceSideLimit);
 }
 
 TEST_F(SurfaceTest, FormatNames) {
@@ -219,9 +235,15 @@ TEST_F(SurfaceTest, TheApplicationSurfaceIsKeptAtItsSize) {
     Surface_FreeAll();
     const int32_t again = Surface_EnsureApplicationSurface(32, 16);
     EXPECT_GT(again, first);
-    // One that cannot be made reads 1 x 1.
-    EXPECT_EQ(Surface_EnsureApplicationSurface(40000, 16), -1);
+    // One larger than the device can make is made at the largest it can, once.
+    EXPECT_EQ(Surface_EnsureApplicationSurface(40000, 16), again);
+    EXPECT_EQ(Surface_EnsureApplicationSurface(40000, 16), again);
     int32_t w, h;
+    Surface_GetApplicationSurfaceSize(&w, &h);
+    EXPECT_EQ(w, GR_MaxTextureSize());
+    EXPECT_EQ(h, 16);
+    // One that cannot be made reads 1 x 1.
+    EXPECT_EQ(Surface_EnsureApplicationSurface(0, 16), -1);
     Surface_GetApplicationSurfaceSize(&w, &h);
     EXPECT_EQ(w, 1);
     EXPECT_EQ(Surface_ApplicationSurface(), kNoApplicationSurface);

@@ -156,13 +156,14 @@ constexpr int kBurst = 100000;
 
 class HostilePeerTest : public NetworkTest {
 protected:
-    // Runs passes until `total` data events of the socket have come (or twenty seconds): no
-    // pass takes more than its share of one peer, and what is held for unfinished messages stays
-    // in its budget. Answers the events counted; the last one's bytes are kept.
+    // Runs passes until `total` data events of the socket have come (or none has come for ten
+    // seconds, scaled: a peer that stopped): no pass takes more than its share of one peer, and
+    // what is held for unfinished messages stays in its budget. Answers the events counted; the
+    // last one's bytes are kept.
     int PassesUntil(int id, int total) {
         int got = 0;
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
-        while (got < total && std::chrono::steady_clock::now() < end) {
+        const auto quiet = std::chrono::duration<double>(10 * test_support::TimeScale());
+        for (auto heard = std::chrono::steady_clock::now(); got < total && std::chrono::steady_clock::now() - heard < quiet;) {
             events.clear();
             Network_Process();
             Collect();
@@ -176,7 +177,8 @@ protected:
             EXPECT_LE(Network_HeldBytes(), kNetworkHeldBudget);
             mostInAPass = std::max(mostInAPass, thisPass);
             got += thisPass;
-            if (thisPass == 0) ::usleep(200);
+            if (thisPass > 0) heard = std::chrono::steady_clock::now();
+            else ::usleep(200);
         }
         return got;
     }
@@ -316,7 +318,7 @@ TEST_F(HostilePeerTest, UnfinishedPacketsShareOneBudgetAndTheOneGoingPastItIsDro
             p.Take(1);
         });
     size_t mostHeld = 0;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
     int quietPasses = 0;
     while ((finished < kPeers || quietPasses < 200) && std::chrono::steady_clock::now() < end) {
         Network_Process();
@@ -384,12 +386,38 @@ TEST_F(HostilePeerTest, ABurstOfWholeWebSocketMessagesPastTheMessageBoundIsAllDe
     peer.join();
 }
 
+// A server that floods pings and reads nothing back: the client owes it a pong a ping, and once
+// it owes past its bound (what the sockets between them take aside) it drops the server and says
+// so to the game, instead of queueing pongs without end.
+TEST_F(HostilePeerTest, AServerThatPingsAndReadsNothingIsDroppedOnceItIsOwedTooMuch) {
+    Listener listener;
+    std::atomic<bool> stop{false};
+    std::thread peer([&] {
+        Peer p = listener.Accept();
+        p.Send(UpgradeAnswerFor(p.TakeHeaders()));
+        std::string pings;
+        for (int i = 0; i < 10000; ++i) pings += Frame("", false, 9);
+        // Until the client lets go (or far more than any socket takes aside).
+        for (int batch = 0; batch < 2000 && !stop && p.Send(pings); ++batch) {
+        }
+    });
+    const double client = Number("network_create_socket", {Num(6)});
+    const std::string url = "ws://127.0.0.1:" + std::to_string(listener.port) + "/";
+    Number("network_connect_raw_async", {Num(client), Str(url.c_str()), Num(0)});
+    ASSERT_TRUE(Pump([&] { return Count(4) == 1 && Of(4)[0].succeeded == 1; }));
+    EXPECT_TRUE(Pump([&] { return Count(2, int(client)) == 1; }, 20000));
+    EXPECT_TRUE(Logged("pings answered past the bound: the peer reads nothing"));
+    stop = true;
+    Network_ResetTable();
+    peer.join();
+}
+
 // Silent connections on a runner's clock of the test's own.
 class SilentPeerTest : public HostilePeerTest {
 protected:
     void SetUp() override { SetUpWith(&clock); }
     void TearDown() override {
-        g_RunnerOptions.networkIdleSeconds = 0;
+        g_RunnerOptions.networkIdleSeconds = kNetworkIdleDefaultSeconds;
         HostilePeerTest::TearDown();
     }
     // A few passes, for what the peer sent to arrive.
@@ -402,19 +430,20 @@ TEST_F(SilentPeerTest, ConnectionsThatNeverSpeakAreDroppedAndFreeTheirSlot) {
         const char* what;
         int type;
         bool raw;
-        int idleSeconds;            // "-networkidle"
+        int idleSeconds;            // "-networkidle" (-1: not given)
         int64_t keptUntilSeconds;   // still connected this long after accepting
         int64_t goneBySeconds;      // dropped by then (0: never)
     } cases[] = {
         {"engine server: no handshake answer", 0, false, 0, 4, 6},
         {"WebSocket server: no upgrade request", 6, false, 0, 4, 6},
         {"raw server with an idle bound", 0, true, 30, 29, 31},
-        {"raw server without one", 0, true, 0, 3600, 0},
+        {"raw server with the default bound", 0, true, -1, kNetworkIdleDefaultSeconds - 1, kNetworkIdleDefaultSeconds + 1},
+        {"raw server with the bound off", 0, true, 0, 3600, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Network_ResetTable();
-        g_RunnerOptions.networkIdleSeconds = c.idleSeconds;
+        g_RunnerOptions.networkIdleSeconds = c.idleSeconds < 0 ? RunnerOptions().networkIdleSeconds : c.idleSeconds;
         const int port = FreePort();
         Number(c.raw ? "network_create_server_raw" : "network_create_server", {Num(c.type), Num(port), Num(1)});
         const int64_t start = Timing_Time();

@@ -1,5 +1,7 @@
 // Reliable UDP between two sockets of the table through a relay in the test that loses,
 // repeats and reorders datagrams, on a fake clock: every message arrives once.
+#include <poll.h>
+
 #include <algorithm>
 #include <map>
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/script/gc_fixture.h"
+#include "tests/support/platform_test_support.h"
 #include "runner/script/value/script_ref.h"
 
 namespace {
@@ -308,6 +309,22 @@ TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
                                             "cpu median \\d+ us p99 \\d+ us worst \\d+ us over 1 ms \\d+")))
         << lines.back();
     std::remove(path.c_str());
+}
+
+// A log that cannot be opened, or whose writes fail (a full disk), is said once; the collector
+// goes on as without it.
+TEST_F(GCIncremental, AStepLogThatCannotBeWrittenIsSaidOnceAndTheCollectorGoesOn) {
+    for (const char* path : {"/nonexistent-folder/gc_steps.txt", "/dev/full"}) {
+        SCOPED_TRACE(path);
+        platform_test::ConsoleCapture console;
+        GC_SetStepLog(path);
+        for (int i = 0; i < 3; ++i) GC_Collect(-1);
+        GC_SetStepLog(nullptr);
+        const std::string& said = console.Text();
+        const size_t at = said.find(std::string("-gcsteps: ") + path + " cannot be written (");
+        EXPECT_NE(at, std::string::npos) << said;
+        EXPECT_EQ(said.find("-gcsteps:", at + 1), std::string::npos) << said;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/graphics/surface.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
 #include "runner/window/null/null_window.h"
@@ -137,6 +138,30 @@ TEST_F(WindowTest, AResizeStartsTheCountdownOnceAndFullScreenToo) {
     Pump({{WindowEventKind::kResizeDragEnded, 0, 0}});
     EXPECT_EQ(Window_State().pendingWidth, 1);
     EXPECT_EQ(g_WindowResizeCountdown, 10);
+}
+
+// The game is never given a window larger than the device can draw: a resize past it, the end
+// of a drag and a size the game asks for are clamped to it (here, with no device, the largest a
+// surface may be), before the display's own bounds apply.
+TEST_F(WindowTest, ASizePastWhatTheDeviceCanDrawIsClampedToIt) {
+    const int32_t largest = Surface_LargestSide();
+    ASSERT_EQ(largest, kSurfaceSideLimit);
+    Window_HandleEvent({WindowEventKind::kResized, 16384, 16384});
+    EXPECT_EQ(Window_State().clientWidth, largest);
+    EXPECT_EQ(Window_State().clientHeight, largest);
+    EXPECT_EQ(Window_State().pendingWidth, largest);
+    EXPECT_EQ(Window_State().pendingHeight, largest);
+    g_WindowResizeCountdown = 0;
+    Window_HandleEvent({WindowEventKind::kResized, largest + 1, 300});
+    EXPECT_EQ(Window_State().clientWidth, largest);
+    EXPECT_EQ(Window_State().clientHeight, 300);
+    Window_HandleEvent({WindowEventKind::kResizeDragEnded, 90000, 5});
+    EXPECT_EQ(Window_State().pendingWidth, largest);
+    EXPECT_EQ(Window_State().pendingHeight, 5);
+    int32_t width = 40000, height = largest;
+    Window_ClampToDevice(&width, &height);
+    EXPECT_EQ(width, largest);
+    EXPECT_EQ(height, largest);
 }
 
 TEST_F(WindowTest, LosingFocusReleasesEverythingHeld) {

@@ -762,15 +762,15 @@ Colour RarityColour(const Settings& s, int32_t rarity) {
     return ParseColour(list[size_t(rarity) % list.size()], s.kit.file);
 }
 
-// The card's picture window: where a picture sheet draws and the rarity frame surrounds; below it
-// the text box, where the game writes the card's text (game/card/card.cpp keeps the same box).
-// Both keep to the card's upper two thirds: a hand shows its cards' upper parts, the outer ones
-// of a full hand least.
+// The card's text box, where the game writes the card's text (game/card/card.cpp keeps the same
+// box), right under the top edge's tab; below it the picture window, where a picture sheet draws
+// and the rarity frame surrounds. A resting hand shows only its cards' upper parts, the outer
+// cards of a hand of eight barely their upper two fifths: the text, not the picture, goes there.
 struct Window {
     float x0, y0, x1, y1;
 };
-Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.12f, W * 0.86f, H * 0.38f}; }
-Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.40f, W * 0.92f, H * 0.64f}; }
+Window CardTextBox(float W, float H) { return {W * 0.08f, H * 0.13f, W * 0.92f, H * 0.37f}; }
+Window CardWindow(float W, float H) { return {W * 0.14f, H * 0.42f, W * 0.86f, H * 0.66f}; }
 
 Frames DrawCard(const Settings& s) {
     const KitSprite& sp = s.sprite;
@@ -827,11 +827,11 @@ Frames DrawCard(const Settings& s) {
             }, WithAlpha(c, 0.9f * (1 - (edge ? 0 : t) * 0.7f)));
         } else if (part == "mark") {
             // One mark on the face, in the corner the kit gives (the game draws it over the card),
-            // a glyph at its smallest, so that the text box above the bottom corners stays clear.
+            // a glyph at its smallest; a top mark sits right under the text box, which it leaves clear.
             const std::string corner = s.Str("corner", "bottom-right");
             const float size = float(kGlyphSize + 2);
             const float x = corner.find("left") != std::string::npos ? size / 2 : W - size / 2;
-            const float y = corner.find("top") != std::string::npos ? size / 2 : H - size / 2;
+            const float y = corner.find("top") != std::string::npos ? CardTextBox(W, H).y1 + size / 2 + 1 : H - size / 2;
             Colour c = s.Col("colour", "#ffffff");
             const std::string glyph = SheetGlyph(s, f, &c);
             GlyphInBox(image, s.GlyphOf(glyph), x, y, size, c);

@@ -55,8 +55,16 @@ bool EGLHeadlessContext::Create() {
     return true;
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define RUNNER_KEEPS_DRIVER_LOADED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define RUNNER_KEEPS_DRIVER_LOADED 1
+#endif
+#endif
+
 void GL_KeepDriverLoaded() {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(RUNNER_KEEPS_DRIVER_LOADED)
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;

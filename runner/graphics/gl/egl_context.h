@@ -22,6 +22,7 @@ private:
 
 // In a sanitized build, keeps the OpenGL driver's modules loaded to the end of the process: what
 // the driver holds at exit then stays reachable from its own data, where LeakSanitizer would
-// report it as leaked once the module is gone. Nothing otherwise.
+// report it as leaked once the module is gone, and ThreadSanitizer, whose suppressions name the
+// driver, ends a process that unloads a module they name. Nothing otherwise.
 void GL_KeepDriverLoaded();
 

@@ -3,12 +3,16 @@
 #include "runner/script/value/gc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "runner/platform/timing.h"
+#include "runner/script/error/console.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/object_container.h"
@@ -208,6 +212,7 @@ namespace {
 // "-gcsteps": every call's time, written as it ends and summed up when the log closes.
 struct StepLog {
     std::FILE* file = nullptr;
+    std::string path;
     std::vector<double> us;
     std::vector<double> cpu;
     int64_t worstStep = -1;
@@ -224,6 +229,19 @@ StepLog* g_stepLog = nullptr;
 
 void CollectStep(int32_t forcedGeneration);
 
+// A log that cannot be written (a folder that is not there or not ours, a full disk) is said once
+// and given up; the game goes on without it.
+void SayStepLogUnwritable(const char* path, int error) {
+    DebugConsole.Output("-gcsteps: %s cannot be written (%s); the collector's steps are not logged\n", path,
+                        std::strerror(error));
+}
+void GiveUpStepLog(int error) {
+    SayStepLogUnwritable(g_stepLog->path.c_str(), error);
+    std::fclose(g_stepLog->file);
+    delete g_stepLog;
+    g_stepLog = nullptr;
+}
+
 }  // namespace
 
 void GC_SetStepLog(const char* path) {
@@ -236,22 +254,26 @@ void GC_SetStepLog(const char* path) {
             return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
         };
         auto over = [](const std::vector<double>& v) { return size_t(v.end() - std::upper_bound(v.begin(), v.end(), 1000.0)); };
-        std::fprintf(log.file,
+        const int written = std::fprintf(log.file,
                      "collector steps %zu median %.0f us p99 %.0f us worst %.0f us at step %lld over 1 ms %zu; "
                      "cpu median %.0f us p99 %.0f us worst %.0f us over 1 ms %zu\n",
                      sorted.size(), at(sorted, 0.5), at(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
                      static_cast<long long>(log.worstStep), over(sorted), at(cpu, 0.5), at(cpu, 0.99),
                      cpu.empty() ? 0.0 : cpu.back(), over(cpu));
-        std::fclose(log.file);
-        delete g_stepLog;
-        g_stepLog = nullptr;
+        if (written < 0 || std::fflush(log.file) != 0 || std::ferror(log.file)) {
+            GiveUpStepLog(errno);
+        } else {
+            std::fclose(log.file);
+            delete g_stepLog;
+            g_stepLog = nullptr;
+        }
     }
     if (!path || !*path) return;
     std::FILE* file = std::fopen(path, "w");
-    if (!file) return;
+    if (!file) return SayStepLogUnwritable(path, errno);
     // A line a step as it is taken: the log can be followed while the game runs.
     std::setvbuf(file, nullptr, _IOLBF, 0);
-    g_stepLog = new StepLog{file, {}, {}, -1};
+    g_stepLog = new StepLog{file, path, {}, {}, -1};
 }
 
 void GC_Collect(int32_t forcedGeneration) {
@@ -268,9 +290,12 @@ void GC_Collect(int32_t forcedGeneration) {
     if (log.worstStep < 0 || us > log.us[size_t(log.worstStep)]) log.worstStep = step;
     log.us.push_back(us);
     log.cpu.push_back(cpu);
-    std::fprintf(log.file, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
-                 static_cast<long long>(step), g_GC.gcFrame, us, cpu, g_GC.completedThisFrame ? g_GC.lastCollected : -1, from,
-                 g_GC.inProgress ? kPhases[g_GC.phase] : "done", forcedGeneration >= 0 ? " forced" : "");
+    if (std::fprintf(log.file, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
+                     static_cast<long long>(step), g_GC.gcFrame, us, cpu,
+                     g_GC.completedThisFrame ? g_GC.lastCollected : -1, from, g_GC.inProgress ? kPhases[g_GC.phase] : "done",
+                     forcedGeneration >= 0 ? " forced" : "") < 0 ||
+        std::ferror(log.file))
+        GiveUpStepLog(errno);
 }
 
 namespace {

@@ -124,6 +124,7 @@ TEST_F(LevelControlTest, AWalkThroughTheLevelGivesEachStagesFightWeightsAndEndTe
 // The level's random draws (the enemies' heights, the room's column frames) come from the seed.
 TEST_F(LevelControlTest, TheSameSeedBuildsTheSameLevel) {
     auto build = [&]() {
+        NewBuild();
         Random_SetSeed(99);
         Builder().Call(v<"Init">);
         std::vector<double> drawn;

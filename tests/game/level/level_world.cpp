@@ -2,6 +2,12 @@
 
 #include <cstdio>
 
+#include "runner/ds/ds_core.h"
+#include "runner/ds/ds_list.h"
+#include "runner/instance/instance.h"
+#include "runner/room/room.h"
+#include "runner/script/value/gc.h"
+
 namespace level_world {
 
 using namespace zvs;
@@ -88,6 +94,42 @@ ZVS_EVENT(LevelBackground, Create, 0) {
 namespace game_test {
 
 using namespace zvs;
+
+void LevelWorld::NewBuild() {
+    const DsTable<CDS_List>& lists = g_DsLists;
+    bool emptied = false;
+    // The first build has no build before it: what the test set up stays.
+    const bool first = listsBefore_.empty();
+    // The lists the instances and the builder's level hold as members stay: a level made again
+    // by its own Create keeps them.
+    std::vector<bool> kept(size_t(lists.used), false);
+    const auto keepMembers = [&](const Value& of) {
+        const Value names = top->Call(fn<"variable_struct_get_names">, of);
+        if (names.Kind() != VALUE_ARRAY) return;
+        for (Value name : names.Elements()) {
+            const Value member = top->Call(fn<"variable_struct_get">, of, name);
+            if (!member.IsStruct() || !top->Call(fn<"variable_struct_exists">, member, "list").AsBool()) continue;
+            const Value index = member[v<"list">];
+            if (!top->Call(fn<"is_numeric">, index).AsBool()) continue;
+            const int32_t at = index.AsInt32();
+            if (at >= 0 && at < lists.used) kept[size_t(at)] = true;
+        }
+    };
+    if (!first) {
+        if (CRoom* room = Room_Current())
+            for (CInstance* instance : room->active) keepMembers(Value(Obj{instance}));
+        if (Level().IsStruct()) keepMembers(Level());
+    }
+    for (int32_t i = 0; i < lists.used && !first; ++i)
+        if (lists.slots[i] && !kept[size_t(i)] && !(size_t(i) < listsBefore_.size() && listsBefore_[size_t(i)])) {
+            lists.slots[i]->Clear();
+            emptied = true;
+        }
+    if (emptied)
+        for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
+    listsBefore_.assign(size_t(lists.used), false);
+    for (int32_t i = 0; i < lists.used; ++i) listsBefore_[size_t(i)] = lists.slots[i] != nullptr;
+}
 
 void LevelWorld::MakeObjects() {
     Object(32, "Meta", {{EVENT_CREATE, 0, "zvs_Object_LevelMeta_Create_0"}});

@@ -19,6 +19,15 @@ class LevelWorld : public FightWorld {
 protected:
     void MakeObjects() override;
 
+    // A level build's fighters keep one another alive through their runner lists: a list's
+    // contents count as the collector's roots, and each fighter's buffs, stats and spells name it
+    // back. Nothing a build made is ever collected, so a test of forty builds held forty levels
+    // (some 38 MB each). Each build helper calls this as it begins: the lists made since the last
+    // build began (that build's, and any the test made meanwhile) are emptied, and the collector
+    // frees what no instance, global or rooted value still holds. A test keeps nothing of one
+    // build in a Value across the next.
+    void NewBuild();
+
     static zvs::Value Builder() { return zvs::Value(33); }
     static zvs::Value Level() { return zvs::Value(Builder()[zvs::v<"Level">]); }
     static zvs::Value MetaObject() { return zvs::Value(32); }
@@ -32,6 +41,10 @@ protected:
         double x, y;
     };
     static std::vector<Drawing> Draws(const std::string& drawn);
+
+private:
+    // The runner lists there were as the last build began.
+    std::vector<bool> listsBefore_;
 };
 
 }  // namespace game_test

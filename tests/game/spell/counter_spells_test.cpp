@@ -114,9 +114,12 @@ TEST_F(CounterSpells, MeteoritesFallOnEveryTargetCountOfCasts) {
         const std::string heard = Heard(ear);
         for (size_t at = heard.find("SpellMeteorite"); at != std::string::npos; at = heard.find("SpellMeteorite", at + 1)) ++meteors;
         EXPECT_EQ(meteors, c.meteors) << heard;
-        const Value effects = Value(Value(mage[v<"Draw">])[v<"ListEffects">]).Call(v<"GetArray">);
-        const Value last = effects[effects.Length() - 1];
-        EXPECT_EQ(Text(last[v<"Sprite">]) + " " + Calls(), c.lastCast);
+        {
+            // The array goes with the fight: nothing of it is held across its end.
+            const Value effects = Value(Value(mage[v<"Draw">])[v<"ListEffects">]).Call(v<"GetArray">);
+            const Value last = effects[effects.Length() - 1];
+            EXPECT_EQ(Text(last[v<"Sprite">]) + " " + Calls(), c.lastCast);
+        }
         EndFight();
     }
 }

@@ -1,6 +1,6 @@
 // StructButton over the real mouse state: its size measured from the localised label (one step
 // late), the hover growth and colour, the pressed shrink and the easing back, the action or the
-// cancel of a completed click, and the drawing of label and icon.
+// cancel of a completed click (a tap within one step too), and the drawing of label and icon.
 #include "tests/game/ui/ui_world.h"
 
 namespace game_test {
@@ -142,6 +142,32 @@ TEST_F(Button, ACompletedClickRunsTheActionOrWhenDisabledTheCancel) {
         EXPECT_EQ(g_actions, c.actions);
         EXPECT_EQ(g_cancels, c.cancels);
         EXPECT_FALSE(button[v<"Clicked">].AsBool());
+    }
+}
+
+// A quick click or a touchpad's tap, pressed and let go within one step, comes as a release alone:
+// over the button it runs the action as a held click does, beside it nothing.
+TEST_F(Button, ATapWithinOneStepRunsTheActionOverTheButtonOnly) {
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    for (const bool over : {true, false}) {
+        SCOPED_TRACE(over ? "over the button" : "beside it");
+        g_actions = g_cancels = 0;
+        Value button = MakeButton();
+        MoveTo(over ? 100 : 300, over ? 50 : 200);
+        click.Call(v<"Track">);
+        button.Call(v<"Update">);
+        Input_HandleMouseDown(1, 0, 0);
+        Input_HandleMouseUp(1, 0, 0);
+        RunFrames(1);
+        click.Call(v<"Track">);
+        button.Call(v<"Update">);
+        EXPECT_EQ(g_actions, over ? 1 : 0);
+        EXPECT_EQ(g_cancels, 0);
+        EXPECT_FALSE(button[v<"Clicked">].AsBool());
+        RunFrames(1);  // the next step sees no tap
+        click.Call(v<"Track">);
+        button.Call(v<"Update">);
+        EXPECT_EQ(g_actions, over ? 1 : 0);
     }
 }
 

@@ -48,13 +48,15 @@ TEST_F(Runs, AnswerAsTheirInstructionsOneByOne) {
             for (const std::string right : {"push.i 7\nset.i.v", "push.d 7\nset.d.v", "pushloc local.$y\nset.v.v"})
                 bodies.push_back("pushloc local.$x\n" + right + " v=" + std::to_string(test) + "\n" + branch +
                                  " taken\npushi 1\nconv.i.v\nret.v\ntaken:\npushi 2\nconv.i.v\nret.v\n");
+    const std::vector<RValue> against = {Real(7), Real(8), Str("7")};
     for (const std::string& body : bodies)
         for (const RValue& x : held)
-            for (const RValue& y : {Real(7), Real(8), Str("7")}) {
+            for (const RValue& y : against) {
                 const auto [run, oneByOne] = Both(body, x, y);
                 EXPECT_EQ(run, oneByOne) << body << "x " << Describe(x) << ", y " << Describe(y);
             }
     for (RValue v : held) v.Free();
+    for (RValue v : against) v.Free();
 }
 
 // A number added to a member of self, or taken from it, answers as the instructions one by one

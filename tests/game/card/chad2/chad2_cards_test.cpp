@@ -419,8 +419,11 @@ TEST_F(Chad2Cards, EveryAttackRaisesTheAttack) {
         Frames(1);
         EXPECT_EQ(Stat(HeroNow(), v<"Attack">), c.attack);
     }
-    const Value buffs = Value(Value(HeroNow()[v<"Buffs">])[v<"ListDraw">]).Call(v<"GetArray">);
-    EXPECT_EQ(Text(Value(buffs[0].Call(v<"GetDrawVar">))[2]), "3");
+    {
+        // The array goes with the fight: nothing of it is held across its end.
+        const Value buffs = Value(Value(HeroNow()[v<"Buffs">])[v<"ListDraw">]).Call(v<"GetArray">);
+        EXPECT_EQ(Text(Value(buffs[0].Call(v<"GetDrawVar">))[2]), "3");
+    }
     EndFight();
     Frames(1);
     EXPECT_EQ(Stat(HeroNow(), v<"Attack">), 5) << "the next fight";

@@ -346,12 +346,13 @@ TEST_F(GunCards, OnlySpellSummonsLeaveWithTheFight) {
     PlayNow(Held("SummonDynamite"));
     Load("0");
     PlayNow(Held("UnloadCrappyBulletsSummonStunBombs"));
-    const Value enemies = Value(Fight()[v<"Enemies">]).Call(v<"GetArray">);
+    // Read after the fight's end, whose frames collect what nothing roots.
+    const Rooted enemies = Value(Fight()[v<"Enemies">]).Call(v<"GetArray">);
     ASSERT_EQ(Side("Evil"), "rat,Dynamite,Dynamite,StunBomb");
     EndFight();
-    EXPECT_FALSE(Dead(enemies[1])) << "unloaded";
-    EXPECT_TRUE(Dead(enemies[2])) << "summoned";
-    EXPECT_TRUE(Dead(enemies[3]));
+    EXPECT_FALSE(Dead(enemies.Get()[1])) << "unloaded";
+    EXPECT_TRUE(Dead(enemies.Get()[2])) << "summoned";
+    EXPECT_TRUE(Dead(enemies.Get()[3]));
     EXPECT_EQ(Hp(Rat()), 60) << "no blast, no stun";
     EXPECT_FALSE(Stunned(Rat()));
 }

@@ -8,11 +8,11 @@
 #include "tests/game/event/third/third_world.h"
 
 namespace game_test {
-namespace machine_events_test {
+namespace third_machine_events_test {
 
 using namespace zvs;
 
-class MachineEvents : public ThirdWorld {
+class ThirdMachineEvents : public ThirdWorld {
 protected:
     // The code page with its code set.
     Value Panel(std::initializer_list<int32_t> code) {
@@ -26,7 +26,7 @@ protected:
 
 // The code 1, 0, 1: each press's step after it, the page's text, the death stacks and the hit it
 // costs, and what it set off.
-TEST_F(MachineEvents, TheCodePanelCountsRightDigitsAndPunishesWrongOnes) {
+TEST_F(ThirdMachineEvents, TheCodePanelCountsRightDigitsAndPunishesWrongOnes) {
     struct Case {
         int32_t press;  // the answer: 0 for the digit 0, 1 for the digit 1
         const char* step;
@@ -72,7 +72,7 @@ TEST_F(MachineEvents, TheCodePanelCountsRightDigitsAndPunishesWrongOnes) {
 }
 
 // The code is three digits of 0 or 1, drawn when the table is built.
-TEST_F(MachineEvents, TheCodeIsDrawnWithTheTable) {
+TEST_F(ThirdMachineEvents, TheCodeIsDrawnWithTheTable) {
     Picks({1, 0, 1});
     const Value built = New(script<"EventStock">);
     const Value code = Value(Value(built[v<"ControlPanel">])[1])[v<"win_cond">];
@@ -80,7 +80,7 @@ TEST_F(MachineEvents, TheCodeIsDrawnWithTheTable) {
 }
 
 // Three picks in any order; their total shows its page, and the mixing starts afresh.
-TEST_F(MachineEvents, ThePicksTotalChoosesTheBrew) {
+TEST_F(ThirdMachineEvents, ThePicksTotalChoosesTheBrew) {
     struct Case {
         std::initializer_list<int32_t> picks;
         const char* shown;
@@ -109,7 +109,7 @@ TEST_F(MachineEvents, ThePicksTotalChoosesTheBrew) {
 
 // What the result pages give; the weapon comes only with its answer, at rarity 4, in place of the
 // weapon worn.
-TEST_F(MachineEvents, TheBrewsResults) {
+TEST_F(ThirdMachineEvents, TheBrewsResults) {
     struct Case {
         int32_t page;
         const char* hand;
@@ -134,7 +134,7 @@ TEST_F(MachineEvents, TheBrewsResults) {
 }
 
 // Two more attack from the click on, for three fights.
-TEST_F(MachineEvents, TheRobotsStrengthLastsThreeFights) {
+TEST_F(ThirdMachineEvents, TheRobotsStrengthLastsThreeFights) {
     const Value hero = Fight()[v<"Hero">];
     Frames(1);
     const double attack = Stat(hero, v<"Attack">);
@@ -151,7 +151,7 @@ TEST_F(MachineEvents, TheRobotsStrengthLastsThreeFights) {
 
 // The robot's count of five fight ends: at the fifth it places its farewell as the next stage and
 // leaves; one dead before then places nothing.
-TEST_F(MachineEvents, TheRobotComesBackAfterFiveFights) {
+TEST_F(ThirdMachineEvents, TheRobotComesBackAfterFiveFights) {
     for (bool survives : {true, false}) {
         SCOPED_TRACE(survives);
         Fresh();
@@ -172,7 +172,7 @@ TEST_F(MachineEvents, TheRobotComesBackAfterFiveFights) {
 }
 
 // Five draws, then every common card of the pool exhausted; the drawn cards stay in the hand.
-TEST_F(MachineEvents, TheScientistPurgesTheCommonCards) {
+TEST_F(ThirdMachineEvents, TheScientistPurgesTheCommonCards) {
     for (int32_t page : {3, 7}) {
         SCOPED_TRACE(page);
         Fresh();
@@ -193,7 +193,7 @@ TEST_F(MachineEvents, TheScientistPurgesTheCommonCards) {
 
 // Each worn item is remade at the last rarity its entry lists, even one already at it; empty
 // slots stay empty.
-TEST_F(MachineEvents, NoHumanityRemakesTheWornGearAtItsBestRarity) {
+TEST_F(ThirdMachineEvents, NoHumanityRemakesTheWornGearAtItsBestRarity) {
     for (int32_t worn : {-1, 2, 4}) {
         SCOPED_TRACE(worn);
         Fresh();
@@ -210,5 +210,5 @@ TEST_F(MachineEvents, NoHumanityRemakesTheWornGearAtItsBestRarity) {
     }
 }
 
-}  // namespace machine_events_test
+}  // namespace third_machine_events_test
 }  // namespace game_test

@@ -48,6 +48,7 @@ TEST_F(BigCagesLevel, TheLayoutHasOneDrawnNeutralStageAFloor) {
     std::set<int32_t> seen[3];
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
+        NewBuild();
         Random_SetSeed(seed);
         const Value layout = New(script<"LevelBigCages">)[v<"StageTypes">];
         ASSERT_EQ(layout.Length(), 3);

@@ -135,6 +135,7 @@ TEST_F(BridgeLevel, TheTileSequenceIsMadeOfRunsClosedByASix) {
     std::set<int32_t> frames;
     for (uint32_t seed = 1; seed <= 20; ++seed) {
         SCOPED_TRACE(seed);
+        NewBuild();
         Random_SetSeed(seed);
         const Value tiles = New(script<"LevelBridge">)[v<"random_index">];
         ASSERT_EQ(tiles.Length(), 16);
@@ -342,6 +343,7 @@ TEST_F(BridgeLevel, TheRoomIsDrawnWithTheRailingOverTheSlowerWall) {
         SCOPED_TRACE(row.backgroundX);
         g_width = row.width;
         Value(Obj{First(11)})[v<"x">] = row.backgroundX;
+        NewBuild();
         Random_SetSeed(7);
         const Value level = New(script<"LevelBridge">);
         level[v<"DrawFloor">] = row.drawFloor;

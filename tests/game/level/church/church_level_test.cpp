@@ -60,6 +60,7 @@ protected:
         MetaObject()[v<"LevelStructChosen">] = entry.Get();
     }
     void Build(uint32_t seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Builder().Call(v<"Init">);
     }

@@ -45,6 +45,7 @@ protected:
         level::zvs_GlobalScript_LevelStock(global.ptr, global.ptr, result, 0, nullptr);
     }
     void Build(uint32_t seed, int32_t hero = 0) {
+        NewBuild();
         MetaObject()[v<"HeroChosen">] = hero;
         Random_SetSeed(seed);
         Builder().Call(v<"Init">, Value(Obj{GlobalStruct_Get()}[v<"LevelDarkTown">]));

@@ -35,6 +35,7 @@ protected:
     zvs::Value Member(const zvs::Value& of, const char* name) { return top->Call(zvs::fn<"variable_struct_get">, of, name); }
     // The builder makes the chosen level again, from the seed.
     void Build(uint32_t seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Builder().Call(zvs::v<"Init">);
     }

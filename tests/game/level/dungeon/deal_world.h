@@ -22,6 +22,7 @@ protected:
     // the catalogue's own entry (the catalogue counts the heroes it is made with).
     void Build(uint32_t seed) {
         using namespace zvs;
+        NewBuild();
         MetaObject()[v<"Heroes">] = top->Struct({{v<"All">, New(script<"List">)}});
         const Value stock = New(script<"MetaLevelsStock">);
         MetaObject()[v<"LevelStructChosen">] = top->Call(fn<"variable_struct_get">, stock, chosen.c_str());
@@ -30,6 +31,7 @@ protected:
     }
     // A level made by its constructor and filled by its Create, without the builder's Init.
     zvs::Value Filled(const zvs::ScriptName& constructor, uint32_t seed) {
+        NewBuild();
         Random_SetSeed(seed);
         const zvs::Value level = New(constructor);
         level.Call(zvs::v<"Create">);

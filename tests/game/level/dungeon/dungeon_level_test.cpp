@@ -61,6 +61,7 @@ TEST_F(DungeonLevel, TheLayoutHasOneDrawnNeutralStageAFloor) {
     std::set<int32_t> seen[3];
     for (uint32_t seed = 1; seed <= 30; ++seed) {
         SCOPED_TRACE(seed);
+        NewBuild();
         Random_SetSeed(seed);
         const Value layout = New(script<"LevelDungeon">)[v<"StageTypes">];
         ASSERT_EQ(layout.Length(), 3);
@@ -114,22 +115,25 @@ TEST_F(DungeonLevel, EachFloorHasItsRoomArt) {
 // Create fills the four pools with their tables' encounters, each once, groups whole and in
 // their order; the pools are shuffled (two seeds order a pool differently).
 TEST_F(DungeonLevel, CreateFillsEachPoolWithItsTable) {
-    const Value level = Filled(script<"LevelDungeon">, 11);
-    EXPECT_EQ(Pool(level[v<"newbie_array">]), Sorted(kOpeners));
-    ASSERT_EQ(Value(level[v<"enemies_array">]).Length(), 3);
-    EXPECT_EQ(Pool(Pool(level, 0)), Sorted(kFloor0));
-    EXPECT_EQ(Pool(Pool(level, 1)), Sorted(kFloor1));
-    const Value last = Pool(level, 2);
-    ASSERT_EQ(last.Length(), 11);
-    const Value chance = ChanceGroup(last);
-    ASSERT_EQ(chance.Length(), 3);
-    std::vector<std::string> fixed;
-    for (Value encounter : last.Elements())
-        if (!(encounter == chance)) fixed.push_back(Encounter(encounter));
-    EXPECT_EQ(Sorted(fixed), Sorted(kFloor2Fixed));
-    // The two slimes of the opener pair are two objects.
-    for (Value encounter : Value(level[v<"newbie_array">]).Elements())
-        if (encounter.Kind() == VALUE_ARRAY) { EXPECT_FALSE(Value(encounter[0]) == Value(encounter[1])); }
+    {
+        // Nothing of this level is held across the builds below, which free it.
+        const Value level = Filled(script<"LevelDungeon">, 11);
+        EXPECT_EQ(Pool(level[v<"newbie_array">]), Sorted(kOpeners));
+        ASSERT_EQ(Value(level[v<"enemies_array">]).Length(), 3);
+        EXPECT_EQ(Pool(Pool(level, 0)), Sorted(kFloor0));
+        EXPECT_EQ(Pool(Pool(level, 1)), Sorted(kFloor1));
+        const Value last = Pool(level, 2);
+        ASSERT_EQ(last.Length(), 11);
+        const Value chance = ChanceGroup(last);
+        ASSERT_EQ(chance.Length(), 3);
+        std::vector<std::string> fixed;
+        for (Value encounter : last.Elements())
+            if (!(encounter == chance)) fixed.push_back(Encounter(encounter));
+        EXPECT_EQ(Sorted(fixed), Sorted(kFloor2Fixed));
+        // The two slimes of the opener pair are two objects.
+        for (Value encounter : Value(level[v<"newbie_array">]).Elements())
+            if (encounter.Kind() == VALUE_ARRAY) { EXPECT_FALSE(Value(encounter[0]) == Value(encounter[1])); }
+    }
 
     auto order = [&](uint32_t seed) {
         const Value again = Filled(script<"LevelDungeon">, seed);

@@ -87,6 +87,7 @@ void PoolLevel::Choose(const char* entryName) {
 }
 
 void PoolLevel::Build(uint32_t seed) {
+    NewBuild();
     Random_SetSeed(seed);
     Builder().Call(v<"Init">);
 }
@@ -179,6 +180,7 @@ void PoolLevel::ExpectRoomArt(int32_t drawFloor, const std::vector<const char*>&
 
 std::string PoolLevel::CreatedAgain(uint32_t seed, int32_t watchedFloor) {
     const std::vector<Value> before = Entries(Pool(watchedFloor));
+    NewBuild();
     Random_SetSeed(seed);
     Level().Call(v<"Create">);
     std::string order;

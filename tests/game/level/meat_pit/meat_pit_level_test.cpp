@@ -93,6 +93,7 @@ TEST_F(MeatPitLevel, CreateShufflesTheGiftsAndListsTheExtraEvents) {
     std::set<std::string> orders;
     for (uint32_t seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE(seed);
+        NewBuild();
         Random_SetSeed(seed);
         const Value level = New(script<"LevelMeatPit">);
         level.Call(v<"Create">);

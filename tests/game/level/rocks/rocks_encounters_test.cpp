@@ -34,6 +34,7 @@ protected:
     }
     // The rock level made by its constructor and filled by its Create, from the seed.
     Value Created(uint32_t seed) {
+        NewBuild();
         Random_SetSeed(seed);
         const Value level = New(script<"LevelRocks">);
         level.Call(v<"Create">);
@@ -45,19 +46,22 @@ protected:
 // the first floor always meets; four floor pools of 8, 9, 10 and 9 groups; and the eight event
 // ids in ascending order, as whole numbers.
 TEST_F(RocksEncounters, CreateFillsTheNewbiePoolTheFloorPoolsAndTheEvents) {
-    const Value level = Created(5);
-    const Value newbie = level[v<"newbie_array">];
-    ASSERT_EQ(newbie.Length(), 1);
-    ASSERT_EQ(Value(newbie[0]).Kind(), uint32_t(VALUE_ARRAY));
-    ASSERT_EQ(Value(newbie[0]).Length(), 1);
-    EXPECT_TRUE(RocksFits(Value(newbie[0])[0], "EnemyFlesh hp=6..10 attack=1 at_time=2~3"));
-    const Value pools = level[v<"enemies_array">];
-    ASSERT_EQ(pools.Length(), 4);
-    const int32_t sizes[] = {8, 9, 10, 9};
-    for (int32_t f = 0; f < 4; ++f) EXPECT_EQ(Value(pools[f]).Length(), sizes[f]) << "floor " << f;
-    const Value ids = Value(level[v<"events_list">]).Call(v<"GetArray">);
-    EXPECT_EQ(Shown(ids), "[97,98,99,100,101,102,103,104]");
-    for (Value id : ids.Elements()) EXPECT_EQ(id.Kind(), uint32_t(VALUE_INT64));
+    {
+        // Nothing of this level is held across the builds below, which free it.
+        const Value level = Created(5);
+        const Value newbie = level[v<"newbie_array">];
+        ASSERT_EQ(newbie.Length(), 1);
+        ASSERT_EQ(Value(newbie[0]).Kind(), uint32_t(VALUE_ARRAY));
+        ASSERT_EQ(Value(newbie[0]).Length(), 1);
+        EXPECT_TRUE(RocksFits(Value(newbie[0])[0], "EnemyFlesh hp=6..10 attack=1 at_time=2~3"));
+        const Value pools = level[v<"enemies_array">];
+        ASSERT_EQ(pools.Length(), 4);
+        const int32_t sizes[] = {8, 9, 10, 9};
+        for (int32_t f = 0; f < 4; ++f) EXPECT_EQ(Value(pools[f]).Length(), sizes[f]) << "floor " << f;
+        const Value ids = Value(level[v<"events_list">]).Call(v<"GetArray">);
+        EXPECT_EQ(Shown(ids), "[97,98,99,100,101,102,103,104]");
+        for (Value id : ids.Elements()) EXPECT_EQ(id.Kind(), uint32_t(VALUE_INT64));
+    }
 
     for (uint32_t seed : {1u, 9u}) {
         SCOPED_TRACE(seed);

@@ -45,6 +45,7 @@ TEST_F(RocksSecondFloor, EachRecordDrawsItsOwnValues) {
     bool pokersDiffer = false, healersDiffer = false;
     Build(1);
     for (uint32_t seed = 1; seed <= 3; ++seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Level().Call(v<"Create">);
         for (Value group : Pool(1).Elements()) {

@@ -54,6 +54,7 @@ TEST_F(RocksThirdFloor, TheDrawnAttacksReachBothEnds) {
     std::set<double> flesh, satyrs;
     Build(1);
     for (uint32_t seed = 1; seed <= 14; ++seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Level().Call(v<"Create">);
         for (Value group : Pool(2).Elements()) {

@@ -93,6 +93,7 @@ TEST_F(RocksFourthFloor, TheBossGiftsHoldEachOfTheSevenBosses) {
     std::map<std::string, int32_t> picked;
     Build(1);
     for (uint32_t seed = 1; seed <= 12; ++seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Level().Call(v<"Create">);
         const Value gifts = GroupOf("EnemyGift EnemyGift EnemyGift");

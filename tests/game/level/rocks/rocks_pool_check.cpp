@@ -162,6 +162,7 @@ std::vector<RocksLevelWorld::Draw> RocksLevelWorld::StatDraws(const Value& group
 }
 
 Value RocksLevelWorld::CreatedFrom(uint32_t seed, RandomState* before) {
+    NewBuild();
     Random_SetSeed(seed);
     const Value level = New(script<"LevelRocks">);
     Random_GetState(before);

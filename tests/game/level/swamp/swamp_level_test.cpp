@@ -76,28 +76,31 @@ TEST_F(SwampLevel, CreateShufflesEveryBuiltPoolAndEventRow) {
         const Value unshuffled = Made(seed);
         std::vector<std::vector<std::string>> built;
         for (const ScriptName* statement : kStatements) built.push_back(Signatures(Built(unshuffled, *statement)));
-        const Value level = Made(seed);
-        level.Call(v<"Create">);
-        const Value pools = level[v<"enemies_array">];
-        ASSERT_EQ(pools.Length(), 4);
-        std::string order;
-        for (int32_t f = 0; f < 4; ++f) {
-            EXPECT_EQ(Signatures(pools[f]), built[size_t(f)]) << "floor " << f;
-            for (Value encounter : Value(pools[f]).Elements()) order += Signature(encounter) + ";";
+        {
+            // Nothing of this level is held across the next build, which frees it.
+            const Value level = Made(seed);
+            level.Call(v<"Create">);
+            const Value pools = level[v<"enemies_array">];
+            ASSERT_EQ(pools.Length(), 4);
+            std::string order;
+            for (int32_t f = 0; f < 4; ++f) {
+                EXPECT_EQ(Signatures(pools[f]), built[size_t(f)]) << "floor " << f;
+                for (Value encounter : Value(pools[f]).Elements()) order += Signature(encounter) + ";";
+            }
+            orders.insert(order);
+            const Value rows = level[v<"events_array">];
+            ASSERT_EQ(rows.Length(), 4);
+            std::string rowOrder;
+            for (int32_t f = 0; f < 4; ++f) {
+                const std::vector<int32_t> ids = Ids(rows[f]);
+                EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()), kEventRows[f]) << "floor " << f;
+                EXPECT_EQ(ids.size(), kEventRows[f].size()) << "floor " << f;
+                EXPECT_EQ(Value(Value(rows[f])[0]).Kind(), uint32_t(VALUE_INT64));
+                for (int32_t id : ids) rowOrder += std::to_string(id) + ",";
+            }
+            orders.insert(rowOrder);
         }
-        orders.insert(order);
         EXPECT_EQ(DiffersInOrder(Built(Made(seed), level::m::LevelSwamp::FourthFloorPool), kFourthFloor), "");
-        const Value rows = level[v<"events_array">];
-        ASSERT_EQ(rows.Length(), 4);
-        std::string rowOrder;
-        for (int32_t f = 0; f < 4; ++f) {
-            const std::vector<int32_t> ids = Ids(rows[f]);
-            EXPECT_EQ(std::set<int32_t>(ids.begin(), ids.end()), kEventRows[f]) << "floor " << f;
-            EXPECT_EQ(ids.size(), kEventRows[f].size()) << "floor " << f;
-            EXPECT_EQ(Value(Value(rows[f])[0]).Kind(), uint32_t(VALUE_INT64));
-            for (int32_t id : ids) rowOrder += std::to_string(id) + ",";
-        }
-        orders.insert(rowOrder);
     }
     EXPECT_EQ(orders.size(), 6u) << "the seed does not change the orders";
 }

@@ -145,6 +145,7 @@ void SwampWorld::SetUp() {
 }
 
 Value SwampWorld::Made(uint32_t seed) {
+    NewBuild();
     Random_SetSeed(seed);
     return New(script<"LevelSwamp">);
 }

@@ -22,6 +22,7 @@ class TestLevelDeal : public PoolLevel {
 protected:
     // The builder handed the level's constructor, as a run that names the level does.
     void BuildTest(uint32_t seed) {
+        NewBuild();
         Random_SetSeed(seed);
         Builder().Call(v<"Init">, top->Method(script<"LevelTest">, Obj()));
     }

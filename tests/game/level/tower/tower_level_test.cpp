@@ -113,6 +113,7 @@ TEST_F(TowerLevel, CreateBuildsEveryFloorsPoolFromItsTableAndShufflesIt) {
     constexpr int32_t kBuilds = 80;
     for (uint32_t seed = 1; seed <= uint32_t(kBuilds); ++seed) {
         SCOPED_TRACE(seed);
+        NewBuild();
         Random_SetSeed(seed);
         level.Call(v<"Create">);
         ASSERT_EQ(Value(level[v<"enemies_array">]).Length(), kFloorCount);

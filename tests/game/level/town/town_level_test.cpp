@@ -66,6 +66,7 @@ protected:
         MetaObject()[v<"Quests">] = top->Struct({{v<"GunGuy">, quest}});
     }
     void Build(uint32_t seed, int32_t hero = 0, bool questShows = false) {
+        NewBuild();
         MetaObject()[v<"HeroChosen">] = hero;
         Value(levels.Get()[v<"BigCages">])[v<"Available">] = top->Call(fn<"int64">, questShows ? 3 : 0);
         Random_SetSeed(seed);

@@ -24,6 +24,7 @@ protected:
     }
     // The builder makes the chosen level again, from the seed.
     void Build(uint32_t seed = 7) {
+        NewBuild();
         Random_SetSeed(seed);
         Builder().Call(v<"Init">);
     }
