@@ -56,7 +56,7 @@ TEST_F(Kit, EveryFamilyDrawsItsFramesAtTheSpritesSize) {
         const char* family;
     };
     const Case cases[] = {
-        {"sKnightGuy", 48, 64, 10, "hero"},          {"sKnightGuyBreakIn", 64, 96, 16, "hero"},
+        {"sKnightGuy", 48, 64, 10, "hero"},          {"sKnightGuyFly", 48, 64, 8, "hero"},
         {"sEnemyRat", 48, 64, 10, "enemy"},          {"sMobTurret", 48, 64, 10, "summon"},
         {"sPetCatRun", 32, 32, 8, "pet"},            {"sSpellPoison", 32, 32, 6, "effect"},
         {"sMeteorFall", 48, 48, 10, "fall"},         {"sBuffIcons", 16, 16, 64, "icons"},
@@ -335,6 +335,60 @@ TEST_F(Kit, StatusBarPiecesSitWhereTheGameDrawsThem) {
             }
     }
     for (int32_t icon : {5, 7, 9, 11}) EXPECT_GT(Alpha(parts[size_t(icon)], 12, 22), 0u) << icon;
+}
+
+// The break-in is drawn at the level door's place, its top row 97 below the door piece's top
+// (sprites.json: 182 below it, origin 85) and its bottom row on the floor line the fighters stand
+// on. The hero shows whole and upright, his feet on that row, nowhere but in the doorway's dark
+// opening while the leaf swings, then steps out to the right; the held last frame is empty, the
+// hero fighter standing in the scene by then.
+TEST_F(Kit, TheBreakInShowsTheHeroUprightOnTheFloorThroughTheDoor) {
+    constexpr int32_t kW = 160, kH = 72, kFrames = 16, kBelowDoorTop = 97, kStrideFrom = 12;
+    EXPECT_EQ(kit.FamilyOf(KitSprite{"sKnightGuyBreakIn", kW, kH, kFrames, "", "", ""}), "hero");
+    const auto breakIn = Draw("sKnightGuyBreakIn", kW, kH, kFrames);
+    const auto door = Draw("sTutorialDoor", kW, 256, kFrames);
+    ASSERT_EQ(breakIn.size(), size_t(kFrames));
+    // The hero's body between fights, at rest: its height and size.
+    const PlaceholderImage body = Draw("sKnightGuy", 48, 64, 10)[0];
+    int32_t bodyHeight = 0;
+    double bodyPixels = 0;
+    for (int32_t y = 0; y < body.height; ++y)
+        for (int32_t x = 0; x < body.width; ++x)
+            if (Alpha(body, x, y) > 0) bodyHeight = std::max(bodyHeight, body.height - y), ++bodyPixels;
+    double lastCentre = 0;
+    for (int32_t f = 0; f < kFrames; ++f) {
+        SCOPED_TRACE(f);
+        const PlaceholderImage& frame = breakIn[size_t(f)];
+        ASSERT_EQ(frame.width, kW);
+        ASSERT_EQ(frame.height, kH);
+        int32_t top = kH, bottom = -1, right = -1;
+        double sum = 0, count = 0;
+        for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < kW; ++x) {
+                if (Alpha(frame, x, y) == 0) continue;
+                top = std::min(top, y), bottom = std::max(bottom, y), right = std::max(right, x);
+                sum += x, ++count;
+                if (f >= kStrideFrom) continue;
+                const uint32_t under = door[size_t(f)].At(x, y + kBelowDoorTop);
+                ASSERT_TRUE((under & 0xFF) < 40 && ((under >> 8) & 0xFF) < 40 && ((under >> 16) & 0xFF) < 40)
+                    << "the hero shows over the door itself at " << x << "," << y;
+            }
+        if (f == kFrames - 1) {
+            EXPECT_EQ(count, 0) << "the held last frame shows a second hero";
+            continue;
+        }
+        EXPECT_GT(top, 0) << "the figure is cut at the top";
+        EXPECT_LT(right, kW - 1) << "the figure is cut at the right";
+        if (count < bodyPixels / 3) continue;  // behind the leaf but a sliver
+        EXPECT_EQ(bottom, kH - 1) << "the feet are off the floor line";
+        EXPECT_EQ(kH - top, bodyHeight) << "the hero stands otherwise than between fights";
+        if (f >= kStrideFrom - 1) {
+            EXPECT_GT(count, bodyPixels * 0.8) << "the hero is not seen whole";
+            EXPECT_GT(sum / count, lastCentre) << "the hero does not step out";
+            lastCentre = sum / count;
+        }
+    }
+    EXPECT_GT(lastCentre, kW * 0.7) << "the hero never leaves the doorway";
 }
 
 // The vignette lies over the whole screen at half strength: clear in the middle, dark at the edges

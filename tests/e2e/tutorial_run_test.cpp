@@ -222,11 +222,13 @@ TEST_F(TutorialRunEndToEnd, TheTutorialLostToMrHugglesIsWonAllTheSame) {
     EXPECT_NE(runs.save.find("\"TutorialCompleted\":true"), std::string::npos) << runs.save;
 }
 
-// What a player sees at 1280 x 720 on the first card reward once it has settled, and in the hand
-// lesson's fight, its first bubble typed out over the hero, the armour rack and the dealt hand, compared
-// with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them): every piece in front of the room's
-// backdrop, the cards' names and effects and the bubble's words readable.
-TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubble) {
+// What a player sees at 1280 x 720 as the hero steps out of the level's door (whole and upright,
+// his feet on the floor line, nowhere over the door itself), on the first card reward once it
+// has settled, and in the hand lesson's fight, its first bubble typed out over the hero, the armour
+// rack and the dealt hand, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes them):
+// every piece in front of the room's backdrop, the cards' names and effects and the bubble's
+// words readable.
+TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheDoorSceneTheCardRewardAndAFightWithItsBubble) {
     GameHarness harness;
     Script script(1280, 720);
     script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards().Until(2320);
@@ -237,10 +239,10 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheCardRewardAndOfAFightWithItsBubbl
     // Only the pictures' frames are rasterised (the watcher's shots, less one: the runner counts
     // from 0); llvmpipe draws on several threads: the processor time is some times the wall time.
     std::vector<std::string> extra{"-tutorial-shots"};
-    for (const std::string& arg : DrawOnly({1843, 2294})) extra.push_back(arg);
+    for (const std::string& arg : DrawOnly({374, 1843, 2294})) extra.push_back(arg);
     const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), extra, 600);
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
-    for (const char* name : {"card_reward", "fight"})
+    for (const char* name : {"door", "card_reward", "fight"})
         test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);
 }
 

@@ -242,6 +242,8 @@ struct Look {
 constexpr int32_t kTops = 6;
 constexpr int32_t kBuilds = 9;
 constexpr float kWidths[] = {0.8f, 1.0f, 1.2f};
+// A fighter's body sprite (sprites.json): the size of the figure the break-in shows.
+constexpr int32_t kBodyWidth = 48, kBodyHeight = 64;
 constexpr float kHeights[] = {0.85f, 1.0f, 1.12f};
 // Two fighters of one shape and build have colours at least this far apart (red, green and
 // blue from 0 to 1, in a straight line): about three of a family's 30-degree hue steps, or the
@@ -645,6 +647,44 @@ Look LookOf(const Settings& s) {
     return found != s.kit.cast.end() ? found->second : WantedLook(s);
 }
 
+// The doorway of a level's door piece, as fractions of its width, and where the leaf (hinged on
+// the left) ends at a frame of its opening: the hero's break-in is drawn over the same piece.
+constexpr float kDoorLeft = 0.25f, kDoorRight = 0.75f;
+float DoorLeafEdge(float x0, float x1, int32_t frame, int32_t frames) {
+    const float open = frames > 1 ? float(frame) / float(frames - 1) : 0;
+    return x0 + (x1 - x0) * (1 - open);
+}
+
+// The hero breaking in, on a piece as wide as the level's door and drawn at its place, whose bottom
+// row is the floor line the fighters stand on: a figure of the fighter's own body size, upright,
+// seen in the doorway as the leaf swings open (the leaf hides what is left of its edge), then
+// striding out to the right. The last frame, which stays on once the run goes on, is empty: the
+// hero fighter stands in the scene by then.
+Frames DrawBreakIn(const Settings& s, const Look& look, const Colour& body) {
+    const KitSprite& sp = s.sprite;
+    const float W = float(sp.width), H = float(sp.height);
+    const float x0 = W * kDoorLeft, x1 = W * kDoorRight;
+    const int32_t last = sp.frames - 1, strideFrom = std::max(1, sp.frames - 4);
+    const float step = W * 0.1f;  // the last stride still inside the piece
+    Frames out;
+    for (int32_t f = 0; f < sp.frames; ++f) {
+        PlaceholderImage image(sp.width, sp.height);
+        if (f < last) {
+            Pose pose;
+            const int32_t striding = f - strideFrom + 1;
+            if (striding > 0) pose.stride = striding % 2 ? 0.8f : -0.8f, pose.lean = 0.1f;
+            const PlaceholderImage figure = PosedFigure(kBodyWidth, kBodyHeight, look, body, pose);
+            const float cx = (x0 + x1) / 2 + step * float(std::max(0, striding));
+            Composite(image, figure, int32_t(std::lround(cx - float(kBodyWidth) / 2)), int32_t(H) - kBodyHeight);
+            const int32_t hidden = int32_t(std::ceil(DoorLeafEdge(x0, x1, f, sp.frames)));
+            for (int32_t y = 0; y < sp.height; ++y)
+                for (int32_t x = 0; x < std::min(hidden, sp.width); ++x) image.Set(x, y, 0);
+        }
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
 Frames DrawFighter(const Settings& s) {
     const KitSprite& sp = s.sprite;
     const Look look = LookOf(s);
@@ -653,7 +693,8 @@ Frames DrawFighter(const Settings& s) {
     const int32_t W = int32_t(std::lround(float(sp.width) * grow)), H = int32_t(std::lround(float(sp.height) * grow));
     const Colour body = s.ColourOf(look.colour);
     const std::string& shape = look.shape;
-    static const std::regex moving("(Idle|RunStart|RunStop|Run|Chosen)$"), flying("Fly$"), falling("BreakIn$");
+    static const std::regex moving("(Idle|RunStart|RunStop|Run|Chosen)$"), flying("Fly$"), breakIn("BreakIn$");
+    if (std::regex_search(sp.name, breakIn)) return DrawBreakIn(s, look, body);
     Frames out;
     const bool chosen = sp.name.size() > 6 && sp.name.compare(sp.name.size() - 6, 6, "Chosen") == 0;
     for (int32_t f = 0; f < sp.frames; ++f) {
@@ -662,13 +703,7 @@ Frames DrawFighter(const Settings& s) {
         Pose pose;
         const bool floats = shape == "flyer" || shape == "ghost";
         if (floats) pose.lift = float(H) * 0.06f, pose.wings = 0.5f + 0.5f * wave;
-        if (std::regex_search(sp.name, falling)) {
-            // Dropping in from above, landing two frames before the end, then settling.
-            const float land = float(std::max(1, sp.frames - 3));
-            const float k = std::min(1.0f, float(f) / land);
-            pose.lift = (1 - k * k) * float(H) * 0.7f;
-            pose.squash = f >= int32_t(land) && f < int32_t(land) + 2 ? 0.8f : 1.0f;
-        } else if (std::regex_search(sp.name, flying)) {
+        if (std::regex_search(sp.name, flying)) {
             pose.lift = float(H) * 0.12f + wave * 2;
             pose.wings = 0.5f + 0.5f * wave;
             pose.lean = 0.08f;
@@ -977,14 +1012,13 @@ Frames DrawDoor(const Settings& s) {
     const KitSprite& sp = s.sprite;
     const Colour wood = s.OwnColour(), stone = s.Col("stone", "#6a6470");
     const float W = float(sp.width), H = float(sp.height);
-    const float x0 = W * 0.25f, x1 = W * 0.75f, top = H * 0.38f;
+    const float x0 = W * kDoorLeft, x1 = W * kDoorRight, top = H * 0.38f;
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
         FillRoundRect(image, x0 - 6, top - 6, x1 + 6, H, 8, stone);
         FillRect(image, x0, top, x1, H, {0.05f, 0.04f, 0.06f, 1});
-        const float open = sp.frames > 1 ? float(f) / float(sp.frames - 1) : 0;
-        const float leaf = (x1 - x0) * (1 - open);
+        const float leaf = DoorLeafEdge(x0, x1, f, sp.frames) - x0;
         if (leaf >= 1) {
             FillRect(image, x0, top, x0 + leaf, H, wood);
             for (float y = top + 10; y < H; y += 14) FillRect(image, x0, y, x0 + leaf, y + 1, Shade(wood, -0.4f));
