@@ -182,14 +182,14 @@ void Ds_DestroyMarked(const RValue& value) {
     if (value.kind & DS_MARK_MAP) {
         CDS_Map* map = g_DsMaps.Get(index);
         if (map && !map->walking) {
-            g_DsMaps.slots[index] = nullptr;
+            g_DsMaps.Free(index);
             delete map;
         }
         return;
     }
     CDS_List* list = g_DsLists.Get(index);
     if (list && !list->walking) {
-        g_DsLists.slots[index] = nullptr;
+        g_DsLists.Free(index);
         delete list;
     }
 }
@@ -199,7 +199,7 @@ void DsList_DestroyIndex(int32_t index) {
     CDS_List* list = g_DsLists.Get(index);
     if (!list) return;
     list->Clear();
-    g_DsLists.slots[index] = nullptr;
+    g_DsLists.Free(index);
     delete list;
 }
 
@@ -208,7 +208,7 @@ void DsMap_DestroyIndex(int32_t index) {
     CDS_Map* map = g_DsMaps.Get(index);
     if (!map) return;
     map->Clear();
-    g_DsMaps.slots[index] = nullptr;
+    g_DsMaps.Free(index);
     delete map;
 }
 
@@ -218,19 +218,19 @@ void Ds_DestroyAll() {
     for (int32_t i = 0; i < g_DsLists.used; ++i) DsList_DestroyIndex(i);
     for (int32_t i = 0; i < g_DsStacks.used; ++i) {
         delete g_DsStacks.slots[i];
-        g_DsStacks.slots[i] = nullptr;
+        g_DsStacks.Free(i);
     }
     for (int32_t i = 0; i < g_DsQueues.used; ++i) {
         delete g_DsQueues.slots[i];
-        g_DsQueues.slots[i] = nullptr;
+        g_DsQueues.Free(i);
     }
     for (int32_t i = 0; i < g_DsGrids.used; ++i) {
         delete g_DsGrids.slots[i];
-        g_DsGrids.slots[i] = nullptr;
+        g_DsGrids.Free(i);
     }
     for (int32_t i = 0; i < g_DsPriorities.used; ++i) {
         delete g_DsPriorities.slots[i];
-        g_DsPriorities.slots[i] = nullptr;
+        g_DsPriorities.Free(i);
     }
     g_DsAsyncEventMap = -1;
 }

@@ -86,18 +86,32 @@ public:
 };
 
 // --- tables ---
-// Slots of one kind: used length only grows; capacity grows by 16.
+// Slots of one kind: used length only grows; capacity grows by 16. A new container takes the
+// lowest free index. Every slot below firstFree is live (a slot is emptied through Free, which
+// lowers it), so a create does not walk again over the live containers a game keeps by the
+// thousand.
 template <typename T>
 struct DsTable {
     T** slots = nullptr;
     int32_t used = 0;
     int32_t capacity = 0;
+    int32_t firstFree = 0;
 
     int32_t Alloc() {
-        for (int32_t i = 0; i < used; ++i)
-            if (!slots[i]) return i;
+        for (int32_t i = firstFree; i < used; ++i)
+            if (!slots[i]) {
+                // Not past it: the caller fills the slot, and one left empty is found again.
+                firstFree = i;
+                return i;
+            }
         if (used == capacity) Grow();
+        firstFree = used;
         return used++;
+    }
+    // Empties a slot (its container is the caller's to delete).
+    void Free(int32_t index) {
+        slots[index] = nullptr;
+        if (index < firstFree) firstFree = index;
     }
     T* Get(int32_t index) const { return index >= 0 && index < used ? slots[index] : nullptr; }
     void Grow();

@@ -119,7 +119,7 @@ BUILTIN(F_DsGridDestroy) {
     ArgView a(argc, args);
     int32_t index = -1;
     if (CDS_Grid* g = Grid(a, 0, &index)) {
-        g_DsGrids.slots[index] = nullptr;
+        g_DsGrids.Free(index);
         delete g;
     }
 }

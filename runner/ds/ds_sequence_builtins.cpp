@@ -29,7 +29,7 @@ template <typename T>
 void Destroy(const ArgView& a, DsTable<T>& table, uint32_t code) {
     int32_t index = -1;
     if (T* c = Container(a, 0, table, code, &index)) {
-        table.slots[index] = nullptr;
+        table.Free(index);
         delete c;
     }
 }

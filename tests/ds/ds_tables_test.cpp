@@ -31,6 +31,14 @@ TEST_F(DsTables, FreedIndicesAreReusedLowestFirst) {
         Call(k[1], {b});
         EXPECT_EQ(uint32_t(create().bits), 1u) << k[0];
         EXPECT_EQ(uint32_t(create().bits), 3u) << k[0];
+        // Freed above, then below, the last index taken: the lower comes back first.
+        Call(k[1], {c});
+        Call(k[1], {a});
+        EXPECT_EQ(uint32_t(create().bits), 0u) << k[0];
+        EXPECT_EQ(uint32_t(create().bits), 2u) << k[0];
+        EXPECT_EQ(uint32_t(create().bits), 4u) << k[0];
+        Ds_DestroyAll();
+        EXPECT_EQ(uint32_t(create().bits), 0u) << k[0] << " after every container is destroyed";
         Ds_DestroyAll();
     }
 }

@@ -238,7 +238,7 @@ TEST_F(SavedContainersTest, ContainersComeBackWithTheirContentsAndTheDiffFindsNo
     DsList_DestroyIndex(bag);
     g_DsGrids.Get(grid)->Cell(1, 1)->real = 0;
     delete g_DsQueues.slots[queue];
-    g_DsQueues.slots[queue] = nullptr;
+    g_DsQueues.Free(queue);
     g_DsStacks.slots[stack]->Push(Num(9));
     g_DsPriorities.slots[priority]->Clear();
     Set(a, "icon", Num(0));
