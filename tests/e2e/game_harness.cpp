@@ -1,4 +1,5 @@
 #include "tests/e2e/game_harness.h"
+#include "tests/support/time_scale.h"
 
 #include <gtest/gtest.h>
 
@@ -279,7 +280,7 @@ LiveRun::~LiveRun() {
 bool LiveRun::WaitFor(const std::string& text, double seconds) {
     const auto start = std::chrono::steady_clock::now();
     while (output_.find(text, from_) == std::string::npos) {
-        if (fd_ < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds) return false;
+        if (fd_ < 0 || std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > seconds * test_support::TimeScale()) return false;
         if (!ReadSome(fd_, &output_, 100)) close(fd_), fd_ = -1;
     }
     from_ = output_.find(text, from_) + text.size();
@@ -298,7 +299,8 @@ GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, co
             quitAsked = true;
         }
         if (!ReadSome(fd, &run.output, 200)) break;
-        if (ProcessorSeconds(pid) > limitSeconds) {
+        // The bound guards against a hang; a sanitized runner is that much slower.
+        if (ProcessorSeconds(pid) > limitSeconds * test_support::TimeScale()) {
             kill(pid, SIGKILL);
             break;
         }
