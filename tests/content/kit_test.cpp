@@ -123,11 +123,10 @@ TEST_F(Kit, FightersOfEveryShapeFaceRight) {
 
 // --- the game's fighters, as the content builder draws them ---
 
-// Every sprite of the content (sprites.json and the families' files beside it).
-std::vector<KitSprite> ContentSprites() {
+// Every sprite entry of the content (sprites.json and the families' files beside it).
+void ForEachSpriteEntry(const std::function<void(json_object*)>& visit) {
     std::vector<std::string> files{std::string(CONTENT_DIR) + "/sprites.json"};
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CONTENT_DIR) + "/sprites")) files.push_back(entry.path());
-    std::vector<KitSprite> out;
     for (const std::string& file : files) {
         json_object* root = json_object_from_file(file.c_str());
         json_object* list = nullptr;
@@ -136,21 +135,25 @@ std::vector<KitSprite> ContentSprites() {
             json_object_put(root);
             continue;
         }
-        for (size_t i = 0; i < json_object_array_length(list); ++i) {
-            json_object* s = json_object_array_get_idx(list, i);
-            auto text = [&](const char* key) {
-                json_object* v = nullptr;
-                return json_object_object_get_ex(s, key, &v) ? std::string(json_object_get_string(v)) : std::string();
-            };
-            auto number = [&](const char* key, int32_t fallback) {
-                json_object* v = nullptr;
-                return json_object_object_get_ex(s, key, &v) ? json_object_get_int(v) : fallback;
-            };
-            out.push_back(KitSprite{text("name"), number("width", 16), number("height", 16), number("frames", 1), text("kit"),
-                                    text("glyph"), text("label")});
-        }
+        for (size_t i = 0; i < json_object_array_length(list); ++i) visit(json_object_array_get_idx(list, i));
         json_object_put(root);
     }
+}
+std::string EntryText(json_object* s, const char* key) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(s, key, &v) ? std::string(json_object_get_string(v)) : std::string();
+}
+int32_t EntryNumber(json_object* s, const char* key, int32_t fallback) {
+    json_object* v = nullptr;
+    return json_object_object_get_ex(s, key, &v) ? json_object_get_int(v) : fallback;
+}
+
+std::vector<KitSprite> ContentSprites() {
+    std::vector<KitSprite> out;
+    ForEachSpriteEntry([&](json_object* s) {
+        out.push_back(KitSprite{EntryText(s, "name"), EntryNumber(s, "width", 16), EntryNumber(s, "height", 16),
+                                EntryNumber(s, "frames", 1), EntryText(s, "kit"), EntryText(s, "glyph"), EntryText(s, "label")});
+    });
     return out;
 }
 
@@ -344,6 +347,9 @@ TEST_F(Kit, StatusBarPiecesSitWhereTheGameDrawsThem) {
 // hero fighter standing in the scene by then.
 TEST_F(Kit, TheBreakInShowsTheHeroUprightOnTheFloorThroughTheDoor) {
     constexpr int32_t kW = 160, kH = 72, kFrames = 16, kBelowDoorTop = 97, kStrideFrom = 12;
+    // The swamp's first floor plays the break-in to this frame while its door is still far below
+    // the view, before the hero flies down.
+    constexpr int32_t kFallFrom = 7;
     EXPECT_EQ(kit.FamilyOf(KitSprite{"sKnightGuyBreakIn", kW, kH, kFrames, "", "", ""}), "hero");
     const auto breakIn = Draw("sKnightGuyBreakIn", kW, kH, kFrames);
     const auto door = Draw("sTutorialDoor", kW, 256, kFrames);
@@ -373,8 +379,9 @@ TEST_F(Kit, TheBreakInShowsTheHeroUprightOnTheFloorThroughTheDoor) {
                 ASSERT_TRUE((under & 0xFF) < 40 && ((under >> 8) & 0xFF) < 40 && ((under >> 16) & 0xFF) < 40)
                     << "the hero shows over the door itself at " << x << "," << y;
             }
-        if (f == kFrames - 1) {
-            EXPECT_EQ(count, 0) << "the held last frame shows a second hero";
+        if (f == kFrames - 1 || f <= kFallFrom) {
+            EXPECT_EQ(count, 0) << (f <= kFallFrom ? "the hero shows in the air above the swamp's door"
+                                                   : "the held last frame shows a second hero");
             continue;
         }
         EXPECT_GT(top, 0) << "the figure is cut at the top";
@@ -389,6 +396,42 @@ TEST_F(Kit, TheBreakInShowsTheHeroUprightOnTheFloorThroughTheDoor) {
         }
     }
     EXPECT_GT(lastCentre, kW * 0.7) << "the hero never leaves the doorway";
+}
+
+// Onto the swamp's first floor the hero flies, drawn at the door's x and 182 below the view's top
+// while the scene rises, and lands on the mark 158 right of the door: each hero's flying sprite,
+// placed by its origin, shows the figure over the mark, whole, its feet on or just above the
+// fighters' floor line (168 below the door's top, where the scene comes to rest).
+TEST_F(Kit, TheFlightShowsTheHeroOverTheLandingMark) {
+    constexpr int32_t kDrawnY = 182, kMarkX = 158, kFloor = 168;
+    int32_t flyers = 0;
+    ForEachSpriteEntry([&](json_object* s) {
+        const std::string name = EntryText(s, "name");
+        if (!std::regex_match(name, std::regex("s\\w+Fly"))) return;
+        ++flyers;
+        SCOPED_TRACE(name);
+        const int32_t w = EntryNumber(s, "width", 16), h = EntryNumber(s, "height", 16);
+        ASSERT_EQ(EntryText(s, "origin"), "feet");
+        // The content builder's origin: the named one unless pixels are given.
+        const int32_t ox = EntryNumber(s, "xorigin", w / 2), oy = EntryNumber(s, "yorigin", h - 1);
+        const auto frames = Draw(name, w, h, EntryNumber(s, "frames", 1));
+        for (size_t f = 0; f < frames.size(); ++f) {
+            SCOPED_TRACE(f);
+            int32_t left = w, right = -1, top = h, bottom = -1;
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x)
+                    if (Alpha(frames[f], x, y) > 0)
+                        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            ASSERT_GE(right, 0) << "nobody flies";
+            EXPECT_GT(top, 0) << "the figure is cut at the top";
+            const double centre = double(left + right) / 2 - ox;  // from the door's x
+            const int32_t feet = kDrawnY - oy + bottom;           // below the view's top
+            EXPECT_NEAR(centre, kMarkX, 4) << "the hero flies away from the mark he lands on";
+            EXPECT_LE(feet, kFloor) << "the hero sinks below the floor";
+            EXPECT_GE(feet, kFloor - h / 4) << "the hero lands from high above the floor";
+        }
+    });
+    EXPECT_GT(flyers, 0);
 }
 
 // The vignette lies over the whole screen at half strength: clear in the middle, dark at the edges

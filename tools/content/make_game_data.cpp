@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -83,6 +84,10 @@ json_object* Member(json_object* object, const char* name) {
 int64_t Int(json_object* object, const char* name, int64_t fallback) {
     json_object* v = Member(object, name);
     return v ? json_object_get_int64(v) : fallback;
+}
+std::optional<int32_t> OptionalInt(json_object* object, const char* name) {
+    json_object* v = Member(object, name);
+    return v ? std::optional<int32_t>(int32_t(json_object_get_int64(v))) : std::nullopt;
 }
 double Real(json_object* object, const char* name, double fallback) {
     json_object* v = Member(object, name);
@@ -294,7 +299,9 @@ struct SpriteSource {
     int32_t width, height, frames;
     float speed;
     std::string kit, glyph, label;  // the family the kit draws it as (else its rules decide), its glyph, its text
-    int32_t xorigin = -1, yorigin = -1;  // an origin in pixels, where no named one fits; -1: the named one
+    // An origin in pixels, where no named one fits (it may lie outside the frame: a figure drawn
+    // away from the point the game gives); none: the named one.
+    std::optional<int32_t> xorigin, yorigin;
 };
 
 // --- fonts: the DejaVu faces Debian installs, rasterised here onto the sprites' pages ---
@@ -352,7 +359,7 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
             SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "origin", "corner"),
                                 int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
                                 float(Real(s, "speed", 0)), Text(s, "kit"), Text(s, "glyph"), Text(s, "label"),
-                                int32_t(Int(s, "xorigin", -1)), int32_t(Int(s, "yorigin", -1))};
+                                OptionalInt(s, "xorigin"), OptionalInt(s, "yorigin")};
             if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
                 throw Fail(json.file + ": a sprite needs a name, a size and frames");
             // Lookups by name find one of the two: the other would be drawn nowhere, silently.
@@ -474,8 +481,8 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         // path choice); "corner" (the default) keeps the top-left corner.
         if (source.origin == "bottom-left") record.yorigin = source.height;
         if (source.origin == "left-middle") record.yorigin = source.height / 2;
-        if (source.xorigin >= 0) record.xorigin = source.xorigin;
-        if (source.yorigin >= 0) record.yorigin = source.yorigin;
+        if (source.xorigin) record.xorigin = *source.xorigin;
+        if (source.yorigin) record.yorigin = *source.yorigin;
         record.frames.clear();
         for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
         // Pieces the game stretches keep their rims as drawn.

@@ -658,18 +658,20 @@ float DoorLeafEdge(float x0, float x1, int32_t frame, int32_t frames) {
 // The hero breaking in, on a piece as wide as the level's door and drawn at its place, whose bottom
 // row is the floor line the fighters stand on: a figure of the fighter's own body size, upright,
 // seen in the doorway as the leaf swings open (the leaf hides what is left of its edge), then
-// striding out to the right. The last frame, which stays on once the run goes on, is empty: the
-// hero fighter stands in the scene by then.
+// striding out to the right. The doorway stays empty for the first half: on the swamp's first
+// floor those frames play while the door is still far below the view, before the hero flies
+// down. The last frame, which stays on once the run goes on, is empty: the hero fighter stands
+// in the scene by then.
 Frames DrawBreakIn(const Settings& s, const Look& look, const Colour& body) {
     const KitSprite& sp = s.sprite;
     const float W = float(sp.width), H = float(sp.height);
     const float x0 = W * kDoorLeft, x1 = W * kDoorRight;
-    const int32_t last = sp.frames - 1, strideFrom = std::max(1, sp.frames - 4);
+    const int32_t first = sp.frames / 2, last = sp.frames - 1, strideFrom = std::max(1, sp.frames - 4);
     const float step = W * 0.1f;  // the last stride still inside the piece
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
-        if (f < last) {
+        if (f >= first && f < last) {
             Pose pose;
             const int32_t striding = f - strideFrom + 1;
             if (striding > 0) pose.stride = striding % 2 ? 0.8f : -0.8f, pose.lean = 0.1f;
