@@ -128,16 +128,24 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     Game g;
     g.name = "desktop_dialogs";
     // The game's frames are red: the form is up once the window's middle is neither red nor the
-    // black of a window not drawn yet.
-    g.objects.push_back({"oAsk",
-                         {{3, 0,
-                           CountUp("frames", "f") +
-                               IfEqual(Global("frames"), Num(10),
-                                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
-                                           Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
-                                           Do(Call("game_end")),
-                                       "ask")},
-                          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    // black of a window not drawn yet. The chooser is asked again until it answers the file: keys
+    // typed into a chooser still setting up its location field can reach it in part, and a slow
+    // build has it answer with the path cut short.
+    g.objects.push_back(
+        {"oAsk",
+         {{0, 0, SetGlobal("asking", Num(0))},
+          {3, 0,
+           CountUp("frames", "f") +
+               IfEqual(Global("frames"), Num(10),
+                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
+                           SetGlobal("asking", Num(1)),
+                       "ask") +
+               IfEqual(Global("asking"), Num(1),
+                       SetGlobal("answer", Call("get_open_filename", {Str("Text files|*.txt"), Str("")})) +
+                           Print(Add(Str("open "), Global("answer"))) +
+                           IfEqual(Global("answer"), Str(picked), Do(Call("game_end")), "picked"),
+                       "open")},
+          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
     const std::string game = WriteGame("data.win", g);
 
     e2e::RunnerProcess runner;
@@ -159,8 +167,9 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
     // The chooser: a window of its own; a path typed goes to its location field. The chooser
     // takes keys only once its widgets are up, which nothing outside it shows: the path is given
-    // again (the field emptied first) until the runner has the answer. An answer late to come
-    // finds the chooser gone, so each try waits for the one or the other.
+    // again (the field emptied first, or to the chooser the game opens again) until the runner
+    // has the answer. An answer late to come finds the chooser gone, so each try waits for the
+    // one or the other.
     const std::string answer = "open " + picked + "\n";
     auto answered = [&] { return runner.WaitFor(answer, 0); };
     auto chooser = [&] {  // the mapped chooser's window, empty while there is none
