@@ -33,13 +33,16 @@ bool SideIsFull(const Value& side) {
 }  // namespace summon_spells
 
 // The temporary summon's buff: at the fight's end its death-rattles are cleared first, so none
-// of them fires for this death.
+// of them fires for this death. Its work done, the buff ends as a fight-end buff does: kept on the
+// controller's fight-end list, it would hold the dead summon (and all it made) for the rest of the
+// run, and be told again at every later fight's end.
 ZVS_FUNCTION_OF(SummonBuff, ClearOne) { Value(Arg(0)).Call(v<"Clear">); }
 ZVS_FUNCTION_OF(SummonBuff, Activate) { self.Call(v<"SubFightEnd">); }
 ZVS_FUNCTION_OF(SummonBuff, FightEnd) {
     const Value owner = self[v<"Owner">];
     owner[v<"Buffs">][v<"ListDeathrattle">].Call(v<"Foreach">, Method(m::SummonBuff::ClearOne));
     owner.Call(v<"Died">);
+    self.Call(v<"End">);
 }
 
 // --- Summon ---

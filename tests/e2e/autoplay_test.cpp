@@ -62,8 +62,10 @@ std::string PlayerLines(const autoplay::Report& report) {
     return kept;
 }
 
-// The shards of the runs of every level and every hero: run i goes to shard i % kShards.
-constexpr int32_t kShards = 4;
+// The shards of the runs of every level and every hero: run i goes to shard i % kShards. One or
+// two runs a shard, so that ctest spreads them over the cores with the rest of the suite and no
+// shard waits on a long run beside others.
+constexpr int32_t kShards = 10;
 
 class AutoplayEveryLevelAndHero : public ::testing::TestWithParam<int32_t> {};
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The game's data file as the build writes it from content/: every object, room, curve and font of
 # the sources is listed at its index, the named sprites are there, the watchers' fixtures keep the
-# game's rooms, and the runner starts it.
+# game's rooms, each fixture's file beside it holds its own rooms and objects with the game's
+# content, and the runner starts it.
 # Usage: game_data_file_test.sh <datafile tool> <runner> <data file> <content folder>
 set -euo pipefail
 tool="$1" runner="$2" game="$3" content="$4"
@@ -50,13 +51,45 @@ for fixture in ("run", "tutorial", "autoplay", "sweep"):
 if stale: print("not the game's:", ", ".join(stale)); sys.exit(1)
 PY
 
+# Each fixture's file, written beside the game's in the same run: the game's objects and the
+# fixture's own, the fixture's rooms, and the same sprites, fonts, sounds, curves and shaders as
+# the game's; nothing of a fixture's is left in the game's file.
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+printf '%s\n' "$listing" > "$dir/game.txt"
+for folder in "$content"/fixtures/*/; do
+    name=$(basename "$folder") file="$(dirname "$game")/$(basename "$folder").win"
+    [[ -f "$file" ]] || fail "no $name.win beside the game's data file"
+    "$tool" list "$file" > "$dir/fixture.txt"
+    python3 - "$content" "$name" "$dir/game.txt" "$dir/fixture.txt" <<'PY' || fail "$name.win, or the game's file, does not hold its own objects and rooms"
+import json, re, sys
+content, name, game, fixture = sys.argv[1:5]
+def sections(path):
+    out, tag = {}, None
+    for line in open(path).read().splitlines():
+        if re.match(r"[A-Z0-9]{4} ", line): tag = line[:4]; out[tag] = []
+        elif tag: out[tag].append(line)
+    return out
+def pairs(lines): return {tuple(line.split(None, 1)) for line in lines if line.strip()}
+def listed(path, key, keep=lambda e: True):
+    return {(str(e["index"]), e["name"]) for e in json.load(open(path))[key] if keep(e)}
+game, fixture = sections(game), sections(fixture)
+faults = []
+if pairs(game["OBJT"]) != listed(content + "/objects.json", "objects"): faults.append("the game's file holds other objects than objects.json")
+if pairs(game["ROOM"]) != listed(content + "/rooms.json", "rooms"): faults.append("the game's file holds other rooms than rooms.json")
+own = listed(f"{content}/fixtures/{name}/objects.json", "objects", lambda o: not o.get("standIn"))
+if pairs(fixture["OBJT"]) != pairs(game["OBJT"]) | own: faults.append(name + "'s objects are not the game's and its own")
+if pairs(fixture["ROOM"]) != listed(f"{content}/fixtures/{name}/rooms.json", "rooms"): faults.append(name + "'s rooms are not its own")
+faults += [f"{name}'s {tag} differs from the game's" for tag in ("SPRT", "FONT", "SOND", "ACRV", "SHDR") if fixture[tag] != game[tag]]
+if faults: print("; ".join(faults)); sys.exit(1)
+PY
+done
+
 # The particle chunks are there (empty: the game names no emitters or systems).
 for tag in PSEM PSYS; do grep -q "^$tag " <<<"$listing" || fail "no $tag chunk"; done
 
 # The runner loads it, starts the first room and ends (no frame runs headless). Sound goes to
 # SDL's silent driver: with -noaudio no sound exists, and the music the first room starts would
 # name one that does not.
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
 XDG_DATA_HOME="$dir" SDL_AUDIODRIVER=dummy "$runner" -game "$game" -headless > "$dir/out.txt" 2>&1 || fail "the runner did not start the game: $(tail -5 "$dir/out.txt")"
 echo ok

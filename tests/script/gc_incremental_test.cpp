@@ -2,10 +2,10 @@
 // promotion run a little per call, the remembered roots walked while the game runs, and the
 // remembered sets handed on whole. Each test lets the game act between the calls.
 #include <gtest/gtest.h>
+#include <regex.h>
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +15,19 @@
 #include "runner/script/value/script_ref.h"
 
 namespace {
+
+// Whether the whole of a line matches an extended POSIX pattern (the C library's matcher: a
+// standard-library regex costs its test unit a fifth of its compile time).
+bool MatchesWhole(const std::string& line, const std::string& pattern) {
+    regex_t compiled;
+    if (regcomp(&compiled, ("^(" + pattern + ")$").c_str(), REG_EXTENDED | REG_NOSUB) != 0) {
+        ADD_FAILURE() << "bad pattern " << pattern;
+        return false;
+    }
+    const bool matched = regexec(&compiled, line.c_str(), 0, nullptr, 0) == 0;
+    regfree(&compiled);
+    return matched;
+}
 
 class GCIncremental : public GCFixture {
 protected:
@@ -300,13 +313,13 @@ TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_GE(lines.size(), 3u);
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex("step 0 frame \\d+ us \\d+ cpu \\d+ generation -1 from start to mark"))) << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[lines.size() - 2], std::regex("step \\d+ frame \\d+ us \\d+ cpu \\d+ generation \\d from \\w+ to done")))
+    EXPECT_TRUE(MatchesWhole(lines[0], "step 0 frame [0-9]+ us [0-9]+ cpu [0-9]+ generation -1 from start to mark")) << lines[0];
+    EXPECT_TRUE(MatchesWhole(lines[lines.size() - 2],
+                             "step [0-9]+ frame [0-9]+ us [0-9]+ cpu [0-9]+ generation [0-9] from [[:alnum:]_]+ to done"))
         << lines[lines.size() - 2];
-    EXPECT_TRUE(std::regex_match(lines.back(),
-                                 std::regex("collector steps " + std::to_string(lines.size() - 1) +
-                                            " median \\d+ us p99 \\d+ us worst \\d+ us at step \\d+ over 1 ms \\d+; "
-                                            "cpu median \\d+ us p99 \\d+ us worst \\d+ us over 1 ms \\d+")))
+    EXPECT_TRUE(MatchesWhole(lines.back(), "collector steps " + std::to_string(lines.size() - 1) +
+                                               " median [0-9]+ us p99 [0-9]+ us worst [0-9]+ us at step [0-9]+ over 1 ms [0-9]+; "
+                                               "cpu median [0-9]+ us p99 [0-9]+ us worst [0-9]+ us over 1 ms [0-9]+"))
         << lines.back();
     std::remove(path.c_str());
 }

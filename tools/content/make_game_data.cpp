@@ -1,5 +1,9 @@
-// Writes the game's data file from the readable sources in content/:
-//   make_game_data <content folder> <data file>
+// Writes the game's data file from the readable sources in content/, and a fixture's beside it for
+// each fixture folder given:
+//   make_game_data <content folder> <data file> [<fixture folder> <data file>]...
+// A fixture's file is the game's content with the folder's objects added and its rooms in place of
+// the game's; everything else (sounds, art, fonts, curves, effects, shaders) the files share, so it
+// is made once for all of them.
 // game.json (header), objects.json (object types and the compiled function of each event),
 // rooms.json (rooms 0..3 with their creation code and placed instances), sprites.json (each drawn
 // here by the placeholder kit of placeholders.json) and sounds.json (placeholders sounded here: the
@@ -345,9 +349,16 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
     return fonts;
 }
 
-// Fonts are written in the layout of the header's format version.
-void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, std::vector<FontSheet>& fonts,
-                          uint8_t formatVersion) {
+// The sprites and fonts drawn onto their texture pages, the pages encoded: what Tpag, SPRT, FONT
+// and TXTR hold, the frames and font pages given as indices of entries until a file's labels exist.
+struct Art {
+    std::vector<DataFileBuilder::PageEntry> entries;
+    std::vector<SpriteRecord> sprites;
+    std::vector<FontRecord> fonts;
+    std::vector<DataFileBuilder::Texture> textures;
+};
+
+Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
     std::vector<SpriteSource> sources;
     int32_t slots = 0;
     std::vector<bool> taken;
@@ -458,12 +469,13 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
     }
     std::vector<size_t> fontEntries;
     for (const FontSheet& font : fonts) fontEntries.push_back(font.record.present ? place(font.sheet) : blank);
-    const std::vector<DataFileBuilder::Label> labels = builder.Tpag(entries);
 
-    std::vector<SpriteRecord> sprites(static_cast<size_t>(count));
+    Art art;
+    std::vector<SpriteRecord>& sprites = art.sprites;
+    sprites.resize(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         sprites[size_t(i)].name = "spr" + std::to_string(i);
-        sprites[size_t(i)].frames = {labels[blank]};
+        sprites[size_t(i)].frames = {DataFileBuilder::Label(blank)};
     }
     for (size_t s = 0; s < sources.size(); ++s) {
         const SpriteSource& source = sources[s];
@@ -484,7 +496,7 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
         if (source.xorigin) record.xorigin = *source.xorigin;
         if (source.yorigin) record.yorigin = *source.yorigin;
         record.frames.clear();
-        for (size_t entry : frameEntries[s]) record.frames.push_back(labels[entry]);
+        for (size_t entry : frameEntries[s]) record.frames.push_back(DataFileBuilder::Label(entry));
         // Pieces the game stretches keep their rims as drawn.
         if (const int32_t border = std::min({hints[s].nineSlice, source.width / 3, source.height / 3}); border > 0) {
             record.layoutVersion = 3;
@@ -492,32 +504,47 @@ void WriteSpritesAndPages(DataFileBuilder& builder, const std::string& folder, s
             record.nineSlice.left = record.nineSlice.top = record.nineSlice.right = record.nineSlice.bottom = border;
         }
     }
-    WriteSprites(builder, sprites);
-    std::vector<FontRecord> fontRecords;
     for (size_t f = 0; f < fonts.size(); ++f) {
-        fontRecords.push_back(fonts[f].record);
-        fontRecords.back().page = labels[fontEntries[f]];
+        art.fonts.push_back(fonts[f].record);
+        art.fonts.back().page = DataFileBuilder::Label(fontEntries[f]);
     }
-    WriteFonts(builder, fontRecords, formatVersion);
-
-    std::vector<DataFileBuilder::Texture> textures;
     for (const PlaceholderImage& page : pages) {
         DataFileBuilder::Texture texture;
         texture.width = int16_t(page.width);
         texture.height = int16_t(page.height);
         texture.data = EncodePng(page);
-        textures.push_back(std::move(texture));
+        art.textures.push_back(std::move(texture));
     }
-    builder.Txtr(textures);
+    art.entries = std::move(entries);
+    return art;
+}
+
+// Fonts are written in the layout of the header's format version.
+void WriteArt(DataFileBuilder& builder, const Art& art, uint8_t formatVersion) {
+    const std::vector<DataFileBuilder::Label> labels = builder.Tpag(art.entries);
+    std::vector<SpriteRecord> sprites = art.sprites;
+    for (SpriteRecord& sprite : sprites)
+        for (DataFileBuilder::Label& frame : sprite.frames) frame = labels[frame];
+    WriteSprites(builder, sprites);
+    std::vector<FontRecord> fonts = art.fonts;
+    for (FontRecord& font : fonts) font.page = labels[font.page];
+    WriteFonts(builder, fonts, formatVersion);
+    builder.Txtr(art.textures);
 }
 
 // --- sounds: short tones (effects as WAVE images, music as looping Ogg Vorbis streams) ---
 
 constexpr uint32_t kCompressedInMemory = 102;  // the sound kind the runner decodes from memory
 
-void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
-    std::vector<SoundRecord> sounds;
+struct Sounds {
+    std::vector<SoundRecord> records;
     std::vector<std::vector<uint8_t>> data;
+};
+
+Sounds ReadSounds(const std::string& folder) {
+    Sounds out;
+    std::vector<SoundRecord>& sounds = out.records;
+    std::vector<std::vector<uint8_t>>& data = out.data;
     for (const std::string& file : WithFamilyFiles(folder, "sounds")) {
         Json json(file);
         if (file == folder + "/sounds.json") {
@@ -560,18 +587,22 @@ void WriteSounds(DataFileBuilder& builder, const std::string& folder) {
         sounds[i].dataIndex = uint32_t(data.size());
         data.push_back(ToneWave(0, 1));
     }
-    WriteSond(builder, sounds);
+    return out;
+}
+
+void WriteSounds(DataFileBuilder& builder, const Sounds& sounds) {
+    WriteSond(builder, sounds.records);
     WriteAgrp(builder, {"audiogroup_default"});
-    WriteAudo(builder, data);
+    WriteAudo(builder, sounds.data);
 }
 
 // --- effects ---
 
-// The filters that effect layers name ("effects.json", when there is one): each entry is the
-// definition the runner reads, kept as its JSON text under its name.
-void WriteGameEffects(DataFileBuilder& builder, const std::string& folder) {
+// The filters that effect layers name ("effects.json", when there is one: else no chunk): each
+// entry is the definition the runner reads, kept as its JSON text under its name.
+std::optional<std::vector<EffectDefinitionRecord>> ReadGameEffects(const std::string& folder) {
     FILE* probe = std::fopen((folder + "/effects.json").c_str(), "rb");
-    if (!probe) return;
+    if (!probe) return std::nullopt;
     std::fclose(probe);
     Json json(folder + "/effects.json");
     std::vector<EffectDefinitionRecord> definitions;
@@ -580,7 +611,7 @@ void WriteGameEffects(DataFileBuilder& builder, const std::string& folder) {
         if (name.empty()) throw Fail(json.file + ": an effect needs a name");
         definitions.push_back({name, json_object_to_json_string_ext(e, JSON_C_TO_STRING_PLAIN)});
     }
-    WriteEffects(builder, definitions);
+    return definitions;
 }
 
 // --- shaders ---
@@ -643,7 +674,7 @@ void main() { result = texture(zv_BaseTexture, v_uv) * v_colour; }
 // The game's shaders at their indices. The reader gives an absent entry no slot (the next shader
 // takes its index), so every index below the last is filled: a slot the game names no shader for
 // holds a plain one ("shUnused<index>").
-void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
+std::vector<ShaderChunkRecord> ReadGameShaders(const std::string& folder) {
     Json json(folder + "/shaders.json");
     std::vector<ShaderChunkRecord> shaders;
     const std::vector<uint8_t> vertex = ShaderStandardVertexProgram().Build();
@@ -677,12 +708,12 @@ void WriteGameShaders(DataFileBuilder& builder, const std::string& folder) {
     json_object_put(plainUniforms);
     // The font shaders after the game's: they are found by name.
     for (const ShaderChunkRecord& font : FontDistanceFieldShaders()) shaders.push_back(font);
-    WriteShaders(builder, shaders);
+    return shaders;
 }
 
 // --- animation curves: indices 0..n-1 without gaps (the reader lists entry i in slot i) ---
 
-void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
+std::vector<CurveRecord> ReadCurves(const std::string& folder) {
     Json json(folder + "/curves.json");
     const std::vector<json_object*> items = Items(json.root, "curves");
     std::vector<CurveRecord> curves(items.size());
@@ -713,12 +744,32 @@ void WriteCurves(DataFileBuilder& builder, const std::string& folder) {
             curve.channels.push_back(std::move(channel));
         }
     }
-    WriteAcrv(builder, curves);
+    return curves;
+}
+
+// What every data file of the content folder holds alike, whichever rooms it plays: drawn,
+// rasterised and encoded once for all the files of one run.
+struct SharedContent {
+    Sounds sounds;
+    Art art;
+    std::optional<std::vector<EffectDefinitionRecord>> effects;
+    std::vector<CurveRecord> curves;
+    std::vector<ShaderChunkRecord> shaders;
+};
+
+SharedContent ReadShared(const std::string& folder) {
+    SharedContent shared;
+    shared.sounds = ReadSounds(folder);
+    shared.art = DrawArt(folder, ReadFonts(folder));
+    shared.effects = ReadGameEffects(folder);
+    shared.curves = ReadCurves(folder);
+    shared.shaders = ReadGameShaders(folder);
+    return shared;
 }
 
 // The game's data file from the content folder; with a fixture folder, its objects join the
 // game's and its rooms (rooms.json, with their own "roomOrder") stand in place of the game's.
-std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture) {
+std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture, const SharedContent& shared) {
     Json game(folder + "/game.json");
     std::vector<std::string> objectFiles{folder + "/objects.json"};
     if (!fixture.empty()) objectFiles.push_back(fixture + "/objects.json");
@@ -742,36 +793,43 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     builder.Optn({});
     std::string twice;
     if (!WriteScriptTable(builder, &twice)) throw Fail("compiled twice: " + twice);
-    WriteSounds(builder, folder);
-    std::vector<FontSheet> fonts = ReadFonts(folder);
-    WriteSpritesAndPages(builder, folder, fonts, header.version);
+    WriteSounds(builder, shared.sounds);
+    WriteArt(builder, shared.art, header.version);
     WriteObjt(builder, objects.records);
-    WriteGameEffects(builder, folder);
-    WriteCurves(builder, folder);
+    if (shared.effects) WriteEffects(builder, *shared.effects);
+    WriteAcrv(builder, shared.curves);
     // The game names no particle emitters or systems; the chunks are there, empty, as the runner
     // reads them.
     WriteParticleEmitters(builder, {});
     WriteParticleSystems(builder, {});
     WriteRoom(builder, rooms);
-    WriteGameShaders(builder, folder);
+    WriteShaders(builder, shared.shaders);
     return builder.Build();
+}
+
+void WriteImage(const std::vector<uint8_t>& image, const std::string& path) {
+    FILE* out = std::fopen(path.c_str(), "wb");
+    const bool written = out && std::fwrite(image.data(), 1, image.size(), out) == image.size();
+    if (!out || std::fclose(out) != 0 || !written) throw Fail("cannot write " + path);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: make_game_data <content folder> <data file> [<fixture folder>]\n");
+    if (argc < 3 || argc % 2 == 0) {
+        std::fprintf(stderr, "usage: make_game_data <content folder> <data file> [<fixture folder> <data file>]...\n");
         return 2;
     }
+    // The game's file, then each fixture's: one run draws what they share once.
+    std::vector<std::pair<std::string, std::string>> files{{"", argv[2]}};
+    for (int i = 3; i + 1 < argc; i += 2) files.push_back({argv[i], argv[i + 1]});
     try {
-        std::vector<uint8_t> image = Build(argv[1], argc == 4 ? argv[3] : "");
-        FILE* out = std::fopen(argv[2], "wb");
-        if (!out || std::fwrite(image.data(), 1, image.size(), out) != image.size() || std::fclose(out) != 0)
-            throw Fail(std::string("cannot write ") + argv[2]);
+        const SharedContent shared = ReadShared(argv[1]);
+        for (const auto& [fixture, path] : files) WriteImage(Build(argv[1], fixture, shared), path);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "make_game_data: %s\n", e.what());
-        std::remove(argv[2]);
+        // None is left behind, so that the build writes them all again.
+        for (const auto& file : files) std::remove(file.second.c_str());
         return 1;
     }
     return 0;

@@ -24,14 +24,14 @@ void PlaceholderImage::Blit(const PlaceholderImage& from, int32_t x, int32_t y) 
 }
 
 std::vector<uint8_t> EncodePng(const PlaceholderImage& image) {
-    // Rows with filter byte 0, then RGBA bytes.
-    std::vector<uint8_t> raw;
-    raw.reserve(size_t(image.height) * (size_t(image.width) * 4 + 1));
+    // Rows with filter byte 0, then RGBA bytes (written in place: the pages are hundreds of
+    // megabytes a build).
+    std::vector<uint8_t> raw(size_t(image.height) * (size_t(image.width) * 4 + 1));
+    uint8_t* out = raw.data();
     for (int32_t y = 0; y < image.height; ++y) {
-        raw.push_back(0);
-        for (int32_t x = 0; x < image.width; ++x) {
-            const uint32_t p = image.At(x, y);
-            raw.push_back(uint8_t(p)), raw.push_back(uint8_t(p >> 8)), raw.push_back(uint8_t(p >> 16)), raw.push_back(uint8_t(p >> 24));
+        *out++ = 0;
+        for (const uint32_t* p = &image.pixels[size_t(y) * size_t(image.width)], *end = p + image.width; p != end; ++p) {
+            *out++ = uint8_t(*p), *out++ = uint8_t(*p >> 8), *out++ = uint8_t(*p >> 16), *out++ = uint8_t(*p >> 24);
         }
     }
     uLongf packedSize = compressBound(uLong(raw.size()));

@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,12 +21,26 @@ struct Colour {
     float r = 0, g = 0, b = 0, a = 1;
 };
 
-uint32_t Pack(const Colour& c) {
-    auto byte = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+// Every pixel drawn goes through Pack and Unpack (millions a build), so neither calls the maths
+// library nor divides: the results are std::lround's and the divisions' to the bit.
+inline uint32_t Pack(const Colour& c) {
+    auto byte = [](float v) {
+        const float x = std::clamp(v, 0.0f, 1.0f) * 255;
+        if (!(x >= 0)) return uint32_t(std::lround(x));  // NaN
+        // Half away from zero; x minus its whole part is exact for x in [0, 255].
+        const uint32_t whole = uint32_t(x);
+        return whole + uint32_t(x - float(whole) >= 0.5f);
+    };
     return (byte(c.a) << 24) | (byte(c.b) << 16) | (byte(c.g) << 8) | byte(c.r);
 }
-Colour Unpack(uint32_t p) {
-    return {float(p & 0xFF) / 255, float((p >> 8) & 0xFF) / 255, float((p >> 16) & 0xFF) / 255, float(p >> 24) / 255};
+// Each byte's value / 255.
+constexpr std::array<float, 256> kByteUnit = [] {
+    std::array<float, 256> unit{};
+    for (size_t i = 0; i < unit.size(); ++i) unit[i] = float(i) / 255;
+    return unit;
+}();
+inline Colour Unpack(uint32_t p) {
+    return {kByteUnit[p & 0xFF], kByteUnit[(p >> 8) & 0xFF], kByteUnit[(p >> 16) & 0xFF], kByteUnit[p >> 24]};
 }
 Colour Mix(const Colour& a, const Colour& b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

@@ -50,6 +50,9 @@ void StockWorld::Fresh() {
              &v<"Fighters">, &v<"Buddies">, &v<"Enemies">, &v<"BuddiesTaunt">, &v<"EnemiesTaunt">, &v<"ListBuffPrePreCardPlay">,
              &v<"ListBuffPreCardPlay">, &v<"ListBuffCardPlay">, &v<"ListBuffCardDiscard">, &v<"ListBuffFightEnd">})
         Value(fight[*list]).Call(v<"Clear">);
+    // The fighters drawn: the last fight's would stay in the draw order, and with them everything
+    // they made, fight after fight.
+    fight[v<"draw_fighters">] = top->Call(fn<"array_create">, 0);
     for (const VarName* list : std::initializer_list<const VarName*>{&v<"Cards">, &v<"Discarded">, &v<"ListPrePlay">})
         Value(Hand()[*list]).Call(v<"Clear">);
     Hand()[v<"CanPlay">] = true;

@@ -576,13 +576,14 @@ TEST_F(LevelScenes, TheDarkBossFightTakesTheSelectedCardTurnsTheDeckAndFloodsThe
     RunFrames(1);
     EXPECT_EQ(HandNames(), "Slash");
 
-    Value boss = Fighter("ZadedOdavid", 150, 0, 9999, "Evil");
+    // Rooted: nothing else holds the boss over the frames before the dialogue knows it.
+    Rooted boss = Fighter("ZadedOdavid", 150, 0, 9999, "Evil");
     Value skill = top->Struct({});
     skill[v<"Init">] = top->Method(t::m::SceneTestSkill::Init, skill.Object());
-    boss[v<"SkillEvilCards">] = skill;
+    boss.Get()[v<"SkillEvilCards">] = skill;
     RunFrames(150);
     EXPECT_FALSE(Showing()) << "no boss known yet";
-    Dialogue()[v<"Boss">] = boss;
+    Dialogue()[v<"Boss">] = boss.Get();
     ClearCalls();
     EXPECT_EQ(UntilShown(200), 121);
     EXPECT_NE(Calls().find("evil cards ZadedOdavid;"), std::string::npos) << Calls();

@@ -105,6 +105,9 @@ TEST_F(SummonSpells, ATemporarySummonDiesAtTheFightsEndWithoutItsDeathRattle) {
     EXPECT_EQ(Value(Value(permanent[v<"Buffs">])[v<"ListDeathrattle">]).Call(v<"Length">).AsInt32(), 1);
     EXPECT_EQ(Value(Fight()[v<"ListProcDeathrattle">]).Call(v<"Find">, temporary), Value(-1)) << "none queued";
     EXPECT_EQ(Log(), "") << "no death-rattle fired";
+    // Its work done, the summon's buff is off the fight-end list: it holds the dead summon no
+    // longer, and no later fight's end tells it again.
+    EXPECT_FALSE(In(v<"ListBuffFightEnd">, Summon()[v<"SummonBuff">]));
 }
 
 // Cast by an enemy without a side, the summon joins the enemies, made by the enemy; a side given
