@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
@@ -216,7 +217,9 @@ private:
         return made.id;
     }
 
-    std::vector<Depth> depths_;
+    // A deque: an object's members reach deeper depths while it holds the names of its own, and
+    // a deque grown at its end leaves the depths it has where they are.
+    std::deque<Depth> depths_;
 };
 
 void ToValue(RValue* result, json_object* tree) {

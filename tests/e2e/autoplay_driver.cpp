@@ -18,6 +18,7 @@
 #include <sstream>
 
 #include "tests/e2e/game_harness.h"
+#include "tests/support/time_scale.h"
 
 namespace autoplay {
 
@@ -77,6 +78,8 @@ bool IsScriptError(const std::string& line) { return line.rfind("ERROR", 0) == 0
 // returns false, or silence for that long, ends the child. The child's exit and CPU time.
 template <class OnLine>
 void Follow(pid_t pid, int output, double silence, Report* report, OnLine onLine) {
+    // A sanitized build on a loaded machine is silent that much longer while it builds a level.
+    silence *= test_support::TimeScale();
     std::string pending;
     char buffer[8192];
     Clock::time_point heard = Clock::now();
@@ -173,7 +176,7 @@ Report Play(const Options& o) {
     for (const Clock::time_point start = Clock::now(); pipeIn < 0;) {
         pipeIn = open(input.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         if (pipeIn >= 0) break;
-        if (waitpid(pid, nullptr, WNOHANG) != 0 || std::chrono::duration<double>(Clock::now() - start).count() > o.silence) break;
+        if (waitpid(pid, nullptr, WNOHANG) != 0 || std::chrono::duration<double>(Clock::now() - start).count() > o.silence * test_support::TimeScale()) break;
         usleep(10000);
     }
     if (pipeIn >= 0) {

@@ -20,7 +20,8 @@ struct Options {
     // In a window on the real clock, for a person to watch; otherwise headless on the stepped
     // clock, as fast as the machine goes.
     bool watch = false;
-    // Wall seconds without a line from the runner before it is called hung and ended.
+    // Wall seconds without a line from the runner before it is called hung and ended (stretched
+    // by TimeScale in a sanitized build).
     double silence = 60;
     std::vector<std::string> extra;        // more runner options
     // The save the run starts from; empty: a save that has finished the tutorial with the hero

@@ -26,7 +26,8 @@ using namespace script_game;
 
 namespace {
 
-// A bound that only guards against a hang, stretched for a slower build.
+// A bound of the test's own clock that only guards against a hang, stretched for a slower build
+// (RunnerProcess stretches its own).
 double Scaled(double seconds) { return seconds * test_support::TimeScale(); }
 
 // Tries until it holds, a little apart, for at most the time given (scaled): the state the next
@@ -78,8 +79,7 @@ protected:
         ASSERT_TRUE(server_.Start({":" + std::to_string(display_), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
                                   "/usr/bin/Xvfb"));
         const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-        for (int i = 0; i < 200 && !fs::exists(socket); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        ASSERT_TRUE(fs::exists(socket)) << server_.Output();
+        ASSERT_TRUE(Eventually([&] { return fs::exists(socket); }, 10)) << server_.Output();
         setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
@@ -128,16 +128,24 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     Game g;
     g.name = "desktop_dialogs";
     // The game's frames are red: the form is up once the window's middle is neither red nor the
-    // black of a window not drawn yet.
-    g.objects.push_back({"oAsk",
-                         {{3, 0,
-                           CountUp("frames", "f") +
-                               IfEqual(Global("frames"), Num(10),
-                                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
-                                           Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
-                                           Do(Call("game_end")),
-                                       "ask")},
-                          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    // black of a window not drawn yet. The chooser is asked again until it answers the file: keys
+    // typed into a chooser still setting up its location field can reach it in part, and a slow
+    // build has it answer with the path cut short.
+    g.objects.push_back(
+        {"oAsk",
+         {{0, 0, SetGlobal("asking", Num(0))},
+          {3, 0,
+           CountUp("frames", "f") +
+               IfEqual(Global("frames"), Num(10),
+                       Print(Add(Str("name "), Call("get_string", {Str("Your name?"), Str("nobody")}))) +
+                           SetGlobal("asking", Num(1)),
+                       "ask") +
+               IfEqual(Global("asking"), Num(1),
+                       SetGlobal("answer", Call("get_open_filename", {Str("Text files|*.txt"), Str("")})) +
+                           Print(Add(Str("open "), Global("answer"))) +
+                           IfEqual(Global("answer"), Str(picked), Do(Call("game_end")), "picked"),
+                       "open")},
+          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
     const std::string game = WriteGame("data.win", g);
 
     e2e::RunnerProcess runner;
@@ -156,22 +164,32 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
         << runner.Output();
     EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
     EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
-    ASSERT_TRUE(runner.WaitFor("name Ann\n", Scaled(20))) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
     // The chooser: a window of its own; a path typed goes to its location field. The chooser
     // takes keys only once its widgets are up, which nothing outside it shows: the path is given
-    // again (the field emptied first) until the runner has the answer.
-    bool answered = false;
-    for (int attempt = 0; attempt < 8 && !answered; ++attempt) {
-        ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync"}), 0)
-            << runner.Output();
+    // again (the field emptied first, or to the chooser the game opens again) until the runner
+    // has the answer. An answer late to come finds the chooser gone, so each try waits for the
+    // one or the other.
+    const std::string answer = "open " + picked + "\n";
+    auto answered = [&] { return runner.WaitFor(answer, 0); };
+    auto chooser = [&] {  // the mapped chooser's window, empty while there is none
+        std::string ids;
+        if (Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &ids) != 0) return std::string();
+        return ids.substr(0, ids.find('\n'));
+    };
+    for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
+        std::string window;
+        ASSERT_TRUE(Eventually([&] { return answered() || !(window = chooser()).empty(); }, 60)) << runner.Output();
+        if (window.empty()) break;
+        EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
         EXPECT_EQ(Xdotool({"key", "ctrl+l", "ctrl+a"}), 0);
         EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
         EXPECT_EQ(Xdotool({"key", "Return"}), 0);
-        answered = runner.WaitFor("open " + picked + "\n", Scaled(3));
+        runner.WaitFor(answer, 3);
     }
-    EXPECT_TRUE(answered) << runner.Output();
-    EXPECT_EQ(runner.Wait(Scaled(30)), 0) << runner.Output();
-    EXPECT_NE(runner.Output().find("open " + picked + "\n"), std::string::npos) << runner.Output();
+    EXPECT_TRUE(answered()) << runner.Output();
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find(answer), std::string::npos) << runner.Output();
 }
 
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
@@ -191,7 +209,7 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     e2e::RunnerProcess owner;
     ASSERT_TRUE(owner.Start({"-game", "first/data.win", "-inawindow"}, RUNNER_EXECUTABLE, folder_));
     ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "first", "windowfocus", "--sync"}), 0) << owner.Output();
-    ASSERT_TRUE(owner.WaitFor("second game up\n", Scaled(30))) << owner.Output();
+    ASSERT_TRUE(owner.WaitFor("second game up\n", 30)) << owner.Output();
     // The screen: the one window there is, the first game's, shows the second game's green under
     // the second game's caption, once its first frame is presented.
     const std::vector<int> window = Geometry("^second$");
@@ -199,7 +217,7 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     EXPECT_TRUE(Eventually([&] { return ScreenPixel(x + width / 2, y + height / 2) == 0x00FF00u; }, 20));
     EXPECT_EQ(ScreenPixel(x > 20 ? x - 10 : x + width + 10, y + height / 2), 0x000000u);
     EXPECT_EQ(Xdotool({"key", "k"}), 0);
-    EXPECT_EQ(owner.Wait(Scaled(30)), 0) << owner.Output();
+    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
 }
 
@@ -220,7 +238,7 @@ TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer
     const std::string game = WriteGame("wallpaper.win", g);
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-wallpaper"}));
-    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", Scaled(30))) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("wallpaper up\n", 30)) << runner.Output();
     const std::vector<int> area = Geometry("^wallpaper$");
     const int x = area[0], y = area[1], width = area[2], height = area[3];
     EXPECT_EQ(x, 0);
@@ -230,11 +248,11 @@ TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer
     // A click on the desktop, wherever the window's own input would not come from: pressed once
     // the game has the pointer there, let go once it has seen the press.
     EXPECT_EQ(Xdotool({"mousemove", "300", "200"}), 0);
-    ASSERT_TRUE(runner.WaitFor("pointer at 300,200\n", Scaled(20))) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("pointer at 300,200\n", 20)) << runner.Output();
     EXPECT_EQ(Xdotool({"mousedown", "1"}), 0);
-    EXPECT_TRUE(runner.WaitFor("press at 300,200\n", Scaled(20))) << runner.Output();
+    EXPECT_TRUE(runner.WaitFor("press at 300,200\n", 20)) << runner.Output();
     EXPECT_EQ(Xdotool({"mouseup", "1"}), 0);
-    EXPECT_EQ(runner.Wait(Scaled(30)), 0) << runner.Output();
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("press at 300,200\n"), std::string::npos) << runner.Output();
 }
 

@@ -205,13 +205,15 @@ protected:
         unsetenv("SDL_VIDEODRIVER");
         unsetenv("WAYLAND_DISPLAY");
         if (!GetParam()) return;
-        ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
-        // The manager is up once it names its check window on the root.
+        // The manager is up once it names its check window on the root. On a loaded machine it
+        // now and then fails to open the display it is given and ends at once: it is started again.
         auto managed = [] { return Tool("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; };
         const auto limit = Deadline(kStart);
-        while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.WaitFor("\x01", 0.05)) {
+        for (int starts = 0; starts < 3 && !managed(); ++starts) {
+            ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
+            while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.Ended()) manager_.WaitFor("\x01", 0.05);
         }
-        ASSERT_TRUE(managed()) << manager_.Output();
+        ASSERT_TRUE(managed()) << manager_.Output() << server_.Output();
     }
     void TearDown() override {
         manager_.Signal(SIGTERM);

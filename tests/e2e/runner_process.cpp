@@ -27,6 +27,10 @@ RunnerProcess::~RunnerProcess() {
 
 bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::string& program,
                           const std::string& directory) {
+    if (out_ >= 0) close(out_);
+    out_ = -1;
+    ended_ = false;
+    exitCode_ = -1;
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -93,6 +97,17 @@ int RunnerProcess::Wait(double seconds) {
     ended_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return exitCode_;
+}
+
+bool RunnerProcess::Ended() {
+    if (pid_ <= 0 || ended_) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    ended_ = true;
+    exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    // What it wrote before it ended, up to its end or a bound (a child of its may hold the pipe).
+    for (int i = 0; i < 256 && out_ >= 0; ++i) Read(0);
+    return true;
 }
 
 void RunnerProcess::Signal(int signal) {

@@ -21,6 +21,7 @@ public:
     ~RunnerProcess();
 
     // False when the program cannot be started. directory: its working directory (empty: the test's).
+    // One that has ended may be started again (its output is kept, the new one's added).
     bool Start(const std::vector<std::string>& arguments, const std::string& program = RUNNER_EXECUTABLE,
                const std::string& directory = "");
     // Reads what it wrote until the text holds `part` or it ends; false after `seconds` without.
@@ -29,6 +30,8 @@ public:
     bool WaitUntil(const std::function<bool(const std::string&)>& done, double seconds);
     // Waits for the end (killing it after `seconds`); its exit code, -1 when killed or signalled.
     int Wait(double seconds);
+    // Whether it has ended, without waiting (Wait then gives its exit code at once).
+    bool Ended();
     void Signal(int signal);
 
     const std::string& Output() const { return output_; }
