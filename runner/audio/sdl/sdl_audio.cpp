@@ -31,8 +31,10 @@ void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
 
 // SDL's audio subsystem is counted: each open device holds it once.
 bool AcquireSdlAudio() {
-    // Before SDL starts its driver, which opens ALSA's configuration at once.
-    snd_lib_error_set_handler(DropAlsaError);
+    // Once, before SDL first starts its driver, which opens ALSA's configuration at once (its
+    // device threads read the handler afterwards).
+    static const bool quiet = snd_lib_error_set_handler(DropAlsaError) == 0;
+    (void)quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         Audio_Print("SDL audio could not start: %s\n", SDL_GetError());
         return false;
