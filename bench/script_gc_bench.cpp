@@ -389,7 +389,7 @@ void gc_worst_step(benchmark::State& state) {
                 allocationRecords.push_back(AllocationRecord{
                     allocationCpuUs, PageFaults() - allocationFaultsBefore, preemptionsNow - allocationPreemptions, frame,
                     g_GCTable.capacity - capacityBefore, GC_Generation(0).RememberedCount() - rememberedBefore,
-                    g_GC.inProgress ? g_GC.phase : uint8_t(GC_PHASE_IDLE)});
+                    uint8_t(g_GC.inProgress ? g_GC.phase : GC_PHASE_IDLE)});
             }
             worstAllocationCpu = std::max(worstAllocationCpu, allocationCpuUs);
             allocationCpu.push_back(allocationCpuUs);

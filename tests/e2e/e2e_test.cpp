@@ -285,6 +285,33 @@ TEST_F(RunnerEndToEnd, HeadlessStartsTheFirstRoomAndRunsNoFrame) {
     EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
 }
 
+// With no sound device the start says so in one line and the game runs on the dummy output: the
+// sound library's own complaints stay off the console. An ALSA configuration that names no device
+// fails the open on any machine, one with a sound card too.
+TEST_F(RunnerEndToEnd, WithoutASoundDeviceTheStartSaysSoInOneLine) {
+    const std::string game = WriteDemo("silent/data.win", DemoScene::Demo, 100);
+    const std::string config = folder_ + "/asound.conf";
+    std::ofstream(config).flush();
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+
+    const RunResult run = RunRunner({"-game", game, "-steppedclock"});
+    unsetenv("ALSA_CONFIG_PATH");
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("ALSA lib"), std::string::npos) << run.output;
+    const size_t start = run.output.find("Audio_Init()\n");
+    const size_t end = run.output.find("Game_Prepare()\n");
+    ASSERT_NE(start, std::string::npos) << run.output;
+    ASSERT_NE(end, std::string::npos) << run.output;
+    const size_t after = start + std::strlen("Audio_Init()\n");
+    ASSERT_LE(after, end) << run.output;
+    EXPECT_EQ(run.output.substr(after, end - after),
+              "Could not initialize audio output device.  Falling back to use dummy output.\n")
+        << run.output;
+    EXPECT_NE(run.output.find("frames 120, "), std::string::npos) << run.output;
+}
+
 // "--help", "-help" and "-h" print the options with what they take and end with 0, wherever they
 // stand: the game named beside them does not start.
 TEST_F(RunnerEndToEnd, HelpPrintsTheOptionsAndStartsNoGame) {

@@ -1,8 +1,14 @@
 // SDL2 audio: the output device (SDL's audio callback drives the mixer, one block per call, filling
 // exactly what SDL asks for) and capture devices (SDL converts the microphone to 16000 Hz float mono
 // and hands packets to its callback, so nothing polls). A lost output device counts as a change of
-// the default device: the next audio tick reopens the default one.
+// the default device: the next audio tick reopens the default one. With no device to open, the
+// console has the one line of the fall-back to the dummy output: SDL's reason goes to the verbose
+// log and ALSA's own lines nowhere.
 #include <SDL.h>
+
+#include <cstdarg>  // alsa/error.h names va_list without including it
+
+#include <alsa/error.h>
 
 #include <atomic>
 #include <mutex>
@@ -14,11 +20,21 @@
 #include "runner/audio/al/capture_device.h"
 #include "runner/audio/al/device.h"
 #include "runner/audio/al/mixer.h"
+#include "runner/script/error/console.h"
 
 namespace {
 
+// ALSA writes every step of a failed open to standard error, eight lines for a machine with no
+// sound card, unless a handler takes them; SDL's error names the reason in one. SDL loads the same
+// library, so the handler set here is the one its driver reports through.
+void DropAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 // SDL's audio subsystem is counted: each open device holds it once.
 bool AcquireSdlAudio() {
+    // Once, before SDL first starts its driver, which opens ALSA's configuration at once (its
+    // device threads read the handler afterwards).
+    static const bool quiet = snd_lib_error_set_handler(DropAlsaError) == 0;
+    (void)quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
         Audio_Print("SDL audio could not start: %s\n", SDL_GetError());
         return false;
@@ -68,7 +84,8 @@ public:
             shape = device_ ? Format_ForOutput(4, have.channels) : 0;
         }
         if (!device_ || !shape || have.format != AUDIO_F32SYS || have.freq <= 0) {
-            if (!device_) Audio_Print("SDL audio output could not open: %s\n", SDL_GetError());
+            // The fall-back to the dummy output tells the console; the reason is for the log.
+            if (!device_) VerboseLog->Output("SDL audio output could not open: %s\n", SDL_GetError());
             Close();
             AL_SetError(AL_INVALID_VALUE);
             return;
