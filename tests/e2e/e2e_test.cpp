@@ -211,6 +211,20 @@ TEST_F(RunnerEndToEnd, TheRoomSceneDrawsItsLayersAndItsMoversBounceUntilTheEnd) 
         EXPECT_NE(debug.find(std::string("Process Chunk: ") + chunk), std::string::npos) << chunk;
 }
 
+// What ./play --demo shows, on the data file the build writes: the room scene's movers (each with
+// its number) over the tiles and the sky, then the physics room's crates fallen onto the floor and
+// the ledge, drawn on the OpenGL device and compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
+// writes them). Only the pictures' frames are rasterised.
+TEST_F(RunnerEndToEnd, TheDemoRoomAndItsPhysicsRoomShowEverySprite) {
+    const RunResult run = RunRunner({"-game", RUNNER_DEMO_ROOM_DATA, "-steppedclock", "-demo-shot", "60", "-demo-shot", "420",
+                                     "-drawframes", "58-59,418-419"});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("was read back but not drawn"), std::string::npos) << run.output;
+    for (const char* name : {"demo_60", "demo_420"})
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, folder_ + "/save/qazo_demo/" + name + ".png", demo::kRoomWidth,
+                                       demo::kRoomHeight, 0, run.output);
+}
+
 TEST_F(RunnerEndToEnd, WithoutGameFileTheRunnerUsesDataWinBesideItOrExitsOne) {
     const std::string copy = folder_ + "/alone/runner";
     fs::create_directories(folder_ + "/alone");

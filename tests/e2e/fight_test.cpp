@@ -2,8 +2,9 @@
 // and hand from an input recording: the hero's break-in, the run, each stage's approach and fight,
 // the pause after it, the next stage and the level won (or, with a second stage too strong, the
 // death sequence), the same frames every run; the player's click retargets the hero; a whole run
-// played with the fixture's test cards by pointer and pad (pad scripts); and a reward no spell
-// can earn stops the game with a clear error, not a crash.
+// played with the fixture's test cards by pointer and pad (pad scripts), every text it shows in the
+// sheets; the first fight as a player sees it (a golden picture); and a reward no spell can earn
+// stops the game with a clear error, not a crash.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
 
 namespace fight_test {
 
@@ -175,6 +177,8 @@ TEST_F(FightEndToEnd, AWholeRunIsPlayedWithCardsByPointerAndPad) {
                                     "the fight is in PostFight", "the hero won",
                                     "deck: Strike Draw Mist Haze; exhausted: Spark; hyper-exhausted: Flare", "the fight is in Win"}));
     EXPECT_FALSE(first.Says("the enemies won"));
+    // Every card of the deck has been shown and every fighter named: no text is missing.
+    EXPECT_EQ(first.MissingTexts(), std::vector<std::string>{}) << first.output;
     ASSERT_GT(first.frameHashes.size(), 1000u);
     EXPECT_EQ(first.frameHashes, second.frameHashes);
     EXPECT_EQ(Said(first), Said(second));
@@ -183,6 +187,23 @@ TEST_F(FightEndToEnd, AWholeRunIsPlayedWithCardsByPointerAndPad) {
     EXPECT_TRUE(SaysInOrder(lost, {"played Flare", "discarded Mist", "fight 2 begins", "the fight is in Fighting", "played Strike",
                                    "the enemies won", "the fight is in Dead"}));
     EXPECT_FALSE(lost.Says("the hero won"));
+}
+
+// The first fight under way as a player sees it in a 1280 x 720 window, drawn on the OpenGL
+// device and compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes it): over the level's
+// door the hero, the pet, the rat and the bat, each of a figure of its own, with their bars, and
+// the hand below them.
+TEST_F(FightEndToEnd, TheFirstFightShowsEveryFighterInFrontOfTheLevel) {
+    constexpr int32_t kShot = 240;  // fighting since frame 198
+    harness.WindowSettings(1280, 720);
+    // Only the picture's frame is rasterised (the runner counts frames from 0, the fixture from 1).
+    std::vector<std::string> extra{"-fight-shot", std::to_string(kShot)};
+    for (const std::string& arg : DrawOnly({kShot - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(FIGHT_DATA_FILE, harness.Record("idle.rec", Idle(kShot + 10)), extra);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.Says("frame 240: shot fight_240")) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "fight_fixture", harness.Folder() + "/qazo/fight_240.png", 1280, 720, 0,
+                                   run.output);
 }
 
 TEST_F(FightEndToEnd, ARewardWrittenAsTextStopsTheFirstKillWithAClearError) {
