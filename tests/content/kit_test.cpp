@@ -563,6 +563,13 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
          "sX", "#RRGGBB"},
         {"bosses drawn smaller", "{" + families + R"(, "bossScale": 0.5, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
          "sX", "bossScale is 1 or more"},
+        // Numbers that are none, or none their settings hold: refused by where they are written.
+        {"a family's number that is text", R"({"families": {"dot": {"style": "icons", "glyph": "g", "plate": "abc"}}, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
+         "sX", "family 'dot' (drawing sprite sX): plate is \"abc\""},
+        {"a rule's count that is not whole", R"({"families": {"ball": {"style": "fall"}}, "rules": [{"match": "^s", "family": "ball", "burstFrame": 2.5}]})",
+         "sX", "the rule for '^s' (drawing sprite sX): burstFrame is 2.5"},
+        {"bosses past a float", "{" + families + R"(, "bossScale": 1e39, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
+         "sX", "bossScale is 1e39"},
     };
     const std::string file = (std::filesystem::temp_directory_path() / "kit_test_faults.json").string();
     for (const Case& c : cases) {

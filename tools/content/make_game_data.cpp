@@ -28,10 +28,12 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "runner/script/game_api/data_file_codes.h"
+#include "tools/content/content_numbers.h"
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_art.h"
 #include "tools/content/placeholder_kit.h"
@@ -85,17 +87,27 @@ json_object* Member(json_object* object, const char* name) {
     json_object* value = nullptr;
     return object && json_object_object_get_ex(object, name, &value) ? value : nullptr;
 }
-int64_t Int(json_object* object, const char* name, int64_t fallback) {
-    json_object* v = Member(object, name);
-    return v ? json_object_get_int64(v) : fallback;
+// The key's number as its field's type T (fallback when the key is absent), refused by its place
+// ("<file>: <item>") when it is none T holds.
+template <typename T>
+T Number(json_object* object, const char* key, T fallback, const std::string& place) {
+    json_object* v = Member(object, key);
+    return v ? ContentNumber<T>(v, key, [&] { return place; }) : fallback;
 }
-std::optional<int32_t> OptionalInt(json_object* object, const char* name) {
-    json_object* v = Member(object, name);
-    return v ? std::optional<int32_t>(int32_t(json_object_get_int64(v))) : std::nullopt;
+template <typename T>
+std::optional<T> OptionalNumber(json_object* object, const char* key, const std::string& place) {
+    json_object* v = Member(object, key);
+    return v ? std::optional<T>(ContentNumber<T>(v, key, [&] { return place; })) : std::nullopt;
 }
-double Real(json_object* object, const char* name, double fallback) {
-    json_object* v = Member(object, name);
-    return v ? json_object_get_double(v) : fallback;
+// An element of a list of numbers, its key as "points[2][0]".
+template <typename T>
+T Element(json_object* value, const std::string& key, const std::string& place) {
+    return ContentNumber<T>(value, key, [&] { return place; });
+}
+// "<file>: <kind> <name>", where a refusal points.
+std::string Place(const std::string& file, const std::string& kind, const std::string& name) {
+    if (!name.empty()) return file + ": " + kind + " " + name;
+    return file + (std::string_view("aeiou").find(kind.front()) != std::string_view::npos ? ": an " : ": a ") + kind + " without a name";
 }
 std::string Text(json_object* object, const char* name, const std::string& fallback = "") {
     json_object* v = Member(object, name);
@@ -128,8 +140,9 @@ Objects ReadObjects(const std::vector<std::string>& files) {
     for (const std::string& file : files) {
     Json json(file);
     for (json_object* o : Items(json.root, "objects")) {
-        const int32_t index = int32_t(Int(o, "index", -1));
         const std::string name = Text(o, "name");
+        const std::string place = Place(json.file, "object", name);
+        const int32_t index = Number<int32_t>(o, "index", -1, place);
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
         // A fixture's stand-in gives a game object whose own code is not built yet the events the
         // fixture needs of it (its index and name stay the game's). One that "replaces" takes the
@@ -145,7 +158,8 @@ Objects ReadObjects(const std::vector<std::string>& files) {
                 const std::string code = Text(e, "code");
                 const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
                 if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
-                record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+                const std::string event = place + "'s event " + code;
+                record.events.push_back({Number<int32_t>(e, "type", 0, event), Number<int32_t>(e, "subtype", 0, event), codeIndex});
             }
             continue;
         }
@@ -161,13 +175,14 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         record.name = name;
         record.persistent = Bool(o, "persistent");
         record.visible = !Member(o, "visible") || Bool(o, "visible");
-        record.depth = int32_t(Int(o, "depth", 0));
+        record.depth = Number<int32_t>(o, "depth", 0, place);
         for (json_object* e : Items(o, "events")) {
             const std::string code = Text(e, "code");
             const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
             if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
             listed.push_back(code);
-            record.events.push_back({int32_t(Int(e, "type", 0)), int32_t(Int(e, "subtype", 0)), codeIndex});
+            const std::string event = place + "'s event " + code;
+            record.events.push_back({Number<int32_t>(e, "type", 0, event), Number<int32_t>(e, "subtype", 0, event), codeIndex});
         }
         out.index[name] = index;
     }
@@ -188,7 +203,7 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         if (parent.empty()) continue;
         auto found = out.index.find(parent);
         if (found == out.index.end()) throw Fail(json.file + ": unknown parent " + parent);
-        out.records[size_t(Int(o, "index", 0))].parent = found->second;
+        out.records[size_t(Number<int32_t>(o, "index", 0, Place(json.file, "object", Text(o, "name"))))].parent = found->second;
     }
     }
     return out;
@@ -204,16 +219,19 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
     std::vector<RoomRecord> rooms;
     int32_t nextId = 100001;
     for (json_object* r : Items(json.root, "rooms")) {
+        std::string from = json.file;  // the file the room's numbers are read from
         if (Member(r, "game") && Bool(r, "game")) {
-            const int64_t wanted = Int(r, "index", -1);
+            const int32_t wanted = Number<int32_t>(r, "index", -1, Place(json.file, "room", Text(r, "name")));
             if (!gameRooms) gameRooms = std::make_unique<Json>(gameFile);
             json_object* own = nullptr;
             for (json_object* g : Items(gameRooms->root, "rooms"))
-                if (Int(g, "index", -1) == wanted) own = g;
+                if (Number<int32_t>(g, "index", -1, Place(gameFile, "room", Text(g, "name"))) == wanted) own = g;
             if (!own) throw Fail(json.file + ": room " + std::to_string(wanted) + " is not one of the game's (" + gameFile + ")");
             r = own;
+            from = gameFile;
         }
-        const int32_t index = int32_t(Int(r, "index", -1));
+        const std::string place = Place(from, "room", Text(r, "name"));
+        const int32_t index = Number<int32_t>(r, "index", -1, place);
         if (index < 0) throw Fail(json.file + ": a room needs an index");
         if (size_t(index) >= rooms.size()) {
             rooms.resize(size_t(index) + 1);
@@ -222,9 +240,9 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
         }
         RoomRecord room;
         room.name = Text(r, "name");
-        room.width = int32_t(Int(r, "width", 455));
-        room.height = int32_t(Int(r, "height", 256));
-        room.speed = int32_t(Int(r, "speed", 60));
+        room.width = Number<int32_t>(r, "width", 455, place);
+        room.height = Number<int32_t>(r, "height", 256, place);
+        room.speed = Number<int32_t>(r, "speed", 60, place);
         room.formatLevel = 2;
         room.enableViews = true;
         RoomViewRecord view;
@@ -276,8 +294,9 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
             RoomInstance instance;
             instance.object = found->second;
             if (placed) {
-                instance.x = int32_t(Int(i, "x", 0));
-                instance.y = int32_t(Int(i, "y", 0));
+                const std::string at = place + "'s instance of " + name;
+                instance.x = Number<int32_t>(i, "x", 0, at);
+                instance.y = Number<int32_t>(i, "y", 0, at);
                 const std::string instanceCode = Text(i, "creationCode");
                 if (!instanceCode.empty()) {
                     instance.creationCode = zvs::CodeIndexOf(instanceCode.c_str());
@@ -320,26 +339,31 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
     std::vector<FontSheet> fonts;
     std::vector<bool> taken;
     for (json_object* f : Items(json.root, "fonts")) {
-        const int32_t index = int32_t(Int(f, "index", -1));
         const std::string name = Text(f, "name"), face = Text(f, "face");
-        const double size = Real(f, "size", 0);
+        const std::string place = Place(json.file, "font", name);
+        const int32_t index = Number<int32_t>(f, "index", -1, place);
+        const float size = Number<float>(f, "size", 0, place);
         if (index < 0 || name.empty() || size <= 0) throw Fail(json.file + ": a font needs an index, a name and a size");
         if (face.empty()) throw Fail(json.file + ": font " + name + " needs a face (a file of " + kFontFolder + ")");
         if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
         if (taken[size_t(index)]) throw Fail(json.file + ": font index " + std::to_string(index) + " is taken twice");
         taken[size_t(index)] = true;
         std::vector<std::pair<uint16_t, uint16_t>> ranges;
-        for (json_object* r : Items(f, "ranges")) {
+        const std::vector<json_object*> pairs = Items(f, "ranges");
+        for (size_t k = 0; k < pairs.size(); ++k) {
+            json_object* r = pairs[k];
             if (!json_object_is_type(r, json_type_array) || json_object_array_length(r) != 2)
                 throw Fail(json.file + ": font " + name + "'s ranges are pairs [first, last]");
-            const int64_t from = json_object_get_int64(json_object_array_get_idx(r, 0)), to = json_object_get_int64(json_object_array_get_idx(r, 1));
-            if (from < 0 || to > 0xFFFF || from > to || (!ranges.empty() && from <= ranges.back().second))
+            const std::string key = "ranges[" + std::to_string(k) + "]";
+            const uint16_t from = Element<uint16_t>(json_object_array_get_idx(r, 0), key + "[0]", place);
+            const uint16_t to = Element<uint16_t>(json_object_array_get_idx(r, 1), key + "[1]", place);
+            if (from > to || (!ranges.empty() && from <= ranges.back().second))
                 throw Fail(json.file + ": font " + name + "'s ranges must ascend, apart, within 0 to 65535");
-            ranges.push_back({uint16_t(from), uint16_t(to)});
+            ranges.push_back({from, to});
         }
         if (ranges.empty()) ranges = kGameCharacters;
         try {
-            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, float(size), ranges);
+            fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, size, ranges);
         } catch (const std::exception& e) {
             throw Fail(json.file + ": " + e.what());
         }
@@ -365,12 +389,14 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
     std::set<std::string> names;
     for (const std::string& file : WithFamilyFiles(folder, "sprites")) {
         Json json(file);
-        if (file == folder + "/sprites.json") slots = int32_t(Int(json.root, "slots", 0));
+        if (file == folder + "/sprites.json") slots = Number<int32_t>(json.root, "slots", 0, json.file);
         for (json_object* s : Items(json.root, "sprites")) {
-            SpriteSource source{int32_t(Int(s, "index", -1)), Text(s, "name"), Text(s, "origin", "corner"),
-                                int32_t(Int(s, "width", 16)), int32_t(Int(s, "height", 16)), int32_t(Int(s, "frames", 1)),
-                                float(Real(s, "speed", 0)), Text(s, "kit"), Text(s, "glyph"), Text(s, "label"),
-                                OptionalInt(s, "xorigin"), OptionalInt(s, "yorigin")};
+            const std::string place = Place(json.file, "sprite", Text(s, "name"));
+            SpriteSource source{Number<int32_t>(s, "index", -1, place), Text(s, "name"), Text(s, "origin", "corner"),
+                                Number<int32_t>(s, "width", 16, place), Number<int32_t>(s, "height", 16, place),
+                                Number<int32_t>(s, "frames", 1, place), Number<float>(s, "speed", 0, place),
+                                Text(s, "kit"), Text(s, "glyph"), Text(s, "label"),
+                                OptionalNumber<int32_t>(s, "xorigin", place), OptionalNumber<int32_t>(s, "yorigin", place)};
             if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
                 throw Fail(json.file + ": a sprite needs a name, a size and frames");
             // Lookups by name find one of the two: the other would be drawn nowhere, silently.
@@ -548,11 +574,12 @@ Sounds ReadSounds(const std::string& folder) {
     for (const std::string& file : WithFamilyFiles(folder, "sounds")) {
         Json json(file);
         if (file == folder + "/sounds.json") {
-            sounds.resize(static_cast<size_t>(std::max<int64_t>(0, Int(json.root, "slots", 0))));
+            sounds.resize(static_cast<size_t>(std::max(0, Number<int32_t>(json.root, "slots", 0, json.file))));
             for (SoundRecord& gap : sounds) gap.present = false;
         }
         for (json_object* s : Items(json.root, "sounds")) {
-            const int32_t index = int32_t(Int(s, "index", -1));
+            const std::string place = Place(json.file, "sound", Text(s, "name"));
+            const int32_t index = Number<int32_t>(s, "index", -1, place);
             if (index < 0) throw Fail(json.file + ": a sound needs an index");
             if (size_t(index) >= sounds.size()) {
                 SoundRecord absent;
@@ -563,8 +590,8 @@ Sounds ReadSounds(const std::string& folder) {
             if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
             record = SoundRecord{};
             const std::string name = Text(s, "name");
-            const double hertz = Real(s, "hertz", 440);
-            const int32_t milliseconds = int32_t(Int(s, "milliseconds", 100));
+            const double hertz = Number<double>(s, "hertz", 440, place);
+            const int32_t milliseconds = Number<int32_t>(s, "milliseconds", 100, place);
             record.dataIndex = uint32_t(data.size());
             // Music plays in sync groups, which mix compressed streams only.
             if (name.rfind("mus_", 0) == 0) {
@@ -679,8 +706,8 @@ std::vector<ShaderChunkRecord> ReadGameShaders(const std::string& folder) {
     std::vector<ShaderChunkRecord> shaders;
     const std::vector<uint8_t> vertex = ShaderStandardVertexProgram().Build();
     for (json_object* s : Items(json.root, "shaders")) {
-        const int32_t index = int32_t(Int(s, "index", -1));
         const std::string name = Text(s, "name");
+        const int32_t index = Number<int32_t>(s, "index", -1, Place(json.file, "shader", name));
         if (index < 0 || name.empty()) throw Fail(json.file + ": a shader needs an index and a name");
         if (size_t(index) >= shaders.size()) {
             ShaderChunkRecord absent;
@@ -719,7 +746,8 @@ std::vector<CurveRecord> ReadCurves(const std::string& folder) {
     std::vector<CurveRecord> curves(items.size());
     std::vector<bool> taken(items.size(), false);
     for (json_object* c : items) {
-        const int64_t index = Int(c, "index", -1);
+        const std::string place = Place(json.file, "curve", Text(c, "name"));
+        const int32_t index = Number<int32_t>(c, "index", -1, place);
         if (index < 0 || size_t(index) >= items.size() || taken[size_t(index)])
             throw Fail(json.file + ": curve indices must be 0 to " + std::to_string(items.size() - 1) + ", each once");
         taken[size_t(index)] = true;
@@ -728,15 +756,19 @@ std::vector<CurveRecord> ReadCurves(const std::string& folder) {
         for (json_object* ch : Items(c, "channels")) {
             CurveChannelRecord channel;
             channel.name = Text(ch, "name");
-            channel.type = int32_t(Int(ch, "type", 0));
-            channel.iterations = int32_t(Int(ch, "iterations", 16));
+            const std::string along = place + "'s channel " + channel.name;
+            channel.type = Number<int32_t>(ch, "type", 0, along);
+            channel.iterations = Number<int32_t>(ch, "iterations", 16, along);
             float previous = -1e30f;
-            for (json_object* p : Items(ch, "points")) {
+            const std::vector<json_object*> points = Items(ch, "points");
+            for (size_t at = 0; at < points.size(); ++at) {
+                json_object* p = points[at];
                 // [posx, value] or [posx, value, in dx, in dy, out dx, out dy]
                 const size_t n = json_object_is_type(p, json_type_array) ? json_object_array_length(p) : 0;
                 if (n != 2 && n != 6) throw Fail(json.file + ": " + curve.name + " has a point of " + std::to_string(n) + " numbers");
                 float f[6] = {0, 0, 0, 0, 0, 0};
-                for (size_t k = 0; k < n; ++k) f[k] = float(json_object_get_double(json_object_array_get_idx(p, k)));
+                for (size_t k = 0; k < n; ++k)
+                    f[k] = Element<float>(json_object_array_get_idx(p, k), "points[" + std::to_string(at) + "][" + std::to_string(k) + "]", along);
                 if (f[0] < previous) throw Fail(json.file + ": " + curve.name + "'s points must go in increasing x");
                 previous = f[0];
                 channel.points.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
@@ -782,12 +814,14 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     DataFileBuilder::Header header;
     header.gameName = Text(game.root, "gameName", "game");
     header.displayName = Text(game.root, "displayName", header.gameName);
-    header.windowWidth = int32_t(Int(game.root, "windowWidth", 910));
-    header.windowHeight = int32_t(Int(game.root, "windowHeight", 512));
-    header.gameSpeed = float(Real(game.root, "gameSpeed", 60));
+    header.windowWidth = Number<int32_t>(game.root, "windowWidth", 910, game.file);
+    header.windowHeight = Number<int32_t>(game.root, "windowHeight", 512, game.file);
+    header.gameSpeed = Number<float>(game.root, "gameSpeed", 60, game.file);
     Json roomList(roomsFile);
-    for (json_object* r : Items(Member(roomList.root, "roomOrder") ? roomList.root : game.root, "roomOrder"))
-        header.roomOrder.push_back(json_object_get_int(r));
+    const Json& ordering = Member(roomList.root, "roomOrder") ? roomList : game;
+    const std::vector<json_object*> order = Items(ordering.root, "roomOrder");
+    for (size_t k = 0; k < order.size(); ++k)
+        header.roomOrder.push_back(Element<int32_t>(order[k], "roomOrder[" + std::to_string(k) + "]", ordering.file));
     header.lastInstanceId = lastInstanceId;
     builder.Gen8(header);
     builder.Optn({});

@@ -8,10 +8,12 @@
 #include <functional>
 #include <map>
 #include <numeric>
-#include <regex>
 #include <stdexcept>
+#include <string_view>
 
+#include "tools/content/content_numbers.h"
 #include "tools/content/font_sheets.h"
+#include "tools/content/name_pattern.h"
 
 namespace placeholder_kit_cpp {
 
@@ -85,10 +87,6 @@ json_object* Member(json_object* object, const char* name) {
 std::string Text(json_object* object, const char* name, const std::string& fallback = "") {
     json_object* v = Member(object, name);
     return v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : fallback;
-}
-double Real(json_object* object, const char* name, double fallback) {
-    json_object* v = Member(object, name);
-    return v ? json_object_get_double(v) : fallback;
 }
 std::vector<std::string> Texts(json_object* object, const char* name) {
     std::vector<std::string> out;
@@ -238,7 +236,7 @@ void GlyphInBox(PlaceholderImage& image, const Glyph& glyph, float cx, float cy,
 // --- the state the kit file gives ---
 
 struct Rule {
-    std::regex match;
+    NamePattern match;
     std::string pattern;
     json_object* entry;  // family and any setting it adds
 };
@@ -268,8 +266,12 @@ constexpr float kColoursApart = 0.27f;
 // The name every sprite of one fighter shares: its animations' suffixes and the hub's prefix
 // dropped, so that all of them look alike.
 std::string FighterBase(const std::string& name) {
-    static const std::regex suffix("(Idle|Run|RunStart|RunStop|Fly|BreakIn|Chosen)$");
-    std::string base = std::regex_replace(name, suffix, "");
+    std::string base = name;
+    for (const std::string_view suffix : {"Idle", "Run", "RunStart", "RunStop", "Fly", "BreakIn", "Chosen"})
+        if (base.size() >= suffix.size() && base.compare(base.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            base.resize(base.size() - suffix.size());
+            break;
+        }
     if (base.rfind("sHub", 0) == 0) base = "s" + base.substr(4);
     return base;
 }
@@ -298,7 +300,7 @@ struct PlaceholderKit::State {
     // The first rule of the list the text matches.
     const Rule* Matching(const std::vector<Rule>& list, const std::string& text) const {
         for (const Rule& rule : list)
-            if (std::regex_search(text, rule.match)) return &rule;
+            if (rule.match.Search(text)) return &rule;
         return nullptr;
     }
 };
@@ -320,9 +322,26 @@ struct Settings {
         json_object* v = Find(key);
         return v && json_object_is_type(v, json_type_string) ? json_object_get_string(v) : fallback;
     }
+    // A number the rule or family sets: a real (Num) or an integer (Whole).
     float Num(const char* key, float fallback) const {
         json_object* v = Find(key);
-        return v ? float(json_object_get_double(v)) : fallback;
+        return v ? ContentNumber<float>(v, key, [&] { return Place(key); }) : fallback;
+    }
+    int32_t Whole(const char* key, int32_t fallback) const {
+        json_object* v = Find(key);
+        return v ? ContentNumber<int32_t>(v, key, [&] { return Place(key); }) : fallback;
+    }
+    // Where the setting is written, for a refusal: the rule's entry or the family's.
+    std::string Place(const char* key) const {
+        std::string where = kit.file + ": ";
+        if (Member(rule, key)) {
+            for (const Rule& r : kit.rules)
+                if (r.entry == rule) where += "the rule for '" + r.pattern + "'";
+        } else {
+            for (const auto& [name, entry] : kit.families)
+                if (entry == family) where += "family '" + name + "'";
+        }
+        return where + " (drawing sprite " + sprite.name + ")";
     }
     std::vector<std::string> List(const char* key) const {
         json_object* v = Find(key);
@@ -343,7 +362,7 @@ struct Settings {
     }
     // The colours a fighter's is picked from: the family's hue range in steps of 30 degrees, each
     // in a full and a pale tone (or the full alone, "tones": 1); a family colour of its own: that.
-    int32_t Tones() const { return Num("tones", 2) == 1 ? 1 : 2; }
+    int32_t Tones() const { return Whole("tones", 2) == 1 ? 1 : 2; }
     int32_t Colours() const {
         if (Find("colour")) return 1;
         const float range = std::fabs(Num("hueTo", 360) - Num("hueFrom", 0));
@@ -710,8 +729,8 @@ Frames DrawFighter(const Settings& s) {
     const int32_t W = int32_t(std::lround(float(sp.width) * grow)), H = int32_t(std::lround(float(sp.height) * grow));
     const Colour body = s.ColourOf(look.colour);
     const std::string& shape = look.shape;
-    static const std::regex moving("(Idle|RunStart|RunStop|Run|Chosen)$"), flying("Fly$"), breakIn("BreakIn$");
-    if (std::regex_search(sp.name, breakIn)) return DrawBreakIn(s, look, body);
+    static const NamePattern moving("(Idle|RunStart|RunStop|Run|Chosen)$"), flying("Fly$"), breakIn("BreakIn$");
+    if (breakIn.Search(sp.name)) return DrawBreakIn(s, look, body);
     Frames out;
     const bool chosen = sp.name.size() > 6 && sp.name.compare(sp.name.size() - 6, 6, "Chosen") == 0;
     for (int32_t f = 0; f < sp.frames; ++f) {
@@ -720,11 +739,11 @@ Frames DrawFighter(const Settings& s) {
         Pose pose;
         const bool floats = shape == "flyer" || shape == "ghost";
         if (floats) pose.lift = float(H) * 0.06f, pose.wings = 0.5f + 0.5f * wave;
-        if (std::regex_search(sp.name, flying)) {
+        if (flying.Search(sp.name)) {
             pose.lift = float(H) * 0.12f + wave * 2;
             pose.wings = 0.5f + 0.5f * wave;
             pose.lean = 0.08f;
-        } else if (std::regex_search(sp.name, moving) || sp.frames < 10) {
+        } else if (moving.Search(sp.name) || sp.frames < 10) {
             const bool run = sp.name.find("Run") != std::string::npos;
             pose.stride = run ? wave : 0;
             pose.lean = run ? 0.1f : 0;
@@ -787,7 +806,7 @@ Frames DrawEffect(const Settings& s) {
 Frames DrawFall(const Settings& s) {
     const KitSprite& sp = s.sprite;
     const Colour c = s.Col("colour", "#ff8040");
-    const int32_t burst = std::max(1, int32_t(s.Num("burstFrame", 5)));
+    const int32_t burst = std::max(1, s.Whole("burstFrame", 5));
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
@@ -830,7 +849,7 @@ Frames DrawCard(const Settings& s) {
     const std::string part = s.Str("part", "back");
     const Colour back = s.Col("colour", "#3b3553");
     const Window win = CardWindow(W, H);
-    const int32_t rarities = std::max(1, int32_t(s.Num("perRow", 6)));
+    const int32_t rarities = std::max(1, s.Whole("perRow", 6));
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
@@ -1181,7 +1200,7 @@ Frames DrawPreview(const PlaceholderKit::State& kit, const Settings& s) {
                 GlyphInBox(image, s.GlyphOf(slots[k]), x, y, r * 1.6f, worn ? ink : Colour{0.4f, 0.4f, 0.45f, 1});
             }
         } else if (scene == "cards") {
-            const int32_t n = std::max(1, int32_t(s.Num("count", 5)));
+            const int32_t n = std::max(1, s.Whole("count", 5));
             const float gap = std::min(cw * 1.15f, (W - cw) / float(n));
             const float x0 = W / 2 - gap * float(n - 1) / 2;
             for (int32_t k = 0; k < n; ++k) {
@@ -1308,7 +1327,7 @@ Frames DrawText(const PlaceholderKit::State& kit, const Settings& s) {
     if (labels.empty()) labels = {s.Str("label", "?")};
     const Colour ink = s.Col("ink", "#ffffff");
     const bool grow = s.Num("grow", 0) != 0;
-    const int32_t burst = int32_t(s.Num("burstFrom", 0));
+    const int32_t burst = s.Whole("burstFrom", 0);
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage layer(sp.width, sp.height);
@@ -1442,16 +1461,16 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
             if (needFamily && !s.families.count(Text(entry, "family")))
                 s.Fail("the rule for '" + pattern + "' names no family of the kit ('" + Text(entry, "family") + "')");
             try {
-                out.push_back({std::regex(pattern), pattern, entry});
-            } catch (const std::regex_error&) {
-                s.Fail("the rule '" + pattern + "' is not a regular expression");
+                out.push_back({NamePattern(pattern), pattern, entry});
+            } catch (const std::invalid_argument& e) {
+                s.Fail("the rule '" + pattern + "' is not a regular expression the kit reads: " + e.what());
             }
         }
     };
     readRules("rules", s.rules, true);
     readRules("shapes", s.shapes, false);
     readRules("bosses", s.bosses, false);
-    s.bossScale = float(Real(s.root, "bossScale", 1));
+    if (json_object* scale = Member(s.root, "bossScale")) s.bossScale = ContentNumber<float>(scale, "bossScale", [&] { return s.file; });
     if (s.bossScale < 1) s.Fail("bossScale is 1 or more");
 }
 
@@ -1550,9 +1569,9 @@ std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) cons
 KitRecordHints PlaceholderKit::Hints(const KitSprite& sprite) const {
     const State& s = *state_;
     const Rule* rule = sprite.family.empty() ? s.Matching(s.rules, sprite.name) : nullptr;
-    json_object* family = s.families.at(FamilyOf(sprite));
+    const Settings settings{sprite, rule ? rule->entry : nullptr, s.families.at(FamilyOf(sprite)), s};
     KitRecordHints hints;
-    hints.nineSlice = int32_t(Real(Member(rule ? rule->entry : nullptr, "nineSlice") ? rule->entry : family, "nineSlice", 0));
+    hints.nineSlice = settings.Whole("nineSlice", 0);
     return hints;
 }
 
