@@ -644,6 +644,15 @@ TEST_F(PauseSettingsTest, TheWindowTheSettingsLeaveIsKeptByTheNextStart) {
     EXPECT_FALSE(Window_GetFullscreen());
     EXPECT_EQ(Window_GetClientWidth(), 1368);
     EXPECT_EQ(Window_GetClientHeight(), 768);
+    // On a smaller display it comes back as the largest of its shape there, not squeezed to the
+    // display's own shape (a 16:9 picture barred inside).
+    const WindowMonitor small{0, 0, 1000, 600}, desktop{0, 0, 2560, 1440};
+    NullWindow_SetMonitors(&small, 1);
+    Window_ResetState(640, 480);
+    meta.Call(v<"LoadSettings">);
+    EXPECT_EQ(Window_GetClientWidth(), 1000);
+    EXPECT_EQ(Window_GetClientHeight(), 561);
+    NullWindow_SetMonitors(&desktop, 1);
     // Full screen the same way.
     ClickAt(100, Row("FullScreen").second);
     ASSERT_TRUE(Window_GetFullscreen());
