@@ -23,7 +23,6 @@ protected:
         std::vector<double> gain;
         bool isFullscreen = true;
         double displayWidth = 1920, displayHeight = 1080;
-        double windowWidth = 1280, windowHeight = 720;  // as the window says it (a resize may say anything)
     };
     static Calls& Seen() {
         static Calls calls;
@@ -41,14 +40,6 @@ protected:
     static void FakeSetSize(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
         Seen().size.push_back({Number(args, 0), Number(args, 1)});
     }
-    static void FakeWindowWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
-        result.Free();
-        result.InitReal(Seen().windowWidth);
-    }
-    static void FakeWindowHeight(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
-        result.Free();
-        result.InitReal(Seen().windowHeight);
-    }
     static void FakeGain(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) { Seen().gain.push_back(Number(args, 0)); }
     static void FakeDisplayWidth(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
         result.Free();
@@ -65,8 +56,6 @@ protected:
         Function_Replace("window_set_fullscreen", FakeSetFullscreen);
         Function_Replace("window_get_fullscreen", FakeGetFullscreen);
         Function_Replace("window_set_size", FakeSetSize);
-        Function_Replace("window_get_width", FakeWindowWidth);
-        Function_Replace("window_get_height", FakeWindowHeight);
         Function_Replace("audio_master_gain", FakeGain);
         Function_Replace("display_get_width", FakeDisplayWidth);
         Function_Replace("display_get_height", FakeDisplayHeight);

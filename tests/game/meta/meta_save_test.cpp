@@ -422,11 +422,20 @@ TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
     }
 }
 
+// The window's size as the window says it, which a resize may make anything.
+struct SaidWindow {
+    static inline double width = 0, height = 0;
+    static void Width(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(width); }
+    static void Height(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(height); }
+};
+
 // The settings file takes only what the settings screen could have set: a window the runtime
 // says is of no size (a resize to nothing, or to the lowest integer) is written as the size a
 // start would make of it, and a language the game does not have as English, so that a long one
 // is not rewritten into every save.
 TEST_F(MetaSaveTest, TheSettingsWrittenAreOnesTheSettingsScreenCouldSet) {
+    Function_Replace("window_get_width", SaidWindow::Width);
+    Function_Replace("window_get_height", SaidWindow::Height);
     const std::string longLanguage(100000, 'Q');
     struct Case {
         const char* what;
@@ -445,8 +454,8 @@ TEST_F(MetaSaveTest, TheSettingsWrittenAreOnesTheSettingsScreenCouldSet) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Seen().isFullscreen = false;
-        Seen().windowWidth = c.width;
-        Seen().windowHeight = c.height;
+        SaidWindow::width = c.width;
+        SaidWindow::height = c.height;
         Global()[v<"TargetLanguage">] = c.language.c_str();
         meta.Call(v<"SaveSettings">);
         const std::string ini = Read(save + "save_settings.ini");
