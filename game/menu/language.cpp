@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "game/menu/menu_kit.h"
+#include "game/meta/language_codes.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -19,11 +20,8 @@ constexpr int32_t kWhite = 16777215;
 constexpr int32_t kClickSound = 148;
 constexpr int32_t kHoverSound = 3;
 constexpr double kShake = 5;
-// The list's order, which is also each flag's frame; "RO" follows without a flag of its own and
-// is never offered.
-constexpr const char* kCodes[] = {"EN", "RU", "ES", "DE", "FR", "IT", "PT", "PL", "CZ",
-                                  "TR", "ZH", "JA", "KO", "TH", "UA", "VI", "HU", "RO"};
-constexpr int32_t kFlags = 17;
+using meta::kLanguageCodes;
+constexpr int32_t kFlags = meta::kOfferedLanguages;
 }  // namespace language
 
 ZVS_EVENT(oLanguage, Create, 0) {
@@ -37,11 +35,11 @@ ZVS_EVENT(oLanguage, Create, 0) {
     self[v<"x">] = Value(self[v<"set_x">]);
     self[v<"On">] = false;
     const Value map = Call(fn<"ds_map_create">);
-    for (int32_t i = 0; i < kFlags; ++i) Call(fn<"ds_map_add">, map, kCodes[i], i);
+    for (int32_t i = 0; i < kFlags; ++i) Call(fn<"ds_map_add">, map, kLanguageCodes[i], i);
     self[v<"FlagMap">] = map;
     Value codes;
     int32_t n = 0;
-    for (const char* code : kCodes) codes[n++] = code;
+    for (const char* code : kLanguageCodes) codes[n++] = code;
     self[v<"array_flag">] = codes;
     self[v<"pointed">] = -2;
     self[v<"point_shake">] = 0;

@@ -62,21 +62,32 @@ WindowSize ShownSize(F& f, int32_t i) {
     const double width = std::min(displayW, std::floor(displayH * 16 / 9));
     return {width, std::min(displayH, std::round(width * 9 / 16))};
 }
+// The offered size i as the window gets it: the display less what a window manager's frame and
+// the desktop's panels take.
+template <class F>
+WindowSize GottenSize(F& f, int32_t i) {
+    const WindowSize shown = ShownSize(f, i);
+    const Value fitted = f.Call(fn<"window_get_fitted_size">, shown.width, shown.height);
+    return {Value(fitted[0]).AsReal(), Value(fitted[1]).AsReal()};
+}
+// A pixel is no step: a window of a shape a hair off 16:9 (the start-up window's) fits a display a
+// pixel off the offered size fitted there.
+constexpr double kSameSize = 1;
 // The next offered size in the arrow's direction (side +1 larger, -1 smaller) from the window's
-// own size, which need not be one of them; none (width 0) past the last. Sizes the display shows
-// alike count once, so the larger arrow stops at the display.
+// own size, which need not be one of them; none (width 0) past the last. Sizes the window gets
+// alike count once, so the larger arrow stops at what the display holds.
 template <class F>
 WindowSize NextWindowSize(F& f, int32_t side) {
     const double width = f.Call(fn<"window_get_width">).AsReal(), height = f.Call(fn<"window_get_height">).AsReal();
     if (side > 0) {
         for (int32_t i = 0; i < kSizes; ++i) {
-            const WindowSize size = ShownSize(f, i);
-            if (size.width > width || size.height > height) return size;
+            const WindowSize size = GottenSize(f, i);
+            if (size.width > width + kSameSize || size.height > height + kSameSize) return size;
         }
     } else {
         for (int32_t i = kSizes - 1; i >= 0; --i) {
-            const WindowSize size = ShownSize(f, i);
-            if (size.width < width || size.height < height) return size;
+            const WindowSize size = GottenSize(f, i);
+            if (size.width < width - kSameSize || size.height < height - kSameSize) return size;
         }
     }
     return {};

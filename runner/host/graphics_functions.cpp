@@ -318,6 +318,8 @@ const BuiltinFunctionEntry kRows[] = {
         {"dbg_section_delete", F_DbgSectionDelete, 1},
         {"dbg_slider_int", F_DbgSliderInt, -1},
         {"dbg_add_font_glyphs", F_DbgAddFontGlyphs, -1},
+        // Ours, after the rest: the size a window asked for gets, for a game that offers sizes.
+        {"window_get_fitted_size", F_WindowGetFittedSize, 2},
 };
 
 }  // namespace graphics_functions_cpp

@@ -103,6 +103,19 @@ BUILTIN(F_WindowSetRectangle) {
 BUILTIN(F_WindowCenter) { Window_Center(); }
 BUILTIN(F_WindowGetX) { result.SetReal(Window_GetX()); }
 BUILTIN(F_WindowGetY) { result.SetReal(Window_GetY()); }
+// window_get_fitted_size(width, height): [width, height] as window_set_size would give them to
+// the window where it stands (the window left as it is).
+BUILTIN(F_WindowGetFittedSize) {
+    ArgView a(argc, args);
+    int32_t w = a.Int32(0), h = a.Int32(1);
+    Window_FittedSize(&w, &h);
+    RefArray* array = RefArray_NewSized(2);
+    array->elements[0].InitReal(w);
+    array->elements[1].InitReal(h);
+    result.Free();
+    RValue_InitArray(&result, array);
+}
+
 BUILTIN(F_WindowGetWidth) { result.SetReal(Window_GetClientWidth()); }
 BUILTIN(F_WindowGetHeight) { result.SetReal(Window_GetClientHeight()); }
 

@@ -48,6 +48,7 @@ BUILTIN(F_WindowSetRectangle);
 BUILTIN(F_WindowCenter);
 BUILTIN(F_WindowGetX);
 BUILTIN(F_WindowGetY);
+BUILTIN(F_WindowGetFittedSize);
 BUILTIN(F_WindowGetWidth);
 BUILTIN(F_WindowGetHeight);
 BUILTIN(F_WindowGetVisibleRects);

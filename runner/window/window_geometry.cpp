@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/graphics/surface.h"
 #include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
 #include "runner/window/display_builtins.h"
@@ -76,6 +77,12 @@ void WgFitPosition(const WgArea& a, int32_t width, int32_t height, int32_t* x, i
     *y = u.y + (u.height - outerH) / 2 + a.top;
 }
 
+// A size as the window's display and frame leave it.
+void WgFitWhereItStands(int32_t* width, int32_t* height) {
+    WgArea area;
+    if (WgReadArea(Window_GetX(), Window_GetY(), *width, *height, &area)) WgFitSize(area, width, height);
+}
+
 void WgMove(int32_t x, int32_t y) {
     WindowState& w = Window_State();
     w.x = x, w.y = y;
@@ -147,8 +154,7 @@ void Window_SetSize(int32_t width, int32_t height) {
     WindowState& w = Window_State();
     if (width <= 0 || height <= 0) return;
     // Never larger than the display leaves to windows, nor than the device can draw.
-    WgArea area;
-    if (WgReadArea(Window_GetX(), Window_GetY(), width, height, &area)) WgFitSize(area, &width, &height);
+    WgFitWhereItStands(&width, &height);
     Window_ClampToDevice(&width, &height);
     w.requestedWidth = width, w.requestedHeight = height;
     // Nothing to do at the size the window has, unless another size asked for is still on its way
@@ -160,6 +166,15 @@ void Window_SetSize(int32_t width, int32_t height) {
     WgRequestDisplayChange(width, height);
     if (WgBackend() && WgBackend()->setSize) WgBackend()->setSize(width, height);
     w.fitPumps = kWindowFitPumps;
+}
+
+void Window_FittedSize(int32_t* width, int32_t* height) {
+    if (*width <= 0 || *height <= 0) return;
+    WgFitWhereItStands(width, height);
+    // As Window_ClampToDevice, without its console line: nothing is asked of the window.
+    const int32_t largest = Surface_LargestSide();
+    *width = std::min(*width, largest);
+    *height = std::min(*height, largest);
 }
 
 void Window_FitOnDisplay() {

@@ -28,6 +28,10 @@ void Window_SetCaption(const char* text);
 // it.
 void Window_SetPosition(int32_t x, int32_t y);
 void Window_SetSize(int32_t width, int32_t height);
+// The client size Window_SetSize gives a window asked to be width x height where it stands, the
+// window left as it is: a game offering sizes offers what the window gets. A side below 1, which
+// Window_SetSize refuses, comes back as it is.
+void Window_FittedSize(int32_t* width, int32_t* height);
 // Brings the window as it is now onto its display: no larger than the usable area, centred there
 // when part of it lies off. The pumps call it for a while after a change, as a window manager
 // answers changes, and tells its frame, a few events later.

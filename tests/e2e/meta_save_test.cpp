@@ -81,7 +81,8 @@ TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
 }
 
 // A window size no display shows, written into the settings by hand or by a damaged file: the
-// game starts and runs all the same, and writes back a size the display holds.
+// game starts and runs all the same, says what it used instead, and writes back a size the
+// display holds.
 TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
     std::filesystem::create_directories(Area());
     WriteFile("save_settings.ini", "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n"
@@ -90,6 +91,10 @@ TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("Invalid surface dimensions")) << run.output;
     EXPECT_TRUE(run.Says("frame 10 hash")) << run.output;
+    for (const char* said : {"save_settings.ini: resolution_width was 16384, 1280 is used",
+                             "save_settings.ini: resolution_height was 16384, 720 is used",
+                             "save_settings.ini: master_valume was 40, 1 is used"})
+        EXPECT_TRUE(run.Says(said)) << said << "\n" << run.output;
     const std::string settings = ReadFile("save_settings.ini");
     EXPECT_EQ(settings.find("16384"), std::string::npos) << settings;
     EXPECT_NE(settings.find("master_valume=\"1.000000\""), std::string::npos) << settings;

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(GraphicsFunctionsTest, EveryNameInItsPlaceWithItsCount) {
-    EXPECT_EQ(Function_Count(), 293);
+    EXPECT_EQ(Function_Count(), 294);
     struct Case {
         int32_t index;
         const char* name;
@@ -56,6 +56,7 @@ TEST_F(GraphicsFunctionsTest, EveryNameInItsPlaceWithItsCount) {
         {66, "draw_set_colour", 1},
         {67, "draw_set_color", 1},
         {292, "dbg_add_font_glyphs", -1},
+        {293, "window_get_fitted_size", 2},
     };
     for (const Case& c : cases) {
         const BuiltinFunctionEntry* e = Function_Entry(c.index);

@@ -59,6 +59,7 @@ const BuiltinFunctionEntry kRows[] = {
     {"window_get_x", F_WindowGetX, 0},
     {"window_get_y", F_WindowGetY, 0},
     {"window_get_width", F_WindowGetWidth, 0},
+    {"window_get_fitted_size", F_WindowGetFittedSize, 2},
     {"window_get_visible_rects", F_WindowGetVisibleRects, 4},
     {"window_mouse_set_locked", F_WindowMouseSetLocked, 1},
     {"window_mouse_get_locked", F_WindowMouseGetLocked, 0},
@@ -171,6 +172,19 @@ TEST_P(WindowBuiltinsTest, SizeRequests) {
     EXPECT_EQ(g_WindowResizeCountdown, 10);
     EXPECT_EQ(Window_State().pendingWidth, 320);
     EXPECT_TRUE(Window_State().rectangleSetByGame);
+    // What a size twice the display's would become, as two numbers, is what asking for it gives
+    // (the in-memory desktop keeps windows to its monitor; SDL's dummy display holds any size).
+    const double w = 2.0 * Display_GetWidth(), h = 2.0 * Display_GetHeight();
+    const RValue fitted = Call("window_get_fitted_size", {Num(w), Num(h)});
+    ASSERT_EQ(fitted.Kind(), VALUE_ARRAY);
+    ASSERT_EQ(fitted.arr->length, 2);
+    EXPECT_EQ(Window_State().pendingWidth, 320) << "nothing asked of the window";
+    if (!sdl_) {
+        EXPECT_EQ(fitted.arr->elements[0].real, w / 2);
+    }
+    Call("window_set_size", {Num(w), Num(h)});
+    EXPECT_EQ(Window_State().requestedWidth, fitted.arr->elements[0].real);
+    EXPECT_EQ(Window_State().requestedHeight, fitted.arr->elements[1].real);
 }
 
 TEST_P(WindowBuiltinsTest, MouseLockHidesThePointerAndGivesItsShapeBack) {

@@ -147,5 +147,43 @@ TEST_F(WindowFitTest, TheFrameToldLateAndAWindowBackFromFullScreen) {
     EXPECT_EQ(Window_GetY(), kPanel + kTop);
 }
 
+// What a size would become is what Window_SetSize makes of it where the window stands, and asking
+// changes nothing: a size too large for the monitor less the frame keeps its shape inside, and one
+// of no area (which the window refuses) comes back as it is.
+TEST_F(WindowFitTest, TheSizeASizeWouldBecomeIsTheOneTheWindowGets) {
+    struct Case {
+        const char* what;
+        int32_t x, y, width, height;  // the window's place, the size asked about
+        int32_t wantW, wantH;
+    };
+    const Case cases[] = {
+        {"one that fits", 100, 100, 1000, 600, 1000, 600},
+        {"too large for the first monitor", 100, 100, 1820, 1024, 1181, 665},
+        {"too large for the second", 1400, 100, 2560, 1440, 1875, 1055},
+        {"no area", 100, 100, 0, 300, 0, 300},
+        {"a side below nothing", 100, 100, 800, -5, 800, -5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Window_SetPosition(c.x, c.y);
+        Settle();
+        const int32_t wasW = Window_GetClientWidth(), wasH = Window_GetClientHeight(), wasCountdown = g_WindowResizeCountdown;
+        int32_t w = c.width, h = c.height;
+        Window_FittedSize(&w, &h);
+        EXPECT_EQ(w, c.wantW);
+        EXPECT_EQ(h, c.wantH);
+        EXPECT_EQ(Window_GetClientWidth(), wasW);
+        EXPECT_EQ(Window_GetClientHeight(), wasH);
+        EXPECT_EQ(g_WindowResizeCountdown, wasCountdown);
+        if (c.wantW > 0 && c.wantH > 0) {
+            Window_SetSize(c.width, c.height);
+            EXPECT_EQ(Window_GetClientWidth(), c.wantW);
+            EXPECT_EQ(Window_GetClientHeight(), c.wantH);
+            Window_SetSize(640, 480);
+            Settle();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace window_fit_test

@@ -24,6 +24,16 @@ std::vector<WindowMonitor> g_monitors{{0, 0, 2560, 1440}};
 int32_t g_pointerX = 0, g_pointerY = 0;
 uint32_t g_buttons = 0;
 std::vector<WindowMonitor> g_above;
+struct Frame {
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+Frame g_frame;
+
+bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
+    if (g_frame.top == 0 && g_frame.left == 0 && g_frame.bottom == 0 && g_frame.right == 0) return false;
+    *top = g_frame.top, *left = g_frame.left, *bottom = g_frame.bottom, *right = g_frame.right;
+    return true;
+}
 
 void WarpMouse(int32_t x, int32_t y) { Window_HandleEvent({WindowEventKind::kMouseMove, x, y}); }
 
@@ -57,6 +67,7 @@ WindowBackend MakeBackend() {
     b.refreshRate = [] { return 60; };
     b.globalButtons = [] { return g_buttons; };
     b.windowsAbove = WindowsAbove;
+    b.borders = Borders;
     return b;
 }
 const WindowBackend kNullBackend = MakeBackend();
@@ -69,6 +80,10 @@ void NullWindow_Clear() { null_window_cpp::g_queue.clear(); }
 
 void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count) {
     null_window_cpp::g_monitors.assign(monitors, monitors + count);
+}
+
+void NullWindow_SetFrame(int32_t top, int32_t left, int32_t bottom, int32_t right) {
+    null_window_cpp::g_frame = {top, left, bottom, right};
 }
 
 void NullWindow_SetDesktopPointer(int32_t x, int32_t y, uint32_t buttons) {

@@ -18,6 +18,9 @@ void NullWindow_SetMonitors(const WindowMonitor* monitors, int32_t count);
 // until a test moves it; and the windows stacked above this one (none until a test names them).
 void NullWindow_SetDesktopPointer(int32_t x, int32_t y, uint32_t buttons);
 void NullWindow_SetWindowsAbove(const WindowMonitor* windows, int32_t count);
+// The frame a window manager would put around the client area (none until a test names one; all
+// 0: none again), so that a windowed window keeps to the display less that frame.
+void NullWindow_SetFrame(int32_t top, int32_t left, int32_t bottom, int32_t right);
 
 // A window script, one change a line: "<frame> size <width> <height>" (the user gives the client
 // area that size, as a window manager's resize does) or "<frame> fullscreen" (the user's full

@@ -561,10 +561,11 @@ struct SaveArea {
     platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
 };
 
-// The window-size row steps through the offered sizes as the display shows them: one larger than
-// the display is the largest of its 16:9 shape that fits, sizes shown alike count once, and a
-// window of a size not offered steps to the next offered one in the arrow's direction; past either
-// end the arrow only refuses.
+// The window-size row steps through the offered sizes as the window gets them: one larger than
+// the display is the largest of its 16:9 shape that fits, less a window manager's frame where
+// there is one, sizes that come out alike (or a pixel apart, as shapes a hair off 16:9 round)
+// count once, and a window of a size not offered steps to the next offered one in the arrow's
+// direction; where no size is left that way the arrow only refuses.
 TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayHolds) {
     StartRoom(1);
     struct Step {
@@ -574,15 +575,26 @@ TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayH
     struct Case {
         const char* what;
         int32_t displayW, displayH, windowW, windowH;
+        bool frame;  // a window manager's: 20 above, 5 below, 1 at either side
         std::vector<Step> steps;
     };
     const Case cases[] = {
-        {"a display between the offered sizes", 1820, 1024, 1820, 1024,
+        {"a display between the offered sizes", 1820, 1024, 1820, 1024, false,
          {{false, "1600 x 900"}, {false, "1368 x 768"}, {false, "1280 x 720"}, {false, "refused"},
           {true, "1368 x 768"}, {true, "1600 x 900"}, {true, "1820 x 1024"}, {true, "refused"}}},
-        {"a display of the smallest size, a smaller window", 1280, 720, 641, 480,
+        {"a display of the smallest size, a smaller window", 1280, 720, 641, 480, false,
          {{false, "refused"}, {true, "1280 x 720"}, {true, "refused"}, {false, "refused"}}},
-        {"a display smaller than every offered size", 1000, 600, 640, 360, {{true, "1000 x 563"}, {true, "refused"}, {false, "refused"}}},
+        {"a display smaller than every offered size", 1000, 600, 640, 360, false,
+         {{true, "1000 x 563"}, {true, "refused"}, {false, "refused"}}},
+        {"a frame: the largest size is what the display leaves inside it", 1920, 1080, 1280, 720, true,
+         {{true, "1368 x 768"}, {true, "1600 x 900"}, {true, "1875 x 1055"}, {true, "refused"}, {false, "1600 x 900"}}},
+        {"a frame on a display of the smallest size: one size left", 1280, 720, 1235, 695, true,
+         {{true, "refused"}, {false, "refused"}}},
+        {"the same, the window a pixel narrower (back from full screen)", 1280, 720, 1234, 695, true,
+         {{true, "refused"}, {false, "refused"}}},
+        {"a frame on a display smaller than every size", 1000, 600, 998, 560, true, {{true, "refused"}, {false, "refused"}}},
+        {"the same from a window of another shape", 1000, 600, 958, 575, true,
+         {{true, "998 x 561"}, {true, "refused"}, {false, "refused"}}},
     };
     const std::string click = std::to_string(kClick) + ";", refusal = std::to_string(kRefusal) + ";";
     const auto shown = [] { return std::to_string(Window_GetClientWidth()) + " x " + std::to_string(Window_GetClientHeight()); };
@@ -592,6 +604,7 @@ TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayH
         SCOPED_TRACE(c.what);
         const WindowMonitor display{0, 0, c.displayW, c.displayH};
         NullWindow_SetMonitors(&display, 1);
+        NullWindow_SetFrame(c.frame ? 20 : 0, c.frame ? 1 : 0, c.frame ? 5 : 0, c.frame ? 1 : 0);
         Window_ResetState(c.windowW, c.windowH);
         for (const Step& step : c.steps) {
             const std::string before = shown();
@@ -607,6 +620,7 @@ TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayH
     }
     const WindowMonitor desktop{0, 0, 2560, 1440};
     NullWindow_SetMonitors(&desktop, 1);
+    NullWindow_SetFrame(0, 0, 0, 0);
 }
 
 // The window's full screen and size as the settings leave them: the meta object writes them from
@@ -630,6 +644,15 @@ TEST_F(PauseSettingsTest, TheWindowTheSettingsLeaveIsKeptByTheNextStart) {
     EXPECT_FALSE(Window_GetFullscreen());
     EXPECT_EQ(Window_GetClientWidth(), 1368);
     EXPECT_EQ(Window_GetClientHeight(), 768);
+    // On a smaller display it comes back as the largest of its shape there, not squeezed to the
+    // display's own shape (a 16:9 picture barred inside).
+    const WindowMonitor small{0, 0, 1000, 600}, desktop{0, 0, 2560, 1440};
+    NullWindow_SetMonitors(&small, 1);
+    Window_ResetState(640, 480);
+    meta.Call(v<"LoadSettings">);
+    EXPECT_EQ(Window_GetClientWidth(), 1000);
+    EXPECT_EQ(Window_GetClientHeight(), 561);
+    NullWindow_SetMonitors(&desktop, 1);
     // Full screen the same way.
     ClickAt(100, Row("FullScreen").second);
     ASSERT_TRUE(Window_GetFullscreen());

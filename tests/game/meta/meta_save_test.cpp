@@ -352,8 +352,8 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
         {"no files: full screen, defaults", nullptr, nullptr, {1}, {}, 1, "EN", 0},
         {"windowed at 1600 by 900",
          "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\n"
-         "master_valume=\"0.400000\"\r\nlanguage=\"KO_fake\"\r\n",
-         "[potions]\r\nlag_potion=\"1.000000\"\r\n", {0}, {{1600, 900}}, 0.4, "KO_fake", 1},
+         "master_valume=\"0.400000\"\r\nlanguage=\"DE\"\r\n",
+         "[potions]\r\nlag_potion=\"1.000000\"\r\n", {0}, {{1600, 900}}, 0.4, "DE", 1},
         {"text where a number goes reads as 0", "[settings]\r\nfull_screen=\"yes\"\r\n", nullptr, {0}, {{1280, 720}}, 1, "EN", 0},
     };
     for (const Case& c : cases) {
@@ -382,8 +382,9 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
     EXPECT_EQ(Text(Global()[v<"TargetLanguage">]), "DE");
 }
 
-// Values no save writes (a damaged or hand-made file) are kept to what the display and the game
-// allow, so a start never fails on a setting, and the next save writes the kept values back.
+// Values no save writes (a damaged or hand-made file) are kept to what the runner and the game
+// allow, so a start never fails on a setting, and the next save writes the kept values back. A
+// window larger than the display is the window layer's to fit, which keeps its shape.
 TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
     struct Case {
         const char* what;
@@ -392,11 +393,12 @@ TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
         std::pair<double, double> size;
         double gain, music, sfx, autosort, shader;
     } cases[] = {
-        {"a window larger than the display", "resolution_width=\"16384.000000\"\r\nresolution_height=\"9000.000000\"\r\n",
-         1920, 1080, {1920, 1080}, 1, 1, 1, 1, 1},
-        {"no display size known: the largest surface", "resolution_width=\"16384.000000\"\r\n", 0, 0, {8192, 720}, 1, 1, 1, 1, 1},
-        {"a window of no size is left to the window layer", "resolution_width=\"0.000000\"\r\n", 1920, 1080, {0, 720}, 1,
-         1, 1, 1, 1},
+        {"a window larger than the display", "resolution_width=\"2560.000000\"\r\nresolution_height=\"1440.000000\"\r\n",
+         1920, 1080, {2560, 1440}, 1, 1, 1, 1, 1},
+        {"no display size known", "resolution_width=\"2560.000000\"\r\n", 0, 0, {2560, 720}, 1, 1, 1, 1, 1},
+        {"a window larger than the runner makes", "resolution_width=\"16384.000000\"\r\nresolution_height=\"9000.000000\"\r\n",
+         1920, 1080, {1280, 720}, 1, 1, 1, 1, 1},
+        {"a window of no size", "resolution_width=\"0.000000\"\r\n", 1920, 1080, {1280, 720}, 1, 1, 1, 1, 1},
         {"gains and modes past their ends",
          "master_valume=\"7.000000\"\r\nmusic_valume=\"-3.000000\"\r\nsfx_valume=\"1e999\"\r\nautosort=\"9.000000\"\r\n"
          "shader_on=\"5.000000\"\r\n",
@@ -417,6 +419,100 @@ TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
         EXPECT_EQ(Value(meta[v<"SfxValume">]).AsReal(), c.sfx);
         EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), c.autosort);
         EXPECT_EQ(Value(meta[v<"ShaderOn">]).AsReal(), c.shader);
+    }
+}
+
+// The window's size as the window says it, which a resize may make anything.
+struct SaidWindow {
+    static inline double width = 0, height = 0;
+    static void Width(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(width); }
+    static void Height(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) { result.SetReal(height); }
+};
+
+// The settings file takes only what the settings screen could have set: a window the runtime
+// says is of no size (a resize to nothing, or to the lowest integer) is written as the size a
+// start would make of it, and a language the game does not have as English, so that a long one
+// is not rewritten into every save.
+TEST_F(MetaSaveTest, TheSettingsWrittenAreOnesTheSettingsScreenCouldSet) {
+    Function_Replace("window_get_width", SaidWindow::Width);
+    Function_Replace("window_get_height", SaidWindow::Height);
+    const std::string longLanguage(100000, 'Q');
+    struct Case {
+        const char* what;
+        double width, height;
+        std::string language;
+        std::vector<std::string> written;
+    };
+    const Case cases[] = {
+        {"a window of 1600 by 900 in German, as it is", 1600, 900, "DE",
+         {"resolution_width=\"1600.000000\"", "resolution_height=\"900.000000\"", "language=\"DE\""}},
+        {"a resize to nothing", 0, 0, "EN", {"resolution_width=\"1280.000000\"", "resolution_height=\"720.000000\""}},
+        {"a resize to the lowest integer", INT32_MIN, INT32_MIN, "JA",
+         {"resolution_width=\"1280.000000\"", "resolution_height=\"720.000000\"", "language=\"JA\""}},
+        {"a language of 100,000 characters", 1280, 720, longLanguage, {"language=\"EN\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Seen().isFullscreen = false;
+        SaidWindow::width = c.width;
+        SaidWindow::height = c.height;
+        Global()[v<"TargetLanguage">] = c.language.c_str();
+        meta.Call(v<"SaveSettings">);
+        const std::string ini = Read(save + "save_settings.ini");
+        for (const std::string& line : c.written) EXPECT_NE(ini.find(line), std::string::npos) << line << "\n" << ini.substr(0, 600);
+        EXPECT_LT(ini.size(), 1000u);
+    }
+}
+
+// An absurd value read is corrected, and the console says so in one line: the key, the value
+// read and the value used. A file the game wrote reads without a word.
+TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
+    struct Case {
+        const char* what;
+        std::string settings;
+        std::string said;  // the console's whole output
+        std::pair<double, double> size;
+        const char* language;
+        double gain, autosort;
+    };
+    const std::string longLanguage(100000, 'Q');
+    const Case cases[] = {
+        {"what the game writes",
+         "full_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\nlanguage=\"DE\"\r\n"
+         "shader_on=\"0.000000\"\r\nshake_on=\"1.000000\"\r\nautosort=\"2.000000\"\r\nmaster_valume=\"0.300000\"\r\n"
+         "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n",
+         "", {1600, 900}, "DE", 0.3, 2},
+        {"a window of no width", "full_screen=\"0.000000\"\r\nresolution_width=\"0.000000\"\r\n",
+         "save_settings.ini: resolution_width was 0, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+        {"a window of the lowest integer high", "full_screen=\"0.000000\"\r\nresolution_height=\"-2147483648.000000\"\r\n",
+         "save_settings.ini: resolution_height was -2147483648, 720 is used\n", {1280, 720}, "EN", 1, 1},
+        {"a window wider than any the runner makes", "full_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n",
+         "save_settings.ini: resolution_width was 16384, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+        {"a language the game does not have", "language=\"KO_fake\"\r\n",
+         "save_settings.ini: language was \"KO_fake\", \"EN\" is used\n", {}, "EN", 1, 1},
+        {"a language of 100,000 characters, shown shortened", "language=\"" + longLanguage + "\"\r\n",
+         "save_settings.ini: language was \"" + std::string(32, 'Q') + "...\" (100000 characters), \"EN\" is used\n", {}, "EN",
+         1, 1},
+        {"a gain past its end and a mode between two", "master_valume=\"7.000000\"\r\nautosort=\"1.400000\"\r\n",
+         "save_settings.ini: autosort was 1.40, 1 is used\nsave_settings.ini: master_valume was 7, 1 is used\n", {}, "EN", 1,
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile("save_settings.ini", std::string("[settings]\r\n") + c.settings);
+        Seen() = Calls{};
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        const std::string said = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(said, c.said);
+        if (c.size.first > 0) {
+            EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
+        }
+        const std::string language = Text(Global()[v<"TargetLanguage">]);
+        EXPECT_TRUE(language == c.language) << language.substr(0, 40);
+        ASSERT_EQ(Seen().gain.size(), 1u);
+        EXPECT_DOUBLE_EQ(Seen().gain[0], c.gain);
+        EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), c.autosort);
     }
 }
 
