@@ -295,6 +295,16 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         {two + "call.i $StopsInside 1\nret.v", true, ""},
         {two + "call.i $StopsInside 1\nret.v", false, "struct"},
         {two + "call.i $Truncated 1\nret.v", true, ""},
+        // A call refused for want of a callee lets go of its arguments: a built-in or a script
+        // index with nothing there, a script index taken from the stack, a callee value.
+        {two + "push.v outer.0\ncall.i 90000 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\ncall.i 90000 1\nret.v", true, ""},
+        {two + "push.v outer.0\ncall.i 154321 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\ncall.i 154321 1\nret.v", true, ""},
+        {two + "push.v outer.0\npush.d 154321\nconv.d.v\ncall.i 499999 2\nret.v", false, "struct"},
+        {two + "push.v outer.0\npush.d 5\nconv.d.v\ncall.i 499999 2\nret.v", true, ""},
+        {two + "push.v outer.0\npushi -1\nconv.i.v\npush.d 90000\nconv.d.v\ncall.v 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\npushi -1\nconv.i.v\npush.d 90000\nconv.d.v\ncall.v 1\nret.v", true, ""},
         // An operator's error lets go of its operands: a text that is no number, the other one a
         // string; a value that cannot be an operand, the other one fetched already.
         {"push.v outer.0\npush.s \"x\"\nsub.s.v\nret.v", false, "struct"},
@@ -614,6 +624,48 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
     }
     otherValue.Free();
+}
+
+// A call.v refused with an error lets go of what the call was given: the pushed argument, and a
+// bound method's bound one. A method with nothing to run; a built-in's index with a self that
+// names no instance.
+TEST_F(Calls, ARefusedCalleeValueLetsGoOfItsArguments) {
+    QZObjectBase* bound = NewStruct();
+    auto nothingToRun = [&](const RValue* boundArgument) {
+        auto* m = new CScriptRef();
+        if (boundArgument) {
+            m->boundSelf.InitObject(bound);
+            QZObjectBase* values = QZObjectBase::Alloc(1, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            values->slots[0].CopyInto(*boundArgument);
+            QZObjectBase* holder = NewStruct();
+            holder->GetOrCreateVariable(0)->InitObject(values);
+            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
+        }
+        RValue v;
+        v.InitObject(m);
+        return v;
+    };
+    RValue noInstance;
+    noInstance.InitRef(REFTYPE_INSTANCE, 987654);
+    int32_t builtin = -1;
+    ASSERT_TRUE(Function_Find("test_apply", &builtin));
+    struct Case { const char* what; bool withBound; bool method; std::string error; };
+    const Case cases[] = {
+        {"a method with nothing to run", false, true, "Invalid callv target #1"},
+        {"the same, bound, with a bound argument", true, true, "Invalid callv target #1"},
+        {"a built-in for a self that is no instance", false, false, "Unable to get object for index 987654\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RValue held = Str("held");
+        RValue callee = c.method ? nothingToRun(c.withBound ? &held : nullptr) : Real(builtin);
+        const int32_t before = held.str->count.load();
+        Outcome o = Run("push.v outer.1\npush.v outer.2\npush.v outer.0\ncall.v 1\nret.v",
+                        {callee, Copy(held), c.method ? Int32(-1) : Copy(noInstance)});
+        EXPECT_EQ(o.error, c.error);
+        EXPECT_EQ(held.str->count.load(), before);
+        held.Free();
+    }
 }
 
 // Unbound method values of bytecode scripts called with callv, from the stack or straight from a
