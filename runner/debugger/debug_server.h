@@ -8,13 +8,16 @@
 // and any later one are refused with the goodbye text. Received bytes are cut into debugger
 // packets by the size in their third word; a packet that cannot be a debugger packet (wrong
 // marker, a size below the header or above the limit) is answered through the error callback and
-// the stream is dropped, since nothing after it can be framed. Replies wait in an outgoing queue
-// written as the socket takes them; a client that lets the queue grow past kDebugOutgoingLimit is
-// dropped, and what its queue held goes back to the system. Nothing here ever waits on the
-// socket.
+// the stream is dropped, since nothing after it can be framed. A poll handles packets while its
+// budget lasts; the rest wait, read, for the next poll (and so does a client's goodbye: it is
+// dropped once what it sent before is handled). Replies wait in an outgoing queue written as the
+// socket takes them; a client that lets the queue grow past kDebugOutgoingLimit bytes or
+// kDebugUnreadReplies replies is dropped, and what its queue held goes back to the system.
+// Nothing here ever waits on the socket.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +40,10 @@ constexpr size_t kDebugLoginQueue = 8;
 // Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
 // read back), but a queue already holding this much refuses more and the client goes.
 constexpr size_t kDebugOutgoingLimit = size_t(64) << 20;
+// Replies the socket has not taken yet: a debugger that reads what it asked for never has more
+// than a few waiting beyond what the system's buffers hold (a flood of small requests whose
+// replies nobody reads would otherwise take millions to reach the limit above).
+constexpr size_t kDebugUnreadReplies = 256;
 
 class DebugServer {
 public:
@@ -49,6 +56,8 @@ public:
         std::function<std::vector<uint8_t>(const char* why)> badStream;
         // A connection dropped before or at its login, or for not reading: why, for the console.
         std::function<void(const char* why)> dropped;
+        // Whether this poll may handle another packet (null: every whole packet waiting).
+        std::function<bool()> budgetLeft;
     };
 
     DebugServer() = default;
@@ -67,8 +76,9 @@ public:
     void Poll(const Callbacks& callbacks);
     // Queues the bytes for the client; false when there is none or it was dropped for a full queue.
     bool Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks);
-    // Bytes queued and not yet taken by the client.
+    // Bytes queued and not yet taken by the client, and the replies they belong to.
     size_t Queued() const { return outgoing_.size() - sent_; }
+    size_t QueuedReplies() const { return replyEnds_.size(); }
     // The bytes the server's buffers hold (their blocks, not what is in them).
     size_t Held() const;
     // Connections waiting for their login.
@@ -86,10 +96,13 @@ private:
     void Accept(const Callbacks& callbacks);
     // Reads a waiting connection's login; true when it is over (logged in, refused or gone).
     bool HandleLogin(const Callbacks& callbacks, Login& login);
-    void HandleInput(const Callbacks& callbacks);
+    // Handles the whole packets read, while the poll's budget lasts; false when some had to wait.
+    bool HandleInput(const Callbacks& callbacks);
     void Flush(const Callbacks& callbacks);
     // Gives a large block of the queues back to the system.
     void Release();
+    // Empties the outgoing queue and its count of replies.
+    void ForgetQueue();
 
     int listener_ = -1;
     int client_ = -1;  // the logged-in debugger
@@ -99,4 +112,9 @@ private:
     std::vector<uint8_t> input_;
     std::vector<uint8_t> outgoing_;
     size_t sent_ = 0;
+    // Where each queued reply ends, and how much the socket took, counted over the connection.
+    std::deque<uint64_t> replyEnds_;
+    uint64_t queuedTotal_ = 0;
+    uint64_t sentTotal_ = 0;
+    bool peerClosed_ = false;  // the client said goodbye; what it sent before still waits
 };
