@@ -7,7 +7,11 @@
 # whether the link dropped it. Needs `scripts/setup bench` (Xvfb, openbox).
 # Usage: bench/debugger_attacks.sh [build folder]; BENCH_SECONDS (each attack's length, 10),
 # BENCH_CPUS (the game's cores, 0,1), BENCH_CLIENT_CPUS (the client's, 2), BENCH_DISPLAY (an X
-# display to use instead of a new Xvfb), BENCH_KEEP=1 (keep the work folder and say where).
+# display to use instead of a new Xvfb), BENCH_RUNNER (a runner program to measure instead of the
+# build's), BENCH_GAME (another data file: demo_room.win, the drawn demo room, costs the least to
+# draw), BENCH_ARGS (more of the runner's options: "-drawframes 0" leaves out the drawing after
+# the first frame, whose cost on llvmpipe can hide the debugger's), BENCH_KEEP=1 (keep the work
+# folder and say where).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -15,6 +19,8 @@ seconds=${BENCH_SECONDS:-10}
 cpus=${BENCH_CPUS:-0,1}
 client_cpus=${BENCH_CLIENT_CPUS:-2}
 cmake --build "$build" --target runner game_data >/dev/null
+runner=${BENCH_RUNNER:-$build/runner/runner}
+game=$(realpath "${BENCH_GAME:-$build/runner/data.win}")
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -38,11 +44,13 @@ else
   sleep 1
 fi
 export SDL_AUDIODRIVER=dummy
+# A free port of the loopback address for the link.
+port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
 mkdir -p "$work/data" "$work/runtime"
 chmod 700 "$work/runtime"
 XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/runtime LD_PRELOAD=$work/frame_counter.so \
-  FRAME_COUNTER_LOG=$work/frames.log taskset -c "$cpus" "$build/runner/runner" -game "$build/runner/data.win" \
-  -inawindow -debuggerport 0 >"$work/runner.out" 2>&1 &
+  FRAME_COUNTER_LOG=$work/frames.log taskset -c "$cpus" "$runner" -game "$game" \
+  -inawindow -debuggerport "$port" ${BENCH_ARGS:-} >"$work/runner.out" 2>&1 &
 pids+=($!)
 listening=""
 for _ in $(seq 150); do
@@ -51,16 +59,15 @@ for _ in $(seq 150); do
   sleep 0.2
 done
 [[ -n $listening ]] || { echo "the runner's debugger did not listen" >&2; cat "$work/runner.out" >&2; exit 1; }
-port=$(sed 's/.*127.0.0.1:\([0-9]*\).*/\1/' <<<"$listening")
 key=$(sed 's/.*login key in \([^)]*\))/\1/' <<<"$listening")
 # The game's start settles first.
 for _ in $(seq 150); do [[ $(wc -l <"$work/frames.log" 2>/dev/null || echo 0) -ge 4 ]] && break; sleep 0.2; done
 
 now() { date +%s.%N; }
 # The mean and the lowest of the counter's seconds that end within a stretch or the second after
-# it (each line counts the second before it).
+# it (each line counts the second before it; a stretch counts as a second and a half at least).
 figures() {
-  awk -v from="$1" -v to="$2" '$1 > from + 0.5 && $1 <= to + 1 { f += $2; n++; if (min == "" || $2 < min) min = $2 }
+  awk -v from="$1" -v to="$2" 'BEGIN { if (to < from + 1.5) to = from + 1.5 } $1 > from + 0.5 && $1 <= to + 1 { f += $2; n++; if (min == "" || $2 < min) min = $2 }
     END { if (n) printf "%.1f %.1f\n", f / n, min; else print "- -" }' "$work/frames.log"
 }
 printf "%-34s %9s %12s  %s\n" stretch "mean fps" "lowest fps" "client"

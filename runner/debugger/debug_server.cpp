@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -122,6 +124,17 @@ void DebugServer::Release() {
     if (released) GiveBackFreePages();
 }
 
+size_t DebugServer::UnreadReplies() {
+    // The system is asked only once there are enough to matter: one call for many replies.
+    if (replyEnds_.size() < kDebugUnreadReplies) return replyEnds_.size();
+    // What went out to the client's side is what the socket took less what it has not sent yet
+    // (the client's side having no room for it).
+    int held = 0;
+    const uint64_t taken = ::ioctl(client_, SIOCOUTQNSD, &held) == 0 ? sentTotal_ - uint64_t(held) : sentTotal_;
+    while (!replyEnds_.empty() && replyEnds_.front() <= taken) replyEnds_.pop_front();
+    return replyEnds_.size();
+}
+
 void DebugServer::ForgetQueue() {
     outgoing_.clear();
     sent_ = 0;
@@ -131,7 +144,7 @@ void DebugServer::ForgetQueue() {
 
 bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks) {
     if (client_ < 0 || bytes.empty()) return false;
-    if (Queued() > 0 && (Queued() + bytes.size() > kDebugOutgoingLimit || QueuedReplies() >= kDebugUnreadReplies)) {
+    if ((Queued() > 0 && Queued() + bytes.size() > kDebugOutgoingLimit) || UnreadReplies() >= kDebugUnreadReplies) {
         DropClient(callbacks, "it does not read its replies");
         return false;
     }
@@ -152,7 +165,6 @@ void DebugServer::Flush(const Callbacks& callbacks) {
         if (n > 0) {
             sent_ += size_t(n);
             sentTotal_ += uint64_t(n);
-            while (!replyEnds_.empty() && replyEnds_.front() <= sentTotal_) replyEnds_.pop_front();
             continue;
         }
         if (n < 0 && errno == EINTR) continue;

@@ -11,8 +11,8 @@
 // the stream is dropped, since nothing after it can be framed. A poll handles packets while its
 // budget lasts; the rest wait, read, for the next poll (and so does a client's goodbye: it is
 // dropped once what it sent before is handled). Replies wait in an outgoing queue written as the
-// socket takes them; a client that lets the queue grow past kDebugOutgoingLimit bytes or
-// kDebugUnreadReplies replies is dropped, and what its queue held goes back to the system.
+// socket takes them; a client that lets the queue grow past kDebugOutgoingLimit bytes, or leaves
+// kDebugUnreadReplies replies short of its side of the connection, is dropped, and what its queue held goes back to the system.
 // Nothing here ever waits on the socket.
 #pragma once
 
@@ -40,9 +40,10 @@ constexpr size_t kDebugLoginQueue = 8;
 // Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
 // read back), but a queue already holding this much refuses more and the client goes.
 constexpr size_t kDebugOutgoingLimit = size_t(64) << 20;
-// Replies the socket has not taken yet: a debugger that reads what it asked for never has more
-// than a few waiting beyond what the system's buffers hold (a flood of small requests whose
-// replies nobody reads would otherwise take millions to reach the limit above).
+// Replies that have not reached the client's side of the connection (waiting in the queue, or in
+// the system's buffers on this side): a debugger that reads what it asked for has a few at most,
+// its own side's buffer taking the rest (a flood of small requests whose replies nobody reads
+// would otherwise take millions to reach the limit above).
 constexpr size_t kDebugUnreadReplies = 256;
 
 class DebugServer {
@@ -76,9 +77,8 @@ public:
     void Poll(const Callbacks& callbacks);
     // Queues the bytes for the client; false when there is none or it was dropped for a full queue.
     bool Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks);
-    // Bytes queued and not yet taken by the client, and the replies they belong to.
+    // Bytes queued and not yet taken by the client.
     size_t Queued() const { return outgoing_.size() - sent_; }
-    size_t QueuedReplies() const { return replyEnds_.size(); }
     // The bytes the server's buffers hold (their blocks, not what is in them).
     size_t Held() const;
     // Connections waiting for their login.
@@ -103,6 +103,8 @@ private:
     void Release();
     // Empties the outgoing queue and its count of replies.
     void ForgetQueue();
+    // Replies sent that the client's side has not taken.
+    size_t UnreadReplies();
 
     int listener_ = -1;
     int client_ = -1;  // the logged-in debugger
@@ -112,7 +114,8 @@ private:
     std::vector<uint8_t> input_;
     std::vector<uint8_t> outgoing_;
     size_t sent_ = 0;
-    // Where each queued reply ends, and how much the socket took, counted over the connection.
+    // Where each reply not known to have reached the client's side ends, and how much the socket
+    // took, counted over the connection.
     std::deque<uint64_t> replyEnds_;
     uint64_t queuedTotal_ = 0;
     uint64_t sentTotal_ = 0;
