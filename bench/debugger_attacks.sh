@@ -3,8 +3,8 @@
 # Mesa's llvmpipe) while a debugger that holds the login key tries to hold the frame
 # (bench/debugger_attack.py): a stream of small requests whose replies it never reads, then one
 # looping watch sent again at each reply. bench/frame_counter.c counts the presents a second; for
-# each stretch the mean and the lowest second are printed, with the requests the client sent and
-# whether the link dropped it. Needs `scripts/setup bench` (Xvfb, openbox).
+# each stretch the mean and the lowest second are printed, with the requests the client got
+# written and whether the link dropped it. Needs `scripts/setup bench` (Xvfb, openbox).
 # Usage: bench/debugger_attacks.sh [build folder]; BENCH_SECONDS (each attack's length, 10),
 # BENCH_CPUS (the game's cores, 0,1), BENCH_CLIENT_CPUS (the client's, 2), BENCH_DISPLAY (an X
 # display to use instead of a new Xvfb), BENCH_RUNNER (a runner program to measure instead of the
@@ -67,6 +67,12 @@ now() { date +%s.%N; }
 # The mean and the lowest of the counter's seconds that end within a stretch or the second after
 # it (each line counts the second before it; a stretch counts as a second and a half at least).
 figures() {
+  # The counter's lines up to the stretch's end come first.
+  for _ in $(seq 50); do
+    awk -v from="$1" -v to="$2" 'BEGIN { if (to < from + 1.5) to = from + 1.5 } $1 > to + 1 { found = 1 } END { exit !found }' \
+      "$work/frames.log" && break
+    sleep 0.2
+  done
   awk -v from="$1" -v to="$2" 'BEGIN { if (to < from + 1.5) to = from + 1.5 } $1 > from + 0.5 && $1 <= to + 1 { f += $2; n++; if (min == "" || $2 < min) min = $2 }
     END { if (n) printf "%.1f %.1f\n", f / n, min; else print "- -" }' "$work/frames.log"
 }
@@ -85,5 +91,4 @@ for mode in flood watch; do
     watch) what="a looping watch at each reply" ;;
   esac
   printf "%-34s %9s %12s  %s\n" "$what" "$mean" "$low" "$(awk '$1 == "end" { print "requests " $4 ", dropped " $6 " after " $8 " s" }' <<<"$out")"
-  sleep 2
 done
