@@ -262,6 +262,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // Debug information of about this many bytes, which every reply to command 21 carries whole.
+    static bool LoadDebugInfoOf(size_t bytes) {
+        DataFileBuilder b;
+        b.BeginChunk("PADD");
+        const std::vector<uint8_t> padding(bytes, 0x5A);
+        b.Bytes(padding.data(), padding.size());
+        b.EndChunk();
+        return DebugInfo_Load(b.Build());
+    }
     // Logs the client in with the frames that serve it run here, one at a time.
     static bool LogInHere(TestDebugger& d) {
         Runner_Tick();  // accepted, greeted
@@ -1081,12 +1090,7 @@ TEST_F(DebuggerLinkTest, ConnectionsThatDoNotLogInKeepNoDebuggerOutAndGoWhenThei
 TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHoldingTheGame) {
     Listen();
     // Each reply to command 21 carries the whole debug information: 20 MiB here.
-    DataFileBuilder b;
-    b.BeginChunk("PADD");
-    const std::vector<uint8_t> padding(size_t(20) << 20, 0x5A);
-    b.Bytes(padding.data(), padding.size());
-    b.EndChunk();
-    ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    ASSERT_TRUE(LoadDebugInfoOf(size_t(20) << 20));
     const size_t residentBefore = ResidentBytes();
     std::atomic<bool> asked{false}, finished{false}, loggedIn{false};
     std::thread client([&] {
@@ -1124,12 +1128,7 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
 // would reach the queue's limit (2000 replies of 16 KiB here, half of it).
 TEST_F(DebuggerLinkTest, AClientIsDroppedOnceItsUnreadRepliesPassTheirCount) {
     Listen();
-    DataFileBuilder b;
-    b.BeginChunk("PADD");
-    const std::vector<uint8_t> padding(size_t(16) << 10, 0x5A);
-    b.Bytes(padding.data(), padding.size());
-    b.EndChunk();
-    ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    ASSERT_TRUE(LoadDebugInfoOf(size_t(16) << 10));
     constexpr size_t kRequests = 2000;
     static_assert(kRequests * (size_t(16) << 10) < kDebugOutgoingLimit / 2);
     TestDebugger d(Debug_Port());

@@ -109,6 +109,27 @@ protected:
         }
     }
 
+    // A method value of a script or a compiled function (neither: nothing to run), bound to a
+    // self when given, with bound leading arguments ("[[BoundArgs]]": its first variable's plain
+    // slots).
+    static RValue MethodValue(CScript* script, ScriptFunction compiled, QZObjectBase* boundSelf,
+                              const std::vector<RValue>& leading) {
+        auto* m = new CScriptRef();
+        m->script = script;
+        m->compiledFunction = compiled;
+        if (boundSelf) m->boundSelf.InitObject(boundSelf);
+        if (!leading.empty()) {
+            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].CopyInto(leading[i]);
+            QZObjectBase* holder = NewStruct();
+            holder->GetOrCreateVariable(0)->InitObject(values);
+            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
+        }
+        RValue v;
+        v.InitObject(m);
+        return v;
+    }
+
     void BuildScpt(const std::vector<std::pair<std::string, int32_t>>& slots) {
         image_.assign(8, 0);
         std::memcpy(image_.data(), "FORM", 4);
@@ -586,20 +607,9 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
     RValue one = Real(1);
     Object_SetVariable(other, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &one);
     auto method = [&](const char* script, ScriptFunction compiled, std::vector<double> leading) {
-        auto* m = new CScriptRef();
-        if (script) m->script = Script_Get(ScriptId(script) - 100000);
-        m->compiledFunction = compiled;
-        m->boundSelf.InitObject(bound);
-        if (!leading.empty()) {
-            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
-            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].SetReal(leading[i]);
-            QZObjectBase* holder = NewStruct();
-            holder->GetOrCreateVariable(0)->InitObject(values);
-            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
-        }
-        RValue v;
-        v.InitObject(m);
-        return v;
+        std::vector<RValue> values;
+        for (const double d : leading) values.push_back(Real(d));
+        return MethodValue(script ? Script_Get(ScriptId(script) - 100000) : nullptr, compiled, bound, values);
     };
     RValue otherValue;
     otherValue.InitObject(other);
@@ -631,20 +641,6 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
 // names no instance.
 TEST_F(Calls, ARefusedCalleeValueLetsGoOfItsArguments) {
     QZObjectBase* bound = NewStruct();
-    auto nothingToRun = [&](const RValue* boundArgument) {
-        auto* m = new CScriptRef();
-        if (boundArgument) {
-            m->boundSelf.InitObject(bound);
-            QZObjectBase* values = QZObjectBase::Alloc(1, VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
-            values->slots[0].CopyInto(*boundArgument);
-            QZObjectBase* holder = NewStruct();
-            holder->GetOrCreateVariable(0)->InitObject(values);
-            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
-        }
-        RValue v;
-        v.InitObject(m);
-        return v;
-    };
     RValue noInstance;
     noInstance.InitRef(REFTYPE_INSTANCE, 987654);
     int32_t builtin = -1;
@@ -658,7 +654,9 @@ TEST_F(Calls, ARefusedCalleeValueLetsGoOfItsArguments) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         RValue held = Str("held");
-        RValue callee = c.method ? nothingToRun(c.withBound ? &held : nullptr) : Real(builtin);
+        RValue callee = !c.method       ? Real(builtin)
+                        : c.withBound ? MethodValue(nullptr, nullptr, bound, {held})
+                                      : MethodValue(nullptr, nullptr, nullptr, {});
         const int32_t before = held.str->count.load();
         Outcome o = Run("push.v outer.1\npush.v outer.2\npush.v outer.0\ncall.v 1\nret.v",
                         {callee, Copy(held), c.method ? Int32(-1) : Copy(noInstance)});
