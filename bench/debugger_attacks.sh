@@ -8,10 +8,9 @@
 # Usage: bench/debugger_attacks.sh [build folder]; BENCH_SECONDS (each attack's length, 10),
 # BENCH_CPUS (the game's cores, 0,1), BENCH_CLIENT_CPUS (the client's, 2), BENCH_DISPLAY (an X
 # display to use instead of a new Xvfb), BENCH_RUNNER (a runner program to measure instead of the
-# build's), BENCH_GAME (another data file: demo_room.win, the drawn demo room, costs the least to
-# draw), BENCH_ARGS (more of the runner's options: "-drawframes 0" leaves out the drawing after
-# the first frame, whose cost on llvmpipe can hide the debugger's), BENCH_KEEP=1 (keep the work
-# folder and say where).
+# build's), BENCH_GAME (another data file that runs long enough), BENCH_ARGS (more of the runner's
+# options: "-drawframes 0" leaves out the drawing after the first frame, whose cost on llvmpipe
+# can hide the debugger's), BENCH_KEEP=1 (keep the work folder and say where).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
