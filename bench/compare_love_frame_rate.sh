@@ -16,29 +16,7 @@ build=${1:-build}
 cpus=${BENCH_CPUS:-0,1}
 seconds=${BENCH_SECONDS:-10}
 cmake --build "$build" --target runner autoplay >/dev/null
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  if [[ -n "${BENCH_KEEP:-}" ]]; then echo "work folder: $work"; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-cc -shared -fPIC -O2 -o "$work/frame_counter.so" bench/frame_counter.c -ldl
-
-if [[ -n "${BENCH_DISPLAY:-}" ]]; then
-  export DISPLAY=$BENCH_DISPLAY
-else
-  number=90
-  while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY=:$number
-  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  openbox >/dev/null 2>&1 &
-  pids+=($!)
-  sleep 1
-fi
-export SDL_AUDIODRIVER=dummy
+source bench/frame_rate_window.sh
 now() { date +%s.%N; }
 plus() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a + b }'; }
 

@@ -7,13 +7,21 @@
 #include <cstring>
 #include <vector>
 
+#include "runner/debugger/debug_bytecode.h"
 #include "runner/debugger/debug_link.h"
 #include "runner/debugger/debug_packet.h"
+#include "runner/script/value/object_base.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The records a watch's run freed wait for reuse with their small maps, in memory the leak
+    // checker does not look into: they go at the end.
+    static const bool purgeAtExit = std::atexit(QZObjectBase::PurgeFreeLists) == 0;
+    (void)purgeAtExit;
     if (size > 1u << 20) return 0;
     // An exact-size copy, so that a read past the end is caught by the sanitizer.
     std::vector<uint8_t> packet(data, data + size);
+    // Each input is a service of the link of its own, with a whole budget for its watches.
+    DebugBytecode_NewService(g_EvaluationLimits.serviceMicroseconds);
     const std::vector<uint8_t> reply = ProcessDebugPacket(packet.data(), packet.size());
     if (!reply.empty()) {
         uint32_t words[2] = {};

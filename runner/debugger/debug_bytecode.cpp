@@ -47,8 +47,10 @@ struct State {
     // service's budget is smaller.
     int64_t instructionLimit = 0;
     int64_t microsecondLimit = 0;
-    // What the watches of this service of the link have taken together.
+    // The service of the link running now: what its watches have run together, when it began
+    // and how long it may take.
     int64_t serviceInstructions = 0;
+    int64_t serviceStart = 0;
     int64_t serviceMicroseconds = 0;
     const VMDebugLink* outerLink = nullptr;
 };
@@ -351,21 +353,26 @@ bool DebugBytecode_EvaluateWatch(const uint8_t* expression, size_t size, const V
     State& s = S();
     const EvaluationLimits& l = g_EvaluationLimits;
     const int64_t instructions = std::min(l.instructions, l.serviceInstructions - s.serviceInstructions);
-    const int64_t microseconds = std::min(l.microseconds, l.serviceMicroseconds - s.serviceMicroseconds);
+    const int64_t microseconds = std::min(l.microseconds, DebugBytecode_ServiceTimeLeft());
     if (instructions <= 0 || microseconds <= 0) {
         RValue_InitString(result, "Unable to evaluate");
         return false;
     }
-    const int64_t start = Timing_Time();
     const bool evaluated = Evaluate(expression, size, false, ctx, self, other, result, instructions, microseconds);
     s.serviceInstructions += s.evaluationInstructions;
-    s.serviceMicroseconds += Timing_Time() - start;
     return evaluated;
 }
 
-void DebugBytecode_NewService() {
-    S().serviceInstructions = 0;
-    S().serviceMicroseconds = 0;
+void DebugBytecode_NewService(int64_t microseconds) {
+    State& s = S();
+    s.serviceInstructions = 0;
+    s.serviceStart = Timing_Time();
+    s.serviceMicroseconds = microseconds;
+}
+
+int64_t DebugBytecode_ServiceTimeLeft() {
+    const State& s = S();
+    return s.serviceMicroseconds - (Timing_Time() - s.serviceStart);
 }
 
 bool DebugBytecode_Evaluating() { return S().evaluating; }

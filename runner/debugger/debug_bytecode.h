@@ -35,16 +35,19 @@ void DebugBytecode_ClearAll();
 // Breakpoints suspended: their instructions run as if none were set (the breakpoints are kept).
 void DebugBytecode_Suspend(bool suspended);
 
-// What one evaluation may take before it is stopped and answers "Unable to evaluate": a
-// debugger's watch runs inside the game's frame, so it must end well within one. The watches of
-// one service of the link (every packet it handles in one frame) share a budget as well: once it
-// is spent, the watches left answer "Unable to evaluate" without running, so that no packet of
-// watches, however many, holds the frame longer than that.
+// What one evaluation may take before it is stopped and answers "Unable to evaluate". The watches
+// of one service of the link share a budget of instructions as well: once it is spent, the
+// watches left answer "Unable to evaluate" without running. A service also has a time of its own
+// for all its packets, watches among them: a frame's service the frame's share (it runs inside
+// the game's frame, which must go on at its pace whatever a debugger sends), a service while the
+// game is held the longer one. A watch takes no more than what its service has left of its time;
+// packets that find it spent wait for the next service.
 struct EvaluationLimits {
     int64_t instructions = 5000000;
     int64_t microseconds = 50000;
     int64_t serviceInstructions = 10000000;
-    int64_t serviceMicroseconds = 100000;
+    int64_t serviceMicroseconds = 100000;  // a service while the game is held
+    int64_t frameMicroseconds = 4000;      // a service within a frame
 };
 extern EvaluationLimits g_EvaluationLimits;
 
@@ -56,12 +59,15 @@ extern EvaluationLimits g_EvaluationLimits;
 // indices sit one word later, as in breakpoint conditions.
 bool DebugBytecode_Evaluate(const uint8_t* expression, size_t size, bool condition, const VMExec* ctx,
                             QZObjectBase* self, QZObjectBase* other, RValue* result);
-// A debugger's watch: as DebugBytecode_Evaluate, within what the service's shared budget has left
-// (nothing left: "Unable to evaluate" at once), which it then charges.
+// A debugger's watch: as DebugBytecode_Evaluate, within what the service has left of its time and
+// of the watches' shared instructions (nothing left: "Unable to evaluate" at once).
 bool DebugBytecode_EvaluateWatch(const uint8_t* expression, size_t size, const VMExec* ctx, QZObjectBase* self,
                                  QZObjectBase* other, RValue* result);
-// A new service of the link begins: the watches' shared budget is whole again.
-void DebugBytecode_NewService();
+// A new service of the link begins, with this many microseconds for all its work: the watches'
+// shared budget is whole again.
+void DebugBytecode_NewService(int64_t microseconds);
+// What the service has left of its time (0 or less: spent).
+int64_t DebugBytecode_ServiceTimeLeft();
 // Whether an expression is being evaluated now (the link is not serviced from inside it).
 bool DebugBytecode_Evaluating();
 // Releases the scratch struct (the link stops).

@@ -260,9 +260,10 @@ bool BytecodeBreakpoint(VMExec* ctx, const std::vector<uint8_t>& condition) {
 
 const DebugServer::Callbacks& ServerCallbacks();
 
-// Handles what the debugger sent; the watches of this poll share one fresh budget.
-void PollServer() {
-    DebugBytecode_NewService();
+// Handles what the debugger sent within a fresh budget of this many microseconds: the packets
+// beyond it wait for the next poll.
+void PollServer(int64_t microseconds) {
+    DebugBytecode_NewService(microseconds);
     Link().server.Poll(ServerCallbacks());
 }
 
@@ -1117,7 +1118,8 @@ std::vector<uint8_t> BadStream(const char* why) { return Debug_ErrorReply(0, why
 void Dropped(const char* why) { Print("Debugger: connection dropped (%s)\n", why); }
 
 const DebugServer::Callbacks& ServerCallbacks() {
-    static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream, Dropped};
+    static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream, Dropped,
+                                                  [] { return DebugBytecode_ServiceTimeLeft() > 0; }};
     return callbacks;
 }
 
@@ -1358,7 +1360,7 @@ void Debug_Process() {
     LinkState& l = Link();
     if (!l.server.Listening()) return;
     l.lastService = Timing_Time();
-    PollServer();
+    PollServer(g_EvaluationLimits.frameMicroseconds);
     if (l.waitForDebugger && !l.paused) l.waitForDebugger = false;
     if (l.pinging && Timing_Time() - l.lastPing > 500000) {
         l.lastPing = Timing_Time();
@@ -1409,7 +1411,8 @@ int32_t Debug_WaitWhilePaused() {
         PickInstance();
         l.lastService = Timing_Time();
         if (g_DebugLinkServices.pumpMessages) g_DebugLinkServices.pumpMessages();
-        PollServer();
+        // No frame runs while the game is held: the debugger may take longer.
+        PollServer(g_EvaluationLimits.serviceMicroseconds);
         if (g_VMStep.mode >= 0) return 1;
         if (!l.paused || !l.server.Listening()) return 0;
         if (g_DebugLinkServices.quitting && g_DebugLinkServices.quitting()) return 0;
@@ -1454,7 +1457,7 @@ int DebuggerThreadMain(Thread*) {
         }
         l.onThread = true;
         l.lastService = Timing_Time();
-        l.server.Poll(ServerCallbacks());
+        PollServer(g_EvaluationLimits.frameMicroseconds);
         l.onThread = false;
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }

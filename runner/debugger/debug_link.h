@@ -79,7 +79,8 @@ void DebuggerDestroyIPSocket();
 void Debug_Stop();
 bool Debug_IsRunning();
 
-// The per-frame work: handles every pending packet; false when nothing listens.
+// The per-frame work: handles the pending packets within the frame's share of time
+// (g_EvaluationLimits.frameMicroseconds; the others wait for the next frame).
 void Debug_Process();
 bool Debug_IsConnected();
 bool Debug_IsPaused();

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -95,8 +97,7 @@ void DebugServer::Close() {
     client_ = listener_ = -1;
     waiting_.clear();
     input_.clear();
-    outgoing_.clear();
-    sent_ = 0;
+    ForgetQueue();
     Release();
     key_.assign(key_.size(), '\0');
     key_.clear();
@@ -123,9 +124,27 @@ void DebugServer::Release() {
     if (released) GiveBackFreePages();
 }
 
+size_t DebugServer::UnreadReplies() {
+    // The system is asked only once there are enough to matter: one call for many replies.
+    if (replyEnds_.size() < kDebugUnreadReplies) return replyEnds_.size();
+    // What went out to the client's side is what the socket took less what it has not sent yet
+    // (the client's side having no room for it).
+    int held = 0;
+    const uint64_t taken = ::ioctl(client_, SIOCOUTQNSD, &held) == 0 ? sentTotal_ - uint64_t(held) : sentTotal_;
+    while (!replyEnds_.empty() && replyEnds_.front() <= taken) replyEnds_.pop_front();
+    return replyEnds_.size();
+}
+
+void DebugServer::ForgetQueue() {
+    outgoing_.clear();
+    sent_ = 0;
+    replyEnds_.clear();
+    queuedTotal_ = sentTotal_ = 0;
+}
+
 bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callbacks) {
     if (client_ < 0 || bytes.empty()) return false;
-    if (Queued() > 0 && Queued() + bytes.size() > kDebugOutgoingLimit) {
+    if ((Queued() > 0 && Queued() + bytes.size() > kDebugOutgoingLimit) || UnreadReplies() >= kDebugUnreadReplies) {
         DropClient(callbacks, "it does not read its replies");
         return false;
     }
@@ -134,6 +153,8 @@ bool DebugServer::Send(const std::vector<uint8_t>& bytes, const Callbacks& callb
         sent_ = 0;
     }
     outgoing_.insert(outgoing_.end(), bytes.begin(), bytes.end());
+    queuedTotal_ += bytes.size();
+    replyEnds_.push_back(queuedTotal_);
     Flush(callbacks);
     return client_ >= 0;
 }
@@ -143,6 +164,7 @@ void DebugServer::Flush(const Callbacks& callbacks) {
         const ssize_t n = ::send(client_, outgoing_.data() + sent_, outgoing_.size() - sent_, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent_ += size_t(n);
+            sentTotal_ += uint64_t(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
@@ -164,9 +186,9 @@ void DebugServer::Flush(const Callbacks& callbacks) {
 void DebugServer::DropClient(const Callbacks& callbacks, const char* why) {
     ::close(client_);
     client_ = -1;
+    peerClosed_ = false;
     input_.clear();
-    outgoing_.clear();
-    sent_ = 0;
+    ForgetQueue();
     Release();
     if (why && callbacks.dropped) callbacks.dropped(why);
     if (callbacks.disconnected) callbacks.disconnected();
@@ -210,22 +232,21 @@ void DebugServer::Poll(const Callbacks& callbacks) {
     Flush(callbacks);
     if (client_ < 0) return;
     uint8_t chunk[16384];
-    for (;;) {
+    // A packet is at most the limit: more than that unread means the stream is not one (and a
+    // client far ahead of the budget waits in the system's buffers).
+    while (!peerClosed_ && input_.size() <= size_t(kDebugPacketLimit) * 2) {
         const ssize_t n = ::recv(client_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n > 0) {
             input_.insert(input_.end(), chunk, chunk + n);
-            // A packet is at most the limit: more than that unread means the stream is not one.
-            if (input_.size() > size_t(kDebugPacketLimit) * 2) break;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
-        // Closed by the debugger, or broken.
-        HandleInput(callbacks);
-        if (client_ >= 0) DropClient(callbacks, nullptr);
-        return;
+        // Closed by the debugger, or broken: what it sent before is still handled.
+        peerClosed_ = true;
     }
-    HandleInput(callbacks);
+    const bool allHandled = HandleInput(callbacks);
+    if (client_ >= 0 && peerClosed_ && allHandled) DropClient(callbacks, nullptr);
 }
 
 bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
@@ -274,9 +295,9 @@ bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
     // Logged in: the connection is the debugger's, and what it sent after its answer is its
     // first packets.
     client_ = login.fd;
+    peerClosed_ = false;
     input_.assign(login.input.begin() + std::ptrdiff_t(size), login.input.end());
-    outgoing_.clear();
-    sent_ = 0;
+    ForgetQueue();
     const uint32_t confirm[3] = {kHandshakeConfirm1, kHandshakeConfirm2, 12};
     const auto* bytes = reinterpret_cast<const uint8_t*>(confirm);
     if (!Send(std::vector<uint8_t>(bytes, bytes + sizeof confirm), callbacks)) return true;
@@ -284,8 +305,9 @@ bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
     return true;
 }
 
-void DebugServer::HandleInput(const Callbacks& callbacks) {
+bool DebugServer::HandleInput(const Callbacks& callbacks) {
     size_t at = 0;
+    bool allHandled = true;
     while (client_ >= 0) {
         const size_t left = input_.size() - at;
         if (left < 12) break;
@@ -302,9 +324,13 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
             // The reply is on its way if the socket took it; the stream itself cannot go on.
             if (client_ >= 0) Flush(callbacks);
             if (client_ >= 0) DropClient(callbacks, nullptr);
-            return;
+            return true;
         }
         if (left < size) break;
+        if (callbacks.budgetLeft && !callbacks.budgetLeft()) {
+            allHandled = false;
+            break;
+        }
         std::vector<uint8_t> reply;
         if (callbacks.packet) reply = callbacks.packet(input_.data() + at, size);
         at += size;
@@ -320,4 +346,5 @@ void DebugServer::HandleInput(const Callbacks& callbacks) {
         input_.erase(input_.begin(), input_.begin() + std::ptrdiff_t(at));
         if (input_.empty()) Release();
     }
+    return allHandled;
 }

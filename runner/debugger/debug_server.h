@@ -8,13 +8,16 @@
 // and any later one are refused with the goodbye text. Received bytes are cut into debugger
 // packets by the size in their third word; a packet that cannot be a debugger packet (wrong
 // marker, a size below the header or above the limit) is answered through the error callback and
-// the stream is dropped, since nothing after it can be framed. Replies wait in an outgoing queue
-// written as the socket takes them; a client that lets the queue grow past kDebugOutgoingLimit is
-// dropped, and what its queue held goes back to the system. Nothing here ever waits on the
-// socket.
+// the stream is dropped, since nothing after it can be framed. A poll handles packets while its
+// budget lasts; the rest wait, read, for the next poll (and so does a client's goodbye: it is
+// dropped once what it sent before is handled). Replies wait in an outgoing queue written as the
+// socket takes them; a client that lets the queue grow past kDebugOutgoingLimit bytes, or leaves
+// kDebugUnreadReplies replies short of its side of the connection, is dropped, and what its queue held goes back to the system.
+// Nothing here ever waits on the socket.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -37,6 +40,11 @@ constexpr size_t kDebugLoginQueue = 8;
 // Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
 // read back), but a queue already holding this much refuses more and the client goes.
 constexpr size_t kDebugOutgoingLimit = size_t(64) << 20;
+// Replies that have not reached the client's side of the connection (waiting in the queue, or in
+// the system's buffers on this side): a debugger that reads what it asked for has a few at most,
+// its own side's buffer taking the rest (a flood of small requests whose replies nobody reads
+// would otherwise take millions to reach the limit above).
+constexpr size_t kDebugUnreadReplies = 256;
 
 class DebugServer {
 public:
@@ -49,6 +57,8 @@ public:
         std::function<std::vector<uint8_t>(const char* why)> badStream;
         // A connection dropped before or at its login, or for not reading: why, for the console.
         std::function<void(const char* why)> dropped;
+        // Whether this poll may handle another packet (null: every whole packet waiting).
+        std::function<bool()> budgetLeft;
     };
 
     DebugServer() = default;
@@ -86,10 +96,15 @@ private:
     void Accept(const Callbacks& callbacks);
     // Reads a waiting connection's login; true when it is over (logged in, refused or gone).
     bool HandleLogin(const Callbacks& callbacks, Login& login);
-    void HandleInput(const Callbacks& callbacks);
+    // Handles the whole packets read, while the poll's budget lasts; false when some had to wait.
+    bool HandleInput(const Callbacks& callbacks);
     void Flush(const Callbacks& callbacks);
     // Gives a large block of the queues back to the system.
     void Release();
+    // Empties the outgoing queue and its count of replies.
+    void ForgetQueue();
+    // Replies sent that the client's side has not taken.
+    size_t UnreadReplies();
 
     int listener_ = -1;
     int client_ = -1;  // the logged-in debugger
@@ -99,4 +114,10 @@ private:
     std::vector<uint8_t> input_;
     std::vector<uint8_t> outgoing_;
     size_t sent_ = 0;
+    // Where each reply not known to have reached the client's side ends, and how much the socket
+    // took, counted over the connection.
+    std::deque<uint64_t> replyEnds_;
+    uint64_t queuedTotal_ = 0;
+    uint64_t sentTotal_ = 0;
+    bool peerClosed_ = false;  // the client said goodbye; what it sent before still waits
 };

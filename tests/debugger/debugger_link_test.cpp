@@ -82,6 +82,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
+    int Fd() const { return fd_; }
 
     // The key a debugger on this machine reads from the file the link wrote.
     static std::string KeyFromFile() {
@@ -107,15 +108,17 @@ public:
         Write((bytes + key).data(), bytes.size() + key.size());
     }
     void Write(const void* bytes, size_t n) { ::send(fd_, bytes, n, MSG_NOSIGNAL); }
-    void Send(uint32_t command, const PacketWriter& payload) {
+    void Write(const std::vector<uint8_t>& bytes) { Write(bytes.data(), bytes.size()); }
+    static std::vector<uint8_t> Packet(uint32_t command, const PacketWriter& payload) {
         PacketWriter w;
         w.U32(kDebugMagic);
         w.U32(kDebugRequestWord);
         w.U32(uint32_t(16 + payload.Size()));
         w.U32(command);
         w.Bytes(payload.bytes.data(), payload.Size());
-        Write(w.bytes.data(), w.Size());
+        return std::move(w.bytes);
     }
+    void Send(uint32_t command, const PacketWriter& payload) { Write(Packet(command, payload)); }
     std::vector<uint8_t> Read(size_t n) {
         std::vector<uint8_t> out(n);
         size_t got = 0;
@@ -258,6 +261,23 @@ protected:
             Debug_Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+    // Debug information of about this many bytes, which every reply to command 21 carries whole.
+    static bool LoadDebugInfoOf(size_t bytes) {
+        DataFileBuilder b;
+        b.BeginChunk("PADD");
+        const std::vector<uint8_t> padding(bytes, 0x5A);
+        b.Bytes(padding.data(), padding.size());
+        b.EndChunk();
+        return DebugInfo_Load(b.Build());
+    }
+    // Logs the client in with the frames that serve it run here, one at a time.
+    static bool LogInHere(TestDebugger& d) {
+        Runner_Tick();  // accepted, greeted
+        const bool greeted = d.Read(sizeof kHandshakeHello).size() == sizeof kHandshakeHello;
+        d.SendAnswer(TestDebugger::KeyFromFile());
+        Runner_Tick();
+        return greeted && d.Read(12).size() == 12 && Debug_IsConnected();
     }
     // Runs a client's script on another thread while this one services the link, until it ends:
     // for clients that do not (or cannot) log in.
@@ -1070,12 +1090,7 @@ TEST_F(DebuggerLinkTest, ConnectionsThatDoNotLogInKeepNoDebuggerOutAndGoWhenThei
 TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHoldingTheGame) {
     Listen();
     // Each reply to command 21 carries the whole debug information: 20 MiB here.
-    DataFileBuilder b;
-    b.BeginChunk("PADD");
-    const std::vector<uint8_t> padding(size_t(20) << 20, 0x5A);
-    b.Bytes(padding.data(), padding.size());
-    b.EndChunk();
-    ASSERT_TRUE(DebugInfo_Load(b.Build()));
+    ASSERT_TRUE(LoadDebugInfoOf(size_t(20) << 20));
     const size_t residentBefore = ResidentBytes();
     std::atomic<bool> asked{false}, finished{false}, loggedIn{false};
     std::thread client([&] {
@@ -1104,6 +1119,32 @@ TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHolding
     if (test_support::TimeScale() == 1) {
         EXPECT_LE(ResidentBytes(), residentBefore + (size_t(8) << 20));
     }
+    DebugInfo_Release();
+    g_DebugLinkServices.print = nullptr;
+}
+
+// Small replies that are never read are bounded by their number too: once the system's buffers
+// are full and the queue holds its count of replies, the client goes, long before their bytes
+// would reach the queue's limit (2000 replies of 16 KiB here, half of it).
+TEST_F(DebuggerLinkTest, AClientIsDroppedOnceItsUnreadRepliesPassTheirCount) {
+    Listen();
+    ASSERT_TRUE(LoadDebugInfoOf(size_t(16) << 10));
+    constexpr size_t kRequests = 2000;
+    static_assert(kRequests * (size_t(16) << 10) < kDebugOutgoingLimit / 2);
+    TestDebugger d(Debug_Port());
+    ASSERT_TRUE(LogInHere(d));
+    std::vector<uint8_t> requests;
+    for (size_t i = 0; i < kRequests; ++i) {
+        const std::vector<uint8_t> packet = TestDebugger::Packet(21, PacketWriter{});
+        requests.insert(requests.end(), packet.begin(), packet.end());
+    }
+    d.Write(requests);
+    const int32_t before = steps;
+    for (int i = 0; i < 100 && Debug_IsConnected(); ++i) Runner_Tick();
+    EXPECT_NE(Said().find("Debugger: connection dropped (it does not read its replies)"), std::string::npos);
+    EXPECT_FALSE(Debug_IsConnected());
+    EXPECT_GT(int32_t(steps), before);
+    EXPECT_LE(Debug_HeldBytes(), size_t(1) << 20);
     DebugInfo_Release();
     g_DebugLinkServices.print = nullptr;
 }
@@ -1451,6 +1492,43 @@ TEST_F(DebuggerBytecodeTest, APacketOfLoopingWatchesTakesNoMoreThanTheServicesSh
         EXPECT_EQ(Watches(d, {loop, Expression("two", "push.d 2\nconv.d.v\nret.v")}),
                   (std::vector<std::string>{"real 1", "real 2"}));
     });
+    g_EvaluationLimits = saved;
+}
+
+// A frame's service handles packets while its share of the frame lasts; the others wait, read, for
+// the next frame, a client's goodbye behind them. Each watch here takes a millisecond of the
+// runner's clock, and the share is three.
+TEST_F(DebuggerBytecodeTest, PacketsBeyondTheFramesShareWaitForTheNextFrame) {
+    const EvaluationLimits saved = g_EvaluationLimits;
+    g_EvaluationLimits.frameMicroseconds = 3000;
+    g_countdownClock = &clock;
+    PacketWriter one;
+    one.S32(1), one.U32(0);
+    const PacketWriter tick = Expression("tick", "call.i $dbg_test_countdown 0\nret.v");
+    one.Bytes(tick.bytes.data(), tick.Size());
+    std::vector<uint8_t> five;
+    for (int i = 0; i < 5; ++i) {
+        const std::vector<uint8_t> packet = TestDebugger::Packet(10, one);
+        five.insert(five.end(), packet.begin(), packet.end());
+    }
+    for (const bool leaves : {false, true}) {
+        SCOPED_TRACE(leaves ? "the client leaves after sending" : "the client stays");
+        TestDebugger d(Debug_Port());
+        ASSERT_TRUE(LogInHere(d));
+        const int64_t start = g_countdown = 1000;
+        d.Write(five);  // one segment: a frame reads all five or none
+        if (leaves) ::shutdown(d.Fd(), SHUT_WR);
+        for (int i = 0; i < 1000 && g_countdown == start; ++i) Runner_Tick();
+        EXPECT_EQ(start - g_countdown, 3);
+        EXPECT_TRUE(Debug_IsConnected());
+        Runner_Tick();
+        EXPECT_EQ(start - g_countdown, 5);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(d.Receive().command, 10u) << i;
+        EXPECT_EQ(Debug_IsConnected(), !leaves);
+        d.Close();
+        for (int i = 0; i < 1000 && Debug_IsConnected(); ++i) Runner_Tick();
+    }
+    g_countdownClock = nullptr;
     g_EvaluationLimits = saved;
 }
 

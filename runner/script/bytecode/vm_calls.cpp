@@ -45,6 +45,12 @@ void CallReleasingOnThrow(VMExec* ctx, const uint8_t* args, int32_t argc, Fn cal
     }
 }
 
+// A call refused before any callee runs: the stack check counts its arguments as taken by the
+// call, so nothing after the error would let go of them.
+void ReleaseArguments(uint8_t* args, int32_t argc) {
+    for (int32_t i = 0; i < argc; ++i) reinterpret_cast<RValue*>(args + 16 * i)->SetUndefined();
+}
+
 struct TraceScope {
     ScriptTraceFrame frame;
     explicit TraceScope(const char* name) {
@@ -57,6 +63,7 @@ struct TraceScope {
 uint8_t* CallBuiltin(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) {
     const BuiltinFunctionEntry* entry = Function_Entry(index);
     if (!entry || !entry->routine) {
+        ReleaseArguments(args, argc);
         VM_Error(ctx, "call to non-existent function %d", index);
         return args;
     }
@@ -94,6 +101,7 @@ uint8_t* CallCompiled(ScriptFunction function, QZObjectBase* self, int32_t argc,
 uint8_t* CallScript(int32_t index, int32_t argc, uint8_t* args, VMExec* ctx) {
     CScript* script = Script_Get(index - kScriptFunctionBase);
     if (!script) {
+        ReleaseArguments(args, argc);
         VM_Error(ctx, "call to non-existent script\n");
         return args;
     }
@@ -134,11 +142,13 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
         RValue *a, *b;
         ~Drop() { a->Free(); b->Free(); }
     } drop{&callee, &selfValue};
+    // An error raised for the call takes its arguments with it, as a callee's would.
+    auto raise = [&](uint8_t* at, auto error) { CallReleasingOnThrow(ctx, at, argc, error); };
     auto fail = [&](uint8_t* at) {
         RValue undefined;
         undefined.InitUndefined();
-        if (callee.Kind() == VALUE_UNSET) JS_ThrowReferenceError("Invalid callv target");
-        if (!g_VMBadRefsIgnore) Script_RuntimeError("Invalid callv target #2");
+        if (callee.Kind() == VALUE_UNSET) raise(at, [] { JS_ThrowReferenceError("Invalid callv target"); });
+        if (!g_VMBadRefsIgnore) raise(at, [] { Script_RuntimeError("Invalid callv target #2"); });
         if (argc == 0) {
             reinterpret_cast<RValue*>(sp + 16)->InitUndefined();
             return sp + 16;
@@ -155,7 +165,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
             QZObjectBase* instance = Instance_FindByTarget(ctx->self, ctx->other, int32_t(uint32_t(selfValue.bits)));
             if (instance) { *out = instance; return true; }
             if (bytecode) { *out = ctx->self; return true; }
-            Script_RuntimeError("Unable to get object for index %d\n", int32_t(uint32_t(selfValue.bits)));
+            raise(args, [&] { Script_RuntimeError("Unable to get object for index %d\n", int32_t(uint32_t(selfValue.bits))); });
             return false;
         }
         *out = ctx->self;
@@ -169,7 +179,7 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
         const bool builtin = k >= 0 && k < g_BuiltinFunctionCount;
         const bool script = k > 99999 && Script_Get(k - kScriptFunctionBase);
         if (!builtin && !script) {
-            Script_RuntimeError("attempting to call invalid function with script index %d", k);
+            raise(args, [&] { Script_RuntimeError("attempting to call invalid function with script index %d", k); });
             return fail(args);
         }
         QZObjectBase* self = nullptr;
@@ -256,7 +266,10 @@ uint8_t* CallValue(uint32_t word, uint8_t* sp, VMExec* ctx) {
         return top;
     }
     if (!method->nativeRoutine && !method->compiledFunction) {
-        Script_RuntimeError("Invalid callv target #1");
+        // The bound arguments' fresh slots lie below the pushed ones.
+        ReleaseArguments(args, n - argc);
+        args += 16 * (n - argc);
+        raise(args, [] { Script_RuntimeError("Invalid callv target #1"); });
         return fail(args);
     }
     RValue result;
@@ -336,6 +349,7 @@ uint8_t* DoCall(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec* ctx)
                 return VM_PushScriptFrame(script, 0, sp + 16, ctx, nullptr, true);
             }
             if (index < kScriptFunctionBase) {
+                ReleaseArguments(sp, argc);
                 VM_Error(ctx, "call to non-existent script\n");
                 return sp;
             }

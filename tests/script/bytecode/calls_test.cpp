@@ -109,6 +109,27 @@ protected:
         }
     }
 
+    // A method value of a script or a compiled function (neither: nothing to run), bound to a
+    // self when given, with bound leading arguments ("[[BoundArgs]]": its first variable's plain
+    // slots).
+    static RValue MethodValue(CScript* script, ScriptFunction compiled, QZObjectBase* boundSelf,
+                              const std::vector<RValue>& leading) {
+        auto* m = new CScriptRef();
+        m->script = script;
+        m->compiledFunction = compiled;
+        if (boundSelf) m->boundSelf.InitObject(boundSelf);
+        if (!leading.empty()) {
+            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
+            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].CopyInto(leading[i]);
+            QZObjectBase* holder = NewStruct();
+            holder->GetOrCreateVariable(0)->InitObject(values);
+            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
+        }
+        RValue v;
+        v.InitObject(m);
+        return v;
+    }
+
     void BuildScpt(const std::vector<std::pair<std::string, int32_t>>& slots) {
         image_.assign(8, 0);
         std::memcpy(image_.data(), "FORM", 4);
@@ -295,6 +316,16 @@ TEST_F(Calls, AStoppedRunGivesBackWhatItsStackHeld) {
         {two + "call.i $StopsInside 1\nret.v", true, ""},
         {two + "call.i $StopsInside 1\nret.v", false, "struct"},
         {two + "call.i $Truncated 1\nret.v", true, ""},
+        // A call refused for want of a callee lets go of its arguments: a built-in or a script
+        // index with nothing there, a script index taken from the stack, a callee value.
+        {two + "push.v outer.0\ncall.i 90000 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\ncall.i 90000 1\nret.v", true, ""},
+        {two + "push.v outer.0\ncall.i 154321 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\ncall.i 154321 1\nret.v", true, ""},
+        {two + "push.v outer.0\npush.d 154321\nconv.d.v\ncall.i 499999 2\nret.v", false, "struct"},
+        {two + "push.v outer.0\npush.d 5\nconv.d.v\ncall.i 499999 2\nret.v", true, ""},
+        {two + "push.v outer.0\npushi -1\nconv.i.v\npush.d 90000\nconv.d.v\ncall.v 1\nret.v", false, "struct"},
+        {two + "push.v outer.0\npushi -1\nconv.i.v\npush.d 90000\nconv.d.v\ncall.v 1\nret.v", true, ""},
         // An operator's error lets go of its operands: a text that is no number, the other one a
         // string; a value that cannot be an operand, the other one fetched already.
         {"push.v outer.0\npush.s \"x\"\nsub.s.v\nret.v", false, "struct"},
@@ -576,20 +607,9 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
     RValue one = Real(1);
     Object_SetVariable(other, Variable_GetIdForName("hp"), ARRAY_NO_INDEX, &one);
     auto method = [&](const char* script, ScriptFunction compiled, std::vector<double> leading) {
-        auto* m = new CScriptRef();
-        if (script) m->script = Script_Get(ScriptId(script) - 100000);
-        m->compiledFunction = compiled;
-        m->boundSelf.InitObject(bound);
-        if (!leading.empty()) {
-            QZObjectBase* values = QZObjectBase::Alloc(int32_t(leading.size()), VALUE_UNDEFINED, OBJECT_KIND_STRUCT, true);
-            for (size_t i = 0; i < leading.size(); ++i) values->slots[i].SetReal(leading[i]);
-            QZObjectBase* holder = NewStruct();
-            holder->GetOrCreateVariable(0)->InitObject(values);
-            m->GetOrCreateVariable(Variable_GetIdForName("[[BoundArgs]]"))->InitObject(holder);
-        }
-        RValue v;
-        v.InitObject(m);
-        return v;
+        std::vector<RValue> values;
+        for (const double d : leading) values.push_back(Real(d));
+        return MethodValue(script ? Script_Get(ScriptId(script) - 100000) : nullptr, compiled, bound, values);
     };
     RValue otherValue;
     otherValue.InitObject(other);
@@ -614,6 +634,36 @@ TEST_F(Calls, ABoundMethodTakesItsSelfAndLeadingArguments) {
         EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, c.expected) << c.program;
     }
     otherValue.Free();
+}
+
+// A call.v refused with an error lets go of what the call was given: the pushed argument, and a
+// bound method's bound one. A method with nothing to run; a built-in's index with a self that
+// names no instance.
+TEST_F(Calls, ARefusedCalleeValueLetsGoOfItsArguments) {
+    QZObjectBase* bound = NewStruct();
+    RValue noInstance;
+    noInstance.InitRef(REFTYPE_INSTANCE, 987654);
+    int32_t builtin = -1;
+    ASSERT_TRUE(Function_Find("test_apply", &builtin));
+    struct Case { const char* what; bool withBound; bool method; std::string error; };
+    const Case cases[] = {
+        {"a method with nothing to run", false, true, "Invalid callv target #1"},
+        {"the same, bound, with a bound argument", true, true, "Invalid callv target #1"},
+        {"a built-in for a self that is no instance", false, false, "Unable to get object for index 987654\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RValue held = Str("held");
+        RValue callee = !c.method       ? Real(builtin)
+                        : c.withBound ? MethodValue(nullptr, nullptr, bound, {held})
+                                      : MethodValue(nullptr, nullptr, nullptr, {});
+        const int32_t before = held.str->count.load();
+        Outcome o = Run("push.v outer.1\npush.v outer.2\npush.v outer.0\ncall.v 1\nret.v",
+                        {callee, Copy(held), c.method ? Int32(-1) : Copy(noInstance)});
+        EXPECT_EQ(o.error, c.error);
+        EXPECT_EQ(held.str->count.load(), before);
+        held.Free();
+    }
 }
 
 // Unbound method values of bytecode scripts called with callv, from the stack or straight from a
