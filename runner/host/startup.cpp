@@ -311,8 +311,8 @@ bool RunPass() {
         Startup_Step("Crash_Install");
         Crash_Install();  // once per process; later passes keep it
     }
-    // Before anything of the game: a file to play back that cannot be read ends the pass here,
-    // before a window opens.
+    // Before anything of the game: a file an option reads that cannot be read ends the pass
+    // here, before a window opens.
     Startup_Step("OptionFiles_Check");
     if (!OptionFiles_Check()) return false;
 

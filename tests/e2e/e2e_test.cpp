@@ -309,6 +309,8 @@ TEST_F(RunnerEndToEnd, HelpPrintsTheOptionsAndStartsNoGame) {
 // Every option of "-help" that names a file, given what is no file for it. One the runner reads
 // ends the run with exit code 1 before the game starts; one it writes is dropped and the game goes
 // on. Either says so on one line: the option, the path, the reason. Nothing waits on a FIFO.
+namespace {
+
 struct FileOption {
     const char* name;
     bool reads;
@@ -325,6 +327,8 @@ const FileOption kFileOptions[] = {
 void PrintTo(const FileOption& option, std::ostream* out) { *out << option.name; }
 
 class FileOptionEndToEnd : public RunnerEndToEnd, public ::testing::WithParamInterface<FileOption> {};
+
+}  // namespace
 
 TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
     const FileOption& option = GetParam();
