@@ -106,7 +106,7 @@ void DialogHost_LoadAnswers() {
     const std::string& file = g_RunnerOptions.dialogAnswersFile;
     if (file.empty()) return;
     std::string error;
-    if (!NullDialogs_LoadText(OptionFiles_DialogAnswers(), file, &error))
+    if (!NullDialogs_LoadText(OptionFiles_TakeDialogAnswers(), file, &error))
         DebugConsole.Output("Ignoring the dialog answers: %s\n", error.c_str());
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "runner/host/host_state.h"
@@ -97,4 +98,4 @@ bool OptionFiles_Check() {
 
 const std::string& OptionFiles_PadScript() { return g_padScript; }
 const std::string& OptionFiles_WindowScript() { return g_windowScript; }
-const std::string& OptionFiles_DialogAnswers() { return g_dialogAnswers; }
+std::string OptionFiles_TakeDialogAnswers() { return std::exchange(g_dialogAnswers, std::string()); }

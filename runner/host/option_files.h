@@ -15,11 +15,13 @@ constexpr size_t kOptionScriptMaxBytes = size_t(16) << 20;
 // False when a file to read cannot be read (its line said, g_ExitCode set to 1). The scripts and
 // answers read are kept for their loaders.
 bool OptionFiles_Check();
-// The text of "-padplayback", "-windowplayback" and "-dialoganswers" read by the last check
-// (empty when the option was not given).
+// The text of "-padplayback" and "-windowplayback" read by the last check (empty when the option
+// was not given).
 const std::string& OptionFiles_PadScript();
 const std::string& OptionFiles_WindowScript();
-const std::string& OptionFiles_DialogAnswers();
+// The text of "-dialoganswers", handed over once: answers may hold passwords, and none is kept
+// here after it.
+std::string OptionFiles_TakeDialogAnswers();
 
 // Whether the file an option writes can be written at `path`; when not, says so ("<option>: <path>
 // cannot be written (<reason>); <without>") and the caller goes on without it.

@@ -209,9 +209,12 @@ bool NullDialogs_Load(const std::string& path, std::string* error) {
     return null_dialogs_cpp::LoadLines(in, path, error);
 }
 
-bool NullDialogs_LoadText(const std::string& text, const std::string& name, std::string* error) {
+bool NullDialogs_LoadText(std::string text, const std::string& name, std::string* error) {
     std::istringstream in(text);
-    return null_dialogs_cpp::LoadLines(in, name, error);
+    const bool loaded = null_dialogs_cpp::LoadLines(in, name, error);
+    // The answers keep their passwords for as long as they are needed; the text goes now.
+    Wipe(text);
+    return loaded;
 }
 
 bool NullDialogs_Scripted() { return g_scripted; }
