@@ -53,6 +53,12 @@ bool ParseHeader(uint32_t tag, const uint8_t* b, uint32_t length, GameHeader& h)
         if (!need(100)) return false;
         h.windowWidth = int32_t(Rd32(b + 60));
         h.windowHeight = int32_t(Rd32(b + 64));
+        // The window is made from these before any game code runs: a size no window can have
+        // would only fail later, in a window that cannot show the error.
+        auto side = [](int32_t pixels) { return pixels >= 1 && pixels <= kHeaderLargestWindowSide; };
+        if (!side(h.windowWidth) || !side(h.windowHeight))
+            return Malformed(tag, "a window of %d x %d pixels cannot be made (each side takes 1 to %d)", h.windowWidth,
+                             h.windowHeight, kHeaderLargestWindowSide);
         h.displayFlags = Rd32(b + 68);
         if (g_RunnerOptions.inAWindow) h.displayFlags &= ~1u;
         h.extensionFlag = (h.displayFlags & 0x10000u) != 0;

@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The largest side of the window a header may ask for: no desktop gives a larger one.
+constexpr int32_t kHeaderLargestWindowSide = 16384;
+
 struct GameHeader {
     bool quiet = false;  // debugger disabled
     uint8_t version = 0;

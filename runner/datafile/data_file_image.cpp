@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/file_open.h"
+
 namespace {
 
 uint32_t ReadLe32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
@@ -87,15 +89,6 @@ bool ReadAt(int fd, uint8_t* out, size_t length, uint64_t offset, const volatile
     return true;
 }
 
-// What a file that is not a regular file is, for the message that refuses it.
-const char* NotAFile(mode_t mode) {
-    if (S_ISDIR(mode)) return "is a directory, not a file";
-    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
-    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
-    return "is not a regular file";
-}
-
 // The patched ranges widened to whole huge pages of the mapping (huge pages only cover aligned
 // stretches; copying the bytes around a range costs less than faulting in small pages), kept
 // inside the mapping's pages, joined where they meet.
@@ -167,34 +160,21 @@ uint8_t* MapAligned(int fd, size_t size, uint64_t page, bool walk, const volatil
 bool DataFileImage::Load(const std::string& path, const volatile std::sig_atomic_t* stop) {
     Release();
     error_.clear();
-    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        error_ = std::string("cannot be opened: ") + std::strerror(errno);
-        return false;
-    }
-    const bool read = LoadOpen(fd, stop);
+    struct stat info;
+    const int fd = File_OpenRegularToRead(path, &info, &error_);
+    if (fd < 0) return false;
+    const bool read = LoadOpen(fd, info, stop);
     close(fd);
     if (!read) Release();
     return read;
 }
 
-bool DataFileImage::LoadOpen(int fd, const volatile std::sig_atomic_t* stop) {
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        error_ = std::string("cannot be read: ") + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error_ = NotAFile(info.st_mode);
-        return false;
-    }
+bool DataFileImage::LoadOpen(int fd, const struct stat& info, const volatile std::sig_atomic_t* stop) {
     if (uint64_t(info.st_size) > UINT32_MAX) {
         error_ = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " +
                  std::to_string(UINT32_MAX) + " a game file can hold";
         return false;
     }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const size_t size = size_t(info.st_size);
     if (size == 0) return true;
 

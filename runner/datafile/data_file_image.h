@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+struct stat;
+
 constexpr uint32_t ChunkTag(const char (&tag)[5]) {
     return uint32_t(uint8_t(tag[0])) | uint32_t(uint8_t(tag[1])) << 8 | uint32_t(uint8_t(tag[2])) << 16 |
            uint32_t(uint8_t(tag[3])) << 24;
@@ -40,7 +42,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    bool LoadOpen(int fd, const volatile std::sig_atomic_t* stop);
+    bool LoadOpen(int fd, const struct stat& info, const volatile std::sig_atomic_t* stop);
 
     uint8_t* data_ = nullptr;
     uint32_t size_ = 0;

@@ -9,7 +9,8 @@
 #include <vector>
 
 // A token is cut to this many bytes; the rest of a longer token is skipped, not made into a
-// second token.
+// second token. The process entry refuses an argument longer than this (Runner_Main), so only a
+// line of the runner's own making could be cut.
 constexpr int32_t kCommandLineMaxTokenBytes = 4095;
 // At most this many tokens are kept in the parameter list; later ones still act as options.
 constexpr int32_t kCommandLineMaxParameters = 100;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "runner/host/host_state.h"
+#include "runner/host/option_files.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/scheduler.h"
 #include "runner/input/input_state.h"
@@ -105,7 +106,8 @@ void DialogHost_LoadAnswers() {
     const std::string& file = g_RunnerOptions.dialogAnswersFile;
     if (file.empty()) return;
     std::string error;
-    if (!NullDialogs_Load(file, &error)) DebugConsole.Output("Ignoring the dialog answers: %s\n", error.c_str());
+    if (!NullDialogs_LoadText(OptionFiles_TakeDialogAnswers(), file, &error))
+        DebugConsole.Output("Ignoring the dialog answers: %s\n", error.c_str());
 }
 
 std::optional<std::string> Dialog_ChooseGameFile() {

@@ -5,6 +5,7 @@
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/host/option_files.h"
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
 #include "runner/room/room_draw.h"
@@ -47,6 +48,8 @@ void ProfilerHost_Start() {
         std::string resolved;
         if (LoadSave_SavePath(resolved, file.c_str()) == 0 && !resolved.empty()) file = resolved;
     }
+    // A file that cannot be written is said once, here, and the game goes on as without it.
+    if (!file.empty() && !OptionFiles_Writable("-profiledump", file, "the profile is not written")) file.clear();
     const bool stream = file.empty() && DataFile_Header().majorVersion <= 1;
     g_Profiler.Init(file, g_RunnerOptions.profileDumpInterval, stream);
 }

@@ -171,6 +171,9 @@ void Run_GameStart() {
     DebugHost_WaitForDebugger();
     if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
         DebugConsole.Output("Game ended before loading first room\n");
+        // An error ended it (one raised while the data file was read, say): a failed start, not
+        // a run that ended well. A game_end asked for keeps the code the game gave.
+        if (PendingRoom == kPendingFailureEnd && g_ExitCode == 0) g_ExitCode = 1;
         g_Running = false;
         return;
     }

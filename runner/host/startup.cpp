@@ -5,10 +5,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -51,6 +50,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/host/network_host.h"
+#include "runner/host/option_files.h"
 #include "runner/host/misc_host.h"
 #include "runner/host/dialog_host.h"
 #include "runner/host/platform_services.h"
@@ -135,6 +135,11 @@ std::string& DefaultGameDirectory() {
     return directory;
 }
 
+// The option that named this pass's game file ("-game", or "-exit" for the game run after the
+// first), for the message that refuses it; null when the file is the default or was chosen.
+const char* g_GameFileOption = nullptr;
+bool g_RelaunchedForExit = false;
+
 // RunnerLoadGame's way out when no game can be run: the pass ends with this exit code.
 struct PassExit {
     int32_t code;
@@ -184,16 +189,12 @@ void ReleaseParticles() {
     LegacyEffect_Reset();
 }
 
-// A test's script file through its loader: one that cannot be opened or read is said and plays
-// nothing.
-void LoadScriptFile(const std::string& path, const char* what, bool (*load)(const std::string&, std::string*)) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+// A test's script, read as the pass started (option_files.h), through its loader: one that does
+// not load is said and plays nothing.
+void LoadScript(const std::string& path, const std::string& text, const char* what,
+                bool (*load)(const std::string&, std::string*)) {
     std::string error;
-    if (!in.is_open())
-        DebugConsole.Output("Unable to open the %s %s\n", what, path.c_str());
-    else if (!load(text, &error))
-        DebugConsole.Output("Ignoring the %s %s: %s\n", what, path.c_str(), error.c_str());
+    if (!load(text, &error)) DebugConsole.Output("Ignoring the %s %s: %s\n", what, path.c_str(), error.c_str());
 }
 
 // Keys, mouse and gamepads: the input recording or playback the command line names, and the
@@ -204,10 +205,10 @@ void StartInput() {
     IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
     if (!g_RunnerOptions.padPlaybackFile.empty()) {
         Gamepads_SetBackend(NullGamepads_Backend());
-        LoadScriptFile(g_RunnerOptions.padPlaybackFile, "pad script", NullGamepads_LoadScript);
+        LoadScript(g_RunnerOptions.padPlaybackFile, OptionFiles_PadScript(), "pad script", NullGamepads_LoadScript);
     }
     if (!g_RunnerOptions.windowPlaybackFile.empty())
-        LoadScriptFile(g_RunnerOptions.windowPlaybackFile, "window script", NullWindow_LoadScript);
+        LoadScript(g_RunnerOptions.windowPlaybackFile, OptionFiles_WindowScript(), "window script", NullWindow_LoadScript);
     if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
     Gamepads_Start(!g_RunnerOptions.directInputOff);
 }
@@ -293,9 +294,12 @@ bool RunPass() {
         folder += '/';
     }
     if (!folder.empty() && CanRead(folder + "data.win")) g_GameFilePath = folder + "data.win";
+    const std::string defaultGame = g_GameFilePath;
 
     Startup_Step("Runner_ParseCommandLine");
     Runner_ParseCommandLine(g_CommandLine.c_str());
+    g_GameFileOption = g_GameFilePath == defaultGame ? nullptr : g_RelaunchedForExit ? "-exit" : "-game";
+    g_RelaunchedForExit = false;
     if (g_RunnerOptions.help) {
         CommandLine_PrintHelp(stdout);
         return false;
@@ -307,6 +311,10 @@ bool RunPass() {
         Startup_Step("Crash_Install");
         Crash_Install();  // once per process; later passes keep it
     }
+    // Before anything of the game: a file an option reads that cannot be read ends the pass
+    // here, before a window opens.
+    Startup_Step("OptionFiles_Check");
+    if (!OptionFiles_Check()) return false;
 
     if (!g_GameFilePath.empty()) {
         std::error_code error;
@@ -371,6 +379,16 @@ void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGame
 
 int Runner_Main(int argc, char** argv) {
     g_ExitCode = 0;
+    // The command line's tokens hold at most kCommandLineMaxTokenBytes bytes: a longer argument
+    // would be cut, a path then naming another file and a list losing its end.
+    for (int i = 0; i < argc; ++i) {
+        const size_t length = argv[i] ? std::strlen(argv[i]) : 0;
+        if (length <= size_t(kCommandLineMaxTokenBytes)) continue;
+        DebugConsole.Output("Argument %d of the command line (\"%.40s...\") is %zu bytes long, more than the %d an "
+                            "argument may have; the game does not start\n",
+                            i, argv[i], length, kCommandLineMaxTokenBytes);
+        return 1;
+    }
     g_CommandLine = Runner_BuildCommandLine(argc, argv);
     g_QuitSignalled = 0;
     InstallQuitSignals();
@@ -690,10 +708,10 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         // The reason on a line of its own: the first line is the one every game file that cannot
         // be run shows.
         const std::string reason = pass.image.Error().empty() ? "is empty" : pass.image.Error();
-        char text[1300];
-        std::snprintf(text, sizeof text, "Unable to find game!!: %.1024s\nThe game file %.200s.",
-                      g_GameFilePath.c_str(), reason.c_str());
-        OS_MessageBox(text);
+        // A file the command line named is said as every file option says its own.
+        const std::string said = g_GameFileOption ? std::string(g_GameFileOption) + ": " + g_GameFilePath + " " + reason
+                                                  : "The game file " + reason;
+        OS_MessageBox(("Unable to find game!!: " + g_GameFilePath.substr(0, 1024) + "\n" + said + ".").c_str());
         EndPass(1);
     }
     *size = pass.image.Size();
@@ -900,6 +918,7 @@ void Runner_Relaunch() {
     Error_ResetState();
     g_CommandLine = line;
     g_RestartRequested = true;
+    g_RelaunchedForExit = true;
     PlatformPaths_Reset();
 }
 

@@ -57,9 +57,9 @@ JobManager* Runner_JobManager();
 // How a file read beside the game ("options.ini", the debug information) came in.
 enum class SideFileRead { kRead, kMissing, kRefused };
 // Reads a whole file of at most `limit` bytes into `bytes`, in one buffer. kMissing when there is
-// nothing at `path`; kRefused, with the reason in `why` (said of the file: "is a directory"), when
-// it is no regular file, cannot be read, holds more than `limit` bytes, or `stop` turned non-zero
-// while it was read.
+// nothing at `path`; kRefused when it is no regular file, cannot be read, holds more than `limit`
+// bytes, or `stop` turned non-zero while it was read. Unless read, `why` says why, of the file
+// ("is a directory, not a file", "cannot be opened: No such file or directory").
 SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
                                  std::string* why, const volatile std::sig_atomic_t* stop = nullptr);
 

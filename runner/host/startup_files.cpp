@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/host/startup.h"
+#include "runner/platform/file_open.h"
 #include "runner/script/error/console.h"
 
 std::string Runner_QuoteArgument(const std::string& argument, bool always) {
@@ -43,25 +44,13 @@ SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vec
                                  std::string* why, const volatile std::sig_atomic_t* stop) {
     bytes->clear();
     why->clear();
-    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return SideFileRead::kMissing;
-        *why = std::string("cannot be opened: ") + std::strerror(errno);
-        return SideFileRead::kRefused;
-    }
     struct stat info;
-    if (fstat(fd, &info) != 0) {
-        *why = std::string("cannot be read: ") + std::strerror(errno);
-    } else if (S_ISDIR(info.st_mode)) {
-        *why = "is a directory, not a file";
-    } else if (!S_ISREG(info.st_mode)) {
-        *why = "is not a regular file";
-    } else if (uint64_t(info.st_size) > limit) {
+    int error = 0;
+    const int fd = File_OpenRegularToRead(path, &info, why, &error);
+    if (fd < 0) return error == ENOENT || error == ENOTDIR ? SideFileRead::kMissing : SideFileRead::kRefused;
+    if (uint64_t(info.st_size) > limit) {
         *why = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " + std::to_string(limit) +
                " it may have";
-    }
-    if (!why->empty()) {
         close(fd);
         return SideFileRead::kRefused;
     }

@@ -1,5 +1,10 @@
 #include "runner/input/state_file.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,6 +16,30 @@ namespace state_file_cpp {
 std::FILE* g_file = nullptr;
 bool g_playing = false;
 bool g_recording = false;
+// A FIFO played back whose writer may not have come yet: the first read waits for it.
+bool g_awaitWriter = false;
+
+// Opened without waiting, so that a FIFO's open does not hold the start up until its writer
+// comes; reads then wait for records as a blocking stream does.
+std::FILE* OpenPlayback(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    struct stat info;
+    g_awaitWriter = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+    std::FILE* file = fdopen(fd, "rb");
+    if (!file) close(fd);
+    return file;
+}
+
+// A FIFO with no writer yet reads as ended: until a writer has written (or come and gone), its
+// first record is waited for. A signal (a quit request) ends the wait.
+void AwaitWriter() {
+    if (!g_awaitWriter) return;
+    g_awaitWriter = false;
+    pollfd fd{fileno(g_file), POLLIN, 0};
+    poll(&fd, 1, -1);
+}
 
 struct StateWriter {
     uint8_t* at;
@@ -103,7 +132,7 @@ void StateFile_Open(const std::string& recordFile, const std::string& playbackFi
     StateFile_Close();
     if (!playbackFile.empty()) {
         g_playing = true;
-        g_file = std::fopen(playbackFile.c_str(), "rb");
+        g_file = OpenPlayback(playbackFile);
     } else if (!recordFile.empty()) {
         g_file = std::fopen(recordFile.c_str(), "wb");
         g_recording = g_file != nullptr;
@@ -115,7 +144,7 @@ void StateFile_Open(const std::string& recordFile, const std::string& playbackFi
 void StateFile_Close() {
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
-    g_playing = g_recording = false;
+    g_playing = g_recording = g_awaitWriter = false;
 }
 
 bool StateFile_Playing() { return g_playing; }
@@ -123,6 +152,7 @@ bool StateFile_Recording() { return g_recording; }
 
 void StateFile_ReadFrame() {
     if (!g_playing || !g_file) return;
+    AwaitWriter();
     uint8_t record[kStateFileRecordSize];
     const size_t got = std::fread(record, 1, sizeof record, g_file);
     // A cut last record is not half applied.

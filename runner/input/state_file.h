@@ -10,7 +10,8 @@
 constexpr int32_t kStateFileRecordSize = 5146;
 
 // Playback wins when both names are given; an earlier open file is closed first. A playback file
-// that cannot be opened leaves playback on with nothing to read.
+// that cannot be opened leaves playback on with nothing to read. A FIFO is opened without waiting
+// for its writer: the first frame's read waits for its first record instead.
 void StateFile_Open(const std::string& recordFile, const std::string& playbackFile);
 void StateFile_Close();
 bool StateFile_Playing();

@@ -38,6 +38,8 @@ void LoadHeader(int32_t majorVersion, bool quiet, uint64_t optionFlags) {
     body[1] = 11;
     std::memcpy(&body[44], &majorVersion, 4);
     std::memcpy(&body[104], &optionFlags, 8);
+    const int32_t window[2] = {640, 480};  // a header of version 8 or later gives the window's size
+    std::memcpy(&body[60], window, sizeof window);
     ASSERT_TRUE(Header_PrePass(0x384E4547u, body.data(), uint32_t(body.size())));
 }
 

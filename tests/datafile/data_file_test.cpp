@@ -151,6 +151,34 @@ TEST_F(DataFileTest, HeaderIsReadInEveryVersionLayout) {
     }
 }
 
+// The window is made from the header's size before any game code runs: a side below 1 or above
+// 16384 pixels is no window a desktop gives, and the pre-pass refuses it.
+TEST_F(DataFileTest, AHeaderWindowOfASizeNoWindowCanHaveIsRefused) {
+    struct Case {
+        int32_t width, height;
+        bool refused;
+    };
+    const Case cases[] = {
+        {1, 1, false}, {16384, 16384, false}, {910, -1, true}, {0, 512, true}, {910, 16385, true}, {INT32_MIN, 512, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        g_log.clear();
+        DataFile_Release();
+        DataFileBuilder::Header header = HeaderOf(15);
+        header.windowWidth = c.width;
+        header.windowHeight = c.height;
+        DataFileBuilder b;
+        b.Gen8(header);
+        image = b.Build();
+        EXPECT_EQ(PrePass(), !c.refused) << g_log;
+        EXPECT_EQ(Logged("\"GEN8\" is malformed: a window of " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                         " pixels cannot be made"),
+                  c.refused)
+            << g_log;
+    }
+}
+
 TEST_F(DataFileTest, HeaderFlagsFollowTheCommandLine) {
     DataFileBuilder b;
     DataFileBuilder::Header h = HeaderOf(15);

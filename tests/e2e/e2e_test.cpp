@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -344,6 +345,133 @@ TEST_F(RunnerEndToEnd, HelpPrintsTheOptionsAndStartsNoGame) {
     }
 }
 
+// --- the files the options name ---
+
+// Every option of "-help" that names a file, given what is no file for it. One the runner reads
+// ends the run with exit code 1 before the game starts; one it writes is dropped and the game goes
+// on. Either says so on one line: the option, the path, the reason. Nothing waits on a FIFO.
+namespace {
+
+struct FileOption {
+    const char* name;
+    bool reads;
+    std::vector<std::string> after;  // the option's other arguments
+};
+
+const FileOption kFileOptions[] = {
+    {"-game", true, {}},          {"-exit", true, {}},          {"-playback", true, {}},
+    {"-padplayback", true, {}},   {"-windowplayback", true, {}}, {"-dialoganswers", true, {}},
+    {"-record", false, {}},       {"-output", false, {}},       {"-debugoutput", false, {}},
+    {"-gcsteps", false, {}},      {"-profiledump", false, {"1"}},
+};
+
+void PrintTo(const FileOption& option, std::ostream* out) { *out << option.name; }
+
+class FileOptionEndToEnd : public RunnerEndToEnd, public ::testing::WithParamInterface<FileOption> {};
+
+}  // namespace
+
+TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
+    const FileOption& option = GetParam();
+    const std::string game = WriteDemo("game/data.win", DemoScene::Demo, 100);
+    const std::string folder = folder_ + "/a folder";
+    fs::create_directories(folder);
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string locked = Write("locked", {'x'});
+    fs::permissions(locked, fs::perms::none);
+    // Root reads and writes whatever its mode: the runner then goes without the capabilities.
+    std::string program = RUNNER_EXECUTABLE;
+    std::vector<std::string> wrapper;
+    if (geteuid() == 0) {
+        program = "/usr/bin/setpriv";
+        wrapper = {"--bounding-set=-dac_override,-dac_read_search,-fowner", "--", RUNNER_EXECUTABLE};
+        if (RunRunner({wrapper[0], "--", "/bin/true"}, false, 60, program).exitCode != 0) {
+            std::printf("this machine cannot run the runner without root's capabilities: no row for a file it may not open\n");
+            program = RUNNER_EXECUTABLE;
+            wrapper.clear();
+        }
+    }
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* unread;     // what is said of it as a file to read (null: it is read)
+        const char* unwritten;  // what is said of it as a file to write (null: it is written)
+    };
+    std::vector<Case> cases = {
+        {"a folder", folder, "is a directory, not a file", "Is a directory"},
+        {"a FIFO", fifo, option.name == std::string("-playback") ? nullptr : "is a FIFO, not a regular file",
+         "is a FIFO, not a regular file"},
+        {"a device", "/dev/zero", "is a device, not a regular file", nullptr},
+        {"a path in no folder", folder_ + "/none/file", "cannot be opened: No such file or directory",
+         "No such file or directory"},
+    };
+    if (geteuid() != 0 || !wrapper.empty())
+        cases.push_back({"a file it may not open", locked, "cannot be opened: Permission denied", "Permission denied"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = wrapper;
+        if (option.name != std::string("-game")) args.insert(args.end(), {"-game", game});
+        args.insert(args.end(), {option.name, c.path});
+        args.insert(args.end(), option.after.begin(), option.after.end());
+        args.push_back("-headless");
+        const RunResult run = RunRunner(args, false, 60, program);
+        const char* said = option.reads ? c.unread : c.unwritten;
+        const std::string named = std::string(option.name) + ": " + c.path + " ";
+        EXPECT_EQ(run.exitCode, option.reads && said ? 1 : 0) << run.output;
+        if (!said) {
+            EXPECT_EQ(run.output.find(named), std::string::npos) << run.output;
+        } else {
+            const std::string line = named + (option.reads ? std::string(said) : "cannot be written (" + std::string(said) + ")");
+            EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+        }
+        // A file to read stops the game before it starts (the next game's, for "-exit"); without
+        // a file to write it goes on.
+        const bool started = !(option.reads && said) || option.name == std::string("-exit");
+        EXPECT_EQ(run.output.find("demo object created at frame 0\n") != std::string::npos, started) << run.output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFileOption, FileOptionEndToEnd, ::testing::ValuesIn(kFileOptions),
+                         [](const ::testing::TestParamInfo<FileOption>& info) { return std::string(info.param.name + 1); });
+
+// An argument longer than a command-line token can hold is refused, never cut: cut, a path names
+// another file and a list of frames loses its end. One of the longest length is taken as it is.
+TEST_F(RunnerEndToEnd, AnArgumentTooLongForTheCommandLineIsRefused) {
+    constexpr size_t kLongest = 4095;
+    // A game at a path of the longest length: one byte more names a file that is not there, and
+    // the cut would run this one.
+    std::string deep = folder_;
+    while (deep.size() + 201 < kLongest - 20) deep += "/" + std::string(200, 'd');
+    const std::string game = WriteDemo(deep.substr(folder_.size() + 1) + "/" + std::string(kLongest - deep.size() - 1, 'g'),
+                                       DemoScene::Demo, 100);
+    ASSERT_EQ(game.size(), kLongest);
+    std::string frames = "0";
+    while (frames.size() + 2 <= kLongest) frames += ",0";
+    ASSERT_EQ(frames.size(), kLongest);
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a game path of the longest length", {"-game", game}, false},
+        {"a list of frames of the longest length", {"-game", WriteDemo("short/data.win", DemoScene::Demo, 100), "-drawframes", frames}, false},
+        {"a game path one byte longer", {"-game", game + "x"}, true},
+        {"a list of frames one byte longer", {"-game", game, "-drawframes", frames + "0"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = c.args;
+        args.push_back("-headless");
+        const RunResult run = RunRunner(args);
+        EXPECT_EQ(run.exitCode, c.refused ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find("is 4096 bytes long, more than the 4095 an argument may have") != std::string::npos, c.refused)
+            << run.output;
+        EXPECT_EQ(run.output.find("demo object created") != std::string::npos, !c.refused) << run.output;
+    }
+}
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);
@@ -356,20 +484,22 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         const char* name;
         std::vector<uint8_t> bytes;
         const char* message;
+        const char* notReached = "Entering main loop";
     };
-    auto chunkAt = [&](const char* tag) {
-        for (size_t at = 8; at + 8 <= good.size();) {
-            if (std::memcmp(good.data() + at, tag, 4) == 0) return at;
+    auto chunkIn = [](const std::vector<uint8_t>& file, const char* tag) {
+        for (size_t at = 8; at + 8 <= file.size();) {
+            if (std::memcmp(file.data() + at, tag, 4) == 0) return at;
             uint32_t length;
-            std::memcpy(&length, good.data() + at + 4, 4);
+            std::memcpy(&length, file.data() + at + 4, 4);
             at += 8 + length;
         }
         ADD_FAILURE() << "no chunk " << tag;
         return size_t(8);
     };
+    auto chunkAt = [&](const char* tag) { return chunkIn(good, tag); };
     std::vector<uint8_t> longer = good;
     longer.resize(good.size() + 100, 0);
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"empty", {}, "Unable to find game!!: "},
         {"truncated", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2), "is not a game data file"},
         {"longer than its container", longer, "Failed to load the game"},
@@ -379,13 +509,33 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         {"an object count beyond its chunk", withU32(chunkAt("OBJT") + 8, 0x10000000u), "OBJT"},
         {"a room count beyond its chunk", withU32(chunkAt("ROOM") + 8, 0x10000000u), "ROOM"},
     };
+#ifdef GAME_DATA_FILE
+    // The game's own file, damaged in two words.
+    std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+    const std::vector<uint8_t> game((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(game.size(), 64u);
+    auto gameWith = [&](size_t at, uint32_t value) {
+        std::vector<uint8_t> bytes = game;
+        std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    uint32_t effect = 0, effectName = 0;
+    std::memcpy(&effect, game.data() + chunkIn(game, "FEDS") + 16, 4);
+    std::memcpy(&effectName, game.data() + effect, 4);
+    // A window height of -1: refused before a window is made, not by the first surface made from it.
+    cases.push_back({"a window size no window can have", gameWith(chunkIn(game, "GEN8") + 8 + 64, 0xFFFFFFFFu),
+                     "a window of 910 x -1 pixels cannot be made"});
+    // The effect's JSON text is its name: the error it raises ends the start, a failed one.
+    cases.push_back({"an effect whose text is its name", gameWith(effect + 4, effectName), "Game ended before loading first room",
+                     "About to startroom"});
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string game = Write(std::string("bad/") + c.name + ".win", c.bytes);
-        const RunResult run = RunRunner({"-game", game, "-headless"});
+        const std::string file = Write(std::string("bad/") + c.name + ".win", c.bytes);
+        const RunResult run = RunRunner({"-game", file, "-headless"});
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
-        EXPECT_EQ(run.output.find("Entering main loop"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find(c.notReached), std::string::npos) << run.output;
     }
 }
 

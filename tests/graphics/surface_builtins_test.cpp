@@ -180,6 +180,8 @@ void LoadHeader(bool quiet) {
     body[1] = 11;
     const int32_t major = 2;
     std::memcpy(&body[44], &major, 4);
+    const int32_t window[2] = {640, 480};  // a header of version 8 or later gives the window's size
+    std::memcpy(&body[60], window, sizeof window);
     ASSERT_TRUE(Header_PrePass(0x384E4547u, body.data(), uint32_t(body.size())));
 }
 

@@ -166,12 +166,26 @@ TEST_F(RoomChangeTest, ARoomGotoFromTheFirstCreateEventsIsHonouredAfterTheStart)
     EXPECT_EQ(RoomIds(), (std::vector<int32_t>{kPlayer, kVaultRock}));
 }
 
+// An end asked for keeps the game's exit code; an end after an error (one raised while the data
+// file was read) is a failed start.
 TEST_F(RoomChangeTest, AGameEndedBeforeTheFirstRoomNeverStarts) {
-    PendingRoom = kPendingGameEnd;
-    Run_Start();
-    EXPECT_FALSE(g_Running);
-    EXPECT_EQ(Room_Current(), nullptr);
-    EXPECT_NE(ConsoleText().find("Game ended before loading first room"), std::string::npos);
+    struct Case {
+        int32_t pending, exitCode, exitCodeAfter;
+    };
+    const Case cases[] = {{kPendingGameEnd, 0, 0}, {kPendingGameEnd, 3, 3}, {kPendingFailureEnd, 0, 1}, {kPendingFailureEnd, 3, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pending) + " " + std::to_string(c.exitCode));
+        g_Running = false;
+        g_ExitCode = c.exitCode;
+        PendingRoom = c.pending;
+        Run_Start();
+        EXPECT_FALSE(g_Running);
+        EXPECT_EQ(Room_Current(), nullptr);
+        EXPECT_NE(ConsoleText().find("Game ended before loading first room"), std::string::npos);
+        EXPECT_EQ(g_ExitCode, c.exitCodeAfter);
+    }
+    g_ExitCode = 0;
+    PendingRoom = kPendingNone;
 }
 
 TEST_F(RoomChangeTest, ARoomThatDoesNotExistEndsTheGameInsteadOfStarting) {

@@ -661,7 +661,7 @@ TEST_F(StartupSequenceTest, WhatIsNoGameFileIsRefusedWithTheReason) {
         g_steps.clear();
         g_lines.clear();
         EXPECT_EQ(Run({"-game", c.path, "-headless"}), 1);
-        EXPECT_TRUE(Logged("Unable to find game!!: " + c.path + "\nThe game file " + c.reason + ".\n"));
+        EXPECT_TRUE(Logged("Unable to find game!!: " + c.path + "\n-game: " + c.path + " " + c.reason + ".\n"));
         EXPECT_FALSE(Stepped("LoadGame_PrePass"));
     }
 }
@@ -720,7 +720,7 @@ TEST_F(StartupSequenceTest, FilesBesideTheGameThatCannotBeReadAreIgnoredWithTheR
         {"2 GiB", [](const std::string& path) { SparseFile(path, "[Windows]\nSleepMargin=4\n", uint64_t(2) << 30); },
          "is 2147483648 bytes, more than the "},
         {"a directory", [](const std::string& path) { fs::create_directories(path); }, "is a directory, not a file"},
-        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "is not a regular file"},
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); }, "is a FIFO, not a regular file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,7 +758,7 @@ TEST(StartupSideFile, IsReadWholeUpToItsLimit) {
     const Case cases[] = {
         {"16.txt", 0, SideFileRead::kRead, 16, ""},
         {"17.txt", 0, SideFileRead::kRefused, 0, "is 17 bytes, more than the 16 it may have"},
-        {"missing.txt", 0, SideFileRead::kMissing, 0, ""},
+        {"missing.txt", 0, SideFileRead::kMissing, 0, "cannot be opened: No such file or directory"},
         {"16.txt", 1, SideFileRead::kRefused, 0, "was not read to its end: a quit was requested"},
     };
     for (const Case& c : cases) {

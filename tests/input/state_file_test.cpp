@@ -2,11 +2,14 @@
 // instead of live input.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
@@ -80,6 +83,26 @@ TEST_F(StateFileTest, AMissingPlaybackFileLeavesTheStateAsInitLeftItAndACutRecor
     IO_Init("", path);
     IO_Update();
     EXPECT_FALSE(IO_KeyDown('Q'));
+}
+
+// A FIFO is opened without waiting for its writer (a start never hangs on it); a writer that
+// comes later is still played from its first record, as the automatic player's driver writes.
+TEST_F(StateFileTest, AFifoWithItsWriterStillToComePlaysFromItsFirstRecord) {
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    IO_Init("", path);
+    g_IOState.keyDown['W'] = 1;
+    uint8_t record[kStateFileRecordSize];
+    StateFile_Encode(record);
+    g_IOState.keyDown['W'] = 0;
+    std::thread writer([&] {
+        const int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(write(fd, record, sizeof record), ssize_t(sizeof record));
+        close(fd);
+    });
+    IO_Update();
+    writer.join();
+    EXPECT_TRUE(IO_KeyDown('W'));
 }
 
 }  // namespace

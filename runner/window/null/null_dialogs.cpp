@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <fstream>
+#include <sstream>
 
 #include "runner/script/error/console.h"
 #include "runner/window/dialogs.h"
@@ -176,12 +177,9 @@ bool NullDialogs_Queue(const std::string& line) {
     return true;
 }
 
-bool NullDialogs_Load(const std::string& path, std::string* error) {
-    std::ifstream in(path);
-    if (!in) {
-        *error = "cannot read " + path;
-        return false;
-    }
+namespace null_dialogs_cpp {
+
+bool LoadLines(std::istream& in, const std::string& name, std::string* error) {
     std::deque<Answer> answers;
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
@@ -190,7 +188,7 @@ bool NullDialogs_Load(const std::string& path, std::string* error) {
         Answer a;
         if (!Parse(line, &a)) {
             // The line itself is not repeated: it may hold a password.
-            *error = path + " line " + std::to_string(number) + " is not a dialog answer";
+            *error = name + " line " + std::to_string(number) + " is not a dialog answer";
             return false;
         }
         answers.push_back(std::move(a));
@@ -198,6 +196,25 @@ bool NullDialogs_Load(const std::string& path, std::string* error) {
     for (Answer& a : answers) g_answers.push_back(std::move(a));
     g_scripted = true;
     return true;
+}
+
+}  // namespace null_dialogs_cpp
+
+bool NullDialogs_Load(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        *error = "cannot read " + path;
+        return false;
+    }
+    return null_dialogs_cpp::LoadLines(in, path, error);
+}
+
+bool NullDialogs_LoadText(std::string text, const std::string& name, std::string* error) {
+    std::istringstream in(text);
+    const bool loaded = null_dialogs_cpp::LoadLines(in, name, error);
+    // The answers keep their passwords for as long as they are needed; the text goes now.
+    Wipe(text);
+    return loaded;
 }
 
 bool NullDialogs_Scripted() { return g_scripted; }

@@ -20,6 +20,8 @@ struct DialogProvider;
 // Reads an answer file; false (with nothing queued) when it cannot be read or a line is not an
 // answer, with the line's number in error.
 bool NullDialogs_Load(const std::string& path, std::string* error);
+// The same from the file's text, which is wiped after it; `name` names it in the error.
+bool NullDialogs_LoadText(std::string text, const std::string& name, std::string* error);
 // Queues one answer line; false when it is not one.
 bool NullDialogs_Queue(const std::string& line);
 // Whether answers were scripted for this run (a file loaded or lines queued).

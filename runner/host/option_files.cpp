@@ -1,0 +1,101 @@
+#include "runner/host/option_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "runner/host/host_state.h"
+#include "runner/host/startup.h"
+#include "runner/platform/file_open.h"
+#include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
+
+namespace option_files_cpp {
+
+std::string g_padScript, g_windowScript, g_dialogAnswers;
+
+void SayUnreadable(const char* option, const std::string& path, const std::string& why) {
+    DebugConsole.Output("%s: %s %s; the game does not start\n", option, path.c_str(), why.c_str());
+}
+
+// A script or answer file, read whole; false after its line when it cannot be.
+bool ReadWhole(const char* option, const std::string& path, std::string* text) {
+    text->clear();
+    if (path.empty()) return true;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (Runner_ReadSideFile(path, kOptionScriptMaxBytes, &bytes, &why, &g_QuitReceived) != SideFileRead::kRead) {
+        // A quit request stopped the reading: the pass ends as a quit, not as a failure.
+        if (!g_QuitReceived) SayUnreadable(option, path, why);
+        return false;
+    }
+    text->assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+// The input played back is read a record a frame: a regular file, or a FIFO that a player writes
+// as the game runs. The FIFO is not opened here: an open and a close would let its writer in and
+// out again before the input opens it for good.
+bool CanPlayBack(const std::string& path) {
+    std::string why;
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+        if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
+        why = std::string("cannot be opened: ") + std::strerror(errno);
+    } else {
+        const int fd = File_OpenRegularToRead(path, &info, &why);
+        if (fd >= 0) {
+            close(fd);
+            return true;
+        }
+    }
+    SayUnreadable("-playback", path, why);
+    return false;
+}
+
+}  // namespace option_files_cpp
+
+using namespace option_files_cpp;
+
+bool OptionFiles_Writable(const char* option, const std::string& path, const char* without) {
+    std::string why;
+    if (File_CanWrite(path, &why)) return true;
+    DebugConsole.Output("%s: %s cannot be written (%s); %s\n", option, path.c_str(), why.c_str(), without);
+    return false;
+}
+
+bool OptionFiles_Check() {
+    RunnerOptions& o = g_RunnerOptions;
+    if (!o.outputFile.empty() && !OptionFiles_Writable("-output", o.outputFile, "the console is not copied into it")) {
+        o.outputFile.clear();
+        Console_SetOutputFile("");
+    }
+    if (!o.debugOutputFile.empty() && !OptionFiles_Writable("-debugoutput", o.debugOutputFile, "the verbose log stays off")) {
+        o.debugOutputFile.clear();
+        Console_SetDebugOutputFile("");
+    }
+    // Playback wins when both are given: the recording's file is then never opened.
+    if (o.playbackFile.empty() && !o.recordFile.empty() &&
+        !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded")) {
+        o.recordFile.clear();
+        o.recording = false;
+    }
+    if (!o.gcStepsFile.empty() && !OptionFiles_Writable("-gcsteps", o.gcStepsFile, "the collector's steps are not logged"))
+        o.gcStepsFile.clear();
+
+    const bool read = (o.playbackFile.empty() || CanPlayBack(o.playbackFile)) &&
+                      ReadWhole("-padplayback", o.padPlaybackFile, &g_padScript) &&
+                      ReadWhole("-windowplayback", o.windowPlaybackFile, &g_windowScript) &&
+                      ReadWhole("-dialoganswers", o.dialogAnswersFile, &g_dialogAnswers);
+    if (!read && !g_QuitReceived) g_ExitCode = 1;
+    return read;
+}
+
+const std::string& OptionFiles_PadScript() { return g_padScript; }
+const std::string& OptionFiles_WindowScript() { return g_windowScript; }
+std::string OptionFiles_TakeDialogAnswers() { return std::exchange(g_dialogAnswers, std::string()); }

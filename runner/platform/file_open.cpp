@@ -1,0 +1,67 @@
+#include "runner/platform/file_open.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+const char* File_NotRegularText(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a directory, not a file";
+    if (S_ISFIFO(mode)) return "is a FIFO, not a regular file";
+    if (S_ISSOCK(mode)) return "is a socket, not a regular file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a regular file";
+    return "is not a regular file";
+}
+
+int File_OpenRegularToRead(const std::string& path, struct stat* info, std::string* why, int* error) {
+    if (error) *error = 0;
+    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (error) *error = errno;
+        *why = std::string("cannot be opened: ") + std::strerror(errno);
+        return -1;
+    }
+    if (fstat(fd, info) != 0) {
+        *why = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (!S_ISREG(info->st_mode)) {
+        *why = File_NotRegularText(info->st_mode);
+    } else {
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        return fd;
+    }
+    close(fd);
+    return -1;
+}
+
+bool File_CanWrite(const std::string& path, std::string* why) {
+    struct stat info;
+    if (stat(path.c_str(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+            *why = File_NotRegularText(info.st_mode);
+            return false;
+        }
+        // Opened as its writer will open it, minus the truncation: a directory, a file without
+        // write permission and a read-only file system answer here.
+        const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        close(fd);
+        return true;
+    }
+    if (errno != ENOENT) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    // Nothing there yet: its writer makes it, if the folder takes a new file.
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
