@@ -35,10 +35,24 @@ int File_OpenRegularToRead(const std::string& path, struct stat* info, std::stri
     return -1;
 }
 
+namespace {
+
+// The pipe the runner's own output or errors go into ("/dev/stdout" in a pipeline): the runner
+// holds it open, so a writer that opens and closes it per line neither waits nor ends its reader.
+bool IsOwnOutput(const struct stat& info) {
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat own;
+        if (fstat(fd, &own) == 0 && own.st_dev == info.st_dev && own.st_ino == info.st_ino) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 bool File_CanWrite(const std::string& path, std::string* why) {
     struct stat info;
     if (stat(path.c_str(), &info) == 0) {
-        if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        if ((S_ISFIFO(info.st_mode) && !IsOwnOutput(info)) || S_ISSOCK(info.st_mode)) {
             *why = File_NotRegularText(info.st_mode);
             return false;
         }

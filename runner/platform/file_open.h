@@ -19,6 +19,6 @@ int File_OpenRegularToRead(const std::string& path, struct stat* info, std::stri
 
 // Whether a file can be written at `path`: a regular file or a device that opens for writing, or
 // nothing yet in a folder that takes a new file. Nothing is made or changed. A FIFO or a socket is
-// refused without opening it: its writer would wait for a reader, or take a reader's other end
-// away. False with the reason in *why ("Is a directory", "is a FIFO, not a regular file").
+// refused without opening it (its writer would wait for a reader, or take a reader's other end
+// away), but for the pipe of the runner's own output or errors. False with the reason in *why ("Is a directory", "is a FIFO, not a regular file").
 bool File_CanWrite(const std::string& path, std::string* why);
