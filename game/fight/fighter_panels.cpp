@@ -203,14 +203,22 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
     const Value arrowRight = self[v<"swapMobBtnRight">];
     arrowLeft[v<"setY">] = base - Value(arrowLeft[v<"Height">]) / Value(2);
     arrowRight[v<"setY">] = base - Value(arrowRight[v<"Height">]) / Value(2);
-    const Value nh = f.Call(script<"string_height_sext">, name, 0.35);
-    const Value ny = ty - Value(self[v<"small_margin">]) - nh / Value(2);
+    // The name keeps to the panel's room left of the portrait's frame (mirrored, the frame's part
+    // right of its origin stands to the left): the brief's breaks into lines there, and either is
+    // made smaller where a word would still run over the picture. It ends a small margin above
+    // the top stat row.
+    const Value small = self[v<"small_margin">];
+    const Value frameLeft = cx - (f.Call(fn<"sprite_get_width">, sprite) - f.Call(fn<"sprite_get_xoffset">, sprite));
+    const Value room = f.Call(fn<"max">, frameLeft - left - small, 1);
+    const Value ns = f.Call(script<"string_fit_scale">, name, 0.35, room, look.wrapName);
+    const Value lines = look.wrapName ? f.Call(fn<"string_height_ext">, name, -1, room / ns) : f.Call(fn<"string_height">, name);
+    const Value ny = ty - small - lines * ns / Value(2);
     if (len > 1) {
         arrowLeft.Call(v<"Draw">);
         arrowRight.Call(v<"Draw">);
     }
-    if (look.wrapName) f.Call(fn<"draw_text_ext_transformed">, left, ny, name, -1, bw / Value(0.35), 0.35, 0.35, 0);
-    else f.Call(fn<"draw_text_transformed">, left, ny, name, 0.35, 0.35, 0);
+    if (look.wrapName) f.Call(fn<"draw_text_ext_transformed">, left, ny, name, -1, room / ns, ns, ns, 0);
+    else f.Call(fn<"draw_text_transformed">, left, ny, name, ns, ns, 0);
     f.Call(fn<"draw_set_valign">, 0);
     Value sy = base + Value(self[v<"big_margin">]) * Value(1.5);
     const Value aw = f.Call(fn<"sprite_get_width">, kAbilitySprite);

@@ -49,9 +49,11 @@ ZVS_METHOD(StructDrawDamage, Update) {
     }
 }
 
-// Draw(): at half the scale, a shadow copy 3 pixels below in the outline colour, then the text;
-// centred on X (the foreground object centres texts) but kept inside the screen's width. The
-// text is measured in its own font, so that the clamp holds for the text as it is drawn.
+// Draw(): at half the scale, a shadow copy in the outline colour, then the text; centred on X (the
+// foreground object centres texts) but kept inside the screen's width. The text is measured in
+// its own font, so that the clamp holds for the text as it is drawn. The shadow drops 3 pixels
+// at the starting size and shrinks with the text: a fixed drop parts it from a shrunk text,
+// which then reads as a second copy below.
 ZVS_METHOD(StructDrawDamage, Draw) {
     const double scale = 0.5 * self[v<"Scale">].AsReal();
     const Value previous = Call(fn<"draw_get_font">);
@@ -62,7 +64,7 @@ ZVS_METHOD(StructDrawDamage, Draw) {
     const Value y = self[v<"Y">];
     const Value outline = self[v<"ColorOutline">];
     const Value colour = self[v<"Color">];
-    Call(fn<"draw_text_transformed_color">, x, y + 3, self[v<"Text">], scale, scale, 0, outline, outline, outline, outline,
+    Call(fn<"draw_text_transformed_color">, x, y + 3 * scale, self[v<"Text">], scale, scale, 0, outline, outline, outline, outline,
          self[v<"Alpha">]);
     Call(fn<"draw_text_transformed_color">, x, y, self[v<"Text">], scale, scale, 0, colour, colour, colour, colour,
          self[v<"Alpha">]);

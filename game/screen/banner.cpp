@@ -30,6 +30,8 @@ constexpr double kTopSpeed = 30;
 // The title shows once the sprite's animation has passed this frame.
 constexpr double kTitleFrame = 6;
 constexpr double kShadowDrop = 4;
+// A title keeps this far inside either side of the box it stands on.
+constexpr double kTitleMargin = 8;
 constexpr int32_t kStripPeriod = 128;
 
 bool IsFloorOrLevel(const Value& type) { return type == text<"floor"> || type == text<"level">; }
@@ -113,16 +115,19 @@ ZVS_EVENT(oBanner, Draw, 0) {
             Call(fn<"draw_set_halign">, banner::kAlignCentre);
             Call(fn<"draw_set_valign">, banner::kAlignCentre);
             Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-            const Value scale = self[v<"floor_text_scale">];
-            const auto twice = [&](const Value& y, const Value& words) {
+            // Each text at the banners' scale, smaller where a long name would run past its box.
+            const auto twice = [&](const Value& y, const Value& words, const Value& box) {
+                const Value room = Call(fn<"sprite_get_width">, box) - Value(2 * banner::kTitleMargin);
+                const Value scale = Call(script<"string_fit_scale">, words, self[v<"floor_text_scale">], room);
                 Call(fn<"draw_text_transformed_color">, x, y + banner::kShadowDrop, words, scale, scale, 0, banner::kShadow,
                      banner::kShadow, banner::kShadow, banner::kShadow, 1);
                 Call(fn<"draw_text_transformed_color">, x, y, words, scale, scale, 0, banner::kTitle, banner::kTitle,
                      banner::kTitle, banner::kTitle, 1);
             };
-            twice(self[v<"y_text">], title);
+            twice(self[v<"y_text">], title, sprite);
             if (boss)
-                twice(self[v<"y_text">] - self[v<"boss_offset">], Call(script<"GetTextGame">, text<"Boss">) + Value(":"));
+                twice(self[v<"y_text">] - self[v<"boss_offset">], Call(script<"GetTextGame">, text<"Boss">) + Value(":"),
+                      self[v<"spr_boss_approach">]);
         }
     }
     // The border strips of a New Game Plus level change: twelve tiles scrolling right.

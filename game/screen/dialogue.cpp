@@ -82,6 +82,17 @@ ZVS_FUNCTION_OF(oDialogue, ShowDialogue) {
         oCardGiver[v<"Pointed">].Call(v<"UnsubBloom">);
         oCardGiver[v<"Pointed">] = noone;
     }
+    // The floating numbers and notices of the moment before go: held still while the dialogue
+    // shows, they would stand over its bubbles to its end.
+    if (Call(fn<"instance_exists">, oDrawForeground).AsBool()) {
+        const Value drawn = oDrawForeground[v<"ListDrawGui">];
+        const Value updated = oDrawForeground[v<"ListUpdate">];
+        for (Value item : drawn.Call(v<"GetArray">).Elements()) {
+            if (!item.IsInstanceof(script<"StructDrawDamage">)) continue;
+            drawn.Call(v<"Remove">, item);
+            updated.Call(v<"Remove">, item);
+        }
+    }
     self[v<"EndDialogueFunc">] = Method(m::oDialogue::Nothing);
 }
 

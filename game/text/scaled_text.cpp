@@ -58,6 +58,20 @@ ZVS_SCRIPT(string_height_sext) {
     return Call(fn<"string_height_ext">, shown, -1, width / scale) * scale;
 }
 
+// string_fit_scale(text, scale, width, wrap = false): scale, or less where the text's widest line
+// in the current font would be wider than width (screen pixels) at it: a title or a name kept
+// inside its box instead of running over what stands beside it. With wrap the text is measured
+// as drawn wrapped at width / scale; drawn at the result wrapped at width / result, every line
+// then fits too (its words are no wider than that widest line).
+ZVS_SCRIPT(string_fit_scale) {
+    const double scale = Arg(1).AsReal();
+    const double width = Arg(2).AsReal();
+    if (width <= 0) return Value(0);
+    const bool wrap = !Arg(3).IsUndefined() && Arg(3).AsBool();
+    const double widest = wrap ? Call(fn<"string_width_ext">, Arg(0), -1, width / scale).AsReal() : Call(fn<"string_width">, Arg(0)).AsReal();
+    return Value(widest * scale <= width ? scale : width / widest);
+}
+
 // font_y_offset(scale): what callers add to a text's y when they draw it scaled, whatever the font.
 ZVS_SCRIPT(font_y_offset) { return Arg(0) * 10; }
 

@@ -138,7 +138,9 @@ ZVS_SCRIPT(draw_text_effect) {
     const double a = 2 * s, b = 4 * s;
     const double height = Call(fn<"string_height">, source).AsReal() * s;
     const std::vector<std::vector<std::string>> lines = Lines(source.Chars());
-    const double lineHeight = height / double(lines.size());
+    // A line is the font's line high: a text that ends in a line end splits into one more
+    // (empty) line than it measures, and a share of its height would close the lines up.
+    const double lineHeight = mh;
     const int32_t h = halign.AsInt32();
     const int32_t vl = valign.AsInt32();
 

@@ -7,7 +7,8 @@
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; and golden
-// pictures of a fight against two different enemies.
+// pictures of the artifact reward with two keyword lines and of a fight against two different
+// enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -394,6 +395,30 @@ TEST_F(RunEndToEnd, GoldenPicturesOfTheCardRewardWithTheNextEnemyPanelOpen) {
     }
 }
 
+// The floor's artifact reward at 1280 x 720 offering the knight's block-and-mark artifact, pointed
+// at: its description, and at the bottom the two keyword lines ("Blocking: ...", "Mark: ...") one
+// under the other on their band, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1 writes it).
+TEST_F(RunEndToEnd, GoldenPictureOfTheArtifactRewardWithTwoKeywordLines) {
+    constexpr int32_t kShot = 1380;  // the reward open at frame 1237, its offer settled at 1297
+    Script script(1280, 720);
+    script.Until(967);
+    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+    script.Click(kFight).Until(1300).MoveTo(kArtifact).Until(kShot + 10);
+    GameHarness harness;
+    harness.WindowSettings(1280, 720);
+    const std::string recording = script.Write(harness.Folder() + "/artifact.rec");
+    std::vector<std::string> extra{"-run-artifacts", "KnightBlockMark", "-run-shot-at", std::to_string(kShot)};
+    // Only the picture's frame is rasterised (the runner counts frames from 0, the watcher from 1).
+    for (const std::string& arg : DrawOnly({kShot - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t offered = FrameOf(run, "artifact at 128.1 97.2");
+    EXPECT_GT(offered, 0) << run.output;
+    EXPECT_LT(offered, kShot) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "artifact_reward_keywords", harness.Folder() + "/qazo/run_" + std::to_string(kShot) + ".png",
+                                   1280, 720, 0, run.output);
+}
+
 // A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo
 // box, as a player sees it once the fighters stand in their places, in windows of 1280 x 720 and
 // of 1000 x 600 (the game's screen 1000 x 562 between bars), drawn on the OpenGL device and
@@ -429,3 +454,4 @@ TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
 }
 
 }  // namespace run_e2e_test
+

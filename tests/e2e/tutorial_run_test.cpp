@@ -246,6 +246,51 @@ TEST_F(TutorialRunEndToEnd, GoldenPicturesOfTheDoorSceneTheCardRewardAndAFightWi
         test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/" + name + ".png", 1280, 720, 0, run.output);
 }
 
+// What a player sees at 1280 x 720 around the boss of the tutorial, compared with tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes them): a card played on the cone, another dragged above the hand
+// once the fight is over, whose "Only in a fight" notice has shrunk with its shadow kept under it
+// ("tutorial_notice"); the artifact lesson's first bubble typed out, the notice gone with the
+// fight's numbers ("tutorial_bubble"); the boss banner, Mr Huggles' name inside its box
+// ("tutorial_boss_banner"); and the boss reward's first bubble with the enemy panel open, his
+// name beside his picture ("tutorial_boss_panel").
+TEST_F(TutorialRunEndToEnd, GoldenPicturesOfANoticeTheBubbleAfterItTheBossBannerAndTheBossPanel) {
+    struct Shot {
+        int32_t frame;
+        const char* golden;
+    };
+    const Shot shots[] = {{4326, "tutorial_notice"}, {4400, "tutorial_bubble"}, {4700, "tutorial_boss_banner"}, {4830, "tutorial_boss_panel"}};
+    constexpr At kConeHandCard{209, 235}, kAboveConeHand{209, 120};
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4200).PlayCard(kConeHandCard, kAboveConeHand);
+    script.Until(4300).PlayCard(kConeHandCard, kAboveConeHand).Until(4330).Talk(3).Until(shots[3].frame + 10);
+    GameHarness harness;
+    std::filesystem::remove_all(harness.Folder() + "/qazo");
+    harness.WindowSettings(1280, 720);
+    // Shaders off, as for the pictures above.
+    std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+    std::vector<std::string> extra;
+    for (const Shot& shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot.frame)});
+    // Only the pictures' frames are rasterised (the runner counts from 0, the watcher from 1).
+    for (const std::string& arg : DrawOnly({shots[0].frame - 1, shots[1].frame - 1, shots[2].frame - 1, shots[3].frame - 1}))
+        extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), extra, 600);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    // Each picture shows the moment it is named after.
+    const int32_t lesson = FrameOf(run, "bubble: This is your artifact.");
+    EXPECT_GT(lesson, shots[0].frame) << run.output;
+    EXPECT_LT(lesson, shots[1].frame) << run.output;
+    const int32_t banner = FrameOf(run, "run Banner, floor 0 stage 3");
+    EXPECT_GT(banner, shots[1].frame) << run.output;
+    EXPECT_LT(banner, shots[2].frame) << run.output;
+    const int32_t boss = FrameOf(run, "bubble: The boss is next.");
+    EXPECT_GT(boss, shots[2].frame) << run.output;
+    EXPECT_LT(boss, shots[3].frame) << run.output;
+    for (const Shot& shot : shots)
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, shot.golden,
+                                       harness.Folder() + "/qazo/tutorial_" + std::to_string(shot.frame) + ".png", 1280, 720, 0, run.output);
+}
+
 // A card of the hand grabbed in the hand lesson's fight and held, aimed above the hand, while the
 // armour rack falls and the second card reward settles; let go over the reward's first card, it
 // takes nothing (its press was made in the fight). A click of the reward's own then takes a card.
@@ -267,3 +312,4 @@ TEST_F(TutorialRunEndToEnd, ACardHeldWhileTheFightEndsIsLetGoOverTheRewardAndTak
 }
 
 }  // namespace tutorial_run_e2e_test
+

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_builtins.h"
@@ -107,9 +109,43 @@ BUILTIN(FakeSpriteWidth) {
     result.SetReal(sprite == FightScreenWorld::kArrows || sprite == FightScreenWorld::kStatIcons ? 12 : 16);
 }
 BUILTIN(FakeSpriteHeight) { result.SetReal(ArgView(argc, args).Int32(0) == FightScreenWorld::kArrows ? 16 : 32); }
+// A text's lines wrapped at spaces to a width (negative: not wrapped), each a count of characters.
+std::vector<size_t> WrappedLines(const std::string& text, double width) {
+    std::vector<size_t> lines;
+    size_t from = 0;
+    for (;;) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        size_t line = 0;
+        for (size_t at = from; at < end;) {
+            size_t word = text.find(' ', at);
+            word = word == std::string::npos || word > end ? end : word;
+            const size_t length = word - at;
+            if (line > 0 && width >= 0 && 6.0 * double(line + 1 + length) > width) {
+                lines.push_back(line);
+                line = length;
+            } else {
+                line += (line > 0 ? 1 : 0) + length;
+            }
+            at = word + 1;
+        }
+        lines.push_back(line);
+        if (end == text.size()) return lines;
+        from = end + 1;
+    }
+}
 BUILTIN(FakeStringHeight) {
-    const std::string text = ArgView(argc, args).String(0);
-    result.SetReal(10.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+    ArgView a(argc, args);
+    result.SetReal(10.0 * double(WrappedLines(a.String(0), argc > 2 ? a.Real(2) : -1).size()));
+}
+BUILTIN(FakeStringWidthExt) {
+    ArgView a(argc, args);
+    const std::vector<size_t> lines = WrappedLines(a.String(0), a.Real(2));
+    result.SetReal(6.0 * double(*std::max_element(lines.begin(), lines.end())));
+}
+// Every sprite's origin is at its middle across.
+BUILTIN(FakeSpriteXOffset) {
+    ArgView a(argc, args);
+    result.SetReal(a.Int32(0) == FightScreenWorld::kArrows || a.Int32(0) == FightScreenWorld::kStatIcons ? 6 : 8);
 }
 }  // namespace
 
@@ -144,6 +180,8 @@ void FightScreenWorld::SetUp() {
     Function_Replace("sprite_get_height", FakeSpriteHeight);
     Function_Replace("string_height", FakeStringHeight);
     Function_Replace("string_height_ext", FakeStringHeight);
+    Function_Replace("string_width_ext", FakeStringWidthExt);
+    Function_Replace("sprite_get_xoffset", FakeSpriteXOffset);
 
     // The pads: the runner's gamepad family over the null back end. It is registered after the
     // code was linked: each routine goes into the first row of its name, the one the code calls.

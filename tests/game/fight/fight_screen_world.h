@@ -17,7 +17,8 @@
 // draw_sprite_ext, the transformed texts, draw_set_alpha. Sprites by name (asset_get_index) are
 // kSprites' numbers; the roulette's pop-in has 24 frames and its pop-out 14, both at 30 a second;
 // the panels' arrows are 12 x 16, the stat icons 12 wide; every other sprite is 16 x 32 wide and
-// high as FightWorld sizes them. Texts are 10 pixels a line.
+// high as FightWorld sizes them, each with its origin in the middle across. Texts are 6 pixels a
+// character (FightWorld's) and 10 a line, wrapped at spaces where a width is given.
 #pragma once
 
 #include <string>

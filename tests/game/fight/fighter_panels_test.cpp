@@ -362,5 +362,56 @@ TEST_F(FighterPanels, TheBriefDrawsTheEnemyAndItsAbilitiesOnTheCardPage) {
     EXPECT_EQ(Text(KeyWords()[v<"BottomText">]), "");
 }
 
+// A name keeps to the room left of the portrait's frame (16 wide about its middle, at seven
+// tenths of the panel: 0.7 of the panel's width from its left edge, less 8, less a margin of 2)
+// and ends 2 above the top stat row (three rows of 12 + 2 over the panel's base line). The brief's is
+// broken into lines there, the killed-by panel's stays one line; either is made smaller where a
+// word would still run over the picture. Texts are 6 pixels a character.
+TEST_F(FighterPanels, ANameKeepsToTheRoomLeftOfThePortrait) {
+    const double room = 0.25 * W * 0.7 - 8 - 2, left = W - W * 0.025 - 0.25 * W;
+    struct Case {
+        const char* name;
+        bool brief;
+        double scale;
+        int lines;
+    } cases[] = {
+        {"rat", true, 0.35, 1},
+        {"Mister Huggles of the Tutorial Dungeon", true, 0.35, 2},
+        {"Supercalifragilisticexpialidociousness", true, room / 228, 1},
+        {"Mister Huggles of the Tutorial Dungeon", false, room / 228, 1},
+    };
+    const Value enemy = Enemy("rat");
+    enemy[v<"Draw">][v<"Sprite">] = 813;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.brief) {
+            enemy[v<"Name">] = c.name;
+            Brief()[v<"BriefX">] = W;
+        } else {
+            Lose();
+            KillBy().Call(v<"SetBriefFighters">, Body(c.name, 813));
+            KillBy()[v<"BriefX">] = W;
+        }
+        Point(W - 5, 100);
+        Frame();
+        ClearDraws();
+        Frame();
+        const std::vector<Drawn> names = DrawnAs(c.brief ? "draw_text_ext_transformed" : "draw_text_transformed");
+        const Drawn* name = nullptr;
+        for (const Drawn& d : names)
+            if (d.text == c.name) name = &d;
+        ASSERT_NE(name, nullptr);
+        const size_t scaleAt = c.brief ? 4 : 2;
+        EXPECT_NEAR(name->args[0], left, 1e-9);
+        const double bottom = Number((c.brief ? Brief() : KillBy())[v<"y">]) + 0.4 * H - 3 * 14 - 2;
+        EXPECT_NEAR(name->args[1], bottom - c.lines * 10 * c.scale / 2, 1e-9);
+        EXPECT_NEAR(name->args[scaleAt], c.scale, 1e-9);
+        EXPECT_NEAR(name->args[scaleAt + 1], c.scale, 1e-9);
+        if (c.brief) {
+            EXPECT_NEAR(name->args[3], room / c.scale, 1e-9) << "wrapped at the room";
+        }
+    }
+}
+
 }  // namespace fighter_panels_test
 }  // namespace game_test

@@ -136,21 +136,23 @@ TEST_F(DamageNumberTest, FrozenTimeRisesButNeverAges) {
 
 ZVS_SCRIPT(DamageTest_Irandom) { return Call(fn<"irandom_range">, -16, 16); }
 
-// Drawn at half the scale, the shadow first; centred on X but kept inside the screen's 455
-// pixels; the font and the vertical alignment put back.
+// Drawn at half the scale, the shadow first, 3 pixels below at the starting size and nearer as
+// the text shrinks; centred on X but kept inside the screen's 455 pixels; the font and the
+// vertical alignment put back.
 TEST_F(DamageNumberTest, DrawsAShadowThenTheTextInsideTheScreen) {
     struct Case {
         const char* what;
         double x;
         const char* text;
         double scale;
-        double drawnX;
+        double drawnX, shadowY;
     };
     const Case cases[] = {
-        {"inside", 200, "12", 2, 200},
-        {"at the left edge: a 40-pixel text at scale 2 centres at 20", 0, "Miss", 2, 20},
-        {"at the right edge", 450, "Miss", 1, 445},
-        {"wider than the screen: the right edge wins", 0, "0123456789", 20, 455 - 500},
+        {"inside", 200, "12", 2, 200, 103},
+        {"shrunk: the shadow shrinks with it", 200, "12", 0.4, 200, 100.6},
+        {"at the left edge: a 40-pixel text at scale 2 centres at 20", 0, "Miss", 2, 20, 103},
+        {"at the right edge", 450, "Miss", 1, 445, 101.5},
+        {"wider than the screen: the right edge wins", 0, "0123456789", 20, 455 - 500, 130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -161,8 +163,8 @@ TEST_F(DamageNumberTest, DrawsAShadowThenTheTextInsideTheScreen) {
         TextLog().clear();
         number.Call(v<"Draw">);
         char expected[400];
-        std::snprintf(expected, sizeof expected, "font 3;valign 1;text %g 103 %s %g %g 0 7 1;text %g 100 %s %g %g 0 255 1;valign 0;font 5;",
-                      c.drawnX, c.text, c.scale / 2, c.scale / 2, c.drawnX, c.text, c.scale / 2, c.scale / 2);
+        std::snprintf(expected, sizeof expected, "font 3;valign 1;text %g %g %s %g %g 0 7 1;text %g 100 %s %g %g 0 255 1;valign 0;font 5;",
+                      c.drawnX, c.shadowY, c.text, c.scale / 2, c.scale / 2, c.drawnX, c.text, c.scale / 2, c.scale / 2);
         EXPECT_EQ(TextLog(), expected);
     }
 }

@@ -1,7 +1,11 @@
 // The banners in the screen world with a level of two floors, a fight with one enemy and the run
 // state machine faked: the phases step by step (a floor banner at once, a boss banner after its
 // wait, then never again in the room), the titles drawn and their order, the approach sprite
-// restored once idle, the freeze while held, and the New Game Plus border strips.
+// restored once idle, the freeze while held, the texts kept inside their boxes, and the New Game
+// Plus border strips.
+#include <cstdio>
+#include <cstring>
+
 #include "tests/game/screen/screen_world.h"
 
 namespace game_test {
@@ -45,6 +49,7 @@ protected:
                 {EVENT_DRAW, 0, "zvs_Object_oBanner_Draw_0"}});
         Fake().spriteSpeed = 12;  // the banner sprite's 8 frames at 12 a second
         Fake().spriteFrames = 8;
+        Fake().spriteWidth = 160;  // and its width
         StartWith({kLevelControl, kFight, kControl, kBanner});
         Meta()[v<"PlusMode">] = false;
     }
@@ -130,6 +135,33 @@ TEST_F(BannerTest, ABossBannerWaitsOnlyWhenItIsTheFirstOfTheRoom) {
     EXPECT_NE(empty[empty.size() - 3].find(" 128  0.75"), std::string::npos) << empty[empty.size() - 3];
 }
 
+// Each text at the banners' scale where it fits inside its box (the sprite less 8 pixels a
+// side: 144 of 160), smaller where a long name would run past it; the caption measured on its own.
+TEST_F(BannerTest, ABossBannersTextsKeepInsideTheirBoxes) {
+    struct Case {
+        const char* name;
+        double scale;  // texts 6 pixels a character
+    } cases[] = {{"Slime", 0.75}, {"Mr Huggles the Thirty-Second Of His Name", 144.0 / 240}};
+    Banner()[v<"show_type">] = "boss";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Value enemies = Obj{First(kFight)}[v<"Enemies">];
+        enemies.Call(v<"Clear">);
+        enemies.Call(v<"Add">, top->Struct({{v<"Name">, c.name}}));
+        Banner()[v<"time">] = 100;  // no wait
+        Banner()[v<"stage">] = "start";
+        RunFrames(30);
+        Take();
+        RunFrames(1);
+        const std::vector<std::string> texts = Texts();
+        ASSERT_EQ(texts.size(), 4u);
+        char title[160];
+        std::snprintf(title, sizeof title, "draw_text_transformed_color 227.5 128 %s %.10g %.10g 0", c.name, c.scale, c.scale);
+        EXPECT_EQ(texts[1].substr(0, std::strlen(title)), title);
+        EXPECT_NE(texts[3].find(" Boss: 0.75 0.75 "), std::string::npos) << texts[3];
+    }
+}
+
 TEST_F(BannerTest, RestartFreezeAndASpriteWithoutAnimation) {
     Banner()[v<"stage">] = "start";
     RunFrames(40);
@@ -156,6 +188,7 @@ TEST_F(BannerTest, RestartFreezeAndASpriteWithoutAnimation) {
 }
 
 TEST_F(BannerTest, BorderStripsScrollDuringANewGamePlusLevelChange) {
+    Fake().spriteWidth = 16;
     Value control(kControl);
     control[v<"State">][v<"Current">] = Value(control[v<"State">][v<"ChangeLevel">]);
     RunFrames(1);

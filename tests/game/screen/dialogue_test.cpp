@@ -1,6 +1,7 @@
 // The dialogue bubbles in the screen world, the confirm release faked: the game held while it
 // shows, the quiet first frames, typing then completing then advancing, the end with its
-// callback, per-bubble speaker points, the side a speaker talks to, and the polygon and portrait.
+// callback, per-bubble speaker points, the side a speaker talks to, the polygon and portrait, and
+// a fight's floating numbers sent away as a dialogue starts.
 #include "tests/game/screen/screen_world.h"
 
 namespace game_test {
@@ -9,6 +10,7 @@ namespace dialogue_test {
 using namespace zvs;
 
 constexpr int32_t kDialogue = objects::oDialogue.Index();
+constexpr int32_t kForeground = objects::oDrawForeground.Index();
 
 // The confirm release, set from the test's own code.
 const WrittenElsewhere kSetByTheTest{"ClickReleased"};
@@ -20,6 +22,11 @@ class DialogueTest : public ScreenWorld {
 protected:
     void SetUp() override {
         ScreenWorld::SetUp();
+        Begin(false);
+    }
+    // The dialogue in a room without a lesson of its own (neither the menu nor the run), with the
+    // foreground layer of a fight's floating numbers or without.
+    void Begin(bool foreground) {
         Object(kDialogue, "oDialogue",
                {{EVENT_CREATE, 0, "zvs_Object_oDialogue_Create_0"},
                 {EVENT_STEP, STEP_END, "zvs_Object_oDialogue_Step_2"},
@@ -27,8 +34,9 @@ protected:
         SetGlobal(v<"ClickReleased">, false);
         SetGlobal(v<"MsClick">, top->Struct({{v<"ReleasedCross">, top->Method(m::DialogueTestClick::ReleasedCross)}}));
         Fake().spriteWidth = Fake().spriteHeight = 48;
-        // A room without a lesson of its own (neither the menu nor the run).
-        StartWith({kDialogue}, 0);
+        if (!foreground) return StartWith({kDialogue}, 0);
+        Object(kForeground, "oDrawForeground", {{EVENT_CREATE, 0, "zvs_Object_oDrawForeground_Create_0"}});
+        StartWith({kDialogue, kForeground}, 0);
     }
     Value Dialogue() { return Value(Obj{First(kDialogue)}); }
     void Show(std::initializer_list<const char*> texts) {
@@ -84,6 +92,32 @@ TEST_F(DialogueTest, TypingCompletingAdvancingAndTheEnd) {
     EXPECT_EQ(Sounds(), "ended;");
     RunFrames(3);
     EXPECT_EQ(Sounds(), "") << "the callback runs once";
+}
+
+class DialogueOverAFight : public DialogueTest {
+protected:
+    void SetUp() override {
+        ScreenWorld::SetUp();
+        Begin(true);
+    }
+};
+
+// The floating numbers and notices of the moment before leave the foreground's lists as a
+// dialogue starts (held still under it, they would stand over its bubbles); the layer's other
+// items, a card's flight, stay.
+TEST_F(DialogueOverAFight, ItsStartSendsTheFloatingNumbersAwayAndKeepsTheOtherItems) {
+    SetGlobal(v<"FontDigital">, 2);
+    const Value foreground(kForeground);
+    const Value flight = top->Struct({});
+    foreground[v<"ListDrawGui">].Call(v<"Add">, flight);
+    foreground[v<"ListUpdate">].Call(v<"Add">, flight);
+    New(script<"StructDrawDamage">, 100, 100, 12, 255, 0);
+    New(script<"StructDrawDamage">, 200, 150, "Only in a fight", 16777215, 0);
+    Show({"Hello"});
+    for (const Value& items : {Value(foreground[v<"ListDrawGui">]), Value(foreground[v<"ListUpdate">])}) {
+        ASSERT_EQ(items.Call(v<"Length">).AsInt32(), 1);
+        EXPECT_TRUE(items.Call(v<"Find">, 0) == flight);
+    }
 }
 
 TEST_F(DialogueTest, ACallbackSetBeforeShowIsDiscardedAndAShowDuringADialogueStartsAgain) {

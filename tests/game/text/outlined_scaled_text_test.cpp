@@ -158,5 +158,30 @@ TEST_F(ScaledText, MeasuresMatchWhatIsDrawn) {
     EXPECT_EQ(Call(script<"font_y_offset">, 0.5).AsReal(), 5);
 }
 
+// The scale that keeps a text inside a width: the one asked for where it fits, else as much as
+// makes the widest line (wrapped at the width, when asked) as wide as the box.
+TEST_F(ScaledText, AFittedScaleKeepsTheWidestLineInsideTheWidth) {
+    struct Case {
+        const char* name;
+        const char* text;
+        double scale, width;
+        bool wrap;
+        double fitted;
+    };
+    const Case cases[] = {
+        {"fits: the scale asked for", "abcd", 2, 60, false, 2},
+        {"exactly as wide fits", "abcd", 2, 48, false, 2},
+        {"too wide: as wide as the box", "abcdefgh", 1, 24, false, 0.5},
+        {"its own line ends: the widest line counts", "ab\nabcdef", 1, 18, false, 0.5},
+        {"wrapped at the width, its words fit at the scale asked", "abc def", 1, 30, true, 1},
+        {"wrapped, one word still too wide: as wide as that word", "abcdefgh ij", 1, 30, true, 30.0 / 48},
+        {"no room: nothing", "abc", 1, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(Call(script<"string_fit_scale">, c.text, c.scale, c.width, c.wrap).AsReal(), c.fitted);
+    }
+}
+
 }  // namespace outlined_scaled_text_test
 }  // namespace game_test

@@ -90,6 +90,8 @@ TEST_F(TextEffect, LinesAndAlignmentPlaceEveryCharacter) {
          "a 100,35 base|b 106,35 base|c 100,55 base"},
         {"a tag cut off by the line end takes the rest of the line only", 0, 0, "a#r\n#0#b", 1,
          "a 100,50 base|b 100,60 base"},
+        {"a line end at the end: the lines a font line apart, the block centred on y", 0, 1, "ab\ncd\n", 1,
+         "a 100,40 base|b 106,40 base|c 100,50 base|d 106,50 base"},
     };
     top->Call(fn<"draw_set_colour">, 0x010203);
     for (const Case& c : cases) {
