@@ -82,6 +82,23 @@ public:
         frames_.push_back(release);
         return *this;
     }
+    // The left button pressed where the pointer is, then held, the pointer moved to `to`, until
+    // the recording reaches frame `letGo`, where it is let go.
+    Script& Hold(At to, int32_t letGo) {
+        Frame frame = Rest();
+        frame.down = frame.pressed = true;
+        frames_.push_back(frame);
+        MoveTo(to);
+        while (Length() < letGo) {
+            frame = Rest();
+            frame.down = true;
+            frames_.push_back(frame);
+        }
+        frame = Rest();
+        frame.released = true;
+        frames_.push_back(frame);
+        return *this;
+    }
     // A key pressed on one frame and let go on the next, typing `typed`.
     Script& Key(int32_t key, int32_t typed = 0) {
         Frame press = Rest();
@@ -262,6 +279,65 @@ TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
     size_t differ = 0;
     while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
     EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
+}
+
+// A release over a reward card takes it only when its press began on the reward once its cards
+// had come in: a press made in the fight and held while the reward opens, or made as the cards
+// fly in, and let go over the first card once it has settled, takes nothing; a click on it takes
+// it.
+TEST_F(RunEndToEnd, AReleaseTakesARewardCardOnlyWhenItsPressBeganOnTheOpenReward) {
+    struct Case {
+        const char* what;
+        int32_t press;  // -1: a click on the card at the let-go frame instead
+        bool taken;
+    };
+    // The reward opens at frame 907 (the recording's 906) and its cards have settled by 967.
+    constexpr int32_t kLetGo = 1000;
+    const Case cases[] = {{"pressed in the fight", 600, false}, {"pressed as the cards fly in", 910, false}, {"clicked on the card", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script script;
+        if (c.press < 0) script.MoveTo(kCards[0]).Until(kLetGo).Click(kCards[0]).Wait(20);
+        // The press lands on nothing: above the fight, and beside the cards flying in.
+        else script.MoveTo({300, 40}).Until(c.press).Hold(kCards[0], kLetGo).Wait(20);
+        GameHarness harness;
+        const GameRun run = Play(harness, "held.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 1");
+        ASSERT_GT(reward, 0) << run.output;
+        ASSERT_LT(reward, kLetGo) << run.output;
+        EXPECT_EQ(FrameOf(run, "1 picked") > 0, c.taken) << run.output;
+    }
+}
+
+// A release over an event's answer chooses it only when its press began on the page once it had
+// dropped in: a press made in the fight before the event and held while the page drops in, or
+// made as it drops in, before its question shows, and let go over the first answer once the page
+// has settled, chooses nothing (the next page, of three answers, never opens); a click chooses.
+TEST_F(RunEndToEnd, AReleaseChoosesAnEventsAnswerOnlyWhenItsPressBeganOnTheOpenPage) {
+    struct Case {
+        const char* what;
+        int32_t press;  // -1: a click on the answer at the let-go frame instead
+        bool chosen;
+    };
+    // The second floor's event opens at frame 2366 (the recording's 2365), settled by 2426.
+    constexpr int32_t kLetGo = 2430;
+    const Case cases[] = {{"pressed in the fight", 2200, false}, {"pressed as the page drops in", 2370, false}, {"clicked on the answer", -1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Script script = FirstFloorAndChoices(kPath);
+        if (c.press < 0) script.MoveTo(kMemoriesOn).Until(kLetGo).Click(kMemoriesOn);
+        // The press lands on nothing: above the fight, and left of the page's box.
+        else script.MoveTo({100, 40}).Until(c.press).Hold(kMemoriesOn, kLetGo);
+        script.Wait(100);
+        GameHarness harness;
+        const GameRun run = Play(harness, "answer.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t event = FrameOf(run, "run Neutral, floor 1 stage 1");
+        ASSERT_GT(event, 0) << run.output;
+        ASSERT_LT(event, kLetGo) << run.output;
+        EXPECT_EQ(FrameOf(run, "answer 3 at", event) > 0, c.chosen) << run.output;
+    }
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
