@@ -277,6 +277,32 @@ TEST_F(CardReward, AnItemIsHeldOnlyNearItsPlace) {
     EXPECT_TRUE(Picks().Call(v<"Find">, item) != Value(-1));
 }
 
+// The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
+// press begun then (the offer opened again here, its items already at their places under the
+// pointer); a click once it has come in takes the item.
+TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
+    struct Case {
+        const char* what;
+        int32_t press, release;  // the steps of the opening offer they fall in
+        int32_t picks;
+    };
+    const Case cases[] = {{"clicked as it comes in", 5, 6, 0}, {"pressed as it comes in, let go once in", 5, 30, 0}, {"clicked once in", 25, 26, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        Open();
+        MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
+        Of(oCardBreak).Call(v<"Activate">);
+        RunFrames(c.press - 1);
+        Press();
+        RunFrames(c.release - c.press - 1);
+        Release();
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
 // The break screen's other views: the offer slides out to the left and the title up; the deck
 // button (once trained) and the exhausted button (once a card is exhausted) open them, the back
 // button returns.
