@@ -231,11 +231,16 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     self[v<"draw_x">] = drawX;
     self[v<"draw_y">] = drawY;
 
-    // Selecting: a confirm released over the pointed item toggles it, up to CardTake picks.
+    // Selecting: a confirm released over the pointed item toggles it, up to CardTake picks. The
+    // pointer must still be on it (in its box or near its place): one that jumped elsewhere in
+    // this step (a tap there, a touch screen) has left it, though it is let go only below.
     Value pointed = self[v<"Pointed">];
     const bool confirmed = click.Call(v<"ReleasedCross">).AsBool() ||
                            (PadPicking() && Value(oGamepad[v<"Cross">]).Call(v<"Released">).AsBool());
-    if (pointed != Value(noone) && confirmed) {
+    const bool onIt = pointed != Value(noone) &&
+                      (oGamepad.Call(v<"IsIntegrate">).AsBool() || pointed.Call(v<"GetPoint">).AsBool() ||
+                       Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool());
+    if (onIt && confirmed) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "runner/input/input_state.h"
 #include "tests/game/reward/reward_world.h"
 
 namespace reward_card_giver_test {
@@ -275,6 +276,34 @@ TEST_F(CardReward, AnItemIsHeldOnlyNearItsPlace) {
     Press();
     Release();  // taken up and let go in that very step: the release still picks
     EXPECT_TRUE(Picks().Call(v<"Find">, item) != Value(-1));
+}
+
+// A release takes the pointed item only with the pointer still on it: a click far off in the step
+// the pointer jumps there (a tap elsewhere, a touch screen) leaves the item it was on; a release
+// in its box, or near its place, still takes it.
+TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
+    struct Case {
+        const char* what;
+        double dx, dy;  // where the pointer jumps, from the item's place
+        int32_t picks;
+    };
+    const Case cases[] = {{"a tap far off", 160, 110, 0}, {"a tap in its box, out of the circle", 0, -40, 1}, {"a tap near its place", 10, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        Open();
+        const Value item = Item(0);
+        const double x = Value(item[v<"X">]).AsReal(), y = Value(item[v<"Y">]).AsReal();
+        MoveTo(x, y);
+        ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == item);
+        Input_HandleMouseMove(int32_t(x + c.dx), int32_t(y + c.dy));
+        Input_HandleMouseDown(1, 0, 0);
+        Input_HandleMouseUp(1, 0, 0);
+        RunFrames(1);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
 }
 
 // The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
