@@ -281,62 +281,42 @@ TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
     EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
 }
 
-// A release over a reward card takes it only when its press began on the reward once its cards
-// had come in: a press made in the fight and held while the reward opens, or made as the cards
-// fly in, and let go over the first card once it has settled, takes nothing; a click on it takes
-// it.
-TEST_F(RunEndToEnd, AReleaseTakesARewardCardOnlyWhenItsPressBeganOnTheOpenReward) {
-    struct Case {
-        const char* what;
-        int32_t press;  // -1: a click on the card at the let-go frame instead
-        bool taken;
+// A release over a reward card or an event's answer takes or chooses it only when its press began
+// on that screen once it had come in: a press made in the fight before it and held while it
+// opens, or made as it opens (the reward's cards flying in, the event's page dropping in before
+// its question shows), and let go over the first card or answer once it has settled, does
+// nothing; a click on it takes the card, or chooses the answer (whose next page has three).
+TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTheOpenScreen) {
+    struct Screen {
+        const char* name;
+        Script before;  // the recording up to the fight before the screen
+        At rest, item;  // where a press lands on nothing (above the fight, beside what comes in); the item
+        int32_t fight, opening, letGo;  // frames of the fight and of the opening, and the let-go
+        const char* opened;             // what the fixture says as the screen opens
+        const char* done;               // and once the item is taken or chosen
     };
-    // The reward opens at frame 907 (the recording's 906) and its cards have settled by 967.
-    constexpr int32_t kLetGo = 1000;
-    const Case cases[] = {{"pressed in the fight", 600, false}, {"pressed as the cards fly in", 910, false}, {"clicked on the card", -1, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Script script;
-        if (c.press < 0) script.MoveTo(kCards[0]).Until(kLetGo).Click(kCards[0]).Wait(20);
-        // The press lands on nothing: above the fight, and beside the cards flying in.
-        else script.MoveTo({300, 40}).Until(c.press).Hold(kCards[0], kLetGo).Wait(20);
-        GameHarness harness;
-        const GameRun run = Play(harness, "held.rec", script);
-        EXPECT_FALSE(run.Says("ERROR")) << run.output;
-        const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 1");
-        ASSERT_GT(reward, 0) << run.output;
-        ASSERT_LT(reward, kLetGo) << run.output;
-        EXPECT_EQ(FrameOf(run, "1 picked") > 0, c.taken) << run.output;
-    }
-}
-
-// A release over an event's answer chooses it only when its press began on the page once it had
-// dropped in: a press made in the fight before the event and held while the page drops in, or
-// made as it drops in, before its question shows, and let go over the first answer once the page
-// has settled, chooses nothing (the next page, of three answers, never opens); a click chooses.
-TEST_F(RunEndToEnd, AReleaseChoosesAnEventsAnswerOnlyWhenItsPressBeganOnTheOpenPage) {
-    struct Case {
-        const char* what;
-        int32_t press;  // -1: a click on the answer at the let-go frame instead
-        bool chosen;
+    // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
+    // 2366 and has settled by 2426.
+    const Screen screens[] = {
+        {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
+        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2430, "run Neutral, floor 1 stage 1", "answer 3 at"},
     };
-    // The second floor's event opens at frame 2366 (the recording's 2365), settled by 2426.
-    constexpr int32_t kLetGo = 2430;
-    const Case cases[] = {{"pressed in the fight", 2200, false}, {"pressed as the page drops in", 2370, false}, {"clicked on the answer", -1, true}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Script script = FirstFloorAndChoices(kPath);
-        if (c.press < 0) script.MoveTo(kMemoriesOn).Until(kLetGo).Click(kMemoriesOn);
-        // The press lands on nothing: above the fight, and left of the page's box.
-        else script.MoveTo({100, 40}).Until(c.press).Hold(kMemoriesOn, kLetGo);
-        script.Wait(100);
-        GameHarness harness;
-        const GameRun run = Play(harness, "answer.rec", script);
-        EXPECT_FALSE(run.Says("ERROR")) << run.output;
-        const int32_t event = FrameOf(run, "run Neutral, floor 1 stage 1");
-        ASSERT_GT(event, 0) << run.output;
-        ASSERT_LT(event, kLetGo) << run.output;
-        EXPECT_EQ(FrameOf(run, "answer 3 at", event) > 0, c.chosen) << run.output;
+    enum Press { kInTheFight, kAsItOpens, kAClick };
+    for (const Screen& screen : screens) {
+        for (const Press press : {kInTheFight, kAsItOpens, kAClick}) {
+            SCOPED_TRACE(testing::Message() << screen.name << ", " << (press == kInTheFight ? "pressed in the fight" : press == kAsItOpens ? "pressed as it opens" : "a click"));
+            Script script = screen.before;
+            if (press == kAClick) script.MoveTo(screen.item).Until(screen.letGo).Click(screen.item);
+            else script.MoveTo(screen.rest).Until(press == kInTheFight ? screen.fight : screen.opening).Hold(screen.item, screen.letGo);
+            script.Wait(100);
+            GameHarness harness;
+            const GameRun run = Play(harness, "held.rec", script);
+            EXPECT_FALSE(run.Says("ERROR")) << run.output;
+            const int32_t opened = FrameOf(run, screen.opened);
+            ASSERT_GT(opened, 0) << run.output;
+            ASSERT_LT(opened, screen.letGo) << run.output;
+            EXPECT_EQ(FrameOf(run, screen.done, opened) > 0, press == kAClick) << run.output;
+        }
     }
 }
 

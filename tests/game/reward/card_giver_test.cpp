@@ -49,6 +49,13 @@ protected:
         return kinds;
     }
     static std::string HandNames() { return Names(Of(oHand)[v<"Cards">]); }
+    // A world of its own for a case, with an offer of four come in.
+    void FreshOffer() {
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        Open();
+    }
 };
 
 // The offer reaches CardNumber whatever was put in before; at most one gear item, dealt at turn
@@ -290,10 +297,7 @@ TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
     const Case cases[] = {{"a tap far off", 160, 110, 0}, {"a tap in its box, out of the circle", 0, -40, 1}, {"a tap near its place", 10, 10, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        SetStat(v<"CardNumber">, 4);
-        Open();
+        FreshOffer();
         const Value item = Item(0);
         const double x = Value(item[v<"X">]).AsReal(), y = Value(item[v<"Y">]).AsReal();
         MoveTo(x, y);
@@ -318,10 +322,7 @@ TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunTh
     const Case cases[] = {{"clicked as it comes in", 5, 6, 0}, {"pressed as it comes in, let go once in", 5, 30, 0}, {"clicked once in", 25, 26, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        SetStat(v<"CardNumber">, 4);
-        Open();
+        FreshOffer();
         MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
         Of(oCardBreak).Call(v<"Activate">);
         RunFrames(c.press - 1);
