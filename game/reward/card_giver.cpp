@@ -23,6 +23,9 @@ constexpr int32_t kDeselectSound = 75;
 constexpr int32_t kCardPicking = 2;  // the gamepad's focus state of card picking
 constexpr int32_t kColumns = 4;
 constexpr double kHoldRadius = 32;
+// The offer flies in from the view's corner, each item easing a tenth of its way a step: after
+// this many steps every item stands near its place, and the offer takes input.
+constexpr int32_t kOpenSteps = 20;
 constexpr int32_t kWhite = 16777215;
 
 // The hero's stat of that name, as it stands now.
@@ -45,6 +48,7 @@ ZVS_DECLARE_METHOD(oCardGiver, Reroll);
 ZVS_FUNCTION_OF(oCardGiver, Activate) {
     using namespace card_giver_cpp;
     self[v<"Active">] = true;
+    self[v<"OpenSteps">] = 0;
     self[v<"Selected">] = New(script<"List">);
     self[v<"reroll">] = 0;
     self.Call(v<"FillCards">);
@@ -159,6 +163,7 @@ ZVS_FUNCTION_OF(oCardGiver, DrawText) {
 
 ZVS_EVENT(oCardGiver, Create, 0) {
     self[v<"Active">] = false;
+    self[v<"OpenSteps">] = 0;
     self[v<"Cards">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
     self[v<"draw_x">] = Call(fn<"array_create">, 0);
@@ -190,6 +195,13 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value mx = Call(fn<"device_mouse_x">, 0);
     const Value my = Call(fn<"device_mouse_y">, 0);
     if (!self[v<"Active">].AsBool()) return;
+    // While the offer flies in, a release takes nothing, nor later one of a press begun meanwhile.
+    const Value click = Global()[v<"MsClick">];
+    if (self[v<"OpenSteps">] < Value(kOpenSteps)) {
+        self[v<"OpenSteps">] += 1;
+        if (self[v<"OpenSteps">] == Value(kOpenSteps)) click.Call(v<"Opened">);
+        else click.Call(v<"Opening">);
+    }
     const Value cards = self[v<"Cards">];
     const Value selected = self[v<"Selected">];
     const Value count = selected.Call(v<"Length">);
@@ -219,11 +231,16 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     self[v<"draw_x">] = drawX;
     self[v<"draw_y">] = drawY;
 
-    // Selecting: a confirm released over the pointed item toggles it, up to CardTake picks.
+    // Selecting: a confirm released over the pointed item toggles it, up to CardTake picks. The
+    // pointer must still be on it (in its box or near its place): one that jumped elsewhere in
+    // this step (a tap there, a touch screen) has left it, though it is let go only below.
     Value pointed = self[v<"Pointed">];
-    const bool confirmed = Value(Global()[v<"MsClick">]).Call(v<"ReleasedCross">).AsBool() ||
+    const bool confirmed = click.Call(v<"ReleasedCross">).AsBool() ||
                            (PadPicking() && Value(oGamepad[v<"Cross">]).Call(v<"Released">).AsBool());
-    if (pointed != Value(noone) && confirmed) {
+    const bool onIt = pointed != Value(noone) &&
+                      (oGamepad.Call(v<"IsIntegrate">).AsBool() || pointed.Call(v<"GetPoint">).AsBool() ||
+                       Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool());
+    if (onIt && confirmed) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);

@@ -20,6 +20,9 @@ constexpr int32_t kSelectSound = 8;
 constexpr int32_t kChooseSound = 148;
 constexpr int32_t kChooseShake = 5;
 constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
+// The page has dropped in (its scale this near 1) before it takes input: until then the player
+// has not seen its question.
+constexpr double kOpenScale = 0.9;
 
 bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
 bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
@@ -59,6 +62,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     if (Value(self[v<"Event">]) != entering) return;
     self[v<"charNumber">] = 0;
     self[v<"scale">] = 0;
+    self[v<"Opening">] = true;
     self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;
     self[v<"boxRight">] = Value(Screen[v<"XRight">]) * 0.95;
     self[v<"boxCenter">] = Call(fn<"mean">, self[v<"boxLeft">], self[v<"boxRight">]);
@@ -126,6 +130,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"innerMargin">] = 4;
     self[v<"fontSize">] = 0.25;
     self[v<"charNumber">] = 0;
+    self[v<"Opening">] = false;
     self[v<"randomCharCoef">] = 1;
     self[v<"shake">] = false;
     self[v<"snd_hover">] = true;
@@ -178,6 +183,14 @@ ZVS_EVENT(oNeutral, Step, 0) {
     oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
     const Value scale = self[v<"scale">];
+    // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile.
+    const Value click = Global()[v<"MsClick">];
+    if (self[v<"Opening">].AsBool()) {
+        const bool open = scale >= Value(kOpenScale);
+        if (open) click.Call(v<"Opened">);
+        else click.Call(v<"Opening">);
+        self[v<"Opening">] = !open;
+    }
     const Value outer = self[v<"outerMargin">];
     const Value inner = self[v<"innerMargin">];
     const Value textHeight = self[v<"textHeight">];
@@ -195,7 +208,6 @@ ZVS_EVENT(oNeutral, Step, 0) {
         self[v<"btnSel">] = -1;
     }
     self[v<"btnClick">] = false;
-    const Value click = Global()[v<"MsClick">];
     for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
         const Value answer = Value(self[v<"choice">])[i];
         if (!Offered(*this, answer)) continue;

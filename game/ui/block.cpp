@@ -29,6 +29,7 @@ ZVS_CONSTRUCTOR(StructBlock) {
     self[v<"Color">] = block::kWhite;
     self[v<"Alpha">] = 1;
     self[v<"Clicked">] = false;
+    self[v<"ClickedBy">] = noone;
     self[v<"GamepadKey">] = block::kCross;
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
@@ -53,17 +54,24 @@ ZVS_METHOD(StructBlock, ClickFunc) {}
 ZVS_METHOD(StructBlock, Enable) { return true; }
 
 // One step of the mouse: the action runs when a press that began over the block is released
-// over it and Enable() allows it; any release anywhere (on any screen) ends the press.
+// over it and Enable() allows it; any release anywhere (on any screen) ends the press. The press
+// is known by its number (ClickedBy): a block its owner stops asking while the pointer is off it
+// is not told of that release, and must not take a later press's release for its own.
 ZVS_METHOD(StructBlock, UpdateClick) {
     const Value click = Global()[v<"MsClick">];
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
     if (self.Call(v<"GetPoint">).AsBool()) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressedOrTappedCross">).AsBool()) self.Call(v<"Click">);
+        if (click.Call(v<"PressedOrTappedCross">).AsBool()) {
+            self.Call(v<"Click">);
+            self[v<"ClickedBy">] = click.Call(v<"ConfirmPress">);
+        }
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
-            if (click.Call(v<"ReleasedCross">).AsBool() && self.Call(v<"Enable">).AsBool()) self.Call(v<"ClickFunc">);
+            if (click.Call(v<"ReleasedCross">).AsBool() && self[v<"ClickedBy">] == click.Call(v<"ConfirmPress">) &&
+                self.Call(v<"Enable">).AsBool())
+                self.Call(v<"ClickFunc">);
         }
     }
     if (click.Call(v<"ReleasedAnywhere">).AsBool()) self[v<"Clicked">] = false;

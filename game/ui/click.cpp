@@ -3,7 +3,10 @@
 // filtered by a navigation state tag and a condition. One shared instance lives in MsClick.
 // A release confirms only on the screen its press began on: a card dragged when a fight ends,
 // or a button held while a dialogue opens, is let go on another screen, which must not take it
-// as a click. The gamepad layer has the press of each input noted at the start of every step.
+// as a click. A screen that opens in steps (cards flying in, a page dropping in) says when it
+// takes input: a press begun before that, on what the player could not yet see, confirms
+// nothing there either. The gamepad layer has the press of each input noted at the start of
+// every step, each with its number.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -37,15 +40,34 @@ Value ScreenNow(F& f) {
     const Value hold = f.Call(fn<"variable_global_exists">, "GameState").AsBool() ? Value(f.Global()[v<"GameState">]) : Value(0);
     return Format("%d %d %d", room.AsInt32(), hold.AsInt32(), sub.AsInt32());
 }
+
+// The key of the confirm input in the tester's records: the mouse's left button, or the pad's
+// Cross while the pad is in use.
+template <class F>
+Value ConfirmKey(F& f) {
+    return f.Global()[v<"Gamepad">].AsBool() ? Value(oGamepad[v<"Cross">][v<"gp_button">]).String() : Value(kMouseLeft).String();
+}
+
+// A member of a record by the input's key, or `none` when the record has no such member.
+template <class F>
+Value Noted(F& f, const Value& record, const Value& key, const Value& none) {
+    return f.Call(fn<"variable_struct_exists">, record, key).AsBool() ? f.Call(fn<"variable_struct_get">, record, key) : none;
+}
 }  // namespace click
 
 // PressScreens: the screen each input's latest press began on; PressHeld: each input held at the
-// latest step; Taps: each input tapped this step, pressed and let go within it (all by the
-// input's key, Track's).
+// latest step; Taps: each input tapped this step, pressed and let go within it; PressNumbers:
+// the number of each input's latest press (all by the input's key, Track's), counted over every
+// input in Presses. OpenScreen takes input from the presses numbered above OpenMark (none while
+// it is below 0: the screen is still coming in).
 ZVS_CONSTRUCTOR(StructClick) {
     self[v<"PressScreens">] = Struct({});
     self[v<"PressHeld">] = Struct({});
     self[v<"Taps">] = Struct({});
+    self[v<"PressNumbers">] = Struct({});
+    self[v<"Presses">] = 0;
+    self[v<"OpenScreen">] = "";
+    self[v<"OpenMark">] = 0;
 }
 
 // CheckCross / PressedCross / ReleasedCross(tag, condition): the tests with the gamepad object's
@@ -113,9 +135,7 @@ ZVS_METHOD(StructClick, general_click) {
 // click or a touchpad's tap, both within one step, arms it too.
 ZVS_METHOD(StructClick, PressedOrTappedCross) {
     if (self.Call(v<"PressedCross">, Arg(0), Arg(1)).AsBool()) return Value(true);
-    const Value key = Global()[v<"Gamepad">].AsBool() ? Value(oGamepad[v<"Cross">][v<"gp_button">]).String() : Value(click::kMouseLeft).String();
-    const Value taps = self[v<"Taps">];
-    if (!Call(fn<"variable_struct_exists">, taps, key).AsBool() || !Call(fn<"variable_struct_get">, taps, key).AsBool()) return Value(false);
+    if (!click::Noted(*this, self[v<"Taps">], click::ConfirmKey(*this), false).AsBool()) return Value(false);
     return self.Call(v<"ReleasedCross">, Arg(0), Arg(1));
 }
 
@@ -138,7 +158,11 @@ ZVS_METHOD(StructClick, Track) {
         const Value key = code.String();
         const bool wasHeld = Call(fn<"variable_struct_exists">, held, key).AsBool() && Call(fn<"variable_struct_get">, held, key).AsBool();
         const bool tap = !pressed && released && !wasHeld;
-        if (pressed || tap) Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
+        if (pressed || tap) {
+            Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
+            self[v<"Presses">] += 1;
+            Call(fn<"variable_struct_set">, self[v<"PressNumbers">], key, self[v<"Presses">]);
+        }
         Call(fn<"variable_struct_set">, held, key, down);
         Call(fn<"variable_struct_set">, taps, key, tap);
     };
@@ -158,12 +182,34 @@ ZVS_METHOD(StructClick, Track) {
 }
 
 // PressedHere(code): the press of that input (1 the mouse's left button, else a pad button's code)
-// began on the screen shown now; a press never noted (no gamepad layer to note it) counts as here.
+// began on the screen shown now, and after that screen took input if it has said so (Opened); a
+// press never noted (no gamepad layer to note it) counts as here.
 ZVS_METHOD(StructClick, PressedHere) {
     const Value key = Arg(0).String();
     const Value screens = self[v<"PressScreens">];
     if (!Call(fn<"variable_struct_exists">, screens, key).AsBool()) return Value(true);
-    return Value(Call(fn<"variable_struct_get">, screens, key) == click::ScreenNow(*this));
+    const Value now = click::ScreenNow(*this);
+    if (Call(fn<"variable_struct_get">, screens, key) != now) return Value(false);
+    if (now != Value(self[v<"OpenScreen">])) return Value(true);
+    const Value mark = self[v<"OpenMark">];
+    return Value(mark >= Value(0) && self.Call(v<"PressOf">, Arg(0)) > mark);
 }
+
+// Opening(): the screen shown now is still coming in, and no release confirms on it; Opened():
+// it takes input from here on, a press begun before confirming nothing on it (said once, as the
+// opening ends).
+ZVS_METHOD(StructClick, Opening) {
+    self[v<"OpenScreen">] = click::ScreenNow(*this);
+    self[v<"OpenMark">] = -1;
+}
+ZVS_METHOD(StructClick, Opened) {
+    self[v<"OpenScreen">] = click::ScreenNow(*this);
+    self[v<"OpenMark">] = self[v<"Presses">];
+}
+
+// PressOf(code): the number of that input's latest press, 0 when none was noted; ConfirmPress():
+// the confirm input's. What a press made (an item it took hold of) tells its own release by.
+ZVS_METHOD(StructClick, PressOf) { return click::Noted(*this, self[v<"PressNumbers">], Arg(0).String(), 0); }
+ZVS_METHOD(StructClick, ConfirmPress) { return click::Noted(*this, self[v<"PressNumbers">], click::ConfirmKey(*this), 0); }
 
 }  // namespace ui

@@ -83,6 +83,23 @@ public:
         frames_.push_back(release);
         return *this;
     }
+    // The left button pressed where the pointer is, then held, the pointer moved to `to`, until
+    // the recording reaches frame `letGo`, where it is let go.
+    Script& Hold(At to, int32_t letGo) {
+        Frame frame = Rest();
+        frame.down = frame.pressed = true;
+        frames_.push_back(frame);
+        MoveTo(to);
+        while (Length() < letGo) {
+            frame = Rest();
+            frame.down = true;
+            frames_.push_back(frame);
+        }
+        frame = Rest();
+        frame.released = true;
+        frames_.push_back(frame);
+        return *this;
+    }
     // A key pressed on one frame and let go on the next, typing `typed`.
     Script& Key(int32_t key, int32_t typed = 0) {
         Frame press = Rest();
@@ -263,6 +280,45 @@ TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
     size_t differ = 0;
     while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
     EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
+}
+
+// A release over a reward card or an event's answer takes or chooses it only when its press began
+// on that screen once it had come in: a press made in the fight before it and held while it
+// opens, or made as it opens (the reward's cards flying in, the event's page dropping in before
+// its question shows), and let go over the first card or answer once it has settled, does
+// nothing; a click on it takes the card, or chooses the answer (whose next page has three).
+TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTheOpenScreen) {
+    struct Screen {
+        const char* name;
+        Script before;  // the recording up to the fight before the screen
+        At rest, item;  // where a press lands on nothing (above the fight, beside what comes in); the item
+        int32_t fight, opening, letGo;  // frames of the fight and of the opening, and the let-go
+        const char* opened;             // what the fixture says as the screen opens
+        const char* done;               // and once the item is taken or chosen
+    };
+    // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
+    // 2366 and has settled by 2426.
+    const Screen screens[] = {
+        {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
+        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2430, "run Neutral, floor 1 stage 1", "answer 3 at"},
+    };
+    enum Press { kInTheFight, kAsItOpens, kAClick };
+    for (const Screen& screen : screens) {
+        for (const Press press : {kInTheFight, kAsItOpens, kAClick}) {
+            SCOPED_TRACE(testing::Message() << screen.name << ", " << (press == kInTheFight ? "pressed in the fight" : press == kAsItOpens ? "pressed as it opens" : "a click"));
+            Script script = screen.before;
+            if (press == kAClick) script.MoveTo(screen.item).Until(screen.letGo).Click(screen.item);
+            else script.MoveTo(screen.rest).Until(press == kInTheFight ? screen.fight : screen.opening).Hold(screen.item, screen.letGo);
+            script.Wait(100);
+            GameHarness harness;
+            const GameRun run = Play(harness, "held.rec", script);
+            EXPECT_FALSE(run.Says("ERROR")) << run.output;
+            const int32_t opened = FrameOf(run, screen.opened);
+            ASSERT_GT(opened, 0) << run.output;
+            ASSERT_LT(opened, screen.letGo) << run.output;
+            EXPECT_EQ(FrameOf(run, screen.done, opened) > 0, press == kAClick) << run.output;
+        }
+    }
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,

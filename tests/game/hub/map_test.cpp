@@ -162,6 +162,52 @@ TEST_F(MapTest, APressOnThePotionSlotOpensTheShopAtItsPotionsAndTheMapWaitsUnder
     EXPECT_TRUE(TakeDraws("draw_sprite").empty());
 }
 
+// A release over a title picks it only when its press began on it: a press begun on the hub and
+// held while the map shows, or begun beside the title after an earlier press on it was let go
+// beside it (the title, no longer pointed at, was not told of that release), and let go over the
+// title, picks nothing; a click on it picks it.
+TEST_F(MapTest, ATitleIsPickedOnlyByTheReleaseOfAPressBegunOnIt) {
+    enum Begun { kOnTheHub, kBesideAfterOneOnIt, kOnIt };
+    struct Case {
+        const char* what;
+        Begun press;
+        bool picked;
+    };
+    const Case cases[] = {{"pressed on the hub, held while the map shows", kOnTheHub, false},
+                          {"pressed beside it after a press on it was let go beside it", kBesideAfterOneOnIt, false},
+                          {"clicked on it", kOnIt, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open();
+        const Value t = Title(1);
+        const double x = Real(t[v<"X">]) + Real(t[v<"Width">]) / 2, y = Real(t[v<"Y">]);
+        if (c.press == kOnTheHub) {
+            SetMenuState(4);
+            RunFrames(1);
+            Press();
+            SetMenuState(5);
+            RunFrames(1);
+        } else if (c.press == kBesideAfterOneOnIt) {
+            MoveTo(x, y);
+            Press();
+            MoveTo(200, 200);
+            Release();
+            Press();
+        } else {
+            MoveTo(x, y);
+            Press();
+        }
+        // The pointer onto the title where it stands, until the map points at it: the map leans
+        // with the pointer.
+        for (int32_t tries = 0; tries < 30 && !(Map()[v<"Point">] == t); ++tries) MoveTo(Real(t[v<"X">]) + Real(t[v<"Width">]) / 2, Real(t[v<"Y">]));
+        ASSERT_TRUE(Map()[v<"Point">] == t);
+        Release();
+        EXPECT_EQ(Map()[v<"Select">] != noone, c.picked);
+    }
+}
+
 TEST_F(MapTest, TheTicketsCounterCountsTheOpenLevelsButTheTutorialTimesTheOpenHeroes) {
     Open({"Tutorial", "Jungle"});
     Hero("HungryGuy")[v<"Available">] = top->Call(fn<"int64">, 3);

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "runner/input/input_state.h"
 #include "tests/game/reward/reward_world.h"
 
 namespace reward_card_giver_test {
@@ -48,6 +49,13 @@ protected:
         return kinds;
     }
     static std::string HandNames() { return Names(Of(oHand)[v<"Cards">]); }
+    // A world of its own for a case, with an offer of four come in.
+    void FreshOffer() {
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        Open();
+    }
 };
 
 // The offer reaches CardNumber whatever was put in before; at most one gear item, dealt at turn
@@ -275,6 +283,54 @@ TEST_F(CardReward, AnItemIsHeldOnlyNearItsPlace) {
     Press();
     Release();  // taken up and let go in that very step: the release still picks
     EXPECT_TRUE(Picks().Call(v<"Find">, item) != Value(-1));
+}
+
+// A release takes the pointed item only with the pointer still on it: a click far off in the step
+// the pointer jumps there (a tap elsewhere, a touch screen) leaves the item it was on; a release
+// in its box, or near its place, still takes it.
+TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
+    struct Case {
+        const char* what;
+        double dx, dy;  // where the pointer jumps, from the item's place
+        int32_t picks;
+    };
+    const Case cases[] = {{"a tap far off", 160, 110, 0}, {"a tap in its box, out of the circle", 0, -40, 1}, {"a tap near its place", 10, 10, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshOffer();
+        const Value item = Item(0);
+        const double x = Value(item[v<"X">]).AsReal(), y = Value(item[v<"Y">]).AsReal();
+        MoveTo(x, y);
+        ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == item);
+        Input_HandleMouseMove(int32_t(x + c.dx), int32_t(y + c.dy));
+        Input_HandleMouseDown(1, 0, 0);
+        Input_HandleMouseUp(1, 0, 0);
+        RunFrames(1);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
+// The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
+// press begun then (the offer opened again here, its items already at their places under the
+// pointer); a click once it has come in takes the item.
+TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
+    struct Case {
+        const char* what;
+        int32_t press, release;  // the steps of the opening offer they fall in
+        int32_t picks;
+    };
+    const Case cases[] = {{"clicked as it comes in", 5, 6, 0}, {"pressed as it comes in, let go once in", 5, 30, 0}, {"clicked once in", 25, 26, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshOffer();
+        MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
+        Of(oCardBreak).Call(v<"Activate">);
+        RunFrames(c.press - 1);
+        Press();
+        RunFrames(c.release - c.press - 1);
+        Release();
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
 }
 
 // The break screen's other views: the offer slides out to the left and the title up; the deck

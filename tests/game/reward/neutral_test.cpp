@@ -150,6 +150,33 @@ TEST_F(NeutralEvent, ThePointerChoosesOnARelease) {
     EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
 }
 
+// A page drops in before it takes input (its scale 0.9 after 22 steps): a press begun as it drops
+// in and let go over an answer once it is in chooses nothing; a click then chooses.
+TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
+    struct Case {
+        const char* what;
+        int32_t press, release;  // the steps of the opening page they fall in
+        bool chosen;
+    };
+    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 60, false}, {"clicked once in", 60, 61, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        const Value first = Page("First");
+        for (const char* text : {"One", "Two", "Three"}) Answer(first, text, Value("End"));
+        Open(first);
+        MoveTo(kAnswerX, AnswerY(0));
+        Screen().Call(v<"Activate">, first);
+        RunFrames(c.press - 1);
+        Press();
+        RunFrames(c.release - c.press - 1);
+        ClearCalls();
+        Release();
+        EXPECT_EQ(Calls().find("click One;") != std::string::npos, c.chosen) << Calls();
+    }
+}
+
 // Where an answer leads.
 TEST_F(NeutralEvent, AnAnswerLeadsToAPageStaysOrEnds) {
     struct Case {

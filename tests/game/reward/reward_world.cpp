@@ -223,6 +223,9 @@ ZVS_EVENT(RewardPad, Create, 0) {
     }
 }
 
+// Begin step: the click tester notes the step's presses, as the game's gamepad layer has it do.
+ZVS_EVENT(RewardPad, Step, 1) { Value(Global()[v<"MsClick">]).Call(v<"Track">); }
+
 ZVS_FUNCTION_OF(RewardControl, StateEvent) { Record(Value(self[v<"Name">]) + Value(".Event")); }
 ZVS_FUNCTION_OF(RewardControl, NextState) { Value(self[v<"State">][v<"Current">]).Call(v<"Event">); }
 ZVS_FUNCTION_OF(RewardControl, BloomScaleSet) { self[v<"BloomScale">] = Arg(0); }
@@ -337,7 +340,7 @@ void RewardWorld::MakeObjects() {
     Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_DoubleSound_Create_0"}});
     Object(oTime.Index(), "oTime", {{EVENT_CREATE, 0, "zvs_Object_DoubleTime_Create_0"}});
     Object(oLightSystem.Index(), "oLightSystem", {{EVENT_CREATE, 0, "zvs_Object_DoubleLight_Create_0"}});
-    Object(oGamepad.Index(), "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_RewardPad_Create_0"}});
+    Object(oGamepad.Index(), "oGamepad", {{EVENT_CREATE, 0, "zvs_Object_RewardPad_Create_0"}, {EVENT_STEP, 1, "zvs_Object_RewardPad_Step_1"}});
     Object(oDrawForeground.Index(), "oDrawForeground", {{EVENT_CREATE, 0, "zvs_Object_DoubleForeground_Create_0"}});
     Object(oDrawBackground.Index(), "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_RewardBackground_Create_0"}});
     Object(oControl.Index(), "oControl", {{EVENT_CREATE, 0, "zvs_Object_RewardControl_Create_0"}});

@@ -344,6 +344,57 @@ TEST_F(ShopTest, OnlyWhileTheHubShowsTheShop) {
     EXPECT_FALSE(TakeDraws("draw_sprite_stretched 630 ").empty());
 }
 
+// A release over a row buys it only when its press began on it: a press begun on the hub before
+// the shop showed, or on another row, or beside the row after an earlier press on it was let go
+// while the game was held (the row, not asked then, was not told of that release), and let go
+// over the row, buys nothing; a click on it buys it.
+TEST_F(ShopTest, ARowIsBoughtOnlyByTheReleaseOfAPressBegunOnIt) {
+    enum Begun { kOnTheHub, kOnAnotherRow, kBesideAfterOneOnIt, kOnIt };
+    struct Case {
+        const char* what;
+        Begun press;
+        double gold;
+    };
+    const Case cases[] = {{"pressed on the hub, held while the shop shows", kOnTheHub, 25},
+                          {"pressed on another row", kOnAnotherRow, 25},
+                          {"pressed beside it after a press on it was let go in a held game", kBesideAfterOneOnIt, 25},
+                          {"clicked on it", kOnIt, 24}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartMenu(1, R"({"Gold":25})");
+        RunFrames(1);
+        const Value equip = Row(Shop(), "Equip");
+        const Value other = Row(Shop(), "MoreCards");
+        const double x = RowX(equip), y = RowY(equip);
+        if (c.press == kOnTheHub) {
+            ShowHub(0);
+            MoveTo(x, y);
+            Press();
+            ShowHub(1);
+            RunFrames(1);
+        } else if (c.press == kOnAnotherRow) {
+            MoveTo(RowX(other), RowY(other));
+            Press();
+        } else if (c.press == kBesideAfterOneOnIt) {
+            MoveTo(x, y);
+            Press();
+            Global()[v<"GameState">] = top->Call(fn<"int64">, 3);
+            Release();
+            Global()[v<"GameState">] = top->Call(fn<"int64">, 0);
+            MoveTo(450, 200);
+            Press();
+        } else {
+            MoveTo(x, y);
+            Press();
+        }
+        ReleaseAt(x, y);
+        RunFrames(1);
+        EXPECT_EQ(Gold(), c.gold);
+        TearDown();
+        SetUp();
+    }
+}
+
 // While the game is paused (GameState not 0) the features neither answer the pointer nor take a
 // click; the gear still does.
 TEST_F(ShopTest, APausedGameLeavesTheFeaturesAloneButNotTheGear) {

@@ -1,6 +1,6 @@
 // StructClick over the runner's real mouse state and the test's gamepad: which device counts in
 // which mode, the edges of a step, the tag and condition that filter only the gamepad, and a
-// release that confirms only on the screen its press began on.
+// release that confirms only on the screen its press began on, once that screen has come in.
 #include "tests/game/ui/ui_world.h"
 
 namespace game_test {
@@ -162,6 +162,67 @@ TEST_F(Click, AReleaseConfirmsOnlyOnTheScreenItsPressBeganOn) {
         EXPECT_EQ(Test("ReleasedCross"), c.confirms);
         EXPECT_TRUE(click.Call(v<"ReleasedAnywhere">).AsBool());
         PadFrame({}, {});
+    }
+}
+
+// A screen that comes in by steps says so (Opening) until it has come in (Opened): no release
+// confirms on it meanwhile, nor later one of a press begun meanwhile, mouse or pad; a press begun
+// once it is open, or a tap then, confirms; another screen's opening concerns none of this one's.
+TEST_F(Click, AScreenStillComingInConfirmsNoReleaseNorOneOfAPressBegunMeanwhile) {
+    enum When { kWhileOpening, kOnceOpen };
+    struct Case {
+        const char* name;
+        bool gamepad, tap;
+        When press, release;
+        int32_t opening;  // the menu state of the screen that is coming in
+        bool confirms;
+    };
+    const Case cases[] = {
+        {"pressed and let go while it comes in", false, false, kWhileOpening, kWhileOpening, 1, false},
+        {"pressed while it comes in, let go once open", false, false, kWhileOpening, kOnceOpen, 1, false},
+        {"the pad pressed while it comes in, let go once open", true, false, kWhileOpening, kOnceOpen, 1, false},
+        {"pressed and let go once open", false, false, kOnceOpen, kOnceOpen, 1, true},
+        {"the pad pressed and let go once open", true, false, kOnceOpen, kOnceOpen, 1, true},
+        {"tapped once open", false, true, kOnceOpen, kOnceOpen, 1, true},
+        {"another screen coming in", false, false, kWhileOpening, kWhileOpening, 4, true},
+    };
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetGamepadMode(c.gamepad);
+        top->Global()[v<"GameState">] = 0;
+        top->Global()[v<"MenuState">] = c.opening;
+        click.Call(v<"Opening">);
+        top->Global()[v<"MenuState">] = 1;
+        const auto press = [&] {
+            if (c.tap) return;
+            if (c.gamepad) PadFrame({kCross}, {});
+            else Press(1);
+            click.Call(v<"Track">);
+        };
+        const auto release = [&] {
+            if (c.gamepad) {
+                PadFrame({}, {kCross});
+            } else if (c.tap) {
+                Input_HandleMouseDown(1, 0, 0);
+                Input_HandleMouseUp(1, 0, 0);
+                RunFrames(1);
+            } else {
+                Release(1);
+            }
+            click.Call(v<"Track">);
+        };
+        if (c.press == kWhileOpening) press();
+        if (c.release == kWhileOpening) release();
+        top->Global()[v<"MenuState">] = c.opening;
+        click.Call(v<"Opened">);
+        top->Global()[v<"MenuState">] = 1;
+        if (c.press == kOnceOpen) press();
+        if (c.release == kOnceOpen) release();
+        EXPECT_EQ(Test("ReleasedCross"), c.confirms);
+        PadFrame({}, {});
+        RunFrames(1);
+        click.Call(v<"Track">);
     }
 }
 
