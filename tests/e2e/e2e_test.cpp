@@ -541,6 +541,59 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     }
 }
 
+// A data file whose room order leads to no room cannot enter its first room: a failed start, said
+// once, before any frame, headless or with frames to run.
+TEST_F(RunnerEndToEnd, ADataFileWithNoFirstRoomEndsWithExitCodeOne) {
+    const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
+    auto chunkAt = [&](const char* tag) {
+        for (size_t at = 8; at + 8 <= good.size();) {
+            if (std::memcmp(good.data() + at, tag, 4) == 0) return at;
+            uint32_t length;
+            std::memcpy(&length, good.data() + at + 4, 4);
+            at += 8 + length;
+        }
+        ADD_FAILURE() << "no chunk " << tag;
+        return size_t(8);
+    };
+    // The header of version 15 keeps its room order 128 bytes into its body: a count, the rooms.
+    ASSERT_EQ(good[chunkAt("GEN8") + 9], 15);
+    const size_t order = chunkAt("GEN8") + 8 + 128;
+    uint32_t orderCount = 0, rooms = 0;
+    std::memcpy(&orderCount, good.data() + order, 4);
+    std::memcpy(&rooms, good.data() + chunkAt("ROOM") + 8, 4);
+    ASSERT_GT(orderCount, 0u);
+    ASSERT_GT(rooms, 0u);
+    auto with = [&](const std::vector<std::pair<size_t, uint32_t>>& words) {
+        std::vector<uint8_t> bytes = good;
+        for (const auto& [at, value] : words) std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    std::vector<std::pair<size_t, uint32_t>> allNone;
+    for (uint32_t i = 0; i < orderCount; ++i) allNone.push_back({order + 4 + 4 * i, 0xFFFFFFFFu});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a room order of none but -1", with(allNone), "Unexisting room number: -1"},
+        {"a first room of the largest index", with({{order + 4, 0x7FFFFFFFu}}), "Unexisting room number: 2147483647"},
+        {"a first room past the rooms", with({{order + 4, rooms}}), "Unexisting room number: " + std::to_string(rooms)},
+        {"a room order of no room", with({{order, 0}}), "Unexisting room number: -1"},
+        {"a room list of no room", with({{chunkAt("ROOM") + 8, 0}}), "Unexisting room number: 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write(std::string("bad/") + c.name + ".win", c.bytes);
+        for (const char* mode : {"-headless", "-steppedclock"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode);
+            const RunResult run = RunRunner({"-game", file, mode});
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_EQ(Count(run.output, c.line), 1u) << run.output;
+            EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
+        }
+    }
+}
+
 // --- the seams between the runner's parts, each through the real executable ---
 
 TEST_F(RunnerEndToEnd, AnAnimatedInstanceWrapsItsFrameAndReadsItsSprite) {
