@@ -474,6 +474,44 @@ TEST_F(RunnerEndToEnd, AnArgumentTooLongForTheCommandLineIsRefused) {
     }
 }
 
+// A number option takes decimal digits in its range, and every option its value, given and not
+// empty nor another option: anything else ends the runner with exit code 1 and one line naming
+// the option and the value, before the game starts.
+TEST_F(RunnerEndToEnd, ValuesTheOptionsCannotTakeAreRefused) {
+    const std::string game = WriteDemo("values/data.win", DemoScene::Demo, 100);
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;  // null: taken, the game starts
+    };
+    const Case cases[] = {
+        {{"-debuggerport", "1e309"}, "-debuggerport: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {{"-debuggerport", "5abc"}, "-debuggerport: \"5abc\" is not a port"},
+        {{"-debuggerport", "70000"}, "-debuggerport: \"70000\" is not a port"},
+        {{"-debuggerport", "-1"}, "-debuggerport: \"-1\" is not a port"},
+        {{"-debuggerport", "99999999999999999999"}, "-debuggerport: \"99999999999999999999\" is not a port"},
+        {{"-networkidle", "abc"}, "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
+        {{"-sleepmargin", "abc"}, "-sleepmargin: \"abc\" is not a count of milliseconds"},
+        {{"-profiledump", folder_ + "/profile.txt", "4294967296"}, "-profiledump: \"4294967296\" is not a count of seconds"},
+        {{"-record"}, "-record: no value given (-record <file>)"},
+        {{"-debuggerport"}, "-debuggerport: no value given (-debuggerport <port>)"},
+        {{"-profiledump", folder_ + "/profile.txt"}, "-profiledump: no value given (-profiledump <file> <seconds>)"},
+        {{"-playback", ""}, "-playback: an empty value (-playback <file>)"},
+        {{"-record", "-headless"}, "-record: \"-headless\" is one of the runner's options, not a value for it"},
+        {{"-networkidle", "0", "-sleepmargin", "2147483647"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-game", game, "-headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const RunResult run = RunRunner(args);
+        EXPECT_EQ(run.exitCode, c.line ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find("demo object created") == std::string::npos, c.line != nullptr) << run.output;
+        if (!c.line) continue;
+        EXPECT_EQ(Count(run.output, "; the game does not start\n"), 1u) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << c.line << "\n" << run.output;
+    }
+}
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);

@@ -128,12 +128,8 @@ TEST(StartupCommandLine, ArgumentsComeBackAsTheSameTokens) {
         std::vector<char*> argv;
         for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
         const std::string line = Runner_BuildCommandLine(int(argv.size()), argv.data());
-        Runner_ParseCommandLine(line.c_str());
-        std::vector<std::string> tokens;
-        for (int32_t i = 0; i < CommandLine_ParameterCount(); ++i) tokens.push_back(CommandLine_Parameter(i));
-        EXPECT_EQ(tokens, c.tokens) << line;
+        EXPECT_EQ(CommandLine_Split(line.c_str()), c.tokens) << line;
     }
-    Runner_ParseCommandLine("");
 }
 
 // --- the "@" move ---
