@@ -58,6 +58,50 @@ bool CanPlayBack(const std::string& path) {
     return false;
 }
 
+// The game run after this one ("-exit"): a regular file that opens, looked at now rather than
+// once a whole game has been played. Its next pass reads it again.
+bool CanRunNext(const std::string& path) {
+    std::string why;
+    struct stat info;
+    const int fd = File_OpenRegularToRead(path, &info, &why);
+    if (fd >= 0) {
+        close(fd);
+        return true;
+    }
+    SayUnreadable("-exit", path, why);
+    return false;
+}
+
+// Whether crash dumps can go into `folder`: a folder the runner may write, or one not there yet
+// in a folder it may write (the dump makes that one level, as it does for the save area).
+bool CanTakeDumps(const std::string& folder, std::string* why) {
+    struct stat info;
+    std::string writable = folder;
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        std::string parent = folder;
+        while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+        const size_t slash = parent.find_last_of('/');
+        writable = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+        if (stat(writable.c_str(), &info) != 0) {
+            *why = std::strerror(errno);
+            return false;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (faccessat(AT_FDCWD, writable.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace option_files_cpp
 
 using namespace option_files_cpp;
@@ -87,8 +131,14 @@ bool OptionFiles_Check() {
     }
     if (!o.gcStepsFile.empty() && !OptionFiles_Writable("-gcsteps", o.gcStepsFile, "the collector's steps are not logged"))
         o.gcStepsFile.clear();
+    if (std::string why; !o.minidumpDir.empty() && !CanTakeDumps(o.minidumpDir, &why)) {
+        DebugConsole.Output("-minidumpdir: %s cannot take crash dumps (%s); they go to the save area\n",
+                            o.minidumpDir.c_str(), why.c_str());
+        o.minidumpDir.clear();
+    }
 
-    const bool read = (o.playbackFile.empty() || CanPlayBack(o.playbackFile)) &&
+    const bool read = (o.exitGame.empty() || CanRunNext(o.exitGame)) &&
+                      (o.playbackFile.empty() || CanPlayBack(o.playbackFile)) &&
                       ReadWhole("-padplayback", o.padPlaybackFile, &g_padScript) &&
                       ReadWhole("-windowplayback", o.windowPlaybackFile, &g_windowScript) &&
                       ReadWhole("-dialoganswers", o.dialogAnswersFile, &g_dialogAnswers);

@@ -427,15 +427,54 @@ TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
             const std::string line = named + (option.reads ? std::string(said) : "cannot be written (" + std::string(said) + ")");
             EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
         }
-        // A file to read stops the game before it starts (the next game's, for "-exit"); without
-        // a file to write it goes on.
-        const bool started = !(option.reads && said) || option.name == std::string("-exit");
+        // A file to read stops the game before it starts ("-exit" too: not after a whole game);
+        // without a file to write it goes on.
+        const bool started = !(option.reads && said);
         EXPECT_EQ(run.output.find("demo object created at frame 0\n") != std::string::npos, started) << run.output;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFileOption, FileOptionEndToEnd, ::testing::ValuesIn(kFileOptions),
                          [](const ::testing::TestParamInfo<FileOption>& info) { return std::string(info.param.name + 1); });
+
+// The folder crash dumps go to is looked at as the runner starts: one that cannot take them is
+// said once, the dumps go to the save area, and the game goes on. One not there yet in a folder
+// that can take it is made by the dump.
+TEST_F(RunnerEndToEnd, AFolderForCrashDumpsThatCannotTakeThemIsSaidAtStartUp) {
+    const std::string game = WriteDemo("dumps/data.win", DemoScene::Demo, 100);
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = Write("file", {'x'});
+    fs::create_directories(folder_ + "/folder");
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;  // null: taken
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", fifo, "Not a directory"},
+        {"a file", file, "Not a directory"},
+        {"a folder in no folder", folder_ + "/none/dumps", "No such file or directory"},
+        {"a folder", folder_ + "/folder", nullptr},
+        {"a folder not there yet", folder_ + "/folder/dumps/", nullptr},
+    };
+    if (geteuid() != 0) {
+        fs::create_directories(folder_ + "/locked");
+        fs::permissions(folder_ + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({"a folder it may not write", folder_ + "/locked", "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunRunner({"-game", game, "-minidumpdir", c.path, "-headless"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("demo object created at frame 0\n"), std::string::npos) << run.output;
+        const std::string said = "-minidumpdir: " + c.path + " cannot take crash dumps";
+        EXPECT_EQ(Count(run.output, said), c.reason ? 1u : 0u) << run.output;
+        if (c.reason) {
+            EXPECT_NE(run.output.find(said + " (" + c.reason + "); they go to the save area\n"), std::string::npos) << run.output;
+        }
+    }
+}
 
 // An argument longer than a command-line token can hold is refused, never cut: cut, a path names
 // another file and a list of frames loses its end. One of the longest length is taken as it is.
