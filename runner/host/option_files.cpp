@@ -106,9 +106,9 @@ bool CanTakeDumps(const std::string& folder, std::string* why) {
 
 using namespace option_files_cpp;
 
-bool OptionFiles_Writable(const char* option, const std::string& path, const char* without) {
+bool OptionFiles_Writable(const char* option, const std::string& path, const char* without, bool heldOpen) {
     std::string why;
-    if (File_CanWrite(path, &why)) return true;
+    if (File_CanWrite(path, &why, heldOpen)) return true;
     DebugConsole.Output("%s: %s cannot be written (%s); %s\n", option, path.c_str(), why.c_str(), without);
     return false;
 }
@@ -124,8 +124,10 @@ bool OptionFiles_Check() {
         Console_SetDebugOutputFile("");
     }
     // Playback wins when both are given: the recording's file is then never opened.
+    // The recording is opened once and held: a FIFO is the recorder's to open, and to refuse
+    // when nobody reads it.
     if (o.playbackFile.empty() && !o.recordFile.empty() &&
-        !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded")) {
+        !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded", true)) {
         o.recordFile.clear();
         o.recording = false;
     }

@@ -26,5 +26,6 @@ const std::string& OptionFiles_WindowScript();
 std::string OptionFiles_TakeDialogAnswers();
 
 // Whether the file an option writes can be written at `path`; when not, says so ("<option>: <path>
-// cannot be written (<reason>); <without>") and the caller goes on without it.
-bool OptionFiles_Writable(const char* option, const std::string& path, const char* without);
+// cannot be written (<reason>); <without>") and the caller goes on without it. `heldOpen`: the
+// file is opened once and held (File_CanWrite).
+bool OptionFiles_Writable(const char* option, const std::string& path, const char* without, bool heldOpen = false);

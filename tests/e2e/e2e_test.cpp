@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/demo/demo_data.h"
@@ -400,8 +402,9 @@ TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
     };
     std::vector<Case> cases = {
         {"a folder", folder, "is a directory, not a file", "Is a directory"},
+        // The recording is held open: a FIFO is refused only when nobody reads it.
         {"a FIFO", fifo, option.name == std::string("-playback") ? nullptr : "is a FIFO, not a regular file",
-         "is a FIFO, not a regular file"},
+         option.name == std::string("-record") ? "is a FIFO with no reader" : "is a FIFO, not a regular file"},
         {"a device", "/dev/zero", "is a device, not a regular file", nullptr},
         {"a path in no folder", folder_ + "/none/file", "cannot be opened: No such file or directory",
          "No such file or directory"},
@@ -474,6 +477,47 @@ TEST_F(RunnerEndToEnd, AFolderForCrashDumpsThatCannotTakeThemIsSaidAtStartUp) {
             EXPECT_NE(run.output.find(said + " (" + c.reason + "); they go to the save area\n"), std::string::npos) << run.output;
         }
     }
+}
+
+// A recording into a pipe that has a reader (a named pipe, or a shell's ">(gzip > file)") gets the
+// very records a file gets; its writer's close ends the reader's input.
+TEST_F(RunnerEndToEnd, ARecordingIntoAPipeWithAReaderIsWritten) {
+    const std::string game = WriteDemo("record/data.win", DemoScene::Demo, 100);
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there before the runner starts; until a writer comes, poll waits.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string piped;
+    std::atomic<bool> stop{false};
+    std::thread drain([&] {
+        char buffer[65536];
+        for (;;) {
+            // Once the runner has ended, whatever it wrote is still read to the end.
+            pollfd p{reader, POLLIN, 0};
+            const int ready = poll(&p, 1, 200);
+            if (ready == 0 && stop) break;
+            if (ready <= 0) continue;
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n == 0) break;  // the writer has closed it
+            if (n > 0) piped.append(buffer, size_t(n));
+        }
+    });
+    const RunResult run = RunRunner({"-game", game, "-steppedclock", "-record", fifo});
+    stop = true;
+    drain.join();
+    close(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("-record:"), std::string::npos) << run.output;
+
+    const std::string file = folder_ + "/record.bin";
+    const RunResult filed = RunRunner({"-game", game, "-steppedclock", "-record", file});
+    EXPECT_EQ(filed.exitCode, 0) << filed.output;
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(piped.size(), written.size());
+    EXPECT_TRUE(piped == written);
 }
 
 // An argument longer than a command-line token can hold is refused, never cut: cut, a path names
