@@ -16,7 +16,14 @@ const char* File_NotRegularText(mode_t mode) {
 
 int File_OpenRegularToRead(const std::string& path, struct stat* info, std::string* why, int* error) {
     if (error) *error = 0;
-    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
+    // What is plainly no file is not opened at all: even an open that does not wait lets a FIFO's
+    // waiting writer in, to find its reader gone.
+    if (stat(path.c_str(), info) == 0 && !S_ISREG(info->st_mode)) {
+        *why = File_NotRegularText(info->st_mode);
+        return -1;
+    }
+    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes (a
+    // regular file can have become one since the look above).
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = errno;

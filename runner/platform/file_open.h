@@ -13,8 +13,8 @@ const char* File_NotRegularText(mode_t mode);
 
 // Opens a regular file to read, in blocking mode, with its status in *info. -1 when it cannot be
 // opened or is no regular file, with what is said of it in *why ("cannot be opened: No such file
-// or directory", "is a directory, not a file") and the open's errno in *error (0 when it opened
-// but was refused).
+// or directory", "is a directory, not a file") and the open's errno in *error (0 when it was
+// refused for what it is). What is no regular file is not opened at all, and nothing waits.
 int File_OpenRegularToRead(const std::string& path, struct stat* info, std::string* why, int* error = nullptr);
 
 // Whether a file can be written at `path`: a regular file or a device that opens for writing, or
