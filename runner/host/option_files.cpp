@@ -38,6 +38,15 @@ bool ReadWhole(const char* option, const std::string& path, std::string* text) {
     return true;
 }
 
+// Whether the path is a regular file that opens to read (the reason in *why when not).
+bool OpensToRead(const std::string& path, std::string* why) {
+    struct stat info;
+    const int fd = File_OpenRegularToRead(path, &info, why);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
 // The input played back is read a record a frame: a regular file, or a FIFO that a player writes
 // as the game runs. The FIFO is not opened here: an open and a close would let its writer in and
 // out again before the input opens it for good.
@@ -47,12 +56,8 @@ bool CanPlayBack(const std::string& path) {
     if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
         if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
         why = std::string("cannot be opened: ") + std::strerror(errno);
-    } else {
-        const int fd = File_OpenRegularToRead(path, &info, &why);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
+    } else if (OpensToRead(path, &why)) {
+        return true;
     }
     SayUnreadable("-playback", path, why);
     return false;
@@ -62,12 +67,7 @@ bool CanPlayBack(const std::string& path) {
 // once a whole game has been played. Its next pass reads it again.
 bool CanRunNext(const std::string& path) {
     std::string why;
-    struct stat info;
-    const int fd = File_OpenRegularToRead(path, &info, &why);
-    if (fd >= 0) {
-        close(fd);
-        return true;
-    }
+    if (OpensToRead(path, &why)) return true;
     SayUnreadable("-exit", path, why);
     return false;
 }

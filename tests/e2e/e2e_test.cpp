@@ -595,6 +595,22 @@ TEST_F(RunnerEndToEnd, ValuesTheOptionsCannotTakeAreRefused) {
     }
 }
 
+namespace {
+
+// Where a chunk of the data file starts (its tag), walking the chunks from the container's start.
+size_t ChunkIn(const std::vector<uint8_t>& file, const char* tag) {
+    for (size_t at = 8; at + 8 <= file.size();) {
+        if (std::memcmp(file.data() + at, tag, 4) == 0) return at;
+        uint32_t length;
+        std::memcpy(&length, file.data() + at + 4, 4);
+        at += 8 + length;
+    }
+    ADD_FAILURE() << "no chunk " << tag;
+    return size_t(8);
+}
+
+}  // namespace
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);
@@ -609,17 +625,7 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         const char* message;
         const char* notReached = "Entering main loop";
     };
-    auto chunkIn = [](const std::vector<uint8_t>& file, const char* tag) {
-        for (size_t at = 8; at + 8 <= file.size();) {
-            if (std::memcmp(file.data() + at, tag, 4) == 0) return at;
-            uint32_t length;
-            std::memcpy(&length, file.data() + at + 4, 4);
-            at += 8 + length;
-        }
-        ADD_FAILURE() << "no chunk " << tag;
-        return size_t(8);
-    };
-    auto chunkAt = [&](const char* tag) { return chunkIn(good, tag); };
+    auto chunkAt = [&](const char* tag) { return ChunkIn(good, tag); };
     std::vector<uint8_t> longer = good;
     longer.resize(good.size() + 100, 0);
     std::vector<Case> cases = {
@@ -643,10 +649,10 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         return bytes;
     };
     uint32_t effect = 0, effectName = 0;
-    std::memcpy(&effect, game.data() + chunkIn(game, "FEDS") + 16, 4);
+    std::memcpy(&effect, game.data() + ChunkIn(game, "FEDS") + 16, 4);
     std::memcpy(&effectName, game.data() + effect, 4);
     // A window height of -1: refused before a window is made, not by the first surface made from it.
-    cases.push_back({"a window size no window can have", gameWith(chunkIn(game, "GEN8") + 8 + 64, 0xFFFFFFFFu),
+    cases.push_back({"a window size no window can have", gameWith(ChunkIn(game, "GEN8") + 8 + 64, 0xFFFFFFFFu),
                      "a window of 910 x -1 pixels cannot be made"});
     // The effect's JSON text is its name: the error it raises ends the start, a failed one.
     cases.push_back({"an effect whose text is its name", gameWith(effect + 4, effectName), "Game ended before loading first room",
@@ -666,16 +672,7 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
 // once, before any frame, headless or with frames to run.
 TEST_F(RunnerEndToEnd, ADataFileWithNoFirstRoomEndsWithExitCodeOne) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
-    auto chunkAt = [&](const char* tag) {
-        for (size_t at = 8; at + 8 <= good.size();) {
-            if (std::memcmp(good.data() + at, tag, 4) == 0) return at;
-            uint32_t length;
-            std::memcpy(&length, good.data() + at + 4, 4);
-            at += 8 + length;
-        }
-        ADD_FAILURE() << "no chunk " << tag;
-        return size_t(8);
-    };
+    auto chunkAt = [&](const char* tag) { return ChunkIn(good, tag); };
     // The header of version 15 keeps its room order 128 bytes into its body: a count, the rooms.
     ASSERT_EQ(good[chunkAt("GEN8") + 9], 15);
     const size_t order = chunkAt("GEN8") + 8 + 128;

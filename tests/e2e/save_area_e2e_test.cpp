@@ -32,12 +32,19 @@ protected:
         fs::create_directories(Area());
         for (const std::string& name : names) ASSERT_EQ(mkfifo((Area() + name).c_str(), 0600), 0) << name;
     }
-    // SIGTERM, and the seconds until the runner has ended (its exit code in *code).
-    static double Terminate(e2e::RunnerProcess& runner, int* code) {
+    // Runs the game until its output says `when`, then sends SIGTERM: it must end within 2 s
+    // (scaled for a slower build), with exit code 0. The runner's output.
+    static std::string QuitWhenSaid(const std::string& when) {
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
+        EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output();
         const auto sent = std::chrono::steady_clock::now();
         runner.Signal(SIGTERM);
-        *code = runner.Wait(60);
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(),
+                  2.0 * test_support::TimeScale())
+            << runner.Output();
+        return runner.Output();
     }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t count = 0;
@@ -50,15 +57,9 @@ TEST_F(SaveAreaEndToEnd, AFifoUnderAFileTheGameReadsHoldsNothingUp) {
     for (const std::string& name : kReadFiles) {
         SCOPED_TRACE(name);
         Fifos({name});
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
-        EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
-        int code = -1;
-        EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
-        EXPECT_EQ(code, 0) << runner.Output();
-        EXPECT_EQ(Count(runner.Output(), Area() + name + " is a FIFO, not a regular file: it is taken as a file that cannot be opened\n"),
-                  1u)
-            << runner.Output();
+        const std::string output = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_EQ(Count(output, Area() + name + " is a FIFO, not a regular file: it is taken as a file that cannot be opened\n"), 1u)
+            << output;
     }
 }
 
@@ -66,12 +67,7 @@ TEST_F(SaveAreaEndToEnd, AFifoUnderAFileTheGameReadsHoldsNothingUp) {
 // save area) ends the runner as soon as the start is done.
 TEST_F(SaveAreaEndToEnd, AQuitRequestWhileTheGameStartsEndsItInTime) {
     Fifos(kReadFiles);
-    e2e::RunnerProcess runner;
-    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
-    ASSERT_TRUE(runner.WaitFor("About to startroom\n", 60)) << runner.Output();
-    int code = -1;
-    EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
-    EXPECT_EQ(code, 0) << runner.Output();
+    QuitWhenSaid("About to startroom\n");
 }
 
 }  // namespace
