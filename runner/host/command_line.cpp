@@ -136,8 +136,8 @@ bool IsOptionName(const std::string& token) {
 // Whether an option's values can be taken at all: each given, none empty, none one of the
 // options (an option after one that wants a value is a value forgotten, not a file of that name).
 bool ValuesGiven(const OptionName& entry, const std::string* args, int32_t given) {
-    const std::string usage = std::string(entry.name) + (entry.argumentNames && *entry.argumentNames ? " " : "") +
-                              (entry.argumentNames ? entry.argumentNames : "");
+    // An option only accepted has no argument names of its own.
+    const std::string usage = std::string(entry.name) + " " + (entry.argumentNames ? entry.argumentNames : "<value>");
     for (int32_t i = 0; i < entry.arguments; ++i) {
         if (i >= given) {
             Refuse(entry, "no value given (" + usage + ")");

@@ -185,7 +185,7 @@ TEST_F(CommandLineTest, ValuesThatCannotBeTakenAreRefusedOnOneLine) {
         {"-debuggerport", "-debuggerport: no value given (-debuggerport <port>)"},
         {"-profiledump p.txt", "-profiledump: no value given (-profiledump <file> <seconds>)"},
         {"-game", "-game: no value given (-game <file>)"},
-        {"-dir", "-dir: no value given (-dir)"},
+        {"-dir", "-dir: no value given (-dir <value>)"},
         {"-playback \"\"", "-playback: an empty value (-playback <file>)"},
         {"-sleepmargin \"\" -trace", "-sleepmargin: an empty value (-sleepmargin <ms>)"},
         {"-record -headless", "-record: \"-headless\" is one of the runner's options, not a value for it (-record <file>)"},
