@@ -1,10 +1,12 @@
 #include "runner/builtin/ini_file.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
+
+#include "runner/platform/file_open.h"
 
 IniFileAccess g_IniFileAccess;
 
@@ -51,12 +53,25 @@ IniFile::IniFile(const char* name, bool /*loadNow*/) {
 
 bool IniFile::OpenFromFile(const char* path) {
     if (!path) return false;
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
+    // A regular file alone, opened without waiting: a FIFO would hold the caller for ever.
+    struct stat info;
+    std::string why;
+    const int fd = File_OpenRegularToRead(path, &info, &why);
+    if (fd < 0) return false;
+    std::string text;
+    char block[65536];
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::read(fd, block, sizeof block);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        text.append(block, size_t(n));
+    }
+    ::close(fd);
+    if (!ok) return false;
     text_ = std::move(text);
     Parse();
     return true;

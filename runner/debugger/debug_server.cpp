@@ -187,6 +187,7 @@ void DebugServer::DropClient(const Callbacks& callbacks, const char* why) {
     ::close(client_);
     client_ = -1;
     peerClosed_ = false;
+    partialSince_ = -1;
     input_.clear();
     ForgetQueue();
     Release();
@@ -247,6 +248,24 @@ void DebugServer::Poll(const Callbacks& callbacks) {
     }
     const bool allHandled = HandleInput(callbacks);
     if (client_ >= 0 && peerClosed_ && allHandled) DropClient(callbacks, nullptr);
+    // Whole packets left for the next poll's budget are the link's wait, not the client's.
+    if (client_ >= 0 && allHandled) TimePartialPacket(callbacks);
+    else partialSince_ = -1;
+}
+
+void DebugServer::TimePartialPacket(const Callbacks& callbacks) {
+    if (input_.empty()) {
+        partialSince_ = -1;
+        return;
+    }
+    const int64_t now = Timing_Time();
+    // A packet after those handled so far: its time starts now.
+    if (partialSince_ < 0 || partialAfter_ != packetsHandled_) {
+        partialSince_ = now;
+        partialAfter_ = packetsHandled_;
+        return;
+    }
+    if (now - partialSince_ > kDebugPacketMicroseconds) DropClient(callbacks, "it stopped in the middle of a packet");
 }
 
 bool DebugServer::HandleLogin(const Callbacks& callbacks, Login& login) {
@@ -334,6 +353,7 @@ bool DebugServer::HandleInput(const Callbacks& callbacks) {
         std::vector<uint8_t> reply;
         if (callbacks.packet) reply = callbacks.packet(input_.data() + at, size);
         at += size;
+        ++packetsHandled_;
         if (!reply.empty() && client_ >= 0) Send(reply, callbacks);
         if (client_ < 0) {
             // Dropped while its reply was in hand (it read none of the last ones): the reply goes

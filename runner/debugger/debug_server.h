@@ -13,6 +13,7 @@
 // dropped once what it sent before is handled). Replies wait in an outgoing queue written as the
 // socket takes them; a client that lets the queue grow past kDebugOutgoingLimit bytes, or leaves
 // kDebugUnreadReplies replies short of its side of the connection, is dropped, and what its queue held goes back to the system.
+// So is one that begins a packet and has not finished it within kDebugPacketMicroseconds.
 // Nothing here ever waits on the socket.
 #pragma once
 
@@ -36,6 +37,10 @@ constexpr uint32_t kDebugAnswerSize = 16;
 constexpr uint32_t kDebugPacketLimit = 1u << 20;
 // How long a connection may take to log in, and how many may wait for their login at once.
 constexpr int64_t kDebugLoginMicroseconds = 5000000;
+// How long a logged-in client may take to finish a packet it has begun (on the runner's clock):
+// plenty for the largest packet over loopback, and a client that stops midway keeps the one
+// debugger place no longer.
+constexpr int64_t kDebugPacketMicroseconds = 10000000;
 constexpr size_t kDebugLoginQueue = 8;
 // Replies not yet taken by the debugger; one reply is queued whole however large (a texture page
 // read back), but a queue already holding this much refuses more and the client goes.
@@ -98,6 +103,9 @@ private:
     bool HandleLogin(const Callbacks& callbacks, Login& login);
     // Handles the whole packets read, while the poll's budget lasts; false when some had to wait.
     bool HandleInput(const Callbacks& callbacks);
+    // Times the packet the input begins with when it is not whole yet, and drops the client once
+    // it has taken too long.
+    void TimePartialPacket(const Callbacks& callbacks);
     void Flush(const Callbacks& callbacks);
     // Gives a large block of the queues back to the system.
     void Release();
@@ -120,4 +128,9 @@ private:
     uint64_t queuedTotal_ = 0;
     uint64_t sentTotal_ = 0;
     bool peerClosed_ = false;  // the client said goodbye; what it sent before still waits
+    // The packets handled over the connection, and when the one not whole yet at the input's
+    // head began to come (-1: none begun), counted by the packets before it.
+    uint64_t packetsHandled_ = 0;
+    int64_t partialSince_ = -1;
+    uint64_t partialAfter_ = 0;
 };

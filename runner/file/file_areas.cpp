@@ -13,6 +13,7 @@
 #include <set>
 #include <system_error>
 
+#include "runner/platform/file_open.h"
 #include "runner/script/error/console.h"
 
 FileAreaServices g_FileAreas;
@@ -72,17 +73,41 @@ void SyncDirectory(const std::string& path) {
     ::close(fd);
 }
 
+// The refusals said so far: a game that asks again and again (a file it looks for each frame)
+// hears of each path once.
+std::mutex g_saidLock;
+std::set<std::string> g_said;
+
+void SayRefused(const std::string& path, const std::string& why) {
+    {
+        std::lock_guard lock(g_saidLock);
+        if (!g_said.insert(path + '\n' + why).second) return;
+    }
+    DebugConsole.Output("%s %s: it is taken as a file that cannot be opened\n", path.c_str(), why.c_str());
+}
+
 }  // namespace file_areas
+
+int File_OpenToRead(const std::string& path) {
+    if (path.empty()) return -1;
+    struct stat info;
+    std::string why;
+    int error = 0;
+    const int fd = File_OpenRegularToRead(path, &info, &why, &error);
+    // A file that is not there is an answer of its own, said by whoever asked for it.
+    if (fd < 0 && error != ENOENT && error != ENOTDIR) file_areas::SayRefused(path, why);
+    return fd;
+}
 
 std::string FileArea_SavePath(const char* name) { return file_areas::Resolve(g_FileAreas.savePath, name); }
 
 std::string FileArea_BundlePath(const char* name) { return file_areas::Resolve(g_FileAreas.bundlePath, name); }
 
 bool FileArea_IsReadable(const std::string& path) {
-    if (path.empty()) return false;
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-    return ::access(path.c_str(), R_OK) == 0;
+    const int fd = File_OpenToRead(path);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 std::string FileArea_FindForRead(const char* name) {
@@ -100,11 +125,10 @@ std::string FileArea_FindOrSavePath(const char* name) {
 
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    if (path.empty()) return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = File_OpenToRead(path);
     if (fd < 0) return false;
     struct stat info;
-    bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+    bool ok = ::fstat(fd, &info) == 0;
     if (ok && info.st_size > 0) bytes.reserve(size_t(info.st_size));
     uint8_t block[65536];
     while (ok) {

@@ -31,10 +31,17 @@ struct FileAreaServices {
 };
 extern FileAreaServices g_FileAreas;
 
+// Opens a resolved path to read, as every file the game reads is opened: without waiting (a FIFO
+// never holds the game up) and only when it is a regular file. -1 when it is not there, and when
+// it is something else or may not be opened: then one line on the debug console names the path
+// and the reason (once a path), and the caller answers as for any file that cannot be opened.
+int File_OpenToRead(const std::string& path);
+
 // The path of `name` in the save area (empty when refused or unresolvable).
 std::string FileArea_SavePath(const char* name);
 std::string FileArea_BundlePath(const char* name);
-// Whether the path is a file that opens for reading (a directory does not).
+// Whether the path is a file that opens for reading (File_OpenToRead: a directory, a FIFO or a
+// device does not).
 bool FileArea_IsReadable(const std::string& path);
 // For reading: the save-area path when the file is there, else the bundle path when it is
 // there, else empty.

@@ -81,11 +81,6 @@ std::string GameDirectory() {
     return Runner_GetGameDirectory();
 }
 
-bool IsDirectory(const char* path) {
-    std::error_code error;
-    return fs::is_directory(path, error);
-}
-
 struct AsyncRead {
     std::string path;
     LoadSaveReadDone done;
@@ -240,8 +235,12 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name) {
 }
 
 FILE* LoadSave_OpenFile(const char* path, const char* mode) {
-    if (!path || !*path || !mode || IsDirectory(path)) return nullptr;
-    return std::fopen(path, mode);
+    if (!path || !*path || !mode) return nullptr;
+    const int fd = File_OpenToRead(path);
+    if (fd < 0) return nullptr;
+    FILE* file = fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
 }
 
 bool File_CanOpenForRead(const char* path) {

@@ -81,7 +81,8 @@ void LoadSave_SetJobManager(JobManager* jobs);
 // or the file cannot be written.
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t length);
 
-// Opens the path as it is (no redirection); null for a directory or when it does not open.
+// Opens the path as it is (no redirection) to read, in a mode to read ("rb"), as File_OpenToRead
+// does: null for what is no regular file (said once) or when it does not open.
 FILE* LoadSave_OpenFile(const char* path, const char* mode);
 bool File_CanOpenForRead(const char* path);
 // Deletes the file at the save-area path of the name; true when a file was deleted.

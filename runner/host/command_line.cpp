@@ -97,9 +97,68 @@ constexpr OptionName kOptions[] = {
     {"-h", Option::kHelp, 0},
 };
 
-void Act(Option option, const std::string* args) {
+// The most a count of seconds or milliseconds may be: the options keep them in 32 bits.
+constexpr int64_t kMostNumber = INT32_MAX;
+
+// The refusal of an option's value, said once: the pass ends before the game starts.
+void Refuse(const OptionName& entry, const std::string& why) {
+    DebugConsole.Output("%s: %s; the game does not start\n", entry.name, why.c_str());
+}
+
+// A number option's value: decimal digits alone, in [least, most]. False after its refusal.
+bool ReadNumber(const OptionName& entry, const std::string& text, int64_t least, int64_t most, const char* what,
+                int32_t* out) {
+    int64_t value = 0;
+    bool digits = !text.empty();
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            digits = false;
+            break;
+        }
+        value = value * 10 + (c - '0');
+        if (value > most) break;  // out of range already: no need to read on
+    }
+    if (!digits || value < least || value > most) {
+        Refuse(entry, "\"" + text + "\" is not " + what + " (a whole number from " + std::to_string(least) + " to " +
+                          std::to_string(most) + ")");
+        return false;
+    }
+    *out = static_cast<int32_t>(value);
+    return true;
+}
+
+bool IsOptionName(const std::string& token) {
+    for (const OptionName& entry : kOptions)
+        if (token == entry.name) return true;
+    return false;
+}
+
+// Whether an option's values can be taken at all: each given, none empty, none one of the
+// options (an option after one that wants a value is a value forgotten, not a file of that name).
+bool ValuesGiven(const OptionName& entry, const std::string* args, int32_t given) {
+    // An option only accepted has no argument names of its own.
+    const std::string usage = std::string(entry.name) + " " + (entry.argumentNames ? entry.argumentNames : "<value>");
+    for (int32_t i = 0; i < entry.arguments; ++i) {
+        if (i >= given) {
+            Refuse(entry, "no value given (" + usage + ")");
+            return false;
+        }
+        if (args[i].empty()) {
+            Refuse(entry, "an empty value (" + usage + ")");
+            return false;
+        }
+        if (IsOptionName(args[i])) {
+            Refuse(entry, "\"" + args[i] + "\" is one of the runner's options, not a value for it (" + usage + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Acts on an option with its values; false after a value is refused.
+bool Act(const OptionName& entry, const std::string* args) {
     RunnerOptions& o = g_RunnerOptions;
-    switch (option) {
+    switch (entry.option) {
     case Option::kDebug:
         // Only while no game file is known yet.
         if (g_GameFilePath.empty()) {
@@ -139,7 +198,7 @@ void Act(Option option, const std::string* args) {
     case Option::kAudioDebug: o.overlayOpenMask |= kAudioOverlayMask; break;
     case Option::kDebugOverlay: o.overlayKey = true; break;
     case Option::kNetworkDebug: o.networkDebug = true; break;
-    case Option::kNetworkIdle: o.networkIdleSeconds = std::max(0, Text_ReadDecimal(args[0].c_str())); break;
+    case Option::kNetworkIdle: return ReadNumber(entry, args[0], 0, kMostNumber, "a count of seconds", &o.networkIdleSeconds);
     case Option::kPlayback:
         o.playback = true;
         o.playbackFile = args[0];
@@ -169,23 +228,16 @@ void Act(Option option, const std::string* args) {
         o.crashHandling = true;
         g_ErrorSettings.headless = true;
         break;
-    case Option::kDebuggerPort: {
-        const int32_t port = Text_ReadDecimal(args[0].c_str());
-        o.debuggerPort = port > 0 && port < 65536 ? port : 0;
-        break;
-    }
+    case Option::kDebuggerPort: return ReadNumber(entry, args[0], 1, 65535, "a port", &o.debuggerPort);
     case Option::kDebuggerWait: o.debuggerWait = true; break;
     case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
     case Option::kGcSteps: o.gcStepsFile = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];
-        o.profileDumpInterval = Text_ReadDecimal(args[1].c_str());
-        break;
+        return ReadNumber(entry, args[1], 0, kMostNumber, "a count of seconds", &o.profileDumpInterval);
     case Option::kSleepMargin:
-        // A negative margin has no meaning: it counts as none.
-        o.sleepMargin = std::max(0, Text_ReadDecimal(args[0].c_str()));
         o.sleepMarginFromCommandLine = true;
-        break;
+        return ReadNumber(entry, args[0], 0, kMostNumber, "a count of milliseconds", &o.sleepMargin);
     case Option::kMultiVb:
         o.vertexBufferMethod = 1;
         o.vertexBufferMethodFromCommandLine = true;
@@ -208,10 +260,11 @@ void Act(Option option, const std::string* args) {
             o.monitorMode = 0;
         } else {
             o.monitorMode = 1;
-            o.monitorIndex = Text_ReadDecimal(args[0].c_str());
+            return ReadNumber(entry, args[0], 0, kMostNumber, "main, span or a monitor's index", &o.monitorIndex);
         }
         break;
     }
+    return true;
 }
 
 }  // namespace
@@ -265,16 +318,21 @@ int32_t ReadToken(int32_t position, const char* line, std::string* out, bool* fo
     return p;
 }
 
+// CommandLine_NextToken, telling whether a token was there (an empty one, "", is one).
+int32_t NextToken(int32_t position, const char* line, bool* found) {
+    std::string token;
+    const int32_t end = ReadToken(position, line, &token, found);
+    std::memcpy(g_Token, token.data(), token.size());
+    g_Token[token.size()] = '\0';
+    if (*found && static_cast<int32_t>(g_Parameters.size()) < kCommandLineMaxParameters) g_Parameters.push_back(token);
+    return end;
+}
+
 }  // namespace
 
 int32_t CommandLine_NextToken(int32_t position, const char* line) {
-    std::string token;
     bool found = false;
-    const int32_t end = ReadToken(position, line, &token, &found);
-    std::memcpy(g_Token, token.data(), token.size());
-    g_Token[token.size()] = '\0';
-    if (found && static_cast<int32_t>(g_Parameters.size()) < kCommandLineMaxParameters) g_Parameters.push_back(token);
-    return end;
+    return NextToken(position, line, &found);
 }
 
 std::vector<std::string> CommandLine_Split(const char* line) {
@@ -290,7 +348,7 @@ std::vector<std::string> CommandLine_Split(const char* line) {
 
 const char* CommandLine_Token() { return g_Token; }
 
-void Runner_ParseCommandLine(const char* line) {
+bool Runner_ParseCommandLine(const char* line) {
     RunnerOptions& o = g_RunnerOptions;
     g_OldExec = false;
     o.codeRunning = true;
@@ -304,26 +362,32 @@ void Runner_ParseCommandLine(const char* line) {
     o.noAudio = false;
     o.inAWindow = false;
     o.help = false;
-    if (!line) return;
+    if (!line) return true;
     g_Parameters.clear();
 
     int32_t position = 0;
-    while (line[position] != '\0') {
+    bool taken = true;
+    while (taken && line[position] != '\0') {
         position = CommandLine_NextToken(position, line);
         std::string token = g_Token;
         if (token.empty() && line[position] == '\0') break;
         for (const OptionName& entry : kOptions) {
             if (token != entry.name) continue;
             std::string args[2];
+            int32_t given = 0;
             for (int32_t i = 0; i < entry.arguments; ++i) {
-                position = CommandLine_NextToken(position, line);
+                bool found = false;
+                position = NextToken(position, line, &found);
+                if (!found) break;
                 args[i] = g_Token;
+                ++given;
             }
-            Act(entry.option, args);
+            taken = ValuesGiven(entry, args, given) && Act(entry, args);
             break;
         }
     }
     g_Token[0] = '\0';
+    return taken;
 }
 
 int32_t CommandLine_ParameterCount() { return static_cast<int32_t>(g_Parameters.size()); }

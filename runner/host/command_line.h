@@ -30,8 +30,11 @@ const char* CommandLine_Token();
 std::vector<std::string> CommandLine_Split(const char* line);
 
 // Resets the per-pass switches, then reads every token of the UTF-8 line and acts on the
-// switches it names. Unknown tokens are ignored; an option with its argument missing takes "".
-void Runner_ParseCommandLine(const char* line);
+// switches it names. Unknown tokens are ignored. False, with one line saying why, when an
+// option's value cannot be taken: missing, empty, itself one of the options, or for a number
+// option anything but decimal digits in its range (a port 1 to 65535, seconds, milliseconds and
+// a monitor's index 0 to 2147483647); the reading stops there.
+bool Runner_ParseCommandLine(const char* line);
 
 // The options "-help" lists, a line each with its arguments and what it does.
 void CommandLine_PrintHelp(std::FILE* out);

@@ -38,6 +38,15 @@ bool ReadWhole(const char* option, const std::string& path, std::string* text) {
     return true;
 }
 
+// Whether the path is a regular file that opens to read (the reason in *why when not).
+bool OpensToRead(const std::string& path, std::string* why) {
+    struct stat info;
+    const int fd = File_OpenRegularToRead(path, &info, why);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
 // The input played back is read a record a frame: a regular file, or a FIFO that a player writes
 // as the game runs. The FIFO is not opened here: an open and a close would let its writer in and
 // out again before the input opens it for good.
@@ -47,24 +56,59 @@ bool CanPlayBack(const std::string& path) {
     if (stat(path.c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
         if (faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
         why = std::string("cannot be opened: ") + std::strerror(errno);
-    } else {
-        const int fd = File_OpenRegularToRead(path, &info, &why);
-        if (fd >= 0) {
-            close(fd);
-            return true;
-        }
+    } else if (OpensToRead(path, &why)) {
+        return true;
     }
     SayUnreadable("-playback", path, why);
     return false;
+}
+
+// The game run after this one ("-exit"): a regular file that opens, looked at now rather than
+// once a whole game has been played. Its next pass reads it again.
+bool CanRunNext(const std::string& path) {
+    std::string why;
+    if (OpensToRead(path, &why)) return true;
+    SayUnreadable("-exit", path, why);
+    return false;
+}
+
+// Whether crash dumps can go into `folder`: a folder the runner may write, or one not there yet
+// in a folder it may write (the dump makes that one level, as it does for the save area).
+bool CanTakeDumps(const std::string& folder, std::string* why) {
+    struct stat info;
+    std::string writable = folder;
+    if (stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        std::string parent = folder;
+        while (parent.size() > 1 && parent.back() == '/') parent.pop_back();
+        const size_t slash = parent.find_last_of('/');
+        writable = slash == std::string::npos ? "." : slash == 0 ? "/" : parent.substr(0, slash);
+        if (stat(writable.c_str(), &info) != 0) {
+            *why = std::strerror(errno);
+            return false;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = std::strerror(ENOTDIR);
+        return false;
+    }
+    if (faccessat(AT_FDCWD, writable.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+        *why = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace option_files_cpp
 
 using namespace option_files_cpp;
 
-bool OptionFiles_Writable(const char* option, const std::string& path, const char* without) {
+bool OptionFiles_Writable(const char* option, const std::string& path, const char* without, bool heldOpen) {
     std::string why;
-    if (File_CanWrite(path, &why)) return true;
+    if (File_CanWrite(path, &why, heldOpen)) return true;
     DebugConsole.Output("%s: %s cannot be written (%s); %s\n", option, path.c_str(), why.c_str(), without);
     return false;
 }
@@ -80,15 +124,23 @@ bool OptionFiles_Check() {
         Console_SetDebugOutputFile("");
     }
     // Playback wins when both are given: the recording's file is then never opened.
+    // The recording is opened once and held: a FIFO is the recorder's to open, and to refuse
+    // when nobody reads it.
     if (o.playbackFile.empty() && !o.recordFile.empty() &&
-        !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded")) {
+        !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded", true)) {
         o.recordFile.clear();
         o.recording = false;
     }
     if (!o.gcStepsFile.empty() && !OptionFiles_Writable("-gcsteps", o.gcStepsFile, "the collector's steps are not logged"))
         o.gcStepsFile.clear();
+    if (std::string why; !o.minidumpDir.empty() && !CanTakeDumps(o.minidumpDir, &why)) {
+        DebugConsole.Output("-minidumpdir: %s cannot take crash dumps (%s); they go to the save area\n",
+                            o.minidumpDir.c_str(), why.c_str());
+        o.minidumpDir.clear();
+    }
 
-    const bool read = (o.playbackFile.empty() || CanPlayBack(o.playbackFile)) &&
+    const bool read = (o.exitGame.empty() || CanRunNext(o.exitGame)) &&
+                      (o.playbackFile.empty() || CanPlayBack(o.playbackFile)) &&
                       ReadWhole("-padplayback", o.padPlaybackFile, &g_padScript) &&
                       ReadWhole("-windowplayback", o.windowPlaybackFile, &g_windowScript) &&
                       ReadWhole("-dialoganswers", o.dialogAnswersFile, &g_dialogAnswers);

@@ -1,10 +1,12 @@
 // The files the command line names, looked at as a pass starts, before anything of the game: a
-// file the runner reads ("-playback", "-padplayback", "-windowplayback", "-dialoganswers") that
-// cannot be read ends the pass with exit code 1; a file it writes ("-record", "-output",
-// "-debugoutput", "-gcsteps") that cannot be written is dropped, and the game goes on without it.
-// Either is said on one line that names the option, the path and the reason. The game file
-// ("-game", "-exit") is the loader's to refuse (RunnerLoadGame), the profile's file the profiler's
-// start (its name is resolved in the save area, known only once the game's header is read).
+// file the runner reads ("-exit", "-playback", "-padplayback", "-windowplayback",
+// "-dialoganswers") that cannot be read ends the pass with exit code 1; a file it writes
+// ("-record", "-output", "-debugoutput", "-gcsteps") that cannot be written is dropped, and the
+// game goes on without it, as it does with crash dumps ("-minidumpdir") when their folder cannot
+// take them (they go to the save area). Each is said on one line that names the option, the path
+// and the reason. The game file ("-game") is the loader's to refuse (RunnerLoadGame), as is the
+// next game's again when its pass comes; the profile's file is the profiler's start's (its name is
+// resolved in the save area, known only once the game's header is read).
 #pragma once
 
 #include <string>
@@ -24,5 +26,6 @@ const std::string& OptionFiles_WindowScript();
 std::string OptionFiles_TakeDialogAnswers();
 
 // Whether the file an option writes can be written at `path`; when not, says so ("<option>: <path>
-// cannot be written (<reason>); <without>") and the caller goes on without it.
-bool OptionFiles_Writable(const char* option, const std::string& path, const char* without);
+// cannot be written (<reason>); <without>") and the caller goes on without it. `heldOpen`: the
+// file is opened once and held (File_CanWrite).
+bool OptionFiles_Writable(const char* option, const std::string& path, const char* without, bool heldOpen = false);

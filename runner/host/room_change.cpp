@@ -180,6 +180,13 @@ void Run_GameStart() {
     if (PendingRoom == kPendingRestart || PendingRoom == kPendingNone) PendingRoom = Room_FirstInOrder();
     StatusConsole.Output("About to startroom\n");
     Room_Start(PendingRoom, true);
+    if (!Room_Current()) {
+        // No first room (a room order of none or of rooms the file does not hold): a failed
+        // start, ended before any frame runs.
+        if (g_ExitCode == 0) g_ExitCode = 1;
+        g_Running = false;
+        return;
+    }
     if (PendingRoom >= 0) Room_Switch(PendingRoom);
 }
 
@@ -300,8 +307,10 @@ void Room_Start(int32_t index, bool firstRoom) {
     const CRoom* asset = Room_FromIndex(index);
     if (!room && !asset) {
         // Only a room that exists can start; anything else would leave the game without a room.
-        DebugConsole.Output("Unexisting room number: %d\n", index);
+        // The game ends on an error: in a window its form says why before the window goes.
         PendingRoom = kPendingFailureEnd;
+        const std::string text = "Unexisting room number: " + std::to_string(index);
+        Error_Show(text.c_str(), true);
         return;
     }
     if (index >= RoomArray_Length()) RoomArray_SetLength(index + 1);

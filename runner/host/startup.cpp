@@ -297,7 +297,10 @@ bool RunPass() {
     const std::string defaultGame = g_GameFilePath;
 
     Startup_Step("Runner_ParseCommandLine");
-    Runner_ParseCommandLine(g_CommandLine.c_str());
+    if (!Runner_ParseCommandLine(g_CommandLine.c_str())) {
+        g_ExitCode = 1;
+        return false;
+    }
     g_GameFileOption = g_GameFilePath == defaultGame ? nullptr : g_RelaunchedForExit ? "-exit" : "-game";
     g_RelaunchedForExit = false;
     if (g_RunnerOptions.help) {

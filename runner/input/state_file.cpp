@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "runner/input/input_state.h"
+#include "runner/platform/file_open.h"
 #include "runner/script/error/console.h"
 
 namespace state_file_cpp {
@@ -134,9 +136,17 @@ void StateFile_Open(const std::string& recordFile, const std::string& playbackFi
         g_playing = true;
         g_file = OpenPlayback(playbackFile);
     } else if (!recordFile.empty()) {
-        g_file = std::fopen(recordFile.c_str(), "wb");
+        // Opened without waiting: a FIFO that nobody reads is refused instead of holding the start.
+        std::string why;
+        const int fd = File_OpenToWrite(recordFile, &why);
+        g_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+        if (fd >= 0 && !g_file) {
+            why = std::strerror(errno);
+            close(fd);
+        }
         g_recording = g_file != nullptr;
-        if (!g_file) DebugConsole.Output("Unable to open input record file %s\n", recordFile.c_str());
+        if (!g_file)
+            DebugConsole.Output("-record: %s cannot be written (%s); the input is not recorded\n", recordFile.c_str(), why.c_str());
     }
     if (g_file) std::setvbuf(g_file, nullptr, _IONBF, 0);
 }

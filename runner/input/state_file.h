@@ -11,7 +11,9 @@ constexpr int32_t kStateFileRecordSize = 5146;
 
 // Playback wins when both names are given; an earlier open file is closed first. A playback file
 // that cannot be opened leaves playback on with nothing to read. A FIFO is opened without waiting
-// for its writer: the first frame's read waits for its first record instead.
+// for its writer: the first frame's read waits for its first record instead. A recording's FIFO
+// is opened without waiting too: one with a reader is written as a file is, one without is
+// refused with a line, and nothing is recorded.
 void StateFile_Open(const std::string& recordFile, const std::string& playbackFile);
 void StateFile_Close();
 bool StateFile_Playing();

@@ -16,7 +16,14 @@ const char* File_NotRegularText(mode_t mode) {
 
 int File_OpenRegularToRead(const std::string& path, struct stat* info, std::string* why, int* error) {
     if (error) *error = 0;
-    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes.
+    // What is plainly no file is not opened at all: even an open that does not wait lets a FIFO's
+    // waiting writer in, to find its reader gone.
+    if (stat(path.c_str(), info) == 0 && !S_ISREG(info->st_mode)) {
+        *why = File_NotRegularText(info->st_mode);
+        return -1;
+    }
+    // Opened without waiting: the open of a FIFO would otherwise block until a writer comes (a
+    // regular file can have become one since the look above).
     const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (error) *error = errno;
@@ -49,9 +56,10 @@ bool IsOwnOutput(const struct stat& info) {
 
 }  // namespace
 
-bool File_CanWrite(const std::string& path, std::string* why) {
+bool File_CanWrite(const std::string& path, std::string* why, bool heldOpen) {
     struct stat info;
     if (stat(path.c_str(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode) && heldOpen) return true;
         if ((S_ISFIFO(info.st_mode) && !IsOwnOutput(info)) || S_ISSOCK(info.st_mode)) {
             *why = File_NotRegularText(info.st_mode);
             return false;
@@ -78,4 +86,15 @@ bool File_CanWrite(const std::string& path, std::string* why) {
         return false;
     }
     return true;
+}
+
+int File_OpenToWrite(const std::string& path, std::string* why) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // A FIFO's open for writing without waiting fails so exactly when nobody reads it.
+        *why = errno == ENXIO ? "is a FIFO with no reader" : std::strerror(errno);
+        return -1;
+    }
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }

@@ -3,6 +3,9 @@
 // with the real worker threads.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -240,13 +243,29 @@ TEST_F(OggStreamTest, StreamsFromFilesAreDestroyedOnceTheirVoicesEnd) {
     EXPECT_EQ(Audio_CreateStreamCore("elsewhere.ogg"), kAudioStreamBase);
 }
 
-TEST_F(OggStreamTest, MissingStreamFileIsReported) {
-    const int32_t voice = Play(Audio_CreateStreamCore("/nonexistent/runner.ogg"));
-    TakeLog();
-    Step();
-    Step();  // the worker's error is printed at the next tick
-    EXPECT_NE(TakeLog().find("Could not open Ogg file /nonexistent/runner.ogg"), std::string::npos);
-    EXPECT_FALSE(Audio_IsPlayingCore(voice));
+// A stream file that is not there, or that is no file (a FIFO nobody writes, which must not hold
+// the stream's worker), is reported with the reason and plays nothing.
+TEST_F(OggStreamTest, AStreamFileThatCannotBeOpenedIsReported) {
+    const std::string fifo = std::filesystem::temp_directory_path() / ("runner_ogg_fifo_" + std::to_string(::getpid()));
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"/nonexistent/runner.ogg", "(cannot be opened: No such file or directory)"},
+        {fifo, "(is a FIFO, not a regular file)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int32_t voice = Play(Audio_CreateStreamCore(c.path.c_str()));
+        TakeLog();
+        Step();
+        Step();  // the worker's error is printed at the next tick
+        EXPECT_NE(TakeLog().find("Could not open Ogg file " + c.path + " " + c.reason + "\n"), std::string::npos);
+        EXPECT_FALSE(Audio_IsPlayingCore(voice));
+    }
+    std::filesystem::remove(fifo);
 }
 
 TEST_F(OggStreamTest, StoppedDecoderVoiceHasNoPosition) {

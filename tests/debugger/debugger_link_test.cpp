@@ -1085,6 +1085,53 @@ TEST_F(DebuggerLinkTest, ConnectionsThatDoNotLogInKeepNoDebuggerOutAndGoWhenThei
     g_DebugLinkServices.print = nullptr;
 }
 
+// A logged-in client that begins a packet and stops keeps the one debugger place only so long:
+// a packet not whole within its bound (on the runner's clock) drops the client with a line, and
+// the real debugger gets in. One that goes on sending whole packets is never timed out.
+TEST_F(DebuggerLinkTest, AClientThatStopsInTheMiddleOfAPacketIsDroppedOnceItsTimeIsUp) {
+    Listen();
+    const std::vector<uint8_t> packet = TestDebugger::Packet(11, Payload({0}));
+    std::vector<uint8_t> large = packet;
+    const uint32_t mebibyte = kDebugPacketLimit;
+    std::memcpy(large.data() + 8, &mebibyte, 4);
+    large.resize(4096, 0);
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"half a header", std::vector<uint8_t>(packet.begin(), packet.begin() + 8)},
+        {"a header of a mebibyte, then less", large},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Said().clear();
+        TestDebugger d(Debug_Port());
+        ASSERT_TRUE(LogInHere(d));
+        // Whole packets first, across more than the bound: only an unfinished one is timed.
+        for (int i = 0; i < 3; ++i) {
+            d.Write(packet);
+            Debug_Process();
+            EXPECT_NE(d.Receive().command, 0xFFFFFFFFu);
+            clock.Advance(kDebugPacketMicroseconds / 2);
+        }
+        d.Write(c.bytes);
+        Debug_Process();
+        clock.Advance(kDebugPacketMicroseconds - 1000);
+        Debug_Process();
+        EXPECT_TRUE(Debug_IsConnected());
+        clock.Advance(2000);
+        Debug_Process();
+        EXPECT_FALSE(Debug_IsConnected());
+        EXPECT_TRUE(d.ClosedByServer());
+        EXPECT_EQ(Said(), "Debugger connected\nDebugger: connection dropped (it stopped in the middle of a packet)\n"
+                          "Debugger disconnected\n");
+    }
+    TestDebugger next(Debug_Port());
+    EXPECT_TRUE(LogInHere(next));
+    g_DebugLinkServices.print = nullptr;
+}
+
 // A debugger that asks and never reads: its replies wait in the link's queue (no write waits for
 // it), and once the queue passes its bound the client is dropped and the game runs on.
 TEST_F(DebuggerLinkTest, AClientThatDoesNotReadItsRepliesIsDroppedWithoutHoldingTheGame) {

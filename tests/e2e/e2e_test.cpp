@@ -13,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/demo/demo_data.h"
@@ -400,8 +402,9 @@ TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
     };
     std::vector<Case> cases = {
         {"a folder", folder, "is a directory, not a file", "Is a directory"},
+        // The recording is held open: a FIFO is refused only when nobody reads it.
         {"a FIFO", fifo, option.name == std::string("-playback") ? nullptr : "is a FIFO, not a regular file",
-         "is a FIFO, not a regular file"},
+         option.name == std::string("-record") ? "is a FIFO with no reader" : "is a FIFO, not a regular file"},
         {"a device", "/dev/zero", "is a device, not a regular file", nullptr},
         {"a path in no folder", folder_ + "/none/file", "cannot be opened: No such file or directory",
          "No such file or directory"},
@@ -427,15 +430,95 @@ TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
             const std::string line = named + (option.reads ? std::string(said) : "cannot be written (" + std::string(said) + ")");
             EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
         }
-        // A file to read stops the game before it starts (the next game's, for "-exit"); without
-        // a file to write it goes on.
-        const bool started = !(option.reads && said) || option.name == std::string("-exit");
+        // A file to read stops the game before it starts ("-exit" too: not after a whole game);
+        // without a file to write it goes on.
+        const bool started = !(option.reads && said);
         EXPECT_EQ(run.output.find("demo object created at frame 0\n") != std::string::npos, started) << run.output;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryFileOption, FileOptionEndToEnd, ::testing::ValuesIn(kFileOptions),
                          [](const ::testing::TestParamInfo<FileOption>& info) { return std::string(info.param.name + 1); });
+
+// The folder crash dumps go to is looked at as the runner starts: one that cannot take them is
+// said once, the dumps go to the save area, and the game goes on. One not there yet in a folder
+// that can take it is made by the dump.
+TEST_F(RunnerEndToEnd, AFolderForCrashDumpsThatCannotTakeThemIsSaidAtStartUp) {
+    const std::string game = WriteDemo("dumps/data.win", DemoScene::Demo, 100);
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string file = Write("file", {'x'});
+    fs::create_directories(folder_ + "/folder");
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;  // null: taken
+    };
+    std::vector<Case> cases = {
+        {"a FIFO", fifo, "Not a directory"},
+        {"a file", file, "Not a directory"},
+        {"a folder in no folder", folder_ + "/none/dumps", "No such file or directory"},
+        {"a folder", folder_ + "/folder", nullptr},
+        {"a folder not there yet", folder_ + "/folder/dumps/", nullptr},
+    };
+    if (geteuid() != 0) {
+        fs::create_directories(folder_ + "/locked");
+        fs::permissions(folder_ + "/locked", fs::perms::owner_read | fs::perms::owner_exec);
+        cases.push_back({"a folder it may not write", folder_ + "/locked", "Permission denied"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RunResult run = RunRunner({"-game", game, "-minidumpdir", c.path, "-headless"});
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_NE(run.output.find("demo object created at frame 0\n"), std::string::npos) << run.output;
+        const std::string said = "-minidumpdir: " + c.path + " cannot take crash dumps";
+        EXPECT_EQ(Count(run.output, said), c.reason ? 1u : 0u) << run.output;
+        if (c.reason) {
+            EXPECT_NE(run.output.find(said + " (" + c.reason + "); they go to the save area\n"), std::string::npos) << run.output;
+        }
+    }
+}
+
+// A recording into a pipe that has a reader (a named pipe, or a shell's ">(gzip > file)") gets the
+// very records a file gets; its writer's close ends the reader's input.
+TEST_F(RunnerEndToEnd, ARecordingIntoAPipeWithAReaderIsWritten) {
+    const std::string game = WriteDemo("record/data.win", DemoScene::Demo, 100);
+    const std::string fifo = folder_ + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The reader is there before the runner starts; until a writer comes, poll waits.
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    std::string piped;
+    std::atomic<bool> stop{false};
+    std::thread drain([&] {
+        char buffer[65536];
+        for (;;) {
+            // Once the runner has ended, whatever it wrote is still read to the end.
+            pollfd p{reader, POLLIN, 0};
+            const int ready = poll(&p, 1, 200);
+            if (ready == 0 && stop) break;
+            if (ready <= 0) continue;
+            const ssize_t n = read(reader, buffer, sizeof buffer);
+            if (n == 0) break;  // the writer has closed it
+            if (n > 0) piped.append(buffer, size_t(n));
+        }
+    });
+    const RunResult run = RunRunner({"-game", game, "-steppedclock", "-record", fifo});
+    stop = true;
+    drain.join();
+    close(reader);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output.find("-record:"), std::string::npos) << run.output;
+
+    const std::string file = folder_ + "/record.bin";
+    const RunResult filed = RunRunner({"-game", game, "-steppedclock", "-record", file});
+    EXPECT_EQ(filed.exitCode, 0) << filed.output;
+    std::ifstream in(file, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_FALSE(written.empty());
+    EXPECT_EQ(piped.size(), written.size());
+    EXPECT_TRUE(piped == written);
+}
 
 // An argument longer than a command-line token can hold is refused, never cut: cut, a path names
 // another file and a list of frames loses its end. One of the longest length is taken as it is.
@@ -474,6 +557,60 @@ TEST_F(RunnerEndToEnd, AnArgumentTooLongForTheCommandLineIsRefused) {
     }
 }
 
+// A number option takes decimal digits in its range, and every option its value, given and not
+// empty nor another option: anything else ends the runner with exit code 1 and one line naming
+// the option and the value, before the game starts.
+TEST_F(RunnerEndToEnd, ValuesTheOptionsCannotTakeAreRefused) {
+    const std::string game = WriteDemo("values/data.win", DemoScene::Demo, 100);
+    struct Case {
+        std::vector<std::string> args;
+        const char* line;  // null: taken, the game starts
+    };
+    const Case cases[] = {
+        {{"-debuggerport", "1e309"}, "-debuggerport: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {{"-debuggerport", "5abc"}, "-debuggerport: \"5abc\" is not a port"},
+        {{"-debuggerport", "70000"}, "-debuggerport: \"70000\" is not a port"},
+        {{"-debuggerport", "-1"}, "-debuggerport: \"-1\" is not a port"},
+        {{"-debuggerport", "99999999999999999999"}, "-debuggerport: \"99999999999999999999\" is not a port"},
+        {{"-networkidle", "abc"}, "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
+        {{"-sleepmargin", "abc"}, "-sleepmargin: \"abc\" is not a count of milliseconds"},
+        {{"-profiledump", folder_ + "/profile.txt", "4294967296"}, "-profiledump: \"4294967296\" is not a count of seconds"},
+        {{"-record"}, "-record: no value given (-record <file>)"},
+        {{"-debuggerport"}, "-debuggerport: no value given (-debuggerport <port>)"},
+        {{"-profiledump", folder_ + "/profile.txt"}, "-profiledump: no value given (-profiledump <file> <seconds>)"},
+        {{"-playback", ""}, "-playback: an empty value (-playback <file>)"},
+        {{"-record", "-headless"}, "-record: \"-headless\" is one of the runner's options, not a value for it"},
+        {{"-networkidle", "0", "-sleepmargin", "2147483647"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"-game", game, "-headless"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        SCOPED_TRACE(args.back());
+        const RunResult run = RunRunner(args);
+        EXPECT_EQ(run.exitCode, c.line ? 1 : 0) << run.output;
+        EXPECT_EQ(run.output.find("demo object created") == std::string::npos, c.line != nullptr) << run.output;
+        if (!c.line) continue;
+        EXPECT_EQ(Count(run.output, "; the game does not start\n"), 1u) << run.output;
+        EXPECT_NE(run.output.find(c.line), std::string::npos) << c.line << "\n" << run.output;
+    }
+}
+
+namespace {
+
+// Where a chunk of the data file starts (its tag), walking the chunks from the container's start.
+size_t ChunkIn(const std::vector<uint8_t>& file, const char* tag) {
+    for (size_t at = 8; at + 8 <= file.size();) {
+        if (std::memcmp(file.data() + at, tag, 4) == 0) return at;
+        uint32_t length;
+        std::memcpy(&length, file.data() + at + 4, 4);
+        at += 8 + length;
+    }
+    ADD_FAILURE() << "no chunk " << tag;
+    return size_t(8);
+}
+
+}  // namespace
+
 TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
     const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
     ASSERT_GT(good.size(), 64u);
@@ -488,17 +625,7 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         const char* message;
         const char* notReached = "Entering main loop";
     };
-    auto chunkIn = [](const std::vector<uint8_t>& file, const char* tag) {
-        for (size_t at = 8; at + 8 <= file.size();) {
-            if (std::memcmp(file.data() + at, tag, 4) == 0) return at;
-            uint32_t length;
-            std::memcpy(&length, file.data() + at + 4, 4);
-            at += 8 + length;
-        }
-        ADD_FAILURE() << "no chunk " << tag;
-        return size_t(8);
-    };
-    auto chunkAt = [&](const char* tag) { return chunkIn(good, tag); };
+    auto chunkAt = [&](const char* tag) { return ChunkIn(good, tag); };
     std::vector<uint8_t> longer = good;
     longer.resize(good.size() + 100, 0);
     std::vector<Case> cases = {
@@ -522,10 +649,10 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         return bytes;
     };
     uint32_t effect = 0, effectName = 0;
-    std::memcpy(&effect, game.data() + chunkIn(game, "FEDS") + 16, 4);
+    std::memcpy(&effect, game.data() + ChunkIn(game, "FEDS") + 16, 4);
     std::memcpy(&effectName, game.data() + effect, 4);
     // A window height of -1: refused before a window is made, not by the first surface made from it.
-    cases.push_back({"a window size no window can have", gameWith(chunkIn(game, "GEN8") + 8 + 64, 0xFFFFFFFFu),
+    cases.push_back({"a window size no window can have", gameWith(ChunkIn(game, "GEN8") + 8 + 64, 0xFFFFFFFFu),
                      "a window of 910 x -1 pixels cannot be made"});
     // The effect's JSON text is its name: the error it raises ends the start, a failed one.
     cases.push_back({"an effect whose text is its name", gameWith(effect + 4, effectName), "Game ended before loading first room",
@@ -538,6 +665,50 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find(c.notReached), std::string::npos) << run.output;
+    }
+}
+
+// A data file whose room order leads to no room cannot enter its first room: a failed start, said
+// once, before any frame, headless or with frames to run.
+TEST_F(RunnerEndToEnd, ADataFileWithNoFirstRoomEndsWithExitCodeOne) {
+    const std::vector<uint8_t> good = DemoData_Build({.gameSpeed = 400});
+    auto chunkAt = [&](const char* tag) { return ChunkIn(good, tag); };
+    // The header of version 15 keeps its room order 128 bytes into its body: a count, the rooms.
+    ASSERT_EQ(good[chunkAt("GEN8") + 9], 15);
+    const size_t order = chunkAt("GEN8") + 8 + 128;
+    uint32_t orderCount = 0, rooms = 0;
+    std::memcpy(&orderCount, good.data() + order, 4);
+    std::memcpy(&rooms, good.data() + chunkAt("ROOM") + 8, 4);
+    ASSERT_GT(orderCount, 0u);
+    ASSERT_GT(rooms, 0u);
+    auto with = [&](const std::vector<std::pair<size_t, uint32_t>>& words) {
+        std::vector<uint8_t> bytes = good;
+        for (const auto& [at, value] : words) std::memcpy(bytes.data() + at, &value, 4);
+        return bytes;
+    };
+    std::vector<std::pair<size_t, uint32_t>> allNone;
+    for (uint32_t i = 0; i < orderCount; ++i) allNone.push_back({order + 4 + 4 * i, 0xFFFFFFFFu});
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"a room order of none but -1", with(allNone), "Unexisting room number: -1"},
+        {"a first room of the largest index", with({{order + 4, 0x7FFFFFFFu}}), "Unexisting room number: 2147483647"},
+        {"a first room past the rooms", with({{order + 4, rooms}}), "Unexisting room number: " + std::to_string(rooms)},
+        {"a room order of no room", with({{order, 0}}), "Unexisting room number: -1"},
+        {"a room list of no room", with({{chunkAt("ROOM") + 8, 0}}), "Unexisting room number: 0"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write(std::string("bad/") + c.name + ".win", c.bytes);
+        for (const char* mode : {"-headless", "-steppedclock"}) {
+            SCOPED_TRACE(std::string(c.name) + " " + mode);
+            const RunResult run = RunRunner({"-game", file, mode});
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_EQ(Count(run.output, c.line), 1u) << run.output;
+            EXPECT_EQ(run.output.find("frames "), std::string::npos) << run.output;
+        }
     }
 }
 

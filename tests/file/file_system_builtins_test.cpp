@@ -92,6 +92,43 @@ TEST_F(FileSystemTest, BundleFilesAreReadButNeverChanged) {
     EXPECT_NE(console.Text().find("Unable to open source file nothing.txt"), std::string::npos);
 }
 
+// What stands under a file's name in the save area and is no regular file (a FIFO nobody writes,
+// a folder) holds no built-in up: each answers as for a file that cannot be opened, and the console
+// names the path and the reason once. (A link out of the area, to a device say, is the resolver's
+// to refuse.)
+TEST_F(FileSystemTest, WhatIsNoRegularFileIsAFileThatCannotBeOpened) {
+    std::filesystem::create_directories(save + "folder.ini");
+    ASSERT_EQ(mkfifo((save + "pipe.ini").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"pipe.ini", "is a FIFO, not a regular file"},
+        {"folder.ini", "is a directory, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_test::ConsoleCapture console;
+        EXPECT_EQ(Number("file_exists", {Str(c.name)}), 0);
+        EXPECT_EQ(Number("file_text_open_read", {Str(c.name)}), -1);
+        EXPECT_EQ(Number("file_bin_open", {Str(c.name), Num(0)}), -1);
+        EXPECT_EQ(Number("file_copy", {Str(c.name), Str("copy.ini")}), -1);
+        Call("ini_open", {Str(c.name)});
+        EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k"), Str("none")}), "none");
+        size_t size = 1;
+        EXPECT_EQ(LoadSave_ReadSaveFile(c.name, &size), nullptr);
+        EXPECT_EQ(size, 1u);
+        EXPECT_FALSE(LoadSave_SaveFileExists(c.name));
+        const std::string said = console.Text();
+        const std::string line = save + c.name + " " + c.reason + ": it is taken as a file that cannot be opened\n";
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+    }
+    Call("ini_close");
+    EXPECT_FALSE(Exists(save + "copy.ini"));
+}
+
 TEST_F(FileSystemTest, DirectoriesAreMadeAndDestroyedInTheSaveArea) {
     EXPECT_EQ(Number("directory_exists", {Str("worlds")}), 0);
     EXPECT_EQ(Number("directory_create", {Str("worlds/one")}), 1);

@@ -107,7 +107,6 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
         std::function<bool()> holds;
     } cases[] = {
         {"-game \"/games/my game/data.win\"", [] { return g_GameFilePath == "/games/my game/data.win"; }},
-        {"-game", [] { return g_GameFilePath.empty(); }},
         {"-debug", [&] { return o.debugMode && o.physicsAssertHandler && o.overlayOpenMask == 0x40000002u &&
                                 o.overlayCollapsedMask == 0x40000002u; }},
         {"-debug -game g.win", [&] { return o.debugMode && g_GameFilePath == "g.win"; }},
@@ -130,12 +129,15 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
         {"-playback in.rec", [&] { return o.playback && o.playbackFile == "in.rec" && !o.recording; }},
         {"-profiledump prof.txt 15", [&] { return o.profileDumpFile == "prof.txt" && o.profileDumpInterval == 15; }},
         {"-debuggerport 6509", [&] { return o.debuggerPort == 6509; }},
-        {"-debuggerport 70000", [&] { return o.debuggerPort == 0; }},
-        {"-debuggerport x", [&] { return o.debuggerPort == 0; }},
+        {"-debuggerport 1", [&] { return o.debuggerPort == 1; }},
+        {"-debuggerport 065535", [&] { return o.debuggerPort == 65535; }},
+        {"-networkidle 0", [&] { return o.networkIdleSeconds == 0; }},
+        {"-networkidle 2147483647", [&] { return o.networkIdleSeconds == INT32_MAX; }},
         {"-debuggerping 127.0.0.1:6510", [&] { return o.debuggerPing == "127.0.0.1:6510"; }},
         {"-sleepmargin 3", [&] { return o.sleepMargin == 3 && o.sleepMarginFromCommandLine; }},
-        {"-sleepmargin", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
-        {"-sleepmargin -4", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
+        {"-sleepmargin 0", [&] { return o.sleepMargin == 0 && o.sleepMarginFromCommandLine; }},
+        // A value is taken whole: one that only looks like an option is not one.
+        {"-exit -Trace", [&] { return o.exitGame == "-Trace" && !o.trace; }},
         {"-multivb", [&] { return o.vertexBufferMethod == 1 && o.vertexBufferMethodFromCommandLine; }},
         {"-novb", [&] { return o.vertexBufferMethod == 2 && o.vertexBufferMethodFromCommandLine; }},
         {"-manualvsync", [&] { return o.alternateSyncMethod && o.alternateSyncFromCommandLine; }},
@@ -144,19 +146,66 @@ TEST_F(CommandLineTest, OptionsSetTheirSwitches) {
         {"-monitor main", [&] { return o.monitorMode == 0; }},
         {"-software -intel -vanillaGFX -compresstextures -runTest -nosteamrestart unknown",
          [&] { return CommandLine_ParameterCount() == 7; }},
-        // An option's argument is taken whole, even when it looks like an option.
-        {"-exit -trace", [&] { return o.exitGame == "-trace" && !o.trace; }},
         {"-padplayback p.pad -windowplayback w.txt", [&] { return o.padPlaybackFile == "p.pad" && o.windowPlaybackFile == "w.txt"; }},
         {"-help", [&] { return o.help; }},
         {"--help", [&] { return o.help; }},
         {"-game g.win -h", [&] { return o.help && g_GameFilePath == "g.win"; }},
-        {"-record -h -HELP --Help", [&] { return !o.help && o.recordFile == "-h"; }},
     };
     for (const Case& c : cases) {
         Reset();
-        Runner_ParseCommandLine(c.line);
+        EXPECT_TRUE(Runner_ParseCommandLine(c.line)) << c.line;
         EXPECT_TRUE(c.holds()) << c.line;
     }
+}
+
+// A value that cannot be taken ends the reading with one line naming the option and the value:
+// a number option's anything but decimal digits in its range, and any option's value missing,
+// empty or itself an option.
+TEST_F(CommandLineTest, ValuesThatCannotBeTakenAreRefusedOnOneLine) {
+    static std::string said;
+    Console_SetLogHook([](const char* text) { said += text; });
+    struct Case {
+        const char* line;
+        const char* refusal;
+    } cases[] = {
+        {"-debuggerport 1e309", "-debuggerport: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {"-debuggerport 5abc -trace", "-debuggerport: \"5abc\" is not a port"},
+        {"-debuggerport 0", "-debuggerport: \"0\" is not a port"},
+        {"-debuggerport 65536", "-debuggerport: \"65536\" is not a port"},
+        {"-debuggerport 99999999999999999999", "-debuggerport: \"99999999999999999999\" is not a port"},
+        {"-debuggerport \" 7\"", "-debuggerport: \" 7\" is not a port"},
+        {"-networkidle abc", "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
+        {"-networkidle 2147483648", "-networkidle: \"2147483648\" is not a count of seconds"},
+        {"-sleepmargin abc", "-sleepmargin: \"abc\" is not a count of milliseconds"},
+        {"-sleepmargin -4", "-sleepmargin: \"-4\" is not a count of milliseconds"},
+        {"-sleepmargin +4", "-sleepmargin: \"+4\" is not a count of milliseconds"},
+        {"-profiledump p.txt 1.5", "-profiledump: \"1.5\" is not a count of seconds"},
+        {"-monitor left", "-monitor: \"left\" is not main, span or a monitor's index"},
+        {"-record", "-record: no value given (-record <file>)"},
+        {"-debuggerport", "-debuggerport: no value given (-debuggerport <port>)"},
+        {"-profiledump p.txt", "-profiledump: no value given (-profiledump <file> <seconds>)"},
+        {"-game", "-game: no value given (-game <file>)"},
+        {"-dir", "-dir: no value given (-dir <value>)"},
+        {"-playback \"\"", "-playback: an empty value (-playback <file>)"},
+        {"-sleepmargin \"\" -trace", "-sleepmargin: an empty value (-sleepmargin <ms>)"},
+        {"-record -headless", "-record: \"-headless\" is one of the runner's options, not a value for it (-record <file>)"},
+        {"-exit -trace", "-exit: \"-trace\" is one of the runner's options"},
+        {"-record -h", "-record: \"-h\" is one of the runner's options"},
+        {"-profiledump -noaudio 5", "-profiledump: \"-noaudio\" is one of the runner's options"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Reset();
+        said.clear();
+        EXPECT_FALSE(Runner_ParseCommandLine(c.line));
+        EXPECT_EQ(said.rfind(c.refusal, 0), 0u) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
+        EXPECT_NE(said.find("; the game does not start\n"), std::string::npos) << said;
+        // The reading stopped at the refusal: what follows was not taken.
+        EXPECT_FALSE(g_RunnerOptions.trace);
+        EXPECT_FALSE(g_RunnerOptions.headless);
+    }
+    Console_SetLogHook(nullptr);
 }
 
 TEST_F(CommandLineTest, EachParseResetsThePerPassSwitches) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runner/script/error/error.h"
 #include "tests/instance/frame_fixture.h"
 
 namespace frame_test {
@@ -188,14 +189,53 @@ TEST_F(RoomChangeTest, AGameEndedBeforeTheFirstRoomNeverStarts) {
     PendingRoom = kPendingNone;
 }
 
-TEST_F(RoomChangeTest, ARoomThatDoesNotExistEndsTheGameInsteadOfStarting) {
-    Room_SetOrder({7});
-    Run_Start();
-    EXPECT_EQ(Room_Current(), nullptr);
-    EXPECT_EQ(PendingRoom, kPendingFailureEnd);
-    EXPECT_NE(ConsoleText().find("Unexisting room number: 7"), std::string::npos);
-    EXPECT_EQ(Runner_Tick(), 60);
-    EXPECT_FALSE(g_Running);
+// A room order whose first room the file does not hold (none, -1, past the rooms) is a failed
+// start: the error is shown (its form in a window), no frame runs, and the exit code is 1.
+TEST_F(RoomChangeTest, AFirstRoomThatDoesNotExistIsAFailedStart) {
+    static std::vector<std::string> shown;
+    g_ErrorHooks.showDialog = [](const char* text, bool) {
+        shown.push_back(text);
+        return true;
+    };
+    struct Case {
+        std::vector<int32_t> order;
+        bool headless;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{7}, false, "Unexisting room number: 7"},
+        {{-1, -1, -1}, false, "Unexisting room number: -1"},
+        {{}, true, "Unexisting room number: -1"},
+        {{INT32_MAX, 0}, true, "Unexisting room number: 2147483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        shown.clear();
+        ConsoleText().clear();
+        Error_ResetState();
+        g_ErrorSettings.headless = c.headless;
+        g_Running = false;
+        g_ExitCode = 0;
+        PendingRoom = kPendingNone;
+        Room_SetOrder(c.order);
+        Run_Start();
+        EXPECT_FALSE(g_Running);
+        EXPECT_EQ(g_ExitCode, 1);
+        EXPECT_EQ(Room_Current(), nullptr);
+        const std::string& text = ConsoleText();
+        const size_t first = text.find(c.line);
+        EXPECT_NE(first, std::string::npos) << text;
+        EXPECT_EQ(text.find(c.line, first + 1), std::string::npos) << text;
+        ASSERT_EQ(shown.size(), c.headless ? 0u : 1u);
+        if (!c.headless) {
+            EXPECT_NE(shown[0].find(c.line), std::string::npos) << shown[0];
+        }
+    }
+    g_ErrorHooks.showDialog = nullptr;
+    g_ErrorSettings.headless = false;
+    Error_ResetState();
+    g_ExitCode = 0;
+    PendingRoom = kPendingNone;
 }
 
 TEST_F(RoomChangeTest, AParkedCopyOfACarriedInstanceTakesItsStateOver) {

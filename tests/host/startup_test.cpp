@@ -128,12 +128,8 @@ TEST(StartupCommandLine, ArgumentsComeBackAsTheSameTokens) {
         std::vector<char*> argv;
         for (const std::string& a : c.arguments) argv.push_back(const_cast<char*>(a.c_str()));
         const std::string line = Runner_BuildCommandLine(int(argv.size()), argv.data());
-        Runner_ParseCommandLine(line.c_str());
-        std::vector<std::string> tokens;
-        for (int32_t i = 0; i < CommandLine_ParameterCount(); ++i) tokens.push_back(CommandLine_Parameter(i));
-        EXPECT_EQ(tokens, c.tokens) << line;
+        EXPECT_EQ(CommandLine_Split(line.c_str()), c.tokens) << line;
     }
-    Runner_ParseCommandLine("");
 }
 
 // --- the "@" move ---
@@ -198,7 +194,7 @@ TEST(StartupGamePrepare, ResetsTheGameVariables) {
 
 namespace {
 
-// A game with a header and its options; `extra` adds chunks.
+// A game with a header, its options and its first room, "rStart"; `extra` adds chunks.
 std::string WriteGame(const std::string& path, void (*extra)(DataFileBuilder&) = nullptr) {
     DataFileBuilder builder;
     DataFileBuilder::Header header;
@@ -206,9 +202,13 @@ std::string WriteGame(const std::string& path, void (*extra)(DataFileBuilder&) =
     header.displayName = "Start-up Test";
     header.windowWidth = 320;
     header.windowHeight = 200;
+    header.roomOrder = {0};
     builder.Gen8(header);
     builder.Optn({});
     if (extra) extra(builder);
+    RoomRecord room;
+    room.name = "rStart";
+    WriteRoom(builder, {room});
     fs::create_directories(fs::path(path).parent_path());
     EXPECT_TRUE(builder.WriteFile(path));
     return path;
@@ -368,9 +368,6 @@ TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
         ObjtObject object;
         object.name = "oProbe";
         WriteObjt(b, {object});
-        RoomRecord room;
-        room.name = "rProbe";
-        WriteRoom(b, {room});
     });
     static uint64_t optionBits;
     static int32_t object, room;
@@ -379,7 +376,7 @@ TEST_F(StartupSequenceTest, EachModulesChunksReachTheirReaders) {
     g_whileRunning = [] {
         optionBits = GameOptions_Settings().optionBits;
         object = Object_FindByName("oProbe");
-        room = Room_FindByName("rProbe");
+        room = Room_FindByName("rStart");
         g_Running = false;
     };
 

@@ -1,5 +1,8 @@
 #include "runner/audio/stream/ogg_channel.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -11,6 +14,7 @@
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/stream/sync_group.h"
+#include "runner/platform/file_open.h"
 
 namespace {
 
@@ -131,9 +135,14 @@ void SOggChannel::Init(int32_t source) {
 }
 
 bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
-    FILE* file = path ? std::fopen(path, "rb") : nullptr;
+    // A regular file alone, opened without waiting: a FIFO would hold the stream for ever.
+    struct stat status;
+    std::string why;
+    const int fd = path ? File_OpenRegularToRead(path, &status, &why) : -1;
+    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
     if (!file) {
-        if (owner) owner->Error("Could not open Ogg file %s\n", path ? path : "");
+        if (fd >= 0) close(fd);
+        if (owner) owner->Error("Could not open Ogg file %s%s%s%s\n", path ? path : "", why.empty() ? "" : " (", why.c_str(), why.empty() ? "" : ")");
         state = kOggIdle;
         return false;
     }

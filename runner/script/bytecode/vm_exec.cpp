@@ -1112,11 +1112,15 @@ uint8_t* LoopDebug(VMExec* ctx, uint8_t* sp) {
             continue;
         }
         if (sp - ctx->stack < kStackSlack) sp = VM_Reserve(sp, ctx, 0);
+        ctx->instrStart = pc;
         if (++g_debugInstructions > kServiceEvery) {
             g_debugInstructions = 0;
             if (g_VMDebugLink) g_VMDebugLink->service();
+            // A service may stop the run (an evaluation over its budget): it ends here, holding
+            // what it held before this instruction, which does not run (after a stopped branch
+            // it would be the next one, which may be code no path was checked to reach).
+            if (ctx->stopped) continue;
         }
-        ctx->instrStart = pc;
         const uint8_t* at = ctx->bytes + pc;
         uint32_t word;
         std::memcpy(&word, at, 4);
@@ -1125,6 +1129,8 @@ uint8_t* LoopDebug(VMExec* ctx, uint8_t* sp) {
         if (g_VMStep.mode >= 0 && g_VMDebugLink && VM_StepArrives(ctx)) {
             g_VMStep.mode = -1;
             g_VMDebugLink->hold(ctx);
+            // Held, the run may have been stopped (the game ends, the link goes): it ends here.
+            if (ctx->stopped) continue;
             // The instruction itself runs now, past a breakpoint that may be armed on it: the
             // game has just been held here.
             handler = VM_TableHandler(word);

@@ -855,6 +855,8 @@ struct StepDriver {
     size_t next = 0;
     std::vector<std::string> stops;
     int32_t services = 0;
+    // The service stops the running code, as an evaluation over its budget does.
+    bool serviceStops = false;
 };
 StepDriver* g_driver = nullptr;
 
@@ -867,7 +869,11 @@ void DriverHold(VMExec* ctx) {
         g_VMStep.mode = g_driver->modes[g_driver->next++];
     }
 }
-const VMDebugLink kDriverLink = {[] { ++g_driver->services; }, DriverHold};
+const VMDebugLink kDriverLink = {[] {
+                                     ++g_driver->services;
+                                     if (g_driver->serviceStops) VM_Error(g_VMCurrent, "Evaluation stopped: over its budget");
+                                 },
+                                 DriverHold};
 
 class DebugLoop : public Calls {
 protected:
@@ -958,6 +964,22 @@ loop:
 )");
     EXPECT_EQ(o.error, "");
     EXPECT_NEAR(driver.services, (3 + 30000 * 8 + 1) / 20001, 1);
+}
+
+// A run the service stops (a watch over its budget, its errors suppressed) ends there: the branch
+// it stopped at neither jumps nor falls through into the code after it, which no path reaches.
+TEST_F(DebugLoop, ARunTheServiceStopsEndsBeforeItsNextInstruction) {
+    driver.serviceStops = true;
+    QZObjectBase* self = NewStruct();
+    Outcome o;
+    {
+        ScriptErrorSuppressor quiet;
+        o = RunCode(Code("loop:\nb loop\npush.d 5\nconv.d.v\npop.v.v self.$x\nexit.i"), {}, self);
+    }
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(driver.services, 1);
+    EXPECT_STREQ(Script_LastErrorText(), "Evaluation stopped: over its budget");
+    EXPECT_EQ(self->FindVariable(Variable_GetIdForName("x")), nullptr);
 }
 
 }  // namespace bytecode_test
