@@ -53,7 +53,8 @@ ZVS_FUNCTION_OF(oNeutral, End) {
 }
 
 // Init(): the page entered: its start function first, then its text and every label wrapped and
-// measured once, and the buffs that watch events told. A start function that opened another
+// measured once, and the buffs that watch events told. A button is as tall as its label's lines
+// and half the inner margin above and below them, so that the lines stand inside its rims. A start function that opened another
 // page has had that page entered in its place: this entry goes no further (the watchers would
 // hear of the new page twice).
 ZVS_FUNCTION_OF(oNeutral, Init) {
@@ -88,7 +89,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     const Value labelWidth = Value(self[v<"btnWidth">]) - inner * 2;
     for (int32_t i = 0; i < n; ++i) {
         texts[i] = Call(script<"string_set_width">, Call(script<"GetTextNeutral">, Value(answers[i])[v<"Text">]), fontSize, labelWidth);
-        heights[i] = Call(script<"string_height_sext">, Call(script<"string_get_source">, Value(texts[i])), fontSize);
+        heights[i] = Call(script<"string_height_sext">, Call(script<"string_get_source">, Value(texts[i])), fontSize) + inner;
         scales[i] = 1;
         sum += heights[i] + inner;
     }

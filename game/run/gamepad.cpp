@@ -89,10 +89,12 @@ ZVS_EVENT(oGamepad, Create, 0) {
     self[v<"SetVibration">] = Method(SetVibration);
 }
 
-// Begin step: the screen of each press that begins now noted for the click tester, the input
+// Begin step: the screen of each press that begins now noted for the click tester (by the first
+// instance alone: a second look in the same step would take each release for a tap), the input
 // mode, then every record's pulse while the pad is in use.
 ZVS_EVENT(oGamepad, Step, 1) {
-    if (Call(fn<"variable_global_exists">, "MsClick").AsBool()) Value(Global()[v<"MsClick">]).Call(v<"Track">);
+    if (Call(fn<"variable_global_exists">, "MsClick").AsBool() && Value(self[v<"id">]) == Call(fn<"instance_find">, oGamepad, 0))
+        Value(Global()[v<"MsClick">]).Call(v<"Track">);
     const Value records = Value(self[v<"GpButtonsList">]).Call(v<"GetArray">);
     if (!Global()[v<"Gamepad">].AsBool() && Call(fn<"gamepad_is_connected">, Global()[v<"Pad">]).AsBool()) {
         // Any button let go takes over, wherever its press began.

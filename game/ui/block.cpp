@@ -78,20 +78,26 @@ ZVS_METHOD(StructBlock, UpdateClick) {
 }
 
 // One step of the gamepad for a block the owner's navigation has selected (or that has a button
-// of its own): no position test; out of gamepad mode nothing changes.
+// of its own): no position test; out of gamepad mode nothing changes. As on the mouse path the
+// press is known by its number: a block armed by a press whose release it was not asked about
+// (the navigation had moved on) takes no later press's release for its own.
 ZVS_METHOD(StructBlock, UpdateClickGamepad) {
     if (!Global()[v<"Gamepad">].AsBool()) return Value();
     const Value pad = Global()[v<"Pad">];
     const Value key = self[v<"GamepadKey">];
+    const Value click = Global()[v<"MsClick">];
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
     if (self.Call(v<"Enable">).AsBool()) {
         self.Call(v<"Hover">);
-        if (Call(fn<"gamepad_button_check_pressed">, pad, key).AsBool()) self.Call(v<"Click">);
+        if (Call(fn<"gamepad_button_check_pressed">, pad, key).AsBool()) {
+            self.Call(v<"Click">);
+            self[v<"ClickedBy">] = click.Call(v<"PressOf">, key);
+        }
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
-            if (Call(fn<"gamepad_button_check_released">, pad, key).AsBool() &&
-                Value(Global()[v<"MsClick">]).Call(v<"PressedHere">, key).AsBool())
+            if (Call(fn<"gamepad_button_check_released">, pad, key).AsBool() && self[v<"ClickedBy">] == click.Call(v<"PressOf">, key) &&
+                click.Call(v<"PressedHere">, key).AsBool())
                 self.Call(v<"ClickFunc">);
         }
     }

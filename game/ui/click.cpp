@@ -56,7 +56,8 @@ Value Noted(F& f, const Value& record, const Value& key, const Value& none) {
 }  // namespace click
 
 // PressScreens: the screen each input's latest press began on; PressHeld: each input held at the
-// latest step; Taps: each input tapped this step, pressed and let go within it; PressNumbers:
+// latest step; Taps: each input tapped this step, pressed and let go within it; LetGo: each input
+// whose press ended this step with no release (Track's); PressNumbers:
 // the number of each input's latest press (all by the input's key, Track's), counted over every
 // input in Presses. OpenScreen takes input from the presses numbered above OpenMark (none while
 // it is below 0: the screen is still coming in).
@@ -64,6 +65,7 @@ ZVS_CONSTRUCTOR(StructClick) {
     self[v<"PressScreens">] = Struct({});
     self[v<"PressHeld">] = Struct({});
     self[v<"Taps">] = Struct({});
+    self[v<"LetGo">] = Struct({});
     self[v<"PressNumbers">] = Struct({});
     self[v<"Presses">] = 0;
     self[v<"OpenScreen">] = "";
@@ -139,9 +141,11 @@ ZVS_METHOD(StructClick, PressedOrTappedCross) {
     return self.Call(v<"ReleasedCross">, Arg(0), Arg(1));
 }
 
-// ReleasedAnywhere(): the confirm input came up this step, wherever its press began: what ends
-// a hold (a pressed button, a dragged card or slider), which a release on another screen ends too.
+// ReleasedAnywhere(): the confirm input came up this step, wherever its press began, or its press
+// ended with no release (the window lost the focus while it was held): what ends a hold (a
+// pressed button, a dragged card or slider), which a release on another screen ends too.
 ZVS_METHOD(StructClick, ReleasedAnywhere) {
+    if (click::Noted(*this, self[v<"LetGo">], click::ConfirmKey(*this), false).AsBool()) return Value(true);
     if (!Global()[v<"Gamepad">].AsBool()) return Call(fn<"mouse_check_button_released">, 1);
     return Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], Value(oGamepad[v<"Cross">][v<"gp_button">]));
 }
@@ -149,15 +153,19 @@ ZVS_METHOD(StructClick, ReleasedAnywhere) {
 // Track(): at the start of a step, the screen each press of this step begins on: the mouse's left
 // button and every button the gamepad layer keeps. A press and its release within one step (a
 // quick tap) come as a release alone, of an input not held at the last step: it began here, and
-// it is this step's tap.
+// it is this step's tap. An input held at the last step and up now with no release was let go
+// by the window (its focus went): its press is over (LetGo, this step), and no release of it
+// comes.
 ZVS_METHOD(StructClick, Track) {
     const Value screens = self[v<"PressScreens">];
     const Value held = self[v<"PressHeld">];
     const Value taps = self[v<"Taps">];
+    const Value letGo = self[v<"LetGo">];
     const auto track = [&](const Value& code, bool pressed, bool released, bool down) {
         const Value key = code.String();
         const bool wasHeld = Call(fn<"variable_struct_exists">, held, key).AsBool() && Call(fn<"variable_struct_get">, held, key).AsBool();
         const bool tap = !pressed && released && !wasHeld;
+        Call(fn<"variable_struct_set">, letGo, key, wasHeld && !down && !pressed && !released);
         if (pressed || tap) {
             Call(fn<"variable_struct_set">, screens, key, click::ScreenNow(*this));
             self[v<"Presses">] += 1;

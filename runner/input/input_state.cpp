@@ -296,6 +296,7 @@ void Input_HandleChar(int32_t ch) {
 void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) {
     if (!Button(button)) return;
     PendingInputState& p = g_PendingInput;
+    p.buttonLetGo[button - 1] = 0;
     p.lastButton = p.currentButton = button;
     if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
     p.buttonDown[button - 1] = 1;
@@ -312,6 +313,10 @@ void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) {
 void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) {
     if (!Button(button)) return;
     PendingInputState& p = g_PendingInput;
+    if (p.buttonLetGo[button - 1]) {
+        p.buttonLetGo[button - 1] = 0;
+        return;
+    }
     p.currentButton = 0;
     p.buttonDown[button - 1] = 0;
     p.buttonPressed[button - 1] = 0;
@@ -351,6 +356,24 @@ void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
             return;
         }
     }
+}
+
+void Input_HandleFocusLost() {
+    PendingInputState& p = g_PendingInput;
+    for (int32_t b = 0; b < kInputButtons; ++b)
+        if (p.buttonDown[b]) p.buttonLetGo[b] = 1;
+    // The mouse's slot is freed as if never pressed: the primary button it drives lets go with no
+    // release edge either.
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || slot.state >= 0) continue;
+        slot = PointerSlot{0, slot.x, slot.y, 0};
+        g_PointerPrimary[i] = 0;
+        g_previousPrimary[i] = 0;
+        g_IOState.buttonDown[i][0] = 0;
+    }
+    IO_ClearKeyboard();
+    IO_ClearDevice(0);
 }
 
 void Input_HandleWheelUp() { g_PendingInput.wheelUp = true; }

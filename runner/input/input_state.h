@@ -56,6 +56,8 @@ struct PendingInputState {
     uint8_t buttonDown[kInputButtons];
     uint8_t buttonPressed[kInputButtons];
     uint8_t buttonReleased[kInputButtons];
+    // Held when the focus went: the press is over, and the button's next release is none.
+    uint8_t buttonLetGo[kInputButtons];
     bool wheelUp, wheelDown;
     int32_t mouseX, mouseY;
 };
@@ -155,5 +157,9 @@ void Input_HandleMouseMove(int32_t x, int32_t y);
 void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y);
 void Input_HandleWheelUp();
 void Input_HandleWheelDown();
+// The window lost the focus: every key and button lets go with no release, the mouse's pointer
+// slot too. A button's release that comes afterwards, before its next press, is the end of a
+// press already over and reports nothing: it would read as a click on whatever is up by then.
+void Input_HandleFocusLost();
 // The per-frame merge of the message side into the frame state.
 void Input_UpdateKeyboardMouse();

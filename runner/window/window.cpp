@@ -120,9 +120,9 @@ void Window_HandleEvent(const WindowEvent& e) {
             w.focus = false;
             for (bool& held : g_held) held = false;
             w.captureCount = 0;
-            // No key or button of the input stays stuck down.
-            IO_ClearKeyboard();
-            IO_ClearDevice(0);
+            // No key or button of the input stays stuck down, and the release of a button held
+            // as the focus went is none.
+            Input_HandleFocusLost();
             break;
         case WindowEventKind::kMinimised:
             w.minimised = true;

@@ -1,7 +1,9 @@
 // The content builder on a small content folder of its own (builder/: one of each thing it reads,
 // and a fixture folder that takes the game's room): the folder builds, and a bad number at any
 // key fails the build with a message naming the file, the item and the key, where it used to be
-// written wrapped, cut or as 0 for the game to run on.
+// written wrapped, cut or as 0 for the game to run on: a value no number, one too long to read
+// (quoted as written, cut), one past what the runner's reader takes, or a count past what the
+// builder makes things of.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -80,13 +82,15 @@ TEST_F(Builder, BuildsItsFolder) {
     EXPECT_TRUE(Written());
 }
 
-// Bad values, each at one key, refused by name: the file, the item it belongs to, the key.
+// Bad values, each at one key, refused by name: the file, the item it belongs to, the key (and,
+// where given, the value as shown).
 TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
     struct Case {
         const char* file;
         std::string from, to;
         const char* item;  // "" for a key of the file's top
-        const char* key;
+        std::string key;
+        std::string shown = "";  // the message says "<key> is <shown>"
     };
     std::vector<Case> cases;
     // A sprite's origin in pixels: too large for 32 bits, text, the least 64-bit integer, past a double.
@@ -134,15 +138,92 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
         {"placeholders.json", "\"bossScale\": 1.5", "\"bossScale\": \"abc\"", "", "bossScale"},
         {"placeholders.json", "\"plate\": 1", "\"plate\": 1e400", "family 'sample'", "plate"},
         {"placeholders.json", "\"nineSlice\": 2", "\"nineSlice\": 2.5", "the rule for '^sSample$'", "nineSlice"},
+        // A filter's parameters: their values as their type holds them, their counts.
+        {"effects.json", "\"default\": [0.5]", "\"default\": [NaN]", "effect filter_sample's parameter g_Amount", "default[0]"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": [{\"a\": 1}]", "effect filter_sample's parameter g_Amount", "default[0]"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": [\"abc\"]", "effect filter_sample's parameter g_Amount", "default[0]"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": [0.5, 1e39]", "effect filter_sample's parameter g_Amount", "default[1]"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": -Infinity", "effect filter_sample's parameter g_Amount", "default"},
+        {"effects.json", "\"min\": [0.0]", "\"min\": [true]", "effect filter_sample's parameter g_Amount", "min[0]"},
+        {"effects.json", "\"max\": [1.0]", "\"max\": [1e400]", "effect filter_sample's parameter g_Amount", "max[0]"},
+        {"effects.json", "\"default\": 3", "\"default\": 1.5", "effect filter_sample's parameter g_Steps", "default"},
+        {"effects.json", "\"default\": 3", "\"default\": 2147483648", "effect filter_sample's parameter g_Steps", "default"},
+        {"effects.json", "\"default\": [true]", "\"default\": [2]", "effect filter_sample's parameter g_On", "default[0]"},
+        {"effects.json", "\"elements\": 1,", "\"elements\": 1e12,", "effect filter_sample's parameter g_Amount", "elements"},
+        {"effects.json", "\"arraysize\": 0", "\"arraysize\": -1", "effect filter_sample's parameter g_Steps", "arraysize"},
+        // Ranges the runner's readers take: a window's side, a game speed, a room's view, an
+        // event's list, a curve's kind and density, a room the order names.
+        {"game.json", "\"windowWidth\": 320", "\"windowWidth\": -1", "", "windowWidth"},
+        {"game.json", "\"windowWidth\": 320", "\"windowWidth\": 0", "", "windowWidth"},
+        {"game.json", "\"windowWidth\": 320", "\"windowWidth\": 16385", "", "windowWidth"},
+        {"game.json", "\"windowWidth\": 320", "\"windowWidth\": 100000", "", "windowWidth"},
+        {"game.json", "\"windowHeight\": 200", "\"windowHeight\": 0", "", "windowHeight"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 0", "", "gameSpeed"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": -60", "", "gameSpeed"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 1e7", "", "gameSpeed"},
+        {"fixture/rooms.json", "\"roomOrder\": [0]", "\"roomOrder\": [3]", "", "roomOrder[0]"},
+        {"rooms.json", "\"width\": 320", "\"width\": 0", "room rSample", "width"},
+        {"rooms.json", "\"height\": 200", "\"height\": 16385", "room rSample", "height"},
+        {"objects.json", "\"type\": 0", "\"type\": 15", "object oSample's event zvs_Room_RoomInit_Create", "type"},
+        {"objects.json", "\"type\": 0", "\"type\": -1", "object oSample's event zvs_Room_RoomInit_Create", "type"},
+        {"curves.json", "\"type\": 0", "\"type\": 3", "curve acSample's channel x", "type"},
+        {"curves.json", "\"iterations\": 8", "\"iterations\": 0", "curve acSample's channel x", "iterations"},
+        {"sounds.json", "\"hertz\": 440", "\"hertz\": 1e308", "sound snd_sample", "hertz"},
+        {"sounds.json", "\"hertz\": 440", "\"hertz\": -1", "sound snd_sample", "hertz"},
+        {"sounds.json", "\"hertz\": 440", "\"hertz\": 11026", "sound snd_sample", "hertz"},
+        {"fonts.json", "\"size\": 8", "\"size\": 0", "font fnSample", "size"},
+        {"fonts.json", "\"size\": 8", "\"size\": 300", "font fnSample", "size"},
+        {"placeholders.json", "\"bossScale\": 1.5", "\"bossScale\": 100", "", "bossScale"},
+        // Counts the builder makes things from: frames, sides, slots and indices it sizes a table
+        // to, the pixels of a sprite or a font, a sound's length, what the kit draws in a frame.
+        {"sprites.json", "\"frames\": 2", "\"frames\": 100000000", "sprite sSample", "frames"},
+        {"sprites.json", "\"width\": 16", "\"width\": 100000", "sprite sSample", "width"},
+        {"sprites.json", "\"height\": 16", "\"height\": 0", "sprite sSample", "height"},
+        {"sprites.json", "\"width\": 16, \"height\": 16, \"frames\": 2", "\"width\": 2048, \"height\": 2048, \"frames\": 8", "sprite sSample", "frames"},
+        {"sprites.json", "\"slots\": 2", "\"slots\": 100000000", "", "slots"},
+        {"sprites.json", "\"index\": 0", "\"index\": 100000000", "sprite sSample", "index"},
+        {"objects.json", "\"index\": 0", "\"index\": 100000000", "object oSample", "index"},
+        {"sounds.json", "\"slots\": 1", "\"slots\": 100000000", "", "slots"},
+        {"sounds.json", "\"milliseconds\": 20", "\"milliseconds\": 100000000", "sound snd_sample", "milliseconds"},
+        {"shaders.json", "\"index\": 0", "\"index\": 100000000", "shader shSample", "index"},
+        {"fonts.json", "\"size\": 8, \"ranges\": [[48, 57], [65, 70]]", "\"size\": 200, \"ranges\": [[0, 65535]]", "font fnSample", "size"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 1, \"style\": \"preview\", \"scene\": \"cards\", \"count\": 100000000", "family 'sample'",
+         "count"},
     };
     cases.insert(cases.end(), others.begin(), others.end());
+    // All the sprites' frames together, each sprite within its own bound: the one that passes
+    // the builder's budget is named.
+    std::string many = "\"sprites\": [";
+    for (int32_t i = 0; i < 17; ++i) many += "{\"name\": \"sBig" + std::to_string(i) + "\", \"width\": 4096, \"height\": 4096},";
+    cases.push_back({"sprites.json", "\"sprites\": [", many, "sprite sBig15", "frames"});
+    // As many sounds, each of a length a sound may have, past what the builder makes of all.
+    std::string longSounds = "\"sounds\": [";
+    for (int32_t i = 0; i < 31; ++i) longSounds += "{\"index\": " + std::to_string(i + 1) + ", \"name\": \"snd_long" + std::to_string(i) + "\", \"milliseconds\": 60000},";
+    cases.push_back({"sounds.json", "\"sounds\": [", longSounds, "sound snd_long30", "milliseconds"});
+    // A number too long to read, in a real field and in an integer one: refused by its place,
+    // quoted as written, its first 32 characters and its length.
+    const std::string nines(10000, '9');
+    const std::string shown = std::string(32, '9') + "... (10000 characters)";
+    for (const Case& c : std::vector<Case>{
+             {"sprites.json", "\"speed\": 4", "\"speed\": " + nines, "sprite sSample", "speed", shown},
+             {"sprites.json", "\"speed\": 4", "\"speed\": -" + nines, "sprite sSample", "speed", "-" + shown.substr(0, 31) + "... (10001 characters)"},
+             {"sprites.json", "\"speed\": 4", "\"speed\": " + nines + ".5", "sprite sSample", "speed", std::string(32, '9') + "... (10002 characters)"},
+             {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": " + nines, "", "gameSpeed", shown},
+             {"fonts.json", "\"size\": 8", "\"size\": " + nines, "font fnSample", "size", shown},
+             {"sounds.json", "\"hertz\": 440", "\"hertz\": " + nines, "sound snd_sample", "hertz", shown},
+             {"sprites.json", "\"frames\": 2", "\"frames\": " + nines, "sprite sSample", "frames", shown},
+             {"effects.json", "\"default\": 3", "\"default\": " + nines, "effect filter_sample's parameter g_Steps", "default", shown},
+             {"placeholders.json", "\"nineSlice\": 2", "\"nineSlice\": " + nines, "the rule for '^sSample$'", "nineSlice", shown},
+         })
+        cases.push_back(c);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+        SCOPED_TRACE(std::string(c.file) + ": " + c.to.substr(0, 80));
         const Outcome run = BuildWith(c.file, c.from, c.to);
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find(Path(c.file) + ": "), std::string::npos) << "names no file: " << run.output;
         EXPECT_NE(run.output.find(c.item), std::string::npos) << "names no " << c.item << ": " << run.output;
-        EXPECT_NE(run.output.find(std::string(c.key) + " is "), std::string::npos) << "names no key: " << run.output;
+        EXPECT_NE(run.output.find(c.key + " is " + c.shown), std::string::npos) << "names no key, or shows another value: " << run.output;
+        EXPECT_LT(run.output.size(), 1000u) << "the refusal is the whole value";
         EXPECT_FALSE(Written()) << "a file was left behind";
     }
 }
@@ -161,6 +242,22 @@ TEST_F(Builder, TakesEveryNumberItsFieldHolds) {
         {"sprites.json", "\"speed\": 4", "\"speed\": 2.5"},
         {"fonts.json", "[65, 70]", "[65, 1E2]"},
         {"curves.json", "[1, 0.5]", "[1, -3]"},
+        // The bounds of each range, and long numbers that read as numbers a field holds.
+        {"game.json", "\"windowWidth\": 320", "\"windowWidth\": 16384"},
+        {"game.json", "\"windowHeight\": 200", "\"windowHeight\": 1"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 0.5"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 60.00000000000000000000000000000000000000000000000000"},
+        {"sounds.json", "\"hertz\": 440", "\"hertz\": 0"},
+        {"sounds.json", "\"hertz\": 440", "\"hertz\": 11025"},
+        {"sounds.json", "\"milliseconds\": 20", "\"milliseconds\": 0"},
+        {"sprites.json", "\"frames\": 2", "\"frames\": 1024"},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 0.0000000000000000000000000000000000000000000000000000000001"},
+        {"curves.json", "\"type\": 0", "\"type\": 2"},
+        {"objects.json", "\"type\": 0", "\"type\": 14"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": [0.5, -3.4e38]"},
+        {"effects.json", "\"default\": [true]", "\"default\": [0]"},
+        {"effects.json", "\"default\": 3", "\"default\": -2147483648"},
+        {"placeholders.json", "\"bossScale\": 1.5", "\"bossScale\": 2"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);

@@ -562,7 +562,7 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
         {"a bad colour", R"({"families": {"dot": {"style": "panel", "colour": "#12"}}, "rules": [{"match": "^s", "family": "dot"}]})",
          "sX", "#RRGGBB"},
         {"bosses drawn smaller", "{" + families + R"(, "bossScale": 0.5, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
-         "sX", "bossScale is 1 or more"},
+         "sX", "bossScale is 0.5, not a number from 1 to 2"},
         // Numbers that are none, or none their settings hold: refused by where they are written.
         {"a family's number that is text", R"({"families": {"dot": {"style": "icons", "glyph": "g", "plate": "abc"}}, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
          "sX", "family 'dot' (drawing sprite sX): plate is \"abc\""},

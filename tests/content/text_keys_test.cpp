@@ -26,20 +26,26 @@ std::string ReadFile(const std::filesystem::path& path) {
 }
 
 // The rows' first cells of a sheet file, as the game's reader splits it (quoted cells may hold
-// commas and line ends), and the sheet's name, its top-left cell.
+// commas and line ends), the English text of each (its second cell), and the sheet's name, its
+// top-left cell.
 struct Sheet {
     std::string name;
     std::set<std::string> keys;
+    std::map<std::string, std::string> english;
 };
 Sheet ReadSheet(const std::string& csv) {
     Sheet sheet;
-    std::string cell;
+    std::string cell, key;
     bool quoted = false, first = true, rowStarted = false;
+    int32_t column = 0;
     auto endCell = [&]() {
         if (first && rowStarted) {
+            key = sheet.name.empty() ? "" : cell;
             if (sheet.name.empty()) sheet.name = cell;
             else sheet.keys.insert(cell);
         }
+        if (column == 1 && !key.empty()) sheet.english[key] = cell;
+        ++column;
         first = false;
         cell.clear();
     };
@@ -59,6 +65,8 @@ Sheet ReadSheet(const std::string& csv) {
             endCell();
             first = true;
             rowStarted = false;
+            column = 0;
+            key.clear();
         } else {
             cell += c;
             rowStarted = true;
@@ -68,11 +76,11 @@ Sheet ReadSheet(const std::string& csv) {
     return sheet;
 }
 
-std::map<std::string, std::set<std::string>> ReadSheets() {
-    std::map<std::string, std::set<std::string>> sheets;
+std::map<std::string, Sheet> ReadSheets() {
+    std::map<std::string, Sheet> sheets;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(CONTENT_DIR) + "/Texts")) {
         Sheet sheet = ReadSheet(ReadFile(entry.path()));
-        sheets[sheet.name] = std::move(sheet.keys);
+        sheets[sheet.name] = std::move(sheet);
     }
     return sheets;
 }
@@ -366,12 +374,29 @@ TEST(TextKeys, EveryKeyTheCodeNamesHasItsEnglishText) {
             missing.insert(n.where + ": no sheet \"" + n.sheet + "\" for \"" + n.key + "\"");
             continue;
         }
-        const auto has = [&](const std::string& key) { return sheet->second.count(key) > 0; };
+        const auto has = [&](const std::string& key) { return sheet->second.keys.count(key) > 0; };
         // A text with values is its pieces, at least the two around the first value.
         const bool found = n.pieces ? has(n.key + "1") && has(n.key + "2") : has(n.key);
         if (!found) missing.insert(n.where + ": \"" + n.key + (n.pieces ? "\" (pieces 1, 2 ...)" : "\"") + " in the " + n.sheet + " sheet");
     }
     for (const std::string& line : missing) ADD_FAILURE() << line;
+}
+
+// The lose screen's title is one of the death titles, "YouDied1" to "YouDied10" (the meta object's
+// count), drawn anew at each Back or Retry: each is a title of its own, none a count of deaths
+// ("You died 9" after a second death).
+TEST(TextKeys, TheDeathTitlesAreTenTitlesOfTheirOwnNoneACount) {
+    const Sheet game = ReadSheets().at("Game");
+    std::set<std::string> seen;
+    for (int32_t n = 1; n <= 10; ++n) {
+        const std::string key = "YouDied" + std::to_string(n);
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(game.english.count(key));
+        const std::string& title = game.english.at(key);
+        EXPECT_FALSE(title.empty());
+        EXPECT_TRUE(title.find_first_of("0123456789") == std::string::npos) << title;
+        EXPECT_TRUE(seen.insert(title).second) << title << " twice";
+    }
 }
 
 }  // namespace text_keys_test

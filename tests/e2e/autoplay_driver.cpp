@@ -15,6 +15,8 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "tests/e2e/game_harness.h"
@@ -120,6 +122,19 @@ void Follow(pid_t pid, int output, double silence, Report* report, OnLine onLine
 
 }  // namespace
 
+namespace {
+// The game's list, asked for once a process (runs side by side share it).
+const Catalogue& Listed(const std::string& runner, const std::string& dataFile) {
+    static std::mutex lock;
+    static std::map<std::string, Catalogue> lists;
+    const std::lock_guard<std::mutex> held(lock);
+    const std::string key = runner + "\n" + dataFile;
+    auto found = lists.find(key);
+    if (found == lists.end()) found = lists.emplace(key, List(runner, dataFile)).first;
+    return found->second;
+}
+}  // namespace
+
 std::string Report::Line() const {
     char text[512];
     const double simulated = SimulatedSeconds();
@@ -131,12 +146,21 @@ std::string Report::Line() const {
     return text;
 }
 
-Report Play(const Options& o) {
+Report Play(const Options& given) {
     signal(SIGPIPE, SIG_IGN);
     Report report;
+    report.level = given.level;
+    report.hero = given.hero;
+    report.seed = given.seed;
+    Options o = given;
+    std::string refusal;
+    if (!Resolve(o.catalogue ? *o.catalogue : Listed(o.runner, o.dataFile), &o.level, &o.hero, &refusal)) {
+        report.end = "unknown";
+        report.output = refusal + "\n";
+        return report;
+    }
     report.level = o.level;
     report.hero = o.hero;
-    report.seed = o.seed;
     game_harness::GameHarness harness;
     // A save that has finished the tutorial with the hero unlocked and the level open (or the one
     // given), in a window of its own size: the player's run starts from the hub and leaves no trace
@@ -226,11 +250,34 @@ Catalogue List(const std::string& runner, const std::string& dataFile) {
     const pid_t pid = Spawn(harness, {runner, "-game", dataFile, "-steppedclock", "-autoplay-list"}, false, &output);
     if (pid < 0) return catalogue;
     Follow(pid, output, 60, &report, [&](const std::string& line) {
-        if (line.rfind("autoplay: level ", 0) == 0) catalogue.levels.push_back(line.substr(16));
-        if (line.rfind("autoplay: hero ", 0) == 0) catalogue.heroes.push_back(line.substr(15));
+        // "autoplay: level <name>, shown as <name>"
+        const auto add = [&](const std::string& prefix, std::vector<std::string>& names, std::vector<std::string>& shown) {
+            if (line.rfind(prefix, 0) != 0) return;
+            const size_t as = line.find(", shown as ", prefix.size());
+            names.push_back(line.substr(prefix.size(), as == std::string::npos ? std::string::npos : as - prefix.size()));
+            shown.push_back(as == std::string::npos ? names.back() : line.substr(as + 11));
+        };
+        add("autoplay: level ", catalogue.levels, catalogue.shownLevels);
+        add("autoplay: hero ", catalogue.heroes, catalogue.shownHeroes);
         return true;
     });
     return catalogue;
+}
+
+bool Resolve(const Catalogue& catalogue, std::string* level, std::string* hero, std::string* refusal) {
+    const auto find = [&](const char* kind, const char* plural, const std::vector<std::string>& names, const std::vector<std::string>& shown,
+                          std::string* name) {
+        for (size_t i = 0; i < names.size(); ++i)
+            if (*name == names[i] || (i < shown.size() && *name == shown[i])) {
+                *name = names[i];
+                return true;
+            }
+        *refusal = std::string("autoplay: no ") + kind + " " + *name + ": the " + plural + " are";
+        for (size_t i = 0; i < names.size(); ++i)
+            *refusal += (i ? ", " : " ") + names[i] + (i < shown.size() && shown[i] != names[i] ? " (" + shown[i] + ")" : "");
+        return false;
+    };
+    return find("level", "levels", catalogue.levels, catalogue.shownLevels, level) && find("hero", "heroes", catalogue.heroes, catalogue.shownHeroes, hero);
 }
 
 }  // namespace autoplay

@@ -13,8 +13,11 @@
 
 namespace autoplay {
 
+struct Catalogue;
+
 struct Options {
     std::string runner, dataFile;
+    // By their catalogue names (KnightGuy, BigCages) or the names the game shows (Knight, Big cages).
     std::string level, hero;
     uint32_t seed = 1;
     // In a window on the real clock, for a person to watch; otherwise headless on the stepped
@@ -29,6 +32,8 @@ struct Options {
     std::string save;
     std::vector<std::string> open;         // more levels the save has open (their quests show)
     std::function<void(const std::string&)> echo;  // each runner line but the pointer's, as it comes
+    // The game's list, when the caller has it; else the run asks the game for it.
+    const Catalogue* catalogue = nullptr;
 };
 
 struct Report {
@@ -36,7 +41,10 @@ struct Report {
     uint32_t seed = 0;
     int32_t floors = 0, fights = 0, cards = 0, frames = 0;
     double fps = 60;
-    std::string end;         // "win", "lose", "closed" (the game closed itself), "stuck(<screen>)"; empty: the player never finished
+    // "win", "lose", "closed" (the game closed itself), "stuck(<screen>)", "unknown" (a level or
+    // hero the game does not have: the one line of the output says the names it takes); empty:
+    // the player never finished.
+    std::string end;
     std::string lastScreen;  // the last screen the player said it saw
     double cpuSeconds = 0;
     int32_t scriptErrors = 0;
@@ -49,12 +57,19 @@ struct Report {
     std::string Line() const;
 };
 
+// The report's level and hero are the catalogue's names.
 Report Play(const Options& options);
 
-// The written levels and the heroes that can start a run, as the game's own catalogues say.
+// The written levels and the heroes that can start a run, as the game's own catalogues say: their
+// catalogue names, and beside each (at the same place) the name the game shows.
 struct Catalogue {
     std::vector<std::string> levels, heroes;
+    std::vector<std::string> shownLevels, shownHeroes;
 };
 Catalogue List(const std::string& runner, const std::string& dataFile);
+
+// The level and the hero by their catalogue names, each given by either of its names; false for
+// one the catalogue does not hold, with the one line that refuses it and lists the names taken.
+bool Resolve(const Catalogue& catalogue, std::string* level, std::string* hero, std::string* refusal);
 
 }  // namespace autoplay

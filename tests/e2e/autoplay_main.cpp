@@ -5,8 +5,10 @@
 // they come (the player's choices among them). With --save the run starts from that save file,
 // when it exists, and leaves its own save there: runs one after another carry their progress on.
 // --open opens one more level in the save (a quest that shows once that level is open then
-// shows). The exit status is 0 for a run that reached its end screen and the hub again with no
-// script error, the runner itself ending with 0.
+// shows). The level and the hero go by their catalogue names or by the names the game shows; one
+// the game does not have is refused with a line of the names it takes (exit status 2). The exit
+// status is 0 for a run that reached its end screen and the hub again with no script error, the
+// runner itself ending with 0.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +36,8 @@ int main(int argc, char** argv) {
     }
     if (given < 3) {
         std::fprintf(stderr, "usage: autoplay <level> <hero> <seed> [--watch] [--verbose] [--save <file>] [--open <level>]... [runner options...]\n"
-                             "  level and hero by their catalogue names (Tutorial, KnightGuy, BombGuy ...)\n");
+                             "  level and hero by their catalogue names (Tutorial, KnightGuy, BombGuy ...) or as the game shows them\n"
+                             "  (Knight, Bomber, \"Big cages\" ...)\n");
         return 2;
     }
     options.level = positional[0];
@@ -52,6 +55,11 @@ int main(int argc, char** argv) {
         options.save.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     const autoplay::Report report = autoplay::Play(options);
+    // A name the game does not have: the line that says the names it takes, nothing played.
+    if (report.end == "unknown") {
+        std::fputs(report.output.c_str(), stderr);
+        return 2;
+    }
     if (!saveFile.empty() && !report.save.empty()) std::ofstream(saveFile, std::ios::binary | std::ios::trunc) << report.save;
     if (!options.watch && !verbose && (report.end.empty() || report.end.rfind("stuck", 0) == 0)) std::fputs(report.output.c_str(), stdout);
     std::printf("%s\n", report.Line().c_str());

@@ -3,8 +3,9 @@
 // catalogues list them, each level played once and each hero once (the list that is longer gives
 // the runs, the other goes round beside it), from the hub to its end screen and back to the hub
 // with no script error and no text key without its text, the runs in shards that ctest plays side
-// by side; the same seed plays the same run; a screen the player cannot leave ends the run with a
-// line naming it. Each run's report line goes to the output.
+// by side; the same seed plays the same run, the hero named by its catalogue name or as the game
+// shows it; a name the game does not have is refused with the names it takes; a screen the player
+// cannot leave ends the run with a line naming it. Each run's report line goes to the output.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -78,8 +79,10 @@ TEST_P(AutoplayEveryLevelAndHero, EachWrittenLevelAndEachHeroThatCanStartPlaysAR
     // runs out, so that every level and every hero plays at least once.
     std::vector<autoplay::Options> runs;
     const size_t n = std::max(catalogue.levels.size(), catalogue.heroes.size());
-    for (size_t i = size_t(GetParam()); i < n; i += kShards)
+    for (size_t i = size_t(GetParam()); i < n; i += kShards) {
         runs.push_back(Given(catalogue.levels[i % catalogue.levels.size()], catalogue.heroes[i % catalogue.heroes.size()], uint32_t(i + 1)));
+        runs.back().catalogue = &catalogue;
+    }
     for (const autoplay::Report& report : PlayAll(runs)) {
         SCOPED_TRACE(report.Line());
         // The dark tutorial's won end closes the game, as it means to.
@@ -113,25 +116,68 @@ TEST(AutoplayEndToEnd, ARunWithAPotionAndACursePlaysToItsEnd) {
 }
 
 // The runner waits for each frame's input, which the player decides from what the frame before
-// showed: two runs of one seed are the same, pointer for pointer.
+// showed: two runs of one seed are the same, pointer for pointer, the hero named by its catalogue
+// name in one and as the hub shows it in the other.
 TEST(AutoplayEndToEnd, ASeedPlaysTheSameRunEveryTime) {
-    const std::vector<autoplay::Report> reports = PlayAll({Given("Tutorial", "KnightGuy", 7), Given("Tutorial", "KnightGuy", 7)});
+    const std::vector<autoplay::Report> reports = PlayAll({Given("Tutorial", "KnightGuy", 7), Given("Tutorial", "Knight", 7)});
     ASSERT_FALSE(reports[0].end.empty()) << reports[0].output;
+    EXPECT_EQ(reports[1].hero, "KnightGuy");
     EXPECT_EQ(reports[0].frames, reports[1].frames);
     EXPECT_EQ(PlayerLines(reports[0]), PlayerLines(reports[1]));
 }
 
-// A level the map does not show, a hero the carousel does not: the player waits on that screen
-// until the watchdog ends the run, and the report names the screen.
+// Either name of a level or a hero is taken, the catalogue's or the one the game shows; a name of
+// neither is refused before a run, in one line that lists the names taken, each with the name
+// shown where it differs.
+TEST(AutoplayEndToEnd, ALevelOrHeroIsTakenByEitherNameAndAnUnknownOneIsRefusedWithTheNamesItTakes) {
+    const autoplay::Catalogue catalogue = autoplay::List(RUNNER_EXECUTABLE, AUTOPLAY_DATA_FILE);
+    struct Named {
+        const char *level, *hero, *asLevel, *asHero;
+    };
+    for (const Named& n : {Named{"Tutorial", "KnightGuy", "Tutorial", "KnightGuy"}, Named{"Big cages", "Bomber", "BigCages", "BombGuy"},
+                           Named{"Meat pit", "Pet keeper", "MeatPit", "PetGuy"}, Named{"Test level", "Archer", "Test", "BowGuy"}}) {
+        SCOPED_TRACE(std::string(n.level) + ", " + n.hero);
+        std::string level = n.level, hero = n.hero, refusal;
+        EXPECT_TRUE(autoplay::Resolve(catalogue, &level, &hero, &refusal)) << refusal;
+        EXPECT_EQ(level, n.asLevel);
+        EXPECT_EQ(hero, n.asHero);
+    }
+    struct Case {
+        const char *level, *hero;
+        std::string refusal;  // how the line begins
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"Nowhere", "KnightGuy", "autoplay: no level Nowhere: the levels are Tutorial, Jungle,", {"BigCages (Big cages)", "MeatPit (Meat pit)"}},
+        {"Tutorial", "Nobody", "autoplay: no hero Nobody: the heroes are KnightGuy (Knight),", {"BombGuy (Bomber)", "PetGuy (Pet keeper)"}},
+        {"tutorial", "knight", "autoplay: no level tutorial:", {}},
+    };
+    std::vector<autoplay::Options> runs;
+    for (const Case& c : cases) runs.push_back(Given(c.level, c.hero, 1));
+    const std::vector<autoplay::Report> reports = PlayAll(runs);
+    for (size_t i = 0; i < reports.size(); ++i) {
+        SCOPED_TRACE(std::string(cases[i].level) + ", " + cases[i].hero);
+        EXPECT_EQ(reports[i].end, "unknown") << reports[i].output;
+        EXPECT_EQ(reports[i].output.rfind(cases[i].refusal, 0), 0u) << reports[i].output;
+        EXPECT_EQ(std::count(reports[i].output.begin(), reports[i].output.end(), '\n'), 1) << reports[i].output;
+        for (const std::string& name : cases[i].listed) EXPECT_NE(reports[i].output.find(name), std::string::npos) << name;
+    }
+}
+
+// A level the save has not opened, a hero it has not unlocked: the player waits on the map or the
+// hub until the watchdog ends the run, and the report names the screen.
 TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
     struct Case {
         const char* level;
         const char* hero;
         std::string screen;
     };
-    const Case cases[] = {{"Nowhere", "KnightGuy", "map"}, {"Tutorial", "Nobody", "hub"}};
+    const Case cases[] = {{"Graveyard", "KnightGuy", "map"}, {"Tutorial", "HungryGuy", "hub"}};
     std::vector<autoplay::Options> runs;
-    for (const Case& c : cases) runs.push_back(Given(c.level, c.hero, 1));
+    for (const Case& c : cases) {
+        runs.push_back(Given(c.level, c.hero, 1));
+        runs.back().save = std::string("{\"ROOT\":[{\"Trained\":1.0}]}") + '\0';
+    }
     const std::vector<autoplay::Report> reports = PlayAll(runs);
     for (size_t i = 0; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].end, "stuck(" + cases[i].screen + ")") << reports[i].output;

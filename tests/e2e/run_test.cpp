@@ -7,8 +7,8 @@
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; and golden
-// pictures of the artifact reward with two keyword lines and of a fight against two different
-// enemies.
+// pictures of the artifact reward with two keyword lines, of an event whose answers take two
+// lines, and of a fight against two different enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -41,7 +41,7 @@ constexpr At kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, k
 constexpr At kCards[] = {{142.1, 88.9}, {202.3, 88.9}, {262.4, 88.9}, {322.3, 88.9}};
 constexpr At kKnightCards[] = {{134.4, 81.8}, {198.7, 81.8}, {259.4, 81.8}, {319.8, 81.8}};
 // The second floor's event, page by page: on to the next page, on to the choice, the death.
-constexpr At kMemoriesOn{318.5, 129.8}, kMemoriesChoice{318.5, 122.7}, kMemoriesDeath{318.5, 129.8};
+constexpr At kMemoriesOn{318.5, 127.8}, kMemoriesChoice{318.5, 118.7}, kMemoriesDeath{318.5, 127.8};
 
 // One frame of input: the mouse, its left button, and a key held, pressed or let go with the
 // character it types.
@@ -184,9 +184,9 @@ constexpr At kWinLevel{80, 32}, kCompleteFloor{80, 48};
 
 // The first floor and the choices between the floors: three cards, the chest, the first artifact,
 // the knight, the path (the first or the second), three of the knight's cards; the second floor
-// comes in.
-Script FirstFloorAndChoices(At path) {
-    Script script;
+// comes in. Clicked in a window of the size given.
+Script FirstFloorAndChoices(At path, int32_t width = 1820, int32_t height = 1024) {
+    Script script(width, height);
     script.Until(967);
     for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
     script.Click(kFight).Until(1300).Click(kArtifact).Wait(5).Click(kTake).Wait(80).Click(kHero).Wait(5).Click(kNext).Until(1470).Click(path).Until(1540);
@@ -472,6 +472,27 @@ TEST_F(RunEndToEnd, GoldenPictureOfTheArtifactRewardWithTwoKeywordLines) {
     EXPECT_GT(offered, 0) << run.output;
     EXPECT_LT(offered, kShot) << run.output;
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "artifact_reward_keywords", harness.Folder() + "/qazo/run_" + std::to_string(kShot) + ".png",
+                                   1280, 720, 0, run.output);
+}
+
+// The mirror's event in place of the second floor's (its three answers of two lines each, the
+// last one pointed at) at 1280 x 720, compared with tests/e2e/golden (RUNNER_UPDATE_GOLDEN=1
+// writes it): each answer's lines inside its button, the buttons apart, the page round them.
+TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
+    constexpr int32_t kShot = 2440;  // the event open at frame 2366, settled by 2426
+    GameHarness harness;
+    harness.WindowSettings(1280, 720);
+    Script script = FirstFloorAndChoices(kPath, 1280, 720);
+    script.Until(2400).MoveTo({318.5, 170}).Until(kShot + 10);
+    const std::string recording = script.Write(harness.Folder() + "/event.rec");
+    std::vector<std::string> extra{"-run-event", "6", "-run-shot-at", std::to_string(kShot)};
+    for (const std::string& arg : DrawOnly({kShot - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t opened = FrameOf(run, "run Neutral, floor 1 stage 1");
+    ASSERT_GT(opened, 0) << run.output;
+    ASSERT_LT(opened, kShot - 60) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "event_two_line_answers", harness.Folder() + "/qazo/run_" + std::to_string(kShot) + ".png",
                                    1280, 720, 0, run.output);
 }
 

@@ -181,6 +181,61 @@ TEST_F(WindowTest, LosingFocusReleasesEverythingHeld) {
     EXPECT_FALSE(Window_State().minimised);
 }
 
+// A press the lost focus let go of is over: the frames after it read the button up, and its
+// release when it comes (the pointer back in the window) is no release of the game's, for the
+// frame's mouse or any device, quick or slow. A press made after it ends as ever.
+TEST_F(WindowTest, TheReleaseOfAPressALostFocusLetGoOfCountsForNothing) {
+    auto frame = [](std::vector<WindowEvent> events) {
+        Pump(std::move(events));
+        IO_Update();
+    };
+    auto released = [] {
+        for (int32_t device = 0; device < kInputDevices; ++device)
+            if (IO_ButtonReleased(1, device)) return true;
+        return false;
+    };
+    auto held = [] {
+        for (int32_t device = 0; device < kInputDevices; ++device)
+            if (IO_ButtonDown(1, device)) return true;
+        return false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<WindowEvent> lost, back;  // the frame the focus goes, the frame of the release
+    };
+    const std::vector<Case> cases = {
+        {"the release frames after", {{WindowEventKind::kFocusLost}}, {{WindowEventKind::kFocusGained}, {WindowEventKind::kMouseUp, 1, 30, 40}}},
+        {"the focus lost and back before the release", {{WindowEventKind::kFocusLost}, {WindowEventKind::kFocusGained}},
+         {{WindowEventKind::kMouseUp, 1, 30, 40}}},
+        {"the release in the frame the focus goes", {}, {{WindowEventKind::kFocusLost}, {WindowEventKind::kMouseUp, 1, 30, 40}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IO_Init();
+        frame({{WindowEventKind::kMouseMove, 30, 40}, {WindowEventKind::kMouseDown, 1, 30, 40}});
+        ASSERT_TRUE(IO_ButtonPressed(1, 0));
+        frame(c.lost);
+        if (!c.lost.empty()) {
+            EXPECT_FALSE(held()) << "the press outlives the focus";
+        }
+        frame(c.back);
+        EXPECT_FALSE(held());
+        EXPECT_FALSE(released()) << "a release of a press the focus let go of";
+        // The next click is one, and a tap within one frame too.
+        frame({{WindowEventKind::kMouseDown, 1, 30, 40}});
+        EXPECT_TRUE(IO_ButtonPressed(1, 0));
+        frame({{WindowEventKind::kMouseUp, 1, 30, 40}});
+        EXPECT_TRUE(IO_ButtonReleased(1, 0));
+        frame({{WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kMouseUp, 1, 30, 40}});
+        EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    }
+    // The other buttons likewise.
+    frame({{WindowEventKind::kMouseDown, 2, 30, 40}});
+    frame({{WindowEventKind::kFocusLost}});
+    frame({{WindowEventKind::kFocusGained}, {WindowEventKind::kMouseUp, 2, 30, 40}});
+    EXPECT_FALSE(IO_ButtonReleased(2, 0));
+}
+
 TEST_F(WindowTest, FingersFromTheWindowDriveDevices) {
     auto frame = [](std::vector<WindowEvent> events) {
         Pump(std::move(events));

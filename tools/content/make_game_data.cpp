@@ -32,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/datafile/data_file_header.h"
 #include "runner/script/game_api/data_file_codes.h"
 #include "tools/content/content_numbers.h"
 #include "tools/content/font_sheets.h"
@@ -58,15 +59,52 @@ struct Fail : std::runtime_error {
 
 // --- JSON ---
 
-struct Json {
-    explicit Json(const std::string& path) : root(json_object_from_file(path.c_str())), file(path) {
-        if (!root) throw Fail(path + ": cannot read or parse (" + json_util_get_last_err() + ")");
+using Json = ContentFile;
+
+// --- what each field takes: what the runner's reader takes of it, and what the builder can make
+// of it within a few hundred megabytes ---
+
+// An asset's index: its table is made that long, gaps and all.
+constexpr Within<int32_t> kIndex{0, 65535};
+constexpr Within<int32_t> kSlots{0, 65536};
+// A window's side (the runner's header reader takes no other); a room's view is its room's size.
+constexpr Within<int32_t> kWindowSide{1, kHeaderLargestWindowSide};
+// Frames a second: above 0, and at most one a microsecond (the fixed clock steps whole microseconds).
+constexpr Within<float> kGameSpeed{0, 1000000, true};
+// An event's type: one of the runner's 15 lists of events.
+constexpr Within<int32_t> kEventType{0, 14};
+// A sprite's side and frames, the pixels one sprite or font may take, and all of them together.
+constexpr Within<int32_t> kSpriteSide{1, 4096};
+constexpr Within<int32_t> kFrames{1, 1024};
+constexpr int64_t kItemPixels = int64_t(1) << 24;
+constexpr int64_t kAllPixels = int64_t(1) << 28;
+// A font's size in points.
+constexpr Within<float> kFontSize{0, 256, true};
+// A placeholder tone: a pitch its sample rate carries, its length, and the length of all of them.
+constexpr Within<double> kHertz{0, kToneRate / 2};
+constexpr Within<int32_t> kMilliseconds{0, 60000};
+constexpr int64_t kAllMilliseconds = 30 * 60 * 1000;
+// An animation curve's channel: the runner's three kinds, and the samples it makes of a segment.
+constexpr Within<int32_t> kCurveType{0, 2};
+constexpr Within<int32_t> kIterations{1, 1024};
+// An effect parameter's values: up to four elements (a uniform's), in arrays of at most 1024.
+constexpr Within<int32_t> kElements{1, 4};
+constexpr Within<int32_t> kArraySize{0, 1024};
+
+// The pixels drawn so far, refused by the item that passes the builder's budget (by the value of
+// its key, the number as taken when the key is absent).
+struct PixelBudget {
+    int64_t drawn = 0;
+    void Take(int64_t pixels, json_object* value, int64_t number, const std::string& place, const char* key) {
+        const std::unique_ptr<json_object, int (*)(json_object*)> taken(value ? nullptr : json_object_new_int64(number), json_object_put);
+        if (!value) value = taken.get();
+        if (pixels > kItemPixels)
+            content_numbers::Refuse(value, place, key, "its " + std::to_string(pixels) + " pixels pass the " + std::to_string(kItemPixels) + " one sprite or font may take");
+        drawn += pixels;
+        if (drawn > kAllPixels)
+            content_numbers::Refuse(value, place, key, "it brings the sprites' and fonts' pixels to " + std::to_string(drawn) + ", past the " +
+                                                       std::to_string(kAllPixels) + " the builder draws");
     }
-    ~Json() { json_object_put(root); }
-    Json(const Json&) = delete;
-    Json& operator=(const Json&) = delete;
-    json_object* root;
-    std::string file;
 };
 
 // A family's own file beside the main one (content/sprites/*.json beside content/sprites.json): the
@@ -89,10 +127,11 @@ json_object* Member(json_object* object, const char* name) {
 }
 // The key's number as its field's type T (fallback when the key is absent), refused by its place
 // ("<file>: <item>") when it is none T holds.
+// range: what the field takes (its type's limits unless given).
 template <typename T>
-T Number(json_object* object, const char* key, T fallback, const std::string& place) {
+T Number(json_object* object, const char* key, T fallback, const std::string& place, Within<T> range = {}) {
     json_object* v = Member(object, key);
-    return v ? ContentNumber<T>(v, key, [&] { return place; }) : fallback;
+    return v ? ContentNumber<T>(v, key, [&] { return place; }, range) : fallback;
 }
 template <typename T>
 std::optional<T> OptionalNumber(json_object* object, const char* key, const std::string& place) {
@@ -101,8 +140,8 @@ std::optional<T> OptionalNumber(json_object* object, const char* key, const std:
 }
 // An element of a list of numbers, its key as "points[2][0]".
 template <typename T>
-T Element(json_object* value, const std::string& key, const std::string& place) {
-    return ContentNumber<T>(value, key, [&] { return place; });
+T Element(json_object* value, const std::string& key, const std::string& place, Within<T> range = {}) {
+    return ContentNumber<T>(value, key, [&] { return place; }, range);
 }
 // "<file>: <kind> <name>", where a refusal points.
 std::string Place(const std::string& file, const std::string& kind, const std::string& name) {
@@ -142,7 +181,7 @@ Objects ReadObjects(const std::vector<std::string>& files) {
     for (json_object* o : Items(json.root, "objects")) {
         const std::string name = Text(o, "name");
         const std::string place = Place(json.file, "object", name);
-        const int32_t index = Number<int32_t>(o, "index", -1, place);
+        const int32_t index = Number<int32_t>(o, "index", -1, place, kIndex);
         if (index < 0 || name.empty()) throw Fail(json.file + ": an object needs an index and a name");
         // A fixture's stand-in gives a game object whose own code is not built yet the events the
         // fixture needs of it (its index and name stay the game's). One that "replaces" takes the
@@ -159,7 +198,7 @@ Objects ReadObjects(const std::vector<std::string>& files) {
                 const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
                 if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
                 const std::string event = place + "'s event " + code;
-                record.events.push_back({Number<int32_t>(e, "type", 0, event), Number<int32_t>(e, "subtype", 0, event), codeIndex});
+                record.events.push_back({Number<int32_t>(e, "type", 0, event, kEventType), Number<int32_t>(e, "subtype", 0, event), codeIndex});
             }
             continue;
         }
@@ -182,7 +221,7 @@ Objects ReadObjects(const std::vector<std::string>& files) {
             if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
             listed.push_back(code);
             const std::string event = place + "'s event " + code;
-            record.events.push_back({Number<int32_t>(e, "type", 0, event), Number<int32_t>(e, "subtype", 0, event), codeIndex});
+            record.events.push_back({Number<int32_t>(e, "type", 0, event, kEventType), Number<int32_t>(e, "subtype", 0, event), codeIndex});
         }
         out.index[name] = index;
     }
@@ -221,7 +260,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
     for (json_object* r : Items(json.root, "rooms")) {
         std::string from = json.file;  // the file the room's numbers are read from
         if (Member(r, "game") && Bool(r, "game")) {
-            const int32_t wanted = Number<int32_t>(r, "index", -1, Place(json.file, "room", Text(r, "name")));
+            const int32_t wanted = Number<int32_t>(r, "index", -1, Place(json.file, "room", Text(r, "name")), kIndex);
             if (!gameRooms) gameRooms = std::make_unique<Json>(gameFile);
             json_object* own = nullptr;
             for (json_object* g : Items(gameRooms->root, "rooms"))
@@ -231,7 +270,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
             from = gameFile;
         }
         const std::string place = Place(from, "room", Text(r, "name"));
-        const int32_t index = Number<int32_t>(r, "index", -1, place);
+        const int32_t index = Number<int32_t>(r, "index", -1, place, kIndex);
         if (index < 0) throw Fail(json.file + ": a room needs an index");
         if (size_t(index) >= rooms.size()) {
             rooms.resize(size_t(index) + 1);
@@ -240,8 +279,8 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
         }
         RoomRecord room;
         room.name = Text(r, "name");
-        room.width = Number<int32_t>(r, "width", 455, place);
-        room.height = Number<int32_t>(r, "height", 256, place);
+        room.width = Number<int32_t>(r, "width", 455, place, kWindowSide);
+        room.height = Number<int32_t>(r, "height", 256, place, kWindowSide);
         room.speed = Number<int32_t>(r, "speed", 60, place);
         room.formatLevel = 2;
         room.enableViews = true;
@@ -334,15 +373,15 @@ constexpr const char* kFontFolder = "/usr/share/fonts/truetype/dejavu/";
 constexpr const char* kLabelFace = "DejaVuSans-Bold.ttf";
 
 // fonts.json: each font's face (a file of kFontFolder) at its size, in its index's slot.
-std::vector<FontSheet> ReadFonts(const std::string& folder) {
+std::vector<FontSheet> ReadFonts(const std::string& folder, PixelBudget& budget) {
     Json json(folder + "/fonts.json");
     std::vector<FontSheet> fonts;
     std::vector<bool> taken;
     for (json_object* f : Items(json.root, "fonts")) {
         const std::string name = Text(f, "name"), face = Text(f, "face");
         const std::string place = Place(json.file, "font", name);
-        const int32_t index = Number<int32_t>(f, "index", -1, place);
-        const float size = Number<float>(f, "size", 0, place);
+        const int32_t index = Number<int32_t>(f, "index", -1, place, kIndex);
+        const float size = Number<float>(f, "size", 0, place, kFontSize);
         if (index < 0 || name.empty() || size <= 0) throw Fail(json.file + ": a font needs an index, a name and a size");
         if (face.empty()) throw Fail(json.file + ": font " + name + " needs a face (a file of " + kFontFolder + ")");
         if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
@@ -362,6 +401,11 @@ std::vector<FontSheet> ReadFonts(const std::string& folder) {
             ranges.push_back({from, to});
         }
         if (ranges.empty()) ranges = kGameCharacters;
+        // Each character's box at the size (96 dots an inch), with the sheet's gap round it.
+        int64_t characters = 0;
+        for (const auto& [from, to] : ranges) characters += int64_t(to) - from + 1;
+        const double side = std::ceil(size * 96 / 72) + 2;
+        budget.Take(int64_t(double(characters) * side * side), Member(f, "size"), 0, place, "size");
         try {
             fonts[size_t(index)] = RasteriseFont(kFontFolder + face, name, size, ranges);
         } catch (const std::exception& e) {
@@ -382,23 +426,23 @@ struct Art {
     std::vector<DataFileBuilder::Texture> textures;
 };
 
-Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
+Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts, PixelBudget& budget) {
     std::vector<SpriteSource> sources;
     int32_t slots = 0;
     std::vector<bool> taken;
     std::set<std::string> names;
     for (const std::string& file : WithFamilyFiles(folder, "sprites")) {
         Json json(file);
-        if (file == folder + "/sprites.json") slots = Number<int32_t>(json.root, "slots", 0, json.file);
+        if (file == folder + "/sprites.json") slots = Number<int32_t>(json.root, "slots", 0, json.file, kSlots);
         for (json_object* s : Items(json.root, "sprites")) {
             const std::string place = Place(json.file, "sprite", Text(s, "name"));
-            SpriteSource source{Number<int32_t>(s, "index", -1, place), Text(s, "name"), Text(s, "origin", "corner"),
-                                Number<int32_t>(s, "width", 16, place), Number<int32_t>(s, "height", 16, place),
-                                Number<int32_t>(s, "frames", 1, place), Number<float>(s, "speed", 0, place),
+            SpriteSource source{Number<int32_t>(s, "index", -1, place, {-1, kIndex.high}), Text(s, "name"), Text(s, "origin", "corner"),
+                                Number<int32_t>(s, "width", 16, place, kSpriteSide), Number<int32_t>(s, "height", 16, place, kSpriteSide),
+                                Number<int32_t>(s, "frames", 1, place, kFrames), Number<float>(s, "speed", 0, place),
                                 Text(s, "kit"), Text(s, "glyph"), Text(s, "label"),
                                 OptionalNumber<int32_t>(s, "xorigin", place), OptionalNumber<int32_t>(s, "yorigin", place)};
-            if (source.name.empty() || source.width < 1 || source.height < 1 || source.frames < 1)
-                throw Fail(json.file + ": a sprite needs a name, a size and frames");
+            if (source.name.empty()) throw Fail(json.file + ": a sprite needs a name");
+            budget.Take(int64_t(source.width) * source.height * source.frames, Member(s, "frames"), source.frames, place, "frames");
             // Lookups by name find one of the two: the other would be drawn nowhere, silently.
             if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
             if (source.index >= 0) {
@@ -417,8 +461,16 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
 
     // Every frame (and one blank pixel for the empty slots) on shelves of 1024 x 1024 pages; a frame
     // larger than that (the hub's panorama) has a page of its own size.
+    // A page is encoded as soon as nothing more goes on it, its pixels let go.
     constexpr int32_t kPage = 1024;
     std::vector<PlaceholderImage> pages(1, PlaceholderImage(kPage, kPage));
+    std::vector<DataFileBuilder::Texture> textures(1);
+    auto seal = [&](size_t page) {
+        textures[page].width = int16_t(pages[page].width);
+        textures[page].height = int16_t(pages[page].height);
+        textures[page].data = EncodePng(pages[page]);
+        pages[page] = PlaceholderImage(0, 0);
+    };
     std::vector<DataFileBuilder::PageEntry> entries;
     size_t shelfPage = 0;
     int32_t shelfX = 0, shelfY = 0, shelfHeight = 0;
@@ -428,7 +480,9 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
         entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(image.height);
         if (image.width + 2 > kPage || image.height + 2 > kPage) {
             pages.emplace_back(image.width, image.height);
+            textures.emplace_back();
             pages.back().Blit(image, 0, 0);
+            seal(pages.size() - 1);
             entry.x = entry.y = 0;
             entry.page = uint16_t(pages.size() - 1);
             entries.push_back(entry);
@@ -436,7 +490,9 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
         }
         if (shelfX + image.width + 2 > kPage) shelfX = 0, shelfY += shelfHeight, shelfHeight = 0;
         if (shelfY + image.height + 2 > kPage) {
+            seal(shelfPage);
             pages.emplace_back(kPage, kPage);
+            textures.emplace_back();
             shelfPage = pages.size() - 1;
             shelfX = shelfY = shelfHeight = 0;
         }
@@ -534,13 +590,8 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts) {
         art.fonts.push_back(fonts[f].record);
         art.fonts.back().page = DataFileBuilder::Label(fontEntries[f]);
     }
-    for (const PlaceholderImage& page : pages) {
-        DataFileBuilder::Texture texture;
-        texture.width = int16_t(page.width);
-        texture.height = int16_t(page.height);
-        texture.data = EncodePng(page);
-        art.textures.push_back(std::move(texture));
-    }
+    seal(shelfPage);
+    art.textures = std::move(textures);
     art.entries = std::move(entries);
     return art;
 }
@@ -571,15 +622,16 @@ Sounds ReadSounds(const std::string& folder) {
     Sounds out;
     std::vector<SoundRecord>& sounds = out.records;
     std::vector<std::vector<uint8_t>>& data = out.data;
+    int64_t length = 0;  // of all the sounds, in milliseconds
     for (const std::string& file : WithFamilyFiles(folder, "sounds")) {
         Json json(file);
         if (file == folder + "/sounds.json") {
-            sounds.resize(static_cast<size_t>(std::max(0, Number<int32_t>(json.root, "slots", 0, json.file))));
+            sounds.resize(size_t(Number<int32_t>(json.root, "slots", 0, json.file, kSlots)));
             for (SoundRecord& gap : sounds) gap.present = false;
         }
         for (json_object* s : Items(json.root, "sounds")) {
             const std::string place = Place(json.file, "sound", Text(s, "name"));
-            const int32_t index = Number<int32_t>(s, "index", -1, place);
+            const int32_t index = Number<int32_t>(s, "index", -1, place, kIndex);
             if (index < 0) throw Fail(json.file + ": a sound needs an index");
             if (size_t(index) >= sounds.size()) {
                 SoundRecord absent;
@@ -590,8 +642,12 @@ Sounds ReadSounds(const std::string& folder) {
             if (record.present) throw Fail(json.file + ": sound index " + std::to_string(index) + " is taken twice");
             record = SoundRecord{};
             const std::string name = Text(s, "name");
-            const double hertz = Number<double>(s, "hertz", 440, place);
-            const int32_t milliseconds = Number<int32_t>(s, "milliseconds", 100, place);
+            const double hertz = Number<double>(s, "hertz", 440, place, kHertz);
+            const int32_t milliseconds = Number<int32_t>(s, "milliseconds", 100, place, kMilliseconds);
+            length += milliseconds;
+            if (length > kAllMilliseconds)
+                content_numbers::Refuse(Member(s, "milliseconds"), place, "milliseconds",
+                                        "it brings the sounds to " + std::to_string(length) + " ms, past the " + std::to_string(kAllMilliseconds) + " the builder makes");
             record.dataIndex = uint32_t(data.size());
             // Music plays in sync groups, which mix compressed streams only.
             if (name.rfind("mus_", 0) == 0) {
@@ -625,6 +681,30 @@ void WriteSounds(DataFileBuilder& builder, const Sounds& sounds) {
 
 // --- effects ---
 
+// The numbers of a filter's parameter as the runner reads them: its counts, and its values (a
+// default, "defaults", "min" and "max": one value or an array) as its type holds them: a float a
+// finite number, an int a 32-bit integer, a bool true, false, 0 or 1.
+void CheckEffectParameter(json_object* parameter, const std::string& effect) {
+    const std::string place = effect + "'s parameter " + Text(parameter, "name");
+    Number<int32_t>(parameter, "elements", 0, place, {0, kElements.high});
+    Number<int32_t>(parameter, "arraysize", 0, place, kArraySize);
+    const std::string type = Text(parameter, "type");
+    if (type != "float" && type != "int" && type != "bool") return;
+    for (const char* key : {"default", "defaults", "min", "max"}) {
+        json_object* values = Member(parameter, key);
+        if (!values) continue;
+        const bool array = json_object_is_type(values, json_type_array);
+        const size_t count = array ? json_object_array_length(values) : 1;
+        for (size_t i = 0; i < count; ++i) {
+            json_object* value = array ? json_object_array_get_idx(values, i) : values;
+            const std::string at = array ? std::string(key) + "[" + std::to_string(i) + "]" : std::string(key);
+            if (type == "float") Element<float>(value, at, place);
+            else if (type == "int") Element<int32_t>(value, at, place);
+            else if (!json_object_is_type(value, json_type_boolean)) Element<int32_t>(value, at, place, {0, 1});
+        }
+    }
+}
+
 // The filters that effect layers name ("effects.json", when there is one: else no chunk): each
 // entry is the definition the runner reads, kept as its JSON text under its name.
 std::optional<std::vector<EffectDefinitionRecord>> ReadGameEffects(const std::string& folder) {
@@ -636,6 +716,7 @@ std::optional<std::vector<EffectDefinitionRecord>> ReadGameEffects(const std::st
     for (json_object* e : Items(json.root, "effects")) {
         const std::string name = Text(e, "name");
         if (name.empty()) throw Fail(json.file + ": an effect needs a name");
+        for (json_object* parameter : Items(e, "parameters")) CheckEffectParameter(parameter, Place(json.file, "effect", name));
         definitions.push_back({name, json_object_to_json_string_ext(e, JSON_C_TO_STRING_PLAIN)});
     }
     return definitions;
@@ -707,7 +788,7 @@ std::vector<ShaderChunkRecord> ReadGameShaders(const std::string& folder) {
     const std::vector<uint8_t> vertex = ShaderStandardVertexProgram().Build();
     for (json_object* s : Items(json.root, "shaders")) {
         const std::string name = Text(s, "name");
-        const int32_t index = Number<int32_t>(s, "index", -1, Place(json.file, "shader", name));
+        const int32_t index = Number<int32_t>(s, "index", -1, Place(json.file, "shader", name), kIndex);
         if (index < 0 || name.empty()) throw Fail(json.file + ": a shader needs an index and a name");
         if (size_t(index) >= shaders.size()) {
             ShaderChunkRecord absent;
@@ -757,8 +838,8 @@ std::vector<CurveRecord> ReadCurves(const std::string& folder) {
             CurveChannelRecord channel;
             channel.name = Text(ch, "name");
             const std::string along = place + "'s channel " + channel.name;
-            channel.type = Number<int32_t>(ch, "type", 0, along);
-            channel.iterations = Number<int32_t>(ch, "iterations", 16, along);
+            channel.type = Number<int32_t>(ch, "type", 0, along, kCurveType);
+            channel.iterations = Number<int32_t>(ch, "iterations", 16, along, kIterations);
             float previous = -1e30f;
             const std::vector<json_object*> points = Items(ch, "points");
             for (size_t at = 0; at < points.size(); ++at) {
@@ -792,7 +873,9 @@ struct SharedContent {
 SharedContent ReadShared(const std::string& folder) {
     SharedContent shared;
     shared.sounds = ReadSounds(folder);
-    shared.art = DrawArt(folder, ReadFonts(folder));
+    PixelBudget budget;
+    std::vector<FontSheet> fonts = ReadFonts(folder, budget);
+    shared.art = DrawArt(folder, fonts, budget);
     shared.effects = ReadGameEffects(folder);
     shared.curves = ReadCurves(folder);
     shared.shaders = ReadGameShaders(folder);
@@ -814,14 +897,19 @@ std::vector<uint8_t> Build(const std::string& folder, const std::string& fixture
     DataFileBuilder::Header header;
     header.gameName = Text(game.root, "gameName", "game");
     header.displayName = Text(game.root, "displayName", header.gameName);
-    header.windowWidth = Number<int32_t>(game.root, "windowWidth", 910, game.file);
-    header.windowHeight = Number<int32_t>(game.root, "windowHeight", 512, game.file);
-    header.gameSpeed = Number<float>(game.root, "gameSpeed", 60, game.file);
+    header.windowWidth = Number<int32_t>(game.root, "windowWidth", 910, game.file, kWindowSide);
+    header.windowHeight = Number<int32_t>(game.root, "windowHeight", 512, game.file, kWindowSide);
+    header.gameSpeed = Number<float>(game.root, "gameSpeed", 60, game.file, kGameSpeed);
     Json roomList(roomsFile);
     const Json& ordering = Member(roomList.root, "roomOrder") ? roomList : game;
     const std::vector<json_object*> order = Items(ordering.root, "roomOrder");
-    for (size_t k = 0; k < order.size(); ++k)
-        header.roomOrder.push_back(Element<int32_t>(order[k], "roomOrder[" + std::to_string(k) + "]", ordering.file));
+    for (size_t k = 0; k < order.size(); ++k) {
+        const std::string key = "roomOrder[" + std::to_string(k) + "]";
+        const int32_t room = Element<int32_t>(order[k], key, ordering.file, kIndex);
+        if (size_t(room) >= rooms.size() || !rooms[size_t(room)].present)
+            content_numbers::Refuse(order[k], ordering.file, key, "a room " + roomsFile + " does not hold");
+        header.roomOrder.push_back(room);
+    }
     header.lastInstanceId = lastInstanceId;
     builder.Gen8(header);
     builder.Optn({});

@@ -203,6 +203,11 @@ void Composite(PlaceholderImage& under, const PlaceholderImage& over, int32_t ox
 // --- glyphs: 12 x 12 pixel pictures of the kit file ---
 
 constexpr int32_t kGlyphSize = 12;
+// What the kit's counts take: things drawn in one frame, a frame of a sprite's; and how much larger
+// a boss is drawn (its frames then take up to four times the pixels listed).
+constexpr Within<int32_t> kDrawnCount{1, 64};
+constexpr Within<int32_t> kFrameNumber{1, 1024};
+constexpr Within<float> kBossScale{1, 2};
 using Glyph = std::vector<std::string>;
 
 // The glyph at an integer scale, its top-left at (x, y): '#' the colour, '+' lighter, '-' darker,
@@ -281,6 +286,7 @@ std::string FighterBase(const std::string& name) {
 using namespace placeholder_kit_cpp;
 
 struct PlaceholderKit::State {
+    std::unique_ptr<ContentFile> json;
     json_object* root = nullptr;
     std::string file, labelFace;
     std::map<std::string, Glyph> glyphs;
@@ -288,7 +294,6 @@ struct PlaceholderKit::State {
     std::vector<Rule> rules, shapes, bosses;
     float bossScale = 1;                     // a boss is drawn this much larger than listed
     std::map<std::string, Look> cast;        // the looks Meet gave, by FighterBase
-    ~State() { json_object_put(root); }
 
     [[noreturn]] void Fail(const std::string& what) const { throw std::runtime_error(file + ": " + what); }
 
@@ -327,9 +332,10 @@ struct Settings {
         json_object* v = Find(key);
         return v ? ContentNumber<float>(v, key, [&] { return Place(key); }) : fallback;
     }
-    int32_t Whole(const char* key, int32_t fallback) const {
+    // range: what the setting takes (a count of what is drawn has a bound).
+    int32_t Whole(const char* key, int32_t fallback, Within<int32_t> range = {}) const {
         json_object* v = Find(key);
-        return v ? ContentNumber<int32_t>(v, key, [&] { return Place(key); }) : fallback;
+        return v ? ContentNumber<int32_t>(v, key, [&] { return Place(key); }, range) : fallback;
     }
     // Where the setting is written, for a refusal: the rule's entry or the family's.
     std::string Place(const char* key) const {
@@ -806,7 +812,7 @@ Frames DrawEffect(const Settings& s) {
 Frames DrawFall(const Settings& s) {
     const KitSprite& sp = s.sprite;
     const Colour c = s.Col("colour", "#ff8040");
-    const int32_t burst = std::max(1, s.Whole("burstFrame", 5));
+    const int32_t burst = s.Whole("burstFrame", 5, kFrameNumber);
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
@@ -849,7 +855,7 @@ Frames DrawCard(const Settings& s) {
     const std::string part = s.Str("part", "back");
     const Colour back = s.Col("colour", "#3b3553");
     const Window win = CardWindow(W, H);
-    const int32_t rarities = std::max(1, s.Whole("perRow", 6));
+    const int32_t rarities = s.Whole("perRow", 6, kDrawnCount);
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
@@ -1200,7 +1206,7 @@ Frames DrawPreview(const PlaceholderKit::State& kit, const Settings& s) {
                 GlyphInBox(image, s.GlyphOf(slots[k]), x, y, r * 1.6f, worn ? ink : Colour{0.4f, 0.4f, 0.45f, 1});
             }
         } else if (scene == "cards") {
-            const int32_t n = std::max(1, s.Whole("count", 5));
+            const int32_t n = s.Whole("count", 5, kDrawnCount);
             const float gap = std::min(cw * 1.15f, (W - cw) / float(n));
             const float x0 = W / 2 - gap * float(n - 1) / 2;
             for (int32_t k = 0; k < n; ++k) {
@@ -1327,7 +1333,7 @@ Frames DrawText(const PlaceholderKit::State& kit, const Settings& s) {
     if (labels.empty()) labels = {s.Str("label", "?")};
     const Colour ink = s.Col("ink", "#ffffff");
     const bool grow = s.Num("grow", 0) != 0;
-    const int32_t burst = s.Whole("burstFrom", 0);
+    const int32_t burst = s.Whole("burstFrom", 0, {0, kFrameNumber.high});
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage layer(sp.width, sp.height);
@@ -1430,8 +1436,8 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
     State& s = *state_;
     s.file = kitFile;
     s.labelFace = labelFace;
-    s.root = json_object_from_file(kitFile.c_str());
-    if (!s.root) s.Fail(std::string("cannot read or parse (") + json_util_get_last_err() + ")");
+    s.json = std::make_unique<ContentFile>(kitFile);
+    s.root = s.json->root;
     json_object* glyphTable = Member(s.root, "glyphs");
     json_object* familyTable = Member(s.root, "families");
     if (glyphTable) {
@@ -1470,8 +1476,7 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
     readRules("rules", s.rules, true);
     readRules("shapes", s.shapes, false);
     readRules("bosses", s.bosses, false);
-    if (json_object* scale = Member(s.root, "bossScale")) s.bossScale = ContentNumber<float>(scale, "bossScale", [&] { return s.file; });
-    if (s.bossScale < 1) s.Fail("bossScale is 1 or more");
+    if (json_object* scale = Member(s.root, "bossScale")) s.bossScale = ContentNumber<float>(scale, "bossScale", [&] { return s.file; }, kBossScale);
 }
 
 PlaceholderKit::~PlaceholderKit() = default;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kRate = 22050;
+constexpr uint32_t kRate = kToneRate;
 constexpr double kPeak = 12000;  // of 32767: loud enough, with room for layers to add up
 
 uint32_t SampleCount(int32_t milliseconds) { return uint32_t(int64_t(kRate) * std::max(milliseconds, 0) / 1000); }

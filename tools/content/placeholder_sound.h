@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+// The sample rate of every placeholder sound.
+constexpr uint32_t kToneRate = 22050;
+
 // 16-bit mono at 22050 Hz, faded in and out over 10 ms so that it does not click.
 std::vector<uint8_t> ToneWave(double hertz, int32_t milliseconds);
 // Mono at 22050 Hz; the pitch is rounded to a whole number of cycles over the length, so that

@@ -76,14 +76,15 @@ protected:
         Screen().Call(v<"Activate">, first);
         RunFrames(frames);
     }
-    // The middle of answer i of three offered once the page has opened (the box 88 high, centred
-    // on 128; answers 10 high, 4 apart, from 118).
-    static double AnswerY(int32_t i) { return 123 + 14 * i; }
+    // The middle of answer i of three offered once the page has opened (the box 100 high, centred
+    // on 128; answers 14 high, a label of 10 with 2 above and below, 4 apart, from 112).
+    static double AnswerY(int32_t i) { return 119 + 18 * i; }
     static constexpr double kAnswerX = 318;
 };
 
 // The page drops in: scale 1 - 0.9^n after n steps, the text clock still for six steps and then
-// counting the game speed; the box holds every answer, the offered ones stacked without a gap.
+// counting the game speed; the box holds every answer, the offered ones stacked without a gap,
+// each button its label's lines and a margin above and below them.
 TEST_F(NeutralEvent, ThePageOpensAndItsAnswersStackWithoutGaps) {
     const Value first = Page("First");
     Answer(first, "One", Value("End"));
@@ -103,12 +104,13 @@ TEST_F(NeutralEvent, ThePageOpensAndItsAnswersStackWithoutGaps) {
         EXPECT_NEAR(Value(Screen()[v<"scale">]).AsReal(), s.scale, 1e-6) << s.after;
         EXPECT_DOUBLE_EQ(Value(Screen()[v<"charNumber">]).AsReal(), s.clock) << s.after;
     }
-    EXPECT_DOUBLE_EQ(Value(Screen()[v<"boxHeight">]).AsReal(), 88);
+    EXPECT_DOUBLE_EQ(Value(Screen()[v<"boxHeight">]).AsReal(), 100);
+    EXPECT_DOUBLE_EQ(Value(Value(Screen()[v<"btnHeight">])[0]).AsReal(), 14);
     top->Global()[v<"test_offered">] = false;
     RunFrames(80);
     const Value ys = Screen()[v<"btnY">];
-    EXPECT_NEAR(Value(ys[0]).AsReal(), 118, 0.05);
-    EXPECT_NEAR(Value(ys[2]).AsReal(), 132, 0.05) << "the third takes the second's place";
+    EXPECT_NEAR(Value(ys[0]).AsReal(), 112, 0.05);
+    EXPECT_NEAR(Value(ys[2]).AsReal(), 130, 0.05) << "the third takes the second's place";
     EXPECT_EQ(Text(Of(oKeyWords)[v<"BottomText">]), "First stats");
     const std::string drawn = Draws();
     EXPECT_NE(drawn.find("stretched 1110 0 204.75 "), std::string::npos);
@@ -130,7 +132,7 @@ TEST_F(NeutralEvent, ThePointerChoosesOnARelease) {
     EXPECT_EQ(Sounds(), "sound 8;");
     MoveTo(kAnswerX, AnswerY(0) + 1);
     EXPECT_EQ(Sounds(), "") << "still on it";
-    MoveTo(kAnswerX, AnswerY(0) + 7);  // the 4-unit gap between two answers: none
+    MoveTo(kAnswerX, AnswerY(0) + 9);  // the 4-unit gap between two answers: none
     MoveTo(kAnswerX, AnswerY(1));
     EXPECT_EQ(Sounds(), "sound 8;");
     Draws();

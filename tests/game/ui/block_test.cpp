@@ -164,6 +164,33 @@ TEST_F(Block, TheGamepadPathHighlightsTheSelectedBlockWithoutLookingAtTheMouse) 
     EXPECT_EQ(g_actions, 2);
 }
 
+// The pad's press arms the selected block; the navigation moves on while it is held and the
+// release is not the block's to see. A later press made on another block, held while the
+// navigation comes back, is not the one that armed it: its release runs nothing. A press of its
+// own then does.
+TEST_F(Block, ThePadPathTakesOnlyTheReleaseOfThePressThatArmedIt) {
+    Value block = MakeBlock();
+    SetGamepadMode(true);
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    const auto step = [&](std::initializer_list<int32_t> down, std::initializer_list<int32_t> up, bool selected) {
+        PadFrame(down, up);
+        RunFrames(1);
+        click.Call(v<"Track">);
+        if (selected) block.Call(v<"UpdateClickGamepad">);
+    };
+    step({kCross}, {}, true);
+    EXPECT_EQ(Flags(block), "111");
+    step({}, {kCross}, false);  // let go with the navigation elsewhere
+    step({kCross}, {}, false);  // pressed on another block
+    step({}, {}, true);         // the navigation back, the button still held
+    step({}, {kCross}, true);
+    EXPECT_EQ(g_actions, 0) << "a release of another press ran the action";
+    EXPECT_FALSE(block[v<"Clicked">].AsBool());
+    step({kCross}, {}, true);
+    step({}, {kCross}, true);
+    EXPECT_EQ(g_actions, 1);
+}
+
 TEST_F(Block, AReplacedMemberReachesEveryMethodThatUsesIt) {
     Value block = MakeBlock();
     block[v<"GetWidth">] = top->Method(script<"ui_test_width">);

@@ -1,6 +1,7 @@
 // StructClick over the runner's real mouse state and the test's gamepad: which device counts in
 // which mode, the edges of a step, the tag and condition that filter only the gamepad, and a
 // release that confirms only on the screen its press began on, once that screen has come in.
+#include "runner/window/window.h"
 #include "tests/game/ui/ui_world.h"
 
 namespace game_test {
@@ -242,6 +243,38 @@ TEST_F(Click, ATapWithinOneStepConfirmsOnTheScreenItIsMadeOn) {
     RunFrames(1);
     click.Call(v<"Track">);
     EXPECT_TRUE(Test("ReleasedCross"));
+}
+
+// The window loses the focus while the button is held (on the screen it was pressed on, or after
+// another came up): the hold ends in that step with no confirm, and the release that comes later,
+// the pointer back in the window, confirms nothing, arms nothing and ends nothing more. The next
+// click is one again.
+TEST_F(Click, APressTheLostFocusLetGoOfEndsItsHoldAndItsReleaseConfirmsNothing) {
+    const Value click = Value(top->Global()[v<"MsClick">]);
+    for (const int32_t screen : {1, 4}) {
+        SCOPED_TRACE(screen == 1 ? "the same screen" : "another screen came up");
+        top->Global()[v<"GameState">] = 0;
+        top->Global()[v<"MenuState">] = 1;
+        Press(1);
+        click.Call(v<"Track">);
+        top->Global()[v<"MenuState">] = screen;
+        Window_HandleEvent({WindowEventKind::kFocusLost});
+        RunFrames(1);
+        click.Call(v<"Track">);
+        EXPECT_EQ(All(), "000");
+        EXPECT_TRUE(click.Call(v<"ReleasedAnywhere">).AsBool()) << "the hold goes on";
+        Window_HandleEvent({WindowEventKind::kFocusGained});
+        Release(1);
+        click.Call(v<"Track">);
+        EXPECT_EQ(All(), "000");
+        EXPECT_FALSE(click.Call(v<"PressedOrTappedCross">).AsBool());
+        EXPECT_FALSE(click.Call(v<"ReleasedAnywhere">).AsBool());
+        Press(1);
+        click.Call(v<"Track">);
+        Release(1);
+        click.Call(v<"Track">);
+        EXPECT_TRUE(Test("ReleasedCross"));
+    }
 }
 
 // A room change between press and release; a press no step noted counts where it is let go.
