@@ -6,6 +6,8 @@
 // could not read is never written over, and the backup's progress outlives two starts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +18,7 @@
 #include <iterator>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/process_test.h"
@@ -154,6 +157,85 @@ TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
     EXPECT_NE(output.find("the save was not read: it is not written over"), std::string::npos) << output;
     EXPECT_EQ(ReadArea("save_data_release.sav"), damaged);
     EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+}
+
+// A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.
+// The runner is then ended by SIGTERM as usual: exit code 0 within 2 s (scaled), the game end's
+// save written.
+class ClosedPipeEndToEnd : public SaveAreaEndToEnd {
+protected:
+    // Waits up to `seconds` (scaled) for the runner's end; its exit code, -1 when it did not end
+    // (then killed) or ended by a signal.
+    static int EndedWithin(e2e::RunnerProcess& runner, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        while (!runner.Ended()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                runner.Signal(SIGKILL);
+                runner.Wait(10);
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return runner.Wait(0);
+    }
+};
+
+// -record into a pipe whose reader leaves mid-game: one line, the recording stops, the game goes on.
+TEST_F(ClosedPipeEndToEnd, ARecordingWhoseReaderLeavesStopsAndTheGameGoesOn) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    const std::string fifo = folder_ + "/record.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The reader takes its first 1000 bytes and leaves.
+    std::thread leaves([reader] {
+        size_t taken = 0;
+        char buffer[1000];
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (taken < sizeof buffer && std::chrono::steady_clock::now() < limit) {
+            pollfd p{reader, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(reader, buffer, sizeof buffer - taken);
+            if (n > 0) taken += size_t(n);
+        }
+        close(reader);
+    });
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-record", fifo}));
+    const bool said = runner.WaitFor("-record: the recording cannot be written on (Broken pipe); it stops here, the game goes on\n", 60);
+    leaves.join();
+    EXPECT_TRUE(said) << runner.Output();
+    // Frames after the stop: the game goes on.
+    const size_t stopped = runner.Output().find("-record: the recording cannot");
+    EXPECT_TRUE(runner.WaitUntil([&](const std::string& text) { return Count(text.substr(stopped == std::string::npos ? 0 : stopped), " hash ") >= 30; }, 60))
+        << runner.Output();
+    EXPECT_FALSE(runner.Ended()) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(EndedWithin(runner, 2.0), 0) << runner.Output();
+    EXPECT_EQ(Count(runner.Output(), "-record: "), 1u) << runner.Output();
+    EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav")) << runner.Output();
+}
+
+// The runner's output into a reader that leaves after three lines ("runner -game data.win | head
+// -3"): the lines after go nowhere, and the game goes on until SIGTERM, which saves as usual.
+TEST_F(ClosedPipeEndToEnd, TheRunnersOutputIntoAReaderThatLeavesEndsNothing) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitUntil([](const std::string& text) { return Count(text, "\n") >= 3; }, 60)) << runner.Output();
+    runner.CloseOutput();
+    // The game reaches its first room and writes its save area while nobody reads its output.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(60 * test_support::TimeScale());
+    while (!fs::exists(Area() + "save_settings.ini") && !runner.Ended() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(runner.Ended()) << "ended with " << runner.Wait(0);
+    fs::remove(Area() + "save_data_release.sav", error);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(EndedWithin(runner, 2.0), 0);
+    EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav"));
 }
 
 }  // namespace
