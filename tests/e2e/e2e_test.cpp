@@ -27,6 +27,7 @@
 #include "fixtures/demo/demo_game.h"
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/time_scale.h"
 
 extern char** environ;
 
@@ -667,6 +668,40 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         EXPECT_EQ(run.output.find(c.notReached), std::string::npos) << run.output;
     }
 }
+
+#ifdef GAME_DATA_FILE
+// An error form nobody can see never waits: without a display and without -headless (SDL then
+// takes its offscreen driver by itself), and with SDL's dummy or offscreen driver named, the
+// game's own data file with no first room prints its error and ends with exit 1 within seconds,
+// as headless.
+TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExitCodeOne) {
+    std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+    std::vector<uint8_t> game((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(game.size(), 64u);
+    const size_t order = ChunkIn(game, "GEN8") + 8 + 128;
+    uint32_t orderCount = 0;
+    std::memcpy(&orderCount, game.data() + order, 4);
+    ASSERT_GT(orderCount, 0u);
+    for (uint32_t i = 0; i < orderCount; ++i) std::memset(game.data() + order + 4 + 4 * i, 0xFF, 4);
+    const std::string file = Write("noroom/data.win", game);
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    unsetenv("DISPLAY");
+    for (const char* driver : {"", "dummy", "offscreen"}) {
+        SCOPED_TRACE(*driver ? driver : "no driver named");
+        if (*driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        const RunResult run = RunRunner({"-game", file}, false, 20 * test_support::TimeScale());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(Count(run.output, "ERROR!!! :: Unexisting room number: -1\n"), 1u) << run.output;
+        EXPECT_LT(run.seconds, 10 * test_support::TimeScale()) << run.output;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!kept.empty()) setenv("DISPLAY", kept.c_str(), 1);
+}
+#endif
 
 // A data file whose room order leads to no room cannot enter its first room: a failed start, said
 // once, before any frame, headless or with frames to run.
