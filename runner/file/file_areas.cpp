@@ -106,7 +106,7 @@ bool EndsWith(const std::string& text, const char* end) {
 
 }  // namespace file_areas
 
-uint64_t File_SizeBound(const std::string& path, const char** kind) {
+uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
     using namespace file_areas;
     const size_t slash = path.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -116,7 +116,7 @@ uint64_t File_SizeBound(const std::string& path, const char** kind) {
     };
     // A save of the game is some tens of KiB and its settings a few hundred bytes: each bound is
     // hundreds of times what its kind holds, and far from what would strain the memory.
-    Bound bound{1024 * kMiB, "file"};
+    Bound bound{whole ? 1024 * kMiB : 0, "file"};
     if (EndsWith(name, ".sav"))
         bound = {16 * kMiB, "save"};
     else if (EndsWith(name, ".ini"))
@@ -131,7 +131,7 @@ uint64_t File_SizeBound(const std::string& path, const char** kind) {
     return bound.most;
 }
 
-int File_OpenToRead(const std::string& path) {
+int File_OpenToRead(const std::string& path, bool whole) {
     if (path.empty()) return -1;
     struct stat info;
     std::string why;
@@ -141,8 +141,8 @@ int File_OpenToRead(const std::string& path) {
     if (fd < 0 && error != ENOENT && error != ENOTDIR) file_areas::SayRefused(path, why);
     if (fd < 0) return fd;
     const char* kind = nullptr;
-    const uint64_t bound = File_SizeBound(path, &kind);
-    if (info.st_size > 0 && uint64_t(info.st_size) > bound) {
+    const uint64_t bound = File_SizeBound(path, whole, &kind);
+    if (bound > 0 && info.st_size > 0 && uint64_t(info.st_size) > bound) {
         file_areas::SayTooLarge(path, uint64_t(info.st_size), bound, kind);
         ::close(fd);
         errno = EFBIG;
@@ -185,7 +185,7 @@ std::string FileArea_FindOrSavePath(const char* name) {
 
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    const int fd = File_OpenToRead(path);
+    const int fd = File_OpenToRead(path, true);
     if (fd < 0) return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;

@@ -40,13 +40,14 @@ extern FileAreaServices g_FileAreas;
 // past it is refused as well, with one line naming it and its size, so that the caller takes it
 // as a damaged file of its kind (a save is kept aside and the backup loaded, a settings file gives
 // the defaults) instead of reading gigabytes or failing to allocate them. errno is EFBIG then.
-int File_OpenToRead(const std::string& path);
+// `whole`: the caller reads the file whole into memory, which bounds a file of any other name too.
+int File_OpenToRead(const std::string& path, bool whole = false);
 
 // The most bytes a file of the path's name can hold to be read (its kind in *kind when given):
 // a save ("*.sav") 16 MiB, a settings file ("*.ini") 1 MiB, the store stand-in's "store.txt"
 // 4 MiB, the high-score table "hiscore.dat" 1 MiB, the controller mappings
-// "gamecontrollerdb.txt" 8 MiB, any other file read whole 1 GiB.
-uint64_t File_SizeBound(const std::string& path, const char** kind = nullptr);
+// "gamecontrollerdb.txt" 8 MiB; any other file 1 GiB when read whole, else no bound (0).
+uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind = nullptr);
 
 // Whether the path names a regular file, from its status alone: nothing is opened, so a file is
 // there even with no file descriptor left (file_exists; a directory, a FIFO or a device is not).
