@@ -285,6 +285,30 @@ TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
     EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
 }
 
+// The game to run next is looked at whole at start-up, not once the first has been played: an
+// empty file, one past what a game file can hold (sparse: nothing is written) and one that is no
+// game data file are each refused with one line and exit 1 before the first game starts.
+TEST_F(RunnerEndToEnd, AGameToRunNextThatIsNoGameFileIsRefusedAtStartUp) {
+    const std::string first = WriteDemo("first/data.win", DemoScene::Demo, 400);
+    const std::string huge = Write("next/huge.win", {});
+    ASSERT_EQ(truncate(huge.c_str(), off_t(5) << 30), 0);
+    const struct {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {Write("next/empty.win", {}), "is empty, not a game data file"},
+        {huge, "is 5368709120 bytes, more than the 4294967295 a game file can hold"},
+        {Write("next/text.win", std::vector<uint8_t>(100, 'x')), "is not a game data file (its size does not match the size its header gives)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult run = RunRunner({"-game", first, "-exit", c.path, "-headless"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(Count(run.output, "-exit: " + c.path + " " + c.said + "; the game does not start\n"), 1u) << run.output;
+        EXPECT_EQ(run.output.find("demo object created"), std::string::npos) << run.output;
+    }
+}
+
 TEST_F(RunnerEndToEnd, AQuitSignalStopsTheLoop) {
     // 12 seconds of frames: the signal comes at the first frame line, 9 seconds of game before
     // the end, however long the start took.
@@ -573,6 +597,8 @@ TEST_F(RunnerEndToEnd, ValuesTheOptionsCannotTakeAreRefused) {
         {{"-debuggerport", "70000"}, "-debuggerport: \"70000\" is not a port"},
         {{"-debuggerport", "-1"}, "-debuggerport: \"-1\" is not a port"},
         {{"-debuggerport", "99999999999999999999"}, "-debuggerport: \"99999999999999999999\" is not a port"},
+        {{"-debuggerport", "6509", "-debuggerping", "127.0.0.1:1e309"}, "-debuggerping: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {{"-debuggerport", "6509", "-debuggerping", "127.0.0.1:5x"}, "-debuggerping: \"5x\" is not a port"},
         {{"-networkidle", "abc"}, "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
         {{"-sleepmargin", "abc"}, "-sleepmargin: \"abc\" is not a count of milliseconds"},
         {{"-profiledump", folder_ + "/profile.txt", "4294967296"}, "-profiledump: \"4294967296\" is not a count of seconds"},
