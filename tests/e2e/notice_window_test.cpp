@@ -363,17 +363,30 @@ TEST_P(NoticeWindow, TheCodeErrorFormsClearEmptiesItsTextAndAbortStillEndsTheGam
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         Tool("/usr/bin/xdotool", {"click", "1"});
     };
+    // The form's text: the light pixels between its title bar and its buttons.
+    auto textPixels = [](const Screen& s, const Form& f) {
+        int light = 0;
+        for (int y = f.top + 20; y < f.buttonsBottom - 24; ++y)
+            for (int x = f.left; x < f.right; ++x) light += Near(s.At(x, y), 0xFFFFFF, 40) ? 1 : 0;
+        return light;
+    };
+    const std::optional<Screen> before = Shot();
+    ASSERT_TRUE(before);
+    ASSERT_GT(textPixels(*before, *form), 0);
     click(*form, 1);
-    // The form drawn again with its text emptied: its buttons come up closer to its title.
+    // The form drawn again with its text emptied, where it stood: nothing of the earlier
+    // picture is left around it, and its buttons are where they were.
     std::optional<Form> cleared;
     const auto limit = Deadline(kFrames);
     while (!cleared && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05)) {
         const std::optional<Screen> now = Shot();
         if (!now) continue;
         std::optional<Form> f = FindForm(*now);
-        if (f && f->buttons.size() == 3 && f->buttonsBottom - f->top < form->buttonsBottom - form->top) cleared = f;
+        if (f && f->buttons.size() == 3 && textPixels(*now, *f) == 0) cleared = f;
     }
     ASSERT_TRUE(cleared) << runner.Output();
+    EXPECT_EQ(cleared->top, form->top);
+    EXPECT_EQ(cleared->buttonsBottom, form->buttonsBottom);
     EXPECT_FALSE(runner.Ended()) << runner.Output();
     click(*cleared, 2);
     EXPECT_EQ(runner.Wait(30), 1) << runner.Output();
