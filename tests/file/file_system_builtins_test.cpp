@@ -138,6 +138,10 @@ TEST_F(FileSystemTest, WhatIsNoRegularFileIsAFileThatCannotBeOpened) {
 TEST_F(FileSystemTest, AFileIsThereWithNoFileDescriptorLeft) {
     temp.Write("xdg/demo/slot.sav", "progress");
     temp.Write("bundle/intro.txt", "b");
+    // Asked once while descriptors are left: a sanitizer's first look at a call's types takes one
+    // (later looks are answered from what it keeps).
+    EXPECT_EQ(Number("file_exists", {Str("slot.sav")}), 1);
+    EXPECT_EQ(Number("file_exists", {Str("nothing.sav")}), 0);
     struct rlimit saved;
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     struct rlimit low = saved;
