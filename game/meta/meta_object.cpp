@@ -148,6 +148,8 @@ ZVS_EVENT(Meta, Create, 0) {
     using namespace meta_object_cpp;
     Call(fn<"randomize">);
     self[v<"Version">] = 1;
+    // Whether the save is being read, or failed to be and was not set aside (meta_save.cpp).
+    self[v<"SaveHeld">] = false;
     Call(fn<"audio_master_gain">, 0.5);
     Call(fn<"window_set_cursor">, -1);
     Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], oTime);

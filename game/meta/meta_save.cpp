@@ -2,9 +2,16 @@
 // {"ROOT":[{flat save map}]}, rewritten whole by SaveData (through the runner's atomic file
 // write: a crash leaves the old file or the new one) and read back by LoadData at game start.
 // A save that is empty, cut short, not a save, or written by a newer version of the game is
-// never taken and never lost: it is kept as "save_data_release.sav.bad", and the game goes on
-// from the backup "save_data_backup.sav" (the last save that loaded whole) or, without one,
-// from a fresh start, with a line on the runner's output either way.
+// never taken and never lost: it is set aside as "save_data_release.sav.bad" (renamed, so that
+// even a file too large to read is kept whole), and the game goes on from the backup
+// "save_data_backup.sav" (the last save that loaded whole) or, without one, from a fresh start,
+// with a line on the runner's output either way.
+//
+// A save the game failed to read, for any cause, is never written over in that session: from the
+// start of LoadData until the save was read or set aside, SaveData writes nothing (the meta
+// object's SaveHeld). A start that fails in the middle of the read (a fatal error, whose game
+// end saves) leaves the save as it was, and the next start reads it again; the backup is made
+// only from a save that loaded whole.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -34,6 +41,10 @@ const zvs::WrittenElsewhere kSaveKeysWritten{"SaveVersion"};
 ZVS_FUNCTION_OF(Meta, SaveData) {
     using namespace meta_save_cpp;
     const Value me(self);
+    if (self[v<"SaveHeld">].AsBool()) {
+        ShowDebugMessage(text<"the save was not read: it is not written over">);
+        return;
+    }
     const Value root = Call(fn<"ds_list_create">);
     const Value map = Call(fn<"ds_map_create">);
     Call(fn<"ds_list_add">, root, map);
@@ -292,7 +303,10 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     using namespace meta_save_cpp;
     Value document = -1;
     bool fromBackup = false;
+    // Held until the save is read or set aside: an error on the way writes nothing over it.
+    self[v<"SaveHeld">] = true;
     if (!Call(fn<"file_exists">, kSaveFile).AsBool()) {
+        self[v<"SaveHeld">] = false;
         // No save but a backup: the progress of the last load, rather than nothing.
         if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
         if (document < 0) {
@@ -304,9 +318,14 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     } else {
         document = Call(m::Meta::ReadSave, kSaveFile);
         if (document < 0) {
-            // The damaged save is kept aside before anything writes over its name.
-            Call(fn<"file_copy">, kSaveFile, kDamagedFile);
-            ShowDebugMessage(Value(text<"the damaged save is kept as ">) + Value(kDamagedFile));
+            // The damaged save is set aside before anything writes over its name; one that cannot
+            // be is never written over in this session (SaveHeld stays).
+            if (Call(fn<"file_rename">, kSaveFile, kDamagedFile).AsBool()) {
+                self[v<"SaveHeld">] = false;
+                ShowDebugMessage(Value(text<"the damaged save is kept as ">) + Value(kDamagedFile));
+            } else {
+                ShowDebugMessage(text<"the damaged save cannot be set aside: it is not written over">);
+            }
             if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
             if (document < 0) {
                 ShowDebugMessage(text<"no good backup: the game starts afresh">);
@@ -316,10 +335,13 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
             fromBackup = true;
         }
     }
-    if (fromBackup) Call(fn<"file_copy">, kBackupFile, kSaveFile);
+    if (fromBackup && !self[v<"SaveHeld">].AsBool()) Call(fn<"file_copy">, kBackupFile, kSaveFile);
     Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
     Call(fn<"ds_map_destroy">, document);
-    if (!fromBackup) Call(fn<"file_copy">, kSaveFile, kBackupFile);
+    if (!fromBackup) {
+        Call(fn<"file_copy">, kSaveFile, kBackupFile);
+        self[v<"SaveHeld">] = false;
+    }
     return Value();
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -277,6 +278,13 @@ void ServiceFromBytecode() {
 
 constexpr VMDebugLink kDebugLoop = {ServiceFromBytecode, HoldInBytecode};
 
+// The captured console text is appended to from any thread the console is written on; the
+// replies read it on the main thread. Never destroyed: late lines may still come.
+std::mutex& ConsoleLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
+}
+
 // --- replies ---
 
 void Header(PacketWriter& w, uint32_t command) {
@@ -292,6 +300,7 @@ std::vector<uint8_t> Finish(PacketWriter& w) {
 
 void ConsoleText(PacketWriter& w) {
     LinkState& l = Link();
+    std::lock_guard lock(ConsoleLock());
     w.String(l.console);
     l.console.clear();
 }
@@ -1345,7 +1354,10 @@ void Debug_Stop() {
     g_VMStep.mode = -1;
     g_VMDebugLink = nullptr;
     l.contexts.clear();
-    l.console.clear();
+    {
+        std::lock_guard lock(ConsoleLock());
+        l.console.clear();
+    }
     l.messages.clear();
     l.fpsSamples.clear();
     l.lastError.clear();
@@ -1509,9 +1521,15 @@ void Debug_AddMessage(uint16_t type, const char* text) {
 void Debug_CaptureConsoleOutput(const char* text) {
     LinkState& l = Link();
     if (!text) return;
+    std::lock_guard lock(ConsoleLock());
     const size_t n = std::strlen(text);
     if (l.console.size() + n > kConsoleLimit) return;
     l.console.append(text, n);
+}
+
+std::string Debug_CapturedConsoleText() {
+    std::lock_guard lock(ConsoleLock());
+    return Link().console;
 }
 
 int32_t Debug_BreakpointCount() { return int32_t(Link().breakpoints.size()); }

@@ -114,7 +114,10 @@ public:
 // Queues a message for the debugger's next statistics (types: 1 modal dialog, 2 room switch, ...).
 void Debug_AddMessage(uint16_t type, const char* text);
 // Console output kept for the debugger.
+// Safe to call from any thread (the console's log hook runs on the thread that writes a line).
 void Debug_CaptureConsoleOutput(const char* text);
+// A copy of the console output kept for the debugger and not yet sent (tests).
+std::string Debug_CapturedConsoleText();
 
 // One request packet (header included) and its reply; empty when the command has none.
 std::vector<uint8_t> ProcessDebugPacket(const uint8_t* bytes, size_t size);

@@ -86,9 +86,52 @@ void SayRefused(const std::string& path, const std::string& why) {
     DebugConsole.Output("%s %s: it is taken as a file that cannot be opened\n", path.c_str(), why.c_str());
 }
 
+// A file past its kind's bound: said once a path and size.
+void SayTooLarge(const std::string& path, uint64_t size, uint64_t bound, const char* kind) {
+    const std::string said = std::to_string(size);
+    {
+        std::lock_guard lock(g_saidLock);
+        if (!g_said.insert(path + '\n' + said + " bytes").second) return;
+    }
+    DebugConsole.Output("%s is %s bytes, more than the %llu a %s can need: it is taken as a damaged %s\n",
+                        path.c_str(), said.c_str(), static_cast<unsigned long long>(bound), kind, kind);
+}
+
+constexpr uint64_t kMiB = uint64_t(1) << 20;
+
+bool EndsWith(const std::string& text, const char* end) {
+    const size_t n = std::strlen(end);
+    return text.size() >= n && text.compare(text.size() - n, n, end) == 0;
+}
+
 }  // namespace file_areas
 
-int File_OpenToRead(const std::string& path) {
+uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
+    using namespace file_areas;
+    const size_t slash = path.find_last_of("/\\");
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    struct Bound {
+        uint64_t most;
+        const char* kind;
+    };
+    // A save of the game is some tens of KiB and its settings a few hundred bytes: each bound is
+    // hundreds of times what its kind holds, and far from what would strain the memory.
+    Bound bound{whole ? 1024 * kMiB : 0, "file"};
+    if (EndsWith(name, ".sav"))
+        bound = {16 * kMiB, "save"};
+    else if (EndsWith(name, ".ini"))
+        bound = {1 * kMiB, "settings file"};
+    else if (name == "store.txt")
+        bound = {4 * kMiB, "store file"};
+    else if (name == "hiscore.dat")
+        bound = {1 * kMiB, "high-score table"};
+    else if (name == "gamecontrollerdb.txt")
+        bound = {8 * kMiB, "controller mapping file"};
+    if (kind) *kind = bound.kind;
+    return bound.most;
+}
+
+int File_OpenToRead(const std::string& path, bool whole) {
     if (path.empty()) return -1;
     struct stat info;
     std::string why;
@@ -96,7 +139,24 @@ int File_OpenToRead(const std::string& path) {
     const int fd = File_OpenRegularToRead(path, &info, &why, &error);
     // A file that is not there is an answer of its own, said by whoever asked for it.
     if (fd < 0 && error != ENOENT && error != ENOTDIR) file_areas::SayRefused(path, why);
+    if (fd < 0) return fd;
+    const char* kind = nullptr;
+    const uint64_t bound = File_SizeBound(path, whole, &kind);
+    if (bound > 0 && info.st_size > 0 && uint64_t(info.st_size) > bound) {
+        file_areas::SayTooLarge(path, uint64_t(info.st_size), bound, kind);
+        ::close(fd);
+        errno = EFBIG;
+        return -1;
+    }
     return fd;
+}
+
+bool FileArea_IsFile(const std::string& path) {
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0) return false;
+    // What is there but no file is said as its open would say it.
+    if (!S_ISREG(info.st_mode)) file_areas::SayRefused(path, File_NotRegularText(info.st_mode));
+    return S_ISREG(info.st_mode);
 }
 
 std::string FileArea_SavePath(const char* name) { return file_areas::Resolve(g_FileAreas.savePath, name); }
@@ -125,7 +185,7 @@ std::string FileArea_FindOrSavePath(const char* name) {
 
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
-    const int fd = File_OpenToRead(path);
+    const int fd = File_OpenToRead(path, true);
     if (fd < 0) return false;
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;

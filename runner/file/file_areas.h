@@ -35,7 +35,23 @@ extern FileAreaServices g_FileAreas;
 // never holds the game up) and only when it is a regular file. -1 when it is not there, and when
 // it is something else or may not be opened: then one line on the debug console names the path
 // and the reason (once a path), and the caller answers as for any file that cannot be opened.
-int File_OpenToRead(const std::string& path);
+//
+// Each kind of file the game reads has a size bound it can plainly need (File_SizeBound): a file
+// past it is refused as well, with one line naming it and its size, so that the caller takes it
+// as a damaged file of its kind (a save is kept aside and the backup loaded, a settings file gives
+// the defaults) instead of reading gigabytes or failing to allocate them. errno is EFBIG then.
+// `whole`: the caller reads the file whole into memory, which bounds a file of any other name too.
+int File_OpenToRead(const std::string& path, bool whole = false);
+
+// The most bytes a file of the path's name can hold to be read (its kind in *kind when given):
+// a save ("*.sav") 16 MiB, a settings file ("*.ini") 1 MiB, the store stand-in's "store.txt"
+// 4 MiB, the high-score table "hiscore.dat" 1 MiB, the controller mappings
+// "gamecontrollerdb.txt" 8 MiB; any other file 1 GiB when read whole, else no bound (0).
+uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind = nullptr);
+
+// Whether the path names a regular file, from its status alone: nothing is opened, so a file is
+// there even with no file descriptor left (file_exists; a directory, a FIFO or a device is not).
+bool FileArea_IsFile(const std::string& path);
 
 // The path of `name` in the save area (empty when refused or unresolvable).
 std::string FileArea_SavePath(const char* name);

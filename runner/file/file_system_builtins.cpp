@@ -101,21 +101,22 @@ void FileFind_Reset() { g_find = FindState{}; }
 BUILTIN(F_FileExists) {
     ArgView a(argc, args);
     const std::string name = NameArg(a, 0);
-    const bool found = FileArea_IsReadable(FileArea_BundlePath(name.c_str())) ||
-                       FileArea_IsReadable(FileArea_SavePath(name.c_str()));
+    // From the files' status: a file is there even when no descriptor is left to open it with.
+    const bool found = FileArea_IsFile(FileArea_BundlePath(name.c_str())) || FileArea_IsFile(FileArea_SavePath(name.c_str()));
     result.SetReal(found ? 1 : 0);
 }
 
 BUILTIN(F_FileDelete) {
     ArgView a(argc, args);
     const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
-    result.SetReal(FileArea_IsReadable(path) && ::unlink(path.c_str()) == 0 ? 1 : 0);
+    result.SetReal(FileArea_IsFile(path) && ::unlink(path.c_str()) == 0 ? 1 : 0);
 }
 
 BUILTIN(F_FileRename) {
     ArgView a(argc, args);
     const std::string from = FileArea_SavePath(NameArg(a, 0).c_str());
-    if (!FileArea_IsReadable(from)) return;
+    // A file too large to read (a damaged save set aside) is still renamed.
+    if (!FileArea_IsFile(from)) return;
     const std::string to = FileArea_SavePath(NameArg(a, 1).c_str());
     if (!to.empty()) File_CreatePathDirectories(to);
     result.SetReal(!to.empty() && std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);

@@ -234,14 +234,20 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name) {
     return 0;
 }
 
-FILE* LoadSave_OpenFile(const char* path, const char* mode) {
+namespace {
+
+FILE* OpenFile(const char* path, const char* mode, bool whole) {
     if (!path || !*path || !mode) return nullptr;
-    const int fd = File_OpenToRead(path);
+    const int fd = File_OpenToRead(path, whole);
     if (fd < 0) return nullptr;
     FILE* file = fdopen(fd, mode);
     if (!file) ::close(fd);
     return file;
 }
+
+}  // namespace
+
+FILE* LoadSave_OpenFile(const char* path, const char* mode) { return OpenFile(path, mode, false); }
 
 bool File_CanOpenForRead(const char* path) {
     FILE* file = LoadSave_OpenFile(path, "rb");
@@ -263,7 +269,7 @@ bool LoadSave_BundleFileExists(const char* name) {
 }
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
-    FILE* file = LoadSave_OpenFile(path, "rb");
+    FILE* file = OpenFile(path, "rb", true);
     if (!file) return nullptr;
     std::setvbuf(file, nullptr, _IOFBF, kReadStreamBuffer);
     uint8_t* block = nullptr;

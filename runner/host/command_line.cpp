@@ -230,7 +230,18 @@ bool Act(const OptionName& entry, const std::string* args) {
         break;
     case Option::kDebuggerPort: return ReadNumber(entry, args[0], 1, 65535, "a port", &o.debuggerPort);
     case Option::kDebuggerWait: o.debuggerWait = true; break;
-    case Option::kDebuggerPing: o.debuggerPing = args[0]; break;
+    case Option::kDebuggerPing: {
+        // "<address>:<port>", the port read whole as every number option is.
+        const size_t colon = args[0].rfind(':');
+        if (colon == std::string::npos || colon == 0) {
+            Refuse(entry, "\"" + args[0] + "\" is not an address and a port (<address>:<port>)");
+            return false;
+        }
+        int32_t port = 0;
+        if (!ReadNumber(entry, args[0].substr(colon + 1), 1, 65535, "a port", &port)) return false;
+        o.debuggerPing = args[0];
+        break;
+    }
     case Option::kGcSteps: o.gcStepsFile = args[0]; break;
     case Option::kProfileDump:
         o.profileDumpFile = args[0];

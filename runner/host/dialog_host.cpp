@@ -17,6 +17,7 @@
 #include "runner/window/gtk/gtk_file_dialogs.h"
 #include "runner/window/null/null_dialogs.h"
 #include "runner/window/sdl/sdl_dialogs.h"
+#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/window.h"
 
 namespace dialog_host_cpp {
@@ -24,8 +25,13 @@ namespace dialog_host_cpp {
 DialogProvider g_scripted;
 DialogProvider g_boxes;
 
-// The in-memory window has nobody to ask, and a run with scripted answers takes them everywhere.
-bool Scripted() { return NullDialogs_Scripted() || std::strcmp(Display_WindowKind(), "sdl") != 0; }
+// The in-memory window has nobody to ask, nor has a window of SDL's dummy or offscreen driver
+// (SDL's own choice where there is no display): a form there would wait for ever. They answer as
+// the in-memory window does (the error as headless: printed, a fatal one ends the game). A run
+// with scripted answers takes them everywhere.
+bool Scripted() {
+    return NullDialogs_Scripted() || std::strcmp(Display_WindowKind(), "sdl") != 0 || SDLWindow_NobodySees();
+}
 
 // SDL's drivers that show nothing: a desktop chooser would open where nobody sees it.
 bool DisplaylessDriver() {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -63,11 +65,29 @@ bool CanPlayBack(const std::string& path) {
     return false;
 }
 
-// The game run after this one ("-exit"): a regular file that opens, looked at now rather than
-// once a whole game has been played. Its next pass reads it again.
+// The game run after this one ("-exit"): a regular file that opens and holds a game data file's
+// container (not empty, within what a game file can hold, its header giving its own size), looked
+// at now rather than once a whole game has been played. Its next pass reads it again.
 bool CanRunNext(const std::string& path) {
     std::string why;
-    if (OpensToRead(path, &why)) return true;
+    struct stat info;
+    const int fd = File_OpenRegularToRead(path, &info, &why);
+    if (fd >= 0) {
+        const uint64_t size = uint64_t(info.st_size);
+        unsigned char header[8] = {};
+        if (size == 0) {
+            why = "is empty, not a game data file";
+        } else if (size > UINT32_MAX) {
+            why = "is " + std::to_string(size) + " bytes, more than the " + std::to_string(UINT32_MAX) + " a game file can hold";
+        } else if (size < 8 || pread(fd, header, 8, 0) != 8 ||
+                   (uint64_t(header[4]) | uint64_t(header[5]) << 8 | uint64_t(header[6]) << 16 | uint64_t(header[7]) << 24) + 8 != size) {
+            why = "is not a game data file (its size does not match the size its header gives)";
+        } else {
+            why.clear();
+        }
+        close(fd);
+        if (why.empty()) return true;
+    }
     SayUnreadable("-exit", path, why);
     return false;
 }

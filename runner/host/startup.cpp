@@ -158,6 +158,10 @@ void OnQuitSignal(int) {
 }
 
 void InstallQuitSignals() {
+    // A pipe whose reader went away (a recording's, the runner's own output into "| head") must
+    // never end the game: its writes fail with EPIPE instead, and each writer copes (the recording
+    // stops with a line, a closed output's lines are dropped).
+    std::signal(SIGPIPE, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
@@ -381,6 +385,8 @@ JobManager* Runner_JobManager() { return Pass().jobManager.get(); }
 void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGameDirectory() = directory; }
 
 int Runner_Main(int argc, char** argv) {
+    // First of all: the very first line may go into a pipe that is already closed.
+    InstallQuitSignals();
     g_ExitCode = 0;
     // The command line's tokens hold at most kCommandLineMaxTokenBytes bytes: a longer argument
     // would be cut, a path then naming another file and a list losing its end.
@@ -394,7 +400,6 @@ int Runner_Main(int argc, char** argv) {
     }
     g_CommandLine = Runner_BuildCommandLine(argc, argv);
     g_QuitSignalled = 0;
-    InstallQuitSignals();
 
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);

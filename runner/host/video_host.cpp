@@ -1,5 +1,6 @@
 #include "runner/host/video_host.h"
 
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_map.h"
+#include "runner/file/file_areas.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/video_builtins.h"
@@ -123,6 +125,10 @@ VideoPlayerHooks VideoHost_Hooks() {
 void VideoHost_Install() {
     Video_SetHooks(VideoHost_Hooks());
     g_VideoPlayerServices.open = [](const char* path) {
+        // A file is opened as every file the game reads is: a FIFO, a folder or a device is said
+        // once and opens nothing (the decoder's own open would wait on a FIFO for ever). An
+        // address ("scheme://") is the decoder's to open.
+        if (!path || (!std::strstr(path, "://") && !FileArea_IsReadable(path))) return false;
         StopSound();
         return Video_Open(path);
     };

@@ -173,6 +173,14 @@ void StateFile_WriteFrame() {
     if (!g_recording || !g_file) return;
     uint8_t record[kStateFileRecordSize];
     StateFile_Encode(record);
-    std::fwrite(record, 1, sizeof record, g_file);
-    std::fflush(g_file);
+    // A write that fails (a pipe whose reader went away, a full disk) stops the recording with
+    // one line; the game goes on.
+    if (std::fwrite(record, 1, sizeof record, g_file) != sizeof record || std::fflush(g_file) != 0) {
+        const int error = errno;
+        std::fclose(g_file);
+        g_file = nullptr;
+        g_recording = false;
+        DebugConsole.Output("-record: the recording cannot be written on (%s); it stops here, the game goes on\n",
+                            std::strerror(error));
+    }
 }

@@ -58,8 +58,10 @@ void DebugOverlay_SetAlpha(float alpha);
 // --- the log and its command line ---
 // The debug console's output hook: appends to the log (at most 10,240 characters, whole lines
 // dropped from the front).
+// The overlay's log: appended to from any thread (the console's log hook), its text a copy taken
+// under the same lock.
 void DebugLog_Append(const char* text);
-const std::string& DebugLog_Text();
+std::string DebugLog_Text();
 void DebugLog_Clear();
 // Splits a command line into arguments: white space separates, double quotes group (and are
 // dropped from a token that begins and ends with one).

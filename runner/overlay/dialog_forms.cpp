@@ -32,6 +32,10 @@ struct Form {
     uint32_t serial = 0;   // new for every form, so ImGui keeps no state of an earlier one
     std::string caption, prompt;  // the prompt is a message's, a question's or an error's whole text
     bool mayIgnore = false;        // the error form offers Ignore
+    // The height its text takes at least, and the one it took at its last frame: an error form
+    // shown again after Copy or Clear stands as it stood, so that its shorter text leaves nothing
+    // of the earlier form's picture around it and its buttons stay under the pointer.
+    float minBodyHeight = 0, bodyHeight = 0;
     char text[kDialogTextMax + 1] = {};      // the answer, the path, the user name
     char password[kDialogTextMax + 1] = {};  // a login's password
     bool focused = false;
@@ -42,6 +46,9 @@ struct Form {
 };
 
 ImGuiContext* g_context = nullptr;
+// The text height of the error form that was last answered with Copy or Clear (0: none): the
+// form shown next for the same error keeps it.
+float g_errorBodyHeight = 0;
 std::unique_ptr<Form> g_async;
 Form* g_modal = nullptr;
 uint32_t g_serial = 0;
@@ -144,7 +151,7 @@ bool IsText(FormKind kind) { return kind == FormKind::kMessage || kind == FormKi
 
 // A message's, a question's or an error's text, wrapped to the form's width. A text too tall for
 // the window scrolls in a region of its own, so that the buttons under it stay in sight.
-void Body(const std::string& text) {
+float Body(const std::string& text, float least) {
     const ImGuiStyle& style = ImGui::GetStyle();
     const float width = ImGui::GetContentRegionAvail().x;
     const float tall = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size(), false, width).y;
@@ -158,6 +165,10 @@ void Body(const std::string& text) {
     ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
     ImGui::PopTextWrapPos();
     if (scrolls) ImGui::EndChild();
+    const float taken = scrolls ? room : tall;
+    // The filler is an item of its own, with the spacing after it.
+    if (taken + style.ItemSpacing.y < least) ImGui::Dummy(ImVec2(0.0f, least - taken - style.ItemSpacing.y));
+    return std::max(taken, least);
 }
 
 bool Button(const char* label) { return ImGui::Button(label, ImVec2(80.0f, 0.0f)); }
@@ -233,7 +244,7 @@ FormAnswer Draw(Form& f) {
     FormAnswer answer = kOpen;
     if (ImGui::Begin(title.c_str(), nullptr, kFlags)) {
         if (IsText(f.kind)) {
-            Body(f.prompt);
+            f.bodyHeight = Body(f.prompt, f.minBodyHeight);
             ImGui::Spacing();
             answer = TextButtons(f);
         } else {
@@ -355,7 +366,10 @@ int32_t DialogForm_Error(const char* text, bool mayIgnore) {
     f.caption = "Code Error";
     f.prompt = text ? text : "";
     f.mayIgnore = mayIgnore;
-    switch (RunModal(f)) {
+    f.minBodyHeight = g_errorBodyHeight;
+    const FormAnswer answer = RunModal(f);
+    g_errorBodyHeight = answer == kCopy || answer == kClear ? f.bodyHeight : 0;
+    switch (answer) {
     case kCopy:
         return ERROR_DIALOG_COPY;
     case kClear:
@@ -427,6 +441,7 @@ void DialogForm_Reset() {
     if (g_async) WipeForm(*g_async);
     g_async.reset();
     g_modal = nullptr;
+    g_errorBodyHeight = 0;
     if (g_context) {
         InFormsContext scope;
         WipeEditState();

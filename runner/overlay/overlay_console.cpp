@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "runner/overlay/debug_overlay.h"
 #include "runner/script/code/script.h"
@@ -25,6 +26,13 @@ constexpr size_t kLogLimit = 10240;
 std::string& Log() {
     static auto* text = new std::string();
     return *text;
+}
+
+// The log is appended to from any thread the console is written on (job workers, the audio side,
+// the job manager); it is read on the main thread. Never destroyed: late lines may still come.
+std::mutex& LogLock() {
+    static auto* lock = new std::mutex();
+    return *lock;
 }
 
 // A whole-text number: decimal, "0b" binary, or "ref " and a number.
@@ -66,6 +74,7 @@ using namespace overlay_console_cpp;
 
 void DebugLog_Append(const char* text) {
     if (!text) return;
+    std::lock_guard lock(LogLock());
     std::string& log = Log();
     log += text;
     if (log.size() <= kLogLimit) return;
@@ -81,8 +90,14 @@ void DebugLog_Append(const char* text) {
     }
 }
 
-const std::string& DebugLog_Text() { return Log(); }
-void DebugLog_Clear() { Log().clear(); }
+std::string DebugLog_Text() {
+    std::lock_guard lock(LogLock());
+    return Log();
+}
+void DebugLog_Clear() {
+    std::lock_guard lock(LogLock());
+    Log().clear();
+}
 
 std::vector<std::string> DebugConsole_SplitArgs(const std::string& line) {
     std::vector<std::string> args;

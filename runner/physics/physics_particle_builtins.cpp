@@ -24,7 +24,10 @@ using namespace physics_builtins;
 PhysicsParticleGroupDef& PendingOf(CPhysicsWorld* w) { return w->Particles().pending; }
 
 uint32_t ColourBytes(int32_t colour, float alpha) {
-    const uint32_t a = uint32_t(uint8_t(int32_t(alpha * 255.0f)));
+    // An alpha whose byte no integer holds (infinite, NaN, beyond 32 bits) gives none.
+    const float scaled = alpha * 255.0f;
+    const int32_t whole = std::isfinite(scaled) && std::fabs(scaled) < 2147483520.0f ? int32_t(scaled) : 0;
+    const uint32_t a = uint32_t(uint8_t(whole));
     return (uint32_t(colour) & 0xFFFFFF) | (a << 24);
 }
 

@@ -85,51 +85,58 @@ void CSequence::PushTrack(CSequenceBaseTrack* track) {
 }
 
 namespace sequence_cpp {
-// fmod into [0, length); a length that is not positive leaves the value.
+// fmod into [0, length); a length that is not a positive finite number leaves the value (an
+// infinite one would give NaN).
 float WrapFloat(float value, float length) {
-    if (!(length > 0)) return value;
+    if (!(length > 0) || std::isinf(length)) return value;
     return std::fmod(std::fmod(value, length) + length, length);
 }
 }  // namespace sequence_cpp
 
-void CSequence::WrapHeadPosition(float* head, float* direction, bool* finished, bool* wrapped) const {
-    *finished = false;
-    const float L = length;
-    switch (loopmode) {
+SequenceWrap Sequence_Wrap(float p, int32_t mode, float L) {
+    using namespace sequence_cpp;
+    SequenceWrap w;
+    w.position = p;
+    switch (mode) {
         case SEQUENCE_PLAY_ONCE:
-            if (*head <= 0) {
-                *head = 0;
-                if (*direction < 0) *finished = *wrapped = true;
-            } else if (*head >= L) {
-                *head = L;
-                if (*direction > 0) *finished = *wrapped = true;
+            if (p <= 0) {
+                w.position = 0;
+                w.clampedLow = true;
+            } else if (p >= L) {
+                w.position = L;
+                w.clampedHigh = true;
             }
             break;
         case SEQUENCE_LOOP:
-            if (*head < 0 || *head >= L) {
-                *head = WrapFloat(*head, L);
-                *wrapped = true;
+            if (p < 0 || p >= L) {
+                w.position = WrapFloat(p, L);
+                w.wrapped = true;
             }
             break;
         case SEQUENCE_PINGPONG:
-            if (*head < 0 || *head >= L) {
-                const float positive = *head < 0 ? -*head : *head;
+            if (p < 0 || p >= L) {
+                const float positive = p < 0 ? -p : p;
                 const float within = WrapFloat(positive, L);
                 // Whether the head holds an odd number of whole lengths, counted as a real: a head
                 // far past a tiny length holds more than any integer counts (an even number).
                 const bool odd = L > 0 && std::fmod(std::trunc(positive / L), 2.0f) == 1.0f;
-                if (odd) {
-                    *head = L - within;
-                    *direction = -1.0f;
-                } else {
-                    *head = within;
-                    *direction = 1.0f;
-                }
-                *wrapped = true;
+                w.position = odd ? L - within : within;
+                w.direction = odd ? -1.0f : 1.0f;
+                w.wrapped = true;
             }
             break;
         default: break;
     }
+    return w;
+}
+
+void CSequence::WrapHeadPosition(float* head, float* direction, bool* finished, bool* wrapped) const {
+    *finished = false;
+    const SequenceWrap w = Sequence_Wrap(*head, loopmode, length);
+    *head = w.position;
+    if ((w.clampedLow && *direction < 0) || (w.clampedHigh && *direction > 0)) *finished = *wrapped = true;
+    if (w.wrapped) *wrapped = true;
+    if (w.direction != 0) *direction = w.direction;
 }
 
 CSequenceInstance::CSequenceInstance() {

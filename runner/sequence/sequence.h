@@ -17,6 +17,19 @@
 
 enum SequenceLoopMode : int32_t { SEQUENCE_PLAY_ONCE = 0, SEQUENCE_LOOP = 1, SEQUENCE_PINGPONG = 2 };
 
+// A head or a nested sequence's local head put within the length by a loop mode: clamped (play
+// once), wrapped (loop) or turned (ping-pong). Every length a data file can hold is safe: a length
+// that is not a positive finite number wraps nothing (a ping-pong head is only made positive), and
+// the count of lengths passed is a real, never an integer it could overflow.
+struct SequenceWrap {
+    float position = 0;
+    bool wrapped = false;      // loop or ping-pong: the head was outside [0, length)
+    bool clampedLow = false;   // play once: held at 0
+    bool clampedHigh = false;  // play once: held at the length
+    float direction = 0;       // ping-pong: +1 or -1 after a wrap; 0 otherwise
+};
+SequenceWrap Sequence_Wrap(float position, int32_t mode, float length);
+
 class CSequence final : public CSequenceBaseClass {
 public:
     CSequence();

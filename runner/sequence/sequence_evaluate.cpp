@@ -36,24 +36,12 @@ float SpanOf(const CKeyFrameStore* store, int32_t i, float length) {
     return size_t(i) + 1 < store->keys.size() ? store->keys[size_t(i) + 1]->time - k->time : length - k->time;
 }
 
-// The loop mode applied to a local head; *direction, when given, turns on an odd repetition.
+// The loop mode applied to a local head (the head's own wrap); *direction, when given, turns on an
+// odd repetition.
 float WrapLocal(float p, int32_t mode, float length, float* direction) {
-    switch (mode) {
-        case SEQUENCE_PLAY_ONCE: return p <= 0 ? 0 : std::min(p, length);
-        case SEQUENCE_LOOP:
-            if (p < 0 || p >= length) p = float(Math_WrapFloat(p, length));
-            return p;
-        case SEQUENCE_PINGPONG:
-            if (p < 0 || p >= length) {
-                const float a = std::fabs(p);
-                const int64_t m = length != 0 ? int64_t(a / length) : 0;
-                p = float(Math_WrapFloat(a, length));
-                if (m % 2 != 0) p = length - p;
-                if (direction) *direction = m % 2 != 0 ? -1.0f : 1.0f;
-            }
-            return p;
-        default: return p;
-    }
+    const SequenceWrap w = Sequence_Wrap(p, mode, length);
+    if (direction && w.direction != 0) *direction = w.direction;
+    return w.position;
 }
 
 void ComposeMatrix(TrackEvalValues& v) {

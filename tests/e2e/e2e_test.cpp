@@ -27,6 +27,7 @@
 #include "fixtures/demo/demo_game.h"
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/time_scale.h"
 
 extern char** environ;
 
@@ -282,6 +283,30 @@ TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {
     ASSERT_NE(secondStart, std::string::npos) << run.output;
     EXPECT_LT(firstEnd, secondStart);
     EXPECT_NE(run.output.find("start 2\n"), std::string::npos) << run.output;
+}
+
+// The game to run next is looked at whole at start-up, not once the first has been played: an
+// empty file, one past what a game file can hold (sparse: nothing is written) and one that is no
+// game data file are each refused with one line and exit 1 before the first game starts.
+TEST_F(RunnerEndToEnd, AGameToRunNextThatIsNoGameFileIsRefusedAtStartUp) {
+    const std::string first = WriteDemo("first/data.win", DemoScene::Demo, 400);
+    const std::string huge = Write("next/huge.win", {});
+    ASSERT_EQ(truncate(huge.c_str(), off_t(5) << 30), 0);
+    const struct {
+        std::string path;
+        std::string said;
+    } cases[] = {
+        {Write("next/empty.win", {}), "is empty, not a game data file"},
+        {huge, "is 5368709120 bytes, more than the 4294967295 a game file can hold"},
+        {Write("next/text.win", std::vector<uint8_t>(100, 'x')), "is not a game data file (its size does not match the size its header gives)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const RunResult run = RunRunner({"-game", first, "-exit", c.path, "-headless"});
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(Count(run.output, "-exit: " + c.path + " " + c.said + "; the game does not start\n"), 1u) << run.output;
+        EXPECT_EQ(run.output.find("demo object created"), std::string::npos) << run.output;
+    }
 }
 
 TEST_F(RunnerEndToEnd, AQuitSignalStopsTheLoop) {
@@ -572,6 +597,8 @@ TEST_F(RunnerEndToEnd, ValuesTheOptionsCannotTakeAreRefused) {
         {{"-debuggerport", "70000"}, "-debuggerport: \"70000\" is not a port"},
         {{"-debuggerport", "-1"}, "-debuggerport: \"-1\" is not a port"},
         {{"-debuggerport", "99999999999999999999"}, "-debuggerport: \"99999999999999999999\" is not a port"},
+        {{"-debuggerport", "6509", "-debuggerping", "127.0.0.1:1e309"}, "-debuggerping: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {{"-debuggerport", "6509", "-debuggerping", "127.0.0.1:5x"}, "-debuggerping: \"5x\" is not a port"},
         {{"-networkidle", "abc"}, "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
         {{"-sleepmargin", "abc"}, "-sleepmargin: \"abc\" is not a count of milliseconds"},
         {{"-profiledump", folder_ + "/profile.txt", "4294967296"}, "-profiledump: \"4294967296\" is not a count of seconds"},
@@ -667,6 +694,40 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
         EXPECT_EQ(run.output.find(c.notReached), std::string::npos) << run.output;
     }
 }
+
+#ifdef GAME_DATA_FILE
+// An error form nobody can see never waits: without a display and without -headless (SDL then
+// takes its offscreen driver by itself), and with SDL's dummy or offscreen driver named, the
+// game's own data file with no first room prints its error and ends with exit 1 within seconds,
+// as headless.
+TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExitCodeOne) {
+    std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+    std::vector<uint8_t> game((std::istreambuf_iterator<char>(in)), {});
+    ASSERT_GT(game.size(), 64u);
+    const size_t order = ChunkIn(game, "GEN8") + 8 + 128;
+    uint32_t orderCount = 0;
+    std::memcpy(&orderCount, game.data() + order, 4);
+    ASSERT_GT(orderCount, 0u);
+    for (uint32_t i = 0; i < orderCount; ++i) std::memset(game.data() + order + 4 + 4 * i, 0xFF, 4);
+    const std::string file = Write("noroom/data.win", game);
+    const char* display = std::getenv("DISPLAY");
+    const std::string kept = display ? display : "";
+    unsetenv("DISPLAY");
+    for (const char* driver : {"", "dummy", "offscreen"}) {
+        SCOPED_TRACE(*driver ? driver : "no driver named");
+        if (*driver)
+            setenv("SDL_VIDEODRIVER", driver, 1);
+        else
+            unsetenv("SDL_VIDEODRIVER");
+        const RunResult run = RunRunner({"-game", file}, false, 20 * test_support::TimeScale());
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_EQ(Count(run.output, "ERROR!!! :: Unexisting room number: -1\n"), 1u) << run.output;
+        EXPECT_LT(run.seconds, 10 * test_support::TimeScale()) << run.output;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!kept.empty()) setenv("DISPLAY", kept.c_str(), 1);
+}
+#endif
 
 // A data file whose room order leads to no room cannot enter its first room: a failed start, said
 // once, before any frame, headless or with frames to run.

@@ -14,11 +14,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/process_test.h"
@@ -325,6 +327,70 @@ TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) {
     EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
     EXPECT_EQ(code, 1) << runner.Output();
     EXPECT_NE(runner.Output().find("broken on purpose"), std::string::npos) << runner.Output();
+}
+
+// The form of a failed start (the game's own data file with no first room): Clear empties its
+// text (the form, drawn anew, is shorter) and it goes on answering: Abort then ends the game with
+// exit code 1.
+TEST_P(NoticeWindow, TheCodeErrorFormsClearEmptiesItsTextAndAbortStillEndsTheGame) {
+    std::ifstream in(GAME_DATA_FILE, std::ios::binary);
+    std::string game((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(game.size(), 64u);
+    // The header's room order (a count, then the rooms) 128 bytes into GEN8's body: all -1.
+    size_t gen8 = 8;
+    while (gen8 + 8 <= game.size() && game.compare(gen8, 4, "GEN8") != 0) {
+        uint32_t length = 0;
+        std::memcpy(&length, game.data() + gen8 + 4, 4);
+        gen8 += 8 + length;
+    }
+    ASSERT_LT(gen8 + 8 + 132, game.size());
+    const size_t order = gen8 + 8 + 128;
+    uint32_t count = 0;
+    std::memcpy(&count, game.data() + order, 4);
+    ASSERT_GT(count, 0u);
+    for (uint32_t i = 0; i < count; ++i) std::memset(game.data() + order + 4 + 4 * i, 0xFF, 4);
+    const std::string file = Write("noroom/data.win", game);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", file}));
+    const std::optional<Form> form = WaitForForm(runner);
+    ASSERT_TRUE(form) << runner.Output();
+    ASSERT_EQ(form->buttons.size(), 3u);
+    auto click = [&](const Form& f, size_t button) {
+        const auto [left, right] = f.buttons[button];
+        const int x = (left + right) / 2, y = f.buttonsBottom - 2;
+        Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
+        // The form sees the pointer over the button before the press.
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        Tool("/usr/bin/xdotool", {"click", "1"});
+    };
+    // The form's text: the light pixels between its title bar and its buttons.
+    auto textPixels = [](const Screen& s, const Form& f) {
+        int light = 0;
+        for (int y = f.top + 20; y < f.buttonsBottom - 24; ++y)
+            for (int x = f.left; x < f.right; ++x) light += Near(s.At(x, y), 0xFFFFFF, 40) ? 1 : 0;
+        return light;
+    };
+    const std::optional<Screen> before = Shot();
+    ASSERT_TRUE(before);
+    ASSERT_GT(textPixels(*before, *form), 0);
+    click(*form, 1);
+    // The form drawn again with its text emptied, where it stood: nothing of the earlier
+    // picture is left around it, and its buttons are where they were.
+    std::optional<Form> cleared;
+    const auto limit = Deadline(kFrames);
+    while (!cleared && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05)) {
+        const std::optional<Screen> now = Shot();
+        if (!now) continue;
+        std::optional<Form> f = FindForm(*now);
+        if (f && f->buttons.size() == 3 && textPixels(*now, *f) == 0) cleared = f;
+    }
+    ASSERT_TRUE(cleared) << runner.Output();
+    EXPECT_EQ(cleared->top, form->top);
+    EXPECT_EQ(cleared->buttonsBottom, form->buttonsBottom);
+    EXPECT_FALSE(runner.Ended()) << runner.Output();
+    click(*cleared, 2);
+    EXPECT_EQ(runner.Wait(30), 1) << runner.Output();
+    EXPECT_NE(runner.Output().find("Unexisting room number: -1"), std::string::npos) << runner.Output();
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowManager, NoticeWindow, ::testing::Values(false, true),

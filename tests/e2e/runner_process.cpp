@@ -43,7 +43,16 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    // The runner starts with SIGPIPE as a shell gives it (the default), whatever this process set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -112,6 +121,11 @@ bool RunnerProcess::Ended() {
 
 void RunnerProcess::Signal(int signal) {
     if (pid_ > 0 && !ended_) kill(pid_, signal);
+}
+
+void RunnerProcess::CloseOutput() {
+    if (out_ >= 0) close(out_);
+    out_ = -1;
 }
 
 int FreePort() {

@@ -33,6 +33,9 @@ public:
     // Whether it has ended, without waiting (Wait then gives its exit code at once).
     bool Ended();
     void Signal(int signal);
+    // Closes the reading end of its output, as a reader that leaves does ("| head -3"): what it
+    // writes from now on goes nowhere.
+    void CloseOutput();
 
     const std::string& Output() const { return output_; }
     pid_t Pid() const { return pid_; }

@@ -1,15 +1,24 @@
 // The game's own data file with something in its save area that is no file under the names it
 // reads (its settings, its save, the lag potion's settings, the store stand-in's file): nothing
 // holds the game, each is said once with the reason, the frames run and SIGTERM ends the game in
-// time, also while it is still starting.
+// time, also while it is still starting. Each of them as a huge sparse file: taken as a damaged
+// file of its kind with one line naming it and its size, and the game starts; a save the game
+// could not read is never written over, and the backup's progress outlives two starts.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/process_test.h"
@@ -46,6 +55,25 @@ protected:
             << runner.Output();
         return runner.Output();
     }
+    // A sparse file of that many bytes under the name: it takes no room on the disk, and no test
+    // allocates it.
+    void Huge(const std::string& name, off_t bytes = off_t(64) << 30) {
+        fs::create_directories(Area());
+        const std::string path = Area() + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << "";
+        ASSERT_EQ(::truncate(path.c_str(), bytes), 0) << path;
+    }
+    void WriteArea(const std::string& name, const std::string& bytes) {
+        fs::create_directories(Area());
+        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string ReadArea(const std::string& name) const {
+        std::ifstream in(Area() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool HoldsGold(const std::string& save, int gold) {
+        return std::regex_search(save, std::regex("\"Gold\":" + std::to_string(gold) + "(\\.0)?[,}]"));
+    }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -68,6 +96,146 @@ TEST_F(SaveAreaEndToEnd, AFifoUnderAFileTheGameReadsHoldsNothingUp) {
 TEST_F(SaveAreaEndToEnd, AQuitRequestWhileTheGameStartsEndsItInTime) {
     Fifos(kReadFiles);
     QuitWhenSaid("About to startroom\n");
+}
+
+// Each file the game reads in its save area as a 64 GiB sparse file: one line names it and its
+// size, the game starts and runs its frames, and SIGTERM ends it as usual.
+TEST_F(SaveAreaEndToEnd, AHugeFileUnderANameTheGameReadsIsADamagedFileOfItsKind) {
+    const std::vector<std::pair<std::string, std::string>> kinds = {
+        {"save_settings.ini", "settings file"}, {"lag_potion.ini", "settings file"},
+        {"save_data_release.sav", "save"},      {"save_data_backup.sav", "save"},
+        {"store.txt", "store file"},            {"gamecontrollerdb.txt", "controller mapping file"}};
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        Huge(name);
+        if (name == "save_data_backup.sav") WriteArea("save_data_release.sav", std::string("not a save") + '\0');
+        const std::string output = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_EQ(Count(output, Area() + name + " is 68719476736 bytes, more than the "), 1u) << output;
+        EXPECT_EQ(Count(output, "a " + kind + " can need: it is taken as a damaged " + kind + "\n"), 1u) << output;
+        EXPECT_EQ(output.find("Memory allocation failed"), std::string::npos) << output;
+    }
+}
+
+// The high-score table is read when the game asks for it, by the built-ins' own test; its bound
+// is the same path's: a table past it reads as none (high_score_test).
+
+// The 64 GiB save with the backup holding the progress: the save is set aside whole as ".bad",
+// the backup's gold is played and written, and the next start rotates that into the backup.
+TEST_F(SaveAreaEndToEnd, AHugeSaveIsSetAsideAndTheBackupsProgressOutlivesTwoStarts) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    Huge("save_data_release.sav");
+    const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    WriteArea("save_data_backup.sav", backup);
+
+    const std::string first = QuitWhenSaid("\nframe 10 hash");
+    EXPECT_NE(first.find("the backup is loaded"), std::string::npos) << first;
+    EXPECT_EQ(fs::file_size(Area() + "save_data_release.sav.bad", error), uintmax_t(64) << 30) << first;
+    EXPECT_TRUE(HoldsGold(ReadArea("save_data_release.sav"), 555)) << first;
+    EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+
+    const std::string second = QuitWhenSaid("\nframe 10 hash");
+    EXPECT_EQ(second.find("the backup is loaded"), std::string::npos) << second;
+    EXPECT_TRUE(HoldsGold(ReadArea("save_data_release.sav"), 555)) << second;
+    EXPECT_TRUE(HoldsGold(ReadArea("save_data_backup.sav"), 555)) << second;
+}
+
+// A save that cannot be read nor set aside (the ".bad" name is taken by a folder with something
+// in it) is never written over in that session, by the room ends and the game end that save.
+TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    const std::string damaged = std::string("{\"ROOT\":[{\"Gold\":77") ;  // cut short, no zero byte
+    WriteArea("save_data_release.sav", damaged);
+    fs::create_directories(Area() + "save_data_release.sav.bad/kept");
+    const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    WriteArea("save_data_backup.sav", backup);
+    const std::string output = QuitWhenSaid("\nframe 10 hash");
+    EXPECT_NE(output.find("the damaged save cannot be set aside: it is not written over"), std::string::npos) << output;
+    EXPECT_NE(output.find("the save was not read: it is not written over"), std::string::npos) << output;
+    EXPECT_EQ(ReadArea("save_data_release.sav"), damaged);
+    EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+}
+
+// A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.
+// The runner is then ended by SIGTERM as usual: exit code 0 within 2 s (scaled), the game end's
+// save written.
+class ClosedPipeEndToEnd : public SaveAreaEndToEnd {
+protected:
+    // Waits up to `seconds` (scaled) for the runner's end; its exit code, -1 when it did not end
+    // (then killed) or ended by a signal.
+    static int EndedWithin(e2e::RunnerProcess& runner, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        while (!runner.Ended()) {
+            if (std::chrono::steady_clock::now() > limit) {
+                runner.Signal(SIGKILL);
+                runner.Wait(10);
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return runner.Wait(0);
+    }
+};
+
+// -record into a pipe whose reader leaves mid-game: one line, the recording stops, the game goes on.
+TEST_F(ClosedPipeEndToEnd, ARecordingWhoseReaderLeavesStopsAndTheGameGoesOn) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    const std::string fifo = folder_ + "/record.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    // The reader takes its first 1000 bytes and leaves.
+    std::thread leaves([reader] {
+        size_t taken = 0;
+        char buffer[1000];
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (taken < sizeof buffer && std::chrono::steady_clock::now() < limit) {
+            pollfd p{reader, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
+            const ssize_t n = read(reader, buffer, sizeof buffer - taken);
+            if (n > 0) taken += size_t(n);
+        }
+        close(reader);
+    });
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-record", fifo}));
+    const bool said = runner.WaitFor("-record: the recording cannot be written on (Broken pipe); it stops here, the game goes on\n", 60);
+    leaves.join();
+    EXPECT_TRUE(said) << runner.Output();
+    // Frames after the stop: the game goes on.
+    const size_t stopped = runner.Output().find("-record: the recording cannot");
+    EXPECT_TRUE(runner.WaitUntil([&](const std::string& text) { return Count(text.substr(stopped == std::string::npos ? 0 : stopped), " hash ") >= 30; }, 60))
+        << runner.Output();
+    EXPECT_FALSE(runner.Ended()) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(EndedWithin(runner, 2.0), 0) << runner.Output();
+    EXPECT_EQ(Count(runner.Output(), "-record: "), 1u) << runner.Output();
+    EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav")) << runner.Output();
+}
+
+// The runner's output into a reader that leaves after three lines ("runner -game data.win | head
+// -3"): the lines after go nowhere, and the game goes on until SIGTERM, which saves as usual.
+TEST_F(ClosedPipeEndToEnd, TheRunnersOutputIntoAReaderThatLeavesEndsNothing) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitUntil([](const std::string& text) { return Count(text, "\n") >= 3; }, 60)) << runner.Output();
+    runner.CloseOutput();
+    // The game reaches its first room and writes its save area while nobody reads its output.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(60 * test_support::TimeScale());
+    while (!fs::exists(Area() + "save_settings.ini") && !runner.Ended() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    ASSERT_FALSE(runner.Ended()) << "ended with " << runner.Wait(0);
+    fs::remove(Area() + "save_data_release.sav", error);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(EndedWithin(runner, 2.0), 0);
+    EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav"));
 }
 
 }  // namespace

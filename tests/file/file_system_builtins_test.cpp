@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,8 @@
 #include "runner/file/file_builtins.h"
 #include "runner/host/command_line.h"
 #include "runner/file/csv.h"
+#include "runner/file/save_location.h"
+#include "runner/script/memory/memory.h"
 #include "tests/file/file_fixture.h"
 
 namespace file_system_builtins_test {
@@ -127,6 +131,83 @@ TEST_F(FileSystemTest, WhatIsNoRegularFileIsAFileThatCannotBeOpened) {
     }
     Call("ini_close");
     EXPECT_FALSE(Exists(save + "copy.ini"));
+}
+
+// file_exists answers from the file's status: with no file descriptor left, a save that is there
+// is there (the game would otherwise take it for missing and save over it), and nothing is opened.
+TEST_F(FileSystemTest, AFileIsThereWithNoFileDescriptorLeft) {
+    temp.Write("xdg/demo/slot.sav", "progress");
+    temp.Write("bundle/intro.txt", "b");
+    // Asked once while descriptors are left: a sanitizer's first look at a call's types takes one
+    // (later looks are answered from what it keeps).
+    EXPECT_EQ(Number("file_exists", {Str("slot.sav")}), 1);
+    EXPECT_EQ(Number("file_exists", {Str("nothing.sav")}), 0);
+    struct rlimit saved;
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    struct rlimit low = saved;
+    low.rlim_cur = std::min<rlim_t>(saved.rlim_cur, 256);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    std::vector<int> filled;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) filled.push_back(fd);
+    const int error = errno;
+    const double save = Number("file_exists", {Str("slot.sav")});
+    const double bundled = Number("file_exists", {Str("intro.txt")});
+    const double missing = Number("file_exists", {Str("nothing.sav")});
+    for (int fd : filled) ::close(fd);
+    setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_EQ(error, EMFILE);
+    EXPECT_EQ(save, 1);
+    EXPECT_EQ(bundled, 1);
+    EXPECT_EQ(missing, 0);
+}
+
+// Each kind of file the game reads has its size bound: a file past it is refused as a file that
+// cannot be opened, with one line naming it and its size (a sparse file: nothing is allocated).
+TEST_F(FileSystemTest, AFilePastItsKindsBoundIsRefusedWithItsSize) {
+    struct Case {
+        const char* name;
+        off_t size;
+        const char* said;
+    } cases[] = {
+        {"save_data_release.sav", (off_t(16) << 20) + 1, "is 16777217 bytes, more than the 16777216 a save can need: it is taken as a damaged save\n"},
+        {"save_settings.ini", (off_t(1) << 20) + 1, "is 1048577 bytes, more than the 1048576 a settings file can need: it is taken as a damaged settings file\n"},
+        {"store.txt", off_t(64) << 30, "is 68719476736 bytes, more than the 4194304 a store file can need: it is taken as a damaged store file\n"},
+        {"hiscore.dat", off_t(64) << 30, "is 68719476736 bytes, more than the 1048576 a high-score table can need: it is taken as a damaged high-score table\n"},
+        {"gamecontrollerdb.txt", off_t(64) << 30, "is 68719476736 bytes, more than the 8388608 a controller mapping file can need: it is taken as a damaged controller mapping file\n"},
+        {"other.bin", off_t(64) << 30, "is 68719476736 bytes, more than the 1073741824 a file can need: it is taken as a damaged file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        temp.Write(std::string("xdg/demo/") + c.name, "");
+        ASSERT_EQ(::truncate((save + c.name).c_str(), c.size), 0);
+        platform_test::ConsoleCapture console;
+        EXPECT_EQ(Number("file_exists", {Str(c.name)}), 1);
+        size_t size = 1;
+        EXPECT_EQ(LoadSave_ReadSaveFile(c.name, &size), nullptr);
+        EXPECT_EQ(Number("file_text_open_read", {Str(c.name)}), -1);
+        Call("ini_open", {Str(c.name)});
+        EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k"), Str("none")}), "none");
+        Call("ini_close");
+        const std::string said = console.Text();
+        const std::string line = save + c.name + " " + c.said;
+        const size_t first = said.find(line);
+        EXPECT_NE(first, std::string::npos) << said;
+        EXPECT_EQ(said.find(line, first + 1), std::string::npos) << said;
+        // A file at its bound is read.
+        ASSERT_EQ(::truncate((save + c.name).c_str(), std::min<off_t>(c.size - 1, 4096)), 0);
+        uint8_t* read = LoadSave_ReadSaveFile(c.name, &size);
+        EXPECT_NE(read, nullptr);
+        MemoryManager::Free(read);
+        ::unlink((save + c.name).c_str());
+    }
+    // A file exactly at a bound is read too.
+    temp.Write("xdg/demo/edge.ini", "");
+    ASSERT_EQ(::truncate((save + "edge.ini").c_str(), off_t(1) << 20), 0);
+    size_t size = 0;
+    uint8_t* block = LoadSave_ReadSaveFile("edge.ini", &size);
+    EXPECT_NE(block, nullptr);
+    EXPECT_EQ(size, size_t(1) << 20);
+    MemoryManager::Free(block);
 }
 
 TEST_F(FileSystemTest, DirectoriesAreMadeAndDestroyedInTheSaveArea) {

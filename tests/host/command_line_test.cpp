@@ -174,6 +174,12 @@ TEST_F(CommandLineTest, ValuesThatCannotBeTakenAreRefusedOnOneLine) {
         {"-debuggerport 65536", "-debuggerport: \"65536\" is not a port"},
         {"-debuggerport 99999999999999999999", "-debuggerport: \"99999999999999999999\" is not a port"},
         {"-debuggerport \" 7\"", "-debuggerport: \" 7\" is not a port"},
+        // The ping target's port is read whole too.
+        {"-debuggerping 127.0.0.1:1e309", "-debuggerping: \"1e309\" is not a port (a whole number from 1 to 65535)"},
+        {"-debuggerping 127.0.0.1:5x", "-debuggerping: \"5x\" is not a port"},
+        {"-debuggerping 127.0.0.1:0", "-debuggerping: \"0\" is not a port"},
+        {"-debuggerping 127.0.0.1:", "-debuggerping: \"\" is not a port"},
+        {"-debuggerping 127.0.0.1", "-debuggerping: \"127.0.0.1\" is not an address and a port (<address>:<port>)"},
         {"-networkidle abc", "-networkidle: \"abc\" is not a count of seconds (a whole number from 0 to 2147483647)"},
         {"-networkidle 2147483648", "-networkidle: \"2147483648\" is not a count of seconds"},
         {"-sleepmargin abc", "-sleepmargin: \"abc\" is not a count of milliseconds"},

@@ -5,6 +5,7 @@
 #include "runner/host/video_host.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "runner/graphics/video_builtins.h"
 #include "runner/video/video_player.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/video/test_video.h"
 
@@ -106,6 +108,25 @@ TEST_F(VideoHostTest, AMissingFileLeavesNoPlayer) {
     EXPECT_EQ(Number("video_get_status", {}), 0);
     EXPECT_EQ(Video_Player(), nullptr);
     EXPECT_EQ(Number("video_get_duration", {}), 0);
+}
+
+// What is no regular file opens nothing and holds nothing up: the decoder's own open would wait on
+// a FIFO for ever. Each is said once with the reason, as every file the game reads.
+TEST_F(VideoHostTest, AFifoOrAFolderUnderTheNameOpensNothing) {
+    const std::string fifo = ::testing::TempDir() + "video_host_fifo_" + std::to_string(::getpid()) + ".mkv";
+    const std::string folder = ::testing::TempDir() + "video_host_folder_" + std::to_string(::getpid()) + ".mkv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    for (const auto& [path, reason] : {std::pair{fifo, "is a FIFO, not a regular file"}, std::pair{folder, "is a directory, not a file"}}) {
+        SCOPED_TRACE(path);
+        platform_test::ConsoleCapture console;
+        Call("video_open", {Str(path.c_str())});
+        EXPECT_EQ(Number("video_get_status", {}), 0);
+        EXPECT_EQ(Video_Player(), nullptr);
+        EXPECT_NE(console.Text().find(path + " " + reason), std::string::npos) << console.Text();
+    }
+    ::unlink(fifo.c_str());
+    ::rmdir(folder.c_str());
 }
 
 // The session pumped by hand against a fake clock; each step of the video is also a tick of the

@@ -145,6 +145,45 @@ TEST_F(SequenceTest, LoopModesWrapTheHead) {
     }
 }
 
+// The head's wrap and a nested sequence's are one: for every length a data file can hold
+// (negative, tiny, zero, NaN, infinite) and heads on both sides, the nested wrap gives the head's
+// position and turn, the position is a number for a length that is one, within the length when
+// it is a positive finite one, and nothing overflows (the sanitized build checks the conversions).
+TEST_F(SequenceTest, EveryLengthADataFileCanHoldWrapsTheHeadAndANestedHeadAlike) {
+    const float lengths[] = {10, 1e-30f, -1e-30f, -5, 0, NAN, INFINITY, -INFINITY, 3.4e38f};
+    const float heads[] = {-3, 0.5f, 12, 1e30f, -1e30f, 3.4e38f, -3.4e38f};
+    CSequence* s = Sequence_New();
+    for (const int32_t mode : {SEQUENCE_PLAY_ONCE, SEQUENCE_LOOP, SEQUENCE_PINGPONG}) {
+        s->loopmode = mode;
+        for (const float length : lengths) {
+            s->length = length;
+            for (const float start : heads) {
+                SCOPED_TRACE(testing::Message() << "mode " << mode << " length " << length << " head " << start);
+                float head = start, direction = 1;
+                bool finished = false, wrapped = false;
+                s->WrapHeadPosition(&head, &direction, &finished, &wrapped);
+                float nestedDirection = 1;
+                const float nested = Sequence_WrapLocalHead(start, mode, length, &nestedDirection);
+                EXPECT_TRUE(nested == head || (std::isnan(nested) && std::isnan(head))) << nested << " " << head;
+                EXPECT_EQ(nestedDirection, direction);
+                const bool usable = length > 0 && std::isfinite(length);
+                if (!std::isnan(length)) {
+                    EXPECT_FALSE(std::isnan(head));
+                }
+                if (usable) {
+                    EXPECT_TRUE(head >= 0 && head <= length) << head;
+                } else if (mode == SEQUENCE_PINGPONG && (start < 0 || !(start < length))) {
+                    // A length that is no positive finite number wraps nothing: a ping-pong head
+                    // is only made positive.
+                    EXPECT_EQ(head, std::fabs(start));
+                } else if (mode == SEQUENCE_LOOP) {
+                    EXPECT_EQ(head, start);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(SequenceTest, FreedSlotsAreTakenAgainLowestFirst) {
     CSequence* a = Sequence_New();
     CSequence* b = Sequence_New();

@@ -42,7 +42,14 @@ void ImGuiPlatform_NewFrame(float scale, int width, int height, long long delta,
     io.DisplaySize = ImVec2(float(width) / scale, float(height) / scale);
     io.DeltaTime = delta > 0 ? float(double(delta) / 1000000.0) : 1.0f / 60.0f;
     io.MousePos = ImVec2(float(in.mouseX) / scale, float(in.mouseY) / scale);
-    for (int i = 0; i < 3; ++i) io.MouseDown[i] = in.buttonDown[0][i] != 0;
+    // A button pressed and let go within one frame (a quick click, xdotool's: the frame's state
+    // then has its release alone) counts as down for that frame, as a key's tap does: ImGui sees
+    // the press now and the release in the next frame. A release after a press ImGui saw is a
+    // release.
+    for (int i = 0; i < 3; ++i) {
+        const bool tapped = in.buttonReleased[0][i] != 0 && !io.MouseDown[i];
+        io.MouseDown[i] = in.buttonDown[0][i] != 0 || in.buttonPressed[0][i] != 0 || tapped;
+    }
     bool anyHeld = false;
     for (int vk = 0; vk < 256; ++vk) {
         // A key pressed and let go within one frame counts as down for it: ImGui sees the tap.

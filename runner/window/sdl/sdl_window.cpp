@@ -286,6 +286,12 @@ const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCap
 
 using namespace sdl_window_cpp;
 
+bool SDLWindow_NobodySees() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+}
+
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -13,6 +13,9 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 // included): the window built-ins act on it without a display.
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption);
 void SDLWindow_Close();
+// Whether the SDL window is one nobody can see: SDL's video driver is its dummy or its offscreen
+// one (which SDL also takes by itself where there is no display). False while SDL's video is down.
+bool SDLWindow_NobodySees();
 const WindowBackend* SDLWindow_Backend();
 // Presents the drawn framebuffer (the GL device's present calls it).
 void SDLWindow_Swap(void* user);
