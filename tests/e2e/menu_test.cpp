@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <regex>
 
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
@@ -33,7 +34,7 @@ struct At {
 constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235};
 constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
-constexpr At kPauseContinue{80, 79}, kWinNext{227, 192}, kLoseBack{180, 205};
+constexpr At kPauseContinue{80, 79}, kPauseMenu{40, 152}, kWinNext{227, 192}, kLoseBack{180, 205};
 // The current language's flag in the top-right corner, and "RU", the second of its list below it.
 constexpr At kLanguageFlag{435, 16}, kRussianFlag{435, 52};
 constexpr int32_t kEscape = 27;
@@ -164,6 +165,27 @@ TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
     EXPECT_GT(paused, inRun) << run.output;
     EXPECT_NE(run.output.find(": room 2 menu 7 game 0,", run.output.find(": room 2 menu 7 game 1,")), std::string::npos)
         << run.output;
+}
+
+// Five trips from the main menu into the tutorial's run and back by the pause's Menu, in one
+// process, on the game's own rooms (the hub fixture's): a room's end gives back its music groups
+// (each with its thread and decoders), so each room holds only its own, and the fifth return to
+// the menu holds what the first did.
+TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoMusicGroupsBehind) {
+    Script script;
+    script.Wait(200);
+    for (int32_t trip = 0; trip < 5; ++trip)
+        script.Click(kPlayButton).Wait(150).Key(kEscape).Wait(80).Click(kPauseMenu).Wait(120);
+    const GameRun run = harness.Run(HUB_DATA_FILE, harness.Record("trips.rec", script.Frames()), {}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    std::vector<std::string> rooms;
+    const std::regex line(": room (\\d+), sync groups (\\d+)");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        rooms.push_back((*it)[1].str() + ":" + (*it)[2].str());
+    std::vector<std::string> expected{"1:2"};
+    for (int32_t trip = 0; trip < 5; ++trip) expected.insert(expected.end(), {"2:1", "1:2"});
+    EXPECT_EQ(rooms, expected) << run.output;
 }
 
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr
