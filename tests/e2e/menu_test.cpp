@@ -31,7 +31,9 @@ std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputF
 struct At {
     double x, y;
 };
-constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235};
+constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235}, kExitButton{312, 235};
+// The floor under the main menu's row, left of its first button.
+constexpr At kMenuFloor{60, 250};
 constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
 constexpr At kPauseContinue{80, 79}, kPauseMenu{40, 152}, kWinNext{227, 192}, kLoseBack{180, 205};
@@ -56,6 +58,23 @@ public:
         all_ = Then(all_, game_harness::Click(x_, y_));
         return *this;
     }
+    // The button pushed down at one place, carried to another and let go there.
+    Script& Drag(At from, At to) {
+        Point(from);
+        all_ = Then(all_, Idle(2, x_, y_));
+        InputFrame down;
+        down.mouseX = x_, down.mouseY = y_, down.leftDown = down.leftPressed = true;
+        all_.push_back(down);
+        down.leftPressed = false;
+        all_.push_back(down);
+        Point(to);
+        down.mouseX = x_, down.mouseY = y_;
+        all_.insert(all_.end(), 3, down);
+        InputFrame up;
+        up.mouseX = x_, up.mouseY = y_, up.leftReleased = true;
+        all_.push_back(up);
+        return *this;
+    }
     Script& Key(int32_t key) {
         InputFrame frame;
         frame.mouseX = x_;
@@ -68,6 +87,11 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    void Point(At at) {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
+    }
     int32_t windowWidth_, windowHeight_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
@@ -134,6 +158,32 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
     for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
                              "full_screen=\"0.000000\""})
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
+}
+
+// A main-menu button acts only on the release of a press begun on it: a press begun on Credits or
+// on the floor and let go over Exit leaves the game running, one begun on Exit ends it; with the
+// flags' list open, a press begun on the floor and let go over a flag leaves the language as it
+// was.
+TEST_F(MenuEndToEnd, AMenuButtonTakesOnlyAPressBegunOnIt) {
+    struct Case {
+        const char* what;
+        At from, to;
+        bool ends;
+    };
+    for (const Case& c : {Case{"begun on Credits", kCreditsButton, kExitButton, false},
+                          Case{"begun on the floor", kMenuFloor, kExitButton, false}, Case{"begun on Exit", kExitButton, kExitButton, true}}) {
+        SCOPED_TRACE(c.what);
+        Script script;
+        script.Wait(200).Drag(c.from, c.to).Wait(30);
+        const GameRun run = Run("drag.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_EQ(run.frameHashes.size() < size_t(script.Length()), c.ends) << run.frameHashes.size() << " frames\n" << run.output;
+    }
+    std::filesystem::remove_all(Area());
+    Script flags;
+    flags.Wait(200).Click(kLanguageFlag).Wait(10).Drag(kMenuFloor, kRussianFlag).Wait(30);
+    const GameRun run = Run("flags.rec", flags);
+    EXPECT_EQ(ReadFile("save_settings.ini").find("language=\"RU\""), std::string::npos) << run.output;
 }
 
 // Shaders switched off, the window taken to full screen (which frees every surface; the window
