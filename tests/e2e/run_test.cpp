@@ -35,7 +35,7 @@ struct At {
 // Where the screens' controls stand in the room once they have settled (the fixture says them:
 // "card at", "fight at", "deck at", "back at", "artifact at", "hero at", "next at", "path at",
 // "second path at", "answer at", "lose back at").
-constexpr At kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{386.8, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8},
+constexpr At kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8},
              kHero{223.5, 128.0}, kNext{428.4, 243.8}, kPath{149.2, 112.0}, kSecondPath{149.2, 144.0}, kLoseBack{179.8, 205.1};
 // The card rewards' rows of four, of which the hero takes three: the bomb guy's, then the knight's.
 constexpr At kCards[] = {{95.6, 88.9}, {156.0, 88.9}, {216.2, 88.9}, {276.2, 88.9}};
