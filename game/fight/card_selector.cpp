@@ -44,6 +44,7 @@ ZVS_CONSTRUCTOR(CardSelector) {
     self[v<"select_to_play_coef">] = card_selector_cpp::kPlayZone;
     self[v<"key_board">] = true;
     self[v<"DisablePlay">] = false;
+    self[v<"Refusal">] = noone;
 }
 
 // PlayCard(card): one copy queued out of the hand, its animation and sound at once; the
@@ -236,8 +237,13 @@ ZVS_METHOD(CardSelector, Update) {
                         handled = true;
                     }
                 } else {
+                    // One refusal shows at a time: cards let go one after another as a fight
+                    // ends would each leave theirs, grown and stacked over the screen.
+                    const Value before = self[v<"Refusal">];
+                    if (before != Value(noone)) before.Call(v<"Leave">);
                     const Value refusal = New(script<"StructDrawDamage">, mx, my, Call(script<"GetTextGame">, "OnlyBattle"), kWhite, kBlack);
                     refusal[v<"Font">] = Global()[v<"FontGeneral">];
+                    self[v<"Refusal">] = refusal;
                     oSound.Call(v<"Play">, kRefuseSound);
                     held.Call(v<"UnsubBloom">);
                     self[v<"State">] = "Idle";

@@ -2,9 +2,9 @@
 // (oBrief: the coming fight's enemies, stepping through them retargets the hero) and the
 // killed-by panel of the death screen (oKillBy: the fighter that killed the hero). Both show the
 // selected fighter with the others as fading ghosts beside it, its name, its hit points, attack
-// and attack time, and its abilities; both rest mostly off screen and slide in while the pointer
-// is in the rightmost fifth of the view, and step through their fighters with two arrows or the
-// mouse wheel.
+// and attack time, and its abilities; both open (the killed-by panel slides in from off screen, the
+// brief, resting whole inside the view, turns opaque) while the pointer is in the rightmost fifth
+// of the view, and step through their fighters with two arrows or the mouse wheel.
 #include <cmath>
 
 #include "game/objects.h"
@@ -244,7 +244,10 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
 
 ZVS_EVENT(oBrief, Create, 0) {
     using namespace fighter_panels_cpp;
-    CreatePanel(*this, self, 1.1);
+    // The brief rests where it opens, whole inside the view (half opaque until the pointer comes
+    // to it): one peeking past the view's edge showed its text cut, and its slide moved the card
+    // reward beside it, which makes room for it from the first step and holds that place.
+    CreatePanel(*this, self, 1);
     self[v<"BriefCenter">] = self[v<"BriefSetX">];
     const Value left = self[v<"swapMobBtnLeft">];
     const Value right = self[v<"swapMobBtnRight">];

@@ -43,10 +43,13 @@ ZVS_METHOD(StructDrawDamage, Update) {
         self[v<"Scale">] = Call(fn<"max">, 0, self[v<"Scale">] + 0.03);
         self[v<"Y">] -= 2;
     }
-    if (self[v<"Time">] > 3) {
-        oDrawForeground[v<"ListDrawGui">].Call(v<"Remove">, self);
-        oDrawForeground[v<"ListUpdate">].Call(v<"Remove">, self);
-    }
+    if (self[v<"Time">] > 3) self.Call(v<"Leave">);
+}
+
+// Leave(): off both of the foreground's lists, drawn and aged no more.
+ZVS_METHOD(StructDrawDamage, Leave) {
+    oDrawForeground[v<"ListDrawGui">].Call(v<"Remove">, self);
+    oDrawForeground[v<"ListUpdate">].Call(v<"Remove">, self);
 }
 
 // Draw(): at half the scale, a shadow copy in the outline colour, then the text; centred on X (the

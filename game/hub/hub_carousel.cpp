@@ -58,10 +58,10 @@ ZVS_EVENT(oHub, Step, 0) {
     if (self[v<"Point">] != noone && Meta[v<"Trained">].AsBool()) {
         const Value point = self[v<"Point">];
         point.Call(v<"Hover">);
-        if (click.Call(v<"PressedOrTappedCross">).AsBool()) point.Call(v<"Click">);
+        if (click.Call(v<"PressOn">, point).AsBool()) point.Call(v<"Click">);
         if (point[v<"Clicked">].AsBool()) {
             point.Call(v<"Pressed">);
-            if (click.Call(v<"ReleasedCross">).AsBool()) point.Call(v<"ClickFunc">);
+            if (click.Call(v<"ReleasedOn">, point).AsBool()) point.Call(v<"ClickFunc">);
         }
         if (Call(fn<"abs">, self[v<"hub_x_move">]) > self[v<"bigMargin">]) point[v<"Clicked">] = false;
         if (!point.Call(v<"GetPoint">).AsBool()) self[v<"Point">] = noone;

@@ -43,6 +43,7 @@ ZVS_EVENT(oLanguage, Create, 0) {
     self[v<"array_flag">] = codes;
     self[v<"pointed">] = -2;
     self[v<"point_shake">] = 0;
+    self[v<"flag_press">] = Struct({});
 }
 
 ZVS_EVENT(oLanguage, Draw, 0) {
@@ -52,7 +53,11 @@ ZVS_EVENT(oLanguage, Draw, 0) {
     const Value fh = self[v<"flag_height">];
     const Value mx = g<"mouse_x">;
     const Value my = g<"mouse_y">;
-    const bool click = Global()[v<"MsClick">].Call(v<"ReleasedCross">).AsBool();
+    const Value msClick = Global()[v<"MsClick">];
+    const bool click = msClick.Call(v<"ReleasedCross">).AsBool();
+    // A flag acts on the release of a press begun on it (-1 the current flag, i the list's i-th).
+    const auto clicked = [&](bool on, int32_t flag) { return on && msClick.Call(v<"ClickOn">, self[v<"flag_press">], flag).AsBool(); };
+    const bool pad = Global()[v<"Gamepad">].AsBool();
     self[v<"set_x">] = Global()[v<"MenuState">] == kMainMenu ? W - fw / Value(2) - self[v<"outer_margin">] : W * 1.2;
     self[v<"x">] += (self[v<"set_x">] - self[v<"x">]) / Value(10);
     self[v<"y">] = self[v<"outer_margin">] + fh / Value(2);
@@ -95,7 +100,8 @@ ZVS_EVENT(oLanguage, Draw, 0) {
                 dx += sx;
                 dy += sy;
                 scale = 0.9;
-                if (click) {
+                // The pad's confirm takes the highlighted flag; the mouse's, the flag under it.
+                if (clicked(pad || pointerOn(px, py), i)) {
                     Meta.Call(v<"InitLanguage">, code);
                     Screen.Call(v<"ScreenShake">, kShake);
                     oSound.Call(v<"Play">, kClickSound);
@@ -122,8 +128,9 @@ ZVS_EVENT(oLanguage, Draw, 0) {
     Value frame = Call(fn<"ds_map_find_value">, map, Global()[v<"TargetLanguage">]);
     if (frame.IsUndefined()) frame = 0;
     Call(fn<"draw_sprite_ext">, sprite, frame, dx, dy, scale, scale, 0, kWhite, 1);
+    const bool currentClicked = clicked(onCurrent, -1);
     if (click) {
-        if (onCurrent) {
+        if (currentClicked) {
             self[v<"On">] = !self[v<"On">].AsBool();
             Screen.Call(v<"ScreenShake">, kShake);
             oSound.Call(v<"Play">, kClickSound);

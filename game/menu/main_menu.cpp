@@ -110,7 +110,7 @@ ZVS_EVENT(oMenu, Step, 0) {
     self[v<"btn_scale">] = scales;
     self[v<"bnt_scale_targets">] = targets;
     const int32_t pointed = self[v<"pointed">].AsInt32();
-    if (pointed != -1 && Global()[v<"MsClick">].Call(v<"ReleasedCross">, 0).AsBool()) {
+    if (Released(*this, pointed, 0)) {
         Invoke(At(self[v<"_funcs">], pointed));
         Screen.Call(v<"ScreenShake">, 10);
         oSound.Call(v<"Play">, kClickSound);

@@ -25,7 +25,8 @@ constexpr int32_t kUnderline = 6697726;
 
 // The fields of a menu's text buttons, one element a button: the scale each eases to (0.4 at
 // first) and the scale it has (the idle scale), its text key, its place and size (laid out every
-// step) and the action a click calls, in button order. The idle scale is set before.
+// step) and the action a click calls, in button order; a button acts on the release of a press
+// begun on it (Released). The idle scale is set before.
 template <class F, std::size_t N, class... Actions>
 void TextButtons(F& f, const char* const (&texts)[N], const Actions&... actions) {
     static_assert(sizeof...(Actions) == N, "one action a button");
@@ -48,10 +49,21 @@ void TextButtons(F& f, const char* const (&texts)[N], const Actions&... actions)
     f.self[v<"btn_y">] = ys;
     f.self[v<"btn_heights">] = heights;
     f.self[v<"btn_widths">] = widths;
+    // Which button the confirm press began on (StructClick's PressOn and ReleasedOn).
+    f.self[v<"btn_press">] = f.Struct({});
     zvs::Value funcs;
     int32_t i = 0;
     ((funcs[i++] = f.Method(actions)), ...);
     f.self[v<"_funcs">] = funcs;
+}
+
+// Whether the pointed text button (-1 none) takes this step's click: the release of a confirm
+// press that began on it, a navigation tag narrowing the pad's.
+template <class F>
+bool Released(F& f, int32_t pointed, const zvs::Value& tag = zvs::Value()) {
+    using zvs::v;
+    if (pointed == -1) return false;
+    return zvs::Value(f.Global()[v<"MsClick">]).Call(v<"ClickOn">, zvs::Value(f.self[v<"btn_press">]), pointed, tag).AsBool();
 }
 
 // A scrolling screen: one column over the whole view, which slides in from the left over a dark
@@ -74,6 +86,7 @@ void Fields(F& f) {
     f.self[v<"title_y">] = 16;
     f.self[v<"height">] = 0;
     f.self[v<"available_scroll">] = 0;
+    f.self[v<"press_on">] = f.Struct({});
 }
 
 // The slide of this frame, and the veil while shown.
@@ -131,7 +144,7 @@ void BackButton(F& f, const zvs::Value& x, bool near, const zvs::Value& sprite) 
         colour = kGold;
         const Value click = f.Global()[v<"MsClick">];
         if (click.Call(v<"CheckCross">).AsBool()) scale = 0.9;
-        if (click.Call(v<"ReleasedCross">).AsBool()) f.self.Call(v<"back_button">);
+        if (click.Call(v<"ClickOn">, Value(f.self[v<"press_on">]), "back").AsBool()) f.self.Call(v<"back_button">);
     }
     f.Call(fn<"draw_sprite_ext">, sprite, 0, x + 24, 24, scale, scale, 0, colour, 1);
 }

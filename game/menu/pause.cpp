@@ -134,7 +134,7 @@ ZVS_EVENT(oPause, Step, 0) {
     self[v<"pointed">] = pointed;
     if (pointed != -1) targets[pointed] = Value(self[v<"point_scale">]);
     self[v<"bnt_scale_targets">] = targets;
-    if (pointed != -1 && Global()[v<"MsClick">].Call(v<"ReleasedCross">).AsBool()) Invoke(At(self[v<"_funcs">], pointed));
+    if (Released(*this, pointed)) Invoke(At(self[v<"_funcs">], pointed));
 }
 
 ZVS_EVENT(oPause, Draw, 0) {

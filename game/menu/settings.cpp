@@ -29,6 +29,8 @@ constexpr int32_t kClickSound = 148;
 constexpr int32_t kRefusalSound = 201;
 constexpr double kShake = 5;
 constexpr double kArrowReach = 16;
+// The arrows' controls in the press holder, after the rows' (two a row).
+constexpr int32_t kArrowControls = 100;
 constexpr int32_t kVolumeSteps = 10;
 constexpr double kStepPitch = 12;  // a step of 8 and its gap of 4
 // The offered window sizes, smallest first (the next-size search relies on the order).
@@ -168,6 +170,11 @@ ZVS_EVENT(oSetting, Draw, 0) {
         if (!first) ty += big;
         first = false;
         const bool hover = Call(fn<"point_in_rectangle">, mx, my, left, ty, right, ty + big).AsBool();
+        // A switch or an arrow acts on the release of a press begun on it.
+        const int32_t index = static_cast<int32_t>(&row - kRows);
+        const auto clicked = [&](bool on, int32_t control) {
+            return on && click.Call(v<"ClickOn">, self[v<"press_on">], control).AsBool();
+        };
         const bool pressed = row.kind == Kind::kVolume ? hover && held : hover && (held || released);
         const Value press = pressed ? 0.8 : 1.0;
         const Value middle = ty + medium;
@@ -175,7 +182,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
         // The row's own press handling.
         switch (row.kind) {
             case Kind::kFullScreen:
-                if (pressed && released) {
+                if (clicked(hover, index)) {
                     Screen.Call(v<"ScreenShake">, kShake);
                     Call(fn<"window_set_fullscreen">, !Call(fn<"window_get_fullscreen">).AsBool());
                     oSound.Call(v<"Play">, kClickSound);
@@ -183,7 +190,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
                 break;
             case Kind::kShaders:
             case Kind::kShake:
-                if (pressed && released) {
+                if (clicked(hover, index)) {
                     if (row.kind == Kind::kShaders) Meta[v<"ShaderOn">] = !Meta[v<"ShaderOn">].AsBool();
                     else Meta[v<"ShakeOn">] = !Meta[v<"ShakeOn">].AsBool();
                     Screen.Call(v<"ScreenShake">, kShake);
@@ -272,7 +279,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
                     const Value ax = side < 0 ? right - w - medium - small : right - small;
                     const bool near = Call(fn<"point_distance">, mx, my, ax, middle) <= kArrowReach;
                     const Value arrowScale = near ? 1.2 : 1.0;
-                    if (near && pressed && released) {
+                    if (clicked(near && hover, kArrowControls + 2 * index + (side > 0 ? 1 : 0))) {
                         if (row.kind == Kind::kFrameRate) {
                             Call(fn<"game_set_speed">, Call(fn<"clamp">, Call(fn<"game_get_speed">, 0) + Value(10 * side), 10, 60), 0);
                             oSound.Call(v<"Play">, kClickSound);

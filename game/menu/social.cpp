@@ -49,6 +49,7 @@ ZVS_EVENT(oSocialBtn, Create, 0) {
     self[v<"text">] = "";
     self[v<"TextDraw">] = noone;
     self[v<"snd_hover">] = true;
+    self[v<"press_on">] = Struct({});
 }
 
 ZVS_EVENT(oSocialBtn, Draw, 0) {
@@ -74,7 +75,7 @@ ZVS_EVENT(oSocialBtn, Draw, 0) {
         const Value click = Global()[v<"MsClick">];
         frame = 1;
         if (click.Call(v<"CheckCross">).AsBool()) frame = 2;
-        if (click.Call(v<"ReleasedCross">).AsBool()) {
+        if (click.Call(v<"ClickOn">, self[v<"press_on">]).AsBool()) {
             Call(script<"menu_url_open">, self[v<"link">]);
             oSound.Call(v<"Play">, kClickSound);
             Call(script<"menu_count_stat">, self[v<"text">]);

@@ -106,7 +106,9 @@ ZVS_EVENT(oCardBreak, Step, 0) {
         const Value deck = self[v<"btnDeck">];
         const Value exhausted = self[v<"btnExhausted">];
         const Value height = Screen[v<"Height">];
-        fight[v<"X">] = Call(fn<"min">, Value(Screen[v<"XRight">]) - Value(50), self[v<"Brief">][v<"BriefCenter">]);
+        // Below the enemy brief's right end, which rests inside the view: the button keeps to the
+        // view's edge wherever the brief stands.
+        fight[v<"X">] = Value(Screen[v<"XRight">]) - Value(50);
         back[v<"X">] = Value(Screen[v<"X">]) - Value(100);
         deck[v<"X">] = Value(Screen[v<"XRight">]) - Value(deck[v<"Width">]) / Value(2) - margin;
         exhausted[v<"X">] = Value(deck[v<"X">]) - Value(deck[v<"Width">]) / Value(2) - Value(deck[v<"Width">]) / Value(2) - margin;

@@ -103,6 +103,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
 
 ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"Active">] = false;
+    self[v<"press_on">] = Struct({});
     self[v<"Event">] = noone;
     self[v<"scale">] = 0;
     self[v<"boxLeft">] = 0;
@@ -219,10 +220,12 @@ ZVS_EVENT(oNeutral, Step, 0) {
         ys[i] = y0;
         scales[i] = 1;
         y += (height + inner) * scale;
+        bool over = false;
         if (!pad) {
             const Value half = Value(self[v<"btnWidth">]) / Value(2);
             const Value bx = self[v<"textX">];
-            if (Call(fn<"point_in_rectangle">, mx, my, bx - half, y0, bx + half, y0 + height).AsBool()) {
+            over = Call(fn<"point_in_rectangle">, mx, my, bx - half, y0, bx + half, y0 + height).AsBool();
+            if (over) {
                 self[v<"btnSel">] = i;
                 if (self[v<"snd_hover">].AsBool()) {
                     oSound.Call(v<"Play">, kSelectSound);
@@ -241,7 +244,8 @@ ZVS_EVENT(oNeutral, Step, 0) {
         self[v<"btnX">] = xs;
         self[v<"btnY">] = ys;
         self[v<"btnScale">] = scales;
-        if (!selected || !click.Call(v<"ReleasedCross">, kEventFocus).AsBool()) continue;
+        // An answer is chosen by the release of a press begun on it (the pad's, on the one selected).
+        if (!selected || (!pad && !over) || !click.Call(v<"ClickOn">, self[v<"press_on">], i, kEventFocus).AsBool()) continue;
         self.Call(v<"Choose">, i);
     }
     if (Value(self[v<"btnSel">]) == Value(-1)) self[v<"snd_hover">] = true;

@@ -25,6 +25,17 @@ constexpr int32_t kHub = 4;
 constexpr int32_t kMap = 5;
 constexpr int32_t kRunStarting = 6;
 
+// The group the field holds stopped and given back, its thread and decoders with it: nothing
+// plays a group again once its room is over, and a long session would otherwise keep one of each
+// per room it has entered.
+template <class F>
+void GiveBack(F& f, const VarName& field) {
+    Obj self = f.self;
+    if (self[field] == noone) return;
+    f.Call(fn<"audio_destroy_sync_group">, self[field]);
+    self[field] = noone;
+}
+
 template <class F>
 Value Array(F& f, std::initializer_list<Value> elements) {
     Value array = f.Call(fn<"array_create">, 0);
@@ -50,11 +61,11 @@ ZVS_FUNCTION_OF(oMusic, audio_change_gain_array) {
 ZVS_FUNCTION_OF(oMusic, StopBoss) { Call(fn<"audio_stop_sound">, Arg(0)); }
 
 // InitGameMusic(): the current level's layers in a new looping group, all silent; boss layers
-// stay out of the group. The group of the level before stops first, its boss voices too.
+// stay out of the group. The group of the level before goes first, its boss voices stopped too.
 ZVS_FUNCTION_OF(oMusic, InitGameMusic) {
     const Value music = LevelControl[v<"Level">][v<"Music">];
     if (self[v<"back_music">] != noone) {
-        Call(fn<"audio_stop_sync_group">, self[v<"back_music">]);
+        music_cpp::GiveBack(*this, v<"back_music">);
         Call(script<"foreach">, self[v<"music_boss">], Method(m::oMusic::StopBoss));
     }
     self[v<"back_music">] = Call(fn<"audio_create_sync_group">, true);
@@ -215,16 +226,17 @@ ZVS_EVENT(oMusic, Other, 4) {
     }
 }
 
-// Room end: the room's groups stop (a stopped group is never used again), and the boss voices.
+// Room end: the room's groups stop and are given back (the next room start makes new ones), and
+// the boss voices stop.
 ZVS_EVENT(oMusic, Other, 5) {
     const Value room = g<"room">;
     if (room == music_cpp::kRunRoom) {
-        Call(fn<"audio_stop_sync_group">, self[v<"back_music">]);
+        music_cpp::GiveBack(*this, v<"back_music">);
         Call(script<"foreach">, self[v<"music_boss">], Method(m::oMusic::StopBoss));
     }
     if (room == music_cpp::kMenuRoom) {
-        Call(fn<"audio_stop_sync_group">, self[v<"menu_sync">]);
-        Call(fn<"audio_stop_sync_group">, self[v<"plus_sync">]);
+        music_cpp::GiveBack(*this, v<"menu_sync">);
+        music_cpp::GiveBack(*this, v<"plus_sync">);
     }
 }
 

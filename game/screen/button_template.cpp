@@ -48,6 +48,7 @@ ZVS_EVENT(oBtnTemplate, Create, 0) {
     self[v<"spr_width">] = 0;
     self[v<"spr_height">] = 0;
     self[v<"snd_hover">] = true;
+    self[v<"press_on">] = Struct({});
 }
 
 ZVS_EVENT(oBtnTemplate, Step, 0) {
@@ -86,7 +87,7 @@ ZVS_EVENT(oBtnTemplate, Step, 0) {
             self[v<"snd_hover">] = false;
         }
         const Value click = Global()[v<"MsClick">];
-        if (click.Call(v<"Released">, triangle).AsBool() || click.Call(v<"ReleasedCross">).AsBool()) {
+        if (click.Call(v<"Released">, triangle).AsBool() || (hover && click.Call(v<"ClickOn">, self[v<"press_on">]).AsBool())) {
             if (self.Call(v<"_func_light">).AsBool()) {
                 self.Call(v<"_func_click">);
                 oSound.Call(v<"Play">, button_template::kClickSound);

@@ -86,12 +86,8 @@ ZVS_FUNCTION_OF(oDialogue, ShowDialogue) {
     // shows, they would stand over its bubbles to its end.
     if (Call(fn<"instance_exists">, oDrawForeground).AsBool()) {
         const Value drawn = oDrawForeground[v<"ListDrawGui">];
-        const Value updated = oDrawForeground[v<"ListUpdate">];
-        for (Value item : drawn.Call(v<"GetArray">).Elements()) {
-            if (!item.IsInstanceof(script<"StructDrawDamage">)) continue;
-            drawn.Call(v<"Remove">, item);
-            updated.Call(v<"Remove">, item);
-        }
+        for (Value item : drawn.Call(v<"GetArray">).Elements())
+            if (item.IsInstanceof(script<"StructDrawDamage">)) item.Call(v<"Leave">);
     }
     self[v<"EndDialogueFunc">] = Method(m::oDialogue::Nothing);
 }

@@ -63,15 +63,10 @@ ZVS_METHOD(StructBlock, UpdateClick) {
     self[v<"pressed">] = false;
     if (self.Call(v<"GetPoint">).AsBool()) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressedOrTappedCross">).AsBool()) {
-            self.Call(v<"Click">);
-            self[v<"ClickedBy">] = click.Call(v<"ConfirmPress">);
-        }
+        if (click.Call(v<"PressOn">, Value(self)).AsBool()) self.Call(v<"Click">);
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
-            if (click.Call(v<"ReleasedCross">).AsBool() && self[v<"ClickedBy">] == click.Call(v<"ConfirmPress">) &&
-                self.Call(v<"Enable">).AsBool())
-                self.Call(v<"ClickFunc">);
+            if (click.Call(v<"ReleasedOn">, Value(self)).AsBool() && self.Call(v<"Enable">).AsBool()) self.Call(v<"ClickFunc">);
         }
     }
     if (click.Call(v<"ReleasedAnywhere">).AsBool()) self[v<"Clicked">] = false;

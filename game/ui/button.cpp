@@ -53,10 +53,10 @@ ZVS_METHOD(StructButton, Update) {
     self[v<"text_color">] = self[v<"Color">];
     if (self.Call(v<"GetPoint">).AsBool()) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressedOrTappedCross">).AsBool()) self[v<"Clicked">] = true;
+        if (click.Call(v<"PressOn">, Value(self)).AsBool()) self[v<"Clicked">] = true;
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
-            if (click.Call(v<"ReleasedCross">).AsBool()) {
+            if (click.Call(v<"ReleasedOn">, Value(self)).AsBool()) {
                 if (self.Call(v<"Enable">).AsBool())
                     self.Call(v<"ClickFunc">);
                 else

@@ -141,6 +141,32 @@ ZVS_METHOD(StructClick, PressedOrTappedCross) {
     return self.Call(v<"ReleasedCross">, Arg(0), Arg(1));
 }
 
+// PressOn(holder, control) / ReleasedOn(holder, control): the one rule of a control that acts on
+// a click, asked each step while the pointer is on the control (or the pad's navigation has
+// chosen it). PressOn: the confirm input went down (or was tapped) now; the press is noted in the
+// holder (a struct: its ClickedBy, the press's number, and ClickedOn, the control, when the holder
+// keeps several). ReleasedOn: the confirm input came up on this screen and its press is the one
+// noted there for this control: a press begun on another control or on nothing confirms nothing.
+// A navigation tag, when given, narrows the pad's input as the confirm tests do.
+ZVS_METHOD(StructClick, PressOn) {
+    if (!self.Call(v<"PressedOrTappedCross">, Arg(2)).AsBool()) return Value(false);
+    Value holder = Arg(0);
+    holder[v<"ClickedBy">] = self.Call(v<"ConfirmPress">);
+    if (!Value(Arg(1)).IsUndefined()) holder[v<"ClickedOn">] = Arg(1);
+    return Value(true);
+}
+ZVS_METHOD(StructClick, ReleasedOn) {
+    if (!self.Call(v<"ReleasedCross">, Arg(2)).AsBool()) return Value(false);
+    const Value holder = Arg(0);
+    if (click::Noted(*this, holder, "ClickedBy", noone) != self.Call(v<"ConfirmPress">)) return Value(false);
+    return Value(Value(Arg(1)).IsUndefined() || click::Noted(*this, holder, "ClickedOn", noone) == Value(Arg(1)));
+}
+// ClickOn(holder, control, tag): both in one, for a control that shows nothing of its press.
+ZVS_METHOD(StructClick, ClickOn) {
+    self.Call(v<"PressOn">, Arg(0), Arg(1), Arg(2));
+    return self.Call(v<"ReleasedOn">, Arg(0), Arg(1), Arg(2));
+}
+
 // ReleasedAnywhere(): the confirm input came up this step, wherever its press began, or its press
 // ended with no release (the window lost the focus while it was held): what ends a hold (a
 // pressed button, a dragged card or slider), which a release on another screen ends too.

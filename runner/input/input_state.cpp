@@ -126,7 +126,29 @@ void IO_Update() {
     StateFile_WriteFrame();
 }
 
+// Every button held now lets go with no release: its press is over, and the release that comes
+// later (the pointer back in the window, or after a clear) is no edge. The mouse's slot is freed
+// as if never pressed, so the primary button it drives lets go with no release edge either.
+namespace input_state_cpp {
+void LetGoOfHeldButtons() {
+    PendingInputState& p = g_PendingInput;
+    for (int32_t b = 0; b < kInputButtons; ++b)
+        if (p.buttonDown[b]) p.buttonLetGo[b] = 1;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || slot.state >= 0) continue;
+        slot = PointerSlot{0, slot.x, slot.y, 0};
+        g_PointerPrimary[i] = 0;
+        g_previousPrimary[i] = 0;
+        g_IOState.buttonDown[i][0] = 0;
+    }
+}
+}  // namespace input_state_cpp
+
+// A clear ends the presses held through it as the lost focus does: a button held through a room
+// change or a restart confirms nothing where it is let go.
 void IO_Clear() {
+    LetGoOfHeldButtons();
     InputFrameState& s = g_IOState;
     PendingInputState& p = g_PendingInput;
     g_KeyboardStringLength = 0;
@@ -359,19 +381,7 @@ void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
 }
 
 void Input_HandleFocusLost() {
-    PendingInputState& p = g_PendingInput;
-    for (int32_t b = 0; b < kInputButtons; ++b)
-        if (p.buttonDown[b]) p.buttonLetGo[b] = 1;
-    // The mouse's slot is freed as if never pressed: the primary button it drives lets go with no
-    // release edge either.
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.id != 0 || slot.state >= 0) continue;
-        slot = PointerSlot{0, slot.x, slot.y, 0};
-        g_PointerPrimary[i] = 0;
-        g_previousPrimary[i] = 0;
-        g_IOState.buttonDown[i][0] = 0;
-    }
+    LetGoOfHeldButtons();
     IO_ClearKeyboard();
     IO_ClearDevice(0);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -109,7 +110,7 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
         {"objects.json", "\"index\": 0", "\"index\": \"abc\"", "object oSample", "index"},
         {"objects.json", "\"depth\": 5", "\"depth\": 2147483648", "object oSample", "depth"},
         {"objects.json", "\"type\": 0", "\"type\": 1.5", "object oSample's event zvs_Room_RoomInit_Create", "type"},
-        {"objects.json", "\"subtype\": 1", "\"subtype\": true", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
+        {"objects.json", "\"subtype\": 0", "\"subtype\": true", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
         {"rooms.json", "\"index\": 0", "\"index\": 1e12", "room rSample", "index"},
         {"rooms.json", "\"width\": 320", "\"width\": \"abc\"", "room rSample", "width"},
         {"rooms.json", "\"height\": 200", "\"height\": -2147483649", "room rSample", "height"},
@@ -166,6 +167,13 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
         {"rooms.json", "\"height\": 200", "\"height\": 16385", "room rSample", "height"},
         {"objects.json", "\"type\": 0", "\"type\": 15", "object oSample's event zvs_Room_RoomInit_Create", "type"},
         {"objects.json", "\"type\": 0", "\"type\": -1", "object oSample's event zvs_Room_RoomInit_Create", "type"},
+        // A subtype the runner's passes never send for its type: an alarm past the twelfth, a
+        // second create event, a step past the end step.
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 2, \"subtype\": 12", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 2, \"subtype\": -1", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 2, \"subtype\": 2147483647", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 0, \"subtype\": 1", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 3, \"subtype\": 3", "object oSample's event zvs_Room_RoomInit_Create", "subtype"},
         {"curves.json", "\"type\": 0", "\"type\": 3", "curve acSample's channel x", "type"},
         {"curves.json", "\"iterations\": 8", "\"iterations\": 0", "curve acSample's channel x", "iterations"},
         {"sounds.json", "\"hertz\": 440", "\"hertz\": 1e308", "sound snd_sample", "hertz"},
@@ -187,8 +195,8 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
         {"sounds.json", "\"milliseconds\": 20", "\"milliseconds\": 100000000", "sound snd_sample", "milliseconds"},
         {"shaders.json", "\"index\": 0", "\"index\": 100000000", "shader shSample", "index"},
         {"fonts.json", "\"size\": 8, \"ranges\": [[48, 57], [65, 70]]", "\"size\": 200, \"ranges\": [[0, 65535]]", "font fnSample", "size"},
-        {"placeholders.json", "\"plate\": 1", "\"plate\": 1, \"style\": \"preview\", \"scene\": \"cards\", \"count\": 100000000", "family 'sample'",
-         "count"},
+        {"placeholders.json", "\"style\": \"icons\", \"glyph\": \"dot\", \"plate\": 1",
+         "\"style\": \"preview\", \"glyph\": \"dot\", \"plate\": 1, \"scene\": \"cards\", \"count\": 100000000", "family 'sample'", "count"},
     };
     cases.insert(cases.end(), others.begin(), others.end());
     // All the sprites' frames together, each sprite within its own bound: the one that passes
@@ -228,6 +236,58 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
     }
 }
 
+// A content file is plain JSON, each number paired with its own text: what json-c would read
+// wrongly or take beyond plain JSON is refused in one line that names the file, the line and the
+// column: a text it cannot parse, a key written twice in one object (whichever of the two values
+// json-c kept, the other's text was paired with it), a string in single quotes (it hid the
+// numbers after a '"' in it, and a number in it was taken as one).
+TEST_F(Builder, RefusesWhatIsNoPlainJsonInOneLineWithItsPlace) {
+    struct Case {
+        const char* file;
+        std::string from, to, says;
+    };
+    const std::vector<Case> cases = {
+        {"sprites.json", "\"speed\": 4", "\"speed\": 0x10", "cannot parse: "},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 4 4", "cannot parse: "},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 4, \"speed\": 5", "the key \"speed\" is written twice in one object"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 18446744073709551615, \"plate\": 18446744073709551616", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 99999999999999999999, \"plate\": 18446744073709551615", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 0, \"plate\": -99999999999999999999", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": '\"', \"plate\": 99999999999999999999, \"note2\": '\"'", "in single quotes"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": '18446744073709551615', \"plate\": 99999999999999999999", "in single quotes"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": '99999999999999999999', \"plate\": 18446744073709551615", "in single quotes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.to);
+        const std::string original = Read(c.file);
+        const std::string line = std::to_string(1 + std::count(original.begin(), original.begin() + long(original.find(c.from)), '\n'));
+        const Outcome run = BuildWith(c.file, c.from, c.to);
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(Path(c.file) + ":" + line + ":"), std::string::npos) << "names no file and line: " << run.output;
+        EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "more than one line: " << run.output;
+        EXPECT_FALSE(Written());
+    }
+    // A number word in a string or a comment is no number: the value is paired with its own text.
+    const Outcome own = BuildWith("placeholders.json", "\"plate\": 1", "\"note\": \"99999999999999999999\", \"plate\": /* 7 */ 1e39");
+    EXPECT_EQ(own.status, 1) << own.output;
+    EXPECT_NE(own.output.find("plate is 1e39, not a number from"), std::string::npos) << own.output;
+}
+
+// A kit rule that backtracks without end over a sprite's name is refused by the library's match
+// limit, named with its file, its list and place and its pattern, and the name it was matched on.
+TEST_F(Builder, RefusesAKitRuleTheMatchLimitStopsByItsFileAndPlace) {
+    const std::string name = "s" + std::string(40, 'a') + "b";
+    Write("sprites.json", "{\"slots\": 2, \"sprites\": [{\"index\": 0, \"name\": \"sSample\", \"width\": 16, \"height\": 16, \"frames\": 2}, "
+                          "{\"index\": 1, \"name\": \"" + name + "\", \"width\": 16, \"height\": 16, \"frames\": 1}]}");
+    const Outcome run = BuildWith("placeholders.json", "\"nineSlice\": 2}", "\"nineSlice\": 2}, {\"match\": \"^s(a+)+$\", \"family\": \"sample\"}");
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find(Path("placeholders.json") + ": the rule '^s(a+)+$' (rules 1) cannot be matched on '" + name + "'"), std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("limit"), std::string::npos) << run.output;
+    EXPECT_FALSE(Written());
+}
+
 // What each field holds is still taken, at its bounds too, and a whole number written as a real.
 TEST_F(Builder, TakesEveryNumberItsFieldHolds) {
     struct Case {
@@ -254,6 +314,12 @@ TEST_F(Builder, TakesEveryNumberItsFieldHolds) {
         {"sprites.json", "\"speed\": 4", "\"speed\": 0.0000000000000000000000000000000000000000000000000000000001"},
         {"curves.json", "\"type\": 0", "\"type\": 2"},
         {"objects.json", "\"type\": 0", "\"type\": 14"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 2, \"subtype\": 11"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 4, \"subtype\": 0"},
+        {"objects.json", "\"type\": 0, \"subtype\": 0", "\"type\": 8, \"subtype\": 77"},
+        // A real field holds a whole number past 64 bits: twenty digits are 1e20, which a float holds.
+        {"sprites.json", "\"speed\": 4", "\"speed\": 99999999999999999999"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 18446744073709551616"},
         {"effects.json", "\"default\": [0.5]", "\"default\": [0.5, -3.4e38]"},
         {"effects.json", "\"default\": [true]", "\"default\": [0]"},
         {"effects.json", "\"default\": 3", "\"default\": -2147483648"},

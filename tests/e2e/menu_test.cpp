@@ -12,6 +12,7 @@
 #include <future>
 #include <iterator>
 #include <memory>
+#include <regex>
 
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
@@ -30,10 +31,12 @@ std::vector<InputFrame> Then(std::vector<InputFrame> a, const std::vector<InputF
 struct At {
     double x, y;
 };
-constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235};
+constexpr At kSettingButton{188, 235}, kCreditsButton{258, 235}, kPlayButton{128, 235}, kExitButton{312, 235};
+// The floor under the main menu's row, left of its first button.
+constexpr At kMenuFloor{60, 250};
 constexpr At kFullScreenRow{200, 50}, kShadersRow{200, 114}, kShakeRow{200, 146}, kAutosortMore{356, 178};
 constexpr At kFirstCreditLink{150, 80}, kCreditsBack{24, 24};
-constexpr At kPauseContinue{80, 79}, kWinNext{227, 192}, kLoseBack{180, 205};
+constexpr At kPauseContinue{80, 79}, kPauseMenu{40, 152}, kWinNext{227, 192}, kLoseBack{180, 205};
 // The current language's flag in the top-right corner, and "RU", the second of its list below it.
 constexpr At kLanguageFlag{435, 16}, kRussianFlag{435, 52};
 constexpr int32_t kEscape = 27;
@@ -55,6 +58,23 @@ public:
         all_ = Then(all_, game_harness::Click(x_, y_));
         return *this;
     }
+    // The button pushed down at one place, carried to another and let go there.
+    Script& Drag(At from, At to) {
+        Point(from);
+        all_ = Then(all_, Idle(2, x_, y_));
+        InputFrame down;
+        down.mouseX = x_, down.mouseY = y_, down.leftDown = down.leftPressed = true;
+        all_.push_back(down);
+        down.leftPressed = false;
+        all_.push_back(down);
+        Point(to);
+        down.mouseX = x_, down.mouseY = y_;
+        all_.insert(all_.end(), 3, down);
+        InputFrame up;
+        up.mouseX = x_, up.mouseY = y_, up.leftReleased = true;
+        all_.push_back(up);
+        return *this;
+    }
     Script& Key(int32_t key) {
         InputFrame frame;
         frame.mouseX = x_;
@@ -67,6 +87,11 @@ public:
     const std::vector<InputFrame>& Frames() const { return all_; }
 
 private:
+    void Point(At at) {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, windowWidth_, windowHeight_);
+        x_ = pixel.x;
+        y_ = pixel.y;
+    }
     int32_t windowWidth_, windowHeight_;
     std::vector<InputFrame> all_;
     int32_t x_ = 0, y_ = 0;
@@ -135,6 +160,32 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
         EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
 }
 
+// A main-menu button acts only on the release of a press begun on it: a press begun on Credits or
+// on the floor and let go over Exit leaves the game running, one begun on Exit ends it; with the
+// flags' list open, a press begun on the floor and let go over a flag leaves the language as it
+// was.
+TEST_F(MenuEndToEnd, AMenuButtonTakesOnlyAPressBegunOnIt) {
+    struct Case {
+        const char* what;
+        At from, to;
+        bool ends;
+    };
+    for (const Case& c : {Case{"begun on Credits", kCreditsButton, kExitButton, false},
+                          Case{"begun on the floor", kMenuFloor, kExitButton, false}, Case{"begun on Exit", kExitButton, kExitButton, true}}) {
+        SCOPED_TRACE(c.what);
+        Script script;
+        script.Wait(200).Drag(c.from, c.to).Wait(30);
+        const GameRun run = Run("drag.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        EXPECT_EQ(run.frameHashes.size() < size_t(script.Length()), c.ends) << run.frameHashes.size() << " frames\n" << run.output;
+    }
+    std::filesystem::remove_all(Area());
+    Script flags;
+    flags.Wait(200).Click(kLanguageFlag).Wait(10).Drag(kMenuFloor, kRussianFlag).Wait(30);
+    const GameRun run = Run("flags.rec", flags);
+    EXPECT_EQ(ReadFile("save_settings.ini").find("language=\"RU\""), std::string::npos) << run.output;
+}
+
 // Shaders switched off, the window taken to full screen (which frees every surface; the window
 // without a display keeps its size there) and shaders switched on again, on the settings screen
 // that draws after the lighting: no script error, and both settings are kept.
@@ -164,6 +215,27 @@ TEST_F(MenuEndToEnd, PlayLeadsIntoTheRunRoomWhereThePauseOpensAndResumes) {
     EXPECT_GT(paused, inRun) << run.output;
     EXPECT_NE(run.output.find(": room 2 menu 7 game 0,", run.output.find(": room 2 menu 7 game 1,")), std::string::npos)
         << run.output;
+}
+
+// Five trips from the main menu into the tutorial's run and back by the pause's Menu, in one
+// process, on the game's own rooms (the hub fixture's): a room's end gives back its music groups
+// (each with its thread and decoders), so each room holds only its own, and the fifth return to
+// the menu holds what the first did.
+TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoMusicGroupsBehind) {
+    Script script;
+    script.Wait(200);
+    for (int32_t trip = 0; trip < 5; ++trip)
+        script.Click(kPlayButton).Wait(150).Key(kEscape).Wait(80).Click(kPauseMenu).Wait(120);
+    const GameRun run = harness.Run(HUB_DATA_FILE, harness.Record("trips.rec", script.Frames()), {}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    std::vector<std::string> rooms;
+    const std::regex line(": room (\\d+), sync groups (\\d+)");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        rooms.push_back((*it)[1].str() + ":" + (*it)[2].str());
+    std::vector<std::string> expected{"1:2"};
+    for (int32_t trip = 0; trip < 5; ++trip) expected.insert(expected.end(), {"2:1", "1:2"});
+    EXPECT_EQ(rooms, expected) << run.output;
 }
 
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr

@@ -38,8 +38,8 @@ struct At {
 constexpr At kDeck{439.0, 16.0}, kDeckBack{50.0, 128.0}, kFight{405.0, 204.8}, kArtifact{128.1, 97.2}, kTake{405.0, 204.8},
              kHero{223.5, 128.0}, kNext{428.4, 243.8}, kPath{149.2, 112.0}, kSecondPath{149.2, 144.0}, kLoseBack{179.8, 205.1};
 // The card rewards' rows of four, of which the hero takes three: the bomb guy's, then the knight's.
-constexpr At kCards[] = {{142.1, 88.9}, {202.3, 88.9}, {262.4, 88.9}, {322.3, 88.9}};
-constexpr At kKnightCards[] = {{134.4, 81.8}, {198.7, 81.8}, {259.4, 81.8}, {319.8, 81.8}};
+constexpr At kCards[] = {{95.6, 88.9}, {156.0, 88.9}, {216.2, 88.9}, {276.2, 88.9}};
+constexpr At kKnightCards[] = {{87.0, 81.8}, {150.4, 81.8}, {212.8, 81.8}, {273.4, 81.8}};
 // The second floor's event, page by page: on to the next page, on to the choice, the death.
 constexpr At kMemoriesOn{318.5, 127.8}, kMemoriesChoice{318.5, 118.7}, kMemoriesDeath{318.5, 127.8};
 
@@ -412,6 +412,39 @@ TEST_F(RunEndToEnd, TheDeveloperPanelSwitchedOnSkipsTheRunToTheFloorsEnd) {
     EXPECT_GT(fighting, 0) << run.output;
     EXPECT_GT(skipped, fighting) << run.output;
     EXPECT_GT(FrameOf(run, "artifact at"), skipped) << run.output;
+}
+
+// The card reward stands where it opens and the next enemy's panel keeps inside the view: the
+// pointer in the view's rightmost fifth as the reward opens (the panel open), then over the offer
+// (the panel closed) and back, at 1280 x 720 and 998 x 560. From the offer's settling on, the first
+// card keeps its place (give or take the few pixels it leans away from the pointer), and the
+// panel's drawn edges stay inside the view throughout.
+TEST_F(RunEndToEnd, TheCardRewardStandsWhereItOpensAndItsEnemyPanelKeepsInsideTheView) {
+    constexpr int32_t kSettled = 968, kLean = 6;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 560}}) {
+        SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+        GameHarness harness;
+        Script script(width, height);
+        script.MoveTo({418, 150}).Until(1000).MoveTo({227, 150}).Until(1050).MoveTo({418, 150}).Until(1100);
+        harness.WindowSettings(width, height);
+        const GameRun run = Run(harness, script.Write(harness.Folder() + "/reward.rec"), script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        double low = 1e9, high = -1e9;
+        int32_t places = 0;
+        const std::string said = "reward: first card at ";
+        for (size_t at = run.output.find(said); at != std::string::npos; at = run.output.find(said, at + 1)) {
+            const int32_t frame = std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+            double card = 0, left = 0, right = 0, view = 0;
+            ASSERT_EQ(std::sscanf(run.output.c_str() + at + said.size(), "%lf, panel from %lf to %lf of %lf", &card, &left, &right, &view), 4);
+            EXPECT_GE(left, 0) << "frame " << frame;
+            EXPECT_LE(right, view) << "the panel is cut at the view's right edge, frame " << frame;
+            if (frame < kSettled) continue;
+            low = std::min(low, card), high = std::max(high, card);
+            ++places;
+        }
+        ASSERT_GT(places, 0) << run.output;
+        EXPECT_LE(high - low, kLean) << "the first card moved between " << low << " and " << high;
+    }
 }
 
 // What a player sees of the first card reward once it has settled, the pointer in the view's

@@ -29,7 +29,7 @@ struct At {
 // "fight at", "hand card at", "next at"); a confirm anywhere moves a dialogue on.
 constexpr At kPlayButton{128, 235}, kConfirm{227, 20}, kFight{405, 204.8}, kWinNext{227.5, 192.3};
 // The card reward's first three, the hero taking three, with the mouse resting above the row.
-constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.3, 88.5}};
+constexpr At kCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
 constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
 
 // Clicks go where the game draws their targets in its window: the settings file's size.

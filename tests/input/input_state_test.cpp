@@ -131,6 +131,49 @@ TEST_F(InputStateTest, ClickBetweenFramesReportsOnlyTheRelease) {
     EXPECT_EQ(g_IOState.currentButton[0], 1);
 }
 
+// A clear (a room start, a restart, io_clear) ends a held press as the lost focus does: the
+// buttons read up at once, the mouse's pointer slot is free, and the release that comes after is
+// no edge on any device. The next click is one again, a quick one too.
+TEST_F(InputStateTest, APressHeldThroughAClearOrALostFocusEndsWithNoRelease) {
+    struct Case {
+        const char* what;
+        void (*end)();
+    };
+    for (const Case& c : {Case{"a clear", IO_Clear}, Case{"the focus lost", Input_HandleFocusLost}}) {
+        SCOPED_TRACE(c.what);
+        IO_Init();
+        Input_HandleMouseMove(30, 40);
+        Input_HandleMouseDown(1, 30, 40);
+        Input_HandleMouseDown(2, 30, 40);
+        IO_Update();
+        ASSERT_TRUE(IO_ButtonDown(1, 0));
+        ASSERT_LT(g_PointerSlots[0].state, 0);
+        c.end();
+        IO_Update();
+        EXPECT_FALSE(IO_ButtonDown(1, 0));
+        EXPECT_GE(g_PointerSlots[0].state, 0) << "the mouse keeps its pointer slot";
+        Input_HandleMouseMove(200, 100);
+        Input_HandleMouseUp(1, 200, 100);
+        Input_HandleMouseUp(2, 200, 100);
+        IO_Update();
+        for (int32_t device = 0; device < kInputDevices; ++device) {
+            EXPECT_FALSE(IO_ButtonReleased(1, device)) << "device " << device;
+            EXPECT_FALSE(IO_ButtonDown(1, device)) << "device " << device;
+        }
+        EXPECT_FALSE(IO_ButtonReleased(2, 0));
+        Input_HandleMouseDown(1, 200, 100);
+        IO_Update();
+        EXPECT_TRUE(IO_ButtonPressed(1, 0));
+        Input_HandleMouseUp(1, 200, 100);
+        IO_Update();
+        EXPECT_TRUE(IO_ButtonReleased(1, 0));
+        Input_HandleMouseDown(1, 200, 100);
+        Input_HandleMouseUp(1, 200, 100);
+        IO_Update();
+        EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    }
+}
+
 TEST_F(InputStateTest, WheelFlagsLiveOneFrame) {
     Input_HandleWheelUp();
     Input_HandleWheelUp();

@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <set>
 #include <unordered_map>
 #include <vector>
 
@@ -22,17 +24,43 @@ std::unordered_map<const json_object*, std::string>& Overflowed() {
     return overflowed;
 }
 
+// The line and column (from 1) of a place in the text.
+std::string LineAndColumn(std::string_view text, size_t at) {
+    at = std::min(at, text.size());
+    size_t line = 1, column = 1;
+    for (size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n') ++line, column = 1;
+        else ++column;
+    }
+    return std::to_string(line) + ":" + std::to_string(column);
+}
+
 // The words of a JSON text that are numbers (and json-c's NaN and Infinity), in the order written:
-// everything outside strings and comments but the three literals and punctuation.
-std::vector<std::string_view> NumberWords(std::string_view text) {
+// everything outside strings and comments but the three literals and punctuation. A content file
+// is plain JSON: what json-c takes beyond it that would hide a number or pair it with another's
+// text is refused here, with its place: a single-quoted string, a key written twice in one object.
+std::vector<std::string_view> NumberWords(const std::string& path, std::string_view text) {
     std::vector<std::string_view> words;
     auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
+    auto fail = [&](size_t at, const std::string& what) { throw std::runtime_error(path + ":" + LineAndColumn(text, at) + ": " + what); };
+    // Each open object's keys; whether the next string of the innermost open object is a key.
+    std::vector<std::set<std::string>> keys;
+    std::vector<bool> inObject;
+    bool keyNext = false;
     for (size_t i = 0; i < text.size();) {
         const char c = text[i];
         if (c == '"') {
+            const size_t start = i;
             for (++i; i < text.size() && text[i] != '"'; ++i)
                 if (text[i] == '\\') ++i;
             ++i;
+            if (keyNext && !keys.empty()) {
+                const std::string key(text.substr(start + 1, std::min(i, text.size()) - start - 2));
+                if (!keys.back().insert(key).second) fail(start, "the key \"" + key + "\" is written twice in one object");
+                keyNext = false;
+            }
+        } else if (c == '\'') {
+            fail(i, "a string in single quotes; a content file is plain JSON, its strings in double quotes");
         } else if (text.compare(i, 2, "//") == 0) {
             i = text.find('\n', i);
         } else if (text.compare(i, 2, "/*") == 0) {
@@ -44,6 +72,13 @@ std::vector<std::string_view> NumberWords(std::string_view text) {
             const std::string_view word = text.substr(start, i - start);
             if (word != "true" && word != "false" && word != "null") words.push_back(word);
         } else {
+            if (c == '{') keys.emplace_back(), inObject.push_back(true), keyNext = true;
+            else if (c == '[') inObject.push_back(false), keyNext = false;
+            else if (c == '}' || c == ']') {
+                if (c == '}' && !keys.empty()) keys.pop_back();
+                if (!inObject.empty()) inObject.pop_back();
+                keyNext = false;
+            } else if (c == ',') keyNext = !inObject.empty() && inObject.back();
             ++i;
         }
     }
@@ -68,9 +103,9 @@ bool Reads(std::string_view word, json_object* node, bool* overflows) {
     return end == text.c_str() + text.size() && (real == held || (std::isnan(real) && std::isnan(held)));
 }
 
-// Walks the tree in the order json-c keeps (objects' members as first written, a repeated key's
-// last value in the first one's place), pairing each number with the next word that reads as it:
-// a word of a value a repeated key dropped is passed over.
+// Walks the tree in the order json-c keeps (objects' members as written: no key is written twice),
+// pairing each number with its own word, the next of the text's number words. A word past what
+// json-c holds (it saturates) is kept aside for the node, as written.
 void Pair(json_object* node, const std::vector<std::string_view>& words, size_t& next, std::vector<const json_object*>& noted) {
     if (json_object_is_type(node, json_type_object)) {
         json_object_object_foreach(node, key, member) {
@@ -80,16 +115,14 @@ void Pair(json_object* node, const std::vector<std::string_view>& words, size_t&
     } else if (json_object_is_type(node, json_type_array)) {
         for (size_t i = 0; i < json_object_array_length(node); ++i) Pair(json_object_array_get_idx(node, i), words, next, noted);
     } else if (json_object_is_type(node, json_type_int) || json_object_is_type(node, json_type_double)) {
-        for (size_t k = next; k < words.size(); ++k) {
-            bool overflows = false;
-            if (!Reads(words[k], node, &overflows)) continue;
-            if (overflows) {
-                Overflowed()[node] = std::string(words[k]);
-                noted.push_back(node);
-            }
-            next = k + 1;
-            return;
+        if (next >= words.size()) return;
+        bool overflows = false;
+        Reads(words[next], node, &overflows);
+        if (overflows) {
+            Overflowed()[node] = std::string(words[next]);
+            noted.push_back(node);
         }
+        ++next;
     }
 }
 
@@ -102,14 +135,35 @@ const std::string* OverflowText(json_object* value) {
 
 using namespace content_numbers_cpp;
 
-ContentFile::ContentFile(const std::string& path) : root(json_object_from_file(path.c_str())), file(path) {
-    if (!root) throw std::runtime_error(path + ": cannot read or parse (" + json_util_get_last_err() + ")");
+ContentFile::ContentFile(const std::string& path) : file(path) {
     std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path + ": cannot read (" + std::strerror(errno) + ")");
     std::stringstream text;
     text << in.rdbuf();
     const std::string whole = text.str();
-    size_t next = 0;
-    Pair(root, NumberWords(whole), next, overflowing_);
+    // Parsed here rather than by json-c's file reader, whose message takes two lines and says
+    // no place: where the parse stopped, as line and column.
+    json_tokener* tokener = json_tokener_new_ex(JSON_TOKENER_DEFAULT_DEPTH);
+    if (!tokener) throw std::runtime_error(path + ": no memory to parse");
+    root = json_tokener_parse_ex(tokener, whole.c_str(), int(whole.size()));
+    json_tokener_error error = json_tokener_get_error(tokener);
+    const size_t end = json_tokener_get_parse_end(tokener);
+    json_tokener_free(tokener);
+    if (error == json_tokener_continue) error = json_tokener_error_parse_eof;
+    if (!root || error != json_tokener_success || whole.find_first_not_of(" \t\r\n", end) != std::string::npos) {
+        json_object_put(root);
+        root = nullptr;
+        const std::string why = error != json_tokener_success ? json_tokener_error_desc(error) : "more text after the document";
+        throw std::runtime_error(path + ":" + LineAndColumn(whole, end) + ": cannot parse: " + why);
+    }
+    try {
+        size_t next = 0;
+        Pair(root, NumberWords(path, whole), next, overflowing_);
+    } catch (...) {
+        for (const json_object* node : overflowing_) Overflowed().erase(node);
+        json_object_put(root);
+        throw;
+    }
 }
 
 ContentFile::~ContentFile() {
@@ -142,9 +196,11 @@ bool WholeIn(json_object* value, int64_t low, int64_t high, int64_t* out) {
 }
 
 bool FiniteIn(json_object* value, double low, double high, bool above, double* out) {
-    if (OverflowText(value)) return false;
     if (!json_object_is_type(value, json_type_int) && !json_object_is_type(value, json_type_double)) return false;
-    const double real = json_object_get_double(value);
+    double real = json_object_get_double(value);
+    // A whole number past 64 bits (json-c saturates it) is read again as written: a real field
+    // may well hold it (1e20 in twenty digits).
+    if (const std::string* written = OverflowText(value)) real = std::strtod(written->c_str(), nullptr);
     if (!std::isfinite(real) || real < low || real > high || (above && real == low)) return false;
     *out = real;
     return true;

@@ -6,7 +6,8 @@
 // refusal is a std::runtime_error naming the value's place, its key and what it should be
 // ("content/sprites.json: sprite sHero: xorigin is 1e12, not an integer from -2147483648 to
 // 2147483647"). A number too long for the parser to hold (json-c saturates an integer past 64
-// bits) is refused as written: its first characters and its length.
+// bits) is read as written: a real field takes it when it holds it, a refusal quotes its first
+// characters and its length.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,11 @@
 
 struct json_object;
 
-// A content file read as JSON, with the texts of the numbers in it that overflow, for the
-// refusals; they are forgotten with the file. Throws std::runtime_error ("<path>: cannot read or
-// parse (...)") for a file that is not there or not JSON.
+// A content file read as JSON, with the texts of the numbers in it that overflow; they are
+// forgotten with the file. Throws std::runtime_error for a file that is not there, that is not
+// JSON ("<path>:<line>:<column>: cannot parse: <why>"), or that holds what json-c takes beyond
+// plain JSON and would pair a number with another's text: a string in single quotes, or a key
+// written twice in one object ("<path>:<line>:<column>: the key "plate" is written twice ...").
 class ContentFile {
 public:
     explicit ContentFile(const std::string& path);

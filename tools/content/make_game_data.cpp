@@ -73,6 +73,20 @@ constexpr Within<int32_t> kWindowSide{1, kHeaderLargestWindowSide};
 constexpr Within<float> kGameSpeed{0, 1000000, true};
 // An event's type: one of the runner's 15 lists of events.
 constexpr Within<int32_t> kEventType{0, 14};
+// The subtypes of an event's type that the runner's passes send (an event past them never runs):
+// the twelve alarms, the three steps, the other object of a collision (an object's index), the
+// key codes, the mouse's, other and gesture events' lists, the draw events; one of the others.
+constexpr Within<int32_t> EventSubtypes(int32_t type) {
+    switch (type) {
+        case 2: return {0, 11};
+        case 3: return {0, 2};
+        case 4: return kIndex;
+        case 5: case 9: case 10: return {0, 255};
+        case 6: case 7: case 13: return {0, 128};
+        case 8: return {0, 77};
+        default: return {0, 0};
+    }
+}
 // A sprite's side and frames, the pixels one sprite or font may take, and all of them together.
 constexpr Within<int32_t> kSpriteSide{1, 4096};
 constexpr Within<int32_t> kFrames{1, 1024};
@@ -198,7 +212,8 @@ Objects ReadObjects(const std::vector<std::string>& files) {
                 const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
                 if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
                 const std::string event = place + "'s event " + code;
-                record.events.push_back({Number<int32_t>(e, "type", 0, event, kEventType), Number<int32_t>(e, "subtype", 0, event), codeIndex});
+                const int32_t type = Number<int32_t>(e, "type", 0, event, kEventType);
+                record.events.push_back({type, Number<int32_t>(e, "subtype", 0, event, EventSubtypes(type)), codeIndex});
             }
             continue;
         }
@@ -221,7 +236,8 @@ Objects ReadObjects(const std::vector<std::string>& files) {
             if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
             listed.push_back(code);
             const std::string event = place + "'s event " + code;
-            record.events.push_back({Number<int32_t>(e, "type", 0, event, kEventType), Number<int32_t>(e, "subtype", 0, event), codeIndex});
+            const int32_t type = Number<int32_t>(e, "type", 0, event, kEventType);
+            record.events.push_back({type, Number<int32_t>(e, "subtype", 0, event, EventSubtypes(type)), codeIndex});
         }
         out.index[name] = index;
     }

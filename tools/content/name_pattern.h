@@ -13,8 +13,9 @@ public:
     // Throws std::invalid_argument with the library's reason and where in the pattern it lies.
     explicit NamePattern(const std::string& pattern);
 
-    // Whether the pattern matches somewhere in the text. Throws std::runtime_error when the
-    // library gives up on it (its match limit: a pattern that backtracks without end).
+    // Whether the pattern matches somewhere in the text. Throws std::runtime_error ("on '<text>':
+    // <the library's reason>") when the library gives up on it: a pattern that backtracks without
+    // end meets the match limit set here, which bounds a match to a small fraction of a second.
     bool Search(std::string_view text) const;
 
 private:

@@ -244,6 +244,7 @@ struct Rule {
     NamePattern match;
     std::string pattern;
     json_object* entry;  // family and any setting it adds
+    std::string where;   // "rules 3": its list and place in it, for a refusal
 };
 
 // What tells a fighter from every other at a glance: its body's shape, what rises from its head,
@@ -304,8 +305,13 @@ struct PlaceholderKit::State {
     }
     // The first rule of the list the text matches.
     const Rule* Matching(const std::vector<Rule>& list, const std::string& text) const {
-        for (const Rule& rule : list)
-            if (rule.match.Search(text)) return &rule;
+        for (const Rule& rule : list) {
+            try {
+                if (rule.match.Search(text)) return &rule;
+            } catch (const std::runtime_error& e) {
+                Fail("the rule '" + rule.pattern + "' (" + rule.where + ") cannot be matched " + e.what());
+            }
+        }
         return nullptr;
     }
 };
@@ -1467,7 +1473,7 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
             if (needFamily && !s.families.count(Text(entry, "family")))
                 s.Fail("the rule for '" + pattern + "' names no family of the kit ('" + Text(entry, "family") + "')");
             try {
-                out.push_back({NamePattern(pattern), pattern, entry});
+                out.push_back({NamePattern(pattern), pattern, entry, std::string(key) + " " + std::to_string(i)});
             } catch (const std::invalid_argument& e) {
                 s.Fail("the rule '" + pattern + "' is not a regular expression the kit reads: " + e.what());
             }

@@ -160,6 +160,29 @@ TEST_F(CardSelector, APressPicksUpThePointedCardWhenAllowed) {
     }
 }
 
+// Outside a fight, a card dragged into the play zone again and again (as a fight ends) leaves one
+// "OnlyBattle" on the screen: each refusal takes the place of the one before.
+TEST_F(CardSelector, RefusalsOutsideAFightShowOneAtATime) {
+    Value(Hand()[v<"Cards">]).Call(v<"Clear">);
+    Card("a", 100, 240);
+    Allow(true, false, true);
+    for (int32_t refusal = 0; refusal < 3; ++refusal) {
+        Point(100, 240);
+        Frame();
+        Press();
+        Frame();
+        ASSERT_EQ(State(), "Select");
+        Point(100, 0.8 * H - 1);
+        Frame();
+        Release();
+        Frame();
+    }
+    int32_t shown = 0;
+    for (Value item : Value(Value(Value(7)[v<"ListDrawGui">]).Call(v<"GetArray">)).Elements())
+        if (item.IsStruct() && Text(item[v<"Text">]) == "OnlyBattle") ++shown;
+    EXPECT_EQ(shown, 1);
+}
+
 // Dragging: over the play zone (above 0.8 of the height) the glow grows to 20 and a release plays
 // the card (it leaves at the End Step and the pointer with it); outside, the glow goes back and a
 // release puts the card back; outside a fight the zone refuses at once with "OnlyBattle".

@@ -136,9 +136,9 @@ TEST_F(LanguageTest, AFlagOfEitherColumnSwitchesTheGameAndTheCurrentFlagShowsItI
     }
 }
 
-// A click away from every flag chooses the last highlighted list flag (how the pad's confirm
-// chooses), and with nothing or only the current flag highlighted only closes the list.
-TEST_F(LanguageTest, AClickOutsideChoosesTheHighlightedListFlagOrOnlyCloses) {
+// A click away from every flag only closes the list, whatever is highlighted: a flag takes only
+// a press begun on it (the pad's confirm, which has no pointer, takes the highlighted one).
+TEST_F(LanguageTest, AClickOutsideOnlyClosesTheListWhateverIsHighlighted) {
     struct Case {
         const char* what;
         int32_t pointed;  // a list index, -1 the current flag, -2 nothing yet
@@ -146,7 +146,7 @@ TEST_F(LanguageTest, AClickOutsideChoosesTheHighlightedListFlagOrOnlyCloses) {
         std::string sounds;
     };
     const Case cases[] = {
-        {"a list flag highlighted", 3, "DE", "lang DE;" + std::to_string(kClick) + ";"},
+        {"a list flag highlighted", 3, "EN", ""},
         {"the current flag highlighted", -1, "EN", ""},
         {"nothing highlighted (opened by the pad)", -2, "EN", ""},
     };

@@ -31,13 +31,13 @@ TEST_F(BreakScreen, ItKeepsItsFourChildrenAndOpensInTheCardsView) {
     EXPECT_EQ(Text(Break()[v<"State">]), "Cards");
 }
 
-// "Fight" sits at the brief's centre but never nearer than 50 to the right edge, 32 under the
-// brief's text within 80 % to 95 % of the height; the corner buttons stand at the top right.
-TEST_F(BreakScreen, FightFollowsTheBriefWithinItsBounds) {
+// "Fight" stands 50 from the right edge wherever the brief's centre is, 32 under the brief's text
+// within 80 % to 95 % of the height; the corner buttons stand at the top right.
+TEST_F(BreakScreen, FightKeepsToTheRightEdgeUnderTheBrief) {
     struct Case {
         double briefCenter, briefBottom;
         double x, y;
-    } cases[] = {{300, 0, 300, 204.8}, {440, 0, 405, 204.8}, {300, 190, 300, 222}, {300, 230, 300, 243.2}};
+    } cases[] = {{300, 0, 405, 204.8}, {440, 0, 405, 204.8}, {300, 190, 405, 222}, {300, 230, 405, 243.2}};
     Break().Call(v<"Activate">);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "brief centre " << c.briefCenter << ", bottom " << c.briefBottom);
@@ -62,12 +62,12 @@ TEST_F(BreakScreen, TheFightPlateShowsWhetherItCanBePressed) {
         double take;
         double px, py;
         const char* plate;
-    } cases[] = {{3, 10, 10, "ext 41 0 300 204.8 "},
-                 {3, 300, 205, "ext 41 0 300 204.8 "},
-                 {0, 10, 10, "ext 41 1 300 204.8 1 1 0 1;"},
-                 {0, 252, 193, "ext 41 2 300 204.8 "},
-                 {0, 348, 216, "ext 41 2 300 204.8 "},
-                 {0, 349, 216, "ext 41 1 300 204.8 1 1 0 1;"}};
+    } cases[] = {{3, 10, 10, "ext 41 0 405 204.8 "},
+                 {3, 405, 205, "ext 41 0 405 204.8 "},
+                 {0, 10, 10, "ext 41 1 405 204.8 1 1 0 1;"},
+                 {0, 357, 193, "ext 41 2 405 204.8 "},
+                 {0, 453, 216, "ext 41 2 405 204.8 "},
+                 {0, 454, 216, "ext 41 1 405 204.8 1 1 0 1;"}};
     SetStat(v<"CardNumber">, 4);
     Break().Call(v<"Activate">);
     for (const Case& c : cases) {
@@ -99,7 +99,7 @@ TEST_F(BreakScreen, TheTriangleFiresFightOnlyWhileEnabled) {
     EXPECT_FALSE(Break()[v<"Active">].AsBool());
     EXPECT_NE(Calls().find("GetNewCards.Event;"), std::string::npos);
     const std::string drawn = Draws();
-    EXPECT_NE(drawn.find("sprite 934 3 236 204.8;"), std::string::npos) << "the triangle's hint, 64 left of Fight";
+    EXPECT_NE(drawn.find("sprite 934 3 341 204.8;"), std::string::npos) << "the triangle's hint, 64 left of Fight";
 }
 
 }  // namespace

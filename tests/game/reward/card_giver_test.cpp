@@ -180,13 +180,13 @@ TEST_F(CardReward, FightGivesThePicksAndHandsTheRunBack) {
     const std::string cardName = Text(Item(card)[v<"Name">]);
     ClickItem(card);
     Sounds();
-    MoveTo(300, 205);
+    MoveTo(405, 205);
     Press();
     Draws();
     RunFrames(1);
     const std::string held = Draws();
     EXPECT_NE(held.find("text 'GetCard11GetCard2' "), std::string::npos) << held;
-    EXPECT_NE(held.find(" 0.25 6.69773e+06;ext 41 0 300 204.8 0.95 0.95 0 1;"), std::string::npos) << "red, disabled: " << held;
+    EXPECT_NE(held.find(" 0.25 6.69773e+06;ext 41 0 405 204.8 0.95 0.95 0 1;"), std::string::npos) << "red, disabled: " << held;
     Release();
     EXPECT_EQ(Sounds(), "sound 201;");
     EXPECT_TRUE(Giver()[v<"Active">].AsBool());
@@ -194,7 +194,7 @@ TEST_F(CardReward, FightGivesThePicksAndHandsTheRunBack) {
     const Value helmet = Item(gear);
     const Value copy = Item(card)[v<"HandCard">];
     ClearCalls();
-    ClickAt(300, 205);
+    ClickAt(405, 205);
     EXPECT_FALSE(Giver()[v<"Active">].AsBool());
     EXPECT_FALSE(Of(oCardBreak)[v<"Active">].AsBool());
     EXPECT_EQ(Calls(), "drawn " + cardName + ";bloom off;GetNewCards.Event;");
@@ -379,7 +379,7 @@ TEST_F(CardReward, AHeldRunFreezesTheOfferButNotTheBreakScreen) {
     EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
     EXPECT_DOUBLE_EQ(Value(item[v<"X">]).AsReal(), x);
     EXPECT_NE(Draws().find("ext 500 0 "), std::string::npos);
-    ClickAt(300, 205);
+    ClickAt(405, 205);
     EXPECT_FALSE(Of(oCardBreak)[v<"Active">].AsBool());
 }
 

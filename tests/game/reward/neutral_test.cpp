@@ -118,9 +118,10 @@ TEST_F(NeutralEvent, ThePageOpensAndItsAnswersStackWithoutGaps) {
 }
 
 // The pointer: the hover sound when an answer is reached from none, the button lit (frame 1) and
-// pressed (frame 2 at 0.95); a release over an answer chooses it wherever the press began: its
-// function runs, then its target, then the shake and the choice sound.
-TEST_F(NeutralEvent, ThePointerChoosesOnARelease) {
+// pressed (frame 2 at 0.95); a release over an answer chooses it only when its press began on it
+// (one begun away from the answers chooses nothing): its function runs, then its target, then
+// the shake and the choice sound.
+TEST_F(NeutralEvent, ThePointerChoosesOnTheReleaseOfAPressBegunOnTheAnswer) {
     const Value first = Page("First");
     const Value second = Page("Second");
     Answer(first, "One", Value("End"));
@@ -146,6 +147,9 @@ TEST_F(NeutralEvent, ThePointerChoosesOnARelease) {
     const std::string held = Draws();
     EXPECT_NE(held.find("stretched 960 2 "), std::string::npos) << held;
     ClearCalls();
+    Release();
+    EXPECT_EQ(Calls(), "") << "a press begun away from the answers";
+    Press();
     Release();
     EXPECT_EQ(Calls(), "click Two;start Second;shake 5;sound 148;");
     EXPECT_TRUE(Value(Screen()[v<"Event">]) == second);

@@ -107,11 +107,11 @@ TEST_F(MusicTest, ABossLayerStartsOnceAtFullVolumeAndFadesSlowlyAfterTheBoss) {
     EXPECT_EQ(Fakes().audio, "play 74;");
 }
 
-TEST_F(MusicTest, ALevelChangeStopsTheGroupAndTheBossVoicesAndRebuildsTheGroup) {
+TEST_F(MusicTest, ALevelChangeGivesBackTheGroupStopsTheBossVoicesAndRebuildsTheGroup) {
     Fakes().audio.clear();
     Music().Call(v<"InitGameMusic">);
     EXPECT_EQ(Fakes().audio,
-              "stop 1;stopsound 74;stopsound 89;group 2 +16;group 2 +31;group 2 +58;group 2 +195;start 2;");
+              "destroy 1;stopsound 74;stopsound 89;group 2 +16;group 2 +31;group 2 +58;group 2 +195;start 2;");
 }
 
 // The menu room: two sets in their own groups, the shown screen's track of the set in use.

@@ -64,6 +64,10 @@ void GroupStop(RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue* a) {
     Note("stop", a[0].AsReal());
     r.InitUndefined();
 }
+void GroupDestroy(RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue* a) {
+    Note("destroy", a[0].AsReal());
+    r.InitUndefined();
+}
 void SoundStop(RValue& r, QZObjectBase*, QZObjectBase*, int32_t, RValue* a) {
     Note("stopsound", a[0].AsReal());
     r.InitUndefined();
@@ -196,6 +200,7 @@ void RunWorld::Sounds() {
     Function_Replace("audio_play_in_sync_group", GroupPlay);
     Function_Replace("audio_start_sync_group", GroupStart);
     Function_Replace("audio_stop_sync_group", GroupStop);
+    Function_Replace("audio_destroy_sync_group", GroupDestroy);
     Function_Replace("audio_stop_sound", SoundStop);
     Function_Replace("audio_play_sound", SoundPlay);
     Function_Replace("audio_sound_gain", Gain);

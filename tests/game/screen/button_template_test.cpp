@@ -18,7 +18,8 @@ constexpr int32_t kPlate = 41;  // 96 x 24 in the data file; the test's sprites 
 const WrittenElsewhere kSetByTheTest{"ClickReleased", "Lit", "PadFocus", "TriangleHeld", "TriangleReleased"};
 
 // The click test answers the test's globals: ClickReleased (the left button, or Cross with a
-// gamepad) and TriangleReleased (MsClick.Released(oGamepad.Triangle)).
+// gamepad, let go of a press begun on the button) and TriangleReleased
+// (MsClick.Released(oGamepad.Triangle)).
 ZVS_FUNCTION_OF(ButtonTestClick, ReleasedCross) { return Global()[v<"ClickReleased">]; }
 ZVS_FUNCTION_OF(ButtonTestClick, Released) { return Global()[v<"TriangleReleased">]; }
 ZVS_FUNCTION_OF(ButtonTestPad, TriangleHeld) { return Global()[v<"TriangleHeld">]; }
@@ -53,6 +54,7 @@ protected:
         SetGlobal(v<"PadFocus">, false);
         SetGlobal(v<"Lit">, false);
         SetGlobal(v<"MsClick">, top->Struct({{v<"ReleasedCross">, top->Method(m::ButtonTestClick::ReleasedCross)},
+                                        {v<"ClickOn">, top->Method(m::ButtonTestClick::ReleasedCross)},
                                         {v<"Released">, top->Method(m::ButtonTestClick::Released)}}));
         StartWith({kGamepad, kButton});
         Button()[v<"x">] = 200;
