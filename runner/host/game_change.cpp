@@ -27,6 +27,7 @@
 #include "runner/file/file_system.h"
 #include "runner/file/platform_paths.h"
 #include "runner/host/command_line.h"
+#include "runner/platform/child_process.h"
 #include "runner/host/host_state.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
@@ -160,7 +161,8 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     posix_spawn_file_actions_init(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
-    const int failed = channel ? posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) : errno;
+    const ChildSignalDefaults signals;
+    const int failed = channel ? posix_spawn(&pid, program.c_str(), &actions, signals.Get(), argv.data(), environ) : errno;
     posix_spawn_file_actions_destroy(&actions);
     SharedRunnerBlock_ClearHandle();
     RunnerChannel_ClearExport();

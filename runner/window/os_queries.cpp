@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "runner/buffer/digests.h"
+#include "runner/platform/child_process.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -57,16 +58,8 @@ bool OS_SystemOpenUrl(const char* url) {
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
     pid_t pid = 0;
-    // The runner ignores SIGPIPE; the program it starts gets the default back.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const ChildSignalDefaults signals;
+    const int spawned = posix_spawnp(&pid, program, nullptr, signals.Get(), argv, environ);
     if (spawned != 0) return false;
     int status = 0;
     return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;

@@ -13,6 +13,8 @@
 
 #include <chrono>
 
+#include "runner/platform/child_process.h"
+
 extern char** environ;
 
 namespace e2e {
@@ -44,15 +46,8 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     // The runner starts with SIGPIPE as a shell gives it (the default), whatever this process set.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    const int spawned = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
-    posix_spawnattr_destroy(&attributes);
+    const ChildSignalDefaults signals;
+    const int spawned = posix_spawn(&pid_, argv[0], &actions, signals.Get(), argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
