@@ -18,9 +18,13 @@ ZVS_FUNCTION_OF(List, Dispose) {
 }
 
 // function List() constructor { list = ds_list_create(); Add = ...; ... }
+// The struct holds what keeps the runner list's elements alive: they reach back at the List's
+// holders often (a block's Owner, a buff's fighter), and as a root of its own the list would keep
+// the List, and with it the hook that frees the list, alive for ever.
 ZVS_CONSTRUCTOR(List) {
     self[v<"list">] = Call(fn<"ds_list_create">);
     self[v<"@@Dispose@@">] = Method(m::List::Dispose);
+    self[v<"@@ListHeld@@">] = Call(fn<"@@ds_list_hold@@">, self[v<"list">]);
 }
 
 // Add(values...): each argument appended in order, one ds_list_add per argument.

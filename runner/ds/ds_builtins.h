@@ -49,6 +49,7 @@ BUILTIN(F_DsGridSort);
 BUILTIN(F_DsGridToMpGrid);
 BUILTIN(F_DsListCreate);
 BUILTIN(F_DsListDestroy);
+BUILTIN(F_DsListHold);
 BUILTIN(F_DsListClear);
 BUILTIN(F_DsListCopy);
 BUILTIN(F_DsListSize);

@@ -48,10 +48,11 @@ template struct DsTable<CDS_Queue>;
 template struct DsTable<CDS_Stack>;
 template struct DsTable<CDS_Priority>;
 
-DS_GCProxy::DS_GCProxy(int32_t kind, void* watched) : QZObjectBase(0, VALUE_UNSET), structureKind(kind), container(watched) {
+DS_GCProxy::DS_GCProxy(int32_t kind, void* watched, bool root)
+    : QZObjectBase(0, VALUE_UNSET), structureKind(kind), container(watched) {
     objectKind = OBJECT_KIND_CONTAINER;
     GC_RegisterObject(this);
-    ObjectContainer_Add(this);
+    if (root) ObjectContainer_Add(this);
 }
 
 bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
@@ -68,19 +69,29 @@ bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
+// Only a held list's proxy can die while its list lives (its holder died without destroying
+// it): the list forgets it rather than keep a freed proxy.
+static void ForgetHeldList(DS_GCProxy* proxy) {
+    if (!proxy->container) return;
+    MutexLock lock(Ds_Mutex());
+    if (proxy->structureKind == DS_PROXY_LIST) static_cast<CDS_List*>(proxy->container)->proxy = nullptr;
+}
+
 void DS_GCProxy::Free(bool keepSmallMap) {
+    ForgetHeldList(this);
     DetachWeakRefs();
     FreeVariables(keepSmallMap, nullptr);
     delete this;
 }
 
 void DS_GCProxy::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
+    ForgetHeldList(this);
     FreeVariables(keepSmallMap, list);
     delete this;
 }
 
-void Ds_EnsureProxy(DS_GCProxy*& proxy, int32_t kind, void* container) {
-    if (!proxy) proxy = new DS_GCProxy(kind, container);
+void Ds_EnsureProxy(DS_GCProxy*& proxy, int32_t kind, void* container, bool root) {
+    if (!proxy) proxy = new DS_GCProxy(kind, container, root);
 }
 
 void Ds_DetachProxy(DS_GCProxy*& proxy) {

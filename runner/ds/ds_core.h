@@ -32,10 +32,11 @@ enum DsProxyKind : int32_t {
 };
 
 // The collector object that marks what a container holds. Containers are not collected; their
-// proxies are, and the global object container keeps each live proxy as a root.
+// proxies are, and the global object container keeps each live proxy as a root, but for a list
+// that a script value holds (DsList_Hold): that one's proxy is marked only through the value.
 class DS_GCProxy final : public QZObjectBase {
 public:
-    DS_GCProxy(int32_t kind, void* container);
+    DS_GCProxy(int32_t kind, void* container, bool root = true);
     ~DS_GCProxy() override = default;
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     void Free(bool keepSmallMap) override;
@@ -53,7 +54,7 @@ inline bool Ds_IsGCKind(const RValue& v) {
 }
 
 // Makes the proxy when it is missing.
-void Ds_EnsureProxy(DS_GCProxy*& proxy, int32_t kind, void* container);
+void Ds_EnsureProxy(DS_GCProxy*& proxy, int32_t kind, void* container, bool root = true);
 // The proxy stops marking and leaves the roots; the collector frees it later.
 void Ds_DetachProxy(DS_GCProxy*& proxy);
 // Stores a copy of value (kind word with its marks, a reference taken) into slot, releasing the

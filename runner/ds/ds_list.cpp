@@ -6,11 +6,13 @@
 #include "runner/platform/random.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/object_container.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/compare.h"
 
 CDS_List::~CDS_List() {
     Clear();
+    Ds_DetachProxy(proxy);
     std::free(elements);
 }
 
@@ -112,7 +114,7 @@ void CDS_List::Clear() {
     walking = wasWalking;
     for (int32_t i = 0; i < size; ++i) Ds_Release(&elements[i]);
     size = 0;
-    Ds_DetachProxy(proxy);
+    if (!held) Ds_DetachProxy(proxy);
 }
 
 void CDS_List::Assign(const CDS_List* source) {
@@ -130,7 +132,7 @@ void CDS_List::Assign(const CDS_List* source) {
     elements = static_cast<RValue*>(std::calloc(size_t(source->capacity > 0 ? source->capacity : 1), sizeof(RValue)));
     capacity = source->capacity;
     size = source->size;
-    if (source->proxy) Ds_EnsureProxy(proxy, DS_PROXY_LIST, this);
+    if (source->proxy) Ds_EnsureProxy(proxy, DS_PROXY_LIST, this, !held);
     for (int32_t i = 0; i < capacity; ++i) StoreAt(i, source->elements[i], false);
 }
 
@@ -171,6 +173,18 @@ int32_t DsList_Create() {
     const int32_t index = g_DsLists.Alloc();
     g_DsLists.slots[index] = new CDS_List();
     return index;
+}
+
+DS_GCProxy* DsList_Hold(int32_t index) {
+    MutexLock lock(Ds_Mutex());
+    CDS_List* list = g_DsLists.Get(index);
+    if (!list) return nullptr;
+    if (!list->held) {
+        if (list->proxy) ObjectContainer_Remove(list->proxy);
+        list->held = true;
+    }
+    Ds_EnsureProxy(list->proxy, DS_PROXY_LIST, list, false);
+    return list->proxy;
 }
 
 CDS_List* DsList_Get(int32_t index) {

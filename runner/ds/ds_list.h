@@ -39,6 +39,8 @@ public:
     int32_t stamp = 0;
     bool walking = false;  // its clear is under way
     DS_GCProxy* proxy = nullptr;
+    // A script value holds the proxy (DsList_Hold): it stays, even empty, until the list goes.
+    bool held = false;
 
     void GrowTo(int32_t newCapacity);
     void StoreAt(int32_t position, const RValue& value, bool live);
@@ -46,6 +48,11 @@ public:
 
 // Creates a list in a new slot (under "DsMutex"); its index.
 int32_t DsList_Create();
+// The list's proxy out of the roots, made now if missing and kept for the list's life: what the
+// list holds stays alive only while something reaches the returned proxy, so a list kept by a
+// struct can go with the struct (whose dispose destroys it) even when its elements reach back.
+// Null for an index that names no list.
+DS_GCProxy* DsList_Hold(int32_t index);
 // The list, or null after the run-time error "Data structure with index does not exist.".
 CDS_List* DsList_Get(int32_t index);
 void DsList_AddInt64(int32_t index, int64_t value);

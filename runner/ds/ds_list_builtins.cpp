@@ -19,6 +19,16 @@ using ds_list_builtins::List;
 
 BUILTIN(F_DsListCreate) { ds_args::Handle(result, REFTYPE_DS_LIST, DsList_Create()); }
 
+// The game's own: the list's contents then live through the value it returns (a struct keeps it
+// beside the index and destroys the list when it is disposed), not as a root of their own.
+BUILTIN(F_DsListHold) {
+    ArgView a(argc, args);
+    result.SetUndefined();
+    int32_t index = -1;
+    if (!List(a, 0, &index)) return;
+    if (DS_GCProxy* proxy = DsList_Hold(index)) result.InitObject(proxy);
+}
+
 BUILTIN(F_DsListDestroy) {
     ArgView a(argc, args);
     const int32_t index = a.Ref(0, REFTYPE_DS_LIST, false);

@@ -155,6 +155,7 @@ constexpr BuiltinFunctionEntry kDsEntries[] = {
     {"ds_priority_find_max", F_DsPriorityFindMax, 1},
     {"ds_priority_write", F_DsPriorityWrite, 1},
     {"ds_priority_read", F_DsPriorityRead, 2},
+    {"@@ds_list_hold@@", F_DsListHold, 1},
 };
 
 std::map<std::string, BuiltinRoutine>& Provided() {

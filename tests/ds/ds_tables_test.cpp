@@ -157,6 +157,46 @@ TEST_F(DsTables, TheProxyKeepsStoredObjectsAliveUntilTheContainerLetsGo) {
     EXPECT_FALSE(Alive(probe));
 }
 
+// A list whose proxy a struct holds: its elements live through the struct alone, through a clear
+// too, so an element reaching back at the struct no longer keeps both alive; a plain list with
+// the same loop still does.
+TEST_F(DsTables, AHeldListLivesThroughItsHolderAlone) {
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "plain");
+        const int32_t index = DsList_Create();
+        CDS_List* list = g_DsLists.Get(index);
+        QZObjectBase* holder = NewStruct();
+        Root("holder", holder);
+        CWeakRef* holderProbe = Probe(holder);
+        if (held) Store(holder, "keeper", DsList_Hold(index));
+        const auto addReachingBack = [&] {
+            QZObjectBase* element = NewStruct();
+            Store(element, "owner", holder);
+            RValue v;
+            v.InitObject(element);
+            list->Add(v);
+            return Probe(element);
+        };
+        addReachingBack();
+        list->Clear();
+        CWeakRef* elementProbe = addReachingBack();
+        GC_Collect(0);
+        GC_Collect(4);
+        EXPECT_TRUE(Alive(elementProbe));
+
+        Drop(global, "holder");
+        GC_Collect(0);
+        GC_Collect(4);
+        EXPECT_EQ(Alive(holderProbe), !held);
+        EXPECT_EQ(Alive(elementProbe), !held);
+        // A holder gone without destroying its list leaves the list no freed proxy.
+        if (held) {
+            EXPECT_EQ(list->proxy, nullptr);
+        }
+        DsList_DestroyIndex(index);
+    }
+}
+
 TEST_F(DsTables, DestroyAllEmptiesEveryTableAndForgetsTheEventMap) {
     Call("ds_list_create", {});
     Call("ds_map_create", {});

@@ -238,6 +238,26 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoMusicGroupsBehind) {
     EXPECT_EQ(rooms, expected) << run.output;
 }
 
+// Trips into the run and back leave nothing alive behind them: the old generations the
+// collector holds at the fifth return to the main menu (a full collection at the room's start)
+// are within a small margin of what the first return left. The screens' lists, whose elements
+// reach back at the screens, kept every screen and fight of every trip.
+TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
+    Script script;
+    script.Wait(200);
+    for (int32_t trip = 0; trip < 5; ++trip)
+        script.Click(kPlayButton).Wait(150).Key(kEscape).Wait(80).Click(kPauseMenu).Wait(120);
+    const GameRun run = harness.Run(HUB_DATA_FILE, harness.Record("memory.rec", script.Frames()), {"-menu-memory"}, 120,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    std::vector<int32_t> menus;
+    const std::regex line(": room 1, old objects (\\d+)");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        menus.push_back(std::stoi((*it)[1].str()));
+    ASSERT_EQ(menus.size(), 6u) << run.output;
+    EXPECT_LE(menus[5], menus[1] + 2000) << run.output;
+}
+
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr
 // pokers): Escape holds the first fight (GameState 1) and Continue gives it back; the fight then
 // ends (the boss's banner) later than the same fight unpaused by exactly the frames the pause
