@@ -148,7 +148,7 @@ ZVS_METHOD(CardSelector, Update) {
             return false;
         return Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool();
     };
-    const bool free = !hidden && (pad || !onFight());
+    const bool mayPoint = !hidden && (pad || !onFight());
     auto point = [&](const Value& card, int32_t index) {
         self[v<"Pointed">] = card;
         oSound.Call(v<"Play">, kPointSound);
@@ -158,7 +158,7 @@ ZVS_METHOD(CardSelector, Update) {
     if (state == Value("Idle")) {
         Value candidate = noone;
         int32_t index = 0;
-        if (free && !pad && self[v<"Pointed">] == Value(noone) && self[v<"Selected">] == Value(noone) && Value(hand[v<"CanTouch">]).AsBool()) {
+        if (mayPoint && !pad && self[v<"Pointed">] == Value(noone) && self[v<"Selected">] == Value(noone) && Value(hand[v<"CanTouch">]).AsBool()) {
             Value best = Screen[v<"Width">];
             for (int32_t i = 0; i < n; ++i) {
                 const Value card = cards.Call(v<"Find">, i);
@@ -170,7 +170,7 @@ ZVS_METHOD(CardSelector, Update) {
                     best = distance;
                 }
             }
-        } else if (free && pad && Value(hand[v<"CanTouch">]).AsBool() && focusOnHand()) {
+        } else if (mayPoint && pad && Value(hand[v<"CanTouch">]).AsBool() && focusOnHand()) {
             index = Value(self[v<"PointedI">]).AsInt32();
             Clamp(index, 0, n - 1);
             candidate = cards.Call(v<"Find">, index);
@@ -181,7 +181,7 @@ ZVS_METHOD(CardSelector, Update) {
         }
     } else if (state == Value("Point")) {
         const Value pointed = self[v<"Pointed">];
-        if (!free) {
+        if (!mayPoint) {
             pointed.Call(v<"UnsubBloom">);
             self[v<"Pointed">] = noone;
             self[v<"State">] = "Idle";
