@@ -136,6 +136,19 @@ ZVS_METHOD(CardSelector, Update) {
     const Value click = Global()[v<"MsClick">];
     const Value state = self[v<"State">];
     auto focusOnHand = [&] { return oGamepad[v<"State">].Call(v<"Is">, kHandFocus).AsBool(); };
+    // A hidden hand ("No", lowered off the view) points no card, by mouse or pad: a card pointed as
+    // it hides lets go, and none is drawn enlarged with its details over the screens that follow.
+    const bool hidden = Value(hand[v<"CardShow">]) == Value("No");
+    // The break screen's "Fight" takes the pointer first: over its plate no card is pointed (the
+    // card's rectangle reaches it, and the card drawn enlarged with its details would cover it), so
+    // that a press there is Fight's and picks up no card.
+    auto onFight = [&] {
+        if (!Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
+            Value(oCardBreak[v<"State">]) != Value("Cards"))
+            return false;
+        return Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool();
+    };
+    const bool mayPoint = !hidden && (pad || !onFight());
     auto point = [&](const Value& card, int32_t index) {
         self[v<"Pointed">] = card;
         oSound.Call(v<"Play">, kPointSound);
@@ -145,7 +158,7 @@ ZVS_METHOD(CardSelector, Update) {
     if (state == Value("Idle")) {
         Value candidate = noone;
         int32_t index = 0;
-        if (!pad && self[v<"Pointed">] == Value(noone) && self[v<"Selected">] == Value(noone) && Value(hand[v<"CanTouch">]).AsBool()) {
+        if (mayPoint && !pad && self[v<"Pointed">] == Value(noone) && self[v<"Selected">] == Value(noone) && Value(hand[v<"CanTouch">]).AsBool()) {
             Value best = Screen[v<"Width">];
             for (int32_t i = 0; i < n; ++i) {
                 const Value card = cards.Call(v<"Find">, i);
@@ -157,7 +170,7 @@ ZVS_METHOD(CardSelector, Update) {
                     best = distance;
                 }
             }
-        } else if (pad && Value(hand[v<"CanTouch">]).AsBool() && focusOnHand()) {
+        } else if (mayPoint && pad && Value(hand[v<"CanTouch">]).AsBool() && focusOnHand()) {
             index = Value(self[v<"PointedI">]).AsInt32();
             Clamp(index, 0, n - 1);
             candidate = cards.Call(v<"Find">, index);
@@ -168,7 +181,11 @@ ZVS_METHOD(CardSelector, Update) {
         }
     } else if (state == Value("Point")) {
         const Value pointed = self[v<"Pointed">];
-        if (!pad) {
+        if (!mayPoint) {
+            pointed.Call(v<"UnsubBloom">);
+            self[v<"Pointed">] = noone;
+            self[v<"State">] = "Idle";
+        } else if (!pad) {
             if (click.Call(v<"PressedCross">).AsBool() && Value(hand[v<"CanSelect">]).AsBool() && pointed.Call(v<"CanPlay">).AsBool()) {
                 self[v<"Selected">] = pointed;
                 self[v<"State">] = "Select";

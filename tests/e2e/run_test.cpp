@@ -6,7 +6,8 @@
 // second floor's chest, its event answered to the hero's death and the lose screen; the same
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
-// as the debug overlay's command line switches it, skipping the run to the floor's end; and golden
+// as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
+// card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, and of a fight against two different enemies.
 #include <gtest/gtest.h>
@@ -445,6 +446,67 @@ TEST_F(RunEndToEnd, TheCardRewardStandsWhereItOpensAndItsEnemyPanelKeepsInsideTh
         ASSERT_GT(places, 0) << run.output;
         EXPECT_LE(high - low, kLean) << "the first card moved between " << low << " and " << high;
     }
+}
+
+// A hand of eight cards (the fixture's "-run-hand 8"), the pointer resting on its rightmost card as
+// the first fight ends: while the banner hides the hand no card stays or becomes pointed (none
+// drawn enlarged with its details over the screens to come). On the card reward the three picks,
+// then the pointer back on that card low in the view (pointed again: the hand shows there), then
+// up onto the "Fight" plate over the card's left part, where it rests and clicks: no hand card is
+// pointed while the pointer is on the plate, none is picked up, and "Fight" takes the click (the
+// chest's fight begins).
+TEST_F(RunEndToEnd, AHandCardPointedAsTheFightEndsLetsGoWhileTheHandHidesAndLeavesFightItsPlateAndItsClick) {
+    constexpr At kLastHandCard{371, 250}, kOnFight{385, 204.8};
+    Script script;
+    script.Until(300).MoveTo(kLastHandCard).Until(967);
+    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+    script.MoveTo(kLastHandCard).Wait(60);
+    const int32_t onFight = script.Length() + 1;  // the watcher's frame of the first step there
+    script.MoveTo(kOnFight).Wait(60);
+    const int32_t click = script.Length() + 3;
+    script.Click(kOnFight).Wait(60);
+    GameHarness harness;
+    const GameRun run = Play(harness, "fight.rec", script, {"-run-hand", "8"});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t banner = FrameOf(run, "run Banner, floor 0 stage 1");
+    const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 1");
+    const int32_t fighting = FrameOf(run, "run Fighting, floor 0 stage 1");
+    ASSERT_GT(banner, 0) << run.output;
+    ASSERT_GT(reward, banner) << run.output;
+    // The hand's lines, in order: frame and text after "hand: ".
+    std::vector<std::pair<int32_t, std::string>> hand;
+    const std::string said = ": hand: ";
+    for (size_t at = run.output.find(said); at != std::string::npos; at = run.output.find(said, at + 1)) {
+        const int32_t frame = std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+        hand.emplace_back(frame, run.output.substr(at + said.size(), run.output.find('\n', at) - at - said.size()));
+    }
+    // As the fight ends the rightmost of the eight cards is pointed (it lets go for a few steps
+    // whenever the hero's draw stacks a copy onto a card).
+    bool pointedAsItEnds = false;
+    for (const auto& [frame, text] : hand) pointedAsItEnds = pointedAsItEnds || (frame > banner - 30 && frame < banner && text == "Point 7 of 8, shown Yes");
+    EXPECT_TRUE(pointedAsItEnds) << run.output;
+    for (const auto& [frame, text] : hand) {
+        if (text.find("shown No") != std::string::npos) {
+            EXPECT_EQ(text, "Idle -1 of 8, shown No") << "frame " << frame << "\n" << run.output;
+        }
+        if (frame < fighting) {
+            EXPECT_EQ(text.find("Select"), std::string::npos) << "frame " << frame << "\n" << run.output;
+        }
+    }
+    // Back on the card low in the view, it is pointed again; on the plate, from the next step on,
+    // none is until the run goes on.
+    bool again = false;
+    std::string onPlate;
+    for (const auto& [frame, text] : hand) {
+        if (frame > reward && frame < onFight && text == "Point 7 of 8, shown So so") again = true;
+        if (frame <= onFight + 1) onPlate = text;
+        else if (frame < fighting) {
+            EXPECT_EQ(text.find("Idle"), 0u) << "frame " << frame << "\n" << run.output;
+        }
+    }
+    EXPECT_TRUE(again) << run.output;
+    EXPECT_EQ(onPlate.find("Idle"), 0u) << onPlate << "\n" << run.output;
+    EXPECT_GT(fighting, click) << "\"Fight\" did not take the click\n" << run.output;
 }
 
 // What a player sees of the first card reward once it has settled, the pointer in the view's

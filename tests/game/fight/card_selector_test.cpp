@@ -1,8 +1,8 @@
 // The card selector driven by the real input state: pointing with the mouse (the nearest card,
 // the later one on a tie, kept over its slightly taller rectangle), picking up, dragging into the
 // play zone or back, the refusal outside a fight, the number keys, the pad's pointing, holding,
-// moving and playing, its triggers, and the hints it draws. Cards are the card base's own, set
-// where a test puts them.
+// moving and playing, its triggers, the hints it draws, and the pointer given up by a hidden hand
+// and over the break screen's "Fight". Cards are the card base's own, set where a test puts them.
 #include <algorithm>
 #include <string>
 
@@ -34,6 +34,8 @@ ZVS_METHOD(PinnedTestCard, CanPlay) { return self[v<"playable">]; }
 ZVS_METHOD(PinnedTestCard, Play) { Note(*this, Value("play ") + Value(self[v<"Name">])); }
 ZVS_METHOD(PinnedTestCard, DrawGui) { Drew(*this, Value("f ") + Value(self[v<"Name">])); }
 ZVS_METHOD(PinnedTestCard, DrawGuiPointed) { Drew(*this, Value("p ") + Value(self[v<"Name">])); }
+// The break screen's "Fight" under the pointer while the test says so (test_on_fight).
+ZVS_FUNCTION_OF(SelectorTestFight, GetPoint) { return Value(Global()[v<"test_on_fight">]); }
 
 }  // namespace card_selector_test
 
@@ -126,6 +128,45 @@ TEST_F(CardSelector, TheMousePointsTheNearestCardAndKeepsItOverItsRectangle) {
     Frame();
     EXPECT_EQ(State(), "Idle");
     (void)a;
+}
+
+// A hidden hand (CardShow "No") points no card: the pointed card lets go as the hand hides, and
+// none is pointed while it stays hidden. The break screen's "Fight" takes the pointer first: over
+// its plate (in the screen's "Cards" view) the pointed card lets go, none is pointed, and a press
+// there picks up none; off the plate the card is pointed again.
+TEST_F(CardSelector, AHiddenHandOrTheBreakScreensFightTakesThePointerFromTheHand) {
+    const Value a = Card("a", 100, 230);
+    Allow(true, false, false);
+    Point(100, 230);
+    Frame();
+    ASSERT_EQ(State(), "Point");
+    Hand()[v<"CardShow">] = "No";
+    for (int32_t i = 0; i < 2; ++i) {
+        Frame();
+        EXPECT_EQ(State(), "Idle") << i;
+        EXPECT_TRUE(Is(v<"Pointed">, noone)) << i;
+        EXPECT_FALSE(Glows(a)) << i;
+    }
+    Hand()[v<"CardShow">] = "So so";
+    Frame();
+    ASSERT_EQ(State(), "Point");
+    Break()[v<"State">] = "Cards";
+    Value fight = Break()[v<"btnGet">];
+    fight[v<"GetPoint">] = top->Method(::card_selector_test::m::SelectorTestFight::GetPoint, Obj());
+    top->Global()[v<"test_on_fight">] = true;
+    Frame();
+    EXPECT_EQ(State(), "Idle");
+    EXPECT_FALSE(Glows(a));
+    ClearCalls();
+    Press();
+    Frame();
+    EXPECT_EQ(State(), "Idle") << "a press on Fight picks up no card";
+    EXPECT_EQ(Calls(), "");
+    Release();
+    Frame();
+    top->Global()[v<"test_on_fight">] = false;
+    Frame();
+    EXPECT_EQ(State(), "Point");
 }
 
 // Picking up: a press on the pointed card takes it when the hand lets cards be picked up and the

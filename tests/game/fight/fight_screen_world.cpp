@@ -46,11 +46,14 @@ ZVS_EVENT(ScreenPad, Create, 0) {
     self[v<"R1">] = New(script<"StructGamepadButton">, 32774);
 }
 
-// The break screen, the tutorial dialogue, the keyword panel and the floating texts' list.
+// The break screen, the tutorial dialogue, the keyword panel and the floating texts' list. The
+// break screen's "Fight", which the hand's selector asks whether the pointer is on it, never is.
+ZVS_FUNCTION_OF(ScreenBreak, Away) { return Value(false); }
 ZVS_EVENT(ScreenBreak, Create, 0) {
     self[v<"Active">] = true;
     self[v<"State">] = "Cards";
     self[v<"brief_y_bottom">] = 0;
+    self[v<"btnGet">] = Struct({{v<"GetPoint">, Method(m::ScreenBreak::Away)}});
 }
 ZVS_EVENT(ScreenDialogue, Create, 0) {
     self[v<"Type">] = "";

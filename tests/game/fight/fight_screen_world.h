@@ -2,8 +2,9 @@
 // scene world's fight and hand, the game's enemy brief (oBrief), and, made once the room has
 // started, the killed-by panel (oKillBy), the mob roulette (oMobRoulette) and the break screen's
 // deck and exhausted views (oDeck, oShowExhausted), over stand-ins for the break screen
-// (oCardBreak: Active, State "Cards"), the tutorial dialogue (oDialogue: no tutorial), the keyword
-// panel (oKeyWords: BottomText) and the floating-text object (oDrawText: its box list).
+// (oCardBreak: Active, State "Cards", a "Fight" button never pointed), the tutorial dialogue
+// (oDialogue: no tutorial), the keyword panel (oKeyWords: BottomText) and the floating-text object
+// (oDrawText: its box list).
 //
 // Input goes through the runner's real input state: a move, press, key or pad button is seen from
 // the next frame run, as a window's messages are. The gamepad layer's stand-in reads the real pad
