@@ -120,7 +120,8 @@ protected:
                {{EVENT_CREATE, 0, "zvs_Object_oDebug_Create_0"},
                 {EVENT_STEP, STEP_NORMAL, "zvs_Object_oDebug_Step_0"},
                 {EVENT_DRAW, 0, "zvs_Object_oDebug_Draw_0"},
-                {EVENT_OTHER, 4, "zvs_Object_oDebug_Other_4"}});
+                {EVENT_OTHER, 4, "zvs_Object_oDebug_Other_4"},
+                {EVENT_CLEANUP, 0, "zvs_Object_oDebug_CleanUp_0"}});
         Room(FirstRoom(), FirstRoom() == 2 ? "rRun" : "rMenu", {32, 26, 6, 2, 4, 8});
         Start();
         // The pointer's clicks, as the buttons read them; no pad.
@@ -280,6 +281,18 @@ TEST_F(DeveloperPanelTest, HeldKeysWorkOnTheHeroEveryFrame) {
     EXPECT_EQ(Calls(), "hero died;hp 100000;hero died;hp 100000;");
 }
 
+// The run room's map of card groups goes with the panel (as the room's end destroys it), and the
+// pool's lists it named stay; the menu room's panel has no map and goes as quietly.
+TEST_F(DeveloperPanelTest, TheMapOfCardGroupsGoesWithThePanel) {
+    const Value letters = Panel()[v<"letters">];
+    ASSERT_TRUE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Panel()); }), "");
+    RunFrames(1);
+    EXPECT_FALSE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
+    const Value pool = Obj{GlobalStruct_Get()}[v<"StaffControl">];
+    EXPECT_EQ(Value(pool[v<"CardsBase">]).Call(v<"Length">).AsInt32(), 2);
+}
+
 class MenuPanelTest : public DeveloperPanelTest {
 protected:
     int32_t FirstRoom() const override { return 1; }
@@ -311,6 +324,12 @@ TEST_F(MenuPanelTest, TheMenuRoomsButtonsOpenEveryEntryAndAddGold) {
     RunFrames(3);
     EXPECT_EQ(g_lines, "");
     EXPECT_EQ(Value(Hero()[v<"Stat">][v<"Attack">][v<"Value">]).AsInt32(), 10);
+}
+
+TEST_F(MenuPanelTest, ThePanelGoesWithNoMapToDestroy) {
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Panel()); }), "");
+    RunFrames(1);
+    EXPECT_EQ(First(8), nullptr);
 }
 
 }  // namespace developer_panel_test
