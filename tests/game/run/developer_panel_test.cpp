@@ -1,10 +1,12 @@
 // The developer panel (oDebug): live only while its developer switch is on (the overlay's command
-// line sets it) or while the developer-console event holds the game, never on a player's key; the run room's buttons and their effects, the typed modes read from the key let go and
-// the character typed last, the held keys on the hero, the listed entries; the menu room's
-// buttons. The game's oDebug, with keys through the runner's real input state, among stand-ins
-// that record what they are asked ("win;", "remove c;" ...): the run state machine, the fight
-// controller's hero (its target, stats and artifacts), the hand, the run's pool (card groups,
-// artifacts, gear), the meta object's catalogues and the view (455 wide).
+// line sets it) or while the developer-console event holds the game, never on a player's key; the
+// run room's buttons and their effects, the typed modes read from the key let go and the
+// character typed last, the held keys on the hero, the listed entries; the menu room's buttons;
+// the run room's map of card groups, gone with the panel. The game's oDebug, with keys through the
+// runner's real input state, among stand-ins that record what they are asked ("win;", "remove
+// c;" ...): the run state machine, the fight controller's hero (its target, stats and artifacts),
+// the hand, the run's pool (card groups, artifacts, gear), the meta object's catalogues and the
+// view (455 wide).
 #include <cstdio>
 #include <string>
 
