@@ -25,6 +25,7 @@ constexpr int32_t kOpen = 3;
 constexpr int32_t kPotionOpen = 1;
 constexpr int32_t kGold = 10000;
 constexpr int32_t kHugeHp = 100000;
+constexpr int32_t kDsMap = 1;  // ds_type_map
 
 bool Live(Obj self, const Value& gameState) { return Value(self[v<"Debug">]).AsBool() || gameState == Value(kPanelState); }
 
@@ -118,6 +119,15 @@ ZVS_EVENT(oDebug, Other, 4) {
     self[v<"let_array">] = keys;
     self[v<"rarity">] = names;
     self[v<"SelectedCards">] = pool[v<"CardsBase">];
+}
+
+// The run room's map of card groups goes with the panel. A map is no collected object: until it
+// is destroyed the runner keeps it, and the pool's lists in it, alive, so every trip into a run
+// left one more behind, with the lists of that run's pool.
+ZVS_EVENT(oDebug, CleanUp, 0) {
+    if (!Call(fn<"variable_instance_exists">, self, "letters").AsBool()) return;
+    const Value letters = self[v<"letters">];
+    if (Call(fn<"ds_exists">, letters, developer_panel_cpp::kDsMap).AsBool()) Call(fn<"ds_map_destroy">, letters);
 }
 
 namespace developer_panel_cpp {

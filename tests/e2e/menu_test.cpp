@@ -240,8 +240,11 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoMusicGroupsBehind) {
 
 // Trips into the run and back leave nothing alive behind them: the old generations the
 // collector holds at the fifth return to the main menu (a full collection at the room's start)
-// are within a small margin of what the first return left. The screens' lists, whose elements
-// reach back at the screens, kept every screen and fight of every trip.
+// are within a small margin of what the first return left, and from the second return on (the
+// first trip's survivors have reached the old generations by then) each return holds within a
+// few objects of the one before. The screens' lists, whose elements reach back at the screens,
+// kept every screen and fight of every trip; the developer panel's map of card groups, made at
+// each run room's start and never destroyed, kept itself and the six lists of that run's pool.
 TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
     Script script;
     script.Wait(200);
@@ -256,6 +259,8 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
         menus.push_back(std::stoi((*it)[1].str()));
     ASSERT_EQ(menus.size(), 6u) << run.output;
     EXPECT_LE(menus[5], menus[1] + 2000) << run.output;
+    for (size_t trip = 3; trip < menus.size(); ++trip)
+        EXPECT_LE(menus[trip], menus[trip - 1] + 8) << "return " << trip << "\n" << run.output;
 }
 
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr

@@ -331,6 +331,7 @@ void CollectStep(int32_t forcedGeneration) {
     GC_MarkAndSweep(target, s.gcFrame, complete);
     if (s.inProgress) return;  // the next frame resumes it
     ChooseNextTarget(target);
+    if (complete) GC_WriteCensusIfAsked();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -274,6 +275,18 @@ inline int32_t GC_EffectiveGeneration(const QZObjectBase* object) {
 // Microseconds on the collector's work clock (GC_SetWorkClock): its budgets and traversal times.
 int64_t GC_Now();
 void GC_MarkAndSweep(int32_t target, int32_t gcFrame, bool complete);
+// Marks what one queue entry stands for, into the bitmap (of the table's capacity): what the
+// entry's object holds is queued behind it.
+void GC_MarkQueueEntry(const GCMarkEntry& entry, uint32_t* bitmap);
+// The linked root cells, first first.
+const GCRootCell* GC_RootCells();
+// The census (gc_census.cpp): the objects in the table, a line for each first path from a root
+// ("g<generation> (<root kind>) <root>.<member> <object> ... <object>") with its count, headed
+// "census <number>: <count> objects". Nothing while a collection is in progress.
+void GC_WriteCensus(std::FILE* out, int32_t number);
+// With RUNNER_GC_CENSUS naming a file, after a complete collection: the next census, appended to
+// the file (which the first one empties).
+void GC_WriteCensusIfAsked();
 // Empties the mark queue, clearing the queued flag of what was left in it.
 void GC_ClearMarkQueue();
 // Abandons a collection that is still marking.

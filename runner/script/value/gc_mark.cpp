@@ -525,6 +525,30 @@ inline bool IsDroppedPlainArray(const QZObjectBase* o) {
              static_cast<const GCObjectContainer*>(container)->members.Contains(o));
 }
 
+// Marks what one queue entry stands for.
+inline void MarkEntry(const GCMarkEntry entry, uint32_t* bitmap) {
+    GCState& s = g_GC;
+    QZObjectBase* o = entry.object;
+    if (!o) return;
+    switch (entry.force) {
+    case GC_MARK_CONTINUE:
+        o->flags &= ~uint32_t(OBJECT_QUEUED);
+        MarkArrayStretch(static_cast<GCArrayThing*>(o), entry.next);
+        break;
+    case GC_MARK_CONTINUE_VARIABLES:
+        o->flags &= ~uint32_t(OBJECT_QUEUED);
+        ContinueMapWalk(o, entry.next);
+        break;
+    default:
+        // Cleared first: a mark may queue the object again (an array's next stretch).
+        o->flags &= ~uint32_t(OBJECT_QUEUED);
+        s.forceFlag = entry.force != 0;
+        o->Mark(bitmap, g_GCTable.capacity);
+        break;
+    }
+    s.forceFlag = false;
+}
+
 // Roots taken from the remembered set whenever the queue runs dry.
 constexpr int32_t kRootsPerTake = 32;
 
@@ -583,26 +607,7 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
             continue;
         }
         PrefetchAhead(s.queue, s.queuePosition, s.queueCount);
-        const GCMarkEntry entry = s.queue[s.queuePosition++];
-        if (QZObjectBase* o = entry.object) {
-            switch (entry.force) {
-            case GC_MARK_CONTINUE:
-                o->flags &= ~uint32_t(OBJECT_QUEUED);
-                MarkArrayStretch(static_cast<GCArrayThing*>(o), entry.next);
-                break;
-            case GC_MARK_CONTINUE_VARIABLES:
-                o->flags &= ~uint32_t(OBJECT_QUEUED);
-                ContinueMapWalk(o, entry.next);
-                break;
-            default:
-                // Cleared first: a mark may queue the object again (an array's next stretch).
-                o->flags &= ~uint32_t(OBJECT_QUEUED);
-                s.forceFlag = entry.force != 0;
-                o->Mark(s.bitmap, g_GCTable.capacity);
-                break;
-            }
-            s.forceFlag = false;
-        }
+        MarkEntry(s.queue[s.queuePosition++], s.bitmap);
         ++processed;
         if (!complete && processed % GC_WORK_CHECK_INTERVAL == 0 && processed >= minimumWork && PastDeadline())
             return false;
@@ -613,12 +618,16 @@ bool MarkStep(GCGeneration& record, int32_t g, bool complete, int32_t minimumWor
 
 void GC_QueueForMarking(QZObjectBase* object, bool force) { QueueObject(object, force); }
 
+void GC_MarkQueueEntry(const GCMarkEntry& entry, uint32_t* bitmap) { MarkEntry(entry, bitmap); }
+
 void GC_LinkRootCell(GCRootCell* cell) {
     cell->prev = nullptr;
     cell->next = g_rootCells;
     if (g_rootCells) g_rootCells->prev = cell;
     g_rootCells = cell;
 }
+
+const GCRootCell* GC_RootCells() { return g_rootCells; }
 
 void GC_UnlinkRootCell(GCRootCell* cell) {
     if (cell->prev) cell->prev->next = cell->next;

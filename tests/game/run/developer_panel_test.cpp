@@ -1,10 +1,12 @@
 // The developer panel (oDebug): live only while its developer switch is on (the overlay's command
-// line sets it) or while the developer-console event holds the game, never on a player's key; the run room's buttons and their effects, the typed modes read from the key let go and
-// the character typed last, the held keys on the hero, the listed entries; the menu room's
-// buttons. The game's oDebug, with keys through the runner's real input state, among stand-ins
-// that record what they are asked ("win;", "remove c;" ...): the run state machine, the fight
-// controller's hero (its target, stats and artifacts), the hand, the run's pool (card groups,
-// artifacts, gear), the meta object's catalogues and the view (455 wide).
+// line sets it) or while the developer-console event holds the game, never on a player's key; the
+// run room's buttons and their effects, the typed modes read from the key let go and the
+// character typed last, the held keys on the hero, the listed entries; the menu room's buttons;
+// the run room's map of card groups, gone with the panel. The game's oDebug, with keys through the
+// runner's real input state, among stand-ins that record what they are asked ("win;", "remove
+// c;" ...): the run state machine, the fight controller's hero (its target, stats and artifacts),
+// the hand, the run's pool (card groups, artifacts, gear), the meta object's catalogues and the
+// view (455 wide).
 #include <cstdio>
 #include <string>
 
@@ -120,7 +122,8 @@ protected:
                {{EVENT_CREATE, 0, "zvs_Object_oDebug_Create_0"},
                 {EVENT_STEP, STEP_NORMAL, "zvs_Object_oDebug_Step_0"},
                 {EVENT_DRAW, 0, "zvs_Object_oDebug_Draw_0"},
-                {EVENT_OTHER, 4, "zvs_Object_oDebug_Other_4"}});
+                {EVENT_OTHER, 4, "zvs_Object_oDebug_Other_4"},
+                {EVENT_CLEANUP, 0, "zvs_Object_oDebug_CleanUp_0"}});
         Room(FirstRoom(), FirstRoom() == 2 ? "rRun" : "rMenu", {32, 26, 6, 2, 4, 8});
         Start();
         // The pointer's clicks, as the buttons read them; no pad.
@@ -280,6 +283,18 @@ TEST_F(DeveloperPanelTest, HeldKeysWorkOnTheHeroEveryFrame) {
     EXPECT_EQ(Calls(), "hero died;hp 100000;hero died;hp 100000;");
 }
 
+// The run room's map of card groups goes with the panel (as the room's end destroys it), and the
+// pool's lists it named stay; the menu room's panel has no map and goes as quietly.
+TEST_F(DeveloperPanelTest, TheMapOfCardGroupsGoesWithThePanel) {
+    const Value letters = Panel()[v<"letters">];
+    ASSERT_TRUE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Panel()); }), "");
+    RunFrames(1);
+    EXPECT_FALSE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
+    const Value pool = Obj{GlobalStruct_Get()}[v<"StaffControl">];
+    EXPECT_EQ(Value(pool[v<"CardsBase">]).Call(v<"Length">).AsInt32(), 2);
+}
+
 class MenuPanelTest : public DeveloperPanelTest {
 protected:
     int32_t FirstRoom() const override { return 1; }
@@ -311,6 +326,12 @@ TEST_F(MenuPanelTest, TheMenuRoomsButtonsOpenEveryEntryAndAddGold) {
     RunFrames(3);
     EXPECT_EQ(g_lines, "");
     EXPECT_EQ(Value(Hero()[v<"Stat">][v<"Attack">][v<"Value">]).AsInt32(), 10);
+}
+
+TEST_F(MenuPanelTest, ThePanelGoesWithNoMapToDestroy) {
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Panel()); }), "");
+    RunFrames(1);
+    EXPECT_EQ(First(8), nullptr);
 }
 
 }  // namespace developer_panel_test
