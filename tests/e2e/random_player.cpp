@@ -137,7 +137,12 @@ RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t
                 held = Held{kRightButton, 1, false};
                 did.push_back("right click at " + at());
             }
-            bool onExit = OnExit(x, y, width, height) || (spare.displayWidth > 0 && OnExit(x, y, spare.displayWidth, spare.displayHeight));
+            // The window as the player made it, as the display holds it (no larger than the
+            // display), the display itself (full screen) and every size the game gives it.
+            bool onExit = OnExit(x, y, width, height);
+            if (spare.displayWidth > 0)
+                onExit = onExit || OnExit(x, y, std::min(width, spare.displayWidth), std::min(height, spare.displayHeight)) ||
+                         OnExit(x, y, spare.displayWidth, spare.displayHeight);
             for (const Size& size : kGameSizes) onExit = onExit || OnExit(x, y, size.width, size.height);
             if (held && held->button == kLeftButton && spare.on && onExit) {
                 held.reset();

@@ -24,8 +24,9 @@ struct RandomSession {
 };
 
 // For a session meant to keep one game going (a long soak): no left press begins where the main
-// menu's Exit stands in the window as the player last made it, in any window size the game's
-// settings give it, or on a display of that size (the game's full screen).
+// menu's Exit stands in the window as the player last made it, as a display of that size holds
+// it (no larger than the display), on the display itself (the game's full screen) or in any
+// window size the game's settings give it. The runner without a display has one of 1024 x 768.
 struct SpareExit {
     bool on = false;
     int32_t displayWidth = 0, displayHeight = 0;  // 0: no display beside the window
