@@ -62,6 +62,20 @@ private:
     std::mt19937 engine_;
 };
 
+// Whether a window point of that client area is on the main menu's Exit, or near it: the menu's
+// row of buttons stands centred at the bottom of the game's 455 x 256 view, drawn whole in the
+// window between bars, and Exit is its last button, taking the pointer from a little above its
+// word to the view's bottom (wider words in other languages, hence the margin).
+bool OnExit(int32_t x, int32_t y, int32_t width, int32_t height) {
+    constexpr double kViewWidth = 455, kViewHeight = 256;
+    const double scale = std::min(width / kViewWidth, height / kViewHeight);
+    const double vx = (x - (width - kViewWidth * scale) / 2) / scale, vy = (y - (height - kViewHeight * scale) / 2) / scale;
+    return vx >= kViewWidth / 2 + 60 && vx <= kViewWidth / 2 + 120 && vy >= 198 && vy <= 256;
+}
+
+// The window sizes the game's settings give its window, whatever the player last made it.
+constexpr Size kGameSizes[] = {{1280, 720}, {1368, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}};
+
 struct Held {
     int32_t button;
     int32_t framesLeft;
@@ -70,7 +84,7 @@ struct Held {
 
 }  // namespace
 
-RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t height) {
+RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t height, const SpareExit& spare) {
     RandomSession session;
     session.frames = frames;
     Dice dice(seed);
@@ -122,6 +136,17 @@ RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t
             } else if (p < kLeftClick + kLeftDrag + kRightClick) {
                 held = Held{kRightButton, 1, false};
                 did.push_back("right click at " + at());
+            }
+            // The window as the player made it, as the display holds it (no larger than the
+            // display), the display itself (full screen) and every size the game gives it.
+            bool onExit = OnExit(x, y, width, height);
+            if (spare.displayWidth > 0)
+                onExit = onExit || OnExit(x, y, std::min(width, spare.displayWidth), std::min(height, spare.displayHeight)) ||
+                         OnExit(x, y, spare.displayWidth, spare.displayHeight);
+            for (const Size& size : kGameSizes) onExit = onExit || OnExit(x, y, size.width, size.height);
+            if (held && held->button == kLeftButton && spare.on && onExit) {
+                held.reset();
+                did.back() += " (spared: the main menu's Exit)";
             }
             if (held) state.buttonDown[0][held->button] = state.buttonPressed[0][held->button] = 1;
         } else if (held->framesLeft == 0) {

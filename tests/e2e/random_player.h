@@ -23,8 +23,17 @@ struct RandomSession {
     std::string log;  // "<frame> <what happened>; ...", a line a frame that did anything
 };
 
+// For a session meant to keep one game going (a long soak): no left press begins where the main
+// menu's Exit stands in the window as the player last made it, as a display of that size holds
+// it (no larger than the display), on the display itself (the game's full screen) or in any
+// window size the game's settings give it. The runner without a display has one of 1024 x 768.
+struct SpareExit {
+    bool on = false;
+    int32_t displayWidth = 0, displayHeight = 0;  // 0: no display beside the window
+};
+
 // The session of that many frames in a window whose client area starts at width x height.
-RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t height);
+RandomSession RandomPlayer(uint32_t seed, int32_t frames, int32_t width, int32_t height, const SpareExit& spare = {});
 
 // The session from that frame on, its frames counted from there: what a game started again after
 // the player quit it plays (no log).
