@@ -1,5 +1,6 @@
 #include "runner/host/startup.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -167,6 +168,13 @@ void InstallQuitSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A launcher may start the runner with them blocked: a quit request would then never come
+    // through. One already sent arrives here, and is kept.
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
 // A step of the start of the game. A quit request (a signal, the window closed) ends the pass
@@ -385,7 +393,9 @@ JobManager* Runner_JobManager() { return Pass().jobManager.get(); }
 void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGameDirectory() = directory; }
 
 int Runner_Main(int argc, char** argv) {
-    // First of all: the very first line may go into a pipe that is already closed.
+    // First of all: the very first line may go into a pipe that is already closed. The flag is
+    // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
+    g_QuitSignalled = 0;
     InstallQuitSignals();
     g_ExitCode = 0;
     // The command line's tokens hold at most kCommandLineMaxTokenBytes bytes: a longer argument
@@ -399,7 +409,6 @@ int Runner_Main(int argc, char** argv) {
         return 1;
     }
     g_CommandLine = Runner_BuildCommandLine(argc, argv);
-    g_QuitSignalled = 0;
 
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);
