@@ -325,11 +325,16 @@ bool RunPass() {
     if (g_RunnerOptions.crashHandling) {
         Startup_Step("Crash_Install");
         Crash_Install();  // once per process; later passes keep it
+    } else {
+        // A crash without a dump still says which signal it was.
+        Crash_InstallLine();
     }
     // Before anything of the game: a file an option reads that cannot be read ends the pass
     // here, before a window opens.
     Startup_Step("OptionFiles_Check");
-    if (!OptionFiles_Check()) return false;
+    const bool optionFilesRead = OptionFiles_Check();
+    Crash_SetLogFile(g_RunnerOptions.debugOutputFile.c_str());
+    if (!optionFilesRead) return false;
 
     if (!g_GameFilePath.empty()) {
         std::error_code error;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <fstream>
 #include <iterator>
@@ -48,6 +49,44 @@ TEST_F(SignalsEndToEnd, AQuitSignalSentAsTheRunnerStartsEndsIt) {
         if (stepped) continue;  // still running: ended by the destructor
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
     }
+}
+
+// Each fatal signal (here sent from outside while the game runs, as a crash would raise it) says
+// its name in one line on the console and in the "-debugoutput" log, and the process still ends
+// of that signal, as its default would end it (no dump is asked for).
+TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
+    const std::string game = SteppingGame();
+    struct Case {
+        int signal;
+        const char* line;
+    } cases[] = {
+        {SIGSEGV, "The runner crashed: SIGSEGV (segmentation fault)\n"},
+        {SIGBUS, "The runner crashed: SIGBUS (bus error)\n"},
+        {SIGILL, "The runner crashed: SIGILL (illegal instruction)\n"},
+        {SIGFPE, "The runner crashed: SIGFPE (arithmetic fault)\n"},
+        {SIGABRT, "The runner crashed: SIGABRT (aborted)\n"},
+    };
+    // No core file is left by the crashes the test makes.
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    const rlimit none{0, core.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string log = folder_ + "/log-" + std::to_string(c.signal) + ".txt";
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock", "-debugoutput", log}));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        runner.Signal(c.signal);
+        EXPECT_EQ(runner.Wait(60), -1) << runner.Output();
+        EXPECT_EQ(runner.EndSignal(), c.signal) << runner.Output();
+        const std::string& output = runner.Output();
+        const size_t said = output.find(c.line);
+        EXPECT_NE(said, std::string::npos) << output;
+        EXPECT_EQ(output.find(c.line, said + 1), std::string::npos) << output;
+        EXPECT_NE(ReadFile(log).find(c.line), std::string::npos) << ReadFile(log);
+    }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 }  // namespace

@@ -158,6 +158,42 @@ TEST(CrashHandlerTest, NotInstalledWhileCrashHandlingIsOff) {
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// Without crash handling, a real fault (not a signal sent from outside) says its line, on the
+// thread that faulted too, and the process still dies of it as it would have.
+TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
+    // In a freshly started copy of this program: the dump's handler may be in already here.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*crash)();
+        int signal;
+        const char* line;
+    } cases[] = {
+        {"a write through a null pointer",
+         [] { *static_cast<volatile int*>(nullptr) = 1; }, SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
+        {"a stack overflow on a started thread",
+         [] {
+             static Thread thread;
+             Thread_Start(&thread, [](Thread*) { return RecurseForever(0); }, nullptr, "overflow", 1);
+             Thread_Wait(&thread);
+         },
+         SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
+        {"abort()", [] { std::abort(); }, SIGABRT, "The runner crashed: SIGABRT \\(aborted\\)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                g_RunnerOptions.crashHandling = false;
+                Crash_InstallLine();
+                c.crash();
+            },
+            ::testing::KilledBySignal(c.signal), c.line)
+            << c.what;
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
 TEST(RuntimeCheckDeathTest, PrintsTheCheckAndExitsWithOne) {
     EXPECT_EXIT(
         {
