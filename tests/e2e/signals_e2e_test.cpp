@@ -6,12 +6,14 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tests/e2e/process_test.h"
+#include "tests/support/platform_test_support.h"
 
 namespace signals_e2e_test {
 namespace {
@@ -87,6 +89,24 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
         EXPECT_NE(ReadFile(log).find(c.line), std::string::npos) << ReadFile(log);
     }
     setrlimit(RLIMIT_CORE, &core);
+}
+
+// RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
+// the runner's end (whose last collection writes a census) is not held up by it.
+TEST_F(SignalsEndToEnd, ACensusFileThatIsAFifoHoldsNoExitUp) {
+    const std::string game = SteppingGame();
+    const std::string fifo = folder_ + "/census.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    platform_test::ScopedEnv census("RUNNER_GC_CENSUS", fifo);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string line = "RUNNER_GC_CENSUS: " + fifo + " cannot be written (is a FIFO, not a regular file); no census is written\n";
+    const size_t said = runner.Output().find(line);
+    EXPECT_NE(said, std::string::npos) << runner.Output();
+    EXPECT_EQ(runner.Output().find(line, said + 1), std::string::npos) << runner.Output();
 }
 
 }  // namespace
