@@ -161,8 +161,11 @@ void OnQuitSignal(int) {
 void InstallQuitSignals() {
     // A pipe whose reader went away (a recording's, the runner's own output into "| head") must
     // never end the game: its writes fail with EPIPE instead, and each writer copes (the recording
-    // stops with a line, a closed output's lines are dropped).
+    // stops with a line, a closed output's lines are dropped). So must a file that reaches the
+    // process's size limit ("ulimit -f"): its write fails with EFBIG, and the save that failed is
+    // said with its reason, its temporary removed and the old file kept.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);

@@ -46,7 +46,8 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    // The runner starts with SIGPIPE as a shell gives it (the default), whatever this process set.
+    // The runner starts with SIGPIPE and SIGXFSZ as a shell gives them (the default), whatever this
+    // process set.
     const ChildSignalDefaults signals;
     // The child starts with this thread's signal mask.
     sigset_t mask;

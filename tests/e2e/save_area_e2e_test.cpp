@@ -159,6 +159,30 @@ TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
     EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
 }
 
+// Under a limit on the size of the files it writes ("ulimit -f 8", 4 KiB in the shell's blocks) too
+// small for a save of the game: the game goes on, each failed save is said with its file and the
+// reason, the old save stays whole and no temporary is left beside it.
+TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheOldSave) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    const std::string old = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    WriteArea("save_data_release.sav", old);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-c", "ulimit -f 8 && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE,
+                              "-steppedclock", "-framehashes"},
+                             "/bin/sh"));
+    const std::string failed = "Could not save \"" + Area() + "save_data_release.sav\": File too large\n";
+    ASSERT_TRUE(runner.WaitFor(failed, 60)) << runner.Output();
+    const size_t at = runner.Output().find(failed);
+    EXPECT_TRUE(runner.WaitUntil([&](const std::string& text) { return Count(text.substr(at), " hash ") >= 30; }, 60))
+        << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    EXPECT_EQ(ReadArea("save_data_release.sav"), old);
+    for (const auto& entry : fs::directory_iterator(Area()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
 // A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.
 // The runner is then ended by SIGTERM as usual: exit code 0 within 2 s (scaled), the game end's
 // save written.

@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -89,6 +91,28 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
         EXPECT_NE(ReadFile(log).find(c.line), std::string::npos) << ReadFile(log);
     }
     setrlimit(RLIMIT_CORE, &core);
+}
+
+// A program the runner starts (the desktop's opener, for url_open) gets back the default of the
+// signals the runner ignores for itself (a closed pipe, a file past the size limit): a program
+// that expects them to end it still ends. The opener here reports its own dispositions.
+TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
+    const std::string report = folder_ + "/dispositions.txt";
+    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const std::string game =
+        SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})) + Print(Str("the opener has ended")));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("the opener has ended\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string said = ReadFile(report);
+    ASSERT_EQ(said.rfind("SigIgn:", 0), 0u) << said;
+    const unsigned long long ignored = std::strtoull(said.c_str() + 7, nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
