@@ -101,8 +101,10 @@ void FileFind_Reset() { g_find = FindState{}; }
 BUILTIN(F_FileExists) {
     ArgView a(argc, args);
     const std::string name = NameArg(a, 0);
-    // From the files' status: a file is there even when no descriptor is left to open it with.
-    const bool found = FileArea_IsFile(FileArea_BundlePath(name.c_str())) || FileArea_IsFile(FileArea_SavePath(name.c_str()));
+    // A file that can be opened for reading, asked of its status and its permissions: it is there
+    // even when no descriptor is left to open it with.
+    const bool found = FileArea_IsReadableFile(FileArea_BundlePath(name.c_str())) ||
+                       FileArea_IsReadableFile(FileArea_SavePath(name.c_str()));
     result.SetReal(found ? 1 : 0);
 }
 

@@ -2,11 +2,9 @@
 // back into fresh catalogues, the loader's rule for each key, the files' damaged and missing
 // cases (a damaged save kept aside, the backup taken, a fresh start), the settings applied at
 // start, and a writer killed hundreds of times mid-save leaving the old or the new save whole.
-#include <linux/capability.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_overrides.h"
 #include "tests/support/time_scale.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
@@ -515,28 +514,6 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
         EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), c.autosort);
     }
 }
-
-// Root passes every permission check by its capabilities: while this lives, the thread goes
-// without the ones that override a file's mode (they stay permitted and come back), so a folder
-// made read-only is read-only for the test as for a player.
-class WithoutFileOverrides {
-public:
-    WithoutFileOverrides() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        ::syscall(SYS_capget, &header_, saved_);
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, saved_, sizeof saved_);
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ::syscall(SYS_capset, &header_, lowered);
-    }
-    ~WithoutFileOverrides() { ::syscall(SYS_capset, &header_, saved_); }
-    WithoutFileOverrides(const WithoutFileOverrides&) = delete;
-    WithoutFileOverrides& operator=(const WithoutFileOverrides&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-};
 
 // Progress that cannot be saved is told to the player: once a run, in the runner's message, with
 // the save folder and the reason; the save that was there stays whole and the game goes on.
