@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -186,6 +188,35 @@ TEST_F(FileSystemTest, AFileThatCannotBeOpenedForReadingIsNotThere) {
     EXPECT_EQ(Number("file_exists", {Str("locked.sav")}), fd >= 0 ? 1 : 0);
     if (fd >= 0) ::close(fd);
     EXPECT_EQ(Number("file_rename", {Str("locked.sav"), Str("moved.sav")}), 1);
+}
+
+// file_rename never replaces what stands under the new name, as the rename of the game's own
+// platform does not: it answers 0, the file there keeps its bytes and the old file its name. (A
+// damaged save is set aside under a name of its own, never over the one set aside before it.)
+TEST_F(FileSystemTest, ARenameNeverReplacesWhatStandsUnderTheNewName) {
+    temp.Write("xdg/demo/old.sav", "old");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"file.sav", [](const std::string& path) { std::ofstream(path) << "kept"; }},
+        {"fifo.sav", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link.sav", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(save + c.name);
+        struct stat before {};
+        ASSERT_EQ(::lstat((save + c.name).c_str(), &before), 0);
+        EXPECT_EQ(Number("file_rename", {Str("old.sav"), Str(c.name)}), 0);
+        struct stat after {};
+        ASSERT_EQ(::lstat((save + c.name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Read(save + "old.sav"), "old");
+    }
+    EXPECT_EQ(Read(save + "file.sav"), "kept");
+    EXPECT_EQ(Number("file_rename", {Str("old.sav"), Str("free.sav")}), 1);
+    EXPECT_EQ(Read(save + "free.sav"), "old");
 }
 
 // A whole read is bounded as its file was at its open, and stays so while it reads: a file within

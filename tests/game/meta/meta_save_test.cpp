@@ -284,6 +284,7 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         int gold;            // after the load
         const char* says;
         bool keptAside;
+        bool locked = false;  // the save may not be read (mode 000, as a player's process finds it)
     };
     const Case cases[] = {
         {"no save, no backup", nullptr, "", nullptr, 0, "file is cringe", false},
@@ -295,14 +296,19 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
          "no good backup: the game starts afresh", true},
         {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
         {"a good save", "good", good, nullptr, 700, "", false},
+        {"a save that may not be read and a backup", "locked", good, "good", 700, "the damaged save is kept as save_data_release.sav.bad", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* file : {kSave, kBackup, kDamaged}) std::filesystem::remove(save + file);
         if (c.save) SaveFile(kSave, c.saveBytes);
+        if (c.locked) std::filesystem::permissions(save + kSave, std::filesystem::perms::none);
         if (c.backup) SaveFile(kBackup, std::string(c.backup) == "good" ? good : std::string(c.backup) + '\0');
         FreshState();
+        std::optional<WithoutFileOverrides> asAPlayer;
+        if (c.locked) asAPlayer.emplace();
         const std::string out = Load();
+        asAPlayer.reset();
         EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), c.gold);
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         // The damaged bytes are kept whole before anything writes over the save's name.
