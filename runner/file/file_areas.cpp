@@ -218,6 +218,9 @@ bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& b
         const ssize_t n = ::read(fd, block, size_t(std::min<uint64_t>(sizeof block, bound + 1 - bytes.size())));
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int error = errno;
+            file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(error));
+            errno = error;
             ok = false;
         } else if (n == 0) {
             break;

@@ -1,5 +1,6 @@
 #include "runner/file/save_location.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -260,6 +261,14 @@ bool LoadSave_BundleFileExists(const char* name) {
     std::string path;
     LoadSave_BundlePath(path, name);
     return File_CanOpenForRead(path.c_str());
+}
+
+bool LoadSave_FileIsThere(const char* name) {
+    std::string save, bundle;
+    LoadSave_SavePath(save, name);
+    LoadSave_BundlePath(bundle, name);
+    struct stat info;
+    return (!save.empty() && ::stat(save.c_str(), &info) == 0) || (!bundle.empty() && ::stat(bundle.c_str(), &info) == 0);
 }
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {

@@ -182,6 +182,28 @@ TEST_F(SaveAreaEndToEnd, ABackupTheGameCouldNotReadIsSetAsideAndOutlivesTwoStart
     }
 }
 
+// A damaged save the game reads, finds damaged and sets aside is a failure it handles: each step
+// is said in a plain line (the file's size past its kind's bound, the save found unreadable, where
+// it is kept, the backup loaded), and none of them reads as an error the game cannot go on from.
+TEST_F(SaveAreaEndToEnd, ADamagedSaveTheGameSetsAsideIsSaidInPlainLines) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    Huge("save_data_release.sav", (off_t(16) << 20) + 1);
+    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+    const std::string output = QuitWhenSaid("\nframe 10 hash");
+    const std::string lines[] = {
+        Area() + "save_data_release.sav is 16777217 bytes, more than the 16777216 a save can need: it is taken as a damaged save\n",
+        "save save_data_release.sav: empty or unreadable\n", "the damaged save is kept as save_data_release.sav.bad\n",
+        "the backup is loaded\n"};
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t said = output.find(line, at);
+        EXPECT_NE(said, std::string::npos) << line << output;
+        if (said != std::string::npos) at = said + line.size();
+    }
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+}
+
 // Two damaged saves in a row, each at a start of its own: each is set aside under a name of its
 // own (".bad", then ".bad2"), and neither is lost; the backup's progress goes on.
 TEST_F(SaveAreaEndToEnd, TwoDamagedSavesInARowAreBothKept) {
