@@ -123,8 +123,8 @@ TEST_F(SaveAreaEndToEnd, AHugeFileUnderANameTheGameReadsIsADamagedFileOfItsKind)
     }
 }
 
-// The high-score table is read when the game asks for it, by the built-ins' own test; its bound
-// is the same path's: a table past it reads as none (high_score_test).
+// The high-score table is read when the game asks for it; its bound is the same path's, refused
+// with its line as the files' own test shows (FileSystemTest.AFilePastItsKindsBoundIsRefusedWithItsSize).
 
 // The 64 GiB save with the backup holding the progress: the save is set aside whole as ".bad",
 // the backup's gold is played and written, and the next start rotates that into the backup.
