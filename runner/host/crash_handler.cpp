@@ -151,16 +151,23 @@ void WriteDumpBody(int fd, int signal, const void* address) {
 
 void OnCrashSignal(int signal, siginfo_t* info, void*) { Win32_CrashFilter(signal, info ? info->si_addr : nullptr); }
 
-// SA_RESETHAND gave the signal its default back: raised again (not blocked, SA_NODEFER), it ends
-// the process as it would have ended without this handler.
-void OnCrashSignalLine(int signal, siginfo_t*, void*) {
+// What each crash signal did before the line's handler went in: the default, or a checker's own
+// handler (the address checker reports a fault there).
+struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// The signal then goes to what was there before, as it came: a fault is met again as its
+// instruction runs again on the handler's return; a signal sent (kill, raise, abort) is raised
+// again (not blocked: SA_NODEFER). So the process ends as it would have without this handler.
+void OnCrashSignalLine(int signal, siginfo_t* info, void*) {
     Crash_WriteLine(signal);
-    raise(signal);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+    if (!info || info->si_code <= 0) raise(signal);
 }
 
 // The handler on this thread's alternate stack (a stack overflow is caught too; started threads
-// have their own), for each crash signal.
-bool InstallHandler(void (*handler)(int, siginfo_t*, void*)) {
+// have their own), for each crash signal; what was there before into `previous` when given.
+bool InstallHandler(void (*handler)(int, siginfo_t*, void*), struct sigaction* previous = nullptr) {
     if (!g_alternateStackSet) {
         stack_t stack{};
         stack.ss_sp = g_alternateStack;
@@ -173,7 +180,8 @@ bool InstallHandler(void (*handler)(int, siginfo_t*, void*)) {
     // A second crash inside the handler gets the default action rather than a loop.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
     sigemptyset(&action.sa_mask);
-    for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        sigaction(kCrashSignals[i], &action, previous ? &previous[i] : nullptr);
     return true;
 }
 
@@ -293,7 +301,7 @@ bool Crash_IsInstalled() { return g_installed; }
 
 void Crash_InstallLine() {
     if (g_installed || g_lineInstalled) return;
-    g_lineInstalled = InstallHandler(OnCrashSignalLine);
+    g_lineInstalled = InstallHandler(OnCrashSignalLine, g_previous);
 }
 
 void Crash_SetLogFile(const char* path) {

@@ -16,8 +16,9 @@ bool Crash_IsInstalled();
 
 // Installs, for the same signals, the handler of a runner without crash handling: the crash's
 // line ("The runner crashed: SIGSEGV (segmentation fault)") on standard error and in the log
-// file, then the signal again with its default action, so that the exit status and the core dump
-// are what they would have been. Nothing is done once the dump's handler is in.
+// file, then the signal again for what handled it before (its default action, or a checker's
+// handler), so that the exit status, the core dump and a checker's report are what they would
+// have been. Nothing is done once the dump's handler is in.
 void Crash_InstallLine();
 // The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
 // to keep is dropped.
