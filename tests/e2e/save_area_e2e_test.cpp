@@ -242,17 +242,20 @@ TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
 }
 
 // Under a limit on the size of the files it writes ("ulimit -f 8", 4 KiB in the shell's blocks) too
-// small for a save of the game: the game goes on, each failed save is said with its file and the
-// reason, the old save stays whole and no temporary is left beside it.
+// small for a save of the game: the game goes on, each failed write (the backup made at the start,
+// the saves after) is said with its file and the reason, the old save stays whole and no
+// temporary is left beside it.
 TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheOldSave) {
     std::error_code error;
     fs::remove_all(Area(), error);
-    const std::string old = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    // As large as a save of the game: past the limit (a key the game does not read pads it).
+    const std::string old = "{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1,\"Padding\":\"" + std::string(20000, 'x') + "\"}]}" + '\0';
     WriteArea("save_data_release.sav", old);
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-c", "ulimit -f 8 && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE,
                               "-steppedclock", "-framehashes"},
                              "/bin/sh"));
+    EXPECT_TRUE(runner.WaitFor("Could not save \"" + Area() + "save_data_backup.sav\": File too large\n", 60)) << runner.Output();
     const std::string failed = "Could not save \"" + Area() + "save_data_release.sav\": File too large\n";
     ASSERT_TRUE(runner.WaitFor(failed, 60)) << runner.Output();
     const size_t at = runner.Output().find(failed);
@@ -261,6 +264,7 @@ TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheO
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
     EXPECT_EQ(ReadArea("save_data_release.sav"), old);
+    EXPECT_FALSE(fs::exists(Area() + "save_data_backup.sav"));
     for (const auto& entry : fs::directory_iterator(Area()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
