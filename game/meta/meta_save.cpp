@@ -346,10 +346,9 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         // A backup that does not read is set aside too: the save written next is copied over the
         // backup's name at the next start.
         const Value keptBackup = setAside(kBackupFile);
-        if (keptBackup == text<"">)
-            ShowDebugMessage(text<"the damaged backup cannot be set aside: it is not written over">);
-        else if (!keptBackup.IsUndefined())
-            ShowDebugMessage(Value(text<"the damaged backup is kept as ">) + keptBackup);
+        if (!keptBackup.IsUndefined())
+            ShowDebugMessage(keptBackup == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
+                                                   : Value(text<"the damaged backup is kept as ">) + keptBackup);
         ShowDebugMessage(missing ? Value(text<"file is cringe">) : Value(text<"no good backup: the game starts afresh">));
         return Value();
     }
