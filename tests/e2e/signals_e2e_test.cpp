@@ -70,6 +70,7 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
         {SIGFPE, "The runner crashed: SIGFPE (arithmetic fault)\n"},
         {SIGABRT, "The runner crashed: SIGABRT (aborted)\n"},
     };
+    const platform_test::WithoutCheckerCrashHandlers plain;
     // No core file is left by the crashes the test makes.
     rlimit core{};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);

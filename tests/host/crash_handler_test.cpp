@@ -161,9 +161,12 @@ TEST(CrashHandlerTest, NotInstalledWhileCrashHandlingIsOff) {
 // Without crash handling, a real fault (not a signal sent from outside) says its line, on the
 // thread that faulted too, and the process still dies of it as it would have.
 TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
-    // In a freshly started copy of this program: the dump's handler may be in already here.
+    // In a freshly started copy of this program: the dump's handler may be in already here. Under
+    // the address or thread checker, that copy goes without the checker's own handlers, which
+    // would take the signal after the line and end the process with a report.
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const platform_test::WithoutCheckerCrashHandlers plain;
     struct Case {
         const char* what;
         void (*crash)();
