@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -173,8 +174,12 @@ TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
         int signal;
         const char* line;
     } cases[] = {
-        {"a write through a null pointer",
-         [] { *static_cast<volatile int*>(nullptr) = 1; }, SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
+        {"a write to a page that takes none",
+         [] {
+             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         },
+         SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
         {"a stack overflow on a started thread",
          [] {
              static Thread thread;
