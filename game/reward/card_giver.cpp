@@ -210,8 +210,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
     const bool cardsView = Value(oCardBreak[v<"State">]) == Value("Cards");
-    const Value briefX = oCardBreak[v<"Brief">][v<"BriefX">];
-    const Value shift = Call(fn<"clamp">, w * 1.1 - briefX, 0, w * 0.1);
+    // The grid makes room for the enemy brief where the brief stands beside it; where it is not
+    // drawn (the tutorial's first rewards) the grid keeps the middle of the view.
+    const Value brief = oCardBreak[v<"Brief">];
+    const Value shift =
+        brief.Call(v<"MakesRoom">).AsBool() ? Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
