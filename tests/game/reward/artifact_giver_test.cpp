@@ -199,11 +199,7 @@ TEST_F(ArtifactReward, APickTakesOnlyAReleaseWhosePressBeganOnTheOffer) {
         TearDown();
         SetUp();
         Open();
-        if (c.pressOn < 0) MoveTo(20, 20);
-        else MoveTo(Value(Offer(c.pressOn)[v<"X">]).AsReal(), Value(Offer(c.pressOn)[v<"Y">]).AsReal());
-        Press();
-        MoveTo(Value(Offer(0)[v<"X">]).AsReal(), Value(Offer(0)[v<"Y">]).AsReal());
-        Release();
+        PressOnLetGoOver(c.pressOn < 0 ? Value(noone) : Offer(c.pressOn), Offer(0));
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
     }
 }

@@ -322,11 +322,7 @@ TEST_F(CardReward, APickTakesOnlyAReleaseWhosePressBeganOnTheItem) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshOffer();
-        if (c.pressOn < 0) MoveTo(20, 128);
-        else MoveTo(Value(Item(c.pressOn)[v<"X">]).AsReal(), Value(Item(c.pressOn)[v<"Y">]).AsReal());
-        Press();
-        MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
-        Release();
+        PressOnLetGoOver(c.pressOn < 0 ? Value(noone) : Item(c.pressOn), Item(0));
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
     }
 }

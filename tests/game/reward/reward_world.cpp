@@ -430,6 +430,13 @@ void RewardWorld::ClickAt(double x, double y) {
     Press();
     Release();
 }
+void RewardWorld::PressOnLetGoOver(const Value& pressed, const Value& released) {
+    if (pressed == Value(noone)) MoveTo(20, 20);
+    else MoveTo(Value(pressed[v<"X">]).AsReal(), Value(pressed[v<"Y">]).AsReal());
+    Press();
+    MoveTo(Value(released[v<"X">]).AsReal(), Value(released[v<"Y">]).AsReal());
+    Release();
+}
 
 void RewardWorld::UseRealPads() {
     // The gamepad family is registered after the code was linked: each of its routines goes into

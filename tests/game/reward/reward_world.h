@@ -63,6 +63,9 @@ protected:
     void Release();
     // Press and release over (x, y).
     void ClickAt(double x, double y);
+    // The left button pressed on an item on screen (a card, a gear item, an artifact; noone: on
+    // the floor, at the view's top left), held while the pointer moves onto another, let go there.
+    void PressOnLetGoOver(const zvs::Value& pressed, const zvs::Value& released);
 
     // The runner's gamepad built-ins over a null pad in slot 0, and gamepad mode on.
     void UseRealPads();
