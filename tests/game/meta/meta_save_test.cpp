@@ -607,6 +607,83 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
     InputQuery_Reset();
 }
 
+// A save the game could not read nor set aside is held: nothing writes over it in that run. The
+// player is told so on screen once, at the start, with the folder it is in, and the room ends and
+// saves after it tell nothing more; a save read whole, one set aside, or none tells nothing.
+class SaveHeldNotice : public MetaFilesWorld {
+protected:
+    static std::vector<std::string>& Shown() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+    static void FakeMessage(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+        Shown().push_back(Text(Value(args[0])));
+        result.Free();
+        result.InitReal(-1);
+    }
+};
+
+TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStart) {
+    struct Case {
+        const char* what;
+        const char* save;  // null: none
+        bool folderTakesFiles;
+        size_t told;
+    };
+    const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const Case cases[] = {
+        {"a damaged save in a folder that takes no file", "{\"ROOT\":[{\"Gold\":77", false, 1},
+        {"a damaged save set aside", "{\"ROOT\":[{\"Gold\":77", true, 0},
+        {"a save read whole", good.c_str(), true, 0},
+        {"no save", nullptr, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Function_Replace("show_message_async", FakeMessage);
+        Shown().clear();
+        std::filesystem::create_directories(save);
+        if (c.save) SaveFile(kSave, c.save);
+        {
+            std::shared_ptr<WithoutFileOverrides> lowered;
+            if (!c.folderTakesFiles) {
+                std::filesystem::permissions(save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                lowered = std::make_shared<WithoutFileOverrides>();
+            }
+            testing::internal::CaptureStdout();
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves
+            meta.Call(v<"SaveData">);
+            testing::internal::GetCapturedStdout();
+            lowered.reset();
+            std::filesystem::permissions(save, std::filesystem::perms::owner_all);
+        }
+        ASSERT_EQ(Shown().size(), c.told);
+        if (c.told) {
+            EXPECT_EQ(Shown()[0].rfind("Your progress is not being saved: ", 0), 0u) << Shown()[0];
+            EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
+            EXPECT_EQ(Read(save + kSave), c.save);
+        }
+    }
+    AsyncRequests_Reset();
+    InputQuery_Reset();
+}
+
+// The clear of all progress refused over a held save says why, in the same notice.
+TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
+    testing::internal::CaptureStdout();
+    StartGame();
+    testing::internal::GetCapturedStdout();
+    Function_Replace("show_message_async", FakeMessage);
+    Shown().clear();
+    meta.Call(v<"TellSaveHeld">, true);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].rfind("Your progress cannot be cleared: ", 0), 0u) << Shown()[0];
+    EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
+}
+
 // A writer killed at random moments of a save loop: each time the file is the old save or the
 // new one, whole, never a mixture, a cut or nothing. The writer (helpers/save_writer.cpp) writes
 // two real saves in turn through the runner's atomic file write, the one SaveData's buffer_save
