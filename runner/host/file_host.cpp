@@ -57,10 +57,10 @@ bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
 }
 
 // A file that cannot be written into the save area is progress lost (a full disk, a folder made
-// read-only): the player is told once a run, in the runner's message dialog under the game's own
-// name, with the folder and the reason; every failure is on the console besides. The message
-// does not hold the game: it is answered while the frames go on. A write off the main thread
-// (background unzipping) tells nobody: dialogs open from the main thread.
+// read-only): the player is told once a run, in the runner's message dialog under the caption
+// every dialog has (the game's own name), with the folder and the reason; every failure is on the
+// console besides. The message does not hold the game: it is answered while the frames go on. A
+// write off the main thread (background unzipping) tells nobody: dialogs open from the main thread.
 std::atomic<bool> g_saveFailureTold{false};
 
 void TellSaveFailure(const std::string& path, int error) {
@@ -73,8 +73,7 @@ void TellSaveFailure(const std::string& path, int error) {
                              std::strerror(error) +
                              "). Make room on its disk or let the folder be written to; the game tries again at "
                              "each save, and your last save stays as it was.";
-    const std::string& title = DataFile_Header().displayName;
-    InputQuery_ShowMessageAsync(title.empty() ? Interaction_Caption().c_str() : title.c_str(), text.c_str());
+    InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
 }
 
 }  // namespace file_host

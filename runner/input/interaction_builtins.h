@@ -41,7 +41,9 @@ struct InteractionServices {
 };
 extern InteractionServices g_InteractionServices;
 
-// The dialog caption ("Made with Zorvane" until a script sets it).
+// The caption of every dialog here, and the window's title: "Made with Zorvane" from registration
+// on, until the window takes the game's display name or a script sets another (the window's
+// caption routines, which read and replace this text).
 const std::string& Interaction_Caption();
 void Interaction_SetCaption(const char* caption);
 bool Interaction_DoubleClickEnabled();

@@ -182,7 +182,7 @@ bool Display_CreateWindow(int32_t width, int32_t height, uint32_t displayFlags, 
     // A live wallpaper covers its monitors: the size asked for gives way to theirs.
     if (g_RunnerOptions.wallpaper) Wallpaper_PlaceWindow(g_RunnerOptions.monitorMode, g_RunnerOptions.monitorIndex);
     Window_SetCursor((displayFlags & 0x20) ? 0 : -1);
-    // window_get_caption reads the caption the window opened with.
+    // The game's name is the caption from here on: the dialogs' title and window_get_caption's text.
     Window_SetCaption(caption);
     return true;
 }

@@ -52,7 +52,6 @@ struct WindowState {
     int32_t x = 0, y = 0;
     bool visible = true;
     bool bordered = true;  // the style with a caption (the other is borderless)
-    std::string caption;
     uint32_t colour = 0xFF000000;  // the background colour, alpha in the top byte
     bool rectangleSetByGame = false;
     int32_t windowedWidth = 0, windowedHeight = 0;  // the size to restore after full screen

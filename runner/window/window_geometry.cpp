@@ -6,6 +6,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/view_table.h"
 #include "runner/input/input_state.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
@@ -116,7 +117,8 @@ int32_t Window_GetY() {
 
 bool Window_GetFullscreen() { return Window_State().fullscreenRequested; }
 bool Window_GetShowBorder() { return Window_State().bordered; }
-const std::string& Window_GetCaption() { return Window_State().caption; }
+// The one caption is the interaction family's, the title of its dialogs; the window shows it too.
+const std::string& Window_GetCaption() { return Interaction_Caption(); }
 uint32_t Window_GetColour() { return Window_State().colour & 0xFFFFFF; }
 
 void Window_RequestFullscreen(bool on) {
@@ -138,8 +140,8 @@ void Window_SetShowBorder(bool show) {
 }
 
 void Window_SetCaption(const char* text) {
-    Window_State().caption = text ? text : "";
-    if (WgBackend() && WgBackend()->setCaption) WgBackend()->setCaption(Window_State().caption.c_str());
+    Interaction_SetCaption(text);
+    if (WgBackend() && WgBackend()->setCaption) WgBackend()->setCaption(Interaction_Caption().c_str());
 }
 
 void Window_SetPosition(int32_t x, int32_t y) {
@@ -386,7 +388,6 @@ void WindowGeometry_Reset() {
     g_displaySettings = DisplaySettings{};
     g_memoryClipboard.clear();
     WindowState& w = Window_State();
-    w.caption.clear();
     w.colour = 0xFF000000;
     w.bordered = true;
     w.rectangleSetByGame = false;

@@ -14,6 +14,8 @@ int32_t Window_GetX();
 int32_t Window_GetY();
 bool Window_GetFullscreen();
 bool Window_GetShowBorder();
+// The caption: the one text that titles the window and every dialog of the interaction family
+// (which keeps it, "Made with Zorvane" from its registration on); set changes both.
 const std::string& Window_GetCaption();
 uint32_t Window_GetColour();  // low 24 bits
 // Full screen on or off: remembers the windowed size on the way in, records the request and
@@ -86,6 +88,6 @@ bool Clipboard_HasText();
 std::string Clipboard_GetText();
 void Clipboard_SetText(const char* text);
 
-// Back to the start values (tests, relaunch): caption, colour, border, display settings and the
-// in-memory clipboard.
+// Back to the start values (tests, relaunch): colour, border, display settings and the in-memory
+// clipboard (the caption starts again with the interaction family's registration).
 void WindowGeometry_Reset();

@@ -23,6 +23,7 @@
 #include "runner/host/host_probe.h"
 #include "runner/host/host_state.h"
 #include "runner/host/startup.h"
+#include "runner/window/dialogs.h"
 #include "runner/window/window.h"
 #include "runner/platform/runner_options.h"
 #include "runner/instance/game_builtins.h"
@@ -38,6 +39,7 @@
 #include "tools/datafile/datafile_builder.h"
 #include "tools/datafile/effect_chunks.h"
 #include "tools/datafile/object_chunks.h"
+#include "tests/support/builtin_call.h"
 #include "tests/support/host_seams_scope.h"
 #include "tools/datafile/room_chunks.h"
 
@@ -359,6 +361,43 @@ TEST_F(StartupSequenceTest, TheGameOptionsTurnErrorDialogsBackOn) {
     EXPECT_EQ(Run({"-noerrors", "-game", game, "-headless"}), 0);
 
     EXPECT_FALSE(dialogsOffWhileRunning);
+}
+
+// Start-up gives the game's display name to the one caption: a dialog is titled with it (as the
+// window is) until a script sets another.
+TEST_F(StartupSequenceTest, ADialogIsTitledWithTheGamesDisplayName) {
+    const std::string game = WriteGame(folder_ / "bundle/data.win");
+    static std::vector<std::string> seen;  // each dialog's title, and window_get_caption's text after it
+    seen.clear();
+    g_whileRunning = [] {
+        const DialogProvider saved = g_DialogProvider;
+        g_DialogProvider.question = [](const char* caption, const char*) {
+            seen.push_back(caption);
+            return false;
+        };
+        auto call = [](const char* name, const char* text) {
+            RValue arg, result;
+            if (text) RValue_InitString(&arg, text);
+            else arg.InitUndefined();
+            RValue* args[] = {&arg};
+            Builtin_CallByName(name, result, text ? 1 : 0, args);
+            if (result.Kind() == VALUE_STRING) seen.push_back(RValue_StringText(result));
+            result.Free();
+            arg.Free();
+        };
+        call("show_question", "Quit?");
+        call("window_get_caption", nullptr);
+        call("window_set_caption", "Renamed");
+        call("show_question", "Quit?");
+        call("window_get_caption", nullptr);
+        g_DialogProvider = saved;
+        g_Running = false;
+        g_QuitReceived = true;
+    };
+
+    EXPECT_EQ(Run({"-game", game, "-headless"}), 0);
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"Start-up Test", "Start-up Test", "Renamed", "Renamed"}));
 }
 
 // Start-up registers each module's chunk readers with the walker: the host's options, the

@@ -11,6 +11,7 @@
 
 #include "runner/builtin/misc_registration.h"
 #include "runner/input/input_state.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/window/null/null_window.h"
@@ -128,6 +129,61 @@ TEST_P(WindowBuiltinsTest, SettersAndTheirQueries) {
     EXPECT_EQ(Number("window_get_y", {}), 30);
     EXPECT_EQ(Number("window_get_width", {}), 640);
     EXPECT_GT(Number("display_get_width", {}), 0);
+}
+
+// One caption titles the window and every dialog of the interaction family: window_set_caption
+// replaces it for both, window_get_caption reads it.
+TEST_P(WindowBuiltinsTest, OneCaptionTitlesTheWindowAndEveryDialog) {
+    const InteractionServices saved = g_InteractionServices;
+    static std::vector<std::string> titles;
+    static std::string windowTitle;
+    static const WindowBackend* real;
+    real = Window_Backend();
+    // The back end's own title change, with what it was told seen on the way.
+    WindowBackend seen = *real;
+    seen.setCaption = [](const char* caption) {
+        windowTitle = caption;
+        if (real->setCaption) real->setCaption(caption);
+    };
+    Window_SetBackend(&seen);
+    g_InteractionServices = InteractionServices{};
+    g_InteractionServices.question = [](const char* caption, const char*) {
+        titles.push_back(caption);
+        return false;
+    };
+    g_InteractionServices.getString = [](const char* caption, const char*, const char*, std::string*) {
+        titles.push_back(caption);
+        return false;
+    };
+    g_InteractionServices.getStringAsync = [](const char* caption, const char*, const char*) {
+        titles.push_back(caption);
+        return int32_t(1);
+    };
+    Interaction_RegisterFunctions();
+    // The title each dialog gets, in the order they open.
+    auto dialogTitles = [&] {
+        titles.clear();
+        Call("show_question", {Str("Quit?")});
+        Call("get_string", {Str("Name?"), Str("")});
+        Call("get_integer_async", {Str("Age?"), Num(7)});
+        return titles;
+    };
+    struct Case {
+        const char* set;  // what window_set_caption is given first (none: the registration's caption)
+        const char* caption;
+    };
+    const Case cases[] = {{nullptr, "Made with Zorvane"}, {"Qazo", "Qazo"}, {"Caption \xC3\xA9", "Caption \xC3\xA9"}};
+    for (const Case& c : cases) {
+        windowTitle.clear();
+        if (c.set) Call("window_set_caption", {Str(c.set)});
+        EXPECT_EQ(windowTitle, c.set ? c.caption : "") << c.caption;
+        EXPECT_EQ(Text("window_get_caption", {}), c.caption);
+        // The asynchronous message and question read it as they open.
+        EXPECT_EQ(Interaction_Caption(), c.caption);
+        EXPECT_EQ(dialogTitles(), std::vector<std::string>(3, c.caption));
+    }
+    g_InteractionServices = saved;
+    Window_SetBackend(real);
 }
 
 TEST_P(WindowBuiltinsTest, TimingAndDisplayReset) {
