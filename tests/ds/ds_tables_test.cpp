@@ -161,16 +161,22 @@ TEST_F(DsTables, TheProxyKeepsStoredObjectsAliveUntilTheContainerLetsGo) {
 // too, so an element reaching back at the struct no longer keeps both alive; a plain list with
 // the same loop still does. A holder gone without destroying its list (no dispose handler, as at
 // the game's end) takes the list's values with it: the list names no value that was freed, as a
-// struct or inside an array (whose release writes the array's record), and keeps no freed proxy.
+// struct or inside an array (whose release writes the array's record), and keeps no freed proxy;
+// with the collector thread freeing the dead too.
 TEST_F(DsTables, AHeldListLivesThroughItsHolderAlone) {
     struct Case {
         const char* name;
         bool held;
         bool inArray;  // the element is stored inside an array value
+        bool threaded;
     };
-    for (const Case& c : {Case{"held, a struct", true, false}, Case{"held, an array", true, true},
-                          Case{"plain, a struct", false, false}, Case{"plain, an array", false, true}}) {
+    for (const Case& c : {Case{"held, a struct", true, false, false}, Case{"held, an array", true, true, false},
+                          Case{"plain, a struct", false, false, false}, Case{"plain, an array", false, true, false},
+                          Case{"held, a struct, threaded sweep", true, false, true},
+                          Case{"held, an array, threaded sweep", true, true, true}}) {
         SCOPED_TRACE(c.name);
+        GC_SetThreadedSweep(c.threaded);
+        if (c.threaded) GC_StartThread();
         const int32_t index = DsList_Create();
         CDS_List* list = g_DsLists.Get(index);
         QZObjectBase* holder = NewStruct();
@@ -212,6 +218,11 @@ TEST_F(DsTables, AHeldListLivesThroughItsHolderAlone) {
             EXPECT_FALSE(!Alive(kept.probe) && list->GetItem(i)->ptr == kept.payload) << "element " << i << " was freed";
         if (c.held) {
             EXPECT_EQ(list->proxy, nullptr);
+        }
+        if (c.threaded) {
+            FinishThreadedSweep();
+            GC_StopThread();
+            GC_SetThreadedSweep(false);
         }
         DsList_DestroyIndex(index);
     }
