@@ -2,6 +2,8 @@
 // compiled code calls them. bench/compare_lua_json.sh times the same text through Lua 5.4's JSON
 // modules (lua-cjson, dkjson) in the same run; it hands both sides the same file through
 // JSON_BENCH_SAVE. Without it the text is made here the same way (bench/lua/file_json_save.py).
+// Beside them, json_decode of the game's save shape ({"ROOT": [{...}]}) holding many small keys
+// (100,000 to 800,000), into the runner's own maps: the time a start takes to read such a save.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -10,8 +12,10 @@
 #include <iterator>
 #include <string>
 
+#include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
+#include "runner/file/json_convert.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
@@ -99,5 +103,37 @@ void json_stringify_save(benchmark::State& state) {
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(json_stringify_save)->Unit(benchmark::kMillisecond);
+
+// A save of the game's shape whose one map holds `keys` small keys ("k0": 0, "k1": 1, ...).
+std::string SaveOfKeys(int64_t keys) {
+    std::string text = "{\"ROOT\":[{";
+    for (int64_t i = 0; i < keys; ++i) {
+        if (i) text += ',';
+        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i % 1000);
+    }
+    text += "}]}";
+    return text;
+}
+
+void json_decode_save_keys(benchmark::State& state) {
+    JsonDs_InstallTables();
+    const std::string text = SaveOfKeys(state.range(0));
+    for (auto _ : state) {
+        RValue arg;
+        arg.InitUndefined();
+        RValue_SetString(&arg, text.c_str(), text.size());
+        RValue result;
+        result.InitUndefined();
+        F_JsonDecode(result, nullptr, nullptr, 1, &arg);
+        benchmark::DoNotOptimize(result);
+        state.PauseTiming();
+        arg.Free();
+        Ds_DestroyAll();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(json_decode_save_keys)->Arg(100'000)->Arg(200'000)->Arg(400'000)->Arg(800'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace file_json_bench

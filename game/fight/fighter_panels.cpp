@@ -26,7 +26,12 @@ constexpr int32_t kRightShoulder = 32774;
 constexpr int32_t kBriefFocus = 3;
 constexpr double kShowFrom = 0.8;
 constexpr double kGhostSpacing = 24;
+// The tutorial keeps the brief hidden through its first lessons and shows it from this stage on,
+// which its boss reward's lesson opens.
 constexpr int32_t kTutorialShown = 6;
+
+// The tutorial's dialogue has not yet reached that stage.
+bool TutorialBefore(int32_t stage) { return Value(oDialogue[v<"Type">]) == Value("Tutorial") && Value(oDialogue[v<"stage">]) < Value(stage); }
 
 // The panel's own sprites, by name.
 Value Sprite(ScriptFrame& f, const char* name) { return f.Call(fn<"asset_get_index">, name); }
@@ -242,6 +247,11 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
 
 // --- the enemy brief ---
 
+// MakesRoom(): the card reward stands aside for the brief: in every reward but the tutorial's
+// first ones, which never show it. The boss reward's lesson shows it while the reward is held, so
+// that reward stands aside from its start.
+ZVS_FUNCTION_OF(oBrief, MakesRoom) { return Value(!fighter_panels_cpp::TutorialBefore(fighter_panels_cpp::kTutorialShown - 1)); }
+
 ZVS_EVENT(oBrief, Create, 0) {
     using namespace fighter_panels_cpp;
     // The brief rests where it opens, whole inside the view (half opaque until the pointer comes
@@ -249,6 +259,7 @@ ZVS_EVENT(oBrief, Create, 0) {
     // reward beside it, which makes room for it from the first step and holds that place.
     CreatePanel(*this, self, 1);
     self[v<"BriefCenter">] = self[v<"BriefSetX">];
+    self[v<"MakesRoom">] = Method(m::oBrief::MakesRoom);
     const Value left = self[v<"swapMobBtnLeft">];
     const Value right = self[v<"swapMobBtnRight">];
     left[v<"GamepadKey">] = kLeftShoulder;
@@ -277,7 +288,7 @@ ZVS_EVENT(oBrief, Step, 0) {
 ZVS_EVENT(oBrief, Draw, 0) {
     using namespace fighter_panels_cpp;
     if (!Value(oCardBreak[v<"Active">]).AsBool() || Value(oCardBreak[v<"State">]) != Value("Cards")) return;
-    if (Value(oDialogue[v<"Type">]) == Value("Tutorial") && Value(oDialogue[v<"stage">]) < Value(kTutorialShown)) return;
+    if (TutorialBefore(kTutorialShown)) return;
     const Value bx = self[v<"BriefX">];
     const Value right = bx - bx * Value(0.025);
     self[v<"BriefCenter">] = (right - Value(self[v<"BriefWidth">]) + right) / Value(2);

@@ -19,6 +19,7 @@ namespace mob_roulette_cpp {
 constexpr int32_t kPurple = 3867244;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kBlack = 0;
+constexpr int32_t kDsTypeList = 2;
 constexpr int32_t kAbilitySprite = 728;
 constexpr double kAbilityScale = 1.35;
 constexpr int32_t kPortraitFrom = 15;
@@ -54,6 +55,12 @@ ZVS_EVENT(oMobRoulette, Create, 0) {
     self[v<"sRoulettePopOutRest">] = Call(fn<"asset_get_index">, "sRoulettePopOutRest");
     self[v<"sRoulettePopOutTop">] = Call(fn<"asset_get_index">, "sRoulettePopOutTop");
     self[v<"sRoulettePoint">] = Call(fn<"asset_get_index">, "sRoulettePoint");
+}
+
+// Clean Up: the list of portrait bodies goes with the panel.
+ZVS_EVENT(oMobRoulette, CleanUp, 0) {
+    const Value list = self[v<"ListRoulette">];
+    if (Call(fn<"ds_exists">, list, mob_roulette_cpp::kDsTypeList).AsBool()) Call(fn<"ds_list_destroy">, list);
 }
 
 namespace mob_roulette_cpp {

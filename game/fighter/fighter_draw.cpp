@@ -45,6 +45,11 @@ double StatOf(const Value& fighter, const VarName& name) {
 #define DRAW_SPRITE(sprite, frame, x, y, xscale, yscale, angle, alpha) \
     Call(fn<"draw_sprite_ext">, sprite, frame, x, y, xscale, yscale, angle, fighter_draw::kWhite, alpha)
 
+// The collector's dispose hook: a drawing nobody reaches any more (an enemy of a fight gone, a
+// hero of a run over) gives back the buff ring's two surfaces, which would otherwise live until
+// the game ends: two a fighter of every fight.
+ZVS_FUNCTION_OF(FighterDraw, Dispose) { Call(script<"free_circular_bar">); }
+
 // Made by the fighter's constructor, whose fighter is the caller.
 ZVS_CONSTRUCTOR(FighterDraw) {
     const Value fighter = other;
@@ -93,6 +98,7 @@ ZVS_CONSTRUCTOR(FighterDraw) {
     self[v<"move_degree">] = Call(fn<"animcurve_get_channel">, fighter_draw::kCurveRunHop, "degree");
     self[v<"buff_radius">] = 12;
     Call(script<"init_circular_bar">, self[v<"buff_radius">]);
+    self[v<"@@Dispose@@">] = Method(m::FighterDraw::Dispose);
 }
 
 // The fighter has just struck: the lunge, the bigger attack number, and a hit-stop at normal speed.

@@ -115,12 +115,24 @@ ZVS_SCRIPT(RemoveEnemies) {
     }
 }
 
-// Deletes the one entry; the walk goes on past the place it left.
+// Deletes the one entry; the walk goes on past the place it left. A fighter taken off the scene
+// gives its buff ring's two surfaces back (its drawing makes them again if it comes back): a
+// level keeps its fallen enemies to its end, and each would keep its two through every later
+// fight of the run.
 ZVS_SCRIPT(RemoveFighterDraw) {
     const Value fighter = Arg(0);
+    bool removed = false;
     for (int32_t i = 0; i < Fight[v<"draw_fighters">].Length(); ++i) {
         Value order = Fight[v<"draw_fighters">];
-        if (order[i] == fighter) Call(fn<"array_delete">, order, i, 1);
+        if (order[i] == fighter) {
+            Call(fn<"array_delete">, order, i, 1);
+            removed = true;
+        }
+    }
+    if (!removed) return;
+    for (Obj draw : With(fighter[v<"Draw">])) {
+        (void)draw;
+        Call(script<"free_circular_bar">);
     }
 }
 

@@ -65,6 +65,10 @@ ZVS_FUNCTION_OF(oHub, DrawColumnButton) {
     }
 }
 
+// Clean Up: the New Game Plus echo goes with the hub, which every menu room makes anew; noone
+// (never drawn in New Game Plus) frees nothing.
+ZVS_EVENT(oHub, CleanUp, 0) { Call(fn<"surface_free">, self[v<"hero_glitch_surface">]); }
+
 ZVS_EVENT(oHub, Draw, 0) {
     using namespace hub_drawing;
     if (Global()[v<"MenuState">] != kHubScreen) return;

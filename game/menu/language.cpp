@@ -20,6 +20,7 @@ constexpr int32_t kWhite = 16777215;
 constexpr int32_t kClickSound = 148;
 constexpr int32_t kHoverSound = 3;
 constexpr double kShake = 5;
+constexpr int32_t kDsTypeMap = 1;
 using meta::kLanguageCodes;
 constexpr int32_t kFlags = meta::kOfferedLanguages;
 }  // namespace language
@@ -44,6 +45,12 @@ ZVS_EVENT(oLanguage, Create, 0) {
     self[v<"pointed">] = -2;
     self[v<"point_shake">] = 0;
     self[v<"flag_press">] = Struct({});
+}
+
+// Clean Up: the flags' map goes with the picker, which every menu room makes anew.
+ZVS_EVENT(oLanguage, CleanUp, 0) {
+    const Value map = self[v<"FlagMap">];
+    if (Call(fn<"ds_exists">, map, language::kDsTypeMap).AsBool()) Call(fn<"ds_map_destroy">, map);
 }
 
 ZVS_EVENT(oLanguage, Draw, 0) {

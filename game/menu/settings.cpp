@@ -2,7 +2,8 @@
 // (GameState 3). It slides in from the left over a dark veil and lists one scrolling column of
 // rows: full screen, the frame rate (only in a run of the Lab level), window size, shaders,
 // screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
-// progress and restarts the game. All of its work (input, changes, drawing) is its Draw event.
+// progress and restarts the game (refused, with the reason, while the save is held: the meta
+// object writes nothing over it). All of its work (input, changes, drawing) is its Draw event.
 // The meta object keeps the settings and writes them (and the window's) to its settings file.
 #include <algorithm>
 #include <cmath>
@@ -217,7 +218,14 @@ ZVS_EVENT(oSetting, Draw, 0) {
                 if (pressed) {
                     self[v<"delete_data_progress">] += 0.01;
                     oLightSystem.Call(v<"SetGlitch">, self[v<"delete_data_progress">] / Value(4));
-                    if (self[v<"delete_data_progress">] >= 1) {
+                    if (self[v<"delete_data_progress">] >= 1 && Meta[v<"SaveHeld">].AsBool()) {
+                        // A save held (it could not be read nor set aside) is never written over:
+                        // the clear would write nothing and the restart bring the old progress
+                        // back. Refused, and the player told why.
+                        self[v<"delete_data_progress">] = 0;
+                        oSound.Call(v<"Play">, kRefusalSound);
+                        Meta.Call(v<"TellSaveHeld">, true);
+                    } else if (self[v<"delete_data_progress">] >= 1) {
                         self[v<"delete_data_progress">] = 0;
                         Screen.Call(v<"ScreenShake">, kShake);
                         oSound.Call(v<"Play">, kClickSound);

@@ -139,6 +139,23 @@ ZVS_FUNCTION_OF(Meta, SetLevelIndex) {
     self[v<"LevelStructChosen">] = self[v<"Levels">][v<"All">].Call(v<"Find">, Arg(0));
 }
 
+// TellSaveHeld([clearing]): the player told on screen, in the runner's message as a save that
+// fails is, that the save is held: it could not be read, nor set aside, so nothing writes over it
+// in this run. At the game's start: no progress is being saved; clearing: the progress could not
+// be cleared (the restart would bring the old save back).
+ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
+    Value folder = g<"game_save_id">;
+    const Value length = Call(fn<"string_length">, folder);
+    if (length > Value(1) && Call(fn<"string_char_at">, folder, length) == Value("/")) folder = Call(fn<"string_copy">, folder, 1, length - 1);
+    const Value what = Arg(0).AsBool() ? Value("Your progress cannot be cleared") : Value("Your progress is not being saved");
+    const Value then = Arg(0).AsBool() ? Value(".") : Value("; until then the game goes on without saving.");
+    Call(fn<"show_message_async">, what + Value(": the save in the folder ") + folder +
+                                       Value(" could not be read, and it cannot be set aside there, so the game does not write over "
+                                             "it. Move save_data_release.sav out of the folder, or let the folder be written to, "
+                                             "and start the game again") +
+                                       then);
+}
+
 ZVS_DECLARE_METHOD(Meta, SaveData);
 ZVS_DECLARE_METHOD(Meta, LoadData);
 ZVS_DECLARE_METHOD(Meta, SaveSettings);
@@ -150,6 +167,7 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"Version">] = 1;
     // Whether the save is being read, or failed to be and was not set aside (meta_save.cpp).
     self[v<"SaveHeld">] = false;
+    self[v<"TellSaveHeld">] = Method(m::Meta::TellSaveHeld);
     Call(fn<"audio_master_gain">, 0.5);
     Call(fn<"window_set_cursor">, -1);
     Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], oTime);
@@ -217,11 +235,13 @@ ZVS_EVENT(Meta, Create, 0) {
     self.Call(v<"SetLevel">, self[v<"Levels">][v<"Tutorial">]);
 }
 
-// Game Start: the save file, what follows from it, then the settings (which win).
+// Game Start: the save file, what follows from it, then the settings (which win). A save still
+// held once it was read is held for the run: the player is told so, once.
 ZVS_EVENT(Meta, Other, 2) {
     self.Call(v<"LoadData">);
     self.Call(v<"PostLoad">);
     self.Call(v<"LoadSettings">);
+    if (self[v<"SaveHeld">].AsBool()) self.Call(v<"TellSaveHeld">, false);
 }
 // Game End and Room End: both files written.
 ZVS_EVENT(Meta, Other, 3) {

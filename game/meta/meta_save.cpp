@@ -1,11 +1,14 @@
 // The save file "save_data_release.sav": the player's progress as JSON text and one zero byte,
 // {"ROOT":[{flat save map}]}, rewritten whole by SaveData (through the runner's atomic file
 // write: a crash leaves the old file or the new one) and read back by LoadData at game start.
-// A save that is empty, cut short, not a save, or written by a newer version of the game is
-// never taken and never lost: it is set aside as "save_data_release.sav.bad" (renamed, so that
-// even a file too large to read is kept whole), and the game goes on from the backup
+// A save that is empty, cut short, not a save, written by a newer version of the game, or that
+// cannot be opened for reading is never taken and never lost: it is set aside as
+// "save_data_release.sav.bad" (renamed, so that even a file too large to read is kept whole; a
+// later one takes "save_data_release.sav.bad2", and so on), and the game goes on from the backup
 // "save_data_backup.sav" (the last save that loaded whole) or, without one, from a fresh start,
-// with a line on the runner's output either way.
+// with a line on the runner's output either way. A backup that does not read is set aside the
+// same way ("save_data_backup.sav.bad" ...), so that the next start's copy of the save over the
+// backup's name loses nothing.
 //
 // A save the game failed to read, for any cause, is never written over in that session: from the
 // start of LoadData until the save was read or set aside, SaveData writes nothing (the meta
@@ -23,7 +26,9 @@ using namespace objects;
 namespace meta_save_cpp {
 constexpr const char* kSaveFile = "save_data_release.sav";
 constexpr const char* kBackupFile = "save_data_backup.sav";
-constexpr const char* kDamagedFile = "save_data_release.sav.bad";
+// A file set aside takes "<name>.bad", or when that is taken "<name>.bad2", "<name>.bad3" ... up
+// to this many; past them it is held, never written over.
+constexpr int32_t kMostSetAside = 100;
 // The save's format. Saves without the key are of version 1; a higher one comes from a newer
 // game, whose keys this one may misread.
 constexpr int32_t kSaveVersion = 1;
@@ -301,47 +306,56 @@ ZVS_FUNCTION_OF(Meta, Restore) {
 // LoadData(): the saved progress put back at game start.
 ZVS_FUNCTION_OF(Meta, LoadData) {
     using namespace meta_save_cpp;
+    // A file the game could not read is renamed to the first of its set-aside names that is free
+    // (a rename never replaces a file): the name it took; undefined when nothing was there; "" when
+    // no name took it (it is then never written over in this session).
+    auto setAside = [&](const char* file) {
+        for (int32_t n = 1; n <= kMostSetAside; ++n) {
+            const Value name = Value(file) + Value(text<".bad">) + (n > 1 ? Call(fn<"string">, n) : Value(text<"">));
+            const Value renamed = Call(fn<"file_rename">, file, name);
+            if (renamed.IsUndefined()) return Value();
+            if (renamed.AsBool()) return name;
+        }
+        return Value(text<"">);
+    };
     Value document = -1;
-    bool fromBackup = false;
     // Held until the save is read or set aside: an error on the way writes nothing over it.
     self[v<"SaveHeld">] = true;
-    if (!Call(fn<"file_exists">, kSaveFile).AsBool()) {
-        self[v<"SaveHeld">] = false;
-        // No save but a backup: the progress of the last load, rather than nothing.
-        if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
-        if (document < 0) {
-            ShowDebugMessage(text<"file is cringe">);
-            return Value();
-        }
-        ShowDebugMessage(text<"the save is missing: the backup is loaded">);
-        fromBackup = true;
-    } else {
-        document = Call(m::Meta::ReadSave, kSaveFile);
-        if (document < 0) {
-            // The damaged save is set aside before anything writes over its name; one that cannot
-            // be is never written over in this session (SaveHeld stays).
-            if (Call(fn<"file_rename">, kSaveFile, kDamagedFile).AsBool()) {
-                self[v<"SaveHeld">] = false;
-                ShowDebugMessage(Value(text<"the damaged save is kept as ">) + Value(kDamagedFile));
-            } else {
-                ShowDebugMessage(text<"the damaged save cannot be set aside: it is not written over">);
-            }
-            if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
-            if (document < 0) {
-                ShowDebugMessage(text<"no good backup: the game starts afresh">);
-                return Value();
-            }
-            ShowDebugMessage(text<"the backup is loaded">);
-            fromBackup = true;
-        }
-    }
-    if (fromBackup && !self[v<"SaveHeld">].AsBool()) Call(fn<"file_copy">, kBackupFile, kSaveFile);
-    Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
-    Call(fn<"ds_map_destroy">, document);
-    if (!fromBackup) {
+    // A save that is there but cannot be opened for reading is as damaged as one that does not read.
+    if (Call(fn<"file_exists">, kSaveFile).AsBool()) document = Call(m::Meta::ReadSave, kSaveFile);
+    if (document >= 0) {
+        Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
+        Call(fn<"ds_map_destroy">, document);
         Call(fn<"file_copy">, kSaveFile, kBackupFile);
         self[v<"SaveHeld">] = false;
+        return Value();
     }
+    const Value keptSave = setAside(kSaveFile);
+    const bool missing = keptSave.IsUndefined();
+    if (missing) {
+        self[v<"SaveHeld">] = false;
+    } else if (keptSave == text<"">) {
+        ShowDebugMessage(text<"the damaged save cannot be set aside: it is not written over">);
+    } else {
+        self[v<"SaveHeld">] = false;
+        ShowDebugMessage(Value(text<"the damaged save is kept as ">) + keptSave);
+    }
+    // No good save: the backup, the progress of the last load, rather than nothing.
+    if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+    if (document < 0) {
+        // A backup that does not read is set aside too: the save written next is copied over the
+        // backup's name at the next start.
+        const Value keptBackup = setAside(kBackupFile);
+        if (!keptBackup.IsUndefined())
+            ShowDebugMessage(keptBackup == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
+                                                   : Value(text<"the damaged backup is kept as ">) + keptBackup);
+        ShowDebugMessage(missing ? Value(text<"file is cringe">) : Value(text<"no good backup: the game starts afresh">));
+        return Value();
+    }
+    ShowDebugMessage(missing ? Value(text<"the save is missing: the backup is loaded">) : Value(text<"the backup is loaded">));
+    if (!self[v<"SaveHeld">].AsBool()) Call(fn<"file_copy">, kBackupFile, kSaveFile);
+    Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
+    Call(fn<"ds_map_destroy">, document);
     return Value();
 }
 

@@ -136,6 +136,8 @@ ZVS_EVENT(oArtifactGiver, Create, 0) {
     self[v<"Loot">] = Method(m::oArtifactGiver::Loot);
     self[v<"Deactive">] = Method(m::oArtifactGiver::Deactive);
     self[v<"Pointed">] = noone;
+    // The offer the confirm press began on (StructClick's PressOn and ReleasedOn).
+    self[v<"press_on">] = Struct({});
     self[v<"Selected">] = New(script<"List">);
     self[v<"CountSelected">] = 1;
     self[v<"TextX">] = Screen[v<"CenterX">];
@@ -154,7 +156,7 @@ bool Showing() {
 }  // namespace artifact_giver_cpp
 
 // One step while the run plays: the offers ease to their places (bigger when pointed, bigger
-// still when picked) and a confirm over the pointed one picks it.
+// still when picked) and a click on the pointed one picks it.
 ZVS_EVENT(oArtifactGiver, Step, 0) {
     using namespace artifact_giver_cpp;
     if (Global()[v<"GameState">] != Value(0) || !self[v<"Active">].AsBool() || !Showing()) return;
@@ -180,7 +182,9 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     }
     const Value pointed = self[v<"Pointed">];
     if (pointed == Value(noone)) return;
-    if (Value(Global()[v<"MsClick">]).Call(v<"ReleasedCross">).AsBool()) {
+    // A pick is the release of a confirm press begun on the offer: one begun on the floor or on
+    // another offer takes nothing.
+    if (Value(Global()[v<"MsClick">]).Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
         if (selected.Call(v<"Length">) > Value(0)) {
             const Value first = selected.Call(v<"Find">, 0);
             selected.Call(v<"Remove">, first);

@@ -177,6 +177,8 @@ ZVS_EVENT(oCardGiver, Create, 0) {
     self[v<"TextY">] = Value(Screen[v<"Height">]) * 0.1;
     self[v<"GpRight">] = false;
     self[v<"GpDown">] = false;
+    // The item the confirm press began on (StructClick's PressOn and ReleasedOn).
+    self[v<"press_on">] = Struct({});
     self[v<"Activate">] = Method(m::oCardGiver::Activate);
     self[v<"FillCards">] = Method(m::oCardGiver::FillCards);
     self[v<"AddCard">] = Method(m::oCardGiver::AddCard);
@@ -208,8 +210,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
     const bool cardsView = Value(oCardBreak[v<"State">]) == Value("Cards");
-    const Value briefX = oCardBreak[v<"Brief">][v<"BriefX">];
-    const Value shift = Call(fn<"clamp">, w * 1.1 - briefX, 0, w * 0.1);
+    // The grid makes room for the enemy brief where the brief stands beside it; where it is not
+    // drawn (the tutorial's first rewards) the grid keeps the middle of the view.
+    const Value brief = oCardBreak[v<"Brief">];
+    const Value shift =
+        brief.Call(v<"MakesRoom">).AsBool() ? Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
@@ -231,16 +236,16 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     self[v<"draw_x">] = drawX;
     self[v<"draw_y">] = drawY;
 
-    // Selecting: a confirm released over the pointed item toggles it, up to CardTake picks. The
-    // pointer must still be on it (in its box or near its place): one that jumped elsewhere in
-    // this step (a tap there, a touch screen) has left it, though it is let go only below.
+    // Selecting: the release of a confirm press begun on the pointed item toggles it, up to
+    // CardTake picks (the pad's Cross, pressed while its focus was on it): a press begun on the
+    // floor or on another item takes nothing. The pointer must still be on it (in its box or near
+    // its place): one that jumped elsewhere in this step (a tap there, a touch screen) has left
+    // it, though it is let go only below.
     Value pointed = self[v<"Pointed">];
-    const bool confirmed = click.Call(v<"ReleasedCross">).AsBool() ||
-                           (PadPicking() && Value(oGamepad[v<"Cross">]).Call(v<"Released">).AsBool());
     const bool onIt = pointed != Value(noone) &&
                       (oGamepad.Call(v<"IsIntegrate">).AsBool() || pointed.Call(v<"GetPoint">).AsBool() ||
                        Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool());
-    if (onIt && confirmed) {
+    if (onIt && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);

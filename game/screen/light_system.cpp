@@ -184,13 +184,21 @@ ZVS_EVENT(oLightSystem, Draw, 64) {
              guiHeight / Value(light_system::kVignetteHeight), 0, light_system::kWhite, 0.5);
 }
 
-// Game End: the surfaces go.
-ZVS_EVENT(oLightSystem, Other, 3) {
-    Call(fn<"surface_free">, self[v<"lighting">]);
-    Call(fn<"surface_free">, self[v<"lighting2">]);
-    Call(fn<"surface_free">, self[v<"soft_light">]);
-    Call(fn<"surface_free">, self[v<"apl_surface_1">]);
-    Call(fn<"surface_free">, self[v<"apl_surface_2">]);
+namespace light_system {
+// The five surfaces freed, the light sources first. A surface lost and not made again is freed
+// as nothing: its handle names no surface any more.
+template <class F>
+void FreeSurfaces(F& f) {
+    static const VarName* const kSurfaces[] = {&v<"lighting">, &v<"lighting2">, &v<"soft_light">, &v<"apl_surface_1">, &v<"apl_surface_2">};
+    for (const VarName* surface : kSurfaces) f.Call(fn<"surface_free">, f.self[*surface]);
 }
+}  // namespace light_system
+
+// Game End: the surfaces go.
+ZVS_EVENT(oLightSystem, Other, 3) { light_system::FreeSurfaces(*this); }
+
+// Clean Up: the instance is placed in every room that has one, so each room's end takes its
+// surfaces with it; else every visit of a room would keep five window-sized surfaces.
+ZVS_EVENT(oLightSystem, CleanUp, 0) { light_system::FreeSurfaces(*this); }
 
 }  // namespace game_screen

@@ -1,7 +1,7 @@
 // The circular progress bar: a pie that starts at twelve o'clock and grows clockwise with a
 // value, cut to the shape of a sprite frame. Drawn through two surfaces of the caller's own
 // (mask: opaque black with a hole of the sprite's shape; piesurface: the pie, then cut by the
-// mask), which the draw makes again whenever one is lost.
+// mask), which the draw makes again whenever one is lost and free_circular_bar gives back.
 #include <algorithm>
 #include <cmath>
 
@@ -26,6 +26,16 @@ ZVS_SCRIPT(init_circular_bar) {
     const Value side = Arg(0) * 2;
     self[v<"mask">] = Call(fn<"surface_create">, side, side);
     self[v<"piesurface">] = Call(fn<"surface_create">, side, side);
+}
+
+// free_circular_bar(): the caller's two surfaces freed, for an owner that goes. The handles are
+// forgotten: called again, it frees nothing.
+ZVS_SCRIPT(free_circular_bar) {
+    static const VarName* const kSurfaces[] = {&v<"mask">, &v<"piesurface">};
+    for (const VarName* surface : kSurfaces) {
+        Call(fn<"surface_free">, self[*surface]);
+        self[*surface] = noone;
+    }
 }
 
 // draw_circular_bar(x, y, value, max, colour, radius, alpha, unused, sprite, frame): the bar

@@ -135,7 +135,11 @@ BUILTIN(F_BufferLoad) {
     auto* b = new Buffer_Standard();
     if (!b->Load(name, 0, -1, 0)) {
         delete b;
-        DebugConsole.Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
+        // A file that is there but could not be read (too large for its kind, no regular file,
+        // not readable) has been said in one plain line with its reason, and its caller takes the
+        // -1: the failure is not told again as an error.
+        if (!g_BufferFiles.fileThere || !g_BufferFiles.fileThere(name))
+            DebugConsole.Output("ERROR!!! :: Failed to open file: %s for buffer_load()\n", name);
         return;
     }
     MakeHandle(result, Buffer_Adopt(b));

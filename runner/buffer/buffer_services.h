@@ -13,6 +13,9 @@ struct BufferFileServices {
     bool (*writeSaveFile)(const char* name, const void* bytes, size_t length) = nullptr;
     bool (*saveFileExists)(const char* name) = nullptr;
     bool (*bundleFileExists)(const char* name) = nullptr;
+    // Whether anything stands under the name in either place: one that did not read has been said
+    // by the file layer, with its reason. Null: nothing is taken as there.
+    bool (*fileThere)(const char* name) = nullptr;
     // The whole file as a memory-manager block (Mem_Free), or null when it cannot be read.
     uint8_t* (*readSaveFile)(const char* name, size_t* size) = nullptr;
     uint8_t* (*readBundleFile)(const char* name, size_t* size) = nullptr;

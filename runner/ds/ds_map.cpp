@@ -2,12 +2,68 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "runner/script/error/error.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
+
+// Open addressing over the nodes' own hashes; a deleted node leaves a gone mark that probes pass
+// over until the next rebuild. Kept at most half full.
+struct DsMapIndex {
+    std::vector<DsMapNode*> slots;  // a power of two of them
+    size_t live = 0;                // nodes
+    size_t taken = 0;               // nodes and gone marks
+};
+
+namespace ds_map {
+
+// The chains' average length past which a map keeps an index: below it a walk of one chain costs
+// about what a probe of the index does.
+constexpr int32_t kIndexedChain = 8;
+
+// The gone mark (an address no node has).
+DsMapNode* Gone() { return reinterpret_cast<DsMapNode*>(alignof(DsMapNode)); }
+
+// The hash spread over all the index's bits: the nodes of one bucket share their hash's low ones.
+size_t SlotOf(uint32_t hash, size_t slotMask) { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32) & slotMask; }
+
+void Put(DsMapIndex& index, DsMapNode* n) {
+    const size_t slotMask = index.slots.size() - 1;
+    size_t i = SlotOf(n->hash, slotMask);
+    while (index.slots[i] && index.slots[i] != Gone()) i = (i + 1) & slotMask;
+    if (!index.slots[i]) ++index.taken;
+    index.slots[i] = n;
+    ++index.live;
+}
+
+// The index made again to hold `nodes` at a third full at most, with the nodes it held (gone marks
+// dropped).
+void Resize(DsMapIndex& index, size_t nodes) {
+    size_t size = 64;
+    while (size < 3 * nodes) size *= 2;
+    std::vector<DsMapNode*> old(size, nullptr);
+    old.swap(index.slots);
+    index.live = index.taken = 0;
+    for (DsMapNode* n : old)
+        if (n && n != Gone()) Put(index, n);
+}
+
+void Remove(DsMapIndex& index, const DsMapNode* n) {
+    const size_t slotMask = index.slots.size() - 1;
+    for (size_t i = SlotOf(n->hash, slotMask); index.slots[i]; i = (i + 1) & slotMask)
+        if (index.slots[i] == n) {
+            index.slots[i] = Gone();
+            --index.live;
+            return;
+        }
+}
+
+bool SameKey(const RValue& stored, const RValue& key) { return Ds_SameString(stored, key) || Ds_Compare(stored, key) == 0; }
+
+}  // namespace ds_map
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
     // A count that is no power of two still works: bucket = hash AND (count - 1). Counts below
@@ -38,11 +94,25 @@ uint32_t CDS_Map::HashKey(const RValue& key) {
     }
 }
 
+DsMapNode* CDS_Map::FindInChain(const RValue& key, uint32_t hash) const {
+    for (DsMapNode* n = buckets[hash & mask].first; n; n = n->next)
+        if (n->hash == hash && ds_map::SameKey(n->key, key)) return n;
+    return nullptr;
+}
+
 DsMapNode* CDS_Map::Find(const RValue& key) const {
     const uint32_t h = HashKey(key);
-    for (DsMapNode* n = buckets[h & mask].first; n; n = n->next)
-        if (n->hash == h && (Ds_SameString(n->key, key) || Ds_Compare(n->key, key) == 0)) return n;
-    return nullptr;
+    if (!index) return FindInChain(key, h);
+    const size_t slotMask = index->slots.size() - 1;
+    DsMapNode* found = nullptr;
+    for (size_t i = ds_map::SlotOf(h, slotMask); DsMapNode* n = index->slots[i]; i = (i + 1) & slotMask) {
+        if (n == ds_map::Gone() || n->hash != h || !ds_map::SameKey(n->key, key)) continue;
+        // Two nodes take the key (a text read whole that names it twice, or numbers within the
+        // epsilon that hash alike): the first in its chain is the one.
+        if (found) return FindInChain(key, h);
+        found = n;
+    }
+    return found;
 }
 
 void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
@@ -60,6 +130,14 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     else b.first = n;
     b.last = n;
     ++count;
+    if (index) {
+        if (2 * (index->taken + 1) > index->slots.size()) ds_map::Resize(*index, index->live + 1);
+        ds_map::Put(*index, n);
+    } else if (count > ds_map::kIndexedChain * (int64_t(mask) + 1)) {
+        index = std::make_unique<DsMapIndex>();
+        ds_map::Resize(*index, size_t(count));
+        for (DsMapNode* node = FindFirst(); node; node = Next(node)) ds_map::Put(*index, node);
+    }
 }
 
 bool CDS_Map::Add(const RValue& key, const RValue& value) {
@@ -142,20 +220,18 @@ bool CDS_Map::Replace(const RValue& key, const RValue& value) {
 }
 
 void CDS_Map::Delete(const RValue& key) {
-    const uint32_t h = HashKey(key);
-    Bucket& b = buckets[h & mask];
-    for (DsMapNode* n = b.first; n; n = n->next) {
-        if (n->hash != h || !(Ds_SameString(n->key, key) || Ds_Compare(n->key, key) == 0)) continue;
-        if (n->prev) n->prev->next = n->next;
-        else b.first = n->next;
-        if (n->next) n->next->prev = n->prev;
-        else b.last = n->prev;
-        Ds_Release(&n->key);
-        Ds_Release(&n->value);
-        std::free(n);
-        --count;
-        return;
-    }
+    DsMapNode* n = Find(key);
+    if (!n) return;
+    Bucket& b = buckets[n->hash & mask];
+    if (n->prev) n->prev->next = n->next;
+    else b.first = n->next;
+    if (n->next) n->next->prev = n->prev;
+    else b.last = n->prev;
+    if (index) ds_map::Remove(*index, n);
+    Ds_Release(&n->key);
+    Ds_Release(&n->value);
+    std::free(n);
+    --count;
 }
 
 void CDS_Map::FreeEntries() {
@@ -175,6 +251,7 @@ void CDS_Map::FreeEntries() {
         }
     }
     count = 0;
+    index.reset();
 }
 
 void CDS_Map::Clear() {
@@ -219,10 +296,10 @@ DsMapNode* CDS_Map::FindLast() const {
 }
 
 DsMapNode* CDS_Map::FindNext(const RValue& key) const {
-    const uint32_t h = HashKey(key);
-    for (DsMapNode* n = FindFirst(); n; n = Next(n))
-        if (n->hash == h && Ds_Compare(n->key, key) == 0) return Next(n);
-    return nullptr;
+    // The first entry in iteration order whose hash and key are the key's is the first of them in
+    // its bucket's chain: the node Find gives.
+    const DsMapNode* n = Find(key);
+    return n ? Next(n) : nullptr;
 }
 
 DsMapNode* CDS_Map::FindPrevious(const RValue& key) const {

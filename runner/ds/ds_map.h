@@ -1,9 +1,12 @@
 // The key-to-value table behind the ds_map built-ins and the maps the runner hands to scripts.
 // A fixed number of chained buckets; iteration goes bucket by bucket, oldest first within one,
-// and every walker (find first/next, keys to array, write, JSON) sees that order.
+// and every walker (find first/next, keys to array, write, JSON) sees that order. The chains never
+// grow in number, so once they are long (a decoded save of a million keys) an index beside them
+// finds a key's node by its hash in constant time; the chains alone still give the order.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "runner/ds/ds_core.h"
 
@@ -14,6 +17,9 @@ struct DsMapNode {
     RValue key;
     RValue value;
 };
+
+// The nodes of a map by their hash (open addressing), once its chains are long.
+struct DsMapIndex;
 
 class CDS_Map {
 public:
@@ -52,10 +58,16 @@ public:
     int32_t stamp = 0;
     bool walking = false;  // its clear is under way
     DS_GCProxy* proxy = nullptr;
+    // Null while the chains are short (every small map: event maps, settings).
+    std::unique_ptr<DsMapIndex> index;
 
     // Appends a new entry without looking for the key.
     void Append(uint32_t hash, const RValue& key, const RValue& value);
     void FreeEntries();
+
+private:
+    // The node whose key is the key, by the chain of its bucket.
+    DsMapNode* FindInChain(const RValue& key, uint32_t hash) const;
 };
 
 // A new 256-bucket map from count (key, real, text or null) triples; the first of a repeated

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -159,6 +160,18 @@ bool FileArea_IsFile(const std::string& path) {
     return S_ISREG(info.st_mode);
 }
 
+bool FileArea_IsReadableFile(const std::string& path) {
+    if (!FileArea_IsFile(path)) return false;
+    if (::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) == 0) return true;
+    file_areas::SayRefused(path, std::string("cannot be opened: ") + std::strerror(errno));
+    return false;
+}
+
+bool FileArea_IsTaken(const std::string& path) {
+    struct stat info;
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0;
+}
+
 std::string FileArea_SavePath(const char* name) { return file_areas::Resolve(g_FileAreas.savePath, name); }
 
 std::string FileArea_BundlePath(const char* name) { return file_areas::Resolve(g_FileAreas.bundlePath, name); }
@@ -187,14 +200,27 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     const int fd = File_OpenToRead(path, true);
     if (fd < 0) return false;
+    const bool ok = File_ReadOpenWhole(fd, path, bytes);
+    ::close(fd);
+    return ok;
+}
+
+bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
+    bytes.clear();
+    const char* kind = nullptr;
+    const uint64_t bound = File_SizeBound(path, true, &kind);
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;
-    if (ok && info.st_size > 0) bytes.reserve(size_t(info.st_size));
+    if (ok && info.st_size > 0) bytes.reserve(size_t(std::min<uint64_t>(uint64_t(info.st_size), bound)));
     uint8_t block[65536];
-    while (ok) {
-        const ssize_t n = ::read(fd, block, sizeof block);
+    // One byte past the bound is asked for: the file then holds more than its kind can need.
+    while (ok && bytes.size() <= bound) {
+        const ssize_t n = ::read(fd, block, size_t(std::min<uint64_t>(sizeof block, bound + 1 - bytes.size())));
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int error = errno;
+            file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(error));
+            errno = error;
             ok = false;
         } else if (n == 0) {
             break;
@@ -202,7 +228,12 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
             bytes.insert(bytes.end(), block, block + n);
         }
     }
-    ::close(fd);
+    if (ok && bytes.size() > bound) {
+        const uint64_t size = ::fstat(fd, &info) == 0 && uint64_t(info.st_size) > bound ? uint64_t(info.st_size) : bytes.size();
+        file_areas::SayTooLarge(path, size, bound, kind);
+        errno = EFBIG;
+        ok = false;
+    }
     if (!ok) bytes.clear();
     return ok;
 }

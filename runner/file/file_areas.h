@@ -50,8 +50,16 @@ int File_OpenToRead(const std::string& path, bool whole = false);
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind = nullptr);
 
 // Whether the path names a regular file, from its status alone: nothing is opened, so a file is
-// there even with no file descriptor left (file_exists; a directory, a FIFO or a device is not).
+// there even with no file descriptor left (file_delete, file_rename; a directory, a FIFO or a
+// device is not).
 bool FileArea_IsFile(const std::string& path);
+// The same for a regular file this process may open for reading (file_exists), asked of the
+// system as an open would be decided (the effective user and its capabilities), still opening
+// nothing. One that may not be read is said as its open would say it.
+bool FileArea_IsReadableFile(const std::string& path);
+// Whether anything at all stands under the path (a file of any kind, a folder, a link): a name
+// that is taken.
+bool FileArea_IsTaken(const std::string& path);
 
 // The path of `name` in the save area (empty when refused or unresolvable).
 std::string FileArea_SavePath(const char* name);
@@ -67,6 +75,12 @@ std::string FileArea_FindOrSavePath(const char* name);
 
 // The whole file at a resolved path; false (bytes cleared) when it cannot be read.
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// The whole of the file open at fd (File_OpenToRead with `whole`, the path it was opened by), read
+// from where it stands to its end, but never more than its kind's bound (File_SizeBound): a file
+// that grew past it since it was opened is refused as it would have been at its open (its line,
+// errno EFBIG), and nothing past the bound is read. False (bytes cleared) when it cannot be read;
+// the descriptor stays open.
+bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes);
 // Replaces the file at a resolved path in one step: the bytes go to a temporary file beside it,
 // reach the disk, and are renamed over the old file, so a crash at any moment leaves the old
 // file or the new one, never a torn one. Missing directories are made first. False (and the old

@@ -27,6 +27,9 @@ FileHandle* FileHandle::Open(const std::string& path, const char* mode) {
         }
     }
     if (write) {
+        // Appending to a file, or changing one, that is there but could not be read (too large for
+        // its kind, not readable, no file) would write it back whole without what it held: refused.
+        if (!handle && read && FileArea_IsTaken(path)) return nullptr;
         if (!handle) {
             handle = new FileHandle;
         } else if (std::strchr(m, 'a')) {

@@ -2,10 +2,12 @@
 // and the command line. Everything changed lies in the save area; reads look there first, then
 // in the bundle.
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +94,15 @@ std::string ResolvedDirectory(const std::string& name) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The rename of the game's own platform: a file, a folder or anything else already under the new
+// name is never replaced (a file there would be lost), and the rename fails.
+bool RenameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename so: the name is looked at first.
+    return !FileArea_IsTaken(to) && std::rename(from.c_str(), to.c_str()) == 0;
+}
+
 }  // namespace file_system_builtins
 
 using namespace file_system_builtins;
@@ -101,8 +112,10 @@ void FileFind_Reset() { g_find = FindState{}; }
 BUILTIN(F_FileExists) {
     ArgView a(argc, args);
     const std::string name = NameArg(a, 0);
-    // From the files' status: a file is there even when no descriptor is left to open it with.
-    const bool found = FileArea_IsFile(FileArea_BundlePath(name.c_str())) || FileArea_IsFile(FileArea_SavePath(name.c_str()));
+    // A file that can be opened for reading, asked of its status and its permissions: it is there
+    // even when no descriptor is left to open it with.
+    const bool found = FileArea_IsReadableFile(FileArea_BundlePath(name.c_str())) ||
+                       FileArea_IsReadableFile(FileArea_SavePath(name.c_str()));
     result.SetReal(found ? 1 : 0);
 }
 
@@ -119,7 +132,7 @@ BUILTIN(F_FileRename) {
     if (!FileArea_IsFile(from)) return;
     const std::string to = FileArea_SavePath(NameArg(a, 1).c_str());
     if (!to.empty()) File_CreatePathDirectories(to);
-    result.SetReal(!to.empty() && std::rename(from.c_str(), to.c_str()) == 0 ? 1 : 0);
+    result.SetReal(!to.empty() && RenameNoReplace(from, to) ? 1 : 0);
 }
 
 BUILTIN(F_FileCopy) {

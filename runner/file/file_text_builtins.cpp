@@ -141,7 +141,9 @@ BUILTIN(F_FileTextOpenAppend) {
     const std::string name = a.String(0);
     const std::string path = FileArea_SavePath(name.c_str());
     // A file only the bundle has is copied into the save area first; the bundle never changes.
-    if (!path.empty() && !FileArea_IsReadable(path)) {
+    // Whatever stands under the name in the save area (a file too large to read, one that may not
+    // be read, a folder) is never copied over.
+    if (!path.empty() && !FileArea_IsTaken(path)) {
         const std::string bundle = FileArea_BundlePath(name.c_str());
         std::vector<uint8_t> bytes;
         if (FileArea_IsReadable(bundle) && File_ReadWhole(bundle, bytes))

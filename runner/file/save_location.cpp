@@ -1,9 +1,12 @@
 #include "runner/file/save_location.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_areas.h"
@@ -22,8 +25,6 @@ namespace fs = std::filesystem;
 bool g_Unrestricted = false;
 std::string g_CurrentDirectoryOverride;
 JobManager* g_Jobs = nullptr;
-
-constexpr size_t kReadStreamBuffer = 32 * 1024;
 
 std::string WithSlashes(const char* name) {
     std::string text = name;
@@ -234,20 +235,14 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name) {
     return 0;
 }
 
-namespace {
-
-FILE* OpenFile(const char* path, const char* mode, bool whole) {
+FILE* LoadSave_OpenFile(const char* path, const char* mode) {
     if (!path || !*path || !mode) return nullptr;
-    const int fd = File_OpenToRead(path, whole);
+    const int fd = File_OpenToRead(path);
     if (fd < 0) return nullptr;
     FILE* file = fdopen(fd, mode);
     if (!file) ::close(fd);
     return file;
 }
-
-}  // namespace
-
-FILE* LoadSave_OpenFile(const char* path, const char* mode) { return OpenFile(path, mode, false); }
 
 bool File_CanOpenForRead(const char* path) {
     FILE* file = LoadSave_OpenFile(path, "rb");
@@ -268,28 +263,28 @@ bool LoadSave_BundleFileExists(const char* name) {
     return File_CanOpenForRead(path.c_str());
 }
 
+bool LoadSave_FileIsThere(const char* name) {
+    std::string save, bundle;
+    LoadSave_SavePath(save, name);
+    LoadSave_BundlePath(bundle, name);
+    struct stat info;
+    return (!save.empty() && ::stat(save.c_str(), &info) == 0) || (!bundle.empty() && ::stat(bundle.c_str(), &info) == 0);
+}
+
 uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
-    FILE* file = OpenFile(path, "rb", true);
-    if (!file) return nullptr;
-    std::setvbuf(file, nullptr, _IOFBF, kReadStreamBuffer);
-    uint8_t* block = nullptr;
-    long length = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
-    if (length >= 0 && std::fseek(file, 0, SEEK_SET) == 0) {
-        const size_t bytes = static_cast<size_t>(length);
-        block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes + 1, __FILE__, __LINE__, false));
-        if (block) {
-            // A file that shrank under us is a failed read, not a block with stale bytes.
-            if (std::fread(block, 1, bytes, file) == bytes) {
-                block[bytes] = 0;
-                *size = bytes;
-            } else {
-                MemoryManager::Free(block);
-                block = nullptr;
-            }
-        }
-    }
-    std::fclose(file);
+    if (!path || !*path) return nullptr;
+    const int fd = File_OpenToRead(path, true);
+    if (fd < 0) return nullptr;
+    // Read to its end but never past its kind's bound, whatever it has grown to since the open.
+    std::vector<uint8_t> bytes;
+    const bool read = File_ReadOpenWhole(fd, path, bytes);
+    ::close(fd);
+    if (!read) return nullptr;
+    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes.size() + 1, __FILE__, __LINE__, false));
+    if (!block) return nullptr;
+    if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+    block[bytes.size()] = 0;
+    *size = bytes.size();
     return block;
 }
 

@@ -61,6 +61,10 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name);
 // Whether the resolved file opens for reading (a directory does not).
 bool LoadSave_SaveFileExists(const char* name);
 bool LoadSave_BundleFileExists(const char* name);
+// Whether anything stands under the name in the save area or the bundle, from its status alone:
+// a file there that did not open or read has had its own line said, with the reason (its size
+// past its kind's bound, what it is, why it may not be opened or read).
+bool LoadSave_FileIsThere(const char* name);
 
 // The whole file at the resolved path: a block of size + 1 bytes with a NUL after the data,
 // freed with MemoryManager::Free; null (size untouched) when it cannot be read.

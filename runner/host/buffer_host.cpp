@@ -65,6 +65,7 @@ void BufferHost_Install() {
     f.writeSaveFile = LoadSave_WriteFile;
     f.saveFileExists = LoadSave_SaveFileExists;
     f.bundleFileExists = LoadSave_BundleFileExists;
+    f.fileThere = LoadSave_FileIsThere;
     f.readSaveFile = LoadSave_ReadSaveFile;
     f.readBundleFile = LoadSave_ReadBundleFile;
     f.allowPrefix = buffer_host::AllowPrefix;

@@ -23,10 +23,23 @@ constexpr int kMaxTraceFrames = 100;
 constexpr size_t kPathLimit = 4096;
 
 bool g_installed = false;
+bool g_lineInstalled = false;
+bool g_alternateStackSet = false;
 // Big enough for the handler's own frames, and the dump's fixed buffers live outside it.
 alignas(16) char g_alternateStack[64 * 1024];
 char g_pathBuffer[kPathLimit];
 char g_finalPathBuffer[kPathLimit];
+char g_logPath[kPathLimit];
+
+struct SignalName {
+    int signal;
+    const char* name;
+};
+constexpr SignalName kSignalNames[] = {
+    {SIGSEGV, "SIGSEGV (segmentation fault)"}, {SIGBUS, "SIGBUS (bus error)"},
+    {SIGILL, "SIGILL (illegal instruction)"},  {SIGFPE, "SIGFPE (arithmetic fault)"},
+    {SIGABRT, "SIGABRT (aborted)"},
+};
 
 // --- async-signal-safe output ---
 
@@ -138,6 +151,40 @@ void WriteDumpBody(int fd, int signal, const void* address) {
 
 void OnCrashSignal(int signal, siginfo_t* info, void*) { Win32_CrashFilter(signal, info ? info->si_addr : nullptr); }
 
+// What each crash signal did before the line's handler went in: the default, or a checker's own
+// handler (the address checker reports a fault there).
+struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
+
+// The signal then goes to what was there before, as it came: a fault is met again as its
+// instruction runs again on the handler's return; a signal sent (kill, raise, abort) is raised
+// again (not blocked: SA_NODEFER). So the process ends as it would have without this handler.
+void OnCrashSignalLine(int signal, siginfo_t* info, void*) {
+    Crash_WriteLine(signal);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
+    if (!info || info->si_code <= 0) raise(signal);
+}
+
+// The handler on this thread's alternate stack (a stack overflow is caught too; started threads
+// have their own), for each crash signal; what was there before into `previous` when given.
+bool InstallHandler(void (*handler)(int, siginfo_t*, void*), struct sigaction* previous = nullptr) {
+    if (!g_alternateStackSet) {
+        stack_t stack{};
+        stack.ss_sp = g_alternateStack;
+        stack.ss_size = sizeof g_alternateStack;
+        if (sigaltstack(&stack, nullptr) != 0) return false;
+        g_alternateStackSet = true;
+    }
+    struct sigaction action{};
+    action.sa_sigaction = handler;
+    // A second crash inside the handler gets the default action rather than a loop.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
+        sigaction(kCrashSignals[i], &action, previous ? &previous[i] : nullptr);
+    return true;
+}
+
 }  // namespace
 
 size_t Crash_DumpFileName(const char* directory, const char* uuid, char* buffer, size_t size) {
@@ -207,7 +254,26 @@ bool CreateMiniDump(int signal, const void* address) {
     return true;
 }
 
+void Crash_WriteLine(int signal) {
+    const char* name = "an unknown signal";
+    for (const SignalName& s : kSignalNames)
+        if (s.signal == signal) name = s.name;
+    // One write a line: lines from other threads do not cut into it.
+    char line[128] = "The runner crashed: ";
+    size_t at = std::strlen(line);
+    for (const char* c = name; *c && at + 2 < sizeof line; ++c) line[at++] = *c;
+    line[at++] = '\n';
+    WriteAll(STDERR_FILENO, line, at);
+    if (g_logPath[0] == '\0') return;
+    // As the log is opened for every line, but never waiting (a FIFO with no reader is left).
+    const int fd = open(g_logPath, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    WriteAll(fd, line, at);
+    close(fd);
+}
+
 void Win32_CrashFilter(int signal, const void* address) {
+    Crash_WriteLine(signal);
     WriteText(STDOUT_FILENO, "\nException detected during headless!\n");
     WriteText(STDOUT_FILENO, "ZVS stack frame is!\n");
     WriteScriptTrace(STDOUT_FILENO);
@@ -228,20 +294,25 @@ void Win32_CrashFilter(int signal, const void* address) {
 
 void Crash_Install() {
     if (g_installed || !g_RunnerOptions.crashHandling) return;
-    stack_t stack{};
-    stack.ss_sp = g_alternateStack;
-    stack.ss_size = sizeof g_alternateStack;
-    if (sigaltstack(&stack, nullptr) != 0) return;
-    struct sigaction action{};
-    action.sa_sigaction = OnCrashSignal;
-    // A second crash inside the handler gets the default action rather than a loop.
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    for (int signal : kCrashSignals) sigaction(signal, &action, nullptr);
-    g_installed = true;
+    g_installed = InstallHandler(OnCrashSignal);
 }
 
 bool Crash_IsInstalled() { return g_installed; }
+
+void Crash_InstallLine() {
+    if (g_installed || g_lineInstalled) return;
+    g_lineInstalled = InstallHandler(OnCrashSignalLine, g_previous);
+}
+
+void Crash_SetLogFile(const char* path) {
+    const size_t length = path ? std::strlen(path) : 0;
+    if (length >= sizeof g_logPath) {
+        g_logPath[0] = '\0';
+        return;
+    }
+    std::memcpy(g_logPath, path ? path : "", length);
+    g_logPath[length] = '\0';
+}
 
 void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module) {
     std::fflush(stdout);

@@ -1,7 +1,8 @@
 // Crash handling: when the runner crashes (a bad memory access, a bad instruction, an arithmetic
 // fault, an abort) the handler prints the script call stack to standard output, writes a small
-// text dump and ends the process with exit code 1. Everything it does after the crash is
-// async-signal-safe: no allocation, no locks, no script errors.
+// text dump and ends the process with exit code 1. Without crash handling a crash still says in
+// one line which signal it was, and the process ends of that signal as it would have. Everything
+// done after the crash is async-signal-safe: no allocation, no locks, no script errors.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +13,18 @@
 // "-headless"). Calling it again does nothing more.
 void Crash_Install();
 bool Crash_IsInstalled();
+
+// Installs, for the same signals, the handler of a runner without crash handling: the crash's
+// line ("The runner crashed: SIGSEGV (segmentation fault)") on standard error and in the log
+// file, then the signal again for what handled it before (its default action, or a checker's
+// handler), so that the exit status, the core dump and a checker's report are what they would
+// have been. Nothing is done once the dump's handler is in.
+void Crash_InstallLine();
+// The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
+// to keep is dropped.
+void Crash_SetLogFile(const char* path);
+// The crash's line for a signal, as both handlers write it.
+void Crash_WriteLine(int signal);
 
 // The handler's body for a signal (exposed for tests): prints the report, writes the dump when
 // crash handling is on, then _exit(1).

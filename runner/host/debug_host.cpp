@@ -64,15 +64,13 @@ void DebugHost_Install() {
 void DebugHost_Start() {
     if (g_RunnerOptions.debuggerPort <= 0 || DataFile_Header().quiet || Debug_IsRunning()) return;
     if (!Debug_Start(uint16_t(g_RunnerOptions.debuggerPort))) return;
-    // "<address>:<port>": the game announces itself there until a debugger logs in.
+    // "<address>:<port>": the game announces itself there until a debugger logs in (the command
+    // line refused a target without a port, or with one out of range).
     const std::string& ping = g_RunnerOptions.debuggerPing;
     const size_t colon = ping.rfind(':');
-    if (colon != std::string::npos) {
-        const int32_t port = Text_ReadDecimal(ping.c_str() + colon + 1);
-        if (port > 0 && port < 65536) Debug_SetPingTarget(ping.substr(0, colon).c_str(), uint16_t(port));
-    } else if (!ping.empty()) {
-        DebugConsole.Output("Debugger: ping target %s has no port\n", ping.c_str());
-    }
+    if (colon == std::string::npos) return;
+    const int32_t port = Text_ReadDecimal(ping.c_str() + colon + 1);
+    if (port > 0 && port < 65536) Debug_SetPingTarget(ping.substr(0, colon).c_str(), uint16_t(port));
 }
 
 void DebugHost_Stop() { Debug_Stop(); }

@@ -5,6 +5,7 @@
 #include "runner/buffer/buffer_table.h"
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_core.h"
+#include "runner/graphics/surface.h"
 #include "runner/particle/particle.h"
 #include "runner/instance/mp_grid.h"
 #include "runner/instance/object_type.h"
@@ -34,6 +35,7 @@ void MiscHost_Install() {
         fill(c->priorities, DsPriority_CountLive);
         fill(c->stacks, DsStack_CountLive);
         fill(c->buffers, Buffer_GetStats);
+        c->surfaces = int32_t(Surface_Ids().size());
         fill(c->particleSystems, ParticleSystem_CountUsed);
         fill(c->particleTypes, ParticleType_CountUsed);
         c->particleEmitters = Particle_EmitterCount();

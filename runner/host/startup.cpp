@@ -1,5 +1,6 @@
 #include "runner/host/startup.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <csignal>
@@ -160,13 +161,23 @@ void OnQuitSignal(int) {
 void InstallQuitSignals() {
     // A pipe whose reader went away (a recording's, the runner's own output into "| head") must
     // never end the game: its writes fail with EPIPE instead, and each writer copes (the recording
-    // stops with a line, a closed output's lines are dropped).
+    // stops with a line, a closed output's lines are dropped). So must a file that reaches the
+    // process's size limit ("ulimit -f"): its write fails with EFBIG, and the save that failed is
+    // said with its reason, its temporary removed and the old file kept.
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A launcher may start the runner with them blocked: a quit request would then never come
+    // through. One already sent arrives here, and is kept.
+    sigset_t quit;
+    sigemptyset(&quit);
+    sigaddset(&quit, SIGINT);
+    sigaddset(&quit, SIGTERM);
+    pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 
 // A step of the start of the game. A quit request (a signal, the window closed) ends the pass
@@ -317,11 +328,16 @@ bool RunPass() {
     if (g_RunnerOptions.crashHandling) {
         Startup_Step("Crash_Install");
         Crash_Install();  // once per process; later passes keep it
+    } else {
+        // A crash without a dump still says which signal it was.
+        Crash_InstallLine();
     }
     // Before anything of the game: a file an option reads that cannot be read ends the pass
     // here, before a window opens.
     Startup_Step("OptionFiles_Check");
-    if (!OptionFiles_Check()) return false;
+    const bool optionFilesRead = OptionFiles_Check();
+    Crash_SetLogFile(g_RunnerOptions.debugOutputFile.c_str());
+    if (!optionFilesRead) return false;
 
     if (!g_GameFilePath.empty()) {
         std::error_code error;
@@ -385,7 +401,9 @@ JobManager* Runner_JobManager() { return Pass().jobManager.get(); }
 void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGameDirectory() = directory; }
 
 int Runner_Main(int argc, char** argv) {
-    // First of all: the very first line may go into a pipe that is already closed.
+    // First of all: the very first line may go into a pipe that is already closed. The flag is
+    // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
+    g_QuitSignalled = 0;
     InstallQuitSignals();
     g_ExitCode = 0;
     // The command line's tokens hold at most kCommandLineMaxTokenBytes bytes: a longer argument
@@ -399,7 +417,6 @@ int Runner_Main(int argc, char** argv) {
         return 1;
     }
     g_CommandLine = Runner_BuildCommandLine(argc, argv);
-    g_QuitSignalled = 0;
 
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);

@@ -1,7 +1,9 @@
 #include "runner/host/video_host.h"
 
+#include <cctype>
 #include <cstring>
 #include <deque>
+#include <string>
 #include <vector>
 
 #include "runner/audio/al/al.h"
@@ -16,6 +18,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/video_builtins.h"
 #include "runner/net/async_requests.h"
+#include "runner/script/error/console.h"
 #include "runner/video/video_player.h"
 
 namespace video_host_cpp {
@@ -110,6 +113,80 @@ int32_t State() {
     return p ? p->State() : 0;
 }
 
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+    const size_t n = std::strlen(prefix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+// The scheme of an address ("http" of "http://..."), empty for a path: letters, digits, "+", "-"
+// and "." before the first ":", two at least (a "C:" is a drive, not a scheme).
+std::string Scheme(const std::string& text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(text[0]))) return {};
+    for (size_t i = 0; i < colon; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+    }
+    return text.substr(0, colon);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The path of a "file:" address ("file:///a/b", "file:/a/b", "file://localhost/a/b", escapes
+// such as "%20" decoded); empty when it names no path of this machine.
+std::string FileAddressPath(const std::string& address) {
+    std::string rest = address.substr(5);
+    if (rest.rfind("//", 0) == 0) {
+        const size_t slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        const bool local = host.empty() || (host.size() == 9 && StartsWithNoCase(host, "localhost"));
+        if (slash == std::string::npos || !local) return {};
+        rest = rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/') return {};
+    std::string path;
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] != '%') {
+            path += rest[i];
+            continue;
+        }
+        const int high = i + 2 < rest.size() ? HexDigit(rest[i + 1]) : -1, low = high >= 0 ? HexDigit(rest[i + 2]) : -1;
+        if (low < 0 || (high == 0 && low == 0)) return {};
+        path += char(high * 16 + low);
+        i += 2;
+    }
+    return path;
+}
+
+// What the decoder is given for video_open's text: a file as "file:" and its path (so that no
+// part of a name is taken for a protocol of the decoder's), once it is a regular file that opens
+// for reading (a FIFO, a folder or a device is said once and opens nothing: the decoder's own
+// open would wait on a FIFO for ever); a web address (http, https) as it is, the decoder's to
+// open. Empty, with a line, for any other scheme: a pipe, a socket or a device the decoder could
+// reach would hold the game.
+std::string DecoderInput(const char* text) {
+    const std::string given = text;
+    const std::string scheme = Scheme(given);
+    std::string path = given;
+    if (!scheme.empty()) {
+        if (StartsWithNoCase(given, "http://") || StartsWithNoCase(given, "https://")) return given;
+        if (!StartsWithNoCase(scheme, "file") || scheme.size() != 4 || (path = FileAddressPath(given)).empty()) {
+            DebugConsole.Output("video_open: %s is no file and no http or https address: it is not opened\n", given.c_str());
+            return {};
+        }
+    }
+    if (!FileArea_IsReadable(path)) return {};
+    return "file:" + path;
+}
+
 }  // namespace video_host_cpp
 
 using namespace video_host_cpp;
@@ -125,12 +202,10 @@ VideoPlayerHooks VideoHost_Hooks() {
 void VideoHost_Install() {
     Video_SetHooks(VideoHost_Hooks());
     g_VideoPlayerServices.open = [](const char* path) {
-        // A file is opened as every file the game reads is: a FIFO, a folder or a device is said
-        // once and opens nothing (the decoder's own open would wait on a FIFO for ever). An
-        // address ("scheme://") is the decoder's to open.
-        if (!path || (!std::strstr(path, "://") && !FileArea_IsReadable(path))) return false;
+        const std::string input = path ? DecoderInput(path) : std::string();
+        if (input.empty()) return false;
         StopSound();
-        return Video_Open(path);
+        return Video_Open(input.c_str());
     };
     g_VideoPlayerServices.state = State;
     g_VideoPlayerServices.requestClose = [] {

@@ -2,9 +2,10 @@
 // What a program the runner starts gets back of the signals the runner itself changed.
 #include <spawn.h>
 
-// posix_spawn attributes that give the child SIGPIPE's default action: the runner ignores the
-// signal so that a closed pipe never ends the game, but a program it starts expects the
-// disposition a shell would give it (an ignored one is inherited across exec).
+// posix_spawn attributes that give the child the default action of the signals the runner
+// ignores: SIGPIPE, so that a closed pipe never ends the game, and SIGXFSZ, so that a file past
+// the size limit does not either. A program it starts expects the dispositions a shell would give
+// it (an ignored one is inherited across exec).
 class ChildSignalDefaults {
 public:
     ChildSignalDefaults();

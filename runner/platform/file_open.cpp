@@ -88,8 +88,8 @@ bool File_CanWrite(const std::string& path, std::string* why, bool heldOpen) {
     return true;
 }
 
-int File_OpenToWrite(const std::string& path, std::string* why) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+int File_OpenToWrite(const std::string& path, std::string* why, bool append) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {
         // A FIFO's open for writing without waiting fails so exactly when nobody reads it.
         *why = errno == ENXIO ? "is a FIFO with no reader" : std::strerror(errno);

@@ -26,7 +26,8 @@ int File_OpenRegularToRead(const std::string& path, struct stat* info, std::stri
 // *why ("Is a directory", "is a FIFO, not a regular file").
 bool File_CanWrite(const std::string& path, std::string* why, bool heldOpen = false);
 
-// Opens a file to write from its start (made or emptied as "wb" does), in blocking mode, without
-// waiting in the open: a FIFO with a reader is taken, one without is refused ("is a FIFO with no
-// reader"). -1 with the reason in *why when it cannot be opened.
-int File_OpenToWrite(const std::string& path, std::string* why);
+// Opens a file to write from its start (made or emptied as "wb" does; with `append`, made or
+// written at its end as "ab" does), in blocking mode, without waiting in the open: a FIFO with a
+// reader is taken, one without is refused ("is a FIFO with no reader"). -1 with the reason in
+// *why when it cannot be opened.
+int File_OpenToWrite(const std::string& path, std::string* why, bool append = false);

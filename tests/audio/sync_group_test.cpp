@@ -2,17 +2,25 @@
 // source, stepped from the audio tick; the mix arithmetic; and one run on the group's own thread.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "audio_test_support.h"
+#include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/stream/ogg_audio.h"
 
 namespace {
 
 using audio_test::AudioTest;
+using audio_test::ReadFixture;
 using audio_test::TakeLog;
 
 class SyncGroupTest : public AudioTest {
@@ -116,6 +124,49 @@ TEST_F(SyncGroupTest, EmptyGroupDoesNotStartAndFreedIndexIsReused) {
     EXPECT_EQ(Audio_SyncGroupGetTrackPosCore(first), -1.0f);
     EXPECT_EQ(Audio_SyncGroupCreateCore(false), first);
     EXPECT_EQ(second, 1);
+}
+
+// A stream destroyed while a sync group holds it as a track stays until the group goes: the
+// group's pass reads the sound of every track it mixes, and opens it again at each start. It goes
+// at the first tick after the group does, its slot free for the next stream.
+TEST_F(SyncGroupTest, AStreamDestroyedWhileItsGroupHoldsItStaysUntilTheGroupGoes) {
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("runner_sync_stream_" + std::to_string(::getpid()) + ".ogg")).string();
+    const std::vector<uint8_t> bytes = ReadFixture("mono_48k.ogg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    struct Case {
+        const char* what;
+        bool stopFirst;
+    };
+    for (const Case c : {Case{"while the group plays it", false}, Case{"once the group has stopped", true}}) {
+        SCOPED_TRACE(c.what);
+        const int32_t stream = Audio_CreateStreamCore(path.c_str());
+        ASSERT_EQ(stream, kAudioStreamBase);
+        const int32_t group = Audio_SyncGroupCreateCore(true);
+        ASSERT_EQ(Audio_PlayInSyncGroupCore(group, stream), 0);
+        Audio_StartSyncGroupCore(group);
+        Step();
+        Step();
+        ASSERT_TRUE(Audio_SyncGroupIsPlayingCore(group));
+        if (c.stopFirst) {
+            Audio_StopSyncGroupCore(group);
+            Step();
+            ASSERT_FALSE(Audio_SyncGroupIsPlayingCore(group));
+        }
+        EXPECT_EQ(Audio_DestroyStreamCore(stream), 1);
+        for (int i = 0; i < 40; ++i) Step();  // the 0.5 s track round more than once
+        EXPECT_NE(g_AudioCore.streams[0], nullptr) << "freed while its group holds it";
+        if (c.stopFirst) {
+            Audio_StartSyncGroupCore(group);
+            Step();
+        }
+        EXPECT_TRUE(Audio_SyncGroupIsPlayingCore(group));
+        EXPECT_GT(Rms(Step()), 0.1);
+        Audio_DestroySyncGroupCore(group);
+        Step();
+        EXPECT_EQ(g_AudioCore.streams[0], nullptr);
+    }
+    std::remove(path.c_str());
 }
 
 TEST_F(SyncGroupTest, TrackThatCannotOpenFailsTheGroup) {

@@ -3,7 +3,8 @@
 // key fails the build with a message naming the file, the item and the key, where it used to be
 // written wrapped, cut or as 0 for the game to run on: a value no number, one too long to read
 // (quoted as written, cut), one past what the runner's reader takes, or a count past what the
-// builder makes things of.
+// builder makes things of; and a file that is no plain JSON is refused at its line and column
+// before any art is drawn.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -140,11 +141,9 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
         {"placeholders.json", "\"plate\": 1", "\"plate\": 1e400", "family 'sample'", "plate"},
         {"placeholders.json", "\"nineSlice\": 2", "\"nineSlice\": 2.5", "the rule for '^sSample$'", "nineSlice"},
         // A filter's parameters: their values as their type holds them, their counts.
-        {"effects.json", "\"default\": [0.5]", "\"default\": [NaN]", "effect filter_sample's parameter g_Amount", "default[0]"},
         {"effects.json", "\"default\": [0.5]", "\"default\": [{\"a\": 1}]", "effect filter_sample's parameter g_Amount", "default[0]"},
         {"effects.json", "\"default\": [0.5]", "\"default\": [\"abc\"]", "effect filter_sample's parameter g_Amount", "default[0]"},
         {"effects.json", "\"default\": [0.5]", "\"default\": [0.5, 1e39]", "effect filter_sample's parameter g_Amount", "default[1]"},
-        {"effects.json", "\"default\": [0.5]", "\"default\": -Infinity", "effect filter_sample's parameter g_Amount", "default"},
         {"effects.json", "\"min\": [0.0]", "\"min\": [true]", "effect filter_sample's parameter g_Amount", "min[0]"},
         {"effects.json", "\"max\": [1.0]", "\"max\": [1e400]", "effect filter_sample's parameter g_Amount", "max[0]"},
         {"effects.json", "\"default\": 3", "\"default\": 1.5", "effect filter_sample's parameter g_Steps", "default"},
@@ -236,42 +235,108 @@ TEST_F(Builder, RefusesANumberItsFieldCannotHold) {
     }
 }
 
-// A content file is plain JSON, each number paired with its own text: what json-c would read
-// wrongly or take beyond plain JSON is refused in one line that names the file, the line and the
-// column: a text it cannot parse, a key written twice in one object (whichever of the two values
-// json-c kept, the other's text was paired with it), a string in single quotes (it hid the
-// numbers after a '"' in it, and a number in it was taken as one).
+// A content file is plain JSON (RFC 8259), each number paired with its own text: what json-c
+// would read wrongly or takes beyond plain JSON is refused in one line that names the file, the
+// line and the column where it stands (the ^ in each case, which the case's text does not hold),
+// and no data file is written: a text it cannot parse; a key written twice in one object
+// (whichever of the two values json-c kept, the other's text was paired with it); a string in
+// single quotes (it hid the numbers after a '"' in it, and a number in it was taken as one);
+// comments, a comma after the last member or element, a leading zero, NaN and Infinity, which json-c
+// takes; and inside a string a raw control character or tab, bytes that are no UTF-8 (a stray
+// byte, an overlong form), a lone surrogate, and \u0000, which cut a name short (sItem\u0000x then
+// matched no rule of the kit).
 TEST_F(Builder, RefusesWhatIsNoPlainJsonInOneLineWithItsPlace) {
     struct Case {
         const char* file;
         std::string from, to, says;
     };
     const std::vector<Case> cases = {
-        {"sprites.json", "\"speed\": 4", "\"speed\": 0x10", "cannot parse: "},
-        {"sprites.json", "\"speed\": 4", "\"speed\": 4 4", "cannot parse: "},
-        {"sprites.json", "\"speed\": 4", "\"speed\": 4, \"speed\": 5", "the key \"speed\" is written twice in one object"},
-        {"placeholders.json", "\"plate\": 1", "\"plate\": 18446744073709551615, \"plate\": 18446744073709551616", "the key \"plate\" is written twice"},
-        {"placeholders.json", "\"plate\": 1", "\"plate\": 99999999999999999999, \"plate\": 18446744073709551615", "the key \"plate\" is written twice"},
-        {"placeholders.json", "\"plate\": 1", "\"plate\": 0, \"plate\": -99999999999999999999", "the key \"plate\" is written twice"},
-        {"placeholders.json", "\"plate\": 1", "\"note\": '\"', \"plate\": 99999999999999999999, \"note2\": '\"'", "in single quotes"},
-        {"placeholders.json", "\"plate\": 1", "\"note\": '18446744073709551615', \"plate\": 99999999999999999999", "in single quotes"},
-        {"placeholders.json", "\"plate\": 1", "\"note\": '99999999999999999999', \"plate\": 18446744073709551615", "in single quotes"},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 0^x10", "cannot parse: "},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 4 ^4", "cannot parse: "},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 4, ^\"speed\": 5", "the key \"speed\" is written twice in one object"},
+        {"sprites.json", "\"speed\": 4", "\"speed\": 4, ^\"sp\\u0065ed\": 5", "the key \"speed\" is written twice in one object"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 18446744073709551615, ^\"plate\": 18446744073709551616", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 99999999999999999999, ^\"plate\": 18446744073709551615", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": 0, ^\"plate\": -99999999999999999999", "the key \"plate\" is written twice"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": ^'\"', \"plate\": 99999999999999999999, \"note2\": '\"'", "in single quotes"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": ^'18446744073709551615', \"plate\": 99999999999999999999", "in single quotes"},
+        {"placeholders.json", "\"plate\": 1", "\"note\": ^'99999999999999999999', \"plate\": 18446744073709551615", "in single quotes"},
+        {"sprites.json", "\"yorigin\": 5}", "\"yorigin\": 5^,}", "a comma before the closing '}'"},
+        {"game.json", "\"roomOrder\": [0]", "\"roomOrder\": [0^,]", "a comma before the closing ']'"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 60 ^// frames a second\n", "a comment"},
+        {"objects.json", "\"depth\": 5", "\"depth\": ^/* in front */ 5", "a comment"},
+        {"sprites.json", "\"speed\": 4", "\"speed\": ^0910", "'0910' is a number with a leading zero"},
+        {"sprites.json", "\"speed\": 4", "\"speed\": ^-01", "'-01' is a number with a leading zero"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 60, \"_about\": ^NaN", "'NaN' is no value of plain JSON"},
+        {"game.json", "\"gameSpeed\": 60", "\"gameSpeed\": 60, \"_about\": ^nan", "'nan' is no value of plain JSON"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": ^Infinity", "'Infinity' is no value of plain JSON"},
+        {"placeholders.json", "\"plate\": 1", "\"plate\": ^-Infinity", "'-Infinity' is no value of plain JSON"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": [^NaN]", "'NaN' is no value of plain JSON"},
+        {"effects.json", "\"default\": [0.5]", "\"default\": ^-Infinity", "'-Infinity' is no value of plain JSON"},
+        {"sprites.json", "\"sSample\"", "\"sSam^\x01ple\"", "a control character (byte 0x01) inside a string"},
+        {"sprites.json", "\"sSample\"", "\"sSam^\tple\"", "a control character (byte 0x09) inside a string"},
+        {"sprites.json", "\"sSample\"", "\"sSam^\xffple\"", "bytes that are no UTF-8 (0xff 0x70)"},
+        {"sprites.json", "\"sSample\"", "\"sSam^\xc0\xafple\"", "bytes that are no UTF-8 (0xc0 0xaf)"},
+        {"sprites.json", "\"sSample\"", "\"sSam^\\ud800ple\"", "a lone surrogate (\\ud800)"},
+        {"sprites.json", "\"sSample\"", "\"sSample^\\u0000x\"", "\\u0000 inside a string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + ": " + c.to);
         const std::string original = Read(c.file);
-        const std::string line = std::to_string(1 + std::count(original.begin(), original.begin() + long(original.find(c.from)), '\n'));
-        const Outcome run = BuildWith(c.file, c.from, c.to);
+        const size_t from = original.find(c.from);
+        ASSERT_NE(from, std::string::npos);
+        const size_t lineStart = original.rfind('\n', from) + 1;  // 0 on the first line
+        const size_t mark = c.to.find('^');
+        const std::string place = Path(c.file) + ":" + std::to_string(1 + std::count(original.begin(), original.begin() + long(from), '\n')) + ":" +
+                                  std::to_string(from - lineStart + mark + 1) + ": ";
+        std::string to = c.to;
+        to.erase(mark, 1);
+        const Outcome run = BuildWith(c.file, c.from, to);
         EXPECT_EQ(run.status, 1) << run.output;
-        EXPECT_NE(run.output.find(Path(c.file) + ":" + line + ":"), std::string::npos) << "names no file and line: " << run.output;
+        EXPECT_NE(run.output.find(place), std::string::npos) << "names no " << place << ": " << run.output;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "more than one line: " << run.output;
         EXPECT_FALSE(Written());
     }
     // A number word in a string or a comment is no number: the value is paired with its own text.
-    const Outcome own = BuildWith("placeholders.json", "\"plate\": 1", "\"note\": \"99999999999999999999\", \"plate\": /* 7 */ 1e39");
+    const Outcome own = BuildWith("placeholders.json", "\"plate\": 1", "\"note\": \"99999999999999999999\", \"plate\": 1e39");
     EXPECT_EQ(own.status, 1) << own.output;
     EXPECT_NE(own.output.find("plate is 1e39, not a number from"), std::string::npos) << own.output;
+    // What plain JSON writes in a string is taken: escapes, a surrogate pair, UTF-8 of its own.
+    const Outcome escaped = BuildWith("sprites.json", "\"sSample\"", "\"sSample\\u00e9\\ud83d\\ude00\xc3\xa9\\t\\\"\"");
+    EXPECT_EQ(escaped.status, 1) << escaped.output;
+    EXPECT_NE(escaped.output.find("sprite sSample\xc3\xa9\xf0\x9f\x98\x80\xc3\xa9\t\" matches no rule"), std::string::npos) << escaped.output;
+}
+
+// A name of any length is refused in a line to read: quoted by its start and its length.
+TEST_F(Builder, RefusesALongNameInALineToRead) {
+    const std::string name = "s" + std::string(1000000, 'a');
+    const Outcome run = BuildWith("sprites.json", "\"sSample\"", "\"" + name + "\"");
+    EXPECT_EQ(run.status, 1) << run.output.substr(0, 500);
+    EXPECT_NE(run.output.find("sprite s" + std::string(99, 'a') + "... (1000001 characters) matches no rule"), std::string::npos)
+        << run.output.substr(0, 500);
+    EXPECT_LT(run.output.size(), 400u);
+    EXPECT_FALSE(Written());
+}
+
+// Every content file is read before any work: a fault in one the build comes to late (the
+// objects, the rooms, a fixture's files, after the sounds and the art) is said before the drawing
+// meets the kit's refusal of a sprite no rule matches.
+TEST_F(Builder, SaysAFaultInAnyFileBeforeTheArtIsDrawn) {
+    Write("sprites.json", "{\"slots\": 1, \"sprites\": [{\"index\": 0, \"name\": \"zNoRuleMatches\"}]}");
+    const Outcome drawing = Build();
+    EXPECT_NE(drawing.output.find("zNoRuleMatches matches no rule"), std::string::npos) << drawing.output;
+    for (const char* file : {"game.json", "objects.json", "rooms.json", "curves.json", "shaders.json", "effects.json", "fixture/objects.json",
+                             "fixture/rooms.json"}) {
+        SCOPED_TRACE(file);
+        const std::string original = Read(file);
+        const Outcome run = BuildWith(file, original, original + "}");
+        EXPECT_EQ(run.status, 1) << run.output;
+        EXPECT_NE(run.output.find(Path(file) + ":"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("cannot parse: more text after the document"), std::string::npos) << run.output;
+        EXPECT_EQ(run.output.find("matches no rule"), std::string::npos) << run.output;
+        EXPECT_FALSE(Written());
+    }
 }
 
 // A kit rule that backtracks without end over a sprite's name is refused by the library's match

@@ -1,6 +1,9 @@
 // ds_list and ds_map: growth and dead slots, positions out of range, marks, and the map's
-// bucket order, which every walker of a map sees.
+// bucket order, which every walker of a map sees (with its keys found alike however many it
+// holds).
 #include <zlib.h>
+
+#include <map>
 
 #include "tests/ds/ds_fixture.h"
 
@@ -121,10 +124,10 @@ TEST_F(DsLists, SortAndShuffle) {
 
 class DsMaps : public DsTest {
 protected:
-    // The bucket of a text key in a 256-bucket map, from zlib's CRC-32 (ours skips the final
-    // inversion).
-    static uint32_t Bucket(const char* key) {
-        return ~uint32_t(crc32(0, reinterpret_cast<const Bytef*>(key), uInt(std::strlen(key)))) & 255;
+    // The bucket of a text key in a map of that many buckets (a power of two), from zlib's
+    // CRC-32 (ours skips the final inversion).
+    static uint32_t Bucket(const char* key, uint32_t buckets = 256) {
+        return ~uint32_t(crc32(0, reinterpret_cast<const Bytef*>(key), uInt(std::strlen(key)))) & (buckets - 1);
     }
 };
 
@@ -204,6 +207,83 @@ TEST_F(DsMaps, IterationGoesByBucketThenByAge) {
     ASSERT_EQ(array.arr->length, 3);
     EXPECT_EQ(TextOf(array.arr->elements[0]), "q");
     EXPECT_EQ(TextOf(array.arr->elements[2]), "z");
+}
+
+// However many keys a map holds (chains of thousands where the buckets are few), each is found
+// with its value, a deleted one is gone, and every walk still goes bucket by bucket, oldest first
+// within one: a key set again keeps its place, one deleted and added again comes last in its
+// bucket.
+TEST_F(DsMaps, AMapOfManyKeysFindsEachAndKeepsItsOrder) {
+    struct Case {
+        int32_t buckets;
+        int32_t keys;
+    };
+    for (const Case c : {Case{256, 20000}, Case{16, 3000}, Case{1, 60}}) {
+        SCOPED_TRACE(std::to_string(c.buckets) + " buckets, " + std::to_string(c.keys) + " keys");
+        struct Held {
+            double value;
+            int64_t age;
+        };
+        std::map<std::string, Held> model;
+        int64_t age = 0;
+        CDS_Map map(c.buckets);
+        auto key = [](int32_t i) { return "k" + std::to_string(i); };
+        for (int32_t i = 0; i < c.keys; ++i) {
+            ASSERT_TRUE(map.Add(Str(key(i).c_str()), Num(i)));
+            model[key(i)] = {double(i), age++};
+        }
+        for (int32_t i = 0; i < c.keys; i += 3) {
+            map.Delete(Str(key(i).c_str()));
+            model.erase(key(i));
+        }
+        // Set: over a key held, or as a new one where the key was deleted.
+        for (int32_t i = 1; i < c.keys; i += 5) {
+            map.Set(Str(key(i).c_str()), Num(-i), nullptr);
+            if (model.count(key(i))) model[key(i)].value = -i;
+            else model[key(i)] = {double(-i), age++};
+        }
+        for (int32_t i = 0; i < c.keys; i += 6) {
+            const bool held = model.count(key(i)) > 0;
+            EXPECT_EQ(map.Add(Str(key(i).c_str()), Num(i + 0.5)), !held) << key(i);
+            EXPECT_FALSE(map.Add(Str(key(i).c_str()), Num(0)));
+            if (!held) model[key(i)] = {i + 0.5, age++};
+        }
+        ASSERT_EQ(map.GetCount(), int32_t(model.size()));
+        for (int32_t i = 0; i < c.keys; ++i) {
+            const DsMapNode* n = map.Find(Str(key(i).c_str()));
+            const auto held = model.find(key(i));
+            ASSERT_EQ(n != nullptr, held != model.end()) << key(i);
+            if (n) {
+                ASSERT_EQ(n->value.real, held->second.value) << key(i);
+            }
+        }
+        std::vector<std::pair<std::pair<uint32_t, int64_t>, std::string>> order;
+        for (const auto& [k, held] : model) order.push_back({{Bucket(k.c_str(), uint32_t(c.buckets)), held.age}, k});
+        std::sort(order.begin(), order.end());
+        size_t at = 0;
+        for (const DsMapNode* n = map.FindFirst(); n; n = map.FindNext(n->key), ++at)
+            ASSERT_EQ(TextOf(n->key), order.at(at).second) << "entry " << at;
+        EXPECT_EQ(at, order.size());
+        EXPECT_EQ(TextOf(map.FindLast()->key), order.back().second);
+        map.Clear();
+        EXPECT_EQ(map.Find(Str(key(1).c_str())), nullptr);
+        EXPECT_TRUE(map.Add(Str(key(1).c_str()), Num(7)));
+        EXPECT_EQ(map.Find(Str(key(1).c_str()))->value.real, 7);
+    }
+    // A text read whole may name a key twice: the first one read is the key's, however many the
+    // map holds; once it is deleted, the second.
+    std::string text;
+    for (char k : std::string("abcdefghijklmnopaqrstuvwxyz")) {
+        char pair[32];
+        std::snprintf(pair, sizeof pair, "1:%02X:%s,", unsigned(k), k == 'a' && text.find("1:61") != std::string::npos ? "4000" : "3FF0");
+        text += pair;
+    }
+    const RValue one = Call("ds_map_create", {Num(1)});
+    Call("ds_map_read", {one, Str(text.c_str())});
+    EXPECT_EQ(Number("ds_map_size", {one}), 27);
+    EXPECT_EQ(Number("ds_map_find_value", {one, Str("a")}), 1);
+    Call("ds_map_delete", {one, Str("a")});
+    EXPECT_EQ(Number("ds_map_find_value", {one, Str("a")}), 2);
 }
 
 TEST_F(DsMaps, ArraysOfKeysAndValues) {

@@ -186,7 +186,8 @@ Report Play(const Options& given) {
     std::vector<std::string> args{o.runner, "-game", o.dataFile, "-playback", input};
     // Unwatched, frames go to the recording device, which draws nothing a person would see and
     // costs a small share of drawing them.
-    if (!o.watch) args.insert(args.end(), {"-steppedclock", "-framehashes"});
+    if (!o.watch) args.push_back("-steppedclock");
+    if (!o.watch && !o.gl) args.push_back("-framehashes");
     args.insert(args.end(), {"-autoplay", o.level, o.hero, std::to_string(o.seed)});
     args.insert(args.end(), o.extra.begin(), o.extra.end());
     int output = -1;

@@ -23,6 +23,10 @@ struct Options {
     // In a window on the real clock, for a person to watch; otherwise headless on the stepped
     // clock, as fast as the machine goes.
     bool watch = false;
+    // Unwatched, drawn through GL on the window in memory, as a player's frames are (only the
+    // frames a "-drawframes" among the extra options names are rasterised), in place of the
+    // recording device.
+    bool gl = false;
     // Wall seconds without a line from the runner before it is called hung and ended (stretched
     // by TimeScale in a sanitized build).
     double silence = 60;

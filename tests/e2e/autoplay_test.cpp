@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iostream>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -184,6 +185,30 @@ TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
         EXPECT_NE(reports[i].output.find("autoplay: stuck on the " + cases[i].screen + " screen"), std::string::npos) << reports[i].output;
         EXPECT_EQ(reports[i].scriptErrors, 0) << reports[i].output;
     }
+}
+
+// Ten fights and more in one run (the graveyard's three floors), drawn through GL on the window in
+// memory: at each fight's start, after a full collection, the fighters drawn in the fights so
+// far that are off the scene since (fallen, or gone with their fight) have left none of their
+// buff rings' two surfaces behind. The level keeps its fallen to its end, and each fighter kept
+// its two for as long as anything reached it.
+TEST(AutoplayEndToEnd, TenFightsInOneRunLeaveNoSurfaceOfAFighterOffTheScene) {
+    autoplay::Options options = Given("Graveyard", "KnightGuy", 2);
+    options.gl = true;
+    options.extra = {"-autoplay-fighters", "-drawframes", "0"};
+    const autoplay::Report report = autoplay::Play(options);
+    EXPECT_EQ(report.scriptErrors, 0) << report.output;
+    ASSERT_GE(report.fights, 10) << report.output;
+    const std::regex line("autoplay: fight (\\d+): (\\d+) surfaces left by (\\d+) of (\\d+) fighters off the scene");
+    int32_t fights = 0, off = 0;
+    for (std::sregex_iterator it(report.output.begin(), report.output.end(), line), end; it != end; ++it) {
+        fights = std::stoi((*it)[1].str());
+        EXPECT_EQ((*it)[2].str(), "0") << it->str() << "\n" << report.output;
+        off = std::stoi((*it)[3].str());
+    }
+    EXPECT_GE(fights, 10) << report.output;
+    // The enemies of the fights before the last, at least one a fight.
+    EXPECT_GE(off, fights - 1) << report.output;
 }
 
 }  // namespace autoplay_e2e_test

@@ -183,10 +183,10 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
 }
 
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
-                              double limitSeconds) {
+                              double limitSeconds, const std::string& quitWhenSays) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    GameRun run = Start(all, limitSeconds, "");
+    GameRun run = Start(all, limitSeconds, quitWhenSays);
     EXPECT_FALSE(run.Says("was read back but not drawn")) << "a picture was saved from a frame the run did not draw\n" << run.output;
     return run;
 }

@@ -92,9 +92,9 @@ public:
                 double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
     // With DrawOnly(...) among the extra arguments only those frames are rasterised; a picture
-    // read from a frame left undrawn fails the test.
+    // read from a frame left undrawn fails the test. quitWhenSays as for Run.
     GameRun RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
-                     double limitSeconds = 120);
+                     double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The folder the runs start in; the save area of the runs is <folder>/<game name>/.
     const std::string& Folder() const { return folder_; }
     // The addresses the runs asked the desktop's opener for, in order: every run finds a stand-in

@@ -263,6 +263,50 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
         EXPECT_LE(menus[trip], menus[trip - 1] + 8) << "return " << trip << "\n" << run.output;
 }
 
+// Twelve trips into the tutorial's run and back in one process, drawn through GL on the window in
+// memory (where a surface holds its pixels): at each return to the main menu, after a full
+// collection, the game holds the surfaces, lists, maps and buffers it held at the second return,
+// and its memory within a few megabytes of it. Each room's light system kept its five surfaces,
+// each fighter its buff ring's two, and each main menu the language picker's map. A frame of
+// each run and of each return is drawn, so that every room's surfaces get their pixels.
+TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackKeepNoSurfacesAndHoldTheirMemory) {
+    constexpr int32_t kTrips = 12;
+    Script script;
+    script.Wait(200);
+    std::string drawn;
+    const auto draw = [&] {
+        const int32_t frame = script.Length() - 1;
+        drawn += (drawn.empty() ? "" : ",") + std::to_string(frame - 1) + "-" + std::to_string(frame);
+    };
+    for (int32_t trip = 0; trip < kTrips; ++trip) {
+        script.Click(kPlayButton).Wait(150);
+        draw();
+        script.Key(kEscape).Wait(80).Click(kPauseMenu).Wait(120);
+        draw();
+    }
+    // The settings, opened once the last return is counted, end the run.
+    script.Click(kSettingButton).Wait(5);
+    const GameRun run = harness.RunDrawn(HUB_DATA_FILE, harness.Record("surfaces.rec", script.Frames()),
+                                         {"-menu-memory", "-drawframes", drawn}, 120, ": room 1 menu 8 game 0,");
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    struct Held {
+        int32_t surfaces, lists, maps, buffers, memoryKb;
+    };
+    std::vector<Held> menus;
+    const std::regex line(": room 1, surfaces (\\d+), lists (\\d+), maps (\\d+), buffers (\\d+), memory (\\d+) kB");
+    for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
+        menus.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[2].str()), std::stoi((*it)[3].str()), std::stoi((*it)[4].str()),
+                         std::stoi((*it)[5].str())});
+    ASSERT_EQ(menus.size(), size_t(kTrips + 1)) << run.output;
+    const Held& second = menus[2];
+    const Held& last = menus[kTrips];
+    EXPECT_EQ(last.surfaces, second.surfaces) << run.output;
+    EXPECT_EQ(last.lists, second.lists) << run.output;
+    EXPECT_EQ(last.maps, second.maps) << run.output;
+    EXPECT_EQ(last.buffers, second.buffers) << run.output;
+    EXPECT_LE(last.memoryKb, second.memoryKb + 16 * 1024) << run.output;
+}
+
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr
 // pokers): Escape holds the first fight (GameState 1) and Continue gives it back; the fight then
 // ends (the boss's banner) later than the same fight unpaused by exactly the frames the pause

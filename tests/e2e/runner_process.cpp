@@ -33,6 +33,7 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     out_ = -1;
     ended_ = false;
     exitCode_ = -1;
+    endSignal_ = 0;
     std::vector<std::string> all{program};
     all.insert(all.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -45,9 +46,15 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    // The runner starts with SIGPIPE as a shell gives it (the default), whatever this process set.
+    // The runner starts with SIGPIPE and SIGXFSZ as a shell gives them (the default), whatever this
+    // process set.
     const ChildSignalDefaults signals;
+    // The child starts with this thread's signal mask.
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, &blocked_, &mask);
     const int spawned = posix_spawn(&pid_, argv[0], &actions, signals.Get(), argv.data(), environ);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    sigemptyset(&blocked_);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -100,6 +107,7 @@ int RunnerProcess::Wait(double seconds) {
     waitpid(pid_, &status, 0);
     ended_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return exitCode_;
 }
 
@@ -109,6 +117,7 @@ bool RunnerProcess::Ended() {
     if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
     ended_ = true;
     exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    endSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     // What it wrote before it ended, up to its end or a bound (a child of its may hold the pipe).
     for (int i = 0; i < 256 && out_ >= 0; ++i) Read(0);
     return true;
@@ -116,6 +125,10 @@ bool RunnerProcess::Ended() {
 
 void RunnerProcess::Signal(int signal) {
     if (pid_ > 0 && !ended_) kill(pid_, signal);
+}
+
+void RunnerProcess::BlockAtStart(std::initializer_list<int> signals) {
+    for (const int signal : signals) sigaddset(&blocked_, signal);
 }
 
 void RunnerProcess::CloseOutput() {

@@ -4,9 +4,11 @@
 // (the save area, SDL's drivers) before starting it.
 #pragma once
 
+#include <signal.h>
 #include <sys/types.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ namespace e2e {
 
 class RunnerProcess {
 public:
-    RunnerProcess() = default;
+    RunnerProcess() { sigemptyset(&blocked_); }
     RunnerProcess(const RunnerProcess&) = delete;
     RunnerProcess& operator=(const RunnerProcess&) = delete;
     // Kills a runner still going.
@@ -33,6 +35,11 @@ public:
     // Whether it has ended, without waiting (Wait then gives its exit code at once).
     bool Ended();
     void Signal(int signal);
+    // The next Start gives the program these signals blocked, as a launcher may: one sent then
+    // waits until the program unblocks it.
+    void BlockAtStart(std::initializer_list<int> signals);
+    // The signal that ended it (after Wait or Ended), 0 when it exited.
+    int EndSignal() const { return endSignal_; }
     // Closes the reading end of its output, as a reader that leaves does ("| head -3"): what it
     // writes from now on goes nowhere.
     void CloseOutput();
@@ -48,6 +55,8 @@ private:
     int out_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    int endSignal_ = 0;
+    sigset_t blocked_;
     std::string output_;
 };
 

@@ -2,8 +2,9 @@
 // reads (its settings, its save, the lag potion's settings, the store stand-in's file): nothing
 // holds the game, each is said once with the reason, the frames run and SIGTERM ends the game in
 // time, also while it is still starting. Each of them as a huge sparse file: taken as a damaged
-// file of its kind with one line naming it and its size, and the game starts; a save the game
-// could not read is never written over, and the backup's progress outlives two starts.
+// file of its kind with one line naming it and its size, and the game starts; a save or backup the
+// game could not read is set aside under a name of its own and never written over, and the
+// backup's progress outlives two starts. A file-size limit too small for the save ends nothing.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -74,6 +75,10 @@ protected:
     static bool HoldsGold(const std::string& save, int gold) {
         return std::regex_search(save, std::regex("\"Gold\":" + std::to_string(gold) + "(\\.0)?[,}]"));
     }
+    // The n-th name a damaged file is set aside under: "<name>.bad", "<name>.bad2" ...
+    static std::string SetAsideName(const std::string& name, int n) {
+        return name + ".bad" + (n > 1 ? std::to_string(n) : std::string());
+    }
     static size_t Count(const std::string& text, const std::string& part) {
         size_t count = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -118,8 +123,8 @@ TEST_F(SaveAreaEndToEnd, AHugeFileUnderANameTheGameReadsIsADamagedFileOfItsKind)
     }
 }
 
-// The high-score table is read when the game asks for it, by the built-ins' own test; its bound
-// is the same path's: a table past it reads as none (high_score_test).
+// The high-score table is read when the game asks for it; its bound is the same path's, refused
+// with its line as the files' own test shows (FileSystemTest.AFilePastItsKindsBoundIsRefusedWithItsSize).
 
 // The 64 GiB save with the backup holding the progress: the save is set aside whole as ".bad",
 // the backup's gold is played and written, and the next start rotates that into the backup.
@@ -142,14 +147,91 @@ TEST_F(SaveAreaEndToEnd, AHugeSaveIsSetAsideAndTheBackupsProgressOutlivesTwoStar
     EXPECT_TRUE(HoldsGold(ReadArea("save_data_backup.sav"), 555)) << second;
 }
 
-// A save that cannot be read nor set aside (the ".bad" name is taken by a folder with something
-// in it) is never written over in that session, by the room ends and the game end that save.
+// A damaged save with a backup the game cannot read either (past its bound, or cut short): both
+// are set aside and the game starts afresh; at the next start the fresh save is copied over the
+// backup's name, and the backup's progress is still there, whole, in its set-aside file.
+TEST_F(SaveAreaEndToEnd, ABackupTheGameCouldNotReadIsSetAsideAndOutlivesTwoStarts) {
+    const std::string progress = "{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}";
+    struct Case {
+        const char* what;
+        std::string backup;
+        off_t size;  // the backup's size: past its bytes, zero bytes (a sparse file)
+    } cases[] = {
+        {"a backup past its bound", progress + '\0', (off_t(16) << 20) + 1},
+        {"a backup cut short", progress.substr(0, 20), 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        const std::string damaged = std::string("not a save") + '\0';
+        WriteArea("save_data_release.sav", damaged);
+        WriteArea("save_data_backup.sav", c.backup);
+        ASSERT_EQ(::truncate((Area() + "save_data_backup.sav").c_str(), c.size), 0);
+        const std::string first = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_NE(first.find("the damaged save is kept as save_data_release.sav.bad\n"), std::string::npos) << first;
+        EXPECT_NE(first.find("the damaged backup is kept as save_data_backup.sav.bad\n"), std::string::npos) << first;
+        EXPECT_NE(first.find("no good backup: the game starts afresh\n"), std::string::npos) << first;
+        const std::string second = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_EQ(second.find("the damaged"), std::string::npos) << second;
+        EXPECT_TRUE(fs::exists(Area() + "save_data_backup.sav")) << second;
+        const std::string kept = ReadArea("save_data_backup.sav.bad");
+        EXPECT_EQ(kept.size(), size_t(c.size));
+        EXPECT_EQ(kept.substr(0, c.backup.size()), c.backup);
+        EXPECT_EQ(ReadArea("save_data_release.sav.bad"), damaged);
+    }
+}
+
+// A damaged save the game reads, finds damaged and sets aside is a failure it handles: each step
+// is said in a plain line (the file's size past its kind's bound, the save found unreadable, where
+// it is kept, the backup loaded), and none of them reads as an error the game cannot go on from.
+TEST_F(SaveAreaEndToEnd, ADamagedSaveTheGameSetsAsideIsSaidInPlainLines) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    Huge("save_data_release.sav", (off_t(16) << 20) + 1);
+    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+    const std::string output = QuitWhenSaid("\nframe 10 hash");
+    const std::string lines[] = {
+        Area() + "save_data_release.sav is 16777217 bytes, more than the 16777216 a save can need: it is taken as a damaged save\n",
+        "save save_data_release.sav: empty or unreadable\n", "the damaged save is kept as save_data_release.sav.bad\n",
+        "the backup is loaded\n"};
+    size_t at = 0;
+    for (const std::string& line : lines) {
+        const size_t said = output.find(line, at);
+        EXPECT_NE(said, std::string::npos) << line << output;
+        if (said != std::string::npos) at = said + line.size();
+    }
+    EXPECT_EQ(output.find("ERROR"), std::string::npos) << output;
+}
+
+// Two damaged saves in a row, each at a start of its own: each is set aside under a name of its
+// own (".bad", then ".bad2"), and neither is lost; the backup's progress goes on.
+TEST_F(SaveAreaEndToEnd, TwoDamagedSavesInARowAreBothKept) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+    const std::string damaged[] = {std::string("{\"ROOT\":[{\"Gold\":77"), std::string("not a save") + '\0'};
+    for (int n = 1; n <= 2; ++n) {
+        SCOPED_TRACE(n);
+        WriteArea("save_data_release.sav", damaged[n - 1]);
+        const std::string output = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_NE(output.find("the damaged save is kept as " + SetAsideName("save_data_release.sav", n) + "\n"), std::string::npos)
+            << output;
+        EXPECT_TRUE(HoldsGold(ReadArea("save_data_release.sav"), 555)) << output;
+    }
+    EXPECT_EQ(ReadArea("save_data_release.sav.bad"), damaged[0]);
+    EXPECT_EQ(ReadArea("save_data_release.sav.bad2"), damaged[1]);
+}
+
+// A save that cannot be read nor set aside (every name it could be set aside under, ".bad" to
+// ".bad100", is taken by a folder with something in it) is never written over in that session, by
+// the room ends and the game end that save.
 TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
     std::error_code error;
     fs::remove_all(Area(), error);
     const std::string damaged = std::string("{\"ROOT\":[{\"Gold\":77") ;  // cut short, no zero byte
     WriteArea("save_data_release.sav", damaged);
-    fs::create_directories(Area() + "save_data_release.sav.bad/kept");
+    for (int n = 1; n <= 100; ++n) fs::create_directories(Area() + SetAsideName("save_data_release.sav", n) + "/kept");
     const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
     WriteArea("save_data_backup.sav", backup);
     const std::string output = QuitWhenSaid("\nframe 10 hash");
@@ -157,6 +239,34 @@ TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
     EXPECT_NE(output.find("the save was not read: it is not written over"), std::string::npos) << output;
     EXPECT_EQ(ReadArea("save_data_release.sav"), damaged);
     EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+}
+
+// Under a limit on the size of the files it writes ("ulimit -f 8", 4 KiB in the shell's blocks) too
+// small for a save of the game: the game goes on, each failed write (the backup made at the start,
+// the saves after) is said with its file and the reason, the old save stays whole and no
+// temporary is left beside it.
+TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheOldSave) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    // As large as a save of the game: past the limit (a key the game does not read pads it).
+    const std::string old = "{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1,\"Padding\":\"" + std::string(20000, 'x') + "\"}]}" + '\0';
+    WriteArea("save_data_release.sav", old);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-c", "ulimit -f 8 && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE,
+                              "-steppedclock", "-framehashes"},
+                             "/bin/sh"));
+    EXPECT_TRUE(runner.WaitFor("Could not save \"" + Area() + "save_data_backup.sav\": File too large\n", 60)) << runner.Output();
+    const std::string failed = "Could not save \"" + Area() + "save_data_release.sav\": File too large\n";
+    ASSERT_TRUE(runner.WaitFor(failed, 60)) << runner.Output();
+    const size_t at = runner.Output().find(failed);
+    EXPECT_TRUE(runner.WaitUntil([&](const std::string& text) { return Count(text.substr(at), " hash ") >= 30; }, 60))
+        << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    EXPECT_EQ(ReadArea("save_data_release.sav"), old);
+    EXPECT_FALSE(fs::exists(Area() + "save_data_backup.sav"));
+    for (const auto& entry : fs::directory_iterator(Area()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
 // A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.

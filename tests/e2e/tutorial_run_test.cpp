@@ -28,8 +28,11 @@ struct At {
 // Where the controls stand once their screen has settled (the watcher says them: "card at",
 // "fight at", "hand card at", "next at"); a confirm anywhere moves a dialogue on.
 constexpr At kPlayButton{128, 235}, kConfirm{227, 20}, kFight{405, 204.8}, kWinNext{227.5, 192.3};
-// The card reward's first three, the hero taking three, with the mouse resting above the row.
-constexpr At kCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
+// The card reward's first three, the hero taking three, with the mouse resting above the row:
+// in the middle of the view in the first two rewards, which show no enemy brief; beside the brief
+// at the boss's.
+constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.4, 88.5}};
+constexpr At kBossCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
 constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
 
 // Clicks go where the game draws their targets in its window: the settings file's size.
@@ -51,8 +54,8 @@ public:
         for (int32_t i = 0; i < bubbles; ++i) Wait(80).Click(kConfirm);
         return *this;
     }
-    Script& TakeThreeCards() {
-        for (const At& card : kCards) Click(card).Wait(5);
+    Script& TakeThreeCards(const At (&cards)[3] = kCards) {
+        for (const At& card : cards) Click(card).Wait(5);
         return Click(kFight);
     }
     // A card of the hand dragged above the hand and let go there: played.
@@ -114,7 +117,7 @@ private:
 Script ToTheBoss(int32_t width = 1820, int32_t height = 1024) {
     Script script(width, height);
     script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
-    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards(kBossCards);
     return script;
 }
 

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -18,6 +21,7 @@
 #include "runner/file/save_location.h"
 #include "runner/script/memory/memory.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/file_overrides.h"
 
 namespace file_system_builtins_test {
 
@@ -159,6 +163,88 @@ TEST_F(FileSystemTest, AFileIsThereWithNoFileDescriptorLeft) {
     EXPECT_EQ(save, 1);
     EXPECT_EQ(bundled, 1);
     EXPECT_EQ(missing, 0);
+}
+
+// file_exists answers whether the file can be opened for reading: a file of mode 000 cannot (as a
+// player's process finds it, also when the test runs as root), and is said once as its open would
+// say it; file_rename still finds it in the save area by its status. The answer is the open's: as
+// root, with the capabilities that pass by its mode, the same file opens and is there.
+TEST_F(FileSystemTest, AFileThatCannotBeOpenedForReadingIsNotThere) {
+    const std::string locked = temp.Write("xdg/demo/locked.sav", "progress");
+    const std::string bundled = temp.Write("bundle/locked.txt", "b");
+    for (const std::string& path : {locked, bundled}) ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+    {
+        const WithoutFileOverrides asAPlayer;
+        platform_test::ConsoleCapture console;
+        EXPECT_EQ(Number("file_exists", {Str("locked.sav")}), 0);
+        EXPECT_EQ(Number("file_exists", {Str("locked.txt")}), 0);
+        EXPECT_EQ(Number("file_exists", {Str("locked.sav")}), 0);
+        const std::string line = locked + " cannot be opened: Permission denied: it is taken as a file that cannot be opened\n";
+        const size_t said = console.Text().find(line);
+        EXPECT_NE(said, std::string::npos) << console.Text();
+        EXPECT_EQ(console.Text().find(line, said + 1), std::string::npos) << console.Text();
+    }
+    const int fd = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_EQ(Number("file_exists", {Str("locked.sav")}), fd >= 0 ? 1 : 0);
+    if (fd >= 0) ::close(fd);
+    EXPECT_EQ(Number("file_rename", {Str("locked.sav"), Str("moved.sav")}), 1);
+}
+
+// file_rename never replaces what stands under the new name, as the rename of the game's own
+// platform does not: it answers 0, the file there keeps its bytes and the old file its name. (A
+// damaged save is set aside under a name of its own, never over the one set aside before it.)
+TEST_F(FileSystemTest, ARenameNeverReplacesWhatStandsUnderTheNewName) {
+    temp.Write("xdg/demo/old.sav", "old");
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"file.sav", [](const std::string& path) { std::ofstream(path) << "kept"; }},
+        {"fifo.sav", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"link.sav", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make(save + c.name);
+        struct stat before {};
+        ASSERT_EQ(::lstat((save + c.name).c_str(), &before), 0);
+        EXPECT_EQ(Number("file_rename", {Str("old.sav"), Str(c.name)}), 0);
+        struct stat after {};
+        ASSERT_EQ(::lstat((save + c.name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(Read(save + "old.sav"), "old");
+    }
+    EXPECT_EQ(Read(save + "file.sav"), "kept");
+    EXPECT_EQ(Number("file_rename", {Str("old.sav"), Str("free.sav")}), 1);
+    EXPECT_EQ(Read(save + "free.sav"), "old");
+}
+
+// A whole read is bounded as its file was at its open, and stays so while it reads: a file within
+// its kind's bound when opened that has grown past it since (here by a megabyte) is refused with
+// its line, and nothing past the bound is read.
+TEST_F(FileSystemTest, AFileThatGrowsPastItsBoundAfterItsOpenIsNotReadPastIt) {
+    const std::string path = temp.Write("xdg/demo/grows.ini", "[settings]\r\n");
+    const int fd = File_OpenToRead(path, true);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::truncate(path.c_str(), (off_t(2) << 20)), 0);
+    platform_test::ConsoleCapture console;
+    std::vector<uint8_t> bytes{1, 2, 3};
+    errno = 0;
+    EXPECT_FALSE(File_ReadOpenWhole(fd, path, bytes));
+    EXPECT_EQ(errno, EFBIG);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), (off_t(1) << 20) + 1) << "read no further than one byte past the bound";
+    ::close(fd);
+    EXPECT_NE(console.Text().find(path + " is 2097152 bytes, more than the 1048576 a settings file can need: it is taken as a damaged settings file\n"),
+              std::string::npos)
+        << console.Text();
+    // At its bound it is read whole.
+    ASSERT_EQ(::truncate(path.c_str(), off_t(1) << 20), 0);
+    const int again = File_OpenToRead(path, true);
+    ASSERT_GE(again, 0);
+    EXPECT_TRUE(File_ReadOpenWhole(again, path, bytes));
+    EXPECT_EQ(bytes.size(), size_t(1) << 20);
+    ::close(again);
 }
 
 // Each kind of file the game reads has its size bound: a file past it is refused as a file that

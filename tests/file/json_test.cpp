@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/ds/ds_core.h"
+#include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
 #include "runner/script/value/js_protocol.h"
@@ -328,6 +329,31 @@ TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
     EXPECT_EQ(text, kSaveInBucketOrder);
     const RValue again = Call("json_decode", {Str(text)});
     EXPECT_EQ(Text("json_encode", {Num(double(uint32_t(again.bits)))}), text);
+}
+
+// A save within its bound holding hundreds of thousands of small keys (a hand-edited or a
+// hostile one) decodes whole: every key with its own value, the save's own keys among them.
+TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValue) {
+    constexpr int32_t kKeys = 400000;
+    std::string text = "{\"ROOT\":[{\"Gold\":555";
+    for (int32_t i = 0; i < kKeys; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+    text += "}]}";
+    const RValue document = Call("json_decode", {Str(text.c_str())});
+    const CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+    ASSERT_NE(table, nullptr);
+    const DsMapNode* root = table->Find(Str("ROOT"));
+    ASSERT_TRUE(root && (root->value.kind & DS_MARK_LIST));
+    const CDS_List* list = g_DsLists.Get(int32_t(root->value.real));
+    ASSERT_TRUE(list && list->size == 1 && (list->elements[0].kind & DS_MARK_MAP));
+    const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[0].real));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetCount(), kKeys + 1);
+    EXPECT_EQ(map->Find(Str("Gold"))->value.real, 555);
+    for (int32_t i = 0; i < kKeys; ++i) {
+        const DsMapNode* n = map->Find(Str(("k" + std::to_string(i)).c_str()));
+        ASSERT_NE(n, nullptr) << i;
+        ASSERT_EQ(n->value.real, i);
+    }
 }
 
 TEST_F(JsonDsTablesTest, NestedMapsTakeTheirIndicesBeforeTheirHolder) {

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "tests/file/file_fixture.h"
+#include "tests/support/file_overrides.h"
 
 namespace text_binary_files_test {
 
@@ -71,6 +76,47 @@ TEST_F(TextFilesTest, AppendCopiesABundleFileIntoTheSaveArea) {
     const double g = Number("file_text_open_read", {Str("notes.txt")});
     EXPECT_EQ(Text("file_text_readln", {Num(g)}), "first\r\n");
     EXPECT_EQ(Text("file_text_readln", {Num(g)}), "second");
+}
+
+// Whatever stands under the name in the save area is never written over by the bundle's file of
+// that name: a file too large for its kind to read, one that may not be read, a folder. Opened to
+// append, such a file is refused (its whole would be written back without what it holds), and it
+// stays as it was.
+TEST_F(TextFilesTest, AppendNeverCopiesOverOrEmptiesWhatTheSaveAreaHolds) {
+    struct Case {
+        const char* what;
+        const char* name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a file past its kind's bound", "huge.ini", [](const std::string& path) {
+             std::ofstream(path) << "";
+             ASSERT_EQ(::truncate(path.c_str(), (off_t(1) << 20) + 1), 0);
+         }},
+        {"a file that may not be read", "locked.ini", [](const std::string& path) {
+             std::ofstream(path) << "kept";
+             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+         }},
+        {"a folder", "folder.ini", [](const std::string& path) { std::filesystem::create_directories(path + "/inside"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write(std::string("bundle/") + c.name, "from the bundle");
+        const std::string path = save + c.name;
+        std::filesystem::create_directories(save);
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        {
+            const WithoutFileOverrides asAPlayer;
+            EXPECT_EQ(Number("file_text_open_append", {Str(c.name)}), -1);
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(Read(bundle + c.name), "from the bundle");
+    }
 }
 
 TEST_F(TextFilesTest, OpenFailuresAndCloseErrors) {

@@ -181,6 +181,13 @@ void TestWorld::Start() {
     Room_Start(order.front(), true);
 }
 
+void TestWorld::ExpectGoesWith(const Value& instance, const Value& structure, int32_t type) {
+    ASSERT_TRUE(top->Call(fn<"ds_exists">, structure, type).AsBool());
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, instance); }), "");
+    RunFrames(1);
+    EXPECT_FALSE(top->Call(fn<"ds_exists">, structure, type).AsBool());
+}
+
 void TestWorld::RunFrames(int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         clock.Advance(kFrameMicroseconds);

@@ -131,6 +131,10 @@ protected:
         return "";
     }
 
+    // A data structure an instance made (ds_exists's type: 1 a map, 2 a list) goes with it: there
+    // before, gone once the instance is destroyed and a frame has run, with no error raised.
+    void ExpectGoesWith(const Value& instance, const Value& structure, int32_t type);
+
     static constexpr int64_t kFrameMicroseconds = 1000000 / 60;
 
     std::unique_ptr<zvs::Frame> top;

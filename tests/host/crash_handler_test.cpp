@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -155,6 +156,49 @@ TEST(CrashHandlerTest, NotInstalledWhileCrashHandlingIsOff) {
             std::exit(Crash_IsInstalled() ? 2 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Without crash handling, a real fault (not a signal sent from outside) says its line, on the
+// thread that faulted too, and the process still dies of it as it would have.
+TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
+    // In a freshly started copy of this program: the dump's handler may be in already here. Under
+    // the address or thread checker, that copy goes without the checker's own handlers, which
+    // would take the signal after the line and end the process with a report.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    struct Case {
+        const char* what;
+        void (*crash)();
+        int signal;
+        const char* line;
+    } cases[] = {
+        {"a write to a page that takes none",
+         [] {
+             void* page = ::mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+             *static_cast<volatile int*>(page) = 1;
+         },
+         SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
+        {"a stack overflow on a started thread",
+         [] {
+             static Thread thread;
+             Thread_Start(&thread, [](Thread*) { return RecurseForever(0); }, nullptr, "overflow", 1);
+             Thread_Wait(&thread);
+         },
+         SIGSEGV, "The runner crashed: SIGSEGV \\(segmentation fault\\)\n"},
+        {"abort()", [] { std::abort(); }, SIGABRT, "The runner crashed: SIGABRT \\(aborted\\)\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                g_RunnerOptions.crashHandling = false;
+                Crash_InstallLine();
+                c.crash();
+            },
+            ::testing::KilledBySignal(c.signal), c.line)
+            << c.what;
+    }
     GTEST_FLAG_SET(death_test_style, style);
 }
 

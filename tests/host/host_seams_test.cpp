@@ -10,6 +10,10 @@
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_builtin_args.h"
 #include "runner/ds/ds_grid.h"
+#include "runner/builtin/misc_builtins.h"
+#include "runner/graphics/surface.h"
+#include "runner/graphics/texture.h"
+#include "runner/host/misc_host.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/mp_grid.h"
@@ -90,3 +94,29 @@ TEST(HostSeams, PlanningGridsAndDataStructureGridsCopyIntoEachOther) {
 }
 
 }  // namespace host_seams_grids
+
+namespace host_seams_resources {
+
+// debug_event's resource counts read the runner's own tables: the surfaces, as they are made and
+// freed (the count stood at 0 whatever the game held).
+TEST(HostSeams, TheResourceCountsCountTheSurfaces) {
+    const MiscServices saved = g_MiscServices;
+    MiscHost_Install();
+    const auto surfaces = [] {
+        ResourceCounts counts;
+        g_MiscServices.resourceCounts(&counts);
+        return counts.surfaces;
+    };
+    const int32_t before = surfaces();
+    const int32_t a = Surface_Create(4, 4, -1, kTexFormatRGBA8), b = Surface_Create(8, 8, -1, kTexFormatRGBA8);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    EXPECT_EQ(surfaces(), before + 2);
+    Surface_Free(a, false);
+    EXPECT_EQ(surfaces(), before + 1);
+    Surface_Free(b, false);
+    EXPECT_EQ(surfaces(), before);
+    g_MiscServices = saved;
+}
+
+}  // namespace host_seams_resources

@@ -129,6 +129,43 @@ TEST_F(VideoHostTest, AFifoOrAFolderUnderTheNameOpensNothing) {
     ::rmdir(folder.c_str());
 }
 
+// video_open takes a file, as a path or as a "file:" address, and a web address: a "file:"
+// address is checked as its path is (a FIFO opens nothing and is said), and any other scheme, one
+// the decoder could reach a pipe, a socket or a device by, is refused with a line. A video named
+// by a "file:" address plays.
+TEST_F(VideoHostTest, AFileAddressIsCheckedAsItsPathAndOtherSchemesAreRefused) {
+    // A FIFO of each address's own: each path is said once.
+    auto fifo = [](int i) { return ::testing::TempDir() + "video_host_fifo_" + std::to_string(::getpid()) + "_" + std::to_string(i) + ".mkv"; };
+    const std::string refused = " is no file and no http or https address: it is not opened\n";
+    struct Case {
+        std::string address;
+        std::string said;
+    } cases[] = {
+        {"file://" + fifo(0), fifo(0) + " is a FIFO, not a regular file"},
+        {"file:" + fifo(1), fifo(1) + " is a FIFO, not a regular file"},
+        {"FILE://localhost" + fifo(2), fifo(2) + " is a FIFO, not a regular file"},
+        // ".mkv" with its "k" escaped.
+        {"file://" + fifo(3).substr(0, fifo(3).size() - 2) + "%6Bv", fifo(3) + " is a FIFO, not a regular file"},
+        {"file://elsewhere" + fifo(4), "video_open: file://elsewhere" + fifo(4) + refused},
+        {"file:relative.mkv", "video_open: file:relative.mkv" + refused},
+        {"pipe:0", "video_open: pipe:0" + refused},
+        {"udp://127.0.0.1:9", "video_open: udp://127.0.0.1:9" + refused},
+    };
+    for (int i = 0; i < 5; ++i) ASSERT_EQ(::mkfifo(fifo(i).c_str(), 0600), 0) << fifo(i);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        platform_test::ConsoleCapture console;
+        Call("video_open", {Str(c.address.c_str())});
+        EXPECT_EQ(Number("video_get_status", {}), 0);
+        EXPECT_EQ(Video_Player(), nullptr);
+        EXPECT_NE(console.Text().find(c.said), std::string::npos) << console.Text();
+    }
+    for (int i = 0; i < 5; ++i) ::unlink(fifo(i).c_str());
+    if (!written_) GTEST_SKIP() << "FFmpeg's FFV1 or PCM encoder is missing";
+    Call("video_open", {Str(("file://" + path_).c_str())});
+    EXPECT_EQ(StatusBecomes(2), 2) << "playing";
+}
+
 // The session pumped by hand against a fake clock; each step of the video is also a tick of the
 // audio, whose render device mixes exactly what is asked for.
 class VideoSoundTest : public VideoHostTest {

@@ -5,16 +5,18 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <string>
 
 extern char** environ;
 
 namespace {
 
-// Starts `sh -c 'kill -PIPE $$'` and tells how it ended: with the default disposition the shell
-// dies of the signal; with an inherited ignore it lives on to exit 0.
-int EndOfAShellThatSendsItselfSigpipe(const posix_spawnattr_t* attributes) {
-    char sh[] = "/bin/sh", c[] = "-c", script[] = "kill -PIPE $$; exit 0";
-    char* argv[] = {sh, c, script, nullptr};
+// Starts `sh -c 'kill -<signal> $$'` and tells how it ended: with the default disposition the
+// shell dies of the signal; with an inherited ignore it lives on to exit 0.
+int EndOfAShellThatSendsItself(int signal, const posix_spawnattr_t* attributes) {
+    char sh[] = "/bin/sh", c[] = "-c";
+    std::string script = "kill -" + std::to_string(signal) + " $$; exit 0";
+    char* argv[] = {sh, c, script.data(), nullptr};
     pid_t pid = -1;
     if (posix_spawn(&pid, sh, nullptr, attributes, argv, environ) != 0) return -1;
     int status = 0;
@@ -23,11 +25,15 @@ int EndOfAShellThatSendsItselfSigpipe(const posix_spawnattr_t* attributes) {
 }
 
 TEST(ChildSignalDefaults, AProgramStartedWhileTheRunnerIgnoresSigpipeGetsItsDefaultBack) {
-    void (*before)(int) = std::signal(SIGPIPE, SIG_IGN);
-    const ChildSignalDefaults signals;
-    EXPECT_EQ(EndOfAShellThatSendsItselfSigpipe(nullptr), 0) << "without them the ignore is inherited";
-    EXPECT_EQ(EndOfAShellThatSendsItselfSigpipe(signals.Get()), SIGPIPE);
-    std::signal(SIGPIPE, before);
+    // The signals the runner ignores: a closed pipe's, and a file's past the size limit.
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(signal);
+        void (*before)(int) = std::signal(signal, SIG_IGN);
+        const ChildSignalDefaults signals;
+        EXPECT_EQ(EndOfAShellThatSendsItself(signal, nullptr), 0) << "without them the ignore is inherited";
+        EXPECT_EQ(EndOfAShellThatSendsItself(signal, signals.Get()), signal);
+        std::signal(signal, before);
+    }
 }
 
 }  // namespace

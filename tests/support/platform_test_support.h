@@ -1,5 +1,6 @@
 // Shared pieces of the platform tests: a temporary folder that removes itself, an environment
-// variable set for one test, and the debug console's text captured.
+// variable set for one test, the debug console's text captured, and the checkers' crash handlers
+// left out of a program a test starts.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -84,6 +85,23 @@ public:
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
     const std::string& Text() const { return CapturedConsole(); }
+};
+
+// A program started while this lives (a death test's fresh copy, a runner) goes without the
+// address and thread checkers' own handlers of the crash signals, which would take a crash after
+// the runner's handler and end the process with their report: it ends as in a plain build. The
+// checkers' other options stay.
+class WithoutCheckerCrashHandlers {
+public:
+    WithoutCheckerCrashHandlers() : asan_("ASAN_OPTIONS", Joined("ASAN_OPTIONS")), tsan_("TSAN_OPTIONS", Joined("TSAN_OPTIONS")) {}
+
+private:
+    static std::string Joined(const char* name) {
+        const char* options = getenv(name);
+        return (options && *options ? std::string(options) + ":" : std::string()) +
+               "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+    }
+    ScopedEnv asan_, tsan_;
 };
 
 }  // namespace platform_test

@@ -35,14 +35,124 @@ std::string LineAndColumn(std::string_view text, size_t at) {
     return std::to_string(line) + ":" + std::to_string(column);
 }
 
-// The words of a JSON text that are numbers (and json-c's NaN and Infinity), in the order written:
-// everything outside strings and comments but the three literals and punctuation. A content file
-// is plain JSON: what json-c takes beyond it that would hide a number or pair it with another's
-// text is refused here, with its place: a single-quoted string, a key written twice in one object.
+// Whether the word is a number as plain JSON writes it: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool PlainNumber(std::string_view w) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
+        return i > from;
+    };
+    if (i < w.size() && w[i] == '-') ++i;
+    if (i < w.size() && w[i] == '0') ++i;
+    else if (!digits()) return false;
+    if (i < w.size() && w[i] == '.' && (++i, !digits())) return false;
+    if (i < w.size() && (w[i] == 'e' || w[i] == 'E')) {
+        ++i;
+        if (i < w.size() && (w[i] == '+' || w[i] == '-')) ++i;
+        if (!digits()) return false;
+    }
+    return i == w.size();
+}
+
+// The length of the UTF-8 character at the text's start (0 when it is none: a stray byte, an
+// overlong form, a surrogate, past U+10FFFF, or cut short).
+size_t Utf8Length(std::string_view text) {
+    const auto at = [&](size_t k) { return k < text.size() ? static_cast<unsigned char>(text[k]) : 0u; };
+    const unsigned lead = at(0);
+    size_t n = 0;
+    unsigned low = 0x80, high = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, low = lead == 0xE0 ? 0xA0 : 0x80, high = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, low = lead == 0xF0 ? 0x90 : 0x80, high = lead == 0xF4 ? 0x8F : 0xBF;
+    else return 0;
+    if (at(1) < low || at(1) > high) return 0;
+    for (size_t k = 2; k < n; ++k)
+        if (at(k) < 0x80 || at(k) > 0xBF) return 0;
+    return n;
+}
+
+void AppendUtf8(std::string& out, uint32_t code) {
+    if (code < 0x80) {
+        out += char(code);
+    } else if (code < 0x800) {
+        out += char(0xC0 | (code >> 6)), out += char(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        out += char(0xE0 | (code >> 12)), out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+    } else {
+        out += char(0xF0 | (code >> 18)), out += char(0x80 | ((code >> 12) & 0x3F));
+        out += char(0x80 | ((code >> 6) & 0x3F)), out += char(0x80 | (code & 0x3F));
+    }
+}
+
+std::string Byte(unsigned char b) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%02x", b);
+    return text;
+}
+
+// The words of a JSON text that are numbers, in the order written, once the text is found to be
+// plain JSON (RFC 8259). json-c takes more than that, and what it takes would reach the game as
+// something no one wrote: a value it reads as another (NaN, Infinity, a leading zero, a key
+// written twice, a string in single quotes that hides the numbers after it), a name cut or
+// changed (\u0000, a lone surrogate, bytes that are no UTF-8, a raw control character), or a
+// file that reads otherwise elsewhere (comments, a comma after the last member). Each is refused
+// at its place; where json-c fails first, its own message says where.
 std::vector<std::string_view> NumberWords(const std::string& path, std::string_view text) {
     std::vector<std::string_view> words;
     auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
     auto fail = [&](size_t at, const std::string& what) { throw std::runtime_error(path + ":" + LineAndColumn(text, at) + ": " + what); };
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+    auto hex4 = [&](size_t at) {
+        uint32_t code = 0;
+        for (size_t k = at; k < at + 4; ++k) {
+            const int digit = k < text.size() && std::isxdigit(static_cast<unsigned char>(text[k]))
+                                  ? (std::isdigit(static_cast<unsigned char>(text[k])) ? text[k] - '0' : std::tolower(text[k]) - 'a' + 10)
+                                  : -1;
+            if (digit < 0) return -1;
+            code = code * 16 + uint32_t(digit);
+        }
+        return int32_t(code);
+    };
+    // A string from its opening quote: where it ends, its text decoded into *decoded.
+    auto string = [&](size_t i, std::string* decoded) {
+        for (++i; i < text.size() && text[i] != '"';) {
+            const unsigned char b = static_cast<unsigned char>(text[i]);
+            if (b < 0x20)
+                fail(i, "a control character (byte " + Byte(b) + ") inside a string; plain JSON writes it as an escape (\\t, \\n, \\u00XX)");
+            if (b == '\\') {
+                const char e = i + 1 < text.size() ? text[i + 1] : '\0';
+                if (e != 'u') {
+                    const char* escapes = "\"\\/bfnrt";
+                    const char* found = e ? std::strchr(escapes, e) : nullptr;
+                    if (!found) fail(i, "an escape plain JSON does not have");
+                    *decoded += "\"\\/\b\f\n\r\t"[found - escapes];
+                    i += 2;
+                    continue;
+                }
+                int32_t code = hex4(i + 2);
+                if (code < 0) fail(i, "a \\u escape without four hexadecimal digits");
+                if (code == 0) fail(i, "\\u0000 inside a string: no name or text of the game holds a zero character, and one would end it there");
+                size_t length = 6;
+                if (code >= 0xD800 && code <= 0xDFFF) {
+                    const int32_t low = code <= 0xDBFF && text.compare(i + 6, 2, "\\u") == 0 ? hex4(i + 8) : -1;
+                    if (low < 0xDC00 || low > 0xDFFF)
+                        fail(i, "a lone surrogate (\\u" + std::string(text.substr(i + 2, 4)) +
+                                    ") inside a string: it stands for no character; plain JSON pairs \\uD800-\\uDBFF with \\uDC00-\\uDFFF");
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    length = 12;
+                }
+                AppendUtf8(*decoded, uint32_t(code));
+                i += length;
+                continue;
+            }
+            const size_t length = b < 0x80 ? 1 : Utf8Length(text.substr(i, 4));
+            if (length == 0) fail(i, "bytes that are no UTF-8 (" + Byte(b) + (i + 1 < text.size() ? " " + Byte(static_cast<unsigned char>(text[i + 1])) : "") + ") inside a string");
+            decoded->append(text.substr(i, length));
+            i += length;
+        }
+        return i + 1;
+    };
     // Each open object's keys; whether the next string of the innermost open object is a key.
     std::vector<std::set<std::string>> keys;
     std::vector<bool> inObject;
@@ -51,35 +161,53 @@ std::vector<std::string_view> NumberWords(const std::string& path, std::string_v
         const char c = text[i];
         if (c == '"') {
             const size_t start = i;
-            for (++i; i < text.size() && text[i] != '"'; ++i)
-                if (text[i] == '\\') ++i;
-            ++i;
+            std::string decoded;
+            i = string(i, &decoded);
             if (keyNext && !keys.empty()) {
-                const std::string key(text.substr(start + 1, std::min(i, text.size()) - start - 2));
-                if (!keys.back().insert(key).second) fail(start, "the key \"" + key + "\" is written twice in one object");
+                if (!keys.back().insert(decoded).second) fail(start, "the key \"" + ContentQuote(decoded) + "\" is written twice in one object");
                 keyNext = false;
             }
         } else if (c == '\'') {
             fail(i, "a string in single quotes; a content file is plain JSON, its strings in double quotes");
-        } else if (text.compare(i, 2, "//") == 0) {
-            i = text.find('\n', i);
-        } else if (text.compare(i, 2, "/*") == 0) {
-            i = text.find("*/", i + 2);
-            if (i != std::string_view::npos) i += 2;
+        } else if (c == '/') {
+            fail(i, "a comment; a content file is plain JSON, which has none");
         } else if (inWord(c)) {
             const size_t start = i;
             while (i < text.size() && inWord(text[i])) ++i;
             const std::string_view word = text.substr(start, i - start);
-            if (word != "true" && word != "false" && word != "null") words.push_back(word);
-        } else {
-            if (c == '{') keys.emplace_back(), inObject.push_back(true), keyNext = true;
-            else if (c == '[') inObject.push_back(false), keyNext = false;
-            else if (c == '}' || c == ']') {
-                if (c == '}' && !keys.empty()) keys.pop_back();
-                if (!inObject.empty()) inObject.pop_back();
-                keyNext = false;
-            } else if (c == ',') keyNext = !inObject.empty() && inObject.back();
+            if (word == "true" || word == "false" || word == "null") continue;
+            if (!PlainNumber(word)) {
+                const std::string_view digits = word.substr(word[0] == '-' ? 1 : 0);
+                const bool leadingZero = digits.size() > 1 && digits[0] == '0' && std::isdigit(static_cast<unsigned char>(digits[1]));
+                fail(start, "'" + ContentQuote(word) + "' is " +
+                                (leadingZero ? "a number with a leading zero, which plain JSON does not write"
+                                             : "no value of plain JSON (a number as JSON writes it, true, false or null)"));
+            }
+            words.push_back(word);
+        } else if (space(c)) {
             ++i;
+        } else if (c == '{' || c == '[') {
+            if (c == '{') keys.emplace_back();
+            inObject.push_back(c == '{');
+            keyNext = c == '{';
+            ++i;
+        } else if (c == '}' || c == ']') {
+            if (c == '}' && !keys.empty()) keys.pop_back();
+            if (!inObject.empty()) inObject.pop_back();
+            keyNext = false;
+            ++i;
+        } else if (c == ',') {
+            size_t next = i + 1;
+            while (next < text.size() && space(text[next])) ++next;
+            if (next < text.size() && (text[next] == '}' || text[next] == ']'))
+                fail(i, std::string("a comma before the closing '") + text[next] + "'; plain JSON has none after the last " +
+                            (text[next] == '}' ? "member" : "element"));
+            keyNext = !inObject.empty() && inObject.back();
+            ++i;
+        } else if (c == ':') {
+            ++i;
+        } else {
+            fail(i, "byte " + Byte(static_cast<unsigned char>(c)) + " outside a string, where plain JSON has none");
         }
     }
     return words;
@@ -134,6 +262,13 @@ const std::string* OverflowText(json_object* value) {
 }  // namespace content_numbers_cpp
 
 using namespace content_numbers_cpp;
+
+std::string ContentQuote(std::string_view text, size_t longest) {
+    if (text.size() <= longest) return std::string(text);
+    size_t cut = longest;  // not inside a character
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size()) + " characters)";
+}
 
 ContentFile::ContentFile(const std::string& path) : file(path) {
     std::ifstream in(path, std::ios::binary);
@@ -212,10 +347,7 @@ namespace {
 // kept aside), its first characters and its length when long.
 std::string Shown(json_object* value) {
     const std::string* overflowed = OverflowText(value);
-    std::string text = overflowed ? *overflowed : json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE);
-    constexpr size_t kLongest = 32;
-    if (text.size() > kLongest) text = text.substr(0, kLongest) + "... (" + std::to_string(text.size()) + " characters)";
-    return text;
+    return ContentQuote(overflowed ? *overflowed : json_object_to_json_string_ext(value, JSON_C_TO_STRING_PLAIN | JSON_C_TO_STRING_NOSLASHESCAPE), 32);
 }
 
 // What the refusal says of a number too long to be read.

@@ -19,11 +19,18 @@
 
 struct json_object;
 
+// A text of a content file as a message quotes it: whole up to `longest` bytes, else its first
+// characters and its length ("saaaaaaaaaaaaaaa... (10000001 characters)"), so that a refusal stays
+// a line to read.
+std::string ContentQuote(std::string_view text, size_t longest = 100);
+
 // A content file read as JSON, with the texts of the numbers in it that overflow; they are
 // forgotten with the file. Throws std::runtime_error for a file that is not there, that is not
 // JSON ("<path>:<line>:<column>: cannot parse: <why>"), or that holds what json-c takes beyond
-// plain JSON and would pair a number with another's text: a string in single quotes, or a key
-// written twice in one object ("<path>:<line>:<column>: the key "plate" is written twice ...").
+// plain JSON (RFC 8259), each at its place ("<path>:<line>:<column>: the key "plate" is written
+// twice ..."): a string in single quotes, a key written twice in one object, a comment, a comma
+// after the last member, NaN, Infinity or a leading zero, a raw control character, bytes that are
+// no UTF-8, a lone surrogate or \u0000 inside a string.
 class ContentFile {
 public:
     explicit ContentFile(const std::string& path);

@@ -159,7 +159,7 @@ T Element(json_object* value, const std::string& key, const std::string& place, 
 }
 // "<file>: <kind> <name>", where a refusal points.
 std::string Place(const std::string& file, const std::string& kind, const std::string& name) {
-    if (!name.empty()) return file + ": " + kind + " " + name;
+    if (!name.empty()) return file + ": " + kind + " " + ContentQuote(name);
     return file + (std::string_view("aeiou").find(kind.front()) != std::string_view::npos ? ": an " : ": a ") + kind + " without a name";
 }
 std::string Text(json_object* object, const char* name, const std::string& fallback = "") {
@@ -203,21 +203,21 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         if (Bool(o, "standIn")) {
             auto game = out.index.find(name);
             if (game == out.index.end() || game->second != index)
-                throw Fail(json.file + ": stand-in " + name + " names no game object of that index");
+                throw Fail(json.file + ": stand-in " + ContentQuote(name) + " names no game object of that index");
             ObjtObject& record = out.records[size_t(index)];
             if (Bool(o, "replaces")) record.events.clear();
-            if (!record.events.empty()) throw Fail(json.file + ": stand-in " + name + "'s game object has events of its own");
+            if (!record.events.empty()) throw Fail(json.file + ": stand-in " + ContentQuote(name) + "'s game object has events of its own");
             for (json_object* e : Items(o, "events")) {
                 const std::string code = Text(e, "code");
                 const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
-                if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
-                const std::string event = place + "'s event " + code;
+                if (codeIndex < 0) throw Fail(json.file + ": " + ContentQuote(name) + "'s event names " + ContentQuote(code) + ", which is not compiled in");
+                const std::string event = place + "'s event " + ContentQuote(code);
                 const int32_t type = Number<int32_t>(e, "type", 0, event, kEventType);
                 record.events.push_back({type, Number<int32_t>(e, "subtype", 0, event, EventSubtypes(type)), codeIndex});
             }
             continue;
         }
-        if (out.index.count(name)) throw Fail(json.file + ": object " + name + " is listed twice");
+        if (out.index.count(name)) throw Fail(json.file + ": object " + ContentQuote(name) + " is listed twice");
         if (size_t(index) >= out.records.size()) {
             out.records.resize(size_t(index) + 1);
             for (ObjtObject& gap : out.records)
@@ -233,9 +233,9 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         for (json_object* e : Items(o, "events")) {
             const std::string code = Text(e, "code");
             const int32_t codeIndex = zvs::CodeIndexOf(code.c_str());
-            if (codeIndex < 0) throw Fail(json.file + ": " + name + "'s event names " + code + ", which is not compiled in");
+            if (codeIndex < 0) throw Fail(json.file + ": " + ContentQuote(name) + "'s event names " + ContentQuote(code) + ", which is not compiled in");
             listed.push_back(code);
-            const std::string event = place + "'s event " + code;
+            const std::string event = place + "'s event " + ContentQuote(code);
             const int32_t type = Number<int32_t>(e, "type", 0, event, kEventType);
             record.events.push_back({type, Number<int32_t>(e, "subtype", 0, event, EventSubtypes(type)), codeIndex});
         }
@@ -257,7 +257,7 @@ Objects ReadObjects(const std::vector<std::string>& files) {
         const std::string parent = Text(o, "parent");
         if (parent.empty()) continue;
         auto found = out.index.find(parent);
-        if (found == out.index.end()) throw Fail(json.file + ": unknown parent " + parent);
+        if (found == out.index.end()) throw Fail(json.file + ": unknown parent " + ContentQuote(parent));
         out.records[size_t(Number<int32_t>(o, "index", 0, Place(json.file, "object", Text(o, "name"))))].parent = found->second;
     }
     }
@@ -308,7 +308,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
         const std::string code = Text(r, "creationCode");
         if (!code.empty()) {
             room.creationCode = zvs::CodeIndexOf(code.c_str());
-            if (room.creationCode < 0) throw Fail(json.file + ": " + room.name + " names " + code + ", which is not compiled in");
+            if (room.creationCode < 0) throw Fail(json.file + ": " + ContentQuote(room.name) + " names " + ContentQuote(code) + ", which is not compiled in");
         }
         // The named layers first (front to back, 100 apart), then the instances' own layer. A
         // layer given as {"name", "effect"} is an effect layer: the filter of that name (effects.json)
@@ -317,7 +317,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
         for (json_object* l : Items(r, "layers")) {
             if (json_object_is_type(l, json_type_string)) layerNames.push_back({json_object_get_string(l), ""});
             else layerNames.push_back({Text(l, "name"), Text(l, "effect")});
-            if (layerNames.back().first.empty()) throw Fail(json.file + ": " + room.name + " has a layer without a name");
+            if (layerNames.back().first.empty()) throw Fail(json.file + ": " + ContentQuote(room.name) + " has a layer without a name");
         }
         if (std::none_of(layerNames.begin(), layerNames.end(), [](const auto& l) { return l.first == "Instances"; }))
             layerNames.push_back({"Instances", ""});
@@ -328,7 +328,7 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
             layer.id = layerId++;
             layer.depth = int32_t(i) * 100 - int32_t(layerNames.size()) * 100;
             if (!layerNames[i].second.empty()) {
-                if (layer.name == "Instances") throw Fail(json.file + ": " + room.name + ": the Instances layer cannot be an effect layer");
+                if (layer.name == "Instances") throw Fail(json.file + ": " + ContentQuote(room.name) + ": the Instances layer cannot be an effect layer");
                 layer.type = 6;
                 layer.effect = layerNames[i].second;
             }
@@ -342,21 +342,21 @@ std::vector<RoomRecord> ReadRooms(const std::string& file, const std::string& ga
             const std::string name = placed ? Text(i, "object") : json_object_get_string(i);
             const std::string layerName = placed ? Text(i, "layer", "Instances") : "Instances";
             auto onLayer = std::find_if(room.layers.begin(), room.layers.end(), [&](const LayerRecord& l) { return l.name == layerName; });
-            if (onLayer == room.layers.end()) throw Fail(json.file + ": " + room.name + " places " + name + " on unknown layer " + layerName);
-            if (onLayer->type == 6) throw Fail(json.file + ": " + room.name + " places " + name + " on effect layer " + layerName);
+            if (onLayer == room.layers.end()) throw Fail(json.file + ": " + ContentQuote(room.name) + " places " + ContentQuote(name) + " on unknown layer " + ContentQuote(layerName));
+            if (onLayer->type == 6) throw Fail(json.file + ": " + ContentQuote(room.name) + " places " + ContentQuote(name) + " on effect layer " + ContentQuote(layerName));
             auto found = objects.index.find(name);
-            if (found == objects.index.end()) throw Fail(json.file + ": " + room.name + " places unknown object " + name);
+            if (found == objects.index.end()) throw Fail(json.file + ": " + ContentQuote(room.name) + " places unknown object " + ContentQuote(name));
             RoomInstance instance;
             instance.object = found->second;
             if (placed) {
-                const std::string at = place + "'s instance of " + name;
+                const std::string at = place + "'s instance of " + ContentQuote(name);
                 instance.x = Number<int32_t>(i, "x", 0, at);
                 instance.y = Number<int32_t>(i, "y", 0, at);
                 const std::string instanceCode = Text(i, "creationCode");
                 if (!instanceCode.empty()) {
                     instance.creationCode = zvs::CodeIndexOf(instanceCode.c_str());
                     if (instance.creationCode < 0)
-                        throw Fail(json.file + ": " + room.name + " names " + instanceCode + ", which is not compiled in");
+                        throw Fail(json.file + ": " + ContentQuote(room.name) + " names " + ContentQuote(instanceCode) + ", which is not compiled in");
                 }
             }
             instance.id = nextId++;
@@ -399,7 +399,7 @@ std::vector<FontSheet> ReadFonts(const std::string& folder, PixelBudget& budget)
         const int32_t index = Number<int32_t>(f, "index", -1, place, kIndex);
         const float size = Number<float>(f, "size", 0, place, kFontSize);
         if (index < 0 || name.empty() || size <= 0) throw Fail(json.file + ": a font needs an index, a name and a size");
-        if (face.empty()) throw Fail(json.file + ": font " + name + " needs a face (a file of " + kFontFolder + ")");
+        if (face.empty()) throw Fail(json.file + ": font " + ContentQuote(name) + " needs a face (a file of " + kFontFolder + ")");
         if (size_t(index) >= taken.size()) taken.resize(size_t(index) + 1), fonts.resize(size_t(index) + 1, FontSheet{{}, PlaceholderImage(1, 1)});
         if (taken[size_t(index)]) throw Fail(json.file + ": font index " + std::to_string(index) + " is taken twice");
         taken[size_t(index)] = true;
@@ -408,12 +408,12 @@ std::vector<FontSheet> ReadFonts(const std::string& folder, PixelBudget& budget)
         for (size_t k = 0; k < pairs.size(); ++k) {
             json_object* r = pairs[k];
             if (!json_object_is_type(r, json_type_array) || json_object_array_length(r) != 2)
-                throw Fail(json.file + ": font " + name + "'s ranges are pairs [first, last]");
+                throw Fail(json.file + ": font " + ContentQuote(name) + "'s ranges are pairs [first, last]");
             const std::string key = "ranges[" + std::to_string(k) + "]";
             const uint16_t from = Element<uint16_t>(json_object_array_get_idx(r, 0), key + "[0]", place);
             const uint16_t to = Element<uint16_t>(json_object_array_get_idx(r, 1), key + "[1]", place);
             if (from > to || (!ranges.empty() && from <= ranges.back().second))
-                throw Fail(json.file + ": font " + name + "'s ranges must ascend, apart, within 0 to 65535");
+                throw Fail(json.file + ": font " + ContentQuote(name) + "'s ranges must ascend, apart, within 0 to 65535");
             ranges.push_back({from, to});
         }
         if (ranges.empty()) ranges = kGameCharacters;
@@ -460,7 +460,7 @@ Art DrawArt(const std::string& folder, const std::vector<FontSheet>& fonts, Pixe
             if (source.name.empty()) throw Fail(json.file + ": a sprite needs a name");
             budget.Take(int64_t(source.width) * source.height * source.frames, Member(s, "frames"), source.frames, place, "frames");
             // Lookups by name find one of the two: the other would be drawn nowhere, silently.
-            if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + source.name + " is listed twice");
+            if (!names.insert(source.name).second) throw Fail(json.file + ": sprite " + ContentQuote(source.name) + " is listed twice");
             if (source.index >= 0) {
                 if (size_t(source.index) >= taken.size()) taken.resize(size_t(source.index) + 1);
                 if (taken[size_t(source.index)]) throw Fail(json.file + ": sprite index " + std::to_string(source.index) + " is taken twice");
@@ -723,10 +723,16 @@ void CheckEffectParameter(json_object* parameter, const std::string& effect) {
 
 // The filters that effect layers name ("effects.json", when there is one: else no chunk): each
 // entry is the definition the runner reads, kept as its JSON text under its name.
-std::optional<std::vector<EffectDefinitionRecord>> ReadGameEffects(const std::string& folder) {
+// Whether the effects file is there to read (a folder without one has no effects chunk).
+bool HasEffects(const std::string& folder) {
     FILE* probe = std::fopen((folder + "/effects.json").c_str(), "rb");
-    if (!probe) return std::nullopt;
+    if (!probe) return false;
     std::fclose(probe);
+    return true;
+}
+
+std::optional<std::vector<EffectDefinitionRecord>> ReadGameEffects(const std::string& folder) {
+    if (!HasEffects(folder)) return std::nullopt;
     Json json(folder + "/effects.json");
     std::vector<EffectDefinitionRecord> definitions;
     for (json_object* e : Items(json.root, "effects")) {
@@ -862,11 +868,11 @@ std::vector<CurveRecord> ReadCurves(const std::string& folder) {
                 json_object* p = points[at];
                 // [posx, value] or [posx, value, in dx, in dy, out dx, out dy]
                 const size_t n = json_object_is_type(p, json_type_array) ? json_object_array_length(p) : 0;
-                if (n != 2 && n != 6) throw Fail(json.file + ": " + curve.name + " has a point of " + std::to_string(n) + " numbers");
+                if (n != 2 && n != 6) throw Fail(json.file + ": " + ContentQuote(curve.name) + " has a point of " + std::to_string(n) + " numbers");
                 float f[6] = {0, 0, 0, 0, 0, 0};
                 for (size_t k = 0; k < n; ++k)
                     f[k] = Element<float>(json_object_array_get_idx(p, k), "points[" + std::to_string(at) + "][" + std::to_string(k) + "]", along);
-                if (f[0] < previous) throw Fail(json.file + ": " + curve.name + "'s points must go in increasing x");
+                if (f[0] < previous) throw Fail(json.file + ": " + ContentQuote(curve.name) + "'s points must go in increasing x");
                 previous = f[0];
                 channel.points.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
             }
@@ -874,6 +880,25 @@ std::vector<CurveRecord> ReadCurves(const std::string& folder) {
         }
     }
     return curves;
+}
+
+// Every content file the run reads, each fixture's too, parsed and checked before any work: a
+// fault in any is said at once, not after the sounds are encoded and the art is drawn. The readers
+// parse each again as they come to it (a few hundred KB in all).
+void CheckContentFiles(const std::string& folder, const std::vector<std::string>& fixtures) {
+    std::vector<std::string> paths;
+    for (const char* name : {"game", "objects", "rooms", "fonts", "curves", "shaders", "placeholders"})
+        paths.push_back(folder + "/" + name + ".json");
+    if (HasEffects(folder)) paths.push_back(folder + "/effects.json");
+    for (const char* kind : {"sprites", "sounds"})
+        for (const std::string& file : WithFamilyFiles(folder, kind)) paths.push_back(file);
+    for (const std::string& fixture : fixtures) {
+        paths.push_back(fixture + "/objects.json");
+        paths.push_back(fixture + "/rooms.json");
+    }
+    for (const std::string& path : paths) {
+        const Json parsed(path);
+    }
 }
 
 // What every data file of the content folder holds alike, whichever rooms it plays: drawn,
@@ -962,6 +987,10 @@ int main(int argc, char** argv) {
     std::vector<std::pair<std::string, std::string>> files{{"", argv[2]}};
     for (int i = 3; i + 1 < argc; i += 2) files.push_back({argv[i], argv[i + 1]});
     try {
+        std::vector<std::string> fixtures;
+        for (const auto& file : files)
+            if (!file.first.empty()) fixtures.push_back(file.first);
+        CheckContentFiles(argv[1], fixtures);
         const SharedContent shared = ReadShared(argv[1]);
         for (const auto& [fixture, path] : files) WriteImage(Build(argv[1], fixture, shared), path);
     } catch (const std::exception& e) {

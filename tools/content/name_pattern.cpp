@@ -1,5 +1,7 @@
 #include "tools/content/name_pattern.h"
 
+#include "tools/content/content_numbers.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
@@ -48,9 +50,9 @@ NamePattern::NamePattern(const std::string& pattern) : pattern_(pattern) {
 bool NamePattern::Search(std::string_view text) const {
     const std::unique_ptr<pcre2_match_data, void (*)(pcre2_match_data*)> match(pcre2_match_data_create_from_pattern(Code(code_), nullptr),
                                                                                pcre2_match_data_free);
-    if (!match) throw std::runtime_error("no memory to match '" + pattern_ + "'");
+    if (!match) throw std::runtime_error("no memory to match '" + ContentQuote(pattern_) + "'");
     const int found = pcre2_match(Code(code_), reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, match.get(), Limits());
     if (found >= 0) return true;
     if (found == PCRE2_ERROR_NOMATCH) return false;
-    throw std::runtime_error("on '" + std::string(text) + "': " + Reason(found));
+    throw std::runtime_error("on '" + ContentQuote(text) + "': " + Reason(found));
 }

@@ -97,7 +97,7 @@ std::vector<std::string> Texts(json_object* object, const char* name) {
 }
 // "#RRGGBB" or "#RRGGBBAA".
 Colour ParseColour(const std::string& text, const std::string& where) {
-    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw std::runtime_error(where + ": a colour is #RRGGBB or #RRGGBBAA, not " + text);
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') throw std::runtime_error(where + ": a colour is #RRGGBB or #RRGGBBAA, not " + ContentQuote(text));
     auto hex = [&](size_t at) { return float(std::stoul(text.substr(at, 2), nullptr, 16)) / 255.0f; };
     return {hex(1), hex(3), hex(5), text.size() == 9 ? hex(7) : 1.0f};
 }
@@ -300,7 +300,7 @@ struct PlaceholderKit::State {
 
     const Glyph& GlyphNamed(const std::string& name, const std::string& who) const {
         auto found = glyphs.find(name);
-        if (found == glyphs.end()) Fail(who + " names glyph '" + name + "', which the kit does not define");
+        if (found == glyphs.end()) Fail(who + " names glyph '" + ContentQuote(name) + "', which the kit does not define");
         return found->second;
     }
     // The first rule of the list the text matches.
@@ -309,7 +309,7 @@ struct PlaceholderKit::State {
             try {
                 if (rule.match.Search(text)) return &rule;
             } catch (const std::runtime_error& e) {
-                Fail("the rule '" + rule.pattern + "' (" + rule.where + ") cannot be matched " + e.what());
+                Fail("the rule '" + ContentQuote(rule.pattern) + "' (" + rule.where + ") cannot be matched " + e.what());
             }
         }
         return nullptr;
@@ -348,12 +348,12 @@ struct Settings {
         std::string where = kit.file + ": ";
         if (Member(rule, key)) {
             for (const Rule& r : kit.rules)
-                if (r.entry == rule) where += "the rule for '" + r.pattern + "'";
+                if (r.entry == rule) where += "the rule for '" + ContentQuote(r.pattern) + "'";
         } else {
             for (const auto& [name, entry] : kit.families)
-                if (entry == family) where += "family '" + name + "'";
+                if (entry == family) where += "family '" + ContentQuote(name) + "'";
         }
-        return where + " (drawing sprite " + sprite.name + ")";
+        return where + " (drawing sprite " + ContentQuote(sprite.name) + ")";
     }
     std::vector<std::string> List(const char* key) const {
         json_object* v = Find(key);
@@ -389,7 +389,7 @@ struct Settings {
         if (colour % tones == 0) return FromHsv(hue, saturation, value);
         return FromHsv(hue, saturation * 0.5f, std::min(1.0f, value * 1.18f));
     }
-    const Glyph& GlyphOf(const std::string& name) const { return kit.GlyphNamed(name, sprite.name); }
+    const Glyph& GlyphOf(const std::string& name) const { return kit.GlyphNamed(name, ContentQuote(sprite.name)); }
 };
 
 namespace placeholder_kit_cpp {
@@ -592,7 +592,7 @@ void DrawFigure(PlaceholderImage& image, const std::string& shape, int32_t top, 
         Line(image, X(-2), Y(1.2f), X(-2 - s * 0.6f), Y(0.3f), 0.6f * q, dark);
         Line(image, X(2), Y(1.2f), X(2 + s * 0.6f), Y(0.3f), 0.6f * q, dark);
     } else {
-        throw std::runtime_error("no fighter shape '" + shape + "'");
+        throw std::runtime_error("no fighter shape '" + ContentQuote(shape) + "'");
     }
     // The top, on the head: none, horns, spikes, a hat, antennae or ears.
     const Crown c = CrownOf(shape);
@@ -919,7 +919,7 @@ Frames DrawCard(const Settings& s) {
             const std::string glyph = SheetGlyph(s, f, &c);
             GlyphInBox(image, s.GlyphOf(glyph), x, y, size, c);
         } else {
-            throw std::runtime_error(s.kit.file + ": no card part '" + part + "'");
+            throw std::runtime_error(s.kit.file + ": no card part '" + ContentQuote(part) + "'");
         }
         out.push_back(std::move(image));
     }
@@ -1048,7 +1048,7 @@ Frames DrawTile(const Settings& s) {
         } else if (pattern == "plain") {
             // nothing more: a shaded tile
         } else {
-            throw std::runtime_error(s.kit.file + ": no tile pattern '" + pattern + "'");
+            throw std::runtime_error(s.kit.file + ": no tile pattern '" + ContentQuote(pattern) + "'");
         }
         out.push_back(std::move(image));
     }
@@ -1108,7 +1108,7 @@ Frames DrawLight(const Settings& s) {
                 } else if (form == "flat") {
                     a = inner;
                 } else {
-                    throw std::runtime_error(s.kit.file + ": no light form '" + form + "'");
+                    throw std::runtime_error(s.kit.file + ": no light form '" + ContentQuote(form) + "'");
                 }
                 image.Set(x, y, Pack(WithAlpha(c, std::clamp(a, 0.0f, 1.0f) * c.a)));
             }
@@ -1264,7 +1264,7 @@ Frames DrawPreview(const PlaceholderKit::State& kit, const Settings& s) {
                 GlyphInBox(image, s.GlyphOf("coin"), x, y, r * 1.6f, gold);
             }
         } else {
-            throw std::runtime_error(s.kit.file + ": no preview scene '" + scene + "'");
+            throw std::runtime_error(s.kit.file + ": no preview scene '" + ContentQuote(scene) + "'");
         }
         out.push_back(std::move(image));
     }
@@ -1323,7 +1323,7 @@ Frames DrawStatusBar(const Settings& s) {
             GlyphInBox(image, s.GlyphOf(arg.substr(0, at)), 12, 22, 14,
                        at == std::string::npos ? Colour{0.9f, 0.9f, 0.95f, 1} : ParseColour(arg.substr(at + 1), s.kit.file));
         } else {
-            throw std::runtime_error(s.kit.file + ": no status bar part '" + part + "'");
+            throw std::runtime_error(s.kit.file + ": no status bar part '" + ContentQuote(part) + "'");
         }
         out.push_back(std::move(image));
     }
@@ -1394,7 +1394,7 @@ Frames DrawMark(const Settings& s) {
             const float t = 0.6f + 0.4f * std::sin(float(f) / float(std::max(1, sp.frames)) * 2 * float(M_PI));
             FillEllipse(image, W / 2, H / 2, (W / 2 - 0.5f) * t, (H / 2 - 0.5f) * t, c);
         } else {
-            throw std::runtime_error(s.kit.file + ": no mark form '" + form + "'");
+            throw std::runtime_error(s.kit.file + ": no mark form '" + ContentQuote(form) + "'");
         }
         out.push_back(std::move(image));
     }
@@ -1453,13 +1453,13 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
                 for (size_t i = 0; i < json_object_array_length(rows); ++i) glyph.push_back(json_object_get_string(json_object_array_get_idx(rows, i)));
             if (glyph.size() != size_t(kGlyphSize) ||
                 std::any_of(glyph.begin(), glyph.end(), [](const std::string& row) { return row.size() != size_t(kGlyphSize); }))
-                s.Fail(std::string("glyph '") + name + "' is not 12 rows of 12");
+                s.Fail("glyph '" + ContentQuote(name) + "' is not 12 rows of 12");
             s.glyphs[name] = glyph;
         }
     }
     if (familyTable) {
         json_object_object_foreach(familyTable, familyName, family) {
-            if (Text(family, "style").empty()) s.Fail(std::string("family '") + familyName + "' has no style");
+            if (Text(family, "style").empty()) s.Fail("family '" + ContentQuote(familyName) + "' has no style");
             s.families[familyName] = family;
         }
     }
@@ -1471,11 +1471,11 @@ PlaceholderKit::PlaceholderKit(const std::string& kitFile, const std::string& la
             const std::string pattern = Text(entry, "match");
             if (pattern.empty()) s.Fail(std::string(key) + " " + std::to_string(i) + " has no match");
             if (needFamily && !s.families.count(Text(entry, "family")))
-                s.Fail("the rule for '" + pattern + "' names no family of the kit ('" + Text(entry, "family") + "')");
+                s.Fail("the rule for '" + ContentQuote(pattern) + "' names no family of the kit ('" + ContentQuote(Text(entry, "family")) + "')");
             try {
                 out.push_back({NamePattern(pattern), pattern, entry, std::string(key) + " " + std::to_string(i)});
             } catch (const std::invalid_argument& e) {
-                s.Fail("the rule '" + pattern + "' is not a regular expression the kit reads: " + e.what());
+                s.Fail("the rule '" + ContentQuote(pattern) + "' is not a regular expression the kit reads: " + e.what());
             }
         }
     };
@@ -1490,11 +1490,11 @@ PlaceholderKit::~PlaceholderKit() = default;
 std::string PlaceholderKit::FamilyOf(const KitSprite& sprite) const {
     const State& s = *state_;
     if (!sprite.family.empty()) {
-        if (!s.families.count(sprite.family)) s.Fail("sprite " + sprite.name + " names family '" + sprite.family + "', which the kit does not define");
+        if (!s.families.count(sprite.family)) s.Fail("sprite " + ContentQuote(sprite.name) + " names family '" + ContentQuote(sprite.family) + "', which the kit does not define");
         return sprite.family;
     }
     if (const Rule* rule = s.Matching(s.rules, sprite.name)) return Text(rule->entry, "family");
-    s.Fail("sprite " + sprite.name + " matches no rule of the kit: give it a \"kit\" family or add a rule");
+    s.Fail("sprite " + ContentQuote(sprite.name) + " matches no rule of the kit: give it a \"kit\" family or add a rule");
 }
 
 void PlaceholderKit::Meet(const std::vector<KitSprite>& sprites) {
@@ -1570,9 +1570,9 @@ std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) cons
         else if (style == "gearback") frames = DrawGearBack(settings);
         else if (style == "flags") frames = DrawFlags(settings);
         else if (style == "preview") frames = DrawPreview(s, settings);
-        else s.Fail("family '" + family + "' has style '" + style + "', which the kit cannot draw");
+        else s.Fail("family '" + ContentQuote(family) + "' has style '" + ContentQuote(style) + "', which the kit cannot draw");
     } catch (const std::invalid_argument&) {
-        s.Fail("a colour of family '" + family + "' is not hexadecimal");
+        s.Fail("a colour of family '" + ContentQuote(family) + "' is not hexadecimal");
     }
     return frames;
 }

@@ -16,6 +16,27 @@ int32_t StateOfSourceAt(int32_t sourceIndex) {
     return state;
 }
 
+// Whether a worker channel that plays, or a sync group's track, holds a sound that `held` takes (as
+// the one it plays or the one posted to it), each read under its owner's lock. A track holds its
+// sound while its group lives, played or stopped: the group's thread takes it from the posted one
+// at each pass, reads it as it mixes and opens it again at each start.
+template <typename Held>
+bool AnyChannelHolds(COggAudio& player, Held held) {
+    for (auto& w : player.workers) {
+        if (!w->initialised) continue;
+        std::lock_guard<std::recursive_mutex> hold(w->lock);
+        for (auto& channel : w->channels)
+            if (channel->active && (held(channel->sound) || held(channel->pendingSound))) return true;
+    }
+    for (auto& g : player.syncGroups) {
+        if (!g) continue;
+        std::lock_guard<std::mutex> hold(g->lock);
+        for (auto& track : g->tracks)
+            if (track && (held(track->sound) || held(track->pendingSound))) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 void COggAudio::CreateWorkers(int32_t count, int32_t sourceCount) {
@@ -145,14 +166,7 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
     for (size_t i = streams.size(); i-- > 0;) {
         SoundAsset* stream = streams[i];
         if (!stream || !stream->destroyed) continue;
-        int32_t playing = 0;
-        for (auto& w : workers) {
-            if (!w->initialised) continue;
-            std::lock_guard<std::recursive_mutex> hold(w->lock);
-            for (auto& channel : w->channels)
-                if (channel->active && (channel->sound == stream || channel->pendingSound == stream)) ++playing;
-        }
-        if (playing == 0) {
+        if (!AnyChannelHolds(*this, [stream](const SoundAsset* sound) { return sound == stream; })) {
             stream->Release();
             delete stream;
             streams[i] = nullptr;
@@ -172,20 +186,7 @@ void COggAudio::Update(std::vector<AudioVoice*>& voices) {
 void COggAudio::FillSoundInfo(SoundAsset* sound) { SOggChannel::ReadInfo(sound); }
 
 bool COggAudio::GroupInUse(uint32_t group) {
-    auto ofGroup = [group](const SoundAsset* sound) { return sound && !sound->streamed && sound->group == group; };
-    for (auto& w : workers) {
-        if (!w->initialised) continue;
-        std::lock_guard<std::recursive_mutex> hold(w->lock);
-        for (auto& channel : w->channels)
-            if (channel->active && (ofGroup(channel->sound) || ofGroup(channel->pendingSound))) return true;
-    }
-    for (auto& g : syncGroups) {
-        if (!g) continue;
-        std::lock_guard<std::mutex> hold(g->lock);
-        for (auto& track : g->tracks)
-            if (track && (ofGroup(track->sound) || ofGroup(track->pendingSound))) return true;
-    }
-    return false;
+    return AnyChannelHolds(*this, [group](const SoundAsset* sound) { return sound && !sound->streamed && sound->group == group; });
 }
 
 float COggAudio::VoicePosition(const AudioVoice* v, SoundAsset* sound) {

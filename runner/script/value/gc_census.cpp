@@ -7,6 +7,8 @@
 // holds is a root after them ("remembered"): a young collection keeps it, an older one may not.
 // What nothing reaches is "unreached": garbage the next collection frees (one that ran dispose
 // handlers frees nothing).
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "runner/platform/file_open.h"
+#include "runner/script/error/console.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/value/instance_seam.h"
 #include "runner/script/value/object_container.h"
@@ -188,8 +192,18 @@ void GC_WriteCensus(std::FILE* out, int32_t number) {
 void GC_WriteCensusIfAsked() {
     const char* file = CensusPath();
     if (!file || g_GC.inProgress) return;
-    std::FILE* out = std::fopen(file, g_censusCount == 0 ? "w" : "a");
-    if (!out) return;
+    // Opened as every file the runner writes: a regular file, a device or a new file, never
+    // waiting (a FIFO with no reader would hold the collection, and the runner's end, for ever).
+    std::string why;
+    const int fd = File_CanWrite(file, &why) ? File_OpenToWrite(file, &why, g_censusCount > 0) : -1;
+    std::FILE* out = fd >= 0 ? fdopen(fd, g_censusCount == 0 ? "w" : "a") : nullptr;
+    if (!out) {
+        if (fd >= 0) close(fd);
+        static bool said = false;
+        if (!said) DebugConsole.Output("RUNNER_GC_CENSUS: %s cannot be written (%s); no census is written\n", file, why.c_str());
+        said = true;
+        return;
+    }
     GC_WriteCensus(out, g_censusCount++);
     std::fclose(out);
 }

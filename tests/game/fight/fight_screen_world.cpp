@@ -208,7 +208,10 @@ void FightScreenWorld::SetUp() {
            {{EVENT_CREATE, 0, "zvs_Object_oKillBy_Create_0"},
             {EVENT_STEP, STEP_NORMAL, "zvs_Object_oKillBy_Step_0"},
             {EVENT_DRAW, 0, "zvs_Object_oKillBy_Draw_0"}});
-    Object(23, "oMobRoulette", {{EVENT_CREATE, 0, "zvs_Object_oMobRoulette_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oMobRoulette_Draw_0"}});
+    Object(23, "oMobRoulette",
+           {{EVENT_CREATE, 0, "zvs_Object_oMobRoulette_Create_0"},
+            {EVENT_DRAW, 0, "zvs_Object_oMobRoulette_Draw_0"},
+            {EVENT_CLEANUP, 0, "zvs_Object_oMobRoulette_CleanUp_0"}});
     Object(10, "oDeck",
            {{EVENT_CREATE, 0, "zvs_Object_oDeck_Create_0"},
             {EVENT_STEP, STEP_NORMAL, "zvs_Object_oDeck_Step_0"},

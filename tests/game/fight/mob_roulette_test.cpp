@@ -1,7 +1,8 @@
 // The mob roulette, frame by frame through its Draw event: hidden until started, the pop-in with
 // the portrait rising from its fifteenth frame, the pause with the first enemy's values and
 // abilities and the description box under the pointer, and the pop-out on request, at the
-// pop-in sprite's rate scaled by the time scale and the panel's own speed.
+// pop-in sprite's rate scaled by the time scale and the panel's own speed; the list of portrait
+// bodies going with the panel.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +200,11 @@ TEST_F(MobRoulette, ABodyWithoutAPortraitAndAFightWithoutEnemies) {
     EXPECT_EQ(Frame()[1], "face -1 525 108");
     top->Call(script<"RemoveEnemies">);
     EXPECT_TRUE(Frame().empty());
+}
+
+// The list of portrait bodies goes with the panel.
+TEST_F(MobRoulette, TheListOfPortraitBodiesGoesWithThePanel) {
+    ExpectGoesWith(Roulette(), Roulette()[v<"ListRoulette">], 2);
 }
 
 }  // namespace mob_roulette_test

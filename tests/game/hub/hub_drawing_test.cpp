@@ -1,6 +1,7 @@
 // The hub's drawing, recorded: the campfire among the figures, the names while no hero is chosen,
 // the dimmed view with the chosen hero's panel, the New Game Plus echo through the glitch, the
-// column's buttons before training and outside New Game Plus, and the play label held down.
+// column's buttons before training and outside New Game Plus, the play label held down, and the
+// echo's surface going with the hub.
 #include "tests/game/hub/hub_world.h"
 
 namespace game_test {
@@ -122,6 +123,26 @@ TEST_F(HubDrawingTest, BeforeTrainingOnlyTheShopShowsAndTheLeaderboardOnlyInNewG
             for (const char* icon : {"sHubShopIcon", "sHubQuestIcon", "sHubBestiaryIcon", "sHubLeaderboardIcon"})
                 if (line.rfind(std::string("draw_sprite_ext ") + icon + " ", 0) == 0) shown.push_back(icon);
         EXPECT_EQ(shown, c.shown);
+    }
+}
+
+// The New Game Plus echo goes with the hub, which each menu room makes anew; a hub that never
+// drew it goes with nothing to free.
+TEST_F(HubDrawingTest, TheEchoGoesWithTheHub) {
+    for (const bool plus : {true, false}) {
+        SCOPED_TRACE(plus);
+        TearDown();
+        SetUp();
+        StartMenu(4);
+        meta[v<"Trained">] = true;
+        meta[v<"PlusMode">] = plus;
+        top->Call(script<"dztglitch_init">);
+        Frame();
+        const Value echo = Hub()[v<"hero_glitch_surface">];
+        EXPECT_EQ(top->Call(fn<"surface_exists">, echo).AsBool(), plus);
+        EXPECT_EQ(ErrorOf([&] { top->Call(fn<"room_goto">, 2); RunFrames(1); }), "");
+        EXPECT_FALSE(top->Call(fn<"surface_exists">, echo).AsBool());
+        EXPECT_EQ(Count(TakeDraws(), "surface_free"), 1);
     }
 }
 

@@ -293,6 +293,10 @@ BUILTIN(FakeSurfaceCreate) {
     result.SetReal(handle);
 }
 BUILTIN(FakeSurfaceExists) { result.SetBool(Surfaces().count(ArgView(argc, args).Real(0)) > 0); }
+BUILTIN(FakeSurfaceFree) {
+    Surfaces().erase(ArgView(argc, args).Real(0));
+    Draw("surface_free", argc, args);
+}
 BUILTIN(FakeShaderCompiled) { result.SetBool(true); }
 BUILTIN(FakeIsPlaying) {
     const int32_t sound = ArgView(argc, args).Int32(0);
@@ -360,6 +364,7 @@ ScreensWorld::Builtins HubWorld::OwnFakes() {
         {"draw_set_alpha", Fake_draw_set_alpha},
         {"surface_create", FakeSurfaceCreate},
         {"surface_exists", FakeSurfaceExists},
+        {"surface_free", FakeSurfaceFree},
         {"surface_set_target", Fake_surface_set_target},
         {"surface_reset_target", Fake_surface_reset_target},
         {"surface_resize", FakeNothing},
@@ -386,7 +391,11 @@ void HubWorld::StartMenu(int32_t menuState, const std::string& saveMapJson) {
     using namespace objects;
     GameObjects(true);
     const auto screen = [&](int32_t index, const char* name) { ScreenObject(index, name); };
-    screen(kHub, "oHub");
+    Object(kHub, "oHub",
+           {{EVENT_CREATE, 0, "zvs_Object_oHub_Create_0"},
+            {EVENT_STEP, 0, "zvs_Object_oHub_Step_0"},
+            {EVENT_DRAW, 0, "zvs_Object_oHub_Draw_0"},
+            {EVENT_CLEANUP, 0, "zvs_Object_oHub_CleanUp_0"}});
     screen(kMap, "oMap");
     screen(kQuestBoard, "oQuestBoard");
     screen(kLeaderboard, "oLeaderboard");

@@ -1,7 +1,7 @@
 // The main menu's language flag in the menus' world: the first and a repeated entry of the
 // pointer, the list of seventeen flags in two columns (the break at the runner's round), choosing
 // a flag in either column, a click outside with or without a highlighted flag, the flag off screen
-// away from the main menu, and a language without a flag of its own.
+// away from the main menu, a language without a flag of its own, and the map going with the picker.
 #include "tests/game/menu/menu_world.h"
 
 namespace game_test {
@@ -24,7 +24,10 @@ class LanguageTest : public MenuWorld {
 protected:
     void SetUp() override {
         MenuWorld::SetUp();
-        Object(kLanguage, "oLanguage", {{EVENT_CREATE, 0, "zvs_Object_oLanguage_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oLanguage_Draw_0"}});
+        Object(kLanguage, "oLanguage",
+               {{EVENT_CREATE, 0, "zvs_Object_oLanguage_Create_0"},
+                {EVENT_DRAW, 0, "zvs_Object_oLanguage_Draw_0"},
+                {EVENT_CLEANUP, 0, "zvs_Object_oLanguage_CleanUp_0"}});
         SetGlobal(v<"MenuState">, 1);
         StartWith({kLanguage});
         MetaObject()[v<"InitLanguage">] = top->Method(m::MenuTestLanguageMeta::InitLanguage, Obj{First(kMeta)});
@@ -187,6 +190,11 @@ TEST_F(LanguageTest, ALanguageWithoutAFlagShowsTheFirstOne) {
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].substr(0, 2), "0 ");
     EXPECT_EQ(Value(top->Call(fn<"ds_map_size">, Flag()[v<"FlagMap">])).AsReal(), 17);
+}
+
+// The flags' map goes with the picker: every main menu makes a picker of its own.
+TEST_F(LanguageTest, TheFlagsMapGoesWithThePicker) {
+    ExpectGoesWith(Flag(), Flag()[v<"FlagMap">], 1);
 }
 
 }  // namespace language_test

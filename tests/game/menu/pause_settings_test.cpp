@@ -74,6 +74,7 @@ ZVS_EVENT(MenuTestLight, Create, 0) {
 // The meta object's catalogues rebuilt and its save written, noted.
 ZVS_FUNCTION_OF(MenuTestMeta, SetStuff) { Call(script<"menu_test_note">, "SetStuff"); }
 ZVS_FUNCTION_OF(MenuTestMeta, SaveData) { Call(script<"menu_test_note">, "SaveData"); }
+ZVS_FUNCTION_OF(MenuTestMeta, TellSaveHeld) { Call(script<"menu_test_note">, Value("TellSaveHeld ") + Arg(0).String()); }
 ZVS_FUNCTION_OF(MenuTestMeta, InitLanguage) { Global()[v<"TargetLanguage">] = Arg(0); }
 
 class PauseSettingsTest : public MenuWorld {
@@ -107,6 +108,8 @@ protected:
         meta[v<"LevelStructChosen">] = "tutorial";
         meta[v<"SetStuff">] = top->Method(m::MenuTestMeta::SetStuff, Obj{First(kMeta)});
         meta[v<"SaveData">] = top->Method(m::MenuTestMeta::SaveData, Obj{First(kMeta)});
+        meta[v<"SaveHeld">] = false;
+        meta[v<"TellSaveHeld">] = top->Method(m::MenuTestMeta::TellSaveHeld, Obj{First(kMeta)});
         meta[v<"InitLanguage">] = top->Method(m::MenuTestMeta::InitLanguage, Obj{First(kMeta)});
         Sounds();
     }
@@ -511,6 +514,43 @@ TEST_F(PauseSettingsTest, TheClearDataHoldClearsSavesAndRestartsOnlyOnItsHundred
     ASSERT_EQ(potions.Length(), 3);
     for (int32_t i = 0; i < 3; ++i) EXPECT_EQ(Value(potions[i]).AsReal(), -4);
     EXPECT_EQ(Value(Of(kSetting)[v<"delete_data_progress">]).AsReal(), 0);
+}
+
+// A save the meta object holds (it could not be read nor set aside, so nothing writes over it)
+// cannot be cleared: the hundredth pressed frame plays the refusal and tells the player why,
+// keeps the progress and asks for no restart, which would bring the old save back.
+TEST_F(PauseSettingsTest, TheClearDataHoldOverAHeldSaveIsRefusedWithTheReason) {
+    struct Case {
+        const char* what;
+        bool held;
+        const char* log;
+        size_t restarts;
+        int32_t sound;
+        double gold;
+    };
+    const Case cases[] = {{"a save read or set aside", false, "SetStuff;SaveData;", 1, kClick, 0},
+                          {"a held save", true, "TellSaveHeld 1;", 0, kRefusal, 500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StartRoom(1);
+        OpenSettings();
+        const auto [x, y] = Row("ClearData");
+        MetaObject()[v<"SaveHeld">] = c.held;
+        SetGlobal(v<"Gold">, 500);
+        PointAt(x, y);
+        Press();
+        RunFrames(98);
+        Sounds();
+        Take();
+        RunFrames(1);  // the 100th
+        EXPECT_EQ(Log(), c.log);
+        EXPECT_EQ(Take("game_restart").size(), c.restarts);
+        EXPECT_EQ(Sounds(), std::to_string(c.sound) + ";");
+        EXPECT_EQ(GlobalReal(v<"Gold">), c.gold);
+        EXPECT_EQ(Value(Of(kSetting)[v<"delete_data_progress">]).AsReal(), 0);
+    }
 }
 
 // Ten rows overflow the 256-high view: the wheel scrolls down to the last row and no further, and

@@ -2,11 +2,9 @@
 // back into fresh catalogues, the loader's rule for each key, the files' damaged and missing
 // cases (a damaged save kept aside, the backup taken, a fresh start), the settings applied at
 // start, and a writer killed hundreds of times mid-save leaving the old or the new save whole.
-#include <linux/capability.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/file_overrides.h"
 #include "tests/support/time_scale.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
@@ -285,6 +284,7 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         int gold;            // after the load
         const char* says;
         bool keptAside;
+        bool locked = false;  // the save may not be read (mode 000, as a player's process finds it)
     };
     const Case cases[] = {
         {"no save, no backup", nullptr, "", nullptr, 0, "file is cringe", false},
@@ -296,14 +296,19 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
          "no good backup: the game starts afresh", true},
         {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
         {"a good save", "good", good, nullptr, 700, "", false},
+        {"a save that may not be read and a backup", "locked", good, "good", 700, "the damaged save is kept as save_data_release.sav.bad", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const char* file : {kSave, kBackup, kDamaged}) std::filesystem::remove(save + file);
         if (c.save) SaveFile(kSave, c.saveBytes);
+        if (c.locked) std::filesystem::permissions(save + kSave, std::filesystem::perms::none);
         if (c.backup) SaveFile(kBackup, std::string(c.backup) == "good" ? good : std::string(c.backup) + '\0');
         FreshState();
+        std::optional<WithoutFileOverrides> asAPlayer;
+        if (c.locked) asAPlayer.emplace();
         const std::string out = Load();
+        asAPlayer.reset();
         EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), c.gold);
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         // The damaged bytes are kept whole before anything writes over the save's name.
@@ -516,28 +521,6 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
     }
 }
 
-// Root passes every permission check by its capabilities: while this lives, the thread goes
-// without the ones that override a file's mode (they stay permitted and come back), so a folder
-// made read-only is read-only for the test as for a player.
-class WithoutFileOverrides {
-public:
-    WithoutFileOverrides() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        ::syscall(SYS_capget, &header_, saved_);
-        __user_cap_data_struct lowered[2];
-        std::memcpy(lowered, saved_, sizeof saved_);
-        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ::syscall(SYS_capset, &header_, lowered);
-    }
-    ~WithoutFileOverrides() { ::syscall(SYS_capset, &header_, saved_); }
-    WithoutFileOverrides(const WithoutFileOverrides&) = delete;
-    WithoutFileOverrides& operator=(const WithoutFileOverrides&) = delete;
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
-};
-
 // Progress that cannot be saved is told to the player: once a run, in the runner's message, with
 // the save folder and the reason; the save that was there stays whole and the game goes on.
 TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldSave) {
@@ -622,6 +605,83 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
     g_DialogProvider.showAsync = nullptr;
     AsyncRequests_Reset();
     InputQuery_Reset();
+}
+
+// A save the game could not read nor set aside is held: nothing writes over it in that run. The
+// player is told so on screen once, at the start, with the folder it is in, and the room ends and
+// saves after it tell nothing more; a save read whole, one set aside, or none tells nothing.
+class SaveHeldNotice : public MetaFilesWorld {
+protected:
+    static std::vector<std::string>& Shown() {
+        static std::vector<std::string> shown;
+        return shown;
+    }
+    static void FakeMessage(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
+        Shown().push_back(Text(Value(args[0])));
+        result.Free();
+        result.InitReal(-1);
+    }
+};
+
+TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStart) {
+    struct Case {
+        const char* what;
+        const char* save;  // null: none
+        bool folderTakesFiles;
+        size_t told;
+    };
+    const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const Case cases[] = {
+        {"a damaged save in a folder that takes no file", "{\"ROOT\":[{\"Gold\":77", false, 1},
+        {"a damaged save set aside", "{\"ROOT\":[{\"Gold\":77", true, 0},
+        {"a save read whole", good.c_str(), true, 0},
+        {"no save", nullptr, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Function_Replace("show_message_async", FakeMessage);
+        Shown().clear();
+        std::filesystem::create_directories(save);
+        if (c.save) SaveFile(kSave, c.save);
+        {
+            std::shared_ptr<WithoutFileOverrides> lowered;
+            if (!c.folderTakesFiles) {
+                std::filesystem::permissions(save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+                lowered = std::make_shared<WithoutFileOverrides>();
+            }
+            testing::internal::CaptureStdout();
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves
+            meta.Call(v<"SaveData">);
+            testing::internal::GetCapturedStdout();
+            lowered.reset();
+            std::filesystem::permissions(save, std::filesystem::perms::owner_all);
+        }
+        ASSERT_EQ(Shown().size(), c.told);
+        if (c.told) {
+            EXPECT_EQ(Shown()[0].rfind("Your progress is not being saved: ", 0), 0u) << Shown()[0];
+            EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
+            EXPECT_EQ(Read(save + kSave), c.save);
+        }
+    }
+    AsyncRequests_Reset();
+    InputQuery_Reset();
+}
+
+// The clear of all progress refused over a held save says why, in the same notice.
+TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
+    testing::internal::CaptureStdout();
+    StartGame();
+    testing::internal::GetCapturedStdout();
+    Function_Replace("show_message_async", FakeMessage);
+    Shown().clear();
+    meta.Call(v<"TellSaveHeld">, true);
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].rfind("Your progress cannot be cleared: ", 0), 0u) << Shown()[0];
+    EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the

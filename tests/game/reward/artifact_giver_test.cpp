@@ -185,6 +185,25 @@ TEST_F(ArtifactReward, AHeldRunFreezesTheOfferAndANewOfferStartsUnpointed) {
     EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Value(noone));
 }
 
+// A pick is the release of a press begun on the offer: one begun on the floor or on another offer
+// and let go over it takes nothing.
+TEST_F(ArtifactReward, APickTakesOnlyAReleaseWhosePressBeganOnTheOffer) {
+    struct Case {
+        const char* what;
+        int32_t pressOn;  // the offer the press begins on, -1 the floor
+        int32_t picks;
+    };
+    const Case cases[] = {{"pressed on the floor", -1, 0}, {"pressed on another offer", 1, 0}, {"pressed on the offer", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open();
+        PressOnLetGoOver(c.pressOn < 0 ? Value(noone) : Offer(c.pressOn), Offer(0));
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
 // The stand-alone take button, where a room places it with its sprite: shown only with a pick,
 // smaller under the pointer; a click takes the pick, removes the button and opens the break screen.
 TEST_F(ArtifactReward, TheTakeButtonTakesThePickAndOpensTheBreakScreen) {

@@ -310,6 +310,48 @@ TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
     }
 }
 
+// A pick is the release of a press begun on the item: one begun on the floor or on another item
+// and let go over it takes nothing.
+TEST_F(CardReward, APickTakesOnlyAReleaseWhosePressBeganOnTheItem) {
+    struct Case {
+        const char* what;
+        int32_t pressOn;  // the item the press begins on, -1 the floor
+        int32_t picks;
+    };
+    const Case cases[] = {{"pressed on the floor", -1, 0}, {"pressed on another item", 1, 0}, {"pressed on the item", 0, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshOffer();
+        PressOnLetGoOver(c.pressOn < 0 ? Value(noone) : Item(c.pressOn), Item(0));
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
+// The grid stands aside for the enemy brief resting open at the view's right edge, a tenth of the
+// view; where the brief is not drawn (the tutorial's first rewards) the grid keeps the middle.
+TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
+    struct Case {
+        const char* what;
+        bool briefDrawn;
+        double middle;  // of the four cards' places
+    };
+    const Case cases[] = {{"beside the brief", true, 455 * 0.495 - 45.5}, {"no brief", false, 455 * 0.495}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        const Value brief = Of(oBrief);
+        brief[v<"BriefX">] = 455;
+        brief[v<"test_makes_room">] = c.briefDrawn;
+        MoveTo(c.middle, 250);  // below the grid, in its middle: the pointer pushes the cards apart alike
+        Open(200);
+        double sum = 0;
+        for (int32_t i = 0; i < 4; ++i) sum += Value(Item(i)[v<"X">]).AsReal();
+        EXPECT_NEAR(sum / 4, c.middle, 1);
+    }
+}
+
 // The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
 // press begun then (the offer opened again here, its items already at their places under the
 // pointer); a click once it has come in takes the item.

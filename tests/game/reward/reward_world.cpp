@@ -267,9 +267,12 @@ ZVS_EVENT(RewardBar, Create, 0) {
     self[v<"ProgressBloomEnd">] = Method(m::RewardBar::Off);
 }
 ZVS_EVENT(RewardKeyWords, Create, 0) { self[v<"BottomText">] = ""; }
+ZVS_FUNCTION_OF(RewardBrief, MakesRoom) { return self[v<"test_makes_room">]; }
 ZVS_EVENT(RewardBrief, Create, 0) {
     self[v<"BriefX">] = 600;
     self[v<"BriefCenter">] = 300;
+    self[v<"test_makes_room">] = true;
+    self[v<"MakesRoom">] = Method(m::RewardBrief::MakesRoom);
 }
 ZVS_FUNCTION_OF(RewardDeck, UpdateCards) { Record(Value("deck")); }
 ZVS_EVENT(RewardDeck, Create, 0) { self[v<"UpdateCards">] = Method(m::RewardDeck::UpdateCards); }
@@ -425,6 +428,13 @@ void RewardWorld::Release() {
 void RewardWorld::ClickAt(double x, double y) {
     MoveTo(x, y);
     Press();
+    Release();
+}
+void RewardWorld::PressOnLetGoOver(const Value& pressed, const Value& released) {
+    if (pressed == Value(noone)) MoveTo(20, 20);
+    else MoveTo(Value(pressed[v<"X">]).AsReal(), Value(pressed[v<"Y">]).AsReal());
+    Press();
+    MoveTo(Value(released[v<"X">]).AsReal(), Value(released[v<"Y">]).AsReal());
     Release();
 }
 

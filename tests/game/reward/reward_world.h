@@ -13,7 +13,8 @@
 // - the view (455 x 256, ScreenShake recorded "shake <n>;"), the sound queue ("sound <n>;"), the
 //   progress bar ("bloom on;", "bloom off;"), the keyword panel, the level (ThisLevel: floor 1,
 //   one pair of path texts, ChangePathFunc recorded "path <n>;") and the break screen's brief
-//   (BriefX off the view, BriefCenter 300), deck view ("deck;") and exhausted view ("exhausted;").
+//   (BriefX off the view, BriefCenter 300, MakesRoom its test_makes_room, true), deck view
+//   ("deck;") and exhausted view ("exhausted;").
 // Sprites are 16 x 32 but the "Fight" plate 41 (96 x 24, origin at its centre), the hero pictures
 // 81 (32 x 32) and the path pieces (20 x 16); text 6 pixels a character, 10 a line. Drawing is
 // recorded (Draws()). The pointer goes through the runner's real input state, seen from the next frame.
@@ -62,6 +63,9 @@ protected:
     void Release();
     // Press and release over (x, y).
     void ClickAt(double x, double y);
+    // The left button pressed on an item on screen (a card, a gear item, an artifact; noone: on
+    // the floor, at the view's top left), held while the pointer moves onto another, let go there.
+    void PressOnLetGoOver(const zvs::Value& pressed, const zvs::Value& released);
 
     // The runner's gamepad built-ins over a null pad in slot 0, and gamepad mode on.
     void UseRealPads();

@@ -286,11 +286,7 @@ TEST_F(DeveloperPanelTest, HeldKeysWorkOnTheHeroEveryFrame) {
 // The run room's map of card groups goes with the panel (as the room's end destroys it), and the
 // pool's lists it named stay; the menu room's panel has no map and goes as quietly.
 TEST_F(DeveloperPanelTest, TheMapOfCardGroupsGoesWithThePanel) {
-    const Value letters = Panel()[v<"letters">];
-    ASSERT_TRUE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
-    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Panel()); }), "");
-    RunFrames(1);
-    EXPECT_FALSE(top->Call(fn<"ds_exists">, letters, 1).AsBool());
+    ExpectGoesWith(Panel(), Panel()[v<"letters">], 1);
     const Value pool = Obj{GlobalStruct_Get()}[v<"StaffControl">];
     EXPECT_EQ(Value(pool[v<"CardsBase">]).Call(v<"Length">).AsInt32(), 2);
 }

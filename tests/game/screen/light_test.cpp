@@ -1,7 +1,7 @@
 // The light system and the light backdrops in the screen world: the look chosen by the level,
 // the glitch's decay, snap and floors, the passes of the composite in their order, the
-// vignette's absence in the new-cards state, nothing at all with shaders off; the backdrop's
-// tiles as the background scrolls and the slow-motion darkening.
+// vignette's absence in the new-cards state, nothing at all with shaders off, the surfaces going
+// with the instance; the backdrop's tiles as the background scrolls and the slow-motion darkening.
 #include "tests/game/screen/screen_world.h"
 
 namespace game_test {
@@ -37,7 +37,8 @@ protected:
         Object(kLight, "oLightSystem",
                {{EVENT_CREATE, 0, "zvs_Object_oLightSystem_Create_0"},
                 {EVENT_DRAW, 0, "zvs_Object_oLightSystem_Draw_0"},
-                {EVENT_DRAW, 64, "zvs_Object_oLightSystem_Draw_64"}});
+                {EVENT_DRAW, 64, "zvs_Object_oLightSystem_Draw_64"},
+                {EVENT_CLEANUP, 0, "zvs_Object_oLightSystem_CleanUp_0"}});
         Object(kBackground, "oDrawBackground", {{EVENT_CREATE, 0, "zvs_Object_LightTestBackground_Create_0"}});
         Object(kBackStart, "oLightBackStart",
                {{EVENT_CREATE, 0, "zvs_Object_oLightBackStart_Create_0"}, {EVENT_DRAW, 0, "zvs_Object_oLightBackStart_Draw_0"}});
@@ -163,6 +164,24 @@ TEST_F(LightTest, BackdropTilesFollowTheBackgroundAndSlowMotionDarkens) {
     RunFrames(12);
     EXPECT_NEAR(Value(end[v<"black_alpha">]).AsReal(), 0.6, 1e-9);
     EXPECT_NEAR(Value(end[v<"intensity_x">]).AsReal(), 0.04, 1e-12) << "no pulse while shaders are off";
+}
+
+// The light system's five surfaces go with the instance, each by the handle it holds then: a light
+// source lost and made again is freed as made again.
+TEST_F(LightTest, TheFiveSurfacesGoWithTheInstance) {
+    StartLight(2);
+    RunFrames(1);
+    const Value lost = Light()[v<"lighting">];
+    Fake().lostSurface = lost.AsReal();
+    RunFrames(1);
+    ASSERT_NE(Value(Light()[v<"lighting">]), lost) << "made again";
+    std::vector<std::string> expected;
+    const VarName* const surfaces[] = {&v<"lighting">, &v<"lighting2">, &v<"soft_light">, &v<"apl_surface_1">, &v<"apl_surface_2">};
+    for (const VarName* surface : surfaces)
+        expected.push_back("surface_free " + std::to_string(Value(Light()[*surface]).AsInt32()));
+    Take();
+    EXPECT_EQ(ErrorOf([&] { top->Call(fn<"instance_destroy">, Light()); }), "");
+    EXPECT_EQ(Take("surface_free"), expected);
 }
 
 }  // namespace light_test

@@ -1,12 +1,14 @@
 // The circular progress bar on the recording device: the pie's fan from twelve o'clock clockwise
 // in whole sections, drawn into its own surface, cut there by the mask (the shaping sprite
 // subtracted from black), and the surface drawn centred on the point; nothing at all for a bar of
-// one section or less; lost surfaces made again; the draw colour kept.
+// one section or less; lost surfaces made again, and given back by their owner; the draw colour
+// kept.
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "runner/graphics/gpu_state_builtins.h"
+#include "runner/graphics/surface.h"
 #include "tests/game/recorded_drawing.h"
 #include "tests/game/test_world.h"
 
@@ -155,6 +157,22 @@ TEST_F(CircularBar, ALostSurfaceIsMadeAgain) {
     EXPECT_TRUE(top->Call(fn<"surface_exists">, owner.Get()[v<"mask">]).AsBool());
     EXPECT_EQ(top->Call(fn<"surface_get_width">, owner.Get()[v<"piesurface">]).AsInt32(), 2 * kRadius);
     EXPECT_EQ(top->Call(fn<"surface_get_height">, owner.Get()[v<"mask">]).AsInt32(), 2 * kRadius);
+}
+
+// Its owner gone, the two surfaces are given back and forgotten (given back again, nothing goes);
+// a bar drawn after makes them again.
+TEST_F(CircularBar, GivenBackTheSurfacesGoAndALaterBarMakesThemAgain) {
+    const Value mask = owner.Get()[v<"mask">], pie = owner.Get()[v<"piesurface">];
+    const int32_t before = int32_t(Surface_Ids().size());
+    for (int32_t call = 0; call < 2; ++call)
+        for ([[maybe_unused]] Obj o : top->With(owner.Get())) EXPECT_EQ(ErrorOf([&] { top->Call(script<"free_circular_bar">); }), "");
+    EXPECT_FALSE(top->Call(fn<"surface_exists">, mask).AsBool());
+    EXPECT_FALSE(top->Call(fn<"surface_exists">, pie).AsBool());
+    EXPECT_EQ(int32_t(Surface_Ids().size()), before - 2);
+    Bar(2, 4);
+    ASSERT_NE(Fan(), nullptr);
+    EXPECT_TRUE(top->Call(fn<"surface_exists">, owner.Get()[v<"mask">]).AsBool());
+    EXPECT_TRUE(top->Call(fn<"surface_exists">, owner.Get()[v<"piesurface">]).AsBool());
 }
 
 }  // namespace circular_bar_test

@@ -1,0 +1,138 @@
+// The runner and the signals of its process: a quit request that comes as it starts is kept, a
+// crash says which signal it was on the console and in the log before the process ends of it, a
+// program the runner starts gets back the default of each signal the runner ignores, and a census
+// file nobody can write holds no exit up.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tests/e2e/process_test.h"
+#include "tests/support/platform_test_support.h"
+
+namespace signals_e2e_test {
+namespace {
+
+using namespace script_game;
+
+class SignalsEndToEnd : public e2e::ProcessTest {
+protected:
+    // A game that says each of its steps ("step 1", "step 2" ...), after `create` has run.
+    std::string SteppingGame(const std::string& create = "") {
+        Object o{"oGame", {{0, 0, create}, {3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))}}};
+        Game g;
+        g.objects.push_back(o);
+        return WriteGame("data.win", g);
+    }
+    std::string ReadFile(const std::string& path) const {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
+
+// SIGTERM sent the moment the runner is started, before it has printed or checked anything (its
+// launcher holds the signal blocked until the runner takes it, so that it always comes at the
+// first step): the runner ends with exit code 0 and runs no frame.
+TEST_F(SignalsEndToEnd, AQuitSignalSentAsTheRunnerStartsEndsIt) {
+    const std::string game = SteppingGame();
+    for (const int quit : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(quit);
+        e2e::RunnerProcess runner;
+        runner.BlockAtStart({quit});
+        ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+        runner.Signal(quit);
+        const bool stepped = runner.WaitFor("step 1\n", 60);
+        EXPECT_FALSE(stepped) << runner.Output();
+        if (stepped) continue;  // still running: ended by the destructor
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    }
+}
+
+// Each fatal signal (here sent from outside while the game runs, as a crash would raise it) says
+// its name in one line on the console and in the "-debugoutput" log, and the process still ends
+// of that signal, as its default would end it (no dump is asked for).
+TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
+    const std::string game = SteppingGame();
+    struct Case {
+        int signal;
+        const char* line;
+    } cases[] = {
+        {SIGSEGV, "The runner crashed: SIGSEGV (segmentation fault)\n"},
+        {SIGBUS, "The runner crashed: SIGBUS (bus error)\n"},
+        {SIGILL, "The runner crashed: SIGILL (illegal instruction)\n"},
+        {SIGFPE, "The runner crashed: SIGFPE (arithmetic fault)\n"},
+        {SIGABRT, "The runner crashed: SIGABRT (aborted)\n"},
+    };
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    // No core file is left by the crashes the test makes.
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    const rlimit none{0, core.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string log = folder_ + "/log-" + std::to_string(c.signal) + ".txt";
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock", "-debugoutput", log}));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        runner.Signal(c.signal);
+        EXPECT_EQ(runner.Wait(60), -1) << runner.Output();
+        EXPECT_EQ(runner.EndSignal(), c.signal) << runner.Output();
+        const std::string& output = runner.Output();
+        const size_t said = output.find(c.line);
+        EXPECT_NE(said, std::string::npos) << output;
+        EXPECT_EQ(output.find(c.line, said + 1), std::string::npos) << output;
+        EXPECT_NE(ReadFile(log).find(c.line), std::string::npos) << ReadFile(log);
+    }
+    setrlimit(RLIMIT_CORE, &core);
+}
+
+// A program the runner starts (the desktop's opener, for url_open) gets back the default of the
+// signals the runner ignores for itself (a closed pipe, a file past the size limit): a program
+// that expects them to end it still ends. The opener here reports its own dispositions.
+TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
+    const std::string report = folder_ + "/dispositions.txt";
+    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const std::string game =
+        SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})) + Print(Str("the opener has ended")));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("the opener has ended\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string said = ReadFile(report);
+    ASSERT_EQ(said.rfind("SigIgn:", 0), 0u) << said;
+    const unsigned long long ignored = std::strtoull(said.c_str() + 7, nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
+}
+
+// RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
+// the runner's end (whose last collection writes a census) is not held up by it.
+TEST_F(SignalsEndToEnd, ACensusFileThatIsAFifoHoldsNoExitUp) {
+    const std::string game = SteppingGame();
+    const std::string fifo = folder_ + "/census.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    platform_test::ScopedEnv census("RUNNER_GC_CENSUS", fifo);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    const std::string line = "RUNNER_GC_CENSUS: " + fifo + " cannot be written (is a FIFO, not a regular file); no census is written\n";
+    const size_t said = runner.Output().find(line);
+    EXPECT_NE(said, std::string::npos) << runner.Output();
+    EXPECT_EQ(runner.Output().find(line, said + 1), std::string::npos) << runner.Output();
+}
+
+}  // namespace
+}  // namespace signals_e2e_test
