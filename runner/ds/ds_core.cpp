@@ -69,23 +69,37 @@ bool DS_GCProxy::Mark(uint32_t* bitmap, int32_t bitCount) {
     return true;
 }
 
-// Only a held list's proxy can die while its list lives (its holder died without destroying
-// it): the list forgets it rather than keep a freed proxy.
-static void ForgetHeldList(DS_GCProxy* proxy) {
-    if (!proxy->container) return;
+// Only a held list's proxy can die while its list lives: its holder died without destroying the
+// list (at the game's end no dispose handler runs). The values the proxy kept alive die with it,
+// so the list lets go of them here, on the main thread while they are still whole, as a clear
+// does; it is a plain list from then on. Left in the list they would be released after they were
+// freed, when the list goes.
+static void LetGoOfHeldList(DS_GCProxy* proxy) {
+    if (proxy->structureKind != DS_PROXY_LIST || !proxy->container) return;
     MutexLock lock(Ds_Mutex());
-    if (proxy->structureKind == DS_PROXY_LIST) static_cast<CDS_List*>(proxy->container)->proxy = nullptr;
+    auto* list = static_cast<CDS_List*>(proxy->container);
+    proxy->structureKind = DS_PROXY_DETACHED;
+    proxy->container = nullptr;
+    if (list->proxy != proxy) return;
+    list->proxy = nullptr;
+    list->held = false;
+    list->Clear();
+}
+
+void DS_GCProxy::DetachWeakRefs() {
+    LetGoOfHeldList(this);
+    QZObjectBase::DetachWeakRefs();
 }
 
 void DS_GCProxy::Free(bool keepSmallMap) {
-    ForgetHeldList(this);
     DetachWeakRefs();
     FreeVariables(keepSmallMap, nullptr);
     delete this;
 }
 
+// The collector thread's free touches no container: the sweep ran DetachWeakRefs on the main
+// thread first (every proxy is registered as special).
 void DS_GCProxy::FreeDeferred(bool keepSmallMap, GCReleaseList* list) {
-    ForgetHeldList(this);
     FreeVariables(keepSmallMap, list);
     delete this;
 }

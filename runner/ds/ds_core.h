@@ -33,7 +33,8 @@ enum DsProxyKind : int32_t {
 
 // The collector object that marks what a container holds. Containers are not collected; their
 // proxies are, and the global object container keeps each live proxy as a root, but for a list
-// that a script value holds (DsList_Hold): that one's proxy is marked only through the value.
+// that a script value holds (DsList_Hold): that one's proxy is marked only through the value, and
+// should it die with the list still there, the list lets go of its values with it.
 class DS_GCProxy final : public QZObjectBase {
 public:
     DS_GCProxy(int32_t kind, void* container, bool root = true);
@@ -41,6 +42,8 @@ public:
     bool Mark(uint32_t* bitmap, int32_t bitCount) override;
     void Free(bool keepSmallMap) override;
     void FreeDeferred(bool keepSmallMap, GCReleaseList* list) override;
+    // A held list's proxy that dies takes the list's values with it (ds_core.cpp).
+    void DetachWeakRefs() override;
 
     int32_t structureKind;
     void* container;

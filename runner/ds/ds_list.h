@@ -51,6 +51,7 @@ int32_t DsList_Create();
 // The list's proxy out of the roots, made now if missing and kept for the list's life: what the
 // list holds stays alive only while something reaches the returned proxy, so a list kept by a
 // struct can go with the struct (whose dispose destroys it) even when its elements reach back.
+// Should the proxy die with the list still there, the list lets go of its values as it dies.
 // Null for an index that names no list.
 DS_GCProxy* DsList_Hold(int32_t index);
 // The list, or null after the run-time error "Data structure with index does not exist.".

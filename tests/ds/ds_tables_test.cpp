@@ -159,39 +159,70 @@ TEST_F(DsTables, TheProxyKeepsStoredObjectsAliveUntilTheContainerLetsGo) {
 
 // A list whose proxy a struct holds: its elements live through the struct alone, through a clear
 // too, so an element reaching back at the struct no longer keeps both alive; a plain list with
-// the same loop still does.
+// the same loop still does. A holder gone without destroying its list (no dispose handler, as at
+// the game's end) takes the list's values with it: the list names no value that was freed, as a
+// struct or inside an array (whose release writes the array's record), and keeps no freed proxy;
+// with the collector thread freeing the dead too.
 TEST_F(DsTables, AHeldListLivesThroughItsHolderAlone) {
-    for (const bool held : {true, false}) {
-        SCOPED_TRACE(held ? "held" : "plain");
+    struct Case {
+        const char* name;
+        bool held;
+        bool inArray;  // the element is stored inside an array value
+        bool threaded;
+    };
+    for (const Case& c : {Case{"held, a struct", true, false, false}, Case{"held, an array", true, true, false},
+                          Case{"plain, a struct", false, false, false}, Case{"plain, an array", false, true, false},
+                          Case{"held, a struct, threaded sweep", true, false, true},
+                          Case{"held, an array, threaded sweep", true, true, true}}) {
+        SCOPED_TRACE(c.name);
+        GC_SetThreadedSweep(c.threaded);
+        if (c.threaded) GC_StartThread();
         const int32_t index = DsList_Create();
         CDS_List* list = g_DsLists.Get(index);
         QZObjectBase* holder = NewStruct();
         Root("holder", holder);
         CWeakRef* holderProbe = Probe(holder);
-        if (held) Store(holder, "keeper", DsList_Hold(index));
+        if (c.held) Store(holder, "keeper", DsList_Hold(index));
+        // The stored value's payload (the struct or the array's record) and a probe of its object.
+        struct Stored {
+            const void* payload;
+            CWeakRef* probe;
+        };
         const auto addReachingBack = [&] {
             QZObjectBase* element = NewStruct();
             Store(element, "owner", holder);
             RValue v;
             v.InitObject(element);
+            if (c.inArray) {
+                v = NewArray(1);
+                StoreElement(v, 0, element);
+            }
             list->Add(v);
-            return Probe(element);
+            const Stored stored{v.ptr, Probe(c.inArray ? v.arr->holder : element)};
+            if (c.inArray) v.Free();  // the list holds a reference of its own
+            return stored;
         };
         addReachingBack();
         list->Clear();
-        CWeakRef* elementProbe = addReachingBack();
+        const Stored kept = addReachingBack();
         GC_Collect(0);
         GC_Collect(4);
-        EXPECT_TRUE(Alive(elementProbe));
+        EXPECT_TRUE(Alive(kept.probe));
 
         Drop(global, "holder");
         GC_Collect(0);
         GC_Collect(4);
-        EXPECT_EQ(Alive(holderProbe), !held);
-        EXPECT_EQ(Alive(elementProbe), !held);
-        // A holder gone without destroying its list leaves the list no freed proxy.
-        if (held) {
+        EXPECT_EQ(Alive(holderProbe), !c.held);
+        EXPECT_EQ(Alive(kept.probe), !c.held);
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            EXPECT_FALSE(!Alive(kept.probe) && list->GetItem(i)->ptr == kept.payload) << "element " << i << " was freed";
+        if (c.held) {
             EXPECT_EQ(list->proxy, nullptr);
+        }
+        if (c.threaded) {
+            FinishThreadedSweep();
+            GC_StopThread();
+            GC_SetThreadedSweep(false);
         }
         DsList_DestroyIndex(index);
     }
