@@ -67,15 +67,24 @@ WindowSize ShownSize(F& f, int32_t i) {
 }
 // The offered size i as the window gets it: the display less what a window manager's frame and
 // the desktop's panels take.
+struct GottenWindowSize : WindowSize {
+    bool whole = false;  // the window gets the size as shown: the display holds it, frame and all
+};
 template <class F>
-WindowSize GottenSize(F& f, int32_t i) {
+GottenWindowSize GottenSize(F& f, int32_t i) {
     const WindowSize shown = ShownSize(f, i);
     const Value fitted = f.Call(fn<"window_get_fitted_size">, shown.width, shown.height);
-    return {Value(fitted[0]).AsReal(), Value(fitted[1]).AsReal()};
+    GottenWindowSize gotten;
+    gotten.width = Value(fitted[0]).AsReal(), gotten.height = Value(fitted[1]).AsReal();
+    gotten.whole = gotten.width == shown.width && gotten.height == shown.height;
+    return gotten;
 }
-// A pixel is no step: a window of a shape a hair off 16:9 (the start-up window's) fits a display a
-// pixel off the offered size fitted there.
+// A pixel is no step between two fitted sizes: a window of a shape a hair off 16:9 (the start-up
+// window's) fits a display a pixel off the offered size fitted there. A size the display holds
+// whole is one of its own: a window a pixel off it (that shape fitted to a display of the offered
+// size, 1279 x 720 on 1280 x 720) steps to it.
 constexpr double kSameSize = 1;
+double Apart(const GottenWindowSize& size) { return size.whole ? 0 : kSameSize; }
 // The next offered size in the arrow's direction (side +1 larger, -1 smaller) from the window's
 // own size, which need not be one of them; none (width 0) past the last. Sizes the window gets
 // alike count once, so the larger arrow stops at what the display holds.
@@ -84,13 +93,13 @@ WindowSize NextWindowSize(F& f, int32_t side) {
     const double width = f.Call(fn<"window_get_width">).AsReal(), height = f.Call(fn<"window_get_height">).AsReal();
     if (side > 0) {
         for (int32_t i = 0; i < kSizes; ++i) {
-            const WindowSize size = GottenSize(f, i);
-            if (size.width > width + kSameSize || size.height > height + kSameSize) return size;
+            const GottenWindowSize size = GottenSize(f, i);
+            if (size.width > width + Apart(size) || size.height > height + Apart(size)) return size;
         }
     } else {
         for (int32_t i = kSizes - 1; i >= 0; --i) {
-            const WindowSize size = GottenSize(f, i);
-            if (size.width < width - kSameSize || size.height < height - kSameSize) return size;
+            const GottenWindowSize size = GottenSize(f, i);
+            if (size.width < width - Apart(size) || size.height < height - Apart(size)) return size;
         }
     }
     return {};

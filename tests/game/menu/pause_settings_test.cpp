@@ -635,6 +635,12 @@ TEST_F(PauseSettingsTest, TheWindowSizeRowStepsThroughTheOfferedSizesTheDisplayH
         {"a frame on a display smaller than every size", 1000, 600, 998, 560, true, {{true, "refused"}, {false, "refused"}}},
         {"the same from a window of another shape", 1000, 600, 958, 575, true,
          {{true, "998 x 561"}, {true, "refused"}, {false, "refused"}}},
+        // The display holds the offered size whole: a window a pixel off it (the start-up window's
+        // shape fitted there, back from full screen) is not at it.
+        {"no frame, the window a pixel narrower than the display of the smallest size", 1280, 720, 1279, 720, false,
+         {{true, "1280 x 720"}, {true, "refused"}, {false, "refused"}}},
+        {"no frame, the window a pixel wider than an offered size", 1920, 1080, 1601, 900, false,
+         {{false, "1600 x 900"}, {true, "1920 x 1080"}}},
     };
     const std::string click = std::to_string(kClick) + ";", refusal = std::to_string(kRefusal) + ";";
     const auto shown = [] { return std::to_string(Window_GetClientWidth()) + " x " + std::to_string(Window_GetClientHeight()); };
