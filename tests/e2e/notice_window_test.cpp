@@ -351,16 +351,26 @@ protected:
         unsetenv("DISPLAY");
         SaveFailure::TearDown();
     }
-    // An X tool run to its end; what it wrote.
+    // An X tool run to its end; what it wrote. One whose connection the server dropped (a loaded
+    // server now and then drops one that comes right after another client left) runs again.
     static std::string Tool(const std::string& program, const std::vector<std::string>& arguments) {
-        e2e::RunnerProcess tool;
-        if (!tool.Start(arguments, program)) return "";
-        tool.Wait(20);
-        return tool.Output();
+        std::string output;
+        for (int runs = 0; runs < 5; ++runs) {
+            e2e::RunnerProcess tool;
+            if (!tool.Start(arguments, program)) return "";
+            const int code = tool.Wait(20);
+            output = tool.Output();
+            if (code == 0 || output.find("open display") == std::string::npos) break;
+        }
+        return output;
     }
+    // The screen now; nothing when it could not be dumped (never an earlier dump).
     std::optional<Screen> Shot() {
         const std::string path = folder_ + "/screen.xwd";
-        if (Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path}).find("error") != std::string::npos) return std::nullopt;
+        std::error_code error;
+        fs::remove(path, error);
+        const std::string said = Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path});
+        if (said.find("error") != std::string::npos || said.find("open display") != std::string::npos) return std::nullopt;
         return Screen::Read(path);
     }
     // Screens until one shows a form with its buttons (each look costs a dump); none after the
