@@ -697,9 +697,9 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
 
 #ifdef GAME_DATA_FILE
 // An error form nobody can see never waits: without a display and without -headless (SDL then
-// takes its offscreen driver by itself), and with SDL's dummy or offscreen driver named, the
-// game's own data file with no first room prints its error and ends with exit 1 within seconds,
-// as headless.
+// takes its offscreen driver by itself), with SDL's dummy or offscreen driver named, and with a
+// display named where no server is (the game says that it runs unseen), the game's own data file
+// with no first room prints its error and ends with exit 1 within seconds, as headless.
 TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExitCodeOne) {
     std::ifstream in(GAME_DATA_FILE, std::ios::binary);
     std::vector<uint8_t> game((std::istreambuf_iterator<char>(in)), {});
@@ -710,22 +710,41 @@ TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExit
     ASSERT_GT(orderCount, 0u);
     for (uint32_t i = 0; i < orderCount; ++i) std::memset(game.data() + order + 4 + 4 * i, 0xFF, 4);
     const std::string file = Write("noroom/data.win", game);
-    const char* display = std::getenv("DISPLAY");
-    const std::string kept = display ? display : "";
-    unsetenv("DISPLAY");
-    for (const char* driver : {"", "dummy", "offscreen"}) {
-        SCOPED_TRACE(*driver ? driver : "no driver named");
-        if (*driver)
-            setenv("SDL_VIDEODRIVER", driver, 1);
+    int unserved = 3000;
+    while (fs::exists("/tmp/.X" + std::to_string(unserved) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(unserved)))
+        ++unserved;
+    const std::string nobody = ":" + std::to_string(unserved);
+    std::vector<std::pair<const char*, std::string>> kept;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        kept.emplace_back(variable, value ? value : "");
+        unsetenv(variable);
+    }
+    const struct {
+        const char* driver;
+        std::string display;
+    } cases[] = {{"", ""}, {"dummy", ""}, {"offscreen", ""}, {"", nobody}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(*c.driver ? c.driver : "no driver named") + (c.display.empty() ? "" : " on " + c.display));
+        if (*c.driver)
+            setenv("SDL_VIDEODRIVER", c.driver, 1);
         else
             unsetenv("SDL_VIDEODRIVER");
+        if (!c.display.empty()) setenv("DISPLAY", c.display.c_str(), 1);
         const RunResult run = RunRunner({"-game", file}, false, 20 * test_support::TimeScale());
+        unsetenv("DISPLAY");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_EQ(Count(run.output, "ERROR!!! :: Unexisting room number: -1\n"), 1u) << run.output;
+        EXPECT_EQ(Count(run.output, "No window could be opened"), c.display.empty() ? 0u : 1u) << run.output;
+        if (!c.display.empty()) {
+            EXPECT_EQ(Count(run.output, "No window could be opened on the display " + c.display + ": the game runs unseen\n"), 1u)
+                << run.output;
+        }
         EXPECT_LT(run.seconds, 10 * test_support::TimeScale()) << run.output;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    if (!kept.empty()) setenv("DISPLAY", kept.c_str(), 1);
+    for (const auto& [variable, value] : kept)
+        if (!value.empty()) setenv(variable, value.c_str(), 1);
 }
 #endif
 

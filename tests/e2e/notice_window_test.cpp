@@ -3,21 +3,28 @@
 // namespace) or read-only (its folder cannot be made), tells the player in a notice drawn whole
 // in its own window while its frames go on, and SIGTERM ends it within 2 s; an uncaught script
 // error's "Code Error" form answers the pointer (its button lights up under it) and SIGTERM ends
-// the game. Headless, the same notice holds nothing up either. The frames are counted in the
+// the game, on a display that drops the game's first connection too. Headless, the same notice
+// holds nothing up either. The frames are counted in the
 // collector's step log ("-gcsteps": a step and a line a frame), the screen read from xwd's dumps.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -128,6 +135,125 @@ int Frames(const std::string& log) {
     return int(std::count(text.begin(), text.end(), '\n'));
 }
 
+// A display in front of the test's X server that drops the first connection made to it at once,
+// as a loaded X server now and then drops one that comes right after another client left, and
+// passes every later one through, with the descriptors a client sends along.
+class DroppingDisplay {
+public:
+    DroppingDisplay() = default;
+    DroppingDisplay(const DroppingDisplay&) = delete;
+    DroppingDisplay& operator=(const DroppingDisplay&) = delete;
+    ~DroppingDisplay() {
+        if (stop_[1] >= 0) (void)!write(stop_[1], "x", 1);
+        if (serving_.joinable()) serving_.join();
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            for (const int fd : connections_) shutdown(fd, SHUT_RDWR);
+        }
+        for (std::thread& pump : pumps_) pump.join();
+        for (const int fd : connections_) close(fd);
+        for (const int fd : {listen_, stop_[0], stop_[1]})
+            if (fd >= 0) close(fd);
+    }
+    // Listens on a display number no server has, in front of `server` (":N"); false when none
+    // could be had.
+    bool Start(const std::string& server) {
+        server_ = server.substr(1);
+        listen_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (listen_ < 0 || pipe2(stop_, O_CLOEXEC) != 0) return false;
+        for (int number = 2000; number < 3000 && number_ < 0; ++number) {
+            if (fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            socklen_t length = 0;
+            const sockaddr_un address = Address(std::to_string(number), &length);
+            if (bind(listen_, reinterpret_cast<const sockaddr*>(&address), length) == 0) number_ = number;
+        }
+        if (number_ < 0 || listen(listen_, 16) != 0) return false;
+        serving_ = std::thread([this] { Serve(); });
+        return true;
+    }
+    std::string Name() const { return ":" + std::to_string(number_); }
+    int Dropped() const { return dropped_; }
+
+private:
+    // The X server's socket in the abstract namespace, where clients look first.
+    static sockaddr_un Address(const std::string& display, socklen_t* length) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = "/tmp/.X11-unix/X" + display;
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        *length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        return address;
+    }
+    void Serve() {
+        while (true) {
+            pollfd ready[2] = {{listen_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(ready, 2, -1) < 0 || ready[1].revents) return;
+            const int client = accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (client < 0) continue;
+            if (dropped_ == 0) {
+                ++dropped_;
+                close(client);
+                continue;
+            }
+            const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            socklen_t length = 0;
+            const sockaddr_un address = Address(server_, &length);
+            if (server < 0 || connect(server, reinterpret_cast<const sockaddr*>(&address), length) != 0) {
+                close(client);
+                if (server >= 0) close(server);
+                continue;
+            }
+            std::lock_guard<std::mutex> lock(mutex_);
+            connections_.insert(connections_.end(), {client, server});
+            pumps_.emplace_back(Pump, client, server);
+            pumps_.emplace_back(Pump, server, client);
+        }
+    }
+    // One direction of a connection, until its end (passed on as the end of the writing).
+    static void Pump(int from, int to) {
+        char bytes[65536];
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 32)];
+        while (true) {
+            iovec part{bytes, sizeof bytes};
+            msghdr message{};
+            message.msg_iov = &part;
+            message.msg_iovlen = 1;
+            message.msg_control = control;
+            message.msg_controllen = sizeof control;
+            const ssize_t got = recvmsg(from, &message, MSG_CMSG_CLOEXEC);
+            if (got <= 0) break;
+            std::vector<int> passed;
+            for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c))
+                if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS)
+                    for (size_t i = 0; i < (c->cmsg_len - CMSG_LEN(0)) / sizeof(int); ++i) {
+                        int fd = -1;
+                        std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof fd);
+                        passed.push_back(fd);
+                    }
+            if (message.msg_controllen == 0) message.msg_control = nullptr;
+            bool sent = true;
+            for (ssize_t done = 0; sent && done < got;) {
+                part = {bytes + done, size_t(got - done)};
+                const ssize_t put = sendmsg(to, &message, MSG_NOSIGNAL);
+                sent = put > 0;
+                done += put > 0 ? put : 0;
+                message.msg_control = nullptr;  // the descriptors go with the first part
+                message.msg_controllen = 0;
+            }
+            for (const int fd : passed) close(fd);
+            if (!sent) break;
+        }
+        shutdown(to, SHUT_WR);
+    }
+    std::string server_;
+    int number_ = -1, listen_ = -1, stop_[2] = {-1, -1};
+    std::atomic<int> dropped_{0};
+    std::mutex mutex_;
+    std::vector<int> connections_;
+    std::vector<std::thread> pumps_;
+    std::thread serving_;
+};
+
 enum class Failure { kReadOnly, kFull };
 
 // A game whose save area fails.
@@ -225,22 +351,33 @@ protected:
         unsetenv("DISPLAY");
         SaveFailure::TearDown();
     }
-    // An X tool run to its end; what it wrote.
+    // An X tool run to its end; what it wrote. One whose connection the server dropped (a loaded
+    // server now and then drops one that comes right after another client left) runs again.
     static std::string Tool(const std::string& program, const std::vector<std::string>& arguments) {
-        e2e::RunnerProcess tool;
-        if (!tool.Start(arguments, program)) return "";
-        tool.Wait(20);
-        return tool.Output();
+        std::string output;
+        for (int runs = 0; runs < 5; ++runs) {
+            e2e::RunnerProcess tool;
+            if (!tool.Start(arguments, program)) return "";
+            const int code = tool.Wait(20);
+            output = tool.Output();
+            if (code == 0 || output.find("open display") == std::string::npos) break;
+        }
+        return output;
     }
+    // The screen now; nothing when it could not be dumped (never an earlier dump).
     std::optional<Screen> Shot() {
         const std::string path = folder_ + "/screen.xwd";
-        if (Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path}).find("error") != std::string::npos) return std::nullopt;
+        std::error_code error;
+        fs::remove(path, error);
+        const std::string said = Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path});
+        if (said.find("error") != std::string::npos || said.find("open display") != std::string::npos) return std::nullopt;
         return Screen::Read(path);
     }
-    // Screens until one shows a form with its buttons (each look costs a dump); none after the bound.
+    // Screens until one shows a form with its buttons (each look costs a dump); none after the
+    // bound or once the runner has ended.
     std::optional<Form> WaitForForm(e2e::RunnerProcess& runner) {
         const auto limit = Deadline(kFrames);
-        while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05)) {
+        while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05) && !runner.Ended()) {
             const std::optional<Screen> screen = Shot();
             if (!screen) continue;
             if (std::optional<Form> form = FindForm(*screen); form && !form->buttons.empty()) return form;
@@ -292,6 +429,39 @@ protected:
         EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
         EXPECT_EQ(code, 0) << runner.Output();
     }
+    // A game whose tenth step raises an uncaught error, its window on `display`: the error's form
+    // answers the pointer and SIGTERM ends the game.
+    void CodeErrorFormAnswersThePointer(const std::string& display) {
+        Game g;
+        g.name = "broken";
+        g.objects.push_back({"oBroken",
+                             {{3, 0, CountUp("frames", "f") +
+                                         IfEqual(Global("frames"), Num(10), Do(Call("show_error", {Str("broken on purpose"), Num(1)})), "err")},
+                              {8, 0, Do(Call("draw_clear", {Num(0x205020)}))}}});
+        const std::string game = WriteGame("broken.win", g);
+        e2e::RunnerProcess runner;
+        setenv("DISPLAY", display.c_str(), 1);
+        const bool started = runner.Start({"-game", game});
+        setenv("DISPLAY", display_.c_str(), 1);
+        ASSERT_TRUE(started);
+        const std::optional<Form> form = WaitForForm(runner);
+        ASSERT_TRUE(form) << runner.Output();
+        // Abort alone ends an uncaught error: Copy, Clear and Abort.
+        ASSERT_EQ(form->buttons.size(), 3u);
+        // The form draws frames of its own: the button under the pointer lights up.
+        const auto [left, right] = form->buttons[2];
+        const int x = (left + right) / 2, y = form->buttonsBottom - 2;
+        Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
+        bool lit = false;
+        const auto limit = Deadline(kFrames);
+        while (!lit && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05))
+            if (const std::optional<Screen> now = Shot()) lit = Near(now->At(x, y), kHovered, 8);
+        EXPECT_TRUE(lit);
+        int code = 0;
+        EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
+        EXPECT_EQ(code, 1) << runner.Output();
+        EXPECT_NE(runner.Output().find("broken on purpose"), std::string::npos) << runner.Output();
+    }
     e2e::RunnerProcess server_, manager_;
     std::string display_;
 };
@@ -300,33 +470,15 @@ TEST_P(NoticeWindow, AReadOnlySaveFolderIsToldWhileTheGameGoesOn) { SaveFails(Fa
 
 TEST_P(NoticeWindow, AFullDiskIsToldWhileTheGameGoesOn) { SaveFails(Failure::kFull, "No space left on device"); }
 
-TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) {
-    Game g;
-    g.name = "broken";
-    g.objects.push_back({"oBroken",
-                         {{3, 0, CountUp("frames", "f") +
-                                     IfEqual(Global("frames"), Num(10), Do(Call("show_error", {Str("broken on purpose"), Num(1)})), "err")},
-                          {8, 0, Do(Call("draw_clear", {Num(0x205020)}))}}});
-    const std::string game = WriteGame("broken.win", g);
-    e2e::RunnerProcess runner;
-    ASSERT_TRUE(runner.Start({"-game", game}));
-    const std::optional<Form> form = WaitForForm(runner);
-    ASSERT_TRUE(form) << runner.Output();
-    // Abort alone ends an uncaught error: Copy, Clear and Abort.
-    ASSERT_EQ(form->buttons.size(), 3u);
-    // The form draws frames of its own: the button under the pointer lights up.
-    const auto [left, right] = form->buttons[2];
-    const int x = (left + right) / 2, y = form->buttonsBottom - 2;
-    Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
-    bool lit = false;
-    const auto limit = Deadline(kFrames);
-    while (!lit && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05))
-        if (const std::optional<Screen> now = Shot()) lit = Near(now->At(x, y), kHovered, 8);
-    EXPECT_TRUE(lit);
-    int code = 0;
-    EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
-    EXPECT_EQ(code, 1) << runner.Output();
-    EXPECT_NE(runner.Output().find("broken on purpose"), std::string::npos) << runner.Output();
+TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) { CodeErrorFormAnswersThePointer(display_); }
+
+// The game's first connection to the display dropped: the game still opens its window there, and
+// its forms show on it.
+TEST_P(NoticeWindow, AWindowOpensOnADisplayThatDropsTheGamesFirstConnection) {
+    DroppingDisplay dropping;
+    ASSERT_TRUE(dropping.Start(display_));
+    CodeErrorFormAnswersThePointer(dropping.Name());
+    EXPECT_EQ(dropping.Dropped(), 1);
 }
 
 // The form of a failed start (the game's own data file with no first room): Clear empties its

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "runner/builtin/utf8_text.h"
@@ -282,6 +283,40 @@ const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCap
                                 ClipboardGetText, ClipboardSetText, SetSizeLimits, DisplayDpi,
                                 NumLockOn,    UsableArea,    Borders,       GlobalButtons, WindowsAbove};
 
+bool ShowsNothing(const char* driver) {
+    return !driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0;
+}
+
+// The display named for the game's window; null when none is, or a driver that shows nothing is
+// asked for by name.
+const char* NamedDisplay() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && *asked && ShowsNothing(asked)) return nullptr;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* name = std::getenv(variable); name && *name) return name;
+    return nullptr;
+}
+
+// SDL's video, on a driver that shows the window where a display is named. A loaded X server now
+// and then drops a new connection at once (one that comes right after another client left): SDL
+// then goes on to its offscreen driver, and the game would run in a window nobody sees, its
+// dialogs answered as if there were no display. SDL starts again a few times, a little apart,
+// before the game goes on so.
+bool StartVideo() {
+    constexpr int kTries = 8;
+    const char* display = NamedDisplay();
+    for (int tries = 1;; ++tries) {
+        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
+        if (tries == kTries) {
+            DebugConsole.Output("No window could be opened on the display %s: the game runs unseen\n", display);
+            return started;
+        }
+        if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Delay(25);
+    }
+}
+
 }  // namespace sdl_window_cpp
 
 using namespace sdl_window_cpp;
@@ -289,14 +324,14 @@ using namespace sdl_window_cpp;
 bool SDLWindow_NobodySees() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    return driver && (std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "offscreen") == 0);
+    return driver && ShowsNothing(driver);
 }
 
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartVideo()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
-    // The offscreen driver is only ever chosen by name, and draws into an off-screen window with
-    // an OpenGL context of its own: the window path without a display (tests read it back).
+    // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
+    // window path without a display (tests name it to read the window back).
     if (!driver || std::strcmp(driver, "dummy") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
@@ -351,7 +386,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 }
 
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!StartVideo()) return false;
     g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (!g_sdlWindow) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
