@@ -5,7 +5,6 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "runner/script/error/console.h"
@@ -14,7 +13,6 @@ EGLHeadlessContext::~EGLHeadlessContext() { Destroy(); }
 
 bool EGLHeadlessContext::Create() {
     if (context_) return true;
-    GL_DrawSoftwareFramesOnTheCallingThread();
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {
@@ -77,8 +75,6 @@ void GL_KeepDriverLoaded() {
         nullptr);
 #endif
 }
-
-void GL_DrawSoftwareFramesOnTheCallingThread() { setenv("LP_NUM_THREADS", "0", 0); }
 
 void EGLHeadlessContext::Destroy() {
     if (!context_) return;

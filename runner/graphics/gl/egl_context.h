@@ -26,11 +26,3 @@ private:
 // driver, ends a process that unloads a module they name. Nothing otherwise.
 void GL_KeepDriverLoaded();
 
-// Before the first OpenGL context: the software rasteriser draws on the thread that asks, with
-// no drawing threads of its own, unless LP_NUM_THREADS already names their number. Its drawing
-// threads race its fences: a wait that finds a fence's count complete without its lock can free
-// the fence while the last thread to count it still holds that lock, and the thread's unlock then
-// writes into freed memory (the heap fails later, in a long session, more often on a loaded
-// machine). No other driver reads the variable.
-void GL_DrawSoftwareFramesOnTheCallingThread();
-

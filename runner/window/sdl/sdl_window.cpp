@@ -328,7 +328,6 @@ bool SDLWindow_NobodySees() {
 }
 
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
-    GL_DrawSoftwareFramesOnTheCallingThread();
     if (!StartVideo()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
