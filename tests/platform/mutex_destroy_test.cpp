@@ -17,7 +17,15 @@
 namespace mutex_destroy_test {
 namespace {
 
+// The thread checker reports each destroy of a mutex that is held, which is what these tests do.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kThreadChecker = true;
+#else
+constexpr bool kThreadChecker = false;
+#endif
+
 TEST(MutexDestroy, AMutexDestroyedWhileHeldWaitsForItsHolderBeforeItsMemoryCanBeReused) {
+    if (kThreadChecker) GTEST_SKIP() << "the thread checker reports the destroy of a held mutex";
     alignas(pthread_mutex_t) unsigned char memory[sizeof(pthread_mutex_t)];
     auto* mutex = new (memory) pthread_mutex_t;
     ASSERT_EQ(pthread_mutex_init(mutex, nullptr), 0);
@@ -45,6 +53,7 @@ TEST(MutexDestroy, AMutexDestroyedWhileHeldWaitsForItsHolderBeforeItsMemoryCanBe
 // A mutex nobody holds, and one the destroying thread holds itself, are answered as the C library
 // answers them: destroyed, and refused at once.
 TEST(MutexDestroy, AMutexNobodyElseHoldsIsAnsweredAtOnce) {
+    if (kThreadChecker) GTEST_SKIP() << "the thread checker reports the destroy of a held mutex";
     pthread_mutex_t free = PTHREAD_MUTEX_INITIALIZER;
     EXPECT_EQ(pthread_mutex_destroy(&free), 0);
     pthread_mutex_t own = PTHREAD_MUTEX_INITIALIZER;
