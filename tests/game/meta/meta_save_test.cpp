@@ -285,6 +285,7 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         const char* says;
         bool keptAside;
         bool locked = false;  // the save may not be read (mode 000, as a player's process finds it)
+        bool backupKeptAside = false;  // the backup did not read: it is kept as "save_data_backup.sav.bad"
     };
     const Case cases[] = {
         {"no save, no backup", nullptr, "", nullptr, 0, "file is cringe", false},
@@ -293,14 +294,16 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         {"a save cut short and a backup", "cut", good.substr(0, good.size() / 2), "good", 700, "cut short", true},
         {"a save that is no JSON and no backup", "junk", std::string("not a save at all") + '\0', nullptr, 0, "no ROOT", true},
         {"a save of a list and a backup without ROOT", "list", std::string("[]") + '\0', "{}", 0,
-         "no good backup: the game starts afresh", true},
+         "no good backup: the game starts afresh", true, false, true},
         {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
         {"a good save", "good", good, nullptr, 700, "", false},
+        {"a good save and a backup cut short", "good", good, "{\"ROOT\":[", 700,
+         "the damaged backup is kept as save_data_backup.sav.bad", false, false, true},
         {"a save that may not be read and a backup", "locked", good, "good", 700, "the damaged save is kept as save_data_release.sav.bad", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* file : {kSave, kBackup, kDamaged}) std::filesystem::remove(save + file);
+        for (const char* file : {kSave, kBackup, kDamaged, "save_data_backup.sav.bad"}) std::filesystem::remove(save + file);
         if (c.save) SaveFile(kSave, c.saveBytes);
         if (c.locked) std::filesystem::permissions(save + kSave, std::filesystem::perms::none);
         if (c.backup) SaveFile(kBackup, std::string(c.backup) == "good" ? good : std::string(c.backup) + '\0');
@@ -315,6 +318,10 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         EXPECT_EQ(Has(kDamaged), c.keptAside);
         if (c.keptAside) {
             EXPECT_EQ(Read(save + kDamaged), c.saveBytes);
+        }
+        EXPECT_EQ(Has("save_data_backup.sav.bad"), c.backupKeptAside);
+        if (c.backupKeptAside) {
+            EXPECT_EQ(Read(save + "save_data_backup.sav.bad"), std::string(c.backup) + '\0');
         }
         // Whatever loaded is now both the save and the backup; nothing loaded: nothing written.
         if (c.gold == 700) {
