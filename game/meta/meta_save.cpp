@@ -388,5 +388,29 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     Call(fn<"ds_map_destroy">, document);
     return Value();
 }
+// TellSaveHeld([clearing]): the player told on screen, in the runner's message as a save that
+// fails is, that the save is held: it could not be read, nor set aside, so nothing writes over it
+// in this run. At the game's start: no progress is being saved; clearing: the progress could not
+// be cleared (the restart would bring the old save back). The remedy follows the cause: the
+// files set aside before fill every name the save could take, or the folder takes no file (and
+// then no settings either).
+ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
+    using namespace meta_save_cpp;
+    Value folder = g<"game_save_id">;
+    const Value length = Call(fn<"string_length">, folder);
+    if (length > Value(1) && Call(fn<"string_char_at">, folder, length) == Value("/")) folder = Call(fn<"string_copy">, folder, 1, length - 1);
+    const bool clearing = Arg(0).AsBool();
+    auto textOf = [&](const char* key, std::initializer_list<Value> values) {
+        Value array = Call(fn<"array_create">, 0);
+        for (const Value& value : values) array.Push(value);
+        return Call(script<"text_with_values">, text<"Game">, key, array, true, false);
+    };
+    const Value why = SetAsideNamesTaken(*this, kSaveFile)
+                          ? textOf("SaveHeldNamesTaken", {folder, SetAsideName(*this, kSaveFile, 1), SetAsideName(*this, kSaveFile, kMostSetAside)})
+                          : textOf("SaveHeldFolderClosed", {folder});
+    Value said = Call(script<"GetTextGame">, clearing ? text<"SaveHeldNotCleared"> : text<"SaveHeldNotSaved">) + Value(text<" ">) + why;
+    if (!clearing) said = said + Value(text<" ">) + Call(script<"GetTextGame">, text<"SaveHeldUntilThen">);
+    Call(fn<"show_message_async">, said);
+}
 
 }  // namespace meta
