@@ -312,11 +312,12 @@ Value SetAsideName(ScriptFrame& f, const char* file, int32_t n) {
 }
 
 // Whether something stands under every name the file could be set aside under: its set-aside
-// files fill the folder (rather than a folder that takes no file).
+// files fill the folder (rather than a folder that takes no file). A folder is asked for first:
+// file_exists says on the console that one is no file.
 bool SetAsideNamesTaken(ScriptFrame& f, const char* file) {
     for (int32_t n = 1; n <= kMostSetAside; ++n) {
         const Value name = SetAsideName(f, file, n);
-        if (!f.Call(fn<"file_exists">, name).AsBool() && !f.Call(fn<"directory_exists">, name).AsBool()) return false;
+        if (!f.Call(fn<"directory_exists">, name).AsBool() && !f.Call(fn<"file_exists">, name).AsBool()) return false;
     }
     return true;
 }

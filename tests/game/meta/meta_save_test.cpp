@@ -702,13 +702,14 @@ TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStartWithTheRemed
             RunFrames(1);  // the first room's end saves (the settings too)
             meta.Call(v<"SaveData">);
             meta.Call(v<"SaveSettings">);
-            testing::internal::GetCapturedStdout();
-            const std::string said = testing::internal::GetCapturedStderr();
+            const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
             lowered.reset();
             std::filesystem::permissions(save, std::filesystem::perms::owner_all);
             if (c.folder == kTakesNoFile) {
                 EXPECT_NE(said.find("Could not save \"" + save + "save_settings.ini\""), std::string::npos) << said;
             }
+            // The names looked at for the remedy are looked at quietly.
+            EXPECT_EQ(said.find("is a directory, not a file"), std::string::npos) << said.substr(0, 2000);
         }
         EXPECT_EQ(Told(), c.remedy ? 1u : 0u) << (Shown().empty() ? "" : Shown().back());
         if (!c.remedy || Shown().empty()) continue;
