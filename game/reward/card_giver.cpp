@@ -215,6 +215,17 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value brief = oCardBreak[v<"Brief">];
     const Value shift =
         brief.Call(v<"MakesRoom">).AsBool() ? Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
+    // The pointed item is let go before pointing anew once the pointer is off it (out of its box
+    // and away from its place): a click is then asked of what lies under the pointer now, so
+    // that one that jumped off the item in this step (a tap on the floor or on another item, a
+    // touch screen) takes the item it landed on, or nothing. The pad's focus leaves an item
+    // only below.
+    Value held = self[v<"Pointed">];
+    if (held != Value(noone) && !oGamepad.Call(v<"IsIntegrate">).AsBool() && !held.Call(v<"GetPoint">).AsBool() &&
+        !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool()) {
+        held.Call(v<"UnsubBloom">);
+        self[v<"Pointed">] = noone;
+    }
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
@@ -238,14 +249,9 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Selecting: the release of a confirm press begun on the pointed item toggles it, up to
     // CardTake picks (the pad's Cross, pressed while its focus was on it): a press begun on the
-    // floor or on another item takes nothing. The pointer must still be on it (in its box or near
-    // its place): one that jumped elsewhere in this step (a tap there, a touch screen) has left
-    // it, though it is let go only below.
+    // floor or on another item takes nothing.
     Value pointed = self[v<"Pointed">];
-    const bool onIt = pointed != Value(noone) &&
-                      (oGamepad.Call(v<"IsIntegrate">).AsBool() || pointed.Call(v<"GetPoint">).AsBool() ||
-                       Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool());
-    if (onIt && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
+    if (pointed != Value(noone) && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);
