@@ -218,7 +218,7 @@ TEST_F(DsMaps, AMapOfManyKeysFindsEachAndKeepsItsOrder) {
         int32_t buckets;
         int32_t keys;
     };
-    for (const Case c : {Case{256, 20000}, Case{16, 3000}, Case{1, 60}}) {
+    for (const Case c : {Case{256, 20000}, Case{16, 3000}, Case{1, 60}, Case{256, 40}, Case{100, 3000}, Case{2, 7}}) {
         SCOPED_TRACE(std::to_string(c.buckets) + " buckets, " + std::to_string(c.keys) + " keys");
         struct Held {
             double value;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/colliding_keys.h"
 
 namespace json_test {
 
@@ -332,27 +334,46 @@ TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
 }
 
 // A save within its bound holding hundreds of thousands of small keys (a hand-edited or a
-// hostile one) decodes whole: every key with its own value, the save's own keys among them.
-TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValue) {
-    constexpr int32_t kKeys = 400000;
-    std::string text = "{\"ROOT\":[{\"Gold\":555";
-    for (int32_t i = 0; i < kKeys; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
-    text += "}]}";
-    const RValue document = Call("json_decode", {Str(text.c_str())});
-    const CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
-    ASSERT_NE(table, nullptr);
-    const DsMapNode* root = table->Find(Str("ROOT"));
-    ASSERT_TRUE(root && (root->value.kind & DS_MARK_LIST));
-    const CDS_List* list = g_DsLists.Get(int32_t(root->value.real));
-    ASSERT_TRUE(list && list->size == 1 && (list->elements[0].kind & DS_MARK_MAP));
-    const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[0].real));
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetCount(), kKeys + 1);
-    EXPECT_EQ(map->Find(Str("Gold"))->value.real, 555);
-    for (int32_t i = 0; i < kKeys; ++i) {
-        const DsMapNode* n = map->Find(Str(("k" + std::to_string(i)).c_str()));
-        ASSERT_NE(n, nullptr) << i;
-        ASSERT_EQ(n->value.real, i);
+// hostile one) decodes whole: every key with its own value, the save's own keys among them, in
+// the order every walker sees (bucket by bucket, in the file's order within one). Keys that all
+// share one CRC-32 (one bucket of the map's 256) are no slower to find than any others.
+TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValueInOrder) {
+    std::vector<std::string> distinct;
+    for (int32_t i = 0; i < 400000; ++i) distinct.push_back("k" + std::to_string(i));
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+    } cases[] = {{"distinct keys", std::move(distinct)},
+                 {"keys of one CRC-32", colliding_keys::CrcCollidingKeys(100000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "{\"ROOT\":[{\"Gold\":555";
+        for (size_t i = 0; i < c.keys.size(); ++i) text += ",\"" + c.keys[i] + "\":" + std::to_string(i);
+        text += "}]}";
+        const RValue document = Call("json_decode", {Str(text.c_str())});
+        const CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+        ASSERT_NE(table, nullptr);
+        const DsMapNode* root = table->Find(Str("ROOT"));
+        ASSERT_TRUE(root && (root->value.kind & DS_MARK_LIST));
+        const CDS_List* list = g_DsLists.Get(int32_t(root->value.real));
+        ASSERT_TRUE(list && list->size == 1 && (list->elements[0].kind & DS_MARK_MAP));
+        const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[0].real));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetCount(), int32_t(c.keys.size()) + 1);
+        EXPECT_EQ(map->Find(Str("Gold"))->value.real, 555);
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const DsMapNode* n = map->Find(Str(c.keys[i].c_str()));
+            ASSERT_NE(n, nullptr) << i;
+            ASSERT_EQ(n->value.real, double(i));
+        }
+        std::vector<std::pair<uint32_t, std::string>> order = {{colliding_keys::Crc32Of("Gold") & 255, "Gold"}};
+        for (const std::string& key : c.keys) order.push_back({colliding_keys::Crc32Of(key) & 255, key});
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t at = 0;
+        for (const DsMapNode* n = map->FindFirst(); n; n = map->Next(n), ++at)
+            ASSERT_STREQ(RValue_StringText(n->key), order.at(at).second.c_str()) << "entry " << at;
+        EXPECT_EQ(at, order.size());
+        Ds_DestroyAll();
     }
 }
 
