@@ -222,6 +222,24 @@ TEST_F(JsonTest, ObjectsKeepTheirOwnMembersWhateverTheirNeighboursHold) {
     }
 }
 
+// A struct parsed from text whose member names were chosen to share the name table's old hash
+// (Murmur3, seed 0) has each member with its value: every name is interned, none walks past all
+// the others to be found or placed.
+TEST_F(JsonTest, MembersWhoseNamesShareOneHashEachKeepTheirValue) {
+    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(100000);
+    std::string text = "{";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+    text += "}";
+    const RValue parsed = Call("json_parse", {Str(text)});
+    ASSERT_EQ(parsed.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(parsed.obj->variables->Count(), int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const RValue* member = parsed.obj->FindVariable(Variable_FindIdByName(names[i].c_str()));
+        ASSERT_NE(member, nullptr) << i;
+        ASSERT_EQ(member->real, double(i));
+    }
+}
+
 TEST_F(JsonTest, TextThatDoesNotParseRaises) {
     const std::string deep129 = std::string(129, '[') + std::string(129, ']');
     const std::string deep100 = std::string(100, '[') + std::string(100, ']');

@@ -3,8 +3,8 @@
 //   CrcCollidingKeys: printable texts ("k<n>" and four bytes, no quote or backslash, so each goes
 //   into JSON as it is) that share one CRC-32 as the ds map computes it (zlib's, less the final
 //   inversion): one bucket of every map, whatever its count.
-//   Murmur3CollidingKeys: texts with no zero byte that share one Murmur3 hash (seed 0), the name
-//   tables' unkeyed hash.
+//   Murmur3CollidingKeys: printable texts as well ("n<n>" padded to four bytes, then four) that
+//   share one Murmur3 hash (seed 0), the unkeyed hash the name tables had.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +85,7 @@ constexpr uint32_t OddInverse(uint32_t a) {
     return x;
 }
 
-// `count` distinct texts (each "n<n>" padded to four bytes, then four chosen bytes) whose Murmur3
-// hash with seed 0 is `hash`.
+// `count` distinct printable texts whose Murmur3 hash with seed 0 is `hash`.
 inline std::vector<std::string> Murmur3CollidingKeys(size_t count, uint32_t hash = 0x2BADF00Du) {
     constexpr uint32_t c1 = 0xcc9e2d51u, c2 = 0x1b873593u;
     auto blockIn = [](uint32_t h, uint32_t k) {
@@ -120,7 +119,7 @@ inline std::vector<std::string> Murmur3CollidingKeys(size_t count, uint32_t hash
         k = Rotr(k * OddInverse(c2), 15) * OddInverse(c1);
         std::string tail(4, '\0');
         std::memcpy(tail.data(), &k, 4);
-        if (tail.find('\0') == std::string::npos) keys.push_back(head + tail);
+        if (PlainInJson(tail)) keys.push_back(head + tail);
     }
     return keys;
 }
