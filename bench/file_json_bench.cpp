@@ -131,18 +131,23 @@ std::vector<std::string> DistinctKeys(int64_t count) {
     return keys;
 }
 
+// json_decode of the text as compiled code calls it (the maps left in their tables).
+void DecodeOnce(const std::string& text) {
+    RValue arg;
+    arg.InitUndefined();
+    RValue_SetString(&arg, text.c_str(), text.size());
+    RValue result;
+    result.InitUndefined();
+    F_JsonDecode(result, nullptr, nullptr, 1, &arg);
+    benchmark::DoNotOptimize(result);
+    arg.Free();
+}
+
 void Decode(benchmark::State& state, const std::string& text) {
     JsonDs_InstallTables();
     for (auto _ : state) {
-        RValue arg;
-        arg.InitUndefined();
-        RValue_SetString(&arg, text.c_str(), text.size());
-        RValue result;
-        result.InitUndefined();
-        F_JsonDecode(result, nullptr, nullptr, 1, &arg);
-        benchmark::DoNotOptimize(result);
+        DecodeOnce(text);
         state.PauseTiming();
-        arg.Free();
         Ds_DestroyAll();
         state.ResumeTiming();
     }
@@ -197,13 +202,7 @@ void MeasureDecode(const std::string& text, double* peakMiB, double* heldMiB) {
         std::ofstream("/proc/self/clear_refs") << "5";
         const int64_t residentKiB = StatusKiB("VmRSS:");
         const int64_t heap = HeapBytes();
-        RValue arg;
-        arg.InitUndefined();
-        RValue_SetString(&arg, text.c_str(), text.size());
-        RValue result;
-        result.InitUndefined();
-        F_JsonDecode(result, nullptr, nullptr, 1, &arg);
-        arg.Free();
+        DecodeOnce(text);
         const double figures[2] = {double(StatusKiB("VmHWM:") - residentKiB) / 1024, double(HeapBytes() - heap) / (1 << 20)};
         if (write(pipeEnds[1], figures, sizeof figures) != sizeof figures) _exit(1);
         _exit(0);
