@@ -230,7 +230,7 @@ TEST_F(JsonTest, ObjectsKeepTheirOwnMembersWhateverTheirNeighboursHold) {
 // (Murmur3, seed 0) has each member with its value: every name is interned, none walks past all
 // the others to be found or placed.
 TEST_F(JsonTest, MembersWhoseNamesShareOneHashEachKeepTheirValue) {
-    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(100000);
+    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(150000);
     std::string text = "{";
     for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
     text += "}";
