@@ -31,6 +31,10 @@ constexpr int32_t kIndexedChain = 8;
 constexpr int64_t kIndexedBuckets = 256;
 // The nodes a chain over several buckets holds on average before the chains split.
 constexpr int32_t kChainLoad = 2;
+// A new node's place in a chain over several buckets is found from its end: a walk longer than
+// this (keys a file placed in many buckets of one chain, newest first) splits the chains at once,
+// so no walk is long twice for long (the chains split a bounded number of times: 32 at most).
+constexpr int32_t kLongestPlacing = 16;
 
 // The gone mark (an address no node has).
 DsMapNode* Gone() { return reinterpret_cast<DsMapNode*>(alignof(DsMapNode)); }
@@ -132,11 +136,12 @@ void CDS_Map::DropChains() {
     shift = uint8_t(std::bit_width(mask));
 }
 
-void CDS_Map::GrowChains() {
+void CDS_Map::GrowChains(bool atLeastTwice) {
     // Twice the chains as long as they hold many nodes each; a chain allocation that fails leaves
     // the chains as they were (longer walks, the same order).
     uint8_t to = shift;
     while (to > 0 && int64_t(count) > int64_t(ds_map::kChainLoad) * ((mask >> to) + 1)) --to;
+    if (atLeastTwice && to == shift && to > 0) --to;
     if (to == shift) return;
     const uint32_t made = (mask >> to) + 1;
     auto* grown = static_cast<Chain*>(std::calloc(made, sizeof(Chain)));
@@ -203,7 +208,8 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     Chain& c = ChainOf(hash);
     // After the last node of a bucket not past its own: a chain over one bucket appends at once.
     DsMapNode* before = c.last;
-    while (before && (before->hash & mask) > (hash & mask)) before = before->prev;
+    int32_t walked = 0;
+    for (; before && (before->hash & mask) > (hash & mask); ++walked) before = before->prev;
     n->prev = before;
     n->next = before ? before->next : c.first;
     if (n->next) n->next->prev = n;
@@ -211,7 +217,8 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     if (before) before->next = n;
     else c.first = n;
     ++count;
-    if (shift > 0 && int64_t(count) > int64_t(ds_map::kChainLoad) * ChainCount()) GrowChains();
+    if (shift > 0 && (int64_t(count) > int64_t(ds_map::kChainLoad) * ChainCount() || walked > ds_map::kLongestPlacing))
+        GrowChains(walked > ds_map::kLongestPlacing);
     if (index) {
         n->keyed = ds_map::KeyedOf(n->key);
         if (2 * (index->taken + 1) > index->slots.size()) ds_map::Resize(*index, index->live + 1);

@@ -83,8 +83,9 @@ private:
     Chain& ChainOf(uint32_t hash) const { return chains[(hash & mask) >> shift]; }
     // The node whose key is the key, by its chain.
     DsMapNode* FindInChain(const RValue& key, uint32_t hash) const;
-    // Splits the chains into more, each over fewer buckets, while they hold many nodes each.
-    void GrowChains();
+    // Splits the chains into more, each over fewer buckets, while they hold many nodes each (and
+    // at least once more when asked).
+    void GrowChains(bool atLeastTwice = false);
     // Back to one chain with nothing in it.
     void DropChains();
 };

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -39,8 +40,8 @@ inline uint32_t Crc32Of(const std::string& text, uint32_t crc = 0xFFFFFFFFu) {
     return crc;
 }
 
-// The four bytes that take a CRC-32 from `from` to `to`.
-inline std::string CrcBytesTo(uint32_t from, uint32_t to) {
+// The four bytes that take a CRC-32 from `from` to `to` (written at `out`).
+inline void CrcBytesTo(uint32_t from, uint32_t to, char* out) {
     const CrcTable& t = Crc();
     uint8_t index[4];
     uint32_t w = to;
@@ -48,29 +49,35 @@ inline std::string CrcBytesTo(uint32_t from, uint32_t to) {
         index[k] = t.byTop[w >> 24];
         w = (w ^ t.entry[index[k]]) << 8;
     }
-    std::string bytes(4, '\0');
     uint32_t c = from;
     for (int k = 0; k < 4; ++k) {
-        bytes[size_t(k)] = char((c ^ index[k]) & 0xFF);
-        c = t.Step(c, uint8_t(bytes[size_t(k)]));
+        const uint8_t byte = uint8_t((c ^ index[k]) & 0xFF);
+        out[k] = char(byte);
+        c = t.entry[index[k]] ^ (c >> 8);
     }
-    return bytes;
 }
 
-inline bool PlainInJson(const std::string& bytes) {
-    for (unsigned char c : bytes)
+inline bool PlainInJson(const char* bytes, size_t length) {
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
         if (c < 0x20 || c > 0x7E || c == '"' || c == '\\') return false;
+    }
     return true;
 }
 
-// `count` distinct texts whose CRC-32 is `crc`.
+// `count` distinct texts whose CRC-32 is `crc` (the tests build them unoptimised: no text is made
+// for a head whose four bytes are not printable, most of them).
 inline std::vector<std::string> CrcCollidingKeys(size_t count, uint32_t crc = 0x5EED1234u) {
+    const CrcTable& t = Crc();
     std::vector<std::string> keys;
     keys.reserve(count);
+    char head[32];
     for (uint64_t n = 0; keys.size() < count; ++n) {
-        const std::string head = "k" + std::to_string(n);
-        const std::string tail = CrcBytesTo(Crc32Of(head), crc);
-        if (PlainInJson(tail)) keys.push_back(head + tail);
+        const int length = std::snprintf(head, sizeof head - 4, "k%llu", static_cast<unsigned long long>(n));
+        uint32_t c = 0xFFFFFFFFu;
+        for (int i = 0; i < length; ++i) c = t.entry[(c ^ uint8_t(head[i])) & 0xFF] ^ (c >> 8);
+        CrcBytesTo(c, crc, head + length);
+        if (PlainInJson(head + length, 4)) keys.emplace_back(head, size_t(length) + 4);
     }
     return keys;
 }
@@ -117,9 +124,9 @@ inline std::vector<std::string> Murmur3CollidingKeys(size_t count, uint32_t hash
         const uint32_t before = f ^ uint32_t(head.size() + 4);
         uint32_t k = Rotr((before - 0xe6546b64u) * OddInverse(5), 13) ^ h;
         k = Rotr(k * OddInverse(c2), 15) * OddInverse(c1);
-        std::string tail(4, '\0');
-        std::memcpy(tail.data(), &k, 4);
-        if (PlainInJson(tail)) keys.push_back(head + tail);
+        char tail[4];
+        std::memcpy(tail, &k, 4);
+        if (PlainInJson(tail, 4)) keys.push_back(head + std::string(tail, 4));
     }
     return keys;
 }
