@@ -72,7 +72,7 @@ constexpr OptionName kOptions[] = {
     {"-output", Option::kOutput, 1, "<file>", "console output also goes to the file"},
     {"-debugoutput", Option::kDebugOutput, 1, "<file>", "the verbose log, also into the file"},
     {"-headless", Option::kHeadless, 0, "", "start the game and its first room, then end: no frame runs"},
-    {"-framehashes", Option::kFrameHashes, 0, "", "frames go to the recording device; a line \"frame <n> hash <h>\" each"},
+    {"-framehashes", Option::kFrameHashes, 0, "", "frames go to the recording device; a line \"frame <n> hash <h>\" each (with -drawframes, each frame it names)"},
     {"-steppedclock", Option::kSteppedClock, 0, "", "the clock moves one frame's time a frame and nothing waits"},
     {"-drawframes", Option::kDrawFrames, 1, "<frames>", "rasterise only these frames (such as 190-191,553 or 1500-); the others draw nothing"},
     {"-debugoverlay", Option::kDebugOverlay, 0, "", "F12 shows and hides the debug overlay"},

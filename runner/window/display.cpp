@@ -196,6 +196,7 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
     }
     if (g_RunnerOptions.frameHashes) {
         g_recording = std::make_unique<RecordingDevice>();
+        g_recording->logCalls = false;
         g_recording->windowWidth = width;
         g_recording->windowHeight = height;
         Graphics_SetDevice(g_recording.get());
@@ -236,8 +237,10 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
 
 void Display_StartFrame(int64_t frame) {
     g_frame = frame;
-    // A frame left undrawn runs its drawing as any other, but the device rasterises none of it.
+    // A frame left undrawn runs its drawing as any other, but the device rasterises none of it (the
+    // recording device records none of it and gives it no hash).
     if (g_device && g_RunnerOptions.drawSomeFrames) g_device->SetRasterising(g_RunnerOptions.drawFrames.Contains(frame));
+    if (g_recording && g_RunnerOptions.drawSomeFrames) g_recording->recording = g_RunnerOptions.drawFrames.Contains(frame);
 }
 
 void Display_BeginScene() {
@@ -255,9 +258,12 @@ void Display_EndScene(bool present) {
         if (!present) return;
         GR_D3D_CompositeFrame();
         g_recording->Present();
-        std::printf("frame %d hash %016llx draws %zu\n", g_hashedFrames++, static_cast<unsigned long long>(FrameHash(*g_recording)),
-                    g_recording->draws.size());
-        std::fflush(stdout);
+        const int32_t hashed = g_hashedFrames++;
+        if (g_recording->recording) {
+            std::printf("frame %d hash %016llx draws %zu\n", hashed, static_cast<unsigned long long>(FrameHash(*g_recording)),
+                        g_recording->draws.size());
+            std::fflush(stdout);
+        }
         g_recording->ClearLog();
         return;
     }

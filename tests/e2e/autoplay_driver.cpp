@@ -185,9 +185,10 @@ Report Play(const Options& given) {
     }
     std::vector<std::string> args{o.runner, "-game", o.dataFile, "-playback", input};
     // Unwatched, frames go to the recording device, which draws nothing a person would see and
-    // costs a small share of drawing them.
+    // costs a small share of drawing them; the player reads the game's fields, never a frame, so
+    // the device records only the first.
     if (!o.watch) args.push_back("-steppedclock");
-    if (!o.watch && !o.gl) args.push_back("-framehashes");
+    if (!o.watch && !o.gl) args.insert(args.end(), {"-framehashes", "-drawframes", "0"});
     args.insert(args.end(), {"-autoplay", o.level, o.hero, std::to_string(o.seed)});
     args.insert(args.end(), o.extra.begin(), o.extra.end());
     int output = -1;

@@ -899,6 +899,26 @@ TEST_F(RunnerEndToEnd, DrawFramesDrawsOnlyTheFramesItNamesAsEveryFrameDrawnWould
     }
 }
 
+// "-drawframes" on the recording device ("-framehashes"): the frames it names give their hash
+// line, the same as in a run that records every frame; the others record nothing and give none.
+TEST_F(RunnerEndToEnd, DrawFramesOnTheRecordingDeviceHashesOnlyTheFramesItNames) {
+    const std::string game = WriteDemo("hashes/data.win", DemoScene::Room, 400);
+    const auto hashLines = [](const std::string& output) {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("frame ", 0) == 0 && line.find(" hash ") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    const RunResult every = RunRunner({"-game", game, "-framehashes", "-steppedclock"});
+    const RunResult some = RunRunner({"-game", game, "-framehashes", "-steppedclock", "-drawframes", "1-2,50"});
+    ASSERT_EQ(every.exitCode, 0) << every.output;
+    ASSERT_EQ(some.exitCode, 0) << some.output;
+    const std::vector<std::string> all = hashLines(every.output), named = hashLines(some.output);
+    ASSERT_GT(all.size(), 50u) << every.output;
+    EXPECT_EQ(named, (std::vector<std::string>{all[1], all[2], all[50]})) << some.output;
+}
+
 TEST_F(RunnerEndToEnd, AnUncaughtErrorGoesToTheScriptsHandlerWhichGivesTheExitCode) {
     const std::string game = WriteDemo("handled/data.win", DemoScene::Handled, 200);
     const RunResult run = RunRunner({"-game", game});

@@ -299,7 +299,9 @@ protected:
         std::ifstream in(harness.Folder() + "/qazo/save_settings.ini");
         const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_NE(saved.find("autosort=\"2.000000\""), std::string::npos) << saved;
-        ASSERT_TRUE(ClickUntil(window, run, {kWinNext.x + wider / 2, kWinNext.y}, ": room 1 menu 5 game 0", 30)) << run.Output();
+        // Next once the win screen has risen into place and rested (a click while it rises misses).
+        ASSERT_TRUE(run.WaitFor(": win_screen settled", kAnswer)) << run.Output();
+        ASSERT_TRUE(ClickUntil(window, run, {kWinNext.x + wider / 2, kWinNext.y}, ": room 1 menu 5 game 0")) << run.Output();
     }
 
     void Hand(const XDisplay& x) {

@@ -101,7 +101,7 @@ void TestWorld::TearDown() {
     Instance_DeleteAll();
     // What the test made is unreachable now: collected here, each List gives its runner list
     // back, so that the next test starts with the runner's tables as empty as this one did.
-    for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
+    CollectUntilNothingFreed();
     // What a test left in the runner's lists and maps (a map kept in a global) goes, and
     // their handles start again from the first: a fight makes hundreds of lists.
     Ds_DestroyAll();
@@ -122,6 +122,14 @@ void TestWorld::TearDown() {
     g_GlobalObject = nullptr;
     Random_SetState(savedRandom);
     GCFixture::TearDown();
+}
+
+void TestWorld::CollectUntilNothingFreed() {
+    for (int32_t i = 0; i < 4; ++i) {
+        const int64_t before = GC_LiveObjectCount();
+        GC_Collect(4);
+        if (GC_LiveObjectCount() >= before) return;
+    }
 }
 
 void TestWorld::LoadGameCurves() {

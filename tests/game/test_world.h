@@ -81,6 +81,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Full collections until one frees nothing (at most four): what is unreachable is gone,
+    // including what the objects freed by a collection held (a second one frees that). A
+    // collection after one that freed nothing frees nothing either, and marks the whole heap.
+    static void CollectUntilNothingFreed();
     // Built-ins the game's code names whose families this runner does not register yet: a row
     // that raises when called, so that the code links; worlds that reach them replace the row.
     static void AddMissingBuiltins();

@@ -7,7 +7,7 @@
 
 GPUTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget,
                                            bool depth) {
-    calls.push_back("texture " + std::to_string(width) + "x" + std::to_string(height));
+    if (logCalls) calls.push_back("texture " + std::to_string(width) + "x" + std::to_string(height));
     if (failTextures || width <= 0 || height <= 0 || width > maxTextureSize || height > maxTextureSize) return nullptr;
     auto texture = std::make_unique<GPUTexture>();
     texture->width = width;
@@ -23,13 +23,14 @@ GPUTexture* RecordingDevice::CreateTexture(int32_t width, int32_t height, int32_
 
 void RecordingDevice::UpdateTexture(GPUTexture* texture, int32_t level, int32_t x, int32_t y, int32_t width,
                                     int32_t height, const uint8_t* rgba) {
+    if (!logCalls) return;
     calls.push_back("update texture");
     uploads.push_back({texture, level, x, y, width, height,
                        std::vector<uint8_t>(rgba, rgba + size_t(width) * size_t(height) * 4)});
 }
 
 void RecordingDevice::ReleaseTexture(GPUTexture* texture) {
-    calls.push_back("release texture");
+    if (logCalls) calls.push_back("release texture");
     if (texture) --liveTextures;
 }
 
@@ -38,37 +39,40 @@ void RecordingDevice::BindTexture(int32_t stage, GPUTexture* texture) {
 }
 
 void RecordingDevice::SetBlendState(const GRBlendDesc& desc) {
-    calls.push_back("blend");
+    if (logCalls) calls.push_back("blend");
     blend = desc;
 }
 void RecordingDevice::SetDepthStencilState(const GRDepthStencilDesc& desc) {
-    calls.push_back("depth");
+    if (logCalls) calls.push_back("depth");
     depthStencil = desc;
 }
 void RecordingDevice::SetRasterizerState(const GRRasterizerDesc& desc) {
-    calls.push_back("raster");
+    if (logCalls) calls.push_back("raster");
     rasterizer = desc;
 }
 void RecordingDevice::SetSamplers(int32_t count, const GRSamplerDesc* s) {
-    calls.push_back("samplers " + std::to_string(count));
+    if (logCalls) calls.push_back("samplers " + std::to_string(count));
     std::copy(s, s + count, samplers);
 }
 void RecordingDevice::SetTransformConstants(const GRTransformConstants& c) {
-    calls.push_back("transforms");
+    if (logCalls) calls.push_back("transforms");
     transforms = c;
 }
 void RecordingDevice::SetVertexMaterialConstants(const GRVertexMaterialConstants& c) {
-    calls.push_back("vertex material");
+    if (logCalls) calls.push_back("vertex material");
     vertexMaterial = c;
 }
-void RecordingDevice::SetLightingConstants(const GRLightingConstants&) { calls.push_back("lights"); }
+void RecordingDevice::SetLightingConstants(const GRLightingConstants&) {
+    if (logCalls) calls.push_back("lights");
+}
 void RecordingDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
-    calls.push_back("pixel material");
+    if (logCalls) calls.push_back("pixel material");
     pixelMaterial = c;
 }
 
 void RecordingDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
-    calls.push_back("draw " + std::to_string(type) + " x" + std::to_string(count));
+    if (logCalls) calls.push_back("draw " + std::to_string(type) + " x" + std::to_string(count));
+    if (!recording) return;
     DrawRecord r{type, pair, format, count, {}, bound[0], blend, depthStencil, rasterizer, samplers[0], transforms,
                  pixelMaterial, vertexMaterial, target};
     const auto* bytes = static_cast<const uint8_t*>(vertices);
@@ -88,11 +92,11 @@ void RecordingDevice::SetScissor(int32_t x, int32_t y, int32_t w, int32_t h) {
     std::memcpy(scissor, v, sizeof v);
 }
 void RecordingDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) {
-    calls.push_back("clear");
-    clears.push_back({flags, colour, depth, stencil, target});
+    if (logCalls) calls.push_back("clear");
+    if (recording) clears.push_back({flags, colour, depth, stencil, target});
 }
 void RecordingDevice::SetRenderTarget(GPUTexture* t) {
-    calls.push_back(t ? "target" : "target back buffer");
+    if (logCalls) calls.push_back(t ? "target" : "target back buffer");
     target = t;
 }
 bool RecordingDevice::ReadPixels(int32_t, int32_t, int32_t width, int32_t height, uint8_t* out) {
@@ -103,7 +107,7 @@ bool RecordingDevice::ReadPixels(int32_t, int32_t, int32_t width, int32_t height
 uint32_t RecordingDevice::CreateProgram(const char* vertexText, size_t vertexSize, const char* pixelText,
                                         size_t pixelSize, const ProgramBlock* blocks, int32_t blockCount,
                                         int32_t* failedStage, std::string* log) {
-    calls.push_back("program");
+    if (logCalls) calls.push_back("program");
     if (refuseStage >= 0) {
         *failedStage = refuseStage;
         if (log) *log = "refused";
@@ -131,14 +135,14 @@ uint32_t RecordingDevice::CreateConstantBuffer(int32_t size) {
 }
 
 void RecordingDevice::UpdateConstantBuffer(uint32_t buffer, const void* data, int32_t size) {
-    calls.push_back("cbuffer update " + std::to_string(buffer));
+    if (logCalls) calls.push_back("cbuffer update " + std::to_string(buffer));
     auto& b = constantBuffers.at(buffer - 1);
     const uint8_t* bytes = static_cast<const uint8_t*>(data);
     b.assign(bytes, bytes + size);
 }
 
 void RecordingDevice::BindConstantBuffer(int32_t stage, int32_t slot, uint32_t buffer) {
-    calls.push_back("cbuffer bind " + std::to_string(stage) + " " + std::to_string(slot) + " " + std::to_string(buffer));
+    if (logCalls) calls.push_back("cbuffer bind " + std::to_string(stage) + " " + std::to_string(slot) + " " + std::to_string(buffer));
 }
 
 void RecordingDevice::ReleaseConstantBuffer(uint32_t) { --liveConstantBuffers; }
@@ -151,7 +155,7 @@ void RecordingDevice::SetProgramSamplers(uint32_t program, const ProgramBlock* l
 }
 
 uint32_t RecordingDevice::CreateInputLayout(const InputLayoutElement* elements, int32_t count, int32_t stride) {
-    calls.push_back("layout");
+    if (logCalls) calls.push_back("layout");
     if (refuseLayouts) return 0;
     LayoutRecord r{{}, stride};
     for (int32_t i = 0; i < count; ++i)
@@ -167,8 +171,9 @@ void RecordingDevice::ReleaseInputLayout(uint32_t layout) {
 
 void RecordingDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices,
                                   int32_t count, int32_t stride) {
-    calls.push_back("draw program " + std::to_string(program) + " " + std::to_string(type) + " x" +
-                    std::to_string(count));
+    if (logCalls)
+        calls.push_back("draw program " + std::to_string(program) + " " + std::to_string(type) + " x" + std::to_string(count));
+    if (!recording) return;
     DrawRecord r{type, kPairColour, 0, count, {}, bound[0], blend, depthStencil, rasterizer, samplers[0], transforms,
                  pixelMaterial, vertexMaterial, target};
     r.program = program;
@@ -181,7 +186,7 @@ void RecordingDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t l
 
 bool RecordingDevice::BindBackBuffer(int32_t* width, int32_t* height) {
     if (windowWidth <= 0 || windowHeight <= 0) return false;
-    calls.push_back("back buffer");
+    if (logCalls) calls.push_back("back buffer");
     target = nullptr;
     *width = windowWidth;
     *height = windowHeight;

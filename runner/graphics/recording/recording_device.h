@@ -82,6 +82,11 @@ public:
     GPUTexture frame;
     int32_t windowWidth = 0, windowHeight = 0;
     bool lost = false;
+    // What is kept: the draws and clears while recording (a frame the runner leaves undrawn keeps
+    // none), the call log and the texture uploads while logCalls (the runner's frame hashes read
+    // neither, and a long run's uploads would pile up).
+    bool recording = true;
+    bool logCalls = true;
 
     // Programs made, by name - 1; refuseStage 0 or 1 makes CreateProgram refuse that stage.
     struct ProgramRecord {

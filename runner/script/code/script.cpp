@@ -161,12 +161,10 @@ bool ValidateChunk(const uint8_t* body, size_t bodySize, const ChunkReader& read
 
 // --- the caches ---
 
-int32_t LinearSlotOfFunction(CompiledFunction function) {
-    for (int32_t i = 0; i < g_table.count; ++i) {
-        const CScript* script = g_table.scripts[i];
-        if (script && script->compiled && script->compiled->function == function) return i;
-    }
-    return -1;
+// The cached slot of a function, or -1 when the cache has none.
+int32_t CachedSlot(uintptr_t key, int32_t hash) {
+    const int32_t found = g_functionCache->FindIndex(hash, [key](const FunctionEntry& e) { return e.key == key; });
+    return found >= 0 ? found : -1;
 }
 
 int32_t SlotOfFunction(ScriptFunction function) {
@@ -177,12 +175,23 @@ int32_t SlotOfFunction(ScriptFunction function) {
     }
     const auto key = reinterpret_cast<uintptr_t>(function);
     const int32_t hash = RobinHood_StoredHash(Hash_PointerKey(reinterpret_cast<const void*>(key)));
-    const int32_t found = g_functionCache->FindIndex(hash, [key](const FunctionEntry& e) { return e.key == key; });
-    if (found >= 0) return g_functionCache->At(found).value;
-    const int32_t slot = LinearSlotOfFunction(reinterpret_cast<CompiledFunction>(function));
+    if (const int32_t found = CachedSlot(key, hash); found >= 0) return g_functionCache->At(found).value;
+    // A miss walks the table once and caches every compiled function it holds, the first slot of
+    // each, so that the next misses are found without a walk of their own (a test world asks for
+    // thousands of them, each a walk of thousands of slots).
+    for (int32_t i = 0; i < g_table.count; ++i) {
+        const CScript* script = g_table.scripts[i];
+        if (!script || !script->compiled || !script->compiled->function) continue;
+        const auto k = reinterpret_cast<uintptr_t>(script->compiled->function);
+        const int32_t h = RobinHood_StoredHash(Hash_PointerKey(reinterpret_cast<const void*>(k)));
+        if (CachedSlot(k, h) >= 0) continue;
+        g_functionCache->GrowIfFull();
+        g_functionCache->Add(FunctionEntry{k, i, h});
+    }
+    if (const int32_t found = CachedSlot(key, hash); found >= 0) return g_functionCache->At(found).value;
     g_functionCache->GrowIfFull();
-    g_functionCache->Add(FunctionEntry{key, slot, hash});
-    return slot;
+    g_functionCache->Add(FunctionEntry{key, -1, hash});
+    return -1;
 }
 
 int32_t SlotOfCodeIndex(int32_t codeIndex) {

@@ -125,8 +125,7 @@ void LevelWorld::NewBuild() {
             lists.slots[i]->Clear();
             emptied = true;
         }
-    if (emptied)
-        for (int32_t i = 0; i < 4; ++i) GC_Collect(4);
+    if (emptied) CollectUntilNothingFreed();
     listsBefore_.assign(size_t(lists.used), false);
     for (int32_t i = 0; i < lists.used; ++i) listsBefore_[size_t(i)] = lists.slots[i] != nullptr;
 }
