@@ -23,6 +23,10 @@ constexpr int32_t kSpreadMin = 2, kSpreadMax = 32;
 // A colour argument: the number as 32 bits.
 uint32_t TextColour(const ArgView& a, int32_t n) { return uint32_t(a.Int32(n)); }
 
+// The draw rows' wrap width: the number as a float, truncated as the processor does it, so a
+// width of NaN (a text scaled to 0 divides 0 by 0) or past 32 bits wraps nothing.
+int32_t WrapWidth(const ArgView& a, int32_t n) { return Real_TruncToInt32(a.Float(n)); }
+
 // string_width_ext's and string_height_ext's numbers: clamped to 32 bits, rounded half away.
 int32_t Rounded(const ArgView& a, int32_t n) {
     const double v = a.Real(n);
@@ -177,7 +181,7 @@ BUILTIN(F_DrawText) {
 }
 BUILTIN(F_DrawTextExt) {
     ArgView a(argc, args);
-    Text_Draw(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)));
+    Text_Draw(a.Float(0), a.Float(1), a.String(2), a.Int32(3), WrapWidth(a, 4));
 }
 BUILTIN(F_DrawTextColour) {
     ArgView a(argc, args);
@@ -186,7 +190,7 @@ BUILTIN(F_DrawTextColour) {
 }
 BUILTIN(F_DrawTextExtColour) {
     ArgView a(argc, args);
-    Text_DrawColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), TextColour(a, 5),
+    Text_DrawColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), WrapWidth(a, 4), TextColour(a, 5),
                     TextColour(a, 6), TextColour(a, 7), TextColour(a, 8), a.Float(9));
 }
 BUILTIN(F_DrawTextTransformed) {
@@ -195,7 +199,7 @@ BUILTIN(F_DrawTextTransformed) {
 }
 BUILTIN(F_DrawTextExtTransformed) {
     ArgView a(argc, args);
-    Text_DrawTransformed(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), a.Float(5), a.Float(6),
+    Text_DrawTransformed(a.Float(0), a.Float(1), a.String(2), a.Int32(3), WrapWidth(a, 4), a.Float(5), a.Float(6),
                          a.Float(7));
 }
 BUILTIN(F_DrawTextTransformedColour) {
@@ -205,7 +209,7 @@ BUILTIN(F_DrawTextTransformedColour) {
 }
 BUILTIN(F_DrawTextExtTransformedColour) {
     ArgView a(argc, args);
-    Text_DrawTransformedColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), int32_t(a.Float(4)), a.Float(5),
+    Text_DrawTransformedColour(a.Float(0), a.Float(1), a.String(2), a.Int32(3), WrapWidth(a, 4), a.Float(5),
                                a.Float(6), a.Float(7), TextColour(a, 8), TextColour(a, 9), TextColour(a, 10),
                                TextColour(a, 11), a.Float(12));
 }

@@ -2,6 +2,7 @@
 // resource family's rows): argument conversions, struct answers, and the errors of missing fonts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -124,6 +125,25 @@ TEST_F(TextBuiltinsTest, DrawRowsReadSeparationAsAnInteger) {
     ASSERT_EQ(device.draws.size(), 1u);
     const auto* v = reinterpret_cast<const VertexTextured*>(device.draws[0].vertices.data());
     EXPECT_FLOAT_EQ(v[6].y - v[0].y, 20);
+}
+
+TEST_F(TextBuiltinsTest, DrawRowsWrapNothingAtAWidthOfNaNOrPast32Bits) {
+    // A card scaled to 0 asks for a wrap width of 0 / 0.
+    const struct {
+        double width;
+        size_t lines;
+    } cases[] = {{25, 2}, {-1, 1}, {std::nan(""), 1}, {3e9, 1}, {-3e9, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        device.draws.clear();
+        Direct(F_DrawTextExtTransformed, {Num(0), Num(0), Str("AB CD"), Num(-1), Num(c.width), Num(1), Num(1), Num(0)});
+        VertexBuilder_Flush();
+        ASSERT_EQ(device.draws.size(), 1u);
+        const auto* v = reinterpret_cast<const VertexTextured*>(device.draws[0].vertices.data());
+        const size_t quads = device.draws[0].vertices.size() / sizeof(VertexTextured) / 6;
+        ASSERT_GT(quads, 0u);
+        EXPECT_EQ(v[(quads - 1) * 6].y == v[0].y ? 1u : 2u, c.lines);
+    }
 }
 
 TEST_F(TextBuiltinsTest, FontInfoReportsFieldsEffectsAndGlyphs) {
