@@ -2,8 +2,8 @@
 // Create event sets every field and builds the nine catalogues; Game Start loads the save file
 // and then the settings; every Room Start refreshes what is derived; every Room End and Game End
 // write the save file and the settings. The methods bound here: SetStuff, PostLoad, UpdateStuff,
-// ColculateTickets, InitLanguage, SetHero, SetLevel, SetLevelIndex (saving and settings live in
-// meta_save.cpp and meta_settings.cpp).
+// ColculateTickets, InitLanguage, SetHero, SetLevel, SetLevelIndex (saving, the held save's notice
+// and the settings live in meta_save.cpp and meta_settings.cpp).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -139,27 +139,11 @@ ZVS_FUNCTION_OF(Meta, SetLevelIndex) {
     self[v<"LevelStructChosen">] = self[v<"Levels">][v<"All">].Call(v<"Find">, Arg(0));
 }
 
-// TellSaveHeld([clearing]): the player told on screen, in the runner's message as a save that
-// fails is, that the save is held: it could not be read, nor set aside, so nothing writes over it
-// in this run. At the game's start: no progress is being saved; clearing: the progress could not
-// be cleared (the restart would bring the old save back).
-ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
-    Value folder = g<"game_save_id">;
-    const Value length = Call(fn<"string_length">, folder);
-    if (length > Value(1) && Call(fn<"string_char_at">, folder, length) == Value("/")) folder = Call(fn<"string_copy">, folder, 1, length - 1);
-    const Value what = Arg(0).AsBool() ? Value("Your progress cannot be cleared") : Value("Your progress is not being saved");
-    const Value then = Arg(0).AsBool() ? Value(".") : Value("; until then the game goes on without saving.");
-    Call(fn<"show_message_async">, what + Value(": the save in the folder ") + folder +
-                                       Value(" could not be read, and it cannot be set aside there, so the game does not write over "
-                                             "it. Move save_data_release.sav out of the folder, or let the folder be written to, "
-                                             "and start the game again") +
-                                       then);
-}
-
 ZVS_DECLARE_METHOD(Meta, SaveData);
 ZVS_DECLARE_METHOD(Meta, LoadData);
 ZVS_DECLARE_METHOD(Meta, SaveSettings);
 ZVS_DECLARE_METHOD(Meta, LoadSettings);
+ZVS_DECLARE_METHOD(Meta, TellSaveHeld);
 
 ZVS_EVENT(Meta, Create, 0) {
     using namespace meta_object_cpp;
@@ -236,12 +220,17 @@ ZVS_EVENT(Meta, Create, 0) {
 }
 
 // Game Start: the save file, what follows from it, then the settings (which win). A save still
-// held once it was read is held for the run: the player is told so, once.
+// held once it was read is held for the run: the player is told so, once, in the language the
+// settings chose; that notice is the run's only one about the save (the runner tells no failed
+// write of the settings after it).
 ZVS_EVENT(Meta, Other, 2) {
     self.Call(v<"LoadData">);
     self.Call(v<"PostLoad">);
     self.Call(v<"LoadSettings">);
-    if (self[v<"SaveHeld">].AsBool()) self.Call(v<"TellSaveHeld">, false);
+    if (self[v<"SaveHeld">].AsBool()) {
+        Call(fn<"save_failure_told">);
+        self.Call(v<"TellSaveHeld">, false);
+    }
 }
 // Game End and Room End: both files written.
 ZVS_EVENT(Meta, Other, 3) {

@@ -8,7 +8,9 @@
 // "save_data_backup.sav" (the last save that loaded whole) or, without one, from a fresh start,
 // with a line on the runner's output either way. A backup that does not read is set aside the
 // same way ("save_data_backup.sav.bad" ...), so that the next start's copy of the save over the
-// backup's name loses nothing.
+// backup's name loses nothing; before that copy each start reads what stands under the backup's
+// name, and a backup that does not read is set aside then, or, when no name takes it, not written
+// over at all.
 //
 // A save the game failed to read, for any cause, is never written over in that session: from the
 // start of LoadData until the save was read or set aside, SaveData writes nothing (the meta
@@ -303,6 +305,24 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     takeField("PlusMode");
 }
 
+namespace meta_save_cpp {
+// The n-th name a file the game could not read is set aside under: "<name>.bad", "<name>.bad2" ...
+Value SetAsideName(ScriptFrame& f, const char* file, int32_t n) {
+    return Value(file) + Value(text<".bad">) + (n > 1 ? f.Call(fn<"string">, n) : Value(text<"">));
+}
+
+// Whether something stands under every name the file could be set aside under: its set-aside
+// files fill the folder (rather than a folder that takes no file). A folder is asked for first:
+// file_exists says on the console that one is no file.
+bool SetAsideNamesTaken(ScriptFrame& f, const char* file) {
+    for (int32_t n = 1; n <= kMostSetAside; ++n) {
+        const Value name = SetAsideName(f, file, n);
+        if (!f.Call(fn<"directory_exists">, name).AsBool() && !f.Call(fn<"file_exists">, name).AsBool()) return false;
+    }
+    return true;
+}
+}  // namespace meta_save_cpp
+
 // LoadData(): the saved progress put back at game start.
 ZVS_FUNCTION_OF(Meta, LoadData) {
     using namespace meta_save_cpp;
@@ -311,12 +331,21 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     // no name took it (it is then never written over in this session).
     auto setAside = [&](const char* file) {
         for (int32_t n = 1; n <= kMostSetAside; ++n) {
-            const Value name = Value(file) + Value(text<".bad">) + (n > 1 ? Call(fn<"string">, n) : Value(text<"">));
+            const Value name = SetAsideName(*this, file, n);
             const Value renamed = Call(fn<"file_rename">, file, name);
             if (renamed.IsUndefined()) return Value();
             if (renamed.AsBool()) return name;
         }
         return Value(text<"">);
+    };
+    // A backup that does not read is set aside, with a line; false when it could not be, and so
+    // must not be written over.
+    auto setAsideBackup = [&]() {
+        const Value kept = setAside(kBackupFile);
+        if (kept.IsUndefined()) return true;
+        ShowDebugMessage(kept == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
+                                          : Value(text<"the damaged backup is kept as ">) + kept);
+        return !(kept == text<"">);
     };
     Value document = -1;
     // Held until the save is read or set aside: an error on the way writes nothing over it.
@@ -326,7 +355,12 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     if (document >= 0) {
         Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
         Call(fn<"ds_map_destroy">, document);
-        Call(fn<"file_copy">, kSaveFile, kBackupFile);
+        // The save is copied over the backup's name only where the backup reads, or is set aside:
+        // a backup the game could not read, nor set aside, at an earlier start is still there.
+        Value backup = -1;
+        if (Call(fn<"file_exists">, kBackupFile).AsBool()) backup = Call(m::Meta::ReadSave, kBackupFile);
+        if (backup >= 0) Call(fn<"ds_map_destroy">, backup);
+        if (backup >= 0 || setAsideBackup()) Call(fn<"file_copy">, kSaveFile, kBackupFile);
         self[v<"SaveHeld">] = false;
         return Value();
     }
@@ -343,12 +377,9 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     // No good save: the backup, the progress of the last load, rather than nothing.
     if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
     if (document < 0) {
-        // A backup that does not read is set aside too: the save written next is copied over the
-        // backup's name at the next start.
-        const Value keptBackup = setAside(kBackupFile);
-        if (!keptBackup.IsUndefined())
-            ShowDebugMessage(keptBackup == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
-                                                   : Value(text<"the damaged backup is kept as ">) + keptBackup);
+        // A backup that does not read is set aside too, so that the next start's copy of the save
+        // over the backup's name loses nothing.
+        setAsideBackup();
         ShowDebugMessage(missing ? Value(text<"file is cringe">) : Value(text<"no good backup: the game starts afresh">));
         return Value();
     }
@@ -358,6 +389,29 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     Call(fn<"ds_map_destroy">, document);
     return Value();
 }
-
+// TellSaveHeld([clearing]): the player told on screen, in the runner's message as a save that
+// fails is, that the save is held: it could not be read, nor set aside, so nothing writes over it
+// in this run. At the game's start: no progress is being saved; clearing: the progress could not
+// be cleared (the restart would bring the old save back). The remedy follows the cause: the
+// files set aside before fill every name the save could take, or the folder takes no file (and
+// then no settings either).
+ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
+    using namespace meta_save_cpp;
+    Value folder = g<"game_save_id">;
+    const Value length = Call(fn<"string_length">, folder);
+    if (length > Value(1) && Call(fn<"string_char_at">, folder, length) == Value("/")) folder = Call(fn<"string_copy">, folder, 1, length - 1);
+    const bool clearing = Arg(0).AsBool();
+    auto textOf = [&](const char* key, std::initializer_list<Value> values) {
+        Value array = Call(fn<"array_create">, 0);
+        for (const Value& value : values) array.Push(value);
+        return Call(script<"text_with_values">, text<"Game">, key, array, true, false);
+    };
+    const Value why = SetAsideNamesTaken(*this, kSaveFile)
+                          ? textOf("SaveHeldNamesTaken", {folder, SetAsideName(*this, kSaveFile, 1), SetAsideName(*this, kSaveFile, kMostSetAside)})
+                          : textOf("SaveHeldFolderClosed", {folder});
+    Value said = Call(script<"GetTextGame">, clearing ? text<"SaveHeldNotCleared"> : text<"SaveHeldNotSaved">) + Value(text<" ">) + why;
+    if (!clearing) said = said + Value(text<" ">) + Call(script<"GetTextGame">, text<"SaveHeldUntilThen">);
+    Call(fn<"show_message_async">, said);
+}
 
 }  // namespace meta

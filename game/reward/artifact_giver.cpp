@@ -166,6 +166,16 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
+    // An offer is held while the pointer stays near it. It is let go here too, before pointing
+    // anew, so that a click is asked of what lies under the pointer now: one that jumped off the
+    // offer in this step (a tap on the floor or on another offer, a touch screen) must not take
+    // the offer it was last over.
+    const auto letGoAway = [&] {
+        const Value pointed = self[v<"Pointed">];
+        if (pointed != Value(noone) && !Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kPointRadius).AsBool())
+            self[v<"Pointed">] = noone;
+    };
+    letGoAway();
     const int32_t n = offers.Call(v<"Length">).AsInt32();
     for (int32_t i = 0; i < n; ++i) {
         const Value item = offers.Call(v<"Find">, i);
@@ -193,7 +203,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
         selected.Call(v<"Add">, pointed);
         pointed.Call(v<"SubBloom">);
     }
-    if (!Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kPointRadius).AsBool()) self[v<"Pointed">] = noone;
+    letGoAway();
 }
 
 // Drawn also while the run is held.

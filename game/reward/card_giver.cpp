@@ -39,6 +39,30 @@ bool Kind(const Value& item, const char* name) {
 bool PadPicking() {
     return oGamepad.Call(v<"IsIntegrate">).AsBool() && Value(oGamepad[v<"State">]).Call(v<"Is">, kCardPicking).AsBool();
 }
+
+// The grid's places, as the break screen stands now: four columns from 0.3 of the view, the whole
+// offer off its left edge while the break screen shows another view, and a step aside for the
+// enemy brief where the brief stands beside the grid (where it is not drawn, in the tutorial's
+// first rewards, the grid keeps the middle of the view).
+struct Grid {
+    Value w, h, shift;
+    bool cardsView = false;
+    template <class F>
+    explicit Grid(F& f) : w(Screen[v<"Width">]), h(Screen[v<"Height">]) {
+        cardsView = Value(oCardBreak[v<"State">]) == Value("Cards");
+        const Value brief = oCardBreak[v<"Brief">];
+        shift = brief.Call(v<"MakesRoom">).AsBool() ? f.Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
+    }
+    // Item i's place, pushed away from the pointer.
+    template <class F>
+    void Place(F& f, int32_t i, Value& x, Value& y) const {
+        const Value kx = cardsView ? Value((i % kColumns) * 0.13 + 0.3) : Value(-0.5);
+        const Value gx = kx * w - shift;
+        const Value gy = Value((i / kColumns) * 0.31 + 0.33) * h;
+        x = gx + f.Call(script<"mouse_offset">, gx, true);
+        y = gy + f.Call(script<"mouse_offset">, gy, false);
+    }
+};
 }  // namespace card_giver_cpp
 
 ZVS_DECLARE_METHOD(oCardGiver, Reroll);
@@ -132,6 +156,24 @@ ZVS_FUNCTION_OF(oCardGiver, TakeCards) {
     cards.Call(v<"Clear">);
 }
 
+// GrowInPlace(): each item of the offer put at its place in the grid at once, with no size, to
+// grow there instead of flying in from the view's corner: for an offer that a lesson's dialogue
+// holds still soon after it opens (the screen stands still while the run is held), which then
+// stands in the middle from the first instead of halfway in.
+ZVS_FUNCTION_OF(oCardGiver, GrowInPlace) {
+    const card_giver_cpp::Grid grid(*this);
+    const Value cards = self[v<"Cards">];
+    const int32_t n = cards.Call(v<"Length">).AsInt32();
+    for (int32_t i = 0; i < n; ++i) {
+        Value item = cards.Call(v<"Find">, i);
+        Value x, y;
+        grid.Place(*this, i, x, y);
+        item[v<"X">] = x;
+        item[v<"Y">] = y;
+        item[v<"Scale">] = 0;
+    }
+}
+
 // Loot(): the picks given, the screen closed, the break screen told.
 ZVS_FUNCTION_OF(oCardGiver, Loot) {
     self.Call(v<"TakeCards">);
@@ -186,6 +228,7 @@ ZVS_EVENT(oCardGiver, Create, 0) {
     self[v<"Reroll">] = Method(m::oCardGiver::Reroll);
     self[v<"TakeCards">] = Method(m::oCardGiver::TakeCards);
     self[v<"Loot">] = Method(m::oCardGiver::Loot);
+    self[v<"GrowInPlace">] = Method(m::oCardGiver::GrowInPlace);
     self[v<"DrawText">] = Method(m::oCardGiver::DrawText);
 }
 
@@ -209,22 +252,27 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value count = selected.Call(v<"Length">);
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
-    const bool cardsView = Value(oCardBreak[v<"State">]) == Value("Cards");
-    // The grid makes room for the enemy brief where the brief stands beside it; where it is not
-    // drawn (the tutorial's first rewards) the grid keeps the middle of the view.
-    const Value brief = oCardBreak[v<"Brief">];
-    const Value shift =
-        brief.Call(v<"MakesRoom">).AsBool() ? Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
+    const Grid grid(*this);
+    // The pointed item is let go before pointing anew once the pointer is off it (out of its box
+    // and away from its place): a click is then asked of what lies under the pointer now, so
+    // that one that jumped off the item in this step (a tap on the floor or on another item, a
+    // touch screen) takes the item it landed on, or nothing. The pad's focus leaves an item
+    // only below.
+    Value held = self[v<"Pointed">];
+    if (held != Value(noone) && !oGamepad.Call(v<"IsIntegrate">).AsBool() && !held.Call(v<"GetPoint">).AsBool() &&
+        !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool()) {
+        held.Call(v<"UnsubBloom">);
+        self[v<"Pointed">] = noone;
+    }
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
-        const Value kx = cardsView ? Value((i % kColumns) * 0.13 + 0.3) : Value(-0.5);
-        const Value x = kx * w - shift;
-        const Value y = Value((i / kColumns) * 0.31 + 0.33) * h;
-        drawX[i] = x + Call(script<"mouse_offset">, x, true);
-        drawY[i] = y + Call(script<"mouse_offset">, y, false);
+        Value x, y;
+        grid.Place(*this, i, x, y);
+        drawX[i] = x;
+        drawY[i] = y;
         if (Value(self[v<"Pointed">]) == Value(noone) && (item.Call(v<"GetPoint">).AsBool() || PadPicking())) {
             self[v<"Pointed">] = item;
             self[v<"PointedI">] = i;
@@ -238,14 +286,9 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Selecting: the release of a confirm press begun on the pointed item toggles it, up to
     // CardTake picks (the pad's Cross, pressed while its focus was on it): a press begun on the
-    // floor or on another item takes nothing. The pointer must still be on it (in its box or near
-    // its place): one that jumped elsewhere in this step (a tap there, a touch screen) has left
-    // it, though it is let go only below.
+    // floor or on another item takes nothing.
     Value pointed = self[v<"Pointed">];
-    const bool onIt = pointed != Value(noone) &&
-                      (oGamepad.Call(v<"IsIntegrate">).AsBool() || pointed.Call(v<"GetPoint">).AsBool() ||
-                       Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool());
-    if (onIt && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
+    if (pointed != Value(noone) && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);

@@ -33,13 +33,16 @@ constexpr int32_t kBossStage = 3;
 constexpr int32_t kTutorialCardTake = 3;
 constexpr int32_t kPracticeChestHp = 1000;
 
-// The card reward's offer replaced by new cards of the entries named, in order.
+// The card reward's offer replaced by new cards of the entries named, in order. They grow at
+// their places rather than fly in: the first and the boss rewards' dialogue comes while they
+// would still be on their way, and holds the reward still.
 void OfferCards(ScriptFrame& f, std::initializer_list<const VarName*> entries) {
     oCardGiver[v<"Cards">].Call(v<"Clear">);
     oCardGiver[v<"Cards">] = f.New(script<"List">);
     Value cards = f.Call(fn<"array_create">, 0);
     for (const VarName* entry : entries) cards.Push(f.Call(script<"CreateCard">, Meta[v<"Cards">][*entry]));
     oCardGiver[v<"Cards">].Call(v<"AddArray">, cards);
+    oCardGiver.Call(v<"GrowInPlace">);
 }
 // A pointer sprite of the lessons at (x, y), its frame moving on at the sprite's speed.
 void Pointer(ScriptFrame& f, const char* sprite, const Value& x, const Value& y, double yScale = 1) {
@@ -153,7 +156,11 @@ ZVS_FUNCTION_OF(oDialogue, TutorialHub) {
 ZVS_FUNCTION_OF(oDialogue, TutorialEquip) {
     using namespace tutorial_script;
     if (Meta[v<"EquipTrained">].AsBool() || !RunIn(v<"GetNewCards">)) return;
-    if (self[v<"time">] == 0) oCardGiver[v<"Cards">].Call(v<"Add">, Call(script<"CreateGear">, Meta[v<"Gears">][v<"WeaponAttackUp">], 1));
+    if (self[v<"time">] == 0) {
+        oCardGiver[v<"Cards">].Call(v<"Add">, Call(script<"CreateGear">, Meta[v<"Gears">][v<"WeaponAttackUp">], 1));
+        // The offer grows at its places: the lesson's dialogue would hold it halfway in.
+        oCardGiver.Call(v<"GrowInPlace">);
+    }
     if (!Waited(*this, 30)) return;
     Say(*this, {"HelpGear1", "HelpGear2", "HelpGear3", "HelpGear4", "HelpGear5", "HelpGear6"}, {0, 0, 0, 0, 0, 0});
     Meta[v<"EquipTrained">] = true;

@@ -76,7 +76,19 @@ void TellSaveFailure(const std::string& path, int error) {
     InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
 }
 
+// save_failure_told(): the game has told the player itself that its progress is not being saved
+// (a save it holds, in a notice that says what a failed write would): the run's one notice is
+// that one, and a failed write after it is said on the console only.
+BUILTIN(F_SaveFailureTold) {
+    g_saveFailureTold = true;
+    result.SetUndefined();
+}
+
+const BuiltinFunctionEntry kRows[] = {{"save_failure_told", F_SaveFailureTold, 0}};
+
 }  // namespace file_host
+
+std::span<const BuiltinFunctionEntry> SaveFailure_Rows() { return file_host::kRows; }
 
 void LoadSave_InstallFileAreas() {
     g_FileAreas.savePath = LoadSave_SavePath;

@@ -3,8 +3,15 @@
 // the job manager; the high-score table is read when the families register and saved at shutdown.
 #pragma once
 
+#include <span>
+
+#include "runner/script/code/builtin_kit.h"
+
 // Gives the file built-ins the resolvers, the directory services, the CSV reader and the
 // command line, and fills the file family's registration slot.
 void LoadSave_InstallFileAreas();
 // Fills the high-score registrar slot and the shutdown save (start-up).
 void Score_Install();
+// The rows SystemFunctions_Register adds: save_failure_told, with which the game takes the run's
+// notice of a failed save for its own.
+std::span<const BuiltinFunctionEntry> SaveFailure_Rows();

@@ -148,9 +148,10 @@ struct PassExit {
 
 [[noreturn]] void EndPass(int32_t code) { throw PassExit{code}; }
 
-// A quit request from outside (Ctrl+C, a service manager) acts as closing the window: the loop
-// sees the flag after the frame and stops, and a start not yet finished stops at its next step.
-// Unlike a closed window it also ends the process: no further pass of the restart loop runs.
+// A quit request from outside (Ctrl+C, a service manager, the terminal closed) acts as closing the
+// window: the loop sees the flag after the frame and stops, and a start not yet finished stops at
+// its next step. Unlike a closed window it also ends the process: no further pass of the restart
+// loop runs.
 volatile sig_atomic_t g_QuitSignalled = 0;
 
 void OnQuitSignal(int) {
@@ -171,12 +172,17 @@ void InstallQuitSignals() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal's hang-up too, so that closing it saves the session; a runner started with
+    // hang-ups ignored (nohup) was asked to outlive its terminal, and keeps them ignored.
+    struct sigaction hangUp {};
+    if (sigaction(SIGHUP, nullptr, &hangUp) == 0 && hangUp.sa_handler != SIG_IGN) sigaction(SIGHUP, &action, nullptr);
     // A launcher may start the runner with them blocked: a quit request would then never come
     // through. One already sent arrives here, and is kept.
     sigset_t quit;
     sigemptyset(&quit);
     sigaddset(&quit, SIGINT);
     sigaddset(&quit, SIGTERM);
+    sigaddset(&quit, SIGHUP);
     pthread_sigmask(SIG_UNBLOCK, &quit, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/os_queries.h"
+#include "runner/host/file_host.h"
 #include "runner/host/platform_services.h"
 #include "runner/host/store_standin.h"
 #include "runner/file/save_location.h"
@@ -252,6 +253,7 @@ void SystemFunctions_Register() {
     Builtins_Register(kConsoleStubs);
     // The store platform's calls: our stand-in, from a file in the save area.
     Builtins_Register(StoreStandIn_Rows());
+    Builtins_Register(SaveFailure_Rows());
 }
 
 void SystemFunctions_Install() {

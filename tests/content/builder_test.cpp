@@ -3,8 +3,8 @@
 // key fails the build with a message naming the file, the item and the key, where it used to be
 // written wrapped, cut or as 0 for the game to run on: a value no number, one too long to read
 // (quoted as written, cut), one past what the runner's reader takes, or a count past what the
-// builder makes things of; and a file that is no plain JSON is refused at its line and column
-// before any art is drawn.
+// builder makes things of; and a file that is no plain JSON, or holds no object, is refused at
+// its line and column before any art is drawn.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -306,6 +306,43 @@ TEST_F(Builder, RefusesWhatIsNoPlainJsonInOneLineWithItsPlace) {
     const Outcome escaped = BuildWith("sprites.json", "\"sSample\"", "\"sSample\\u00e9\\ud83d\\ude00\xc3\xa9\\t\\\"\"");
     EXPECT_EQ(escaped.status, 1) << escaped.output;
     EXPECT_NE(escaped.output.find("sprite sSample\xc3\xa9\xf0\x9f\x98\x80\xc3\xa9\t\" matches no rule"), std::string::npos) << escaped.output;
+}
+
+// Every content file is one JSON object: a file that holds another kind of value (which was read
+// as an empty object, the build going on without that file's content, or, for a lone number,
+// truth value or null, refused as a failed parse at its end) is refused in one line where its
+// value begins, saying what it holds and what it should hold, and no data file is written.
+TEST_F(Builder, RefusesAFileThatHoldsNoObjectWhereItsValueBegins) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* place;  // line:column
+        std::string holds;
+    };
+    const std::vector<Case> cases = {
+        {"curves.json", "[]", "1:1", "an array"},
+        {"effects.json", "true", "1:1", "a truth value (true)"},
+        {"fonts.json", "false\n", "1:1", "a truth value (false)"},
+        {"game.json", "null\n", "1:1", "null"},
+        {"shaders.json", "1", "1:1", "a number (1)"},
+        {"sounds.json", "\"sounds\"", "1:1", "a string"},
+        {"sprites.json", "\n  [{\"name\": \"sSample\"}]\n", "2:3", "an array"},
+        {"objects.json", "-2.5e3", "1:1", "a number (-2.5e3)"},
+        {"rooms.json", "[{}]", "1:1", "an array"},
+        {"placeholders.json", "[]", "1:1", "an array"},
+        {"fixture/objects.json", "0", "1:1", "a number (0)"},
+        {"fixture/rooms.json", "null", "1:1", "null"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + ": " + c.text);
+        const std::string original = Read(c.file);
+        const Outcome run = BuildWith(c.file, original, c.text);
+        EXPECT_EQ(run.status, 1) << run.output;
+        const std::string says = Path(c.file) + ":" + c.place + ": the file holds " + c.holds + "; a content file holds one JSON object";
+        EXPECT_NE(run.output.find(says), std::string::npos) << run.output;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << "more than one line: " << run.output;
+        EXPECT_FALSE(Written());
+    }
 }
 
 // A name of any length is refused in a line to read: quoted by its start and its length.

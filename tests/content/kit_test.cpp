@@ -434,6 +434,27 @@ TEST_F(Kit, TheFlightShowsTheHeroOverTheLandingMark) {
     EXPECT_GT(flyers, 0);
 }
 
+// The run's gold counter places its coin by its centre and writes its digits from 4 pixels right
+// of that centre: the coin, at the size sprites.json gives it, ends before them.
+TEST_F(Kit, TheGoldCountersCoinEndsWhereItsDigitsBegin) {
+    constexpr int32_t kDigitsFromCentre = 4;
+    int32_t coins = 0;
+    ForEachSpriteEntry([&](json_object* s) {
+        if (EntryText(s, "name") != "sGoldIcon") return;
+        ++coins;
+        const int32_t w = EntryNumber(s, "width", 16), h = EntryNumber(s, "height", 16);
+        ASSERT_EQ(EntryText(s, "origin"), "centre");
+        const PlaceholderImage coin = Draw("sGoldIcon", w, h, 1)[0];
+        int32_t right = -1;
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                if (Alpha(coin, x, y) > 0) right = std::max(right, x);
+        EXPECT_GT(Alpha(coin, w / 2, h / 2), 0u) << "no coin";
+        EXPECT_LT(right - w / 2, kDigitsFromCentre) << "the coin reaches over the first digit";
+    });
+    EXPECT_EQ(coins, 1);
+}
+
 // The vignette lies over the whole screen at half strength: clear in the middle, dark at the edges
 // (an even grey would veil the game).
 TEST_F(Kit, TheVignetteIsClearInTheMiddle) {

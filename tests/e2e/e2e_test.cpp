@@ -698,8 +698,9 @@ TEST_F(RunnerEndToEnd, MalformedDataFilesEndWithExitCodeOneAndAMessage) {
 #ifdef GAME_DATA_FILE
 // An error form nobody can see never waits: without a display and without -headless (SDL then
 // takes its offscreen driver by itself), with SDL's dummy or offscreen driver named, and with a
-// display named where no server is (the game says that it runs unseen), the game's own data file
-// with no first room prints its error and ends with exit 1 within seconds, as headless.
+// display named where no server is (the game says that it runs unseen, and why: SDL took a driver
+// that shows nothing, or, with the X11 driver named, its video did not start), the game's own
+// data file with no first room prints its error and ends with exit 1 within seconds, as headless.
 TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExitCodeOne) {
     std::ifstream in(GAME_DATA_FILE, std::ios::binary);
     std::vector<uint8_t> game((std::istreambuf_iterator<char>(in)), {});
@@ -723,7 +724,12 @@ TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExit
     const struct {
         const char* driver;
         std::string display;
-    } cases[] = {{"", ""}, {"dummy", ""}, {"offscreen", ""}, {"", nobody}};
+        const char* why;  // after "No window could be opened on the display <display>: "
+    } cases[] = {{"", "", nullptr},
+                 {"dummy", "", nullptr},
+                 {"offscreen", "", nullptr},
+                 {"", nobody, "SDL's video took its offscreen driver, which shows nothing"},
+                 {"x11", nobody, "SDL's video did not start (x11 not available)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(*c.driver ? c.driver : "no driver named") + (c.display.empty() ? "" : " on " + c.display));
         if (*c.driver)
@@ -737,7 +743,8 @@ TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExit
         EXPECT_EQ(Count(run.output, "ERROR!!! :: Unexisting room number: -1\n"), 1u) << run.output;
         EXPECT_EQ(Count(run.output, "No window could be opened"), c.display.empty() ? 0u : 1u) << run.output;
         if (!c.display.empty()) {
-            EXPECT_EQ(Count(run.output, "No window could be opened on the display " + c.display + ": the game runs unseen\n"), 1u)
+            EXPECT_EQ(Count(run.output, "No window could be opened on the display " + c.display + ": " + c.why + ": the game runs unseen\n"),
+                      1u)
                 << run.output;
         }
         EXPECT_LT(run.seconds, 10 * test_support::TimeScale()) << run.output;

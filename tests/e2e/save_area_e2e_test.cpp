@@ -241,6 +241,29 @@ TEST_F(SaveAreaEndToEnd, ASaveTheGameCouldNotReadIsNeverWrittenOver) {
     EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
 }
 
+// A damaged save beside a damaged backup whose every set-aside name (".bad" to ".bad100") is taken:
+// the first start keeps the backup as it is and starts afresh; each start after loads the fresh
+// save and still leaves the backup whole, not copying the save over it.
+TEST_F(SaveAreaEndToEnd, ADamagedBackupWhoseNamesAreAllTakenIsStillWholeAfterThreeStarts) {
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    const std::string backup = "{\"ROOT\":[{\"Gold\":555.0";  // cut short, no zero byte
+    WriteArea("save_data_release.sav", std::string("not a save") + '\0');
+    WriteArea("save_data_backup.sav", backup);
+    for (int n = 1; n <= 100; ++n) fs::create_directories(Area() + SetAsideName("save_data_backup.sav", n) + "/kept");
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE(start);
+        const std::string output = QuitWhenSaid("\nframe 10 hash");
+        EXPECT_EQ(Count(output, "the damaged backup cannot be set aside: it is not written over\n"), 1u) << output;
+        EXPECT_TRUE(ReadArea("save_data_backup.sav") == backup) << ReadArea("save_data_backup.sav").size() << " bytes";
+        // From the second start on, the fresh save is the one loaded.
+        if (start > 1) {
+            EXPECT_EQ(output.find("save save_data_release.sav: "), std::string::npos) << output;
+        }
+    }
+    EXPECT_EQ(ReadArea("save_data_release.sav.bad"), std::string("not a save") + '\0');
+}
+
 // Under a limit on the size of the files it writes ("ulimit -f 8", 4 KiB in the shell's blocks) too
 // small for a save of the game: the game goes on, each failed write (the backup made at the start,
 // the saves after) is said with its file and the reason, the old save stays whole and no

@@ -1,7 +1,8 @@
-// The runner and the signals of its process: a quit request that comes as it starts is kept, a
-// crash says which signal it was on the console and in the log before the process ends of it, a
-// program the runner starts gets back the default of each signal the runner ignores, and a census
-// file nobody can write holds no exit up.
+// The runner and the signals of its process: a quit request that comes as it starts is kept, one
+// that comes while the game runs (a hang-up too) saves it and ends it, a crash says which signal it
+// was on the console and in the log before the process ends of it, a program the runner starts
+// gets back the default of each signal the runner ignores or takes, and a census file nobody can
+// write holds no exit up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -22,6 +23,25 @@ namespace {
 
 using namespace script_game;
 
+// A signal's disposition in this process while it lives, and so in the runners started meanwhile
+// (whatever the tests' own launcher gave): put back after.
+class ScopedDisposition {
+public:
+    ScopedDisposition(int signal, void (*handler)(int)) : signal_(signal) {
+        struct sigaction action {};
+        action.sa_handler = handler;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, &old_);
+    }
+    ~ScopedDisposition() { sigaction(signal_, &old_, nullptr); }
+    ScopedDisposition(const ScopedDisposition&) = delete;
+    ScopedDisposition& operator=(const ScopedDisposition&) = delete;
+
+private:
+    int signal_;
+    struct sigaction old_ {};
+};
+
 class SignalsEndToEnd : public e2e::ProcessTest {
 protected:
     // A game that says each of its steps ("step 1", "step 2" ...), after `create` has run.
@@ -37,12 +57,13 @@ protected:
     }
 };
 
-// SIGTERM sent the moment the runner is started, before it has printed or checked anything (its
-// launcher holds the signal blocked until the runner takes it, so that it always comes at the
-// first step): the runner ends with exit code 0 and runs no frame.
+// A quit signal (SIGTERM, SIGINT, a hang-up) sent the moment the runner is started, before it has
+// printed or checked anything (its launcher holds the signal blocked until the runner takes it, so
+// that it always comes at the first step): the runner ends with exit code 0 and runs no frame.
 TEST_F(SignalsEndToEnd, AQuitSignalSentAsTheRunnerStartsEndsIt) {
     const std::string game = SteppingGame();
-    for (const int quit : {SIGTERM, SIGINT}) {
+    const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    for (const int quit : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(quit);
         e2e::RunnerProcess runner;
         runner.BlockAtStart({quit});
@@ -54,6 +75,48 @@ TEST_F(SignalsEndToEnd, AQuitSignalSentAsTheRunnerStartsEndsIt) {
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
     }
 }
+
+#ifdef GAME_DATA_FILE
+// A quit request at the running game: a hang-up (the terminal closed), SIGTERM or SIGINT ends the
+// runner with exit code 0 and the game's end writes the save and both settings files. A runner
+// started with hang-ups ignored, as nohup starts it, runs on through one.
+TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
+    const std::string area = folder_ + "/save/qazo/";
+    const char* const kWritten[] = {"save_data_release.sav", "save_settings.ini", "lag_potion.ini"};
+    const struct {
+        const char* what;
+        int signal;
+        bool ignored;
+    } cases[] = {{"a hang-up", SIGHUP, false},
+                 {"SIGTERM", SIGTERM, false},
+                 {"SIGINT", SIGINT, false},
+                 {"a hang-up, ignored from the start", SIGHUP, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedDisposition hangUp(SIGHUP, c.ignored ? SIG_IGN : SIG_DFL);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
+        ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
+        // The start's own files go: what stands there at the end, the game's end wrote.
+        for (const char* file : kWritten) std::filesystem::remove(area + file);
+        const size_t sent = runner.Output().size();
+        runner.Signal(c.signal);
+        if (c.ignored) {
+            const auto framesAfter = [sent](const std::string& text) {
+                size_t frames = 0;
+                for (size_t at = text.find(" hash ", sent); at != std::string::npos; at = text.find(" hash ", at + 1)) ++frames;
+                return frames >= 30;
+            };
+            EXPECT_TRUE(runner.WaitUntil(framesAfter, 60)) << runner.Output();
+            EXPECT_FALSE(runner.Ended()) << runner.Output();
+            runner.Signal(SIGTERM);
+        }
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0);
+        for (const char* file : kWritten) EXPECT_TRUE(std::filesystem::exists(area + file)) << file;
+    }
+}
+#endif
 
 // Each fatal signal (here sent from outside while the game runs, as a crash would raise it) says
 // its name in one line on the console and in the "-debugoutput" log, and the process still ends
@@ -95,9 +158,11 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
 }
 
 // A program the runner starts (the desktop's opener, for url_open) gets back the default of the
-// signals the runner ignores for itself (a closed pipe, a file past the size limit): a program
-// that expects them to end it still ends. The opener here reports its own dispositions.
+// signals the runner ignores for itself (a closed pipe, a file past the size limit) or takes as a
+// quit request (a hang-up): a program that expects them to end it still ends. The opener here
+// reports its own dispositions.
 TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
+    const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
     const std::string report = folder_ + "/dispositions.txt";
     const std::string opener = Write("bin/xdg-open", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
@@ -113,7 +178,7 @@ TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRun
     const std::string said = ReadFile(report);
     ASSERT_EQ(said.rfind("SigIgn:", 0), 0u) << said;
     const unsigned long long ignored = std::strtoull(said.c_str() + 7, nullptr, 16);
-    for (const int signal : {SIGPIPE, SIGXFSZ}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
+    for (const int signal : {SIGPIPE, SIGXFSZ, SIGHUP}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and

@@ -254,6 +254,32 @@ void Pair(json_object* node, const std::vector<std::string_view>& words, size_t&
     }
 }
 
+// Every content file is one JSON object, its keys the file's settings and lists: a file that
+// holds another kind of value would be read as an empty object (no key found, nothing built, and
+// nothing said), and json-c's parser takes a lone number, truth value or null for a failed parse.
+// Such a file is refused where its value begins, by what it holds. A text that begins as no value
+// of JSON is left to the parser and the plain JSON check, which say what it is.
+void RefuseAnotherKind(const std::string& path, std::string_view text) {
+    const size_t at = text.find_first_not_of(" \t\r\n");
+    if (at == std::string_view::npos || text[at] == '{') return;
+    const char c = text[at];
+    std::string kind;
+    if (c == '[') {
+        kind = "an array";
+    } else if (c == '"') {
+        kind = "a string";
+    } else {
+        const size_t end = std::min(text.find_first_of(" \t\r\n,:[]{}\"", at), text.size());
+        const std::string_view word = text.substr(at, end - at);
+        if (word == "true" || word == "false") kind = "a truth value (" + std::string(word) + ")";
+        else if (word == "null") kind = "null";
+        else if (PlainNumber(word)) kind = "a number (" + ContentQuote(word, 32) + ")";
+        else return;
+    }
+    throw std::runtime_error(path + ":" + LineAndColumn(text, at) + ": the file holds " + kind +
+                             "; a content file holds one JSON object, its settings in { }");
+}
+
 const std::string* OverflowText(json_object* value) {
     const auto found = Overflowed().find(value);
     return found == Overflowed().end() ? nullptr : &found->second;
@@ -276,6 +302,7 @@ ContentFile::ContentFile(const std::string& path) : file(path) {
     std::stringstream text;
     text << in.rdbuf();
     const std::string whole = text.str();
+    RefuseAnotherKind(path, whole);
     // Parsed here rather than by json-c's file reader, whose message takes two lines and says
     // no place: where the parse stopped, as line and column.
     json_tokener* tokener = json_tokener_new_ex(JSON_TOKENER_DEFAULT_DEPTH);

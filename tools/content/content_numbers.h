@@ -25,8 +25,10 @@ struct json_object;
 std::string ContentQuote(std::string_view text, size_t longest = 100);
 
 // A content file read as JSON, with the texts of the numbers in it that overflow; they are
-// forgotten with the file. Throws std::runtime_error for a file that is not there, that is not
-// JSON ("<path>:<line>:<column>: cannot parse: <why>"), or that holds what json-c takes beyond
+// forgotten with the file. Throws std::runtime_error for a file that is not there, that holds
+// another value than one object (an array, a string, a number, true, false or null, refused where
+// it begins: "<path>:1:1: the file holds an array; ..."), that is not JSON
+// ("<path>:<line>:<column>: cannot parse: <why>"), or that holds what json-c takes beyond
 // plain JSON (RFC 8259), each at its place ("<path>:<line>:<column>: the key "plate" is written
 // twice ..."): a string in single quotes, a key written twice in one object, a comment, a comma
 // after the last member, NaN, Infinity or a leading zero, a raw control character, bytes that are

@@ -301,7 +301,9 @@ const char* NamedDisplay() {
 // and then drops a new connection at once (one that comes right after another client left): SDL
 // then goes on to its offscreen driver, and the game would run in a window nobody sees, its
 // dialogs answered as if there were no display. SDL starts again a few times, a little apart,
-// before the game goes on so.
+// before the game goes on so; its line says which it met last: a driver that shows nothing, or
+// video that did not start at all (a driver named that cannot reach the display), with SDL's
+// reason.
 bool StartVideo() {
     constexpr int kTries = 8;
     const char* display = NamedDisplay();
@@ -309,7 +311,14 @@ bool StartVideo() {
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
         if (tries == kTries) {
-            DebugConsole.Output("No window could be opened on the display %s: the game runs unseen\n", display);
+            if (started)
+                DebugConsole.Output("No window could be opened on the display %s: SDL's video took its %s driver, which shows "
+                                    "nothing: the game runs unseen\n",
+                                    display, SDL_GetCurrentVideoDriver());
+            else
+                DebugConsole.Output("No window could be opened on the display %s: SDL's video did not start (%s): the game "
+                                    "runs unseen\n",
+                                    display, *SDL_GetError() ? SDL_GetError() : "SDL gave no reason");
             return started;
         }
         if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);

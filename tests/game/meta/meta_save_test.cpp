@@ -22,6 +22,8 @@
 
 #include "tests/support/file_overrides.h"
 #include "tests/support/time_scale.h"
+#include "runner/host/input_host.h"
+#include "runner/input/interaction_builtins.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
@@ -285,6 +287,7 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         const char* says;
         bool keptAside;
         bool locked = false;  // the save may not be read (mode 000, as a player's process finds it)
+        bool backupKeptAside = false;  // the backup did not read: it is kept as "save_data_backup.sav.bad"
     };
     const Case cases[] = {
         {"no save, no backup", nullptr, "", nullptr, 0, "file is cringe", false},
@@ -293,14 +296,16 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         {"a save cut short and a backup", "cut", good.substr(0, good.size() / 2), "good", 700, "cut short", true},
         {"a save that is no JSON and no backup", "junk", std::string("not a save at all") + '\0', nullptr, 0, "no ROOT", true},
         {"a save of a list and a backup without ROOT", "list", std::string("[]") + '\0', "{}", 0,
-         "no good backup: the game starts afresh", true},
+         "no good backup: the game starts afresh", true, false, true},
         {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
         {"a good save", "good", good, nullptr, 700, "", false},
+        {"a good save and a backup cut short", "good", good, "{\"ROOT\":[", 700,
+         "the damaged backup is kept as save_data_backup.sav.bad", false, false, true},
         {"a save that may not be read and a backup", "locked", good, "good", 700, "the damaged save is kept as save_data_release.sav.bad", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const char* file : {kSave, kBackup, kDamaged}) std::filesystem::remove(save + file);
+        for (const char* file : {kSave, kBackup, kDamaged, "save_data_backup.sav.bad"}) std::filesystem::remove(save + file);
         if (c.save) SaveFile(kSave, c.saveBytes);
         if (c.locked) std::filesystem::permissions(save + kSave, std::filesystem::perms::none);
         if (c.backup) SaveFile(kBackup, std::string(c.backup) == "good" ? good : std::string(c.backup) + '\0');
@@ -315,6 +320,10 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         EXPECT_EQ(Has(kDamaged), c.keptAside);
         if (c.keptAside) {
             EXPECT_EQ(Read(save + kDamaged), c.saveBytes);
+        }
+        EXPECT_EQ(Has("save_data_backup.sav.bad"), c.backupKeptAside);
+        if (c.backupKeptAside) {
+            EXPECT_EQ(Read(save + "save_data_backup.sav.bad"), std::string(c.backup) + '\0');
         }
         // Whatever loaded is now both the save and the backup; nothing loaded: nothing written.
         if (c.gold == 700) {
@@ -608,67 +617,147 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
 }
 
 // A save the game could not read nor set aside is held: nothing writes over it in that run. The
-// player is told so on screen once, at the start, with the folder it is in, and the room ends and
-// saves after it tell nothing more; a save read whole, one set aside, or none tells nothing.
+// player is told so on screen once, at the start, with the folder it is in and the remedy for its
+// cause (a folder that takes no file; the names it could be set aside under all taken), in the
+// player's language; the room ends and saves after it, whose settings a folder that takes no file
+// refuses too, tell nothing more. A save read whole, one set aside, or none tells nothing. Every
+// message the game or the runner shows is seen where the runner hands it to its dialogs.
 class SaveHeldNotice : public MetaFilesWorld {
 protected:
     static std::vector<std::string>& Shown() {
         static std::vector<std::string> shown;
         return shown;
     }
-    static void FakeMessage(RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue* args) {
-        Shown().push_back(Text(Value(args[0])));
-        result.Free();
-        result.InitReal(-1);
+    void SetUp() override {
+        MetaFilesWorld::SetUp();
+        interaction = g_InteractionServices;
+        InputHost_InstallDialogs();
+        Thread_MarkMainThread();
+        g_DialogProvider.showAsync = [](int32_t id, int32_t kind, const char*, const char* text, const char*) {
+            if (kind == DIALOG_MESSAGE) Shown().push_back(text);
+            InputQuery_Complete(id, 1, "OK");
+        };
+        Shown().clear();
+        // The game's own text sheet, as its data file carries it.
+        BundleFile("Texts/game_text - SheetMaster.csv", Read(CONTENT_DIR "/Texts/game_text - SheetMaster.csv"));
     }
+    void TearDown() override {
+        g_DialogProvider.showAsync = nullptr;
+        AsyncRequests_Reset();
+        InputQuery_Reset();
+        g_InteractionServices = interaction;
+        MetaFilesWorld::TearDown();
+    }
+    std::string Folder() const { return save.substr(0, save.size() - 1); }
+    // The messages asked for: those shown, and those waiting behind the one on screen (which the
+    // waiting list holds too until its answer is delivered).
+    static size_t Told() { return Shown().size() + InputQuery_Waiting().size() - (InputQuery_OnScreen() >= 0 ? 1 : 0); }
+    InteractionServices interaction;
 };
 
-TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStart) {
+TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStartWithTheRemedyForItsCause) {
+    enum Where { kTakesFiles, kTakesNoFile, kNamesTaken };
     struct Case {
         const char* what;
         const char* save;  // null: none
-        bool folderTakesFiles;
-        size_t told;
+        Where folder;
+        const char* remedy;  // null: nothing told
+        const char* notRemedy;
     };
     const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const char* damaged = "{\"ROOT\":[{\"Gold\":77";
     const Case cases[] = {
-        {"a damaged save in a folder that takes no file", "{\"ROOT\":[{\"Gold\":77", false, 1},
-        {"a damaged save set aside", "{\"ROOT\":[{\"Gold\":77", true, 0},
-        {"a save read whole", good.c_str(), true, 0},
-        {"no save", nullptr, true, 0},
+        {"a damaged save in a folder that takes no file", damaged, kTakesNoFile,
+         "the folder cannot be written to, so the game can neither set the save aside nor write over it, and keeps no "
+         "settings either. Let the folder be written to, or move save_data_release.sav out of it, and start the game again.",
+         "every name"},
+        {"a damaged save whose set-aside names are all taken", damaged, kNamesTaken,
+         "the files set aside before it take every name it could have, from save_data_release.sav.bad to "
+         "save_data_release.sav.bad100, so the game does not write over it. Move those files, or save_data_release.sav, out of "
+         "the folder and start the game again.",
+         "written to"},
+        {"a damaged save set aside", damaged, kTakesFiles, nullptr, nullptr},
+        {"a save read whole", good.c_str(), kTakesFiles, nullptr, nullptr},
+        {"no save", nullptr, kTakesFiles, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        Function_Replace("show_message_async", FakeMessage);
-        Shown().clear();
+        std::filesystem::remove_all(save);
         std::filesystem::create_directories(save);
         if (c.save) SaveFile(kSave, c.save);
+        if (c.folder == kNamesTaken)
+            for (int n = 1; n <= 100; ++n) std::filesystem::create_directories(save + kDamaged + (n > 1 ? std::to_string(n) : "") + "/kept");
         {
             std::shared_ptr<WithoutFileOverrides> lowered;
-            if (!c.folderTakesFiles) {
+            if (c.folder == kTakesNoFile) {
                 std::filesystem::permissions(save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
                 lowered = std::make_shared<WithoutFileOverrides>();
             }
             testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
             StartGame();
             g<"room"> = 1;
-            RunFrames(1);  // the first room's end saves
+            RunFrames(1);  // the first room's end saves (the settings too)
             meta.Call(v<"SaveData">);
-            testing::internal::GetCapturedStdout();
+            meta.Call(v<"SaveSettings">);
+            const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
             lowered.reset();
             std::filesystem::permissions(save, std::filesystem::perms::owner_all);
+            if (c.folder == kTakesNoFile) {
+                EXPECT_NE(said.find("Could not save \"" + save + "save_settings.ini\""), std::string::npos) << said;
+            }
+            // The names looked at for the remedy are looked at quietly.
+            EXPECT_EQ(said.find("is a directory, not a file"), std::string::npos) << said.substr(0, 2000);
         }
-        ASSERT_EQ(Shown().size(), c.told);
-        if (c.told) {
-            EXPECT_EQ(Shown()[0].rfind("Your progress is not being saved: ", 0), 0u) << Shown()[0];
-            EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
-            EXPECT_EQ(Read(save + kSave), c.save);
-        }
+        EXPECT_EQ(Told(), c.remedy ? 1u : 0u) << (Shown().empty() ? "" : Shown().back());
+        if (!c.remedy || Shown().empty()) continue;
+        const std::string& notice = Shown()[0];
+        EXPECT_EQ(notice.rfind("Your progress is not being saved: the save in the folder " + Folder() + " could not be read, ", 0), 0u)
+            << notice;
+        EXPECT_NE(notice.find(c.remedy), std::string::npos) << notice;
+        EXPECT_EQ(notice.find(c.notRemedy), std::string::npos) << notice;
+        EXPECT_EQ(Read(save + kSave), c.save);
     }
-    AsyncRequests_Reset();
-    InputQuery_Reset();
+}
+
+// The notice's words come from the game's text sheet, in the player's language: at the start,
+// and when the clear of all progress is refused over the held save.
+TEST_F(SaveHeldNotice, TheNoticeIsInThePlayersLanguage) {
+    struct Case {
+        const char* language;
+        bool clearing;
+        const char* begins;  // then the folder
+        const char* ends;
+    };
+    const Case cases[] = {
+        {"EN", false, "Your progress is not being saved: the save in the folder ",
+         "and start the game again. Until then the game goes on without saving."},
+        {"EN", true, "Your progress cannot be cleared: the save in the folder ", "and start the game again."},
+        {"RU", false, "Ваш прогресс не сохраняется: сохранение в папке ",
+         "и запустите игру снова. До тех пор игра идёт без сохранения."},
+        {"RU", true, "Ваш прогресс нельзя стереть: сохранение в папке ", "и запустите игру снова."},
+        // A language without a column of its own in the sheet reads English.
+        {"DE", false, "Your progress is not being saved: the save in the folder ", "Until then the game goes on without saving."},
+    };
+    testing::internal::CaptureStdout();
+    StartGame();
+    testing::internal::GetCapturedStdout();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.clearing ? ", clearing" : ", at the start"));
+        Global()[v<"TargetLanguage">] = c.language;
+        // No message of the case before on screen.
+        AsyncRequests_Reset();
+        InputQuery_Reset();
+        Shown().clear();
+        meta.Call(v<"TellSaveHeld">, c.clearing);
+        ASSERT_EQ(Shown().size(), 1u);
+        const std::string& notice = Shown()[0];
+        EXPECT_EQ(notice.rfind(c.begins + Folder() + " ", 0), 0u) << notice;
+        const std::string ends = c.ends;
+        EXPECT_TRUE(notice.size() > ends.size() && notice.compare(notice.size() - ends.size(), ends.size(), ends) == 0) << notice;
+    }
 }
 
 // The clear of all progress refused over a held save says why, in the same notice.
@@ -676,12 +765,10 @@ TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
     testing::internal::CaptureStdout();
     StartGame();
     testing::internal::GetCapturedStdout();
-    Function_Replace("show_message_async", FakeMessage);
-    Shown().clear();
     meta.Call(v<"TellSaveHeld">, true);
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].rfind("Your progress cannot be cleared: ", 0), 0u) << Shown()[0];
-    EXPECT_NE(Shown()[0].find(" " + save.substr(0, save.size() - 1) + " "), std::string::npos) << Shown()[0];
+    EXPECT_NE(Shown()[0].find(" " + Folder() + " "), std::string::npos) << Shown()[0];
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the

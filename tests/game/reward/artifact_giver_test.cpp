@@ -1,6 +1,7 @@
 // The artifact reward: the offer's size and places, an empty pool, picking by pointer (a second
-// pick replaces the first), "Next" through the sprite button and the gamepad's triangle, what a
-// taken artifact or curse does to the pool, the take-artifact handlers, and a held run.
+// pick replaces the first), by a tap and by the pad's Cross, "Next" through the sprite button and
+// the gamepad's triangle, what a taken artifact or curse does to the pool, the take-artifact
+// handlers, and a held run.
 #include <cmath>
 #include <string>
 
@@ -202,6 +203,50 @@ TEST_F(ArtifactReward, APickTakesOnlyAReleaseWhosePressBeganOnTheOffer) {
         PressOnLetGoOver(c.pressOn < 0 ? Value(noone) : Offer(c.pressOn), Offer(0));
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
     }
+}
+
+// A tap (pressed and let go in the frame the pointer lands, as a touch screen gives it) takes the
+// offer it lands on, or nothing on the floor, whichever offer the pointer was over before.
+TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
+    struct Case {
+        const char* what;
+        int32_t over;    // the offer pointed before the tap, -1 none
+        int32_t tapped;  // the offer tapped, -1 the floor
+    };
+    const Case cases[] = {{"on the floor, from an offer", 0, -1}, {"on another offer", 0, 2}, {"on an offer, from the floor", -1, 1}};
+    constexpr double kFloorX = 20, kFloorY = 230;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open();
+        if (c.over < 0) {
+            MoveTo(kFloorX, kFloorY);
+        } else {
+            MoveTo(Value(Offer(c.over)[v<"X">]).AsReal(), Value(Offer(c.over)[v<"Y">]).AsReal());
+            ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == Offer(c.over));
+        }
+        if (c.tapped < 0) TapAt(kFloorX, kFloorY);
+        else TapAt(Value(Offer(c.tapped)[v<"X">]).AsReal(), Value(Offer(c.tapped)[v<"Y">]).AsReal());
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.tapped < 0 ? 0 : 1);
+        if (c.tapped >= 0) {
+            EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(c.tapped));
+        }
+    }
+}
+
+// With a pad the stick moves the pointer: the pad's Cross takes the offer under it, and nothing
+// on the floor.
+TEST_F(ArtifactReward, ThePadsCrossTakesTheOfferUnderThePointer) {
+    Open();
+    UseRealPads();
+    MoveTo(20, 230);
+    PadTap(kCross);
+    EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), 0);
+    MoveTo(Value(Offer(1)[v<"X">]).AsReal(), Value(Offer(1)[v<"Y">]).AsReal());
+    PadTap(kCross);
+    ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(1));
 }
 
 // The stand-alone take button, where a room places it with its sprite: shown only with a pick,

@@ -310,6 +310,30 @@ TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
     }
 }
 
+// A tap (pressed and let go in the frame the pointer lands) takes the item it lands on, whichever
+// item the pointer was over before.
+TEST_F(CardReward, ATapTakesTheItemItLandsOn) {
+    struct Case {
+        const char* what;
+        int32_t over;  // the item pointed before the tap, -1 none
+        int32_t tapped;
+    };
+    const Case cases[] = {{"on another item", 0, 2}, {"on an item, from the floor", -1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshOffer();
+        if (c.over < 0) {
+            MoveTo(20, 240);
+        } else {
+            MoveTo(Value(Item(c.over)[v<"X">]).AsReal(), Value(Item(c.over)[v<"Y">]).AsReal());
+            ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == Item(c.over));
+        }
+        TapAt(Value(Item(c.tapped)[v<"X">]).AsReal(), Value(Item(c.tapped)[v<"Y">]).AsReal());
+        ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+        EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Item(c.tapped));
+    }
+}
+
 // A pick is the release of a press begun on the item: one begun on the floor or on another item
 // and let go over it takes nothing.
 TEST_F(CardReward, APickTakesOnlyAReleaseWhosePressBeganOnTheItem) {

@@ -430,6 +430,12 @@ void RewardWorld::ClickAt(double x, double y) {
     Press();
     Release();
 }
+void RewardWorld::TapAt(double x, double y) {
+    Input_HandleMouseMove(int32_t(x), int32_t(y));
+    Input_HandleMouseDown(1, 0, 0);
+    Input_HandleMouseUp(1, 0, 0);
+    RunFrames(1);
+}
 void RewardWorld::PressOnLetGoOver(const Value& pressed, const Value& released) {
     if (pressed == Value(noone)) MoveTo(20, 20);
     else MoveTo(Value(pressed[v<"X">]).AsReal(), Value(pressed[v<"Y">]).AsReal());

@@ -404,6 +404,54 @@ TEST_F(TutorialScript, TheGearLessonAddsAWeaponToTheFirstReward) {
     EXPECT_EQ(Noted(), "save;");
 }
 
+// The reward a lesson's dialogue comes up over, 30 steps after it opens (the first run's first
+// reward, the gear lesson's): its items stand at their places in the grid, the first run's four in
+// the middle of the view, grown, while the dialogue holds the reward still and after it, the
+// pointer resting below the grid's middle (it pushes the items apart alike). The reward's
+// dialogue caught them on their way in from the view's corner.
+TEST_F(TutorialScript, TheRewardALessonTalksOverStandsInPlaceWithItsDialogueUpAndAfter) {
+    struct Case {
+        const char* what;
+        bool equip;  // the gear lesson; else the first run's first reward
+    };
+    const double middle = 455 * 0.495;  // of the four columns
+    for (const Case& c : {Case{"the first run's first reward", false}, Case{"the gear lesson's reward", true}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        Of(Meta)[v<"Trained">] = c.equip;
+        if (!c.equip) Dialogue()[v<"stage">] = 1;
+        ASSERT_EQ(Text(Dialogue()[v<"Type">]), c.equip ? "TutorialEquip" : "Tutorial");
+        RunState("Fighting");
+        MoveTo(middle, 250);
+        Of(oCardBreak).Call(v<"Activate">);
+        RunState("GetNewCards");
+        ASSERT_GT(UntilShown(40), 0);
+        const Value cards = Of(oCardGiver)[v<"Cards">];
+        const int32_t n = cards.Call(v<"Length">).AsInt32();
+        std::vector<double> xs, ys;
+        double row = 0;
+        for (int32_t i = 0; i < n; ++i) {
+            const Value item = cards.Call(v<"Find">, i);
+            xs.push_back(Number(item[v<"X">]));
+            ys.push_back(Number(item[v<"Y">]));
+            if (i < 4) row += xs.back() / 4;
+            EXPECT_NEAR(Number(item[v<"Scale">]), 1, 0.01) << "item " << i << " not grown";
+        }
+        if (!c.equip) {
+            EXPECT_NEAR(row, middle, 1) << "the first row with the dialogue up";
+        }
+        Dismiss();
+        RunFrames(60);
+        for (int32_t i = 0; i < n; ++i) {
+            const Value item = cards.Call(v<"Find">, i);
+            EXPECT_NEAR(Number(item[v<"X">]), xs[size_t(i)], 1) << "item " << i << " moves once the dialogue is over";
+            EXPECT_NEAR(Number(item[v<"Y">]), ys[size_t(i)], 1) << "item " << i << " moves once the dialogue is over";
+        }
+    }
+}
+
 // Target practice: the first fight's enemies give way, once, to a chest of 1000 and its key, the
 // hand is put aside; the lesson when the fight starts; after it the cards come back in their
 // order, the practice is marked done and saved.
