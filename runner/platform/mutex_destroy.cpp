@@ -11,7 +11,8 @@
 // destroy takes the lock and lets go first (waiting a second at most), so that whoever held it has
 // written all it writes before the memory can go. A free mutex costs a trylock and an unlock more.
 // A mutex the caller holds itself goes to the C library as before (which refuses it, a robust one
-// aside) with no lock taken on it: a lock would wait for the caller itself.
+// aside) without a wait, which would be for the caller itself (a recursive one is taken once more
+// and let go).
 //
 // The timed lock runs on CLOCK_REALTIME, as pthread_mutex_timedlock does for every kind of mutex
 // (a priority-inheriting one too) and as the thread checker sees it; a clock step moves the bound
@@ -27,10 +28,11 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) {
     using Destroy = int (*)(pthread_mutex_t*);
     static const Destroy next = reinterpret_cast<Destroy>(dlsym(RTLD_NEXT, "pthread_mutex_destroy"));
     if (!next) return EINVAL;
-    // Only the holder writes its own id there, and clears it before it lets go.
-    if (__atomic_load_n(&mutex->__data.__owner, __ATOMIC_RELAXED) == gettid()) return next(mutex);
     int taken = pthread_mutex_trylock(mutex);
+    // Held: by the caller (only the holder writes its own id there, and clears it before it lets
+    // go; gettid is a system call, kept off the free mutex's way), or else waited for.
     if (taken == EBUSY) {
+        if (__atomic_load_n(&mutex->__data.__owner, __ATOMIC_RELAXED) == gettid()) return next(mutex);
         timespec until{};
         clock_gettime(CLOCK_REALTIME, &until);
         until.tv_sec += 1;
