@@ -3,14 +3,22 @@
 // modules (lua-cjson, dkjson) in the same run; it hands both sides the same file through
 // JSON_BENCH_SAVE. Without it the text is made here the same way (bench/lua/file_json_save.py).
 // Beside them, json_decode of the game's save shape ({"ROOT": [{...}]}) holding many small keys
-// (100,000 to 800,000), into the runner's own maps: the time a start takes to read such a save.
+// (100,000 to 800,000), into the runner's own maps: the time a start takes to read such a save;
+// the same with keys that all share one CRC-32 (the maps' bucket hash: one bucket of 256, as a
+// hostile save would hold them); and a mebibyte of empty objects beside as many empty arrays,
+// with the memory each decode takes (peak_MiB: the peak resident memory it adds, json-c's tree
+// and the maps together; held_MiB: the heap the decoded document holds), measured in a child.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins.h"
@@ -20,6 +28,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
+#include "tests/support/colliding_keys.h"
 
 namespace file_json_bench {
 
@@ -104,36 +113,121 @@ void json_stringify_save(benchmark::State& state) {
 }
 BENCHMARK(json_stringify_save)->Unit(benchmark::kMillisecond);
 
-// A save of the game's shape whose one map holds `keys` small keys ("k0": 0, "k1": 1, ...).
-std::string SaveOfKeys(int64_t keys) {
+// A save of the game's shape whose one map holds the keys, each with a small number.
+std::string SaveOfKeys(const std::vector<std::string>& keys) {
     std::string text = "{\"ROOT\":[{";
-    for (int64_t i = 0; i < keys; ++i) {
+    for (size_t i = 0; i < keys.size(); ++i) {
         if (i) text += ',';
-        text += "\"k" + std::to_string(i) + "\":" + std::to_string(i % 1000);
+        text += "\"" + keys[i] + "\":" + std::to_string(i % 1000);
     }
     text += "}]}";
     return text;
 }
 
-void json_decode_save_keys(benchmark::State& state) {
+// "k0", "k1", ...
+std::vector<std::string> DistinctKeys(int64_t count) {
+    std::vector<std::string> keys;
+    for (int64_t i = 0; i < count; ++i) keys.push_back("k" + std::to_string(i));
+    return keys;
+}
+
+// json_decode of the text as compiled code calls it (the maps left in their tables).
+void DecodeOnce(const std::string& text) {
+    RValue arg;
+    arg.InitUndefined();
+    RValue_SetString(&arg, text.c_str(), text.size());
+    RValue result;
+    result.InitUndefined();
+    F_JsonDecode(result, nullptr, nullptr, 1, &arg);
+    benchmark::DoNotOptimize(result);
+    arg.Free();
+}
+
+void Decode(benchmark::State& state, const std::string& text) {
     JsonDs_InstallTables();
-    const std::string text = SaveOfKeys(state.range(0));
     for (auto _ : state) {
-        RValue arg;
-        arg.InitUndefined();
-        RValue_SetString(&arg, text.c_str(), text.size());
-        RValue result;
-        result.InitUndefined();
-        F_JsonDecode(result, nullptr, nullptr, 1, &arg);
-        benchmark::DoNotOptimize(result);
+        DecodeOnce(text);
         state.PauseTiming();
-        arg.Free();
         Ds_DestroyAll();
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void json_decode_save_keys(benchmark::State& state) {
+    Decode(state, SaveOfKeys(DistinctKeys(state.range(0))));
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
 }
 BENCHMARK(json_decode_save_keys)->Arg(100'000)->Arg(200'000)->Arg(400'000)->Arg(800'000)->Unit(benchmark::kMillisecond);
+
+void json_decode_save_colliding_keys(benchmark::State& state) {
+    Decode(state, SaveOfKeys(colliding_keys::CrcCollidingKeys(size_t(state.range(0)))));
+    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+}
+BENCHMARK(json_decode_save_colliding_keys)->Arg(100'000)->Arg(400'000)->Unit(benchmark::kMillisecond);
+
+// The save with a mebibyte of empty objects or arrays ("{}," each) in one list.
+std::string SaveOfEmpties(const char* empty, size_t count) {
+    std::string text = "{\"ROOT\":[{\"Gold\":555,\"Empty\":[";
+    for (size_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += empty;
+    }
+    text += "]}]}";
+    return text;
+}
+
+int64_t StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field, 0) == 0) return std::stoll(line.substr(std::char_traits<char>::length(field)));
+    return 0;
+}
+
+int64_t HeapBytes() {
+    const struct mallinfo2 info = mallinfo2();
+    return int64_t(info.uordblks + info.hblkhd);
+}
+
+// In a child: the peak resident memory the decode adds, and the heap its document holds (MiB).
+void MeasureDecode(const std::string& text, double* peakMiB, double* heldMiB) {
+    int pipeEnds[2];
+    *peakMiB = *heldMiB = -1;
+    // Freed memory given back first, so that what the decode takes is new to the child.
+    malloc_trim(0);
+    if (pipe(pipeEnds) != 0) return;
+    const pid_t child = fork();
+    if (child == 0) {
+        // The peak from here on: the text and the tables exist already.
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t residentKiB = StatusKiB("VmRSS:");
+        const int64_t heap = HeapBytes();
+        DecodeOnce(text);
+        const double figures[2] = {double(StatusKiB("VmHWM:") - residentKiB) / 1024, double(HeapBytes() - heap) / (1 << 20)};
+        if (write(pipeEnds[1], figures, sizeof figures) != sizeof figures) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    double figures[2];
+    if (child > 0 && read(pipeEnds[0], figures, sizeof figures) == sizeof figures) {
+        *peakMiB = figures[0];
+        *heldMiB = figures[1];
+    }
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+}
+
+void json_decode_save_empties(benchmark::State& state) {
+    const char* empty = state.range(0) ? "[]" : "{}";
+    const std::string text = SaveOfEmpties(empty, (size_t(1) << 20) / 3);
+    JsonDs_InstallTables();
+    double peak, held;
+    MeasureDecode(text, &peak, &held);
+    Decode(state, text);
+    state.counters["peak_MiB"] = peak;
+    state.counters["held_MiB"] = held;
+    state.SetLabel(empty);
+}
+BENCHMARK(json_decode_save_empties)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace file_json_bench

@@ -149,6 +149,9 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     if (loaded[0] == text<"">) return refuse("empty or unreadable");
     if (!loaded[1].AsBool()) return refuse("cut short");
     const Value document = Call(fn<"json_decode">, loaded[0]);
+    // No map at all: the text would make more than one read may, or the memory ran out while it
+    // was read (the runner's line before says which).
+    if (document < 0) return refuse("too large to read (past the read's bound, or out of memory)");
     bool shaped = Call(fn<"ds_map_is_list">, document, text<"ROOT">).AsBool();
     if (shaped) {
         const Value root = Call(fn<"ds_map_find_value">, document, text<"ROOT">);

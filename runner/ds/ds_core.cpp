@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/ds/ds_grid.h"
 #include "runner/ds/ds_list.h"
@@ -36,6 +37,7 @@ template <typename T>
 void DsTable<T>::Grow() {
     const int32_t grown = capacity + 16;
     T** slots2 = static_cast<T**>(std::realloc(slots, sizeof(T*) * size_t(grown)));
+    if (!slots2) throw std::bad_alloc();  // the table as it was
     std::memset(slots2 + capacity, 0, sizeof(T*) * 16);
     slots = slots2;
     capacity = grown;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/platform/random.h"
 #include "runner/script/error/error.h"
@@ -19,6 +20,7 @@ CDS_List::~CDS_List() {
 void CDS_List::GrowTo(int32_t newCapacity) {
     if (newCapacity <= capacity) return;
     auto* grown = static_cast<RValue*>(std::realloc(elements, sizeof(RValue) * size_t(newCapacity)));
+    if (!grown) throw std::bad_alloc();  // the list as it was
     // New storage reads as the number 0 (all zero bytes).
     std::memset(static_cast<void*>(grown + capacity), 0, sizeof(RValue) * size_t(newCapacity - capacity));
     elements = grown;

@@ -1,7 +1,10 @@
 #include "runner/ds/ds_map.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runner/script/error/error.h"
@@ -9,8 +12,9 @@
 #include "runner/script/memory/mutex.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/table/keyed_hash.h"
 
-// Open addressing over the nodes' own hashes; a deleted node leaves a gone mark that probes pass
+// Open addressing over the nodes' keyed hashes; a deleted node leaves a gone mark that probes pass
 // over until the next rebuild. Kept at most half full.
 struct DsMapIndex {
     std::vector<DsMapNode*> slots;  // a power of two of them
@@ -20,19 +24,26 @@ struct DsMapIndex {
 
 namespace ds_map {
 
-// The chains' average length past which a map keeps an index: below it a walk of one chain costs
-// about what a probe of the index does.
+// The buckets' average length past which a map keeps an index: below it a walk of one chain costs
+// about what a probe of the index does. A map of more than 256 buckets counts as 256 here, so no
+// chain is walked past some 2,000 nodes (keys may all share one bucket).
 constexpr int32_t kIndexedChain = 8;
+constexpr int64_t kIndexedBuckets = 256;
+// The nodes a chain over several buckets holds on average before the chains split.
+constexpr int32_t kChainLoad = 2;
+// A new node's place in a chain over several buckets is found from its end: a walk longer than
+// this (keys a file placed in many buckets of one chain, newest first) splits the chains at once,
+// so no walk is long twice for long (the chains split a bounded number of times: 32 at most).
+constexpr int32_t kLongestPlacing = 16;
 
 // The gone mark (an address no node has).
 DsMapNode* Gone() { return reinterpret_cast<DsMapNode*>(alignof(DsMapNode)); }
 
-// The hash spread over all the index's bits: the nodes of one bucket share their hash's low ones.
-size_t SlotOf(uint32_t hash, size_t slotMask) { return size_t((uint64_t(hash) * 0x9E3779B97F4A7C15ull) >> 32) & slotMask; }
+size_t SlotOf(uint32_t keyed, size_t slotMask) { return keyed & slotMask; }
 
 void Put(DsMapIndex& index, DsMapNode* n) {
     const size_t slotMask = index.slots.size() - 1;
-    size_t i = SlotOf(n->hash, slotMask);
+    size_t i = SlotOf(n->keyed, slotMask);
     while (index.slots[i] && index.slots[i] != Gone()) i = (i + 1) & slotMask;
     if (!index.slots[i]) ++index.taken;
     index.slots[i] = n;
@@ -53,7 +64,7 @@ void Resize(DsMapIndex& index, size_t nodes) {
 
 void Remove(DsMapIndex& index, const DsMapNode* n) {
     const size_t slotMask = index.slots.size() - 1;
-    for (size_t i = SlotOf(n->hash, slotMask); index.slots[i]; i = (i + 1) & slotMask)
+    for (size_t i = SlotOf(n->keyed, slotMask); index.slots[i]; i = (i + 1) & slotMask)
         if (index.slots[i] == n) {
             index.slots[i] = Gone();
             --index.live;
@@ -63,39 +74,107 @@ void Remove(DsMapIndex& index, const DsMapNode* n) {
 
 bool SameKey(const RValue& stored, const RValue& key) { return Ds_SameString(stored, key) || Ds_Compare(stored, key) == 0; }
 
+// The bytes a key hashes by: its text, or the eight bytes of its number or reference (none for
+// undefined, and for a text record without text). `real` holds a number other kinds convert to.
+struct KeyBytes {
+    const void* bytes = "";
+    size_t length = 0;
+    double real = 0;
+    bool constant = false;  // undefined, or a text record without text: its hash is fixed
+
+    explicit KeyBytes(const RValue& key) {
+        switch (key.Kind()) {
+        case VALUE_REAL: Take(&key.real, 8); return;
+        case VALUE_STRING:  // a record's length is that of its text (which holds no zero byte)
+            if (key.str && key.str->text) Take(key.str->text, size_t(key.str->Length()));
+            else constant = true;
+            return;
+        case VALUE_ARRAY: case VALUE_PTR: case VALUE_VEC3: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
+        case VALUE_ACCESSOR:
+            Take(&key.bits, 8);
+            return;
+        case VALUE_UNDEFINED: case VALUE_UNSET: constant = true; return;
+        default:
+            real = RValue_ToReal(key);
+            Take(&real, 8);
+            return;
+        }
+    }
+    KeyBytes(const KeyBytes&) = delete;
+    KeyBytes& operator=(const KeyBytes&) = delete;
+    void Take(const void* at, size_t n) {
+        bytes = at;
+        length = n;
+    }
+};
+
+// Keys of one text (or number) have one keyed hash; keys that share a CRC-32 almost never do.
+uint32_t KeyedOf(const RValue& key) {
+    const KeyBytes k(key);
+    return uint32_t(KeyedHash(k.bytes, k.length));
+}
+
 }  // namespace ds_map
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
     // A count that is no power of two still works: bucket = hash AND (count - 1). Counts below
     // 1 make one bucket.
     if (bucketCount < 1) bucketCount = 1;
-    buckets = static_cast<Bucket*>(std::calloc(size_t(bucketCount), sizeof(Bucket)));
     mask = uint32_t(bucketCount - 1);
+    shift = uint8_t(std::bit_width(mask));
 }
 
 CDS_Map::~CDS_Map() {
     Clear();
-    std::free(buckets);
+    DropChains();
+}
+
+void CDS_Map::DropChains() {
+    if (chains != &one) std::free(chains);
+    chains = &one;
+    one = Chain{nullptr, nullptr};
+    shift = uint8_t(std::bit_width(mask));
+}
+
+void CDS_Map::GrowChains(bool atLeastTwice) {
+    // Twice the chains as long as they hold many nodes each; a chain allocation that fails leaves
+    // the chains as they were (longer walks, the same order).
+    uint8_t to = shift;
+    while (to > 0 && int64_t(count) > int64_t(ds_map::kChainLoad) * ((mask >> to) + 1)) --to;
+    if (atLeastTwice && to == shift && to > 0) --to;
+    if (to == shift) return;
+    const uint32_t made = (mask >> to) + 1;
+    auto* grown = static_cast<Chain*>(std::calloc(made, sizeof(Chain)));
+    if (!grown) return;
+    // In iteration order, each node to the end of its new chain: the order is the buckets' either way.
+    DsMapNode* n = FindFirst();
+    const uint8_t from = shift;
+    Chain* old = chains;
+    while (n) {
+        DsMapNode* after = n->next;
+        if (!after)
+            for (uint32_t c = ((n->hash & mask) >> from) + 1; c <= (mask >> from) && !after; ++c) after = old[c].first;
+        Chain& to_chain = grown[(n->hash & mask) >> to];
+        n->prev = to_chain.last;
+        n->next = nullptr;
+        if (to_chain.last) to_chain.last->next = n;
+        else to_chain.first = n;
+        to_chain.last = n;
+        n = after;
+    }
+    if (old != &one) std::free(old);
+    chains = grown;
+    shift = to;
 }
 
 uint32_t CDS_Map::HashKey(const RValue& key) {
-    switch (key.Kind()) {
-    case VALUE_REAL: return Crc32(&key.real, 8);
-    case VALUE_STRING:  // a record's length is that of its text (which holds no zero byte)
-        return key.str && key.str->text ? Crc32(key.str->text, size_t(key.str->Length())) : 0xFFFFFFFFu;
-    case VALUE_ARRAY: case VALUE_PTR: case VALUE_VEC3: case VALUE_OBJECT: case VALUE_VEC4: case VALUE_VEC44:
-    case VALUE_ACCESSOR:
-        return Crc32(&key.bits, 8);
-    case VALUE_UNDEFINED: case VALUE_UNSET: return 0;
-    default: {
-        const double real = RValue_ToReal(key);
-        return Crc32(&real, 8);
-    }
-    }
+    const ds_map::KeyBytes k(key);
+    if (k.constant) return key.Kind() == VALUE_STRING ? 0xFFFFFFFFu : 0;
+    return Crc32(k.bytes, k.length);
 }
 
 DsMapNode* CDS_Map::FindInChain(const RValue& key, uint32_t hash) const {
-    for (DsMapNode* n = buckets[hash & mask].first; n; n = n->next)
+    for (DsMapNode* n = ChainOf(hash).first; n; n = n->next)
         if (n->hash == hash && ds_map::SameKey(n->key, key)) return n;
     return nullptr;
 }
@@ -103,10 +182,11 @@ DsMapNode* CDS_Map::FindInChain(const RValue& key, uint32_t hash) const {
 DsMapNode* CDS_Map::Find(const RValue& key) const {
     const uint32_t h = HashKey(key);
     if (!index) return FindInChain(key, h);
+    const uint32_t keyed = ds_map::KeyedOf(key);
     const size_t slotMask = index->slots.size() - 1;
     DsMapNode* found = nullptr;
-    for (size_t i = ds_map::SlotOf(h, slotMask); DsMapNode* n = index->slots[i]; i = (i + 1) & slotMask) {
-        if (n == ds_map::Gone() || n->hash != h || !ds_map::SameKey(n->key, key)) continue;
+    for (size_t i = ds_map::SlotOf(keyed, slotMask); DsMapNode* n = index->slots[i]; i = (i + 1) & slotMask) {
+        if (n == ds_map::Gone() || n->keyed != keyed || n->hash != h || !ds_map::SameKey(n->key, key)) continue;
         // Two nodes take the key (a text read whole that names it twice, or numbers within the
         // epsilon that hash alike): the first in its chain is the one.
         if (found) return FindInChain(key, h);
@@ -117,6 +197,7 @@ DsMapNode* CDS_Map::Find(const RValue& key) const {
 
 void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     auto* n = static_cast<DsMapNode*>(std::calloc(1, sizeof(DsMapNode)));
+    if (!n) throw std::bad_alloc();
     n->hash = hash;
     const bool needsProxy = Ds_IsGCKind(key) || Ds_IsGCKind(value);
     if (needsProxy) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
@@ -124,19 +205,32 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     n->key.CopyInto(key);
     n->value.CopyInto(value);
     GCOwnerStack_Pop(1);
-    Bucket& b = buckets[hash & mask];
-    n->prev = b.last;
-    if (b.last) b.last->next = n;
-    else b.first = n;
-    b.last = n;
+    Chain& c = ChainOf(hash);
+    // After the last node of a bucket not past its own: a chain over one bucket appends at once.
+    DsMapNode* before = c.last;
+    int32_t walked = 0;
+    for (; before && (before->hash & mask) > (hash & mask); ++walked) before = before->prev;
+    n->prev = before;
+    n->next = before ? before->next : c.first;
+    if (n->next) n->next->prev = n;
+    else c.last = n;
+    if (before) before->next = n;
+    else c.first = n;
     ++count;
+    if (shift > 0 && (int64_t(count) > int64_t(ds_map::kChainLoad) * ChainCount() || walked > ds_map::kLongestPlacing))
+        GrowChains(walked > ds_map::kLongestPlacing);
     if (index) {
+        n->keyed = ds_map::KeyedOf(n->key);
         if (2 * (index->taken + 1) > index->slots.size()) ds_map::Resize(*index, index->live + 1);
         ds_map::Put(*index, n);
-    } else if (count > ds_map::kIndexedChain * (int64_t(mask) + 1)) {
-        index = std::make_unique<DsMapIndex>();
-        ds_map::Resize(*index, size_t(count));
-        for (DsMapNode* node = FindFirst(); node; node = Next(node)) ds_map::Put(*index, node);
+    } else if (count > ds_map::kIndexedChain * std::min(int64_t(mask) + 1, ds_map::kIndexedBuckets)) {
+        auto made = std::make_unique<DsMapIndex>();
+        ds_map::Resize(*made, size_t(count));
+        for (DsMapNode* node = FindFirst(); node; node = Next(node)) {
+            node->keyed = ds_map::KeyedOf(node->key);
+            ds_map::Put(*made, node);
+        }
+        index = std::move(made);
     }
 }
 
@@ -222,11 +316,11 @@ bool CDS_Map::Replace(const RValue& key, const RValue& value) {
 void CDS_Map::Delete(const RValue& key) {
     DsMapNode* n = Find(key);
     if (!n) return;
-    Bucket& b = buckets[n->hash & mask];
+    Chain& c = ChainOf(n->hash);
     if (n->prev) n->prev->next = n->next;
-    else b.first = n->next;
+    else c.first = n->next;
     if (n->next) n->next->prev = n->prev;
-    else b.last = n->prev;
+    else c.last = n->prev;
     if (index) ds_map::Remove(*index, n);
     Ds_Release(&n->key);
     Ds_Release(&n->value);
@@ -235,12 +329,12 @@ void CDS_Map::Delete(const RValue& key) {
 }
 
 void CDS_Map::FreeEntries() {
-    // The buckets past the last entry are empty already: a small map in many buckets (every async
-    // event's) stops early.
+    // The chains past the last entry are empty already.
     int32_t left = count;
-    for (uint32_t i = 0; i <= mask && left > 0; ++i) {
-        DsMapNode* n = buckets[i].first;
-        buckets[i] = Bucket{nullptr, nullptr};
+    const uint32_t chainCount = ChainCount();
+    for (uint32_t i = 0; i < chainCount && left > 0; ++i) {
+        DsMapNode* n = chains[i].first;
+        chains[i] = Chain{nullptr, nullptr};
         while (n) {
             DsMapNode* next = n->next;
             Ds_Release(&n->key);
@@ -252,6 +346,7 @@ void CDS_Map::FreeEntries() {
     }
     count = 0;
     index.reset();
+    DropChains();
 }
 
 void CDS_Map::Clear() {
@@ -278,20 +373,22 @@ void CDS_Map::Assign(const CDS_Map* source) {
 
 DsMapNode* CDS_Map::Next(const DsMapNode* n) const {
     if (n->next) return n->next;
-    for (uint32_t i = (n->hash & mask) + 1; i <= mask; ++i)
-        if (buckets[i].first) return buckets[i].first;
+    const uint32_t chainCount = ChainCount();
+    for (uint32_t i = ((n->hash & mask) >> shift) + 1; i < chainCount; ++i)
+        if (chains[i].first) return chains[i].first;
     return nullptr;
 }
 
 DsMapNode* CDS_Map::FindFirst() const {
-    for (uint32_t i = 0; i <= mask; ++i)
-        if (buckets[i].first) return buckets[i].first;
+    const uint32_t chainCount = ChainCount();
+    for (uint32_t i = 0; i < chainCount; ++i)
+        if (chains[i].first) return chains[i].first;
     return nullptr;
 }
 
 DsMapNode* CDS_Map::FindLast() const {
-    for (uint32_t i = mask + 1; i-- > 0;)
-        if (buckets[i].last) return buckets[i].last;
+    for (uint32_t i = ChainCount(); i-- > 0;)
+        if (chains[i].last) return chains[i].last;
     return nullptr;
 }
 

@@ -1,8 +1,14 @@
 // The key-to-value table behind the ds_map built-ins and the maps the runner hands to scripts.
-// A fixed number of chained buckets; iteration goes bucket by bucket, oldest first within one,
-// and every walker (find first/next, keys to array, write, JSON) sees that order. The chains never
-// grow in number, so once they are long (a decoded save of a million keys) an index beside them
-// finds a key's node by its hash in constant time; the chains alone still give the order.
+// A fixed number of buckets (a key's bucket is its CRC-32 AND the count less one); iteration goes
+// bucket by bucket, oldest first within one, and every walker (find first/next, keys to array,
+// write, JSON) sees that order.
+//
+// A map holds its nodes in chains, each over a run of neighbouring buckets in bucket order: one
+// chain while it is small, twice as many each time they grow long, up to one a bucket. So a small
+// map costs what it holds (a save's thousands of tiny objects each took a 4 KiB table) and the
+// order is the buckets' whatever the chains. The buckets never grow in number, so once a map holds
+// many keys an index beside the chains finds a key's node in constant time, by a hash keyed at
+// each start: keys that share a CRC-32 (easily made) share a bucket, never a run of the index.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +20,12 @@ struct DsMapNode {
     DsMapNode* prev;
     DsMapNode* next;
     uint32_t hash;
+    uint32_t keyed;  // the key's keyed hash, while the map has an index
     RValue key;
     RValue value;
 };
 
-// The nodes of a map by their hash (open addressing), once its chains are long.
+// The nodes of a map by their keyed hash (open addressing), once it holds many.
 struct DsMapIndex;
 
 class CDS_Map {
@@ -48,26 +55,39 @@ public:
     bool ReadFromString(const char* text);
     void MarkValues(DS_GCProxy* proxy) const;
 
-    struct Bucket {
+    struct Chain {
         DsMapNode* first;
         DsMapNode* last;
     };
-    Bucket* buckets = nullptr;
-    uint32_t mask = 0;
+    // (mask >> shift) + 1 chains: chain c holds the buckets b with b >> shift == c. One chain is
+    // the map's own (`one`); more are allocated.
+    Chain* chains = &one;
+    uint32_t mask = 0;  // the bucket count less one
+    uint8_t shift = 0;
+    bool walking = false;  // its clear is under way
     int32_t count = 0;
     int32_t stamp = 0;
-    bool walking = false;  // its clear is under way
     DS_GCProxy* proxy = nullptr;
-    // Null while the chains are short (every small map: event maps, settings).
+    // Null until the map holds many keys (every small map: event maps, settings, a save's objects).
     std::unique_ptr<DsMapIndex> index;
 
-    // Appends a new entry without looking for the key.
+    // Appends a new entry without looking for the key (std::bad_alloc when no node can be had,
+    // the map unchanged).
     void Append(uint32_t hash, const RValue& key, const RValue& value);
     void FreeEntries();
 
 private:
-    // The node whose key is the key, by the chain of its bucket.
+    Chain one{nullptr, nullptr};
+
+    uint32_t ChainCount() const { return (mask >> shift) + 1; }
+    Chain& ChainOf(uint32_t hash) const { return chains[(hash & mask) >> shift]; }
+    // The node whose key is the key, by its chain.
     DsMapNode* FindInChain(const RValue& key, uint32_t hash) const;
+    // Splits the chains into more, each over fewer buckets, while they hold many nodes each (and
+    // at least once more when asked).
+    void GrowChains(bool atLeastTwice = false);
+    // Back to one chain with nothing in it.
+    void DropChains();
 };
 
 // A new 256-bucket map from count (key, real, text or null) triples; the first of a repeated

@@ -39,10 +39,13 @@ BUILTIN(F_JsonParse) {
     const char* text = RValue_StringText(a[0]);
     if (!text) return;
     bool ok = false;
-    json_object* tree = Json_Parse(text, a[0].str->Length(), &ok);
+    JsonRefusal why = JsonRefusal::kNone;
+    json_object* tree = Json_Parse(text, a[0].str->Length(), &ok, &why, "json_parse");
     // JSON null gives no tree: it has no value to return either.
     if (!ok || !tree) {
-        Script_RuntimeError("JSON parse error");
+        Script_RuntimeError(why == JsonRefusal::kPastBound     ? "JSON parse error: the text makes more than one read may"
+                            : why == JsonRefusal::kOutOfMemory ? "JSON parse error: out of memory"
+                                                               : "JSON parse error");
         return;
     }
     Json_ObjectToValue(&result, tree);
@@ -64,15 +67,20 @@ BUILTIN(F_JsonDecode) {
     result.Free();
     result.InitRef(REFTYPE_DS_MAP, uint32_t(-1));
     if (!text) return;
+    const size_t length = size_t(a[0].str->Length());
     bool ok = false;
-    json_object* tree = Json_Parse(text, a[0].str->Length(), &ok);
+    JsonRefusal why = JsonRefusal::kNone;
+    json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode");
+    // A text past the read's bound, or that ran out of memory, makes no map at all (its line is
+    // said): a save that asks for too much is set aside as a damaged one.
+    if (why == JsonRefusal::kPastBound || why == JsonRefusal::kOutOfMemory) return;
     // What is not an object (text that does not parse included) is kept under "default".
     if (!ok || json_object_get_type(tree) != json_type_object) {
         json_object* wrapped = json_object_new_object();
         json_object_object_add(wrapped, "default", ok ? tree : json_object_new_string(text));
         tree = wrapped;
     }
-    const int32_t map = Json_ObjectToMap(tree);
+    const int32_t map = Json_ObjectToMapOrNone(tree, "json_decode", length);
     json_object_put(tree);
     result.InitRef(REFTYPE_DS_MAP, uint32_t(map));
 }

@@ -3,14 +3,17 @@
 #include <json-c/json.h>
 
 #include <bit>
+#include <cerrno>
 #include <cinttypes>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <vector>
 
 #include "runner/script/code/entry_points.h"
+#include "runner/script/error/console.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/js_protocol.h"
@@ -227,7 +230,90 @@ void ToValue(RValue* result, json_object* tree) {
     builder.Convert(result, tree);
 }
 
+// A nested map or list a value names (built for a holder that did not take it).
+void DestroyBuilt(const RValue& value) {
+    if ((value.kind & (kDsNestedMapMark | kDsNestedListMark)) && g_JsonDs.destroyMarked) g_JsonDs.destroyMarked(value);
+}
+
+// Adds a value built for a map or list; when the add throws (out of memory), what the value
+// names goes first.
+template <class Add>
+void AddOrDestroy(RValue& value, Add add) {
+    try {
+        add();
+    } catch (...) {
+        DestroyBuilt(value);
+        value.Free();
+        throw;
+    }
+    value.Free();
+}
+
+// The objects, arrays and values json-c makes of a text, counted as its tokenizer reads it
+// (strings in either quote with their escapes, and comments, hold none), without parsing it.
+struct Census {
+    size_t containers = 0;
+    size_t values = 0;
+};
+
+Census Count(const char* text, size_t length) {
+    Census census;
+    size_t commas = 0;
+    enum { kPlain, kString, kEscape, kLineComment, kBlockComment } state = kPlain;
+    char quote = 0;
+    for (size_t i = 0; i < length; ++i) {
+        const char c = text[i];
+        switch (state) {
+        case kPlain:
+            if (c == '{' || c == '[') {
+                ++census.containers;
+            } else if (c == ',') {
+                ++commas;
+            } else if (c == '"' || c == '\'') {
+                state = kString;
+                quote = c;
+            } else if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
+                state = text[i + 1] == '/' ? kLineComment : kBlockComment;
+                ++i;
+            }
+            break;
+        case kString:
+            if (c == '\\') state = kEscape;
+            else if (c == quote) state = kPlain;
+            break;
+        case kEscape: state = kString; break;
+        case kLineComment:
+            if (c == '\n') state = kPlain;
+            break;
+        case kBlockComment:
+            if (c == '*' && i + 1 < length && text[i + 1] == '/') {
+                state = kPlain;
+                ++i;
+            }
+            break;
+        }
+    }
+    // Each member or element past a container's first follows a comma.
+    census.values = census.containers + commas + 1;
+    return census;
+}
+
+// While a map is built from a tree, a failed allocation of the memory manager (a text, a list's
+// values) throws std::bad_alloc as the maps' own do, instead of raising a script error midway.
+class ThrowOnOutOfMemory {
+public:
+    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
+    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
+    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
+    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
+
+private:
+    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
+    OutOfMemoryHandler old_;
+};
+
 // The value a JSON member or element is stored as in a map or list (nested ones built first).
+// std::bad_alloc when the memory runs out, with nothing it made left behind.
 void ToDsValue(RValue* out, json_object* tree, bool inObject) {
     switch (json_object_get_type(tree)) {
     case json_type_null:
@@ -243,15 +329,19 @@ void ToDsValue(RValue* out, json_object* tree, bool inObject) {
         return;
     case json_type_array: {
         const int32_t list = g_JsonDs.listCreate ? g_JsonDs.listCreate() : -1;
-        const size_t n = json_object_array_length(tree);
-        for (size_t i = 0; list >= 0 && g_JsonDs.listAdd && i < n; ++i) {
-            RValue element;
-            ToDsValue(&element, json_object_array_get_idx(tree, i), false);
-            g_JsonDs.listAdd(list, element);
-            element.Free();
-        }
         out->InitReal(list);
         out->kind |= kDsNestedListMark;
+        const size_t n = json_object_array_length(tree);
+        try {
+            for (size_t i = 0; list >= 0 && g_JsonDs.listAdd && i < n; ++i) {
+                RValue element;
+                ToDsValue(&element, json_object_array_get_idx(tree, i), false);
+                AddOrDestroy(element, [&] { g_JsonDs.listAdd(list, element); });
+            }
+        } catch (...) {
+            if (list >= 0) DestroyBuilt(*out);
+            throw;
+        }
         return;
     }
     default:
@@ -292,19 +382,47 @@ void Json_ObjectToValue(RValue* result, json_object* tree) {
     ToValue(result, tree);
 }
 
-json_object* Json_Parse(const char* text, size_t length, bool* ok) {
+void Json_SayOutOfMemory(const char* what, size_t length) {
+    DebugConsole.Output("%s: out of memory while reading a text of %zu bytes: nothing of it is kept\n", what, length);
+}
+
+json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why, const char* what) {
     *ok = false;
+    JsonRefusal refusal = JsonRefusal::kNotJson;
+    if (!why) why = &refusal;
+    *why = JsonRefusal::kNotJson;
     if (!text) return nullptr;
-    json_tokener* tokener = json_tokener_new_ex(kMaxDepth);
-    if (!tokener) return nullptr;
-    // The terminating NUL is passed too, so a number at the very end is known to be complete.
-    json_object* tree = json_tokener_parse_ex(tokener, text, int(length + 1));
-    const bool parsed = json_tokener_get_error(tokener) == json_tokener_success;
-    json_tokener_free(tokener);
-    if (!parsed) {
-        json_object_put(tree);
+    const Census census = Count(text, length);
+    if (census.containers > kJsonMostContainers || census.values > kJsonMostValues) {
+        DebugConsole.Output("%s: a text of %zu bytes would make %zu objects and arrays and %zu values, more than the "
+                            "%zu and %zu one read may make: it is not read\n",
+                            what, length, census.containers, census.values, kJsonMostContainers, kJsonMostValues);
+        *why = JsonRefusal::kPastBound;
         return nullptr;
     }
+    // An allocation that fails in json-c leaves ENOMEM, and no more: its parse may still answer
+    // success, with no tree or one short of members, so any failure at all refuses the text.
+    errno = 0;
+    json_tokener* tokener = json_tokener_new_ex(kMaxDepth);
+    json_object* tree = nullptr;
+    bool parsed = false;
+    bool outOfMemory = !tokener;
+    if (tokener) {
+        // The terminating NUL is passed too, so a number at the very end is known to be complete.
+        tree = json_tokener_parse_ex(tokener, text, int(length + 1));
+        outOfMemory = errno == ENOMEM;
+        parsed = json_tokener_get_error(tokener) == json_tokener_success;
+        json_tokener_free(tokener);
+    }
+    if (!parsed || outOfMemory) {
+        json_object_put(tree);
+        if (outOfMemory) {
+            Json_SayOutOfMemory(what, length);
+            *why = JsonRefusal::kOutOfMemory;
+        }
+        return nullptr;
+    }
+    *why = JsonRefusal::kNone;
     *ok = true;
     return tree;
 }
@@ -325,13 +443,28 @@ int32_t Json_ObjectToMap(json_object* tree) {
     DsLock lock;
     void* map = g_JsonDs.mapNew();
     if (!map) return -1;
-    json_object_object_foreach(tree, name, member) {
-        RValue value;
-        ToDsValue(&value, member, true);
-        g_JsonDs.mapAddTo(map, name, value);
-        value.Free();
+    try {
+        json_object_object_foreach(tree, name, member) {
+            RValue value;
+            ToDsValue(&value, member, true);
+            AddOrDestroy(value, [&] { g_JsonDs.mapAddTo(map, name, value); });
+        }
+        return g_JsonDs.mapRegister(map);
+    } catch (...) {
+        // The map with every nested map and list it took (they are registered, it is not yet).
+        if (g_JsonDs.mapDelete) g_JsonDs.mapDelete(map);
+        throw;
     }
-    return g_JsonDs.mapRegister(map);
+}
+
+int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length) {
+    ThrowOnOutOfMemory throwing;
+    try {
+        return Json_ObjectToMap(tree);
+    } catch (const std::bad_alloc&) {
+        Json_SayOutOfMemory(what, length);
+        return -1;
+    }
 }
 
 bool Json_MapToText(int32_t map, std::string* text) {
@@ -345,7 +478,8 @@ bool Json_MapToText(int32_t map, std::string* text) {
 
 int32_t Json_TextToMap(const char* text, int32_t map) {
     bool ok = false;
-    json_object* tree = Json_Parse(text, text ? std::strlen(text) : 0, &ok);
+    const size_t length = text ? std::strlen(text) : 0;
+    json_object* tree = Json_Parse(text, length, &ok);
     if (!ok || json_object_get_type(tree) != json_type_object) {
         json_object_put(tree);
         return -1;
@@ -353,16 +487,21 @@ int32_t Json_TextToMap(const char* text, int32_t map) {
     DsLock lock;
     int32_t made = -1;
     if (map < 0) {
-        made = Json_ObjectToMap(tree);
+        made = Json_ObjectToMapOrNone(tree, "JSON", length);
     } else if (g_JsonDs.mapAdd) {
-        json_object_object_foreach(tree, name, member) {
-            RValue value;
-            ToDsValue(&value, member, true);
-            // A key the map holds keeps its value; what was built for it goes again.
-            if (!g_JsonDs.mapAdd(map, name, value) && (value.kind & (kDsNestedMapMark | kDsNestedListMark)) &&
-                g_JsonDs.destroyMarked)
-                g_JsonDs.destroyMarked(value);
-            value.Free();
+        ThrowOnOutOfMemory throwing;
+        try {
+            json_object_object_foreach(tree, name, member) {
+                RValue value;
+                ToDsValue(&value, member, true);
+                // A key the map holds keeps its value; what was built for it goes again.
+                AddOrDestroy(value, [&] {
+                    if (!g_JsonDs.mapAdd(map, name, value)) DestroyBuilt(value);
+                });
+            }
+        } catch (const std::bad_alloc&) {
+            // The members added before stay.
+            Json_SayOutOfMemory("JSON", length);
         }
     }
     json_object_put(tree);

@@ -27,10 +27,13 @@ struct JsonDsServices {
     using ValueVisit = void (*)(const RValue& value, void* context);
     bool (*forEachListValue)(int32_t list, ValueVisit visit, void* context) = nullptr;
     // A new map not yet in the table: it is filled first (its nested maps and lists made and
-    // registered before it, depth first) and registered last, taking the free index then.
+    // registered before it, depth first) and registered last, taking the free index then. Any of
+    // these may throw std::bad_alloc, leaving what they were given as it was.
     void* (*mapNew)() = nullptr;
     bool (*mapAddTo)(void* map, const char* key, const RValue& value) = nullptr;
     int32_t (*mapRegister)(void* map) = nullptr;  // its index
+    // Deletes a map not registered (one whose build failed) with the nested maps and lists it took.
+    void (*mapDelete)(void* map) = nullptr;
     // A new registered list: its index, or -1.
     int32_t (*listCreate)() = nullptr;
     // Adds an entry to a registered map unless the key is there already; the map takes a copy of
@@ -53,9 +56,28 @@ json_object* Json_MarkedToObject(const RValue& value);
 // The tree as a value: objects become structs of class "___struct___", arrays arrays, true and
 // false the reals 1 and 0, null a null pointer. The caller keeps the tree.
 void Json_ObjectToValue(RValue* result, json_object* tree);
+// What one read of JSON text may make, whatever its size in bytes: json-c's tree and the maps,
+// lists or structs made from it cost some hundreds of bytes an object, so a save within its byte
+// bound could ask for gigabytes (16 MiB of nested objects some 11 GB). Generous for any real save
+// (the game's holds a few hundred values).
+constexpr size_t kJsonMostContainers = size_t(1) << 19;  // objects and arrays
+constexpr size_t kJsonMostValues = size_t(1) << 21;      // every value, members and elements included
+
+// Why a text was not read.
+enum class JsonRefusal {
+    kNone,
+    kNotJson,      // it does not parse
+    kPastBound,    // it would make more than one read may
+    kOutOfMemory,  // an allocation failed while it was read (all of it freed again)
+};
+
 // Parses the whole text with a nesting limit of 128; null with *ok false when it does not parse
-// (JSON null parses to null with *ok true).
-json_object* Json_Parse(const char* text, size_t length, bool* ok);
+// or is refused (JSON null parses to null with *ok true). A text past the read's bound is not
+// parsed at all; it and one whose parse runs out of memory are said in one line on the debug
+// console (`what` names the reader). *why, when given, says which.
+json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON");
+// The line for a read that ran out of memory after its parse.
+void Json_SayOutOfMemory(const char* what, size_t length);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.
 bool Json_ParseToValue(RValue* result, const char* text);
 
@@ -64,10 +86,15 @@ void JsonDs_InstallTables();
 
 json_object* Json_MapToObject(int32_t map);
 // A new map built from a JSON object (nested objects and arrays become nested maps and lists);
-// its index, or -1.
+// its index, or -1. std::bad_alloc when the memory runs out, with nothing of it left behind.
 int32_t Json_ObjectToMap(json_object* tree);
+// Json_ObjectToMap with every allocation that fails (the memory manager's too) ending the build:
+// -1 then, nothing of it left behind, and the line said (`what`, the text's length).
+int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length);
 // The map in json-c's spaced form; false (text untouched) when the index names no map.
 bool Json_MapToText(int32_t map, std::string* text);
 // With map < 0 a new map from the text, its index; with an existing map, adds the members whose
-// keys it lacks and returns -1. -1 when the text does not parse to an object.
+// keys it lacks and returns -1. -1 when the text does not parse to an object, is past the read's
+// bound, or runs out of memory (a new map is not made then; an existing one keeps the members
+// added before).
 int32_t Json_TextToMap(const char* text, int32_t map);

@@ -26,16 +26,25 @@ bool ForEachListValue(int32_t index, JsonDsServices::ValueVisit visit, void* con
     return true;
 }
 
-void* MapNew() { return new CDS_Map(256); }
+void* MapNew() { return new CDS_Map(256); }  // allocates nothing more until it holds something
 
-bool MapAddTo(void* map, const char* key, const RValue& value) {
+// The key's text made, added, and let go of even when the add throws.
+bool AddKeyed(CDS_Map* map, const char* key, const RValue& value) {
     RValue k;
     k.InitUndefined();
     RValue_SetString(&k, key);
-    const bool added = static_cast<CDS_Map*>(map)->Add(k, value);
+    bool added = false;
+    try {
+        added = map->Add(k, value);
+    } catch (...) {
+        k.Free();
+        throw;
+    }
     k.Free();
     return added;
 }
+
+bool MapAddTo(void* map, const char* key, const RValue& value) { return AddKeyed(static_cast<CDS_Map*>(map), key, value); }
 
 int32_t MapRegister(void* map) {
     DsMutexGuard guard;
@@ -44,18 +53,18 @@ int32_t MapRegister(void* map) {
     return index;
 }
 
+void MapDelete(void* map) {
+    DsMutexGuard guard;
+    delete static_cast<CDS_Map*>(map);
+}
+
 int32_t ListCreate() { return DsList_Create(); }
 
 bool MapAdd(int32_t index, const char* key, const RValue& value) {
     DsMutexGuard guard;
     CDS_Map* map = g_DsMaps.Get(index);
     if (!map) return false;
-    RValue k;
-    k.InitUndefined();
-    RValue_SetString(&k, key);
-    const bool added = map->Add(k, value);
-    k.Free();
-    return added;
+    return AddKeyed(map, key, value);
 }
 
 void ListAdd(int32_t index, const RValue& value) {
@@ -70,7 +79,7 @@ void Unlock() { Ds_Mutex().Unlock(); }
 
 void JsonDs_InstallTables() {
     using namespace json_ds_tables;
-    g_JsonDs = JsonDsServices{ForEachMapEntry, ForEachListValue, MapNew, MapAddTo, MapRegister, ListCreate,
-                              MapAdd, ListAdd, Ds_DestroyMarked, Lock, Unlock};
+    g_JsonDs = JsonDsServices{ForEachMapEntry, ForEachListValue, MapNew,  MapAddTo, MapRegister, MapDelete,
+                              ListCreate,      MapAdd,           ListAdd, Ds_DestroyMarked, Lock, Unlock};
     g_JsonMarkedToObject = Json_MarkedToObject;
 }

@@ -427,14 +427,6 @@ const ImWchar* GlyphRanges(int32_t range) {
     }
 }
 
-// A TrueType or OpenType file's first tag: ImGui's font builder stops the program on data that
-// is not a font, so anything else is turned away here.
-bool LooksLikeFont(const std::vector<uint8_t>& data) {
-    if (data.size() < 12) return false;
-    const uint32_t tag = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
-    return tag == 0x00010000u || tag == 0x74727565u /* true */ || tag == 0x4F54544Fu /* OTTO */;
-}
-
 }  // namespace debug_view_cpp
 
 using namespace debug_view_cpp;
@@ -672,11 +664,10 @@ void DebugView_ApplyFontRequests() {
     ImFontAtlas* atlas = ImGui::GetIO().Fonts;
     bool added = false;
     for (FontRequest& request : fonts) {
-        if (!LooksLikeFont(request.data) || request.pixelSize <= 0) {
+        if (!ImGuiRenderer_LooksLikeFont(request.data.data(), request.data.size()) || request.pixelSize <= 0) {
             DebugLog_Append("dbg_add_font_glyphs: not a TrueType or OpenType font\n");
             continue;
         }
-        if (atlas->Fonts.empty()) atlas->AddFontDefault();
         ImFontConfig config;
         config.MergeMode = true;  // the glyphs join the overlay's font
         // The atlas frees the copy it is given.

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "tests/ds/ds_fixture.h"
+#include "tests/support/colliding_keys.h"
 
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
@@ -218,7 +219,7 @@ TEST_F(DsMaps, AMapOfManyKeysFindsEachAndKeepsItsOrder) {
         int32_t buckets;
         int32_t keys;
     };
-    for (const Case c : {Case{256, 20000}, Case{16, 3000}, Case{1, 60}}) {
+    for (const Case c : {Case{256, 20000}, Case{16, 3000}, Case{1, 60}, Case{256, 40}, Case{100, 3000}, Case{2, 7}}) {
         SCOPED_TRACE(std::to_string(c.buckets) + " buckets, " + std::to_string(c.keys) + " keys");
         struct Held {
             double value;
@@ -284,6 +285,32 @@ TEST_F(DsMaps, AMapOfManyKeysFindsEachAndKeepsItsOrder) {
     EXPECT_EQ(Number("ds_map_find_value", {one, Str("a")}), 1);
     Call("ds_map_delete", {one, Str("a")});
     EXPECT_EQ(Number("ds_map_find_value", {one, Str("a")}), 2);
+}
+
+// A map of many buckets whose keys a file chose to alternate between two neighbouring buckets (a
+// newer key of the lower bucket placed before all the higher one's): each is found, in bucket
+// order, and no key's place is looked for along all the others.
+TEST_F(DsMaps, KeysThatAlternateBetweenTwoBucketsOfAWideMapKeepTheirOrder) {
+    constexpr uint32_t kBuckets = 1u << 20;
+    constexpr size_t kEach = 200000;
+    const std::vector<std::string> high = colliding_keys::CrcCollidingKeys(kEach, 0x5EE00001u);
+    const std::vector<std::string> low = colliding_keys::CrcCollidingKeys(kEach, 0x5EE00000u);
+    CDS_Map map{int32_t(kBuckets)};
+    for (size_t i = 0; i < kEach; ++i) {
+        ASSERT_TRUE(map.Add(Str(high[i].c_str()), Num(double(i))));
+        ASSERT_TRUE(map.Add(Str(low[i].c_str()), Num(-double(i))));
+    }
+    ASSERT_EQ(map.GetCount(), int32_t(2 * kEach));
+    size_t at = 0;
+    for (const DsMapNode* n = map.FindFirst(); n; n = map.Next(n), ++at) {
+        const std::string& expected = at < kEach ? low[at] : high[at - kEach];
+        ASSERT_EQ(TextOf(n->key), expected) << "entry " << at;
+    }
+    EXPECT_EQ(at, 2 * kEach);
+    for (size_t i = 0; i < kEach; i += 7) {
+        EXPECT_EQ(map.Find(Str(high[i].c_str()))->value.real, double(i));
+        EXPECT_EQ(map.Find(Str(low[i].c_str()))->value.real, -double(i));
+    }
 }
 
 TEST_F(DsMaps, ArraysOfKeysAndValues) {

@@ -4,7 +4,8 @@
 // time, also while it is still starting. Each of them as a huge sparse file: taken as a damaged
 // file of its kind with one line naming it and its size, and the game starts; a save or backup the
 // game could not read is set aside under a name of its own and never written over, and the
-// backup's progress outlives two starts. A file-size limit too small for the save ends nothing.
+// backup's progress outlives two starts. A file-size limit too small for the save ends nothing. A
+// save that would make more than one read may, or whose read runs out of memory, is set aside too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -290,6 +291,94 @@ TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheO
     EXPECT_FALSE(fs::exists(Area() + "save_data_backup.sav"));
     for (const auto& entry : fs::directory_iterator(Area()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+// --- Saves that ask for more than a read may make, or than the memory holds ---
+
+class SaveAskingTooMuchEndToEnd : public SaveAreaEndToEnd {
+protected:
+    // The peak address space of the game started with the area as it is, by frame 10 (KiB).
+    static int64_t PeakAddressSpaceKiB() {
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
+        EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        int64_t kib = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        return kib;
+    }
+
+    // A save of the game's shape whose save map holds, besides its gold, a list of that many objects.
+    static std::string SaveWithObjects(size_t objects, const char* object) {
+        std::string text = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[";
+        for (size_t i = 0; i < objects; ++i) text += i ? std::string(",") + object : std::string(object);
+        return text + "]}]}" + '\0';
+    }
+
+    // Starts the game (through /bin/sh under `ulimit -v` when a limit in KiB is given) with the save
+    // and a backup of gold 555: the save must be set aside whole with the runner's line (`said`) and
+    // the game's, in order, and the game go on from the backup, whose progress the next save keeps.
+    void ExpectSetAsideForAskingTooMuch(const std::string& save, const std::string& said, int64_t limitKiB = 0) {
+        const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        WriteArea("save_data_backup.sav", backup);
+        WriteArea("save_data_release.sav", save);
+        std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"};
+        std::string program = RUNNER_EXECUTABLE;
+        if (limitKiB > 0) {
+            arguments.insert(arguments.begin(),
+                             {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
+            program = "/bin/sh";
+        }
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(arguments, program));
+        EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        const std::string output = runner.Output();
+        const std::string lines[] = {said, "save save_data_release.sav: too large to read (past the read's bound, or out of memory)\n",
+                                     "the damaged save is kept as save_data_release.sav.bad\n", "the backup is loaded\n"};
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = output.find(line, at);
+            EXPECT_NE(found, std::string::npos) << line << output.substr(0, 4000);
+            if (found != std::string::npos) at = found + line.size();
+        }
+        EXPECT_EQ(Count(output, said), 1u);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(ReadArea("save_data_release.sav.bad"), save);
+        EXPECT_TRUE(HoldsGold(ReadArea("save_data_release.sav"), 555)) << output.substr(0, 4000);
+        EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+    }
+};
+
+// A save within its byte bound that would make more than one read of JSON may (600,000 empty
+// objects, 1.8 MB) is set aside as a save past its byte bound is.
+TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsProgressGoesOn) {
+    ExpectSetAsideForAskingTooMuch(SaveWithObjects(600000, "{}"),
+                                   "json_decode: a text of 1800048 bytes would make 600004 objects and arrays");
+}
+
+// A save within every bound whose read runs out of memory (half a million small objects, some
+// 400 MB while json-c reads them, under an address-space limit of what the game takes with a
+// small save plus 160 MiB) is set aside the same way.
+TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheBackupsProgressGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+    const int64_t peak = PeakAddressSpaceKiB();
+    ASSERT_GT(peak, 0);
+    ExpectSetAsideForAskingTooMuch(SaveWithObjects(500000, "{\"k\":1}"),
+                                   "json_decode: out of memory while reading a text of 4000048 bytes: nothing of it is kept\n",
+                                   peak + (160 << 10));
+#endif
 }
 
 // A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/colliding_keys.h"
+#include "tests/support/platform_test_support.h"
 
 namespace json_test {
 
@@ -82,7 +88,7 @@ protected:
     void SetUp() override {
         FileAreaTest::SetUp();
         g_ds = &ds;
-        g_JsonDs = JsonDsServices{ForEachEntry, ForEachValue, MapNew, MapAddTo, MapRegister, ListCreate,
+        g_JsonDs = JsonDsServices{ForEachEntry, ForEachValue, MapNew, MapAddTo, MapRegister, nullptr, ListCreate,
                                   MapAdd, ListAdd, nullptr, nullptr, nullptr};
     }
     void TearDown() override {
@@ -220,6 +226,24 @@ TEST_F(JsonTest, ObjectsKeepTheirOwnMembersWhateverTheirNeighboursHold) {
     }
 }
 
+// A struct parsed from text whose member names were chosen to share the name table's old hash
+// (Murmur3, seed 0) has each member with its value: every name is interned, none walks past all
+// the others to be found or placed.
+TEST_F(JsonTest, MembersWhoseNamesShareOneHashEachKeepTheirValue) {
+    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(150000);
+    std::string text = "{";
+    for (size_t i = 0; i < names.size(); ++i) text += (i ? ",\"" : "\"") + names[i] + "\":" + std::to_string(i);
+    text += "}";
+    const RValue parsed = Call("json_parse", {Str(text)});
+    ASSERT_EQ(parsed.Kind(), uint32_t(VALUE_OBJECT));
+    EXPECT_EQ(parsed.obj->variables->Count(), int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const RValue* member = parsed.obj->FindVariable(Variable_FindIdByName(names[i].c_str()));
+        ASSERT_NE(member, nullptr) << i;
+        ASSERT_EQ(member->real, double(i));
+    }
+}
+
 TEST_F(JsonTest, TextThatDoesNotParseRaises) {
     const std::string deep129 = std::string(129, '[') + std::string(129, ']');
     const std::string deep100 = std::string(100, '[') + std::string(100, ']');
@@ -332,28 +356,175 @@ TEST_F(JsonDsTablesTest, SaveMapEncodesInBucketOrder) {
 }
 
 // A save within its bound holding hundreds of thousands of small keys (a hand-edited or a
-// hostile one) decodes whole: every key with its own value, the save's own keys among them.
-TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValue) {
-    constexpr int32_t kKeys = 400000;
-    std::string text = "{\"ROOT\":[{\"Gold\":555";
-    for (int32_t i = 0; i < kKeys; ++i) text += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
-    text += "}]}";
-    const RValue document = Call("json_decode", {Str(text.c_str())});
-    const CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
-    ASSERT_NE(table, nullptr);
-    const DsMapNode* root = table->Find(Str("ROOT"));
-    ASSERT_TRUE(root && (root->value.kind & DS_MARK_LIST));
-    const CDS_List* list = g_DsLists.Get(int32_t(root->value.real));
-    ASSERT_TRUE(list && list->size == 1 && (list->elements[0].kind & DS_MARK_MAP));
-    const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[0].real));
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->GetCount(), kKeys + 1);
-    EXPECT_EQ(map->Find(Str("Gold"))->value.real, 555);
-    for (int32_t i = 0; i < kKeys; ++i) {
-        const DsMapNode* n = map->Find(Str(("k" + std::to_string(i)).c_str()));
-        ASSERT_NE(n, nullptr) << i;
-        ASSERT_EQ(n->value.real, i);
+// hostile one) decodes whole: every key with its own value, the save's own keys among them, in
+// the order every walker sees (bucket by bucket, in the file's order within one). Keys that all
+// share one CRC-32 (one bucket of the map's 256) are no slower to find than any others.
+TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValueInOrder) {
+    std::vector<std::string> distinct;
+    for (int32_t i = 0; i < 400000; ++i) distinct.push_back("k" + std::to_string(i));
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+    } cases[] = {{"distinct keys", std::move(distinct)},
+                 {"keys of one CRC-32", colliding_keys::CrcCollidingKeys(100000)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "{\"ROOT\":[{\"Gold\":555";
+        for (size_t i = 0; i < c.keys.size(); ++i) text += ",\"" + c.keys[i] + "\":" + std::to_string(i);
+        text += "}]}";
+        const RValue document = Call("json_decode", {Str(text.c_str())});
+        const CDS_Map* table = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+        ASSERT_NE(table, nullptr);
+        const DsMapNode* root = table->Find(Str("ROOT"));
+        ASSERT_TRUE(root && (root->value.kind & DS_MARK_LIST));
+        const CDS_List* list = g_DsLists.Get(int32_t(root->value.real));
+        ASSERT_TRUE(list && list->size == 1 && (list->elements[0].kind & DS_MARK_MAP));
+        const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[0].real));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(map->GetCount(), int32_t(c.keys.size()) + 1);
+        EXPECT_EQ(map->Find(Str("Gold"))->value.real, 555);
+        for (size_t i = 0; i < c.keys.size(); ++i) {
+            const DsMapNode* n = map->Find(Str(c.keys[i].c_str()));
+            ASSERT_NE(n, nullptr) << i;
+            ASSERT_EQ(n->value.real, double(i));
+        }
+        std::vector<std::pair<uint32_t, std::string>> order = {{colliding_keys::Crc32Of("Gold") & 255, "Gold"}};
+        for (const std::string& key : c.keys) order.push_back({colliding_keys::Crc32Of(key) & 255, key});
+        std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        size_t at = 0;
+        for (const DsMapNode* n = map->FindFirst(); n; n = map->Next(n), ++at)
+            ASSERT_STREQ(RValue_StringText(n->key), order.at(at).second.c_str()) << "entry " << at;
+        EXPECT_EQ(at, order.size());
+        Ds_DestroyAll();
     }
+}
+
+// The address space this process may still take grown by only that many bytes past what it
+// holds now (its size from /proc/self/status).
+void LimitAddressSpace(size_t extra) {
+    std::ifstream status("/proc/self/status");
+    size_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
+    const rlim_t limit = rlim_t(kib) * 1024 + extra;
+    const rlimit bound{limit, limit};
+    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
+}
+
+// Live maps and lists in the tables.
+int32_t LiveMaps() { return DsMap_CountLive(nullptr, nullptr); }
+int32_t LiveLists() { return DsList_CountLive(nullptr, nullptr); }
+
+// A save of a mebibyte of empty objects (hundreds of thousands of them, which took 4 KiB a map)
+// decodes whole: each is a map of its own, empty, in its place.
+TEST_F(JsonDsTablesTest, ASaveOfAMebibyteOfEmptyObjectsDecodesWithEachOfThem) {
+    const size_t count = (size_t(1) << 20) / 3;  // "{}," each
+    std::string text = "{\"ROOT\":[{\"Gold\":555,\"Empty\":[";
+    for (size_t i = 0; i < count; ++i) text += i ? ",{}" : "{}";
+    text += "]}]}";
+    const RValue document = Call("json_decode", {Str(text.c_str())});
+    ASSERT_GE(int32_t(uint32_t(document.bits)), 0);
+    EXPECT_EQ(LiveMaps(), int32_t(count) + 2);
+    const CDS_List* root = g_DsLists.Get(int32_t(g_DsMaps.Get(int32_t(uint32_t(document.bits)))->Find(Str("ROOT"))->value.real));
+    const CDS_Map* save = g_DsMaps.Get(int32_t(root->elements[0].real));
+    EXPECT_EQ(save->Find(Str("Gold"))->value.real, 555);
+    const CDS_List* empty = g_DsLists.Get(int32_t(save->Find(Str("Empty"))->value.real));
+    ASSERT_NE(empty, nullptr);
+    ASSERT_EQ(empty->size, int32_t(count));
+    for (int32_t i = 0; i < empty->size; ++i) {
+        ASSERT_TRUE(empty->elements[i].kind & DS_MARK_MAP) << i;
+        const CDS_Map* map = g_DsMaps.Get(int32_t(empty->elements[i].real));
+        ASSERT_TRUE(map && map->GetCount() == 0) << i;
+    }
+}
+
+// One read of JSON text makes at most so many objects and arrays and so many values, whatever
+// the text's size: a text past either is not read at all (json_decode makes no map, json_parse
+// raises), with one line; a text at them is read whole. What strings and comments hold counts
+// for nothing.
+TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
+    auto repeated = [](size_t n, const char* item) {
+        std::string text = "{\"a\":[";
+        for (size_t i = 0; i < n; ++i) text += i ? std::string(",") + item : std::string(item);
+        return text + "]}";
+    };
+    const std::string braces(kJsonMostContainers + 10, '{');
+    const struct {
+        const char* what;
+        std::string text;
+        bool read;
+    } cases[] = {
+        // The outer object and the array, then the maps.
+        {"objects at the bound", repeated(kJsonMostContainers - 2, "{}"), true},
+        {"objects past the bound", repeated(kJsonMostContainers - 1, "{}"), false},
+        {"arrays past the bound", repeated(kJsonMostContainers - 1, "[]"), false},
+        // The outer object, the array and its members.
+        {"values at the bound", repeated(kJsonMostValues - 2, "0"), true},
+        {"values past the bound", repeated(kJsonMostValues - 1, "0"), false},
+        {"braces in strings and comments", "{\"a\":\"" + braces + "\", 'b':'" + braces + "' /* \" " + braces + " */ // " + braces + "\n}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::ConsoleCapture console;
+        const RValue document = Call("json_decode", {Str(c.text)});
+        const std::string line = "json_decode: a text of " + std::to_string(c.text.size()) + " bytes would make ";
+        EXPECT_EQ(console.Text().find(line) != std::string::npos, !c.read) << console.Text().substr(0, 300);
+        if (c.read) {
+            const CDS_Map* map = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+            ASSERT_NE(map, nullptr);
+            EXPECT_NE(map->Find(Str("a")), nullptr);
+            EXPECT_EQ(map->Find(Str("default")), nullptr);
+        } else {
+            EXPECT_EQ(int32_t(uint32_t(document.bits)), -1);
+            EXPECT_EQ(LiveMaps(), 0);
+            EXPECT_EQ(LiveLists(), 0);
+            EXPECT_NE(console.Text().find(", more than the " + std::to_string(kJsonMostContainers) + " and " +
+                                          std::to_string(kJsonMostValues) + " one read may make: it is not read\n"),
+                      std::string::npos);
+            EXPECT_EQ(Error("json_parse", {Str(c.text)}), "JSON parse error: the text makes more than one read may");
+        }
+        Ds_DestroyAll();
+    }
+}
+
+// A read that runs out of memory (here under a limit on the address space, in a fresh copy of
+// this program) makes nothing, leaves nothing behind, and says so in one line: whether json-c's
+// parse or the building of the maps meets the failure.
+TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool inParse : {true, false}) {
+        SCOPED_TRACE(inParse ? "in the parse" : "in the maps");
+        EXPECT_EXIT(
+            {
+                // Some hundreds of megabytes in json-c's tree, tens in the maps.
+                std::string text = "{\"ROOT\":[";
+                for (int32_t i = 0; i < 300000; ++i) text += std::string(i ? "," : "") + "{\"k\":\"v" + std::to_string(i) + "\"}";
+                text += "]}";
+                platform_test::ConsoleCapture console;
+                json_object* tree = nullptr;
+                if (!inParse) {
+                    bool ok = false;
+                    tree = Json_Parse(text.c_str(), text.size(), &ok);
+                    if (!ok) std::_Exit(3);
+                }
+                LimitAddressSpace(8 << 20);
+                int32_t made;
+                if (inParse) made = int32_t(uint32_t(Call("json_decode", {Str(text)}).bits));
+                else made = Json_ObjectToMapOrNone(tree, "json_decode", text.size());
+                const bool none = made == -1 && LiveMaps() == 0 && LiveLists() == 0;
+                const bool said = console.Text().find("json_decode: out of memory while reading a text of " +
+                                                      std::to_string(text.size()) + " bytes: nothing of it is kept\n") !=
+                                  std::string::npos;
+                std::_Exit(none && said ? 0 : none ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(JsonDsTablesTest, NestedMapsTakeTheirIndicesBeforeTheirHolder) {

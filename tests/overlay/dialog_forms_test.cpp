@@ -3,12 +3,21 @@
 // own frames until Enter or a quit, the path form; the asynchronous message and question, the modal
 // question and the error form answered by their buttons (clicked where they are drawn), their keys
 // and a quit; and the pictures of the input form, of a long message wrapped within a narrow window
-// and of an error too tall for it (golden images).
+// and of an error too tall for it (golden images); the letters of every language of the game's
+// text sheets drawn from the forms' font, a Russian message's among them (golden image), and a font
+// file that is missing or no font leaving the built-in letters.
 #include "runner/overlay/dialog_forms.h"
 
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,6 +25,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/input/input_state.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/net/async_requests.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/ref_string.h"
@@ -322,6 +332,76 @@ TEST_F(DialogForms, TheInputFormStandsInTheMiddleOfTheWindow) {
     Frame();
     Frame();
     ExpectGolden("dialog_input_form", Read(), 2);
+}
+
+// The characters of a UTF-8 text that the forms' font has no glyph of: ImGui draws its fallback,
+// a "?", for each.
+std::set<ImWchar> WithoutGlyph(const ImFont& font, const std::string& text) {
+    std::set<ImWchar> missing;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    while (p < end) {
+        unsigned int c = 0;
+        p += ImTextCharFromUtf8(&c, p, end);
+        if (c >= 0x20 && !font.FindGlyphNoFallback(ImWchar(c))) missing.insert(ImWchar(c));
+    }
+    return missing;
+}
+
+// The forms' font as it draws: the atlas built.
+const ImFont& FormsFont(ImFontAtlas* atlas = ImGuiRenderer_SharedFonts()) {
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas->GetTexDataAsRGBA32(&pixels, &width, &height);
+    return *atlas->Fonts[0];
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(DialogForms, ARussianMessageDrawsItsLetters) {
+    const std::string notice =
+        "Ваш прогресс не сохраняется: сохранение в папке /home/аня/.local/share/qazo не удалось прочитать. "
+        "До тех пор игра идёт без сохранения.";
+    g_DialogFormServices.windowSize = [](int32_t* w, int32_t* h) { *w = *h = 320; };
+    InputQuery_ShowMessageAsync("Qazo", notice.c_str());
+    Frame();
+    Frame();
+    EXPECT_EQ(WithoutGlyph(FormsFont(), notice), std::set<ImWchar>{});
+    ExpectGolden("dialog_russian_form", Read(), 2);
+}
+
+TEST_F(DialogForms, EveryLetterOfTheGamesTextSheetsHasAGlyph) {
+    size_t sheets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(CONTENT_DIR "/Texts")) {
+        ++sheets;
+        EXPECT_EQ(WithoutGlyph(FormsFont(), ReadFile(entry.path())), std::set<ImWchar>{}) << entry.path();
+    }
+    EXPECT_GT(sheets, 0u);
+}
+
+// Without the font the forms keep ImGui's own letters, and the console says once why the others
+// are missing.
+TEST(FormsFontFile, AMissingFileOrOneThatIsNoFontLeavesTheBuiltInLetters) {
+    const std::string notAFont = CONTENT_DIR "/Texts/game_text - SheetMaster.csv";
+    const std::string missing = "/nonexistent/DejaVuSans.ttf";
+    for (const std::string& path : {missing, notAFont}) {
+        SCOPED_TRACE(path);
+        static std::string said;
+        said.clear();
+        Console_SetLogHook([](const char* text) { said += text; });
+        ImFontAtlas atlas;
+        atlas.AddFontDefault();
+        EXPECT_FALSE(ImGuiRenderer_AddLanguageGlyphs(&atlas, path.c_str()));
+        Console_SetLogHook(nullptr);
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find(path), std::string::npos) << said;
+        const ImFont& font = FormsFont(&atlas);
+        EXPECT_EQ(WithoutGlyph(font, "Saved."), std::set<ImWchar>{});
+        EXPECT_EQ(WithoutGlyph(font, "Ж"), std::set<ImWchar>{u'Ж'});
+    }
 }
 
 }  // namespace

@@ -395,11 +395,11 @@ TEST_F(DebugViewGolden, FontGlyphsJoinTheOverlayFontAtItsNextFrame) {
     std::vector<uint8_t> font((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     DebugLog_Clear();
     DebugView_AddFontGlyphs({'n', 'o', 't', ' ', 'a', ' ', 'f', 'o', 'n', 't', '!', '!', '!'}, 13, 1);
-    DebugView_AddFontGlyphs(font, 13, 1);  // Cyrillic
+    DebugView_AddFontGlyphs(font, 13, 6);  // Vietnamese: the overlay's font has Latin and Cyrillic letters of its own
     EXPECT_EQ(DebugView_PendingFontCount(), 2);
     call.Call("dbg_view", {call.Str("Glyphs"), BuiltinCaller::Num(1), BuiltinCaller::Num(10), BuiltinCaller::Num(40),
                            BuiltinCaller::Num(200), BuiltinCaller::Num(80)});
-    call.Call("dbg_text", {call.Str("\xd0\x96\xd0\xb0\xd1\x80 ok")});
+    call.Call("dbg_text", {call.Str("Vi\xe1\xbb\x87t ok")});
     g_DebugOverlay.openMask = kOverlayShown | kOverlayViews;
     Frame();
     Frame();

@@ -2,6 +2,7 @@
 // and variables, variable names, saved globals and the link tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -27,6 +28,7 @@
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/global_vars.h"
+#include "tests/support/colliding_keys.h"
 #include "tests/support/script_error.h"
 
 namespace {
@@ -141,6 +143,27 @@ TEST(StringIntMap, FindsKeysWhoseHashIsZeroOrShared) {
     EXPECT_EQ(map.Find(""), nullptr);
     EXPECT_EQ(map.Remove(""), nullptr);
     EXPECT_EQ(map.Count(), 1);
+}
+
+// Names a file chose to share one Murmur3 hash (its last block undone reaches any hash) are
+// placed by the keyed hash: each is found with its value, and they are stored under hashes of
+// their own, so no insert or lookup walks along all the others.
+TEST(StringIntMap, NamesOfOneMurmur3HashAreStoredApart) {
+    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(20000);
+    ASSERT_EQ(Hash_CString(names[0].c_str()), Hash_CString(names.back().c_str()));
+    StringIntMap map;
+    for (size_t i = 0; i < names.size(); ++i) map.Insert(names[i].c_str(), int32_t(i));
+    ASSERT_EQ(map.Count(), int32_t(names.size()));
+    for (size_t i = 0; i < names.size(); ++i) {
+        const StringIntMap::Entry* entry = map.Find(names[i].c_str());
+        ASSERT_NE(entry, nullptr) << i;
+        ASSERT_EQ(entry->value, int32_t(i));
+    }
+    // The hashes the names are stored under: no more of them alike than chance gives.
+    std::map<int32_t, int32_t> alike;
+    int32_t most = 0;
+    map.ForEach([&](const StringIntMap::Entry& entry) { most = std::max(most, ++alike[entry.hash]); });
+    EXPECT_LE(most, 3);
 }
 
 TEST(StringIntMap, AgreesWithAnOrderedMapUnderRandomInsertsAndRemoves) {

@@ -3,15 +3,23 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "runner/file/file_areas.h"
 #include "runner/graphics/device.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/script/error/console.h"
 
 namespace imgui_renderer_cpp {
+
+// The letters of the game's languages that ImGui's own font lacks: the Cyrillic block (Russian,
+// Ukrainian). The atlas keeps a pointer to the list.
+constexpr ImWchar kLanguageGlyphs[] = {0x0400, 0x04FF, 0};
 
 DeviceTexture* g_FontTexture = nullptr;
 uint32_t g_FontGeneration = 0;
@@ -43,8 +51,41 @@ void ImGuiRenderer_Init() {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
+bool ImGuiRenderer_LooksLikeFont(const uint8_t* data, size_t size) {
+    if (size < 12) return false;
+    const uint32_t tag = uint32_t(data[0]) << 24 | uint32_t(data[1]) << 16 | uint32_t(data[2]) << 8 | data[3];
+    return tag == 0x00010000u || tag == 0x74727565u /* true */ || tag == 0x4F54544Fu /* OTTO */;
+}
+
+bool ImGuiRenderer_AddLanguageGlyphs(ImFontAtlas* atlas, const char* path) {
+    constexpr const char* kLacking = "Messages and the debug overlay draw no Cyrillic letters:";
+    std::vector<uint8_t> data;
+    if (!File_ReadWhole(path, data)) {
+        DebugConsole.Output("%s the font %s cannot be read (%s)\n", kLacking, path, std::strerror(errno));
+        return false;
+    }
+    if (!ImGuiRenderer_LooksLikeFont(data.data(), data.size())) {
+        DebugConsole.Output("%s %s is not a TrueType or OpenType font\n", kLacking, path);
+        return false;
+    }
+    // Merged at the built-in font's size after its letters, which it keeps as they are.
+    ImFontConfig config;
+    config.MergeMode = true;
+    void* copy = IM_ALLOC(data.size());  // the atlas frees it
+    std::memcpy(copy, data.data(), data.size());
+    atlas->AddFontFromMemoryTTF(copy, int(data.size()), atlas->ConfigData.back().SizePixels, &config, kLanguageGlyphs);
+    return true;
+}
+
+// Made when the first ImGui context is, so that a game that never shows a form or the overlay
+// never reads the font.
 ImFontAtlas* ImGuiRenderer_SharedFonts() {
-    static auto* atlas = new ImFontAtlas();
+    static ImFontAtlas* atlas = [] {
+        auto* fonts = new ImFontAtlas();
+        fonts->AddFontDefault();
+        ImGuiRenderer_AddLanguageGlyphs(fonts, RUNNER_LANGUAGE_FONT);
+        return fonts;
+    }();
     return atlas;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "runner/script/table/keyed_hash.h"
+
 namespace {
 
 constexpr int32_t kStartCapacity = 8;
@@ -56,7 +58,10 @@ uint32_t Hash_CString(const char* text) {
     return Hash_Murmur3(text, int32_t(std::strlen(text)), 0);
 }
 
-int32_t StringIntMap::StoredHash(const char* key) { return RobinHood_StoredHash(Hash_CString(key)); }
+// Keyed, not Murmur3: the variable names a file's members intern are keys of a file's choosing,
+// and Murmur3's last block undone reaches any hash (100,000 names of one hash took each insert
+// along all the others).
+int32_t StringIntMap::StoredHash(const char* key) { return RobinHood_StoredHash(uint32_t(KeyedHash(key, std::strlen(key)))); }
 
 StringIntMap::StringIntMap() { table_.Reset(kStartCapacity); }
 

@@ -10,11 +10,11 @@ uint32_t Hash_Murmur3(const void* bytes, int32_t length, uint32_t seed);
 // Hash_Murmur3 of the text without its terminator, seed 0.
 uint32_t Hash_CString(const char* text);
 
-// A map from text to int32: open addressing with linear probing and Robin Hood ordering. The
+// A map from text to int32: open addressing with linear probing and Robin Hood ordering, by the
+// keyed hash (keyed_hash.h), so no set of names a file holds shares a slot. The
 // map keeps the key pointers it is given (it never copies or frees them); the owner keeps the
 // texts alive while they are in the map. A stored hash of 0 marks an empty entry, so a key whose
-// 31-bit hash comes out as 0 (the empty text among them) is stored under 1; every match compares
-// the text as well as the hash.
+// 31-bit hash comes out as 0 is stored under 1; every match compares the text as well as the hash.
 class StringIntMap {
 public:
     struct Entry {
