@@ -1,17 +1,23 @@
-// A mutex destroyed while another thread still holds it. The C library refuses the destroy
-// (EBUSY) and a caller that ignores the answer frees the mutex's memory anyway; the holder's
-// unlock then writes into the freed block, and the heap fails at some later allocation. The
-// software rasteriser does so with its fences: it ends a scene once the fence's count looks
-// complete, read without the fence's lock, while the last of its drawing threads to count it may
-// still hold that lock, and the end frees the fence. In a long session on a loaded machine that
-// broke the heap.
+// A mutex destroyed while another thread still holds it, or is still letting go of it. The
+// software rasteriser ends a scene once its fence's count looks complete, read without the
+// fence's lock, while the last of its drawing threads to count it may still be inside the lock or
+// its unlock, and the end destroys the fence's mutex and frees the fence. The C library refuses a
+// destroy only while the mutex's user count is not 0, and its unlock lowers that count (and clears
+// the owner) before it writes the lock word: a destroy between the two succeeds, and the holder's
+// last write then lands in the freed block, which broke the heap in long sessions.
 //
 // So this program defines pthread_mutex_destroy, which the dynamic linker finds before the C
-// library's for every library, loaded at start or later: a refused destroy waits for the holder
-// to let go (a second at most) and destroys the mutex then. Once the lock is taken, the holder's
-// unlock has written all it writes. A mutex nobody holds is destroyed as before, and one the
-// caller holds itself, or one still held after the wait, is refused as before. Outside the unity
-// build: it defines a C library function.
+// library's for every library, loaded at start or later: unless the caller holds the mutex, the
+// destroy takes the lock and lets go first (waiting a second at most), so that whoever held it has
+// written all it writes before the memory can go. A free mutex costs a trylock and an unlock more.
+// A mutex the caller holds itself goes to the C library as before (which refuses it, a robust one
+// aside) without a wait, which would be for the caller itself (a recursive one is taken once more
+// and let go).
+//
+// The timed lock runs on CLOCK_REALTIME, as pthread_mutex_timedlock does for every kind of mutex
+// (a priority-inheriting one too) and as the thread checker sees it; a clock step moves the bound
+// only. Linked into every program that loads the OpenGL driver (runner_mutex_destroy), outside any
+// unity build: it defines a C library function.
 #include <dlfcn.h>
 #include <errno.h>
 #include <pthread.h>
@@ -22,12 +28,19 @@ extern "C" int pthread_mutex_destroy(pthread_mutex_t* mutex) {
     using Destroy = int (*)(pthread_mutex_t*);
     static const Destroy next = reinterpret_cast<Destroy>(dlsym(RTLD_NEXT, "pthread_mutex_destroy"));
     if (!next) return EINVAL;
-    const int refused = next(mutex);
-    if (refused != EBUSY || mutex->__data.__owner == gettid()) return refused;
-    timespec until{};
-    clock_gettime(CLOCK_MONOTONIC, &until);
-    until.tv_sec += 1;
-    if (pthread_mutex_clocklock(mutex, CLOCK_MONOTONIC, &until) != 0) return refused;
-    pthread_mutex_unlock(mutex);
+    int taken = pthread_mutex_trylock(mutex);
+    // Held: by the caller (only the holder writes its own id there, and clears it before it lets
+    // go; gettid is a system call, kept off the free mutex's way), or else waited for.
+    if (taken == EBUSY) {
+        if (__atomic_load_n(&mutex->__data.__owner, __ATOMIC_RELAXED) == gettid()) return next(mutex);
+        timespec until{};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_sec += 1;
+        taken = pthread_mutex_timedlock(mutex, &until);
+    }
+    // A robust mutex whose holder died is taken too (EOWNERDEAD); let go, it is not made
+    // consistent again. Anything else (a bad or destroyed mutex, a priority ceiling, a holder
+    // past the wait) goes to the C library's answer as it is.
+    if (taken == 0 || taken == EOWNERDEAD) pthread_mutex_unlock(mutex);
     return next(mutex);
 }

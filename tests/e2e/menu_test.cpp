@@ -6,6 +6,7 @@
 // ending; golden pictures of the main menu, the pause menu and the lose screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -238,17 +239,27 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoMusicGroupsBehind) {
     EXPECT_EQ(rooms, expected) << run.output;
 }
 
-// Trips into the run and back leave nothing alive behind them: the old generations the
-// collector holds at the fifth return to the main menu (a full collection at the room's start)
-// are within a small margin of what the first return left, and from the second return on (the
-// first trip's survivors have reached the old generations by then) each return holds within a
-// few objects of the one before. The screens' lists, whose elements reach back at the screens,
-// kept every screen and fight of every trip; the developer panel's map of card groups, made at
-// each run room's start and never destroyed, kept itself and the six lists of that run's pool.
+// The floor of a measure over the returns to the main menu from..to: the least it held at any of
+// them. At some returns the collector (or the heap) holds a trip's worth more for a while and lets
+// it go at a later one; what a trip leaves behind raises the floor itself.
+int32_t Floor(const std::vector<int32_t>& returns, size_t from, size_t to) {
+    return *std::min_element(returns.begin() + std::ptrdiff_t(from), returns.begin() + std::ptrdiff_t(to) + 1);
+}
+
+// Trips into the run and back leave nothing alive behind them. The collector's old generations at
+// each return to the main menu (a full collection at the room's start) level off once the first
+// trip's survivors have reached them (the second return: the static structs of the scripts the
+// first run used, made once); from then on, read as a steady state over the later trips, the
+// floor of the last three returns is that of the three after the warm-up, within a few objects,
+// and within a small margin of what the first return left. The screens' lists, whose elements
+// reach back at the screens, kept every screen and fight of every trip; the developer panel's map
+// of card groups, made at each run room's start and never destroyed, kept itself and the six
+// lists of that run's pool.
 TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
+    constexpr int32_t kTrips = 8;
     Script script;
     script.Wait(200);
-    for (int32_t trip = 0; trip < 5; ++trip)
+    for (int32_t trip = 0; trip < kTrips; ++trip)
         script.Click(kPlayButton).Wait(150).Key(kEscape).Wait(80).Click(kPauseMenu).Wait(120);
     const GameRun run = harness.Run(HUB_DATA_FILE, harness.Record("memory.rec", script.Frames()), {"-menu-memory"}, 120,
                                     "frame " + std::to_string(script.Length() - 1) + " hash");
@@ -257,20 +268,22 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackLeaveNoObjectsBehind) {
     const std::regex line(": room 1, old objects (\\d+)");
     for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
         menus.push_back(std::stoi((*it)[1].str()));
-    ASSERT_EQ(menus.size(), 6u) << run.output;
-    EXPECT_LE(menus[5], menus[1] + 2000) << run.output;
-    for (size_t trip = 3; trip < menus.size(); ++trip)
-        EXPECT_LE(menus[trip], menus[trip - 1] + 8) << "return " << trip << "\n" << run.output;
+    ASSERT_EQ(menus.size(), size_t(kTrips + 1)) << run.output;
+    const int32_t settled = Floor(menus, 2, 4), last = Floor(menus, kTrips - 2, kTrips);
+    EXPECT_LE(last, settled + 2) << run.output;
+    EXPECT_LE(last, menus[1] + 2000) << run.output;
 }
 
 // Twelve trips into the tutorial's run and back in one process, drawn through GL on the window in
-// memory (where a surface holds its pixels): at each return to the main menu, after a full
-// collection, the game holds the surfaces, lists, maps and buffers it held at the second return,
-// and its memory within a few megabytes of it. Each room's light system kept its five surfaces,
-// each fighter its buff ring's two, and each main menu the language picker's map. A frame of
-// each run and of each return is drawn, so that every room's surfaces get their pixels.
+// memory (where a surface holds its pixels), read at each return to the main menu after a full
+// collection as a steady state once the warm-up is over (the heap, and a sanitizer's own memory,
+// settle over the first six trips): the floor of the last three returns holds the surfaces,
+// lists, maps and buffers of the three after the warm-up, and memory within a few megabytes of
+// theirs. Each room's light system kept its five surfaces, each fighter its buff ring's two, and
+// each main menu the language picker's map. A frame of each run and of each return is drawn, so
+// that every room's surfaces get their pixels.
 TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackKeepNoSurfacesAndHoldTheirMemory) {
-    constexpr int32_t kTrips = 12;
+    constexpr int32_t kTrips = 12, kWarmUp = 6;
     Script script;
     script.Wait(200);
     std::string drawn;
@@ -289,22 +302,22 @@ TEST_F(MenuEndToEnd, TripsIntoTheRunAndBackKeepNoSurfacesAndHoldTheirMemory) {
     const GameRun run = harness.RunDrawn(HUB_DATA_FILE, harness.Record("surfaces.rec", script.Frames()),
                                          {"-menu-memory", "-drawframes", drawn}, 120, ": room 1 menu 8 game 0,");
     EXPECT_FALSE(run.Says("ERROR")) << run.output;
-    struct Held {
-        int32_t surfaces, lists, maps, buffers, memoryKb;
+    struct Measure {
+        const char* name;
+        int32_t margin;  // 0: the same count
+        std::vector<int32_t> returns;
     };
-    std::vector<Held> menus;
+    Measure measures[] = {{"surfaces", 0, {}}, {"lists", 0, {}}, {"maps", 0, {}}, {"buffers", 0, {}}, {"memory (kB)", 16 * 1024, {}}};
     const std::regex line(": room 1, surfaces (\\d+), lists (\\d+), maps (\\d+), buffers (\\d+), memory (\\d+) kB");
     for (std::sregex_iterator it(run.output.begin(), run.output.end(), line), end; it != end; ++it)
-        menus.push_back({std::stoi((*it)[1].str()), std::stoi((*it)[2].str()), std::stoi((*it)[3].str()), std::stoi((*it)[4].str()),
-                         std::stoi((*it)[5].str())});
-    ASSERT_EQ(menus.size(), size_t(kTrips + 1)) << run.output;
-    const Held& second = menus[2];
-    const Held& last = menus[kTrips];
-    EXPECT_EQ(last.surfaces, second.surfaces) << run.output;
-    EXPECT_EQ(last.lists, second.lists) << run.output;
-    EXPECT_EQ(last.maps, second.maps) << run.output;
-    EXPECT_EQ(last.buffers, second.buffers) << run.output;
-    EXPECT_LE(last.memoryKb, second.memoryKb + 16 * 1024) << run.output;
+        for (size_t m = 0; m < std::size(measures); ++m) measures[m].returns.push_back(std::stoi((*it)[std::ptrdiff_t(m) + 1].str()));
+    for (const Measure& measure : measures) {
+        SCOPED_TRACE(measure.name);
+        ASSERT_EQ(measure.returns.size(), size_t(kTrips + 1)) << run.output;
+        const int32_t settled = Floor(measure.returns, kWarmUp, kWarmUp + 2), last = Floor(measure.returns, kTrips - 2, kTrips);
+        if (measure.margin == 0) EXPECT_EQ(last, settled) << run.output;
+        else EXPECT_LE(last, settled + measure.margin) << run.output;
+    }
 }
 
 // The pause in a fight of the game's own run room (the run fixture's test level, its satyr

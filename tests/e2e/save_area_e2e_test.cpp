@@ -368,7 +368,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsP
 // small save plus 160 MiB) is set aside the same way.
 TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheBackupsProgressGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the checkers' shadow memory leaves no address-space limit to set";
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::error_code error;
     fs::remove_all(Area(), error);

@@ -492,7 +492,7 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
 // parse or the building of the maps meets the failure.
 TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "the checkers' shadow memory leaves no address-space limit to set";
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""scripts/test_summary on a ctest log of two tests, one of them reported skipped, and the run's
+JUnit file: the skip counts as one only when each of the test's skips is by design and nothing
+else in its output went wrong (ctest reports a test skipped once any case of it skips, so a
+failed case or a checker's report beside the skip must still fail the run).
+Usage: test_summary_test.py <scripts/test_summary>
+"""
+import os
+import subprocess
+import sys
+import tempfile
+from xml.sax.saxutils import escape
+
+LOG = """    Start 1: Kinds
+1/2 Test #1: Kinds ............................***Skipped   0.01 sec
+    Start 2: Other
+2/2 Test #2: Other ............................   Passed    0.01 sec
+
+100% tests passed, 0 tests failed out of 2
+
+The following tests did not run:
+	  1 - Kinds (Skipped)
+"""
+
+
+def program(first, skip, closing="[  PASSED  ] 1 test.\n", extra=""):
+    """A GoogleTest program's output: a first case (its result line), a second that skips."""
+    return ("[==========] Running 2 tests from 1 test suite.\n"
+            "[ RUN      ] Kinds.First\n" + first + "\n" + extra +
+            "[ RUN      ] Kinds.Second\n"
+            "kinds_test.cpp:40: Skipped\n" + skip + "\n\n"
+            "[  SKIPPED ] Kinds.Second (0 ms)\n"
+            "[==========] 2 tests from 1 test suite ran. (1 ms total)\n" + closing +
+            "[  SKIPPED ] 1 test, listed below:\n[  SKIPPED ] Kinds.Second\n")
+
+
+PASSED = "[       OK ] Kinds.First (0 ms)"
+FAILED = "kinds_test.cpp:20: Failure\n[  FAILED  ] Kinds.First (0 ms)"
+BY_DESIGN = "by design: the checker reports what this case does on purpose"
+CASES = [
+    # what, the skipped test's output (None: no JUnit file given), exit status, a line said
+    ("a skip by design", program(PASSED, BY_DESIGN), 0, "1 skipped by design:"),
+    ("a skip for want of a package", program(PASSED, "python3-websockets is not installed"), 1, "counts as failed"),
+    ("a skip by design beside a failed case",
+     program(FAILED, BY_DESIGN, closing="[  PASSED  ] 0 tests.\n[  FAILED  ] 1 test, listed below:\n"), 1, "counts as failed"),
+    ("a skip by design and a checker's report",
+     program(PASSED, BY_DESIGN, extra="WARNING: ThreadSanitizer: data race (pid=7)\n"), 1, "counts as failed"),
+    ("a skip by design in an output cut before the program's closing line", program(PASSED, BY_DESIGN, closing=""), 1,
+     "counts as failed"),
+    ("a skip by design with no JUnit file", None, 1, "counts as failed"),
+]
+
+
+def main(summary):
+    failures = []
+    with tempfile.TemporaryDirectory() as folder:
+        log = os.path.join(folder, "ctest.log")
+        with open(log, "w") as f:
+            f.write(LOG)
+        for what, output, status, said in CASES:
+            args = [summary, log]
+            if output is not None:
+                junit = os.path.join(folder, "ctest.xml")
+                with open(junit, "w") as f:
+                    f.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="2">\n'
+                            '<testcase name="Kinds" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>'
+                            f"<system-out>{escape(output)}</system-out></testcase>\n"
+                            '<testcase name="Other" status="run"><system-out>fine</system-out></testcase>\n</testsuite>\n')
+                args.append(junit)
+            run = subprocess.run(args, capture_output=True, text=True)
+            if run.returncode != status or said not in run.stdout:
+                failures.append(f"{what}: exit {run.returncode} (expected {status}), '{said}' "
+                                f"{'said' if said in run.stdout else 'not said'}:\n{run.stdout}{run.stderr}")
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
