@@ -96,16 +96,37 @@ void ReadJob(void* argument) {
     delete job;
 }
 
+// The path the last INI file was read from: a refusal after its parse names it.
+std::string g_iniPath;
+
+// Whatever its name, an INI file is read and written as a settings file: bounded in its bytes and
+// in the text the runner writes back for it, so that what is written is read again.
 bool IniRead(const char* name, std::string* text) {
-    size_t size = 0;
-    uint8_t* block = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadBundleFile(name, &size);
-    if (!block) return false;
-    text->assign(reinterpret_cast<const char*>(block), size);
-    MemoryManager::Free(block);
+    g_iniPath.clear();
+    if (LoadSave_SaveFileExists(name))
+        LoadSave_SavePath(g_iniPath, name);
+    else
+        LoadSave_BundlePath(g_iniPath, name);
+    if (g_iniPath.empty()) return false;
+    std::vector<uint8_t> bytes;
+    if (!File_ReadSettingsWhole(g_iniPath, bytes)) return false;
+    text->assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
 }
 
-bool IniWrite(const char* name, const char* bytes, size_t length) { return LoadSave_WriteFile(name, bytes, length); }
+void IniRefused(const char* name, size_t most, bool outOfMemory) {
+    File_SaySettingsRefused(g_iniPath.empty() ? std::string(name) : g_iniPath, most, outOfMemory);
+}
+
+bool IniWrite(const char* name, const char* bytes, size_t length) {
+    std::string path;
+    LoadSave_SavePath(path, name);
+    if (path.empty()) return false;
+    std::error_code error;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    return File_WriteSettings(path, bytes, length);
+}
 
 }  // namespace
 
@@ -334,6 +355,8 @@ bool File_Delete(const char* name) {
 void LoadSave_InstallIniFileAccess() {
     g_IniFileAccess.read = IniRead;
     g_IniFileAccess.write = IniWrite;
+    g_IniFileAccess.most = size_t(File_SettingsBound());
+    g_IniFileAccess.refused = IniRefused;
 }
 
 JobManager* LoadSave_JobManager() { return g_Jobs; }
