@@ -265,12 +265,11 @@ bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes
     return ok;
 }
 
+void File_SayOutOfMemory(const std::string& path) { file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM)); }
+
 void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory) {
     using namespace file_areas;
-    if (outOfMemory) {
-        SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM));
-        return;
-    }
+    if (outOfMemory) return File_SayOutOfMemory(path);
     {
         std::lock_guard lock(g_saidLock);
         if (!g_said.insert(path + "\nwritten back").second) return;

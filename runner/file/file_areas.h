@@ -81,12 +81,16 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // The whole of the file open at fd (File_OpenToRead with `whole`, the path it was opened by), read
 // from where it stands to its end, but never more than its kind's bound (File_SizeBound): a file
 // that grew past it since it was opened is refused as it would have been at its open (its line,
-// errno EFBIG), and nothing past the bound is read. False (bytes cleared) when it cannot be read;
-// the descriptor stays open.
+// errno EFBIG), and nothing past the bound is read. A file whose bytes do not fit in what memory
+// is left is refused with one line too (errno ENOMEM). False (bytes cleared) when it cannot be
+// read; the descriptor stays open.
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes);
 // File_ReadWhole for a file read as settings (INI text) whatever its name: bounded by
 // File_SettingsBound, said as a settings file when past it.
 bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// One line for a file whose read met an allocation failure (once a path): it is taken as a file
+// that cannot be read.
+void File_SayOutOfMemory(const std::string& path);
 // One line for a settings file that was read as empty: it would be written back past
 // File_SettingsBound (once a path), or its read met an allocation failure.
 void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory);

@@ -301,8 +301,13 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
     const bool read = File_ReadOpenWhole(fd, path, bytes);
     ::close(fd);
     if (!read) return nullptr;
-    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes.size() + 1, __FILE__, __LINE__, false));
-    if (!block) return nullptr;
+    // Without the out-of-memory handler, which would end the game: a file whose copy does not fit
+    // in what memory is left is refused as one that cannot be read.
+    auto* block = static_cast<uint8_t*>(MemoryManager::AllocInternal(bytes.size() + 1, __FILE__, __LINE__, false));
+    if (!block) {
+        File_SayOutOfMemory(path);
+        return nullptr;
+    }
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     block[bytes.size()] = 0;
     *size = bytes.size();

@@ -453,3 +453,68 @@ TEST(KeyboardCheck, AnswersForNoKeyAnyKeyAndEachKey) {
 }
 
 }  // namespace file_system_builtins_test
+
+namespace file_system_builtins_test {
+
+// The address space this process may still take grown by only that many bytes past what it holds
+// now (its size from /proc/self/status).
+void LimitAddressSpace(size_t extra) {
+    std::ifstream status("/proc/self/status");
+    size_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
+    const rlim_t limit = rlim_t(kib) * 1024 + extra;
+    const rlimit bound{limit, limit};
+    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
+}
+
+// A file within its bound that does not fit in what memory is left (here under a limit on the
+// address space, in a fresh copy of this program) is refused as a file that cannot be read, in one
+// line, and whoever asked answers as for any such file: the program goes on.
+TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        const char* builtin;  // null: the whole read buffer_load and the high-score table make
+        bool mode;            // a mode argument after the name
+    } cases[] = {
+        {"a whole read (buffer_load, the high-score table)", nullptr, false},
+        {"file_text_open_read", "file_text_open_read", false},
+        {"file_bin_open", "file_bin_open", true},
+        {"load_csv", "load_csv", false},
+    };
+    const auto read = [this](const Case& c, const std::string& name) {
+        if (c.builtin) return c.mode ? Number(c.builtin, {Str(name), Num(0)}) : Number(c.builtin, {Str(name)});
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadSaveFile(name.c_str(), &size);
+        if (block) MemoryManager::Free(block);
+        return block ? 0.0 : -1.0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("big") + std::to_string(&c - cases) + ".bin";
+        temp.Write("xdg/demo/" + name, "");
+        // 256 MiB, sparse: within the bound of a file read whole, past what the limit leaves.
+        ASSERT_EQ(::truncate((save + name).c_str(), off_t(256) << 20), 0);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                LimitAddressSpace(size_t(64) << 20);
+                const double answer = read(c, name);
+                const std::string line = save + name + " cannot be read: " + std::strerror(ENOMEM) +
+                                         ": it is taken as a file that cannot be opened\n";
+                const bool said = console.Text().find(line) != std::string::npos && console.Text().find(line) == console.Text().rfind(line);
+                std::_Exit(answer == -1 && said ? 0 : answer == -1 ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ::unlink((save + name).c_str());
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+}  // namespace file_system_builtins_test
