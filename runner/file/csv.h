@@ -16,6 +16,14 @@ struct CsvTable {
 // needs no line break). Fields end at commas outside quotes; quotes are removed and a doubled
 // double quote inside quotes stands for one.
 CsvTable CSV_Parse(std::string_view text);
+// The same, but false (the table left empty) when the grid it makes, as wide as its first row and
+// as tall as its rows, would hold more than `mostCells` cells (0: no bound): the parse stops
+// there, and keeps no field past the first row's width.
+bool CSV_ParseBounded(std::string_view text, uint64_t mostCells, CsvTable* table);
+// The most a load_csv file may hold: its bytes, and the cells of its grid for that many bytes.
+constexpr uint64_t kCsvMostBytes = uint64_t(16) << 20;
+constexpr uint64_t kCsvGridMostCells = uint64_t(1) << 26;  // what a grid may hold at all
+uint64_t CSV_MostCells(size_t bytes);
 
 // Stores a table into a new grid of table.columns x rows (fields past the last column are not
 // stored) and returns its index, or -1.
@@ -24,6 +32,8 @@ using CsvGridStore = int32_t (*)(const CsvTable& table);
 void CSV_SetGridStore(CsvGridStore store);
 
 // Reads `fileName` from the save area, else from the game's bundle (the file-access rules decide
-// where a name leads and refuse names that lead outside), and stores it in a grid. -1 when
-// neither holds the file or no grid store is installed.
+// where a name leads and refuse names that lead outside), and stores it in a grid. A file past
+// kCsvMostBytes, whose grid would pass CSV_MostCells, or whose read meets an allocation failure is
+// refused in one line, and the bundle's is read instead. -1 when neither holds a file that reads
+// or no grid store is installed.
 int32_t CSV_Load(const char* fileName);

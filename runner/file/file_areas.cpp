@@ -256,13 +256,17 @@ bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& b
     return file_areas::ReadOpenWhole(fd, path, bound, kind, bytes);
 }
 
-bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes) {
     bytes.clear();
     const int fd = File_OpenToRead(path, true);
     if (fd < 0) return false;
-    const bool ok = file_areas::ReadOpenWhole(fd, path, File_SettingsBound(), file_areas::kSettingsKind, bytes);
+    const bool ok = file_areas::ReadOpenWhole(fd, path, bound, kind, bytes);
     ::close(fd);
     return ok;
+}
+
+bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    return File_ReadWholeAs(path, File_SettingsBound(), file_areas::kSettingsKind, bytes);
 }
 
 void File_SayOutOfMemory(const std::string& path) { file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM)); }

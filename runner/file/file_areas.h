@@ -85,6 +85,9 @@ bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // is left is refused with one line too (errno ENOMEM). False (bytes cleared) when it cannot be
 // read; the descriptor stays open.
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes);
+// File_ReadWhole for a file read as one kind whatever its name: never more than `bound` bytes,
+// said as a `kind` when past it.
+bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes);
 // File_ReadWhole for a file read as settings (INI text) whatever its name: bounded by
 // File_SettingsBound, said as a settings file when past it.
 bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes);
