@@ -498,12 +498,13 @@ TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
         SCOPED_TRACE(c.what);
         const std::string name = std::string("big") + std::to_string(&c - cases) + ".bin";
         temp.Write("xdg/demo/" + name, "");
-        // 256 MiB, sparse: within the bound of a file read whole, past what the limit leaves.
-        ASSERT_EQ(::truncate((save + name).c_str(), off_t(256) << 20), 0);
+        // 12 MiB, sparse: within the bound of each (load_csv's is the smallest), past what the limit
+        // leaves.
+        ASSERT_EQ(::truncate((save + name).c_str(), off_t(12) << 20), 0);
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
-                LimitAddressSpace(size_t(64) << 20);
+                LimitAddressSpace(size_t(4) << 20);
                 const double answer = read(c, name);
                 const std::string line = save + name + " cannot be read: " + std::strerror(ENOMEM) +
                                          ": it is taken as a file that cannot be opened\n";
