@@ -21,7 +21,7 @@ CsvTable CSV_Parse(std::string_view text);
 // there, and keeps no field past the first row's width.
 bool CSV_ParseBounded(std::string_view text, uint64_t mostCells, CsvTable* table);
 // The most a load_csv file may hold: its bytes, and the cells of its grid for that many bytes.
-constexpr uint64_t kCsvMostBytes = uint64_t(16) << 20;
+constexpr uint64_t kCsvMostBytes = uint64_t(4) << 20;
 constexpr uint64_t kCsvGridMostCells = uint64_t(1) << 26;  // what a grid may hold at all
 uint64_t CSV_MostCells(size_t bytes);
 

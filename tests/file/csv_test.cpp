@@ -125,7 +125,7 @@ TEST_F(CsvLoadTest, TheCostliestShapesAreReadWithinTheirBounds) {
              return rows;
          }(), true, ""},
         {"one past the byte bound", std::string(size_t(kCsvMostBytes) + 1, 'a'), false,
-         " is 16777217 bytes, more than the 16777216 a comma-separated file can need: it is taken as a damaged "
+         " is 4194305 bytes, more than the 4194304 a comma-separated file can need: it is taken as a damaged "
          "comma-separated file\n"},
     };
     bundle.Write("sheet.csv", "bundle,row\n");
