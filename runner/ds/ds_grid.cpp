@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,14 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
     height = h;
     // Zero bytes read as the number 0.
     RValue* grown = static_cast<RValue*>(std::realloc(cells, sizeof(RValue) * size_t(CellCount())));
+    if (!grown) {
+        // Its cells are released already: the grid is left of no size, and the failure thrown as
+        // the tables' own is.
+        std::free(cells);
+        cells = nullptr;
+        width = height = 0;
+        throw std::bad_alloc();
+    }
     cells = grown;
     std::memset(static_cast<void*>(cells), 0, sizeof(RValue) * size_t(CellCount()));
 }
@@ -107,7 +116,15 @@ void CDS_Grid::Resize(int32_t w, int32_t h) {
     const int64_t oldCount = CellCount();
     cells = nullptr;
     width = height = 0;
-    SetSize(w, h);
+    try {
+        SetSize(w, h);
+    } catch (const std::bad_alloc&) {
+        // A size that does not fit in memory leaves the grid as it was.
+        cells = old;
+        width = ow;
+        height = oh;
+        throw;
+    }
     const int32_t cw = std::min(ow, w), ch = std::min(oh, h);
     for (int32_t x = 0; x < cw; ++x)
         for (int32_t y = 0; y < ch; ++y) StoreCell(Cell(x, y), old[int64_t(x) + int64_t(y) * ow]);
