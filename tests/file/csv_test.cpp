@@ -52,8 +52,11 @@ protected:
         LoadSave_Reset();
         LoadSave_SetCurrentDirectory(bundle.Dir());
         Stored() = {};
-        CSV_SetGridStore([](const CsvTable& table) {
-            Stored() = table;
+        CSV_SetGridStore([](const CsvSheet& sheet) {
+            CsvTable& table = Stored();
+            table = {sheet.Columns(), Rows(sheet.Rows())};
+            auto keep = [&](int32_t, int32_t y, std::string_view field) { table.rows[size_t(y)].emplace_back(field); };
+            sheet.ForEachCell(keep);
             return int32_t{7};
         });
     }
@@ -113,7 +116,7 @@ TEST_F(CsvLoadTest, TheCostliestShapesAreReadWithinTheirBounds) {
              std::string rows;
              for (size_t i = 0; i < half / 2; ++i) rows += "a\n";
              return rows;
-         }(), false, " would make a grid of more than the 3145730 cells its 1048577 bytes may: it is not read\n"},
+         }(), false, " would make a grid of more than the 2097153 cells its 1048577 bytes may: it is not read\n"},
         {"commas, a cell a byte", [&] {
              std::string rows;
              for (size_t i = 0; i < 1024; ++i) rows += std::string(1023, ',') + "\n";

@@ -12,7 +12,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "runner/ds/ds_core.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
@@ -513,6 +515,78 @@ TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
             },
             ::testing::ExitedWithCode(0), "");
         ::unlink((save + name).c_str());
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// Leaves room for no more than `room` bytes of large blocks (each mapped apart) in what the
+// address space may still take: it is filled a mebibyte at a time, then that much given back. Small
+// blocks still come from the holes the heap holds.
+void LeaveAddressSpace(size_t room) {
+    LimitAddressSpace(size_t(256) << 20);
+    std::vector<void*> taken;
+    while (void* block = std::malloc(size_t(1) << 20)) taken.push_back(block);
+    for (size_t given = 0; given < room && !taken.empty(); given += size_t(1) << 20) {
+        std::free(taken.back());
+        taken.pop_back();
+    }
+}
+
+// load_csv's costliest sheets within its bound take little more than their grid: 4 MiB of commas
+// (four mebi-cells of the empty text, which took a string each, and a table of strings between)
+// is read whole in an address space grown by 24 times its bytes; one whose grid, or whose cells'
+// texts, do not fit in what is left is refused in one line and leaves no grid behind (a grid
+// that did not fit stopped the program).
+TEST_F(FileSystemTest, TheCostliestSheetsFitInAFewTimesTheirBytesAndOneThatDoesNotFitIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t bytes = size_t(kCsvMostBytes);
+    const std::string commas(bytes, ',');
+    std::string pairs;
+    while (pairs.size() + 3 <= bytes) pairs += "ab,";
+    const std::string halves = std::string(bytes / 2, 'a') + "," + std::string(bytes / 2 - 1, 'b');
+    struct Case {
+        const char* what;
+        const std::string& text;
+        size_t extra;  // what the address space may grow by (0: the room below)
+        size_t room;
+        int32_t columns;  // 0: refused
+    } cases[] = {
+        {"commas, in 24 times their bytes", commas, 24 * bytes, 0, int32_t(bytes) + 1},
+        {"commas, their grid past what is left", commas, 8 * bytes, 0, 0},
+        {"two-byte texts, past what is left", pairs, 10 * bytes, 0, 0},
+        {"two texts of half its bytes, past what is left", halves, 0, bytes + (size_t(1) << 20), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("xdg/demo/sheet.csv", c.text);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                if (c.extra) LimitAddressSpace(c.extra);
+                else LeaveAddressSpace(c.room);
+                const double grid = Number("load_csv", {Str("sheet.csv")});
+                bool ok;
+                if (c.columns) {
+                    const CDS_Grid* g = g_DsGrids.Get(int32_t(grid));
+                    ok = g && g->width == c.columns && g->height == 1 && console.Text().empty();
+                    for (int32_t x = 0; ok && x < g->width; x += 4099)
+                        ok = RValue_StringText(*const_cast<CDS_Grid*>(g)->Cell(x, 0)) != nullptr &&
+                             *RValue_StringText(*const_cast<CDS_Grid*>(g)->Cell(x, 0)) == '\0';
+                } else {
+                    const std::string line = save + "sheet.csv cannot be read: " + std::strerror(ENOMEM) +
+                                             ": it is taken as a file that cannot be opened\n";
+                    const std::string& said = console.Text();
+                    ok = grid == -1 && DsGrid_CountLive(nullptr, nullptr) == 0 && said.find(line) != std::string::npos &&
+                         said.find(line) == said.rfind(line);
+                }
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
