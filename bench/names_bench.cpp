@@ -8,9 +8,8 @@
 //   string_int_map_find the string map as the runtime has it (its default placing)
 //   get_id/compiled     Variable_GetIdForName of names the compiled code interned at start-up
 //   get_id/from_file    Variable_GetIdForName of names first met at run time (a file's members)
-// Instructions a name, which this busy machine repeats exactly:
-//   valgrind --tool=callgrind build/bench/bench_names --benchmark_filter=<row>
-// then callgrind_annotate's inclusive count of the row's function over the names it found.
+// Instructions a name, which a busy machine repeats exactly: bench/count_name_instructions.sh
+// (callgrind's count of each row's own function over its calls).
 #include <benchmark/benchmark.h>
 
 #include <sodium.h>
@@ -89,18 +88,24 @@ uint64_t Murmur3(const void* bytes, size_t length) { return Hash_Murmur3(bytes, 
 
 using HashFunction = uint64_t (*)(const void*, size_t);
 
-void Hash(benchmark::State& state, HashFunction hash) {
+// One name hashed, as a table hashes a name it is given (its length measured first); a function
+// of its own for each hash, so that callgrind counts it apart.
+__attribute__((noinline)) uint64_t HashMurmur3(const char* name) { return Murmur3(name, std::strlen(name)); }
+__attribute__((noinline)) uint64_t HashSipHash24(const char* name) { return SipHash24(name, std::strlen(name)); }
+__attribute__((noinline)) uint64_t HashKeyed(const char* name) { return KeyedHash(name, std::strlen(name)); }
+
+void Hash(benchmark::State& state, uint64_t (*hash)(const char*)) {
     const std::vector<std::string>& names = Names();
     for (auto _ : state)
         for (const std::string& name : names) {
-            uint64_t h = hash(name.c_str(), std::strlen(name.c_str()));
+            uint64_t h = hash(name.c_str());
             benchmark::DoNotOptimize(h);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * kNames);
 }
-BENCHMARK_CAPTURE(Hash, murmur3, Murmur3);
-BENCHMARK_CAPTURE(Hash, siphash24, SipHash24);
-BENCHMARK_CAPTURE(Hash, keyed, KeyedHash);
+BENCHMARK_CAPTURE(Hash, murmur3, HashMurmur3);
+BENCHMARK_CAPTURE(Hash, siphash24, HashSipHash24);
+BENCHMARK_CAPTURE(Hash, keyed, HashKeyed);
 
 // The string map's table and lookup with the hash given: what StringIntMap::Find does.
 struct Table {
@@ -137,13 +142,19 @@ BENCHMARK_CAPTURE(TableFind, murmur3, Murmur3);
 BENCHMARK_CAPTURE(TableFind, siphash24, SipHash24);
 BENCHMARK_CAPTURE(TableFind, keyed, KeyedHash);
 
+// The real lookups, each in a function of its own for callgrind to count.
+__attribute__((noinline)) const StringIntMap::Entry* FindInMap(const StringIntMap& map, const char* name) {
+    return map.Find(name);
+}
+__attribute__((noinline)) int32_t IdOf(const char* name) { return Variable_GetIdForName(name); }
+
 void string_int_map_find(benchmark::State& state) {
     StringIntMap map;
     const std::vector<std::string>& names = Names();
     for (int32_t i = 0; i < kNames; ++i) map.Insert(names[size_t(i)].c_str(), i);
     const std::vector<std::string> probes = Copies();
     for (auto _ : state)
-        for (const std::string& probe : probes) benchmark::DoNotOptimize(map.Find(probe.c_str()));
+        for (const std::string& probe : probes) benchmark::DoNotOptimize(FindInMap(map, probe.c_str()));
     state.SetItemsProcessed(int64_t(state.iterations()) * kNames);
 }
 BENCHMARK(string_int_map_find);
@@ -155,18 +166,23 @@ const std::vector<std::string>& FileNames() {
     return names;
 }
 
-const bool g_registryReady = [] {
-    Variable_InitTables(0, kNames, 0);
-    for (const std::string& name : Names()) Variable_FindOrAddName(name.c_str());
-    for (const std::string& name : FileNames()) Variable_GetIdForName(name.c_str());
-    return true;
-}();
+// Made at the first lookup row.
+void MakeRegistry() {
+    static const bool made = [] {
+        Variable_InitTables(0, kNames, 0);
+        for (const std::string& name : Names()) Variable_FindOrAddName(name.c_str());
+        for (const std::string& name : FileNames()) Variable_GetIdForName(name.c_str());
+        return true;
+    }();
+    (void)made;
+}
 
 void GetId(benchmark::State& state, bool compiled) {
+    MakeRegistry();
     const std::vector<std::string> probes = compiled ? Copies() : FileNames();
     for (auto _ : state)
         for (const std::string& probe : probes) {
-            int32_t id = Variable_GetIdForName(probe.c_str());
+            int32_t id = IdOf(probe.c_str());
             benchmark::DoNotOptimize(id);
         }
     state.SetItemsProcessed(int64_t(state.iterations()) * kNames);
