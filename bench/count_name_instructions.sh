@@ -21,6 +21,8 @@ rows=(
   "string_int_map_find|names_bench::FindInMap(StringIntMap const&, char const*)"
   "GetId/compiled|names_bench::IdOf(char const*)"
   "GetId/from_file|names_bench::IdOf(char const*)"
+  "MapFind/8|names_bench::FindInDsMap(CDS_Map const&, RValue const&)"
+  "MapFind/3000|names_bench::FindInDsMap(CDS_Map const&, RValue const&)"
 )
 printf '%-22s %14s\n' row "instr. a name"
 for entry in "${rows[@]}"; do

@@ -8,6 +8,8 @@
 //   string_int_map_find the string map as the runtime has it (its default placing)
 //   get_id/compiled     Variable_GetIdForName of names the compiled code interned at start-up
 //   get_id/from_file    Variable_GetIdForName of names first met at run time (a file's members)
+//   map_find/<keys>     CDS_Map::Find of text keys (the same names): 8 keys (a small map's chain
+//                       walk), 3,000 (a map whose index finds its keys by the keyed hash)
 // Instructions a name, which a busy machine repeats exactly: bench/count_name_instructions.sh
 // (callgrind's count of each row's own function over its calls).
 #include <benchmark/benchmark.h>
@@ -19,7 +21,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/ds/ds_map.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/value/ref_string.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/table/keyed_hash.h"
 #include "runner/script/table/robin_hood_table.h"
@@ -189,5 +193,29 @@ void GetId(benchmark::State& state, bool compiled) {
 }
 BENCHMARK_CAPTURE(GetId, compiled, true);
 BENCHMARK_CAPTURE(GetId, from_file, false);
+
+__attribute__((noinline)) const DsMapNode* FindInDsMap(const CDS_Map& map, const RValue& key) { return map.Find(key); }
+
+void MapFind(benchmark::State& state) {
+    const std::vector<std::string>& names = Names();
+    const size_t keys = size_t(state.range(0));
+    CDS_Map map;
+    std::vector<RValue> probes(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        RValue_InitString(&probes[i], names[i].c_str());
+        RValue value;
+        value.InitReal(double(i));
+        if (i < keys) map.Add(probes[i], value);
+    }
+    // Lookups by their own records, as a file's keys come: each compares its text.
+    std::vector<RValue> copies(keys);
+    for (size_t i = 0; i < keys; ++i) RValue_InitString(&copies[i], names[i].c_str());
+    for (auto _ : state)
+        for (size_t i = 0; i < kNames; ++i) benchmark::DoNotOptimize(FindInDsMap(map, copies[i % keys]));
+    for (RValue& v : probes) v.Free();
+    for (RValue& v : copies) v.Free();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kNames);
+}
+BENCHMARK(MapFind)->Arg(8)->Arg(kNames);
 
 }  // namespace names_bench
