@@ -109,7 +109,12 @@ TEST_F(DsMapAllocations, AnInsertThatFailsAtAnyAllocationLeavesTheMapWholeAndNot
             for (int32_t i = 0; i < c.copiesOfA; ++i) map->Append(CDS_Map::HashKey(Str("a")), Str("a"), Num(-1 - i), true);
             const std::vector<Entry> before = Entries(*map);
             const RValue key = Str(c.again ? "a" : "new");
-            const RValue value = c.arrayValue ? Keep(NewArray(1)) : Num(0.5);
+            RValue value = Num(0.5);
+            if (c.arrayValue) {
+                // Rooted by the global struct: the full collections below keep it.
+                value = NewArray(1);
+                Store(global, "kept", value);
+            }
 
             t_untilFailure = failAt;
             t_armed = true;
@@ -152,6 +157,7 @@ TEST_F(DsMapAllocations, AnInsertThatFailsAtAnyAllocationLeavesTheMapWholeAndNot
             // A proxy goes with the full collection that finds it detached.
             for (int i = 0; i < 4 && Outstanding() > 0; ++i) GC_CollectFull();
             ASSERT_EQ(Outstanding(), 0u) << "allocations of the insert left behind";
+            value.Free();
         }
     }
 }
