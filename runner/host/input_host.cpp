@@ -1,5 +1,8 @@
 #include "runner/host/input_host.h"
 
+#include <sys/stat.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,6 +47,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/gesture_events.h"
 #include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/window/window.h"
 
@@ -75,14 +79,33 @@ void PostPadEvent(bool discovered, int32_t slot) {
     Async_PostMapEvent(DsMap_CreateFromPairs(2, keys, reals, texts), kAsyncSystemEvent);
 }
 
+// Whether the file at `path` may be read under `limit`: a name whose own bound is larger (any name
+// but the mapping file's) is held to the limit here, before a byte of it is read.
+bool WithinLimit(const std::string& path, size_t limit) {
+    struct stat info;
+    if (path.empty() || File_SizeBound(path, true) <= limit || ::stat(path.c_str(), &info) != 0 || uint64_t(info.st_size) <= limit)
+        return true;
+    DebugConsole.Output("%s is %llu bytes, more than the %zu a controller mapping file can need: it is taken as a damaged "
+                        "controller mapping file\n",
+                        path.c_str(), static_cast<unsigned long long>(info.st_size), limit);
+    return false;
+}
+
 // Save area first, then the bundle.
-bool ReadText(const char* name, std::string* out) {
+bool ReadText(const char* name, size_t limit, std::string* out) {
     size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
-    if (!bytes) bytes = LoadSave_ReadBundleFile(name, &size);
+    uint8_t* bytes = nullptr;
+    std::string path;
+    LoadSave_SavePath(path, name);
+    if (WithinLimit(path, limit)) bytes = LoadSave_ReadWholeFile(path.c_str(), &size);
+    if (!bytes) {
+        LoadSave_BundlePath(path, name);
+        if (WithinLimit(path, limit)) bytes = LoadSave_ReadWholeFile(path.c_str(), &size);
+    }
     if (!bytes) return false;
+    // The block goes back whatever the copy meets.
+    const std::unique_ptr<uint8_t, void (*)(uint8_t*)> held(bytes, [](uint8_t* b) { MemoryManager::Free(b); });
     out->assign(reinterpret_cast<const char*>(bytes), size);
-    MemoryManager::Free(bytes);
     return true;
 }
 
