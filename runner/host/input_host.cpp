@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,14 +54,28 @@ namespace input_host {
 
 constexpr int32_t kAsyncSystemEvent = 75;
 
-bool ReadFile(const char* name, std::vector<uint8_t>* out) {
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadBundleFile(name, &size);
-    if (!bytes) bytes = LoadSave_ReadSaveFile(name, &size);
-    if (!bytes) return false;
-    out->assign(bytes, bytes + size);
-    MemoryManager::Free(bytes);
-    return true;
+// Reads the file at `path` whole unless it holds more than `limit` bytes: a name whose own bound
+// is larger (File_SizeBound) is held to the limit here, before a byte of it is read, and said as
+// a damaged file of `kind`. Read into the caller's vector alone: no second copy.
+bool ReadBounded(const std::string& path, size_t limit, const char* kind, std::vector<uint8_t>* out) {
+    out->clear();
+    if (path.empty()) return false;
+    struct stat info;
+    if (File_SizeBound(path, true) > limit && ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_size) > limit) {
+        DebugConsole.Output("%s is %llu bytes, more than the %zu a %s can need: it is taken as a damaged %s\n", path.c_str(),
+                            static_cast<unsigned long long>(info.st_size), limit, kind, kind);
+        return false;
+    }
+    return File_ReadWhole(path, *out);
+}
+
+// The bundle first, then the save area.
+bool ReadFile(const char* name, size_t limit, std::vector<uint8_t>* out) {
+    std::string path;
+    LoadSave_BundlePath(path, name);
+    if (ReadBounded(path, limit, "recording", out)) return true;
+    LoadSave_SavePath(path, name);
+    return ReadBounded(path, limit, "recording", out);
 }
 
 void PlaybackStopped() {
@@ -79,33 +92,16 @@ void PostPadEvent(bool discovered, int32_t slot) {
     Async_PostMapEvent(DsMap_CreateFromPairs(2, keys, reals, texts), kAsyncSystemEvent);
 }
 
-// Whether the file at `path` may be read under `limit`: a name whose own bound is larger (any name
-// but the mapping file's) is held to the limit here, before a byte of it is read.
-bool WithinLimit(const std::string& path, size_t limit) {
-    struct stat info;
-    if (path.empty() || File_SizeBound(path, true) <= limit || ::stat(path.c_str(), &info) != 0 || uint64_t(info.st_size) <= limit)
-        return true;
-    DebugConsole.Output("%s is %llu bytes, more than the %zu a controller mapping file can need: it is taken as a damaged "
-                        "controller mapping file\n",
-                        path.c_str(), static_cast<unsigned long long>(info.st_size), limit);
-    return false;
-}
-
 // Save area first, then the bundle.
 bool ReadText(const char* name, size_t limit, std::string* out) {
-    size_t size = 0;
-    uint8_t* bytes = nullptr;
+    std::vector<uint8_t> bytes;
     std::string path;
     LoadSave_SavePath(path, name);
-    if (WithinLimit(path, limit)) bytes = LoadSave_ReadWholeFile(path.c_str(), &size);
-    if (!bytes) {
+    if (!ReadBounded(path, limit, "controller mapping file", &bytes)) {
         LoadSave_BundlePath(path, name);
-        if (WithinLimit(path, limit)) bytes = LoadSave_ReadWholeFile(path.c_str(), &size);
+        if (!ReadBounded(path, limit, "controller mapping file", &bytes)) return false;
     }
-    if (!bytes) return false;
-    // The block goes back whatever the copy meets.
-    const std::unique_ptr<uint8_t, void (*)(uint8_t*)> held(bytes, [](uint8_t* b) { MemoryManager::Free(b); });
-    out->assign(reinterpret_cast<const char*>(bytes), size);
+    out->assign(bytes.begin(), bytes.end());
     return true;
 }
 

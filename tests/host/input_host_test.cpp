@@ -1,8 +1,8 @@
 // Scripted window events through the null window reach the input state, and what the host connects
 // to it reads the frame's keys, buttons, wheel and mouse: the file family's key checks, the view
 // table's mouse, the window's own key state for the shift keys' sides. The interaction built-ins'
-// dialogs go through the host's dialog provider. A controller mapping file read through the host
-// is held to its bounds.
+// dialogs go through the host's dialog provider. The mapping files and recordings read through the
+// host are held to their bounds.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -38,6 +38,7 @@
 #include "runner/host/input_host.h"
 #include "runner/input/gamepad_builtins.h"
 #include "runner/input/gamepad_mapping.h"
+#include "runner/input/input_recorder.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/frame_passes.h"
@@ -255,11 +256,23 @@ void LimitAddressSpace(size_t extra) {
     if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
 }
 
-// A mapping file read through the host's wiring (from the save area, in a fresh copy of this
-// program under a limit on the address space): one past the mapping file's bound under any
-// name is refused before a byte of it is read, and one whose read runs out of memory adds
-// nothing; each says one line and the database keeps what it held.
-TEST(InputHostMappingFiles, AMappingFileTooLargeOrOutOfMemoryAddsNothingWithOneLine) {
+// Whether a mapping file read by name added nothing to a database holding one mapping.
+bool AddsNoMapping(const char* name) {
+    Gamepad_AddMapping("held,Held,a:b1");
+    return Gamepad_AddMappingsFromFile(name) == 0 && Gamepad_MappingsText() == "held,Held,platform:Windows,a:b1,\n";
+}
+// Whether a recording read by name loaded nothing.
+bool PlaysNothing(const char* name) {
+    InputPlayback_Load(name);
+    return InputRecorder_FrameCount() == 0;
+}
+
+// The files read by name through the host's wiring (from the save area, in a fresh copy of this
+// program under a limit on the address space): a mapping file or a recording past its bound
+// under any name is refused before a byte of it is read, and a mapping file whose read runs out
+// of memory adds nothing. Each is said in a line (the recorder's own line after it), and what was
+// there before stays.
+TEST(InputHostFilesReadByName, AFileTooLargeOrOutOfMemoryIsRefusedWithItsLine) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -268,13 +281,17 @@ TEST(InputHostMappingFiles, AMappingFileTooLargeOrOutOfMemoryAddsNothingWithOneL
         off_t size;       // a sparse file of NUL bytes of that size, or
         size_t mappings;  // a file of that many mappings of long names
         size_t limit;     // the room left in the address space once the file is written
+        bool (*refused)(const char* name);
         const char* said;
     } cases[] = {
-        {"pads.txt", off_t(512) << 20, 0, size_t(64) << 20,
+        {"pads.txt", off_t(512) << 20, 0, size_t(64) << 20, AddsNoMapping,
          "/qazo/pads.txt is 536870912 bytes, more than the 8388608 a controller mapping file can need: it is taken as a damaged "
          "controller mapping file\n"},
-        {"gamecontrollerdb.txt", 0, 14000, size_t(4) << 20,
+        {"gamecontrollerdb.txt", 0, 14000, size_t(4) << 20, AddsNoMapping,
          "gamecontrollerdb.txt: out of memory while reading its mappings: none of them is added\n"},
+        {"rec.bin", (off_t(1) << 30) - 1, 0, size_t(64) << 20, PlaysNothing,
+         "/qazo/rec.bin is 1073741823 bytes, more than the 268707987 a recording can need: it is taken as a damaged recording\n"
+         "Unable to load file unable to playback input rec.bin\n"},
     };
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -296,17 +313,16 @@ TEST(InputHostMappingFiles, AMappingFileTooLargeOrOutOfMemoryAddsNothingWithOneL
                 const std::string path = save.Write(std::string("qazo/") + c.name, text);
                 if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
                 text = std::string();
-                Gamepad_AddMapping("held,Held,a:b1");
                 platform_test::ConsoleCapture console;
                 LimitAddressSpace(c.limit);
-                const int32_t added = Gamepad_AddMappingsFromFile(c.name);
-                const bool kept = Gamepad_MappingsText() == "held,Held,platform:Windows,a:b1,\n";
+                const bool refused = c.refused(c.name);
                 const std::string said = console.Text();
-                const bool one = said.size() >= std::strlen(c.said) &&
-                                 said.compare(said.size() - std::strlen(c.said), std::string::npos, c.said) == 0 &&
-                                 std::count(said.begin(), said.end(), '\n') == 1;
+                const size_t lines = size_t(std::count(c.said, c.said + std::strlen(c.said), '\n'));
+                const bool told = said.size() >= std::strlen(c.said) &&
+                                  said.compare(said.size() - std::strlen(c.said), std::string::npos, c.said) == 0 &&
+                                  size_t(std::count(said.begin(), said.end(), '\n')) == lines;
                 g_GameFilePath = saved;
-                std::_Exit(added == 0 && kept && one ? 0 : added == 0 && kept ? 2 : 1);
+                std::_Exit(refused && told ? 0 : refused ? 2 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
