@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/buffer/base64_codec.h"
@@ -11,9 +13,11 @@
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
+#include "runner/file/file_areas.h"
 #include "runner/file/save_location.h"
 #include "runner/net/async_requests.h"
 #include "runner/script/memory/mutex.h"
+#include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 
@@ -24,6 +28,8 @@ constexpr const char* kFile = "store.txt";
 // The file's lines: "achievement <identifier>", "score <board> <score> <base64 bytes>".
 struct Store {
     bool loaded = false;
+    // The file could not be read for want of memory: this run leaves it as it is.
+    bool unread = false;
     std::set<std::string> achievements;
     std::vector<std::string> scores;
     int32_t nextRequest = 0;
@@ -33,25 +39,35 @@ Store g_store;
 void Load() {
     if (g_store.loaded) return;
     g_store.loaded = true;
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(kFile, &size);
-    if (!bytes) return;
-    const std::string text(reinterpret_cast<const char*>(bytes), size);
-    MemoryManager::Free(bytes);
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("achievement ", 0) == 0) g_store.achievements.insert(line.substr(12));
-        else if (line.rfind("score ", 0) == 0) g_store.scores.push_back(line);
-        // Anything else (a damaged line) is dropped.
+    try {
+        std::string path;
+        LoadSave_SavePath(path, kFile);
+        std::vector<uint8_t> bytes;
+        if (path.empty() || !File_ReadWhole(path, bytes)) return;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        size_t at = 0;
+        while (at < text.size()) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            const std::string_view line = text.substr(at, end - at);
+            at = end + 1;
+            if (line.starts_with("achievement ")) g_store.achievements.emplace(line.substr(12));
+            else if (line.starts_with("score ")) g_store.scores.emplace_back(line);
+            // Anything else (a damaged line) is dropped.
+        }
+    } catch (const std::bad_alloc&) {
+        // What it holds is not lost: a later write would have put only this run's in its place.
+        g_store = Store{};
+        g_store.loaded = true;
+        g_store.unread = true;
+        DebugConsole.Output("%s: out of memory while reading it: this run keeps its achievements and scores apart and "
+                            "leaves the file as it is\n",
+                            kFile);
     }
 }
 
 // The file written whole: a failed write leaves the one before.
 void Save() {
+    if (g_store.unread) return;
     std::string text;
     for (const std::string& id : g_store.achievements) text += "achievement " + id + "\n";
     for (const std::string& line : g_store.scores) text += line + "\n";

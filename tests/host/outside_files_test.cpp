@@ -1,0 +1,143 @@
+// Files from elsewhere that the host reads, past their bounds or meeting an allocation failure
+// (in a fresh copy of this program under a limit on the address space): a script or answer file an
+// option names is left out with its line and the game goes on; the store stand-in's file whose
+// read runs out of memory is said and left as it is, never written over with this run's alone.
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/file/platform_paths.h"
+#include "runner/file/save_location.h"
+#include "runner/host/host_state.h"
+#include "runner/host/option_files.h"
+#include "runner/host/store_standin.h"
+#include "runner/platform/runner_options.h"
+#include "runner/platform/timing.h"
+#include "runner/script/registry/function_registry.h"
+#include "tests/support/builtin_call.h"
+#include "tests/support/platform_test_support.h"
+#include "tests/support/runtime_harness.h"
+
+namespace outside_files_test {
+namespace {
+
+// The address space this process may still take grown by only that many bytes past what it
+// holds now (its size from /proc/self/status).
+void LimitAddressSpace(size_t extra) {
+    std::ifstream status("/proc/self/status");
+    size_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
+    const rlim_t limit = rlim_t(kib) * 1024 + extra;
+    const rlimit bound{limit, limit};
+    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
+}
+
+// A script or answer file past the 16 MiB an option's file may hold (sparse: nothing is written),
+// or one within it that the memory cannot take: said on one line, and the game goes on without it.
+TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    struct Case {
+        const char* option;
+        std::string RunnerOptions::*file;
+        off_t size;    // sparse, or
+        size_t bytes;  // written
+        size_t room;   // what the address space may grow by (0: no limit)
+        const char* said;
+    } cases[] = {
+        {"-padplayback", &RunnerOptions::padPlaybackFile, off_t(17) << 20, 0, 0,
+         "is 17825792 bytes, more than the 16777216 it may have; the game goes on without it\n"},
+        {"-windowplayback", &RunnerOptions::windowPlaybackFile, off_t(17) << 20, 0, 0,
+         "is 17825792 bytes, more than the 16777216 it may have; the game goes on without it\n"},
+        {"-dialoganswers", &RunnerOptions::dialogAnswersFile, off_t(17) << 20, 0, 0,
+         "is 17825792 bytes, more than the 16777216 it may have; the game goes on without it\n"},
+        {"-windowplayback", &RunnerOptions::windowPlaybackFile, 0, size_t(16) << 20, size_t(8) << 20,
+         "is 16777216 bytes, more than the memory can take now; the game goes on without it\n"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.room));
+        EXPECT_EXIT(
+            {
+                platform_test::TempFolder folder;
+                const std::string path = folder.Write("script.txt", std::string(c.bytes, '#'));
+                if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
+                g_RunnerOptions = RunnerOptions{};
+                g_RunnerOptions.*c.file = path;
+                g_ExitCode = 0;
+                platform_test::ConsoleCapture console;
+                if (c.room > 0) LimitAddressSpace(c.room);
+                const bool goesOn = OptionFiles_Check() && g_ExitCode == 0;
+                const bool nothing = OptionFiles_TakePadScript().empty() && OptionFiles_TakeWindowScript().empty() &&
+                                     OptionFiles_TakeDialogAnswers().empty();
+                const bool told = console.Text() == std::string(c.option) + ": " + path + " " + c.said;
+                std::_Exit(goesOn && nothing && told ? 0 : goesOn && nothing ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// "store.txt" of 150,000 achievements (3 MB, some 15 MB once read) whose read runs out of memory:
+// one line, the achievements asked for read as not unlocked, and the file is left as it is when
+// the game unlocks one (a write would have kept only this run's).
+TEST(StoreFileOutOfMemory, IsSaidAndLeftAsItIs) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FakeClock clock;
+            test_support::RuntimeHarness runtime(&clock);
+            FunctionTableScope table;
+            Builtins_Register(StoreStandIn_Rows());
+            StoreStandIn_Reset();
+            platform_test::TempFolder save;
+            const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
+            PlatformPaths_Reset();
+            PlatformPaths_SetGameName("qazo");
+            LoadSave_Reset();
+            std::string text;
+            for (int32_t i = 0; i < 150000; ++i) text += "achievement A" + std::to_string(i) + "\n";
+            const std::string path = save.Write("qazo/store.txt", text);
+            BuiltinCaller caller;
+            const RValue name = caller.Str("A7");
+            const RValue unlocked = caller.Str("NEW");
+            platform_test::ConsoleCapture console;
+            LimitAddressSpace(size_t(4) << 20);
+            const bool read = caller.Number("steam_get_achievement", {name}) != 0;
+            caller.Call("steam_set_achievement", {unlocked});
+            // Compared a piece at a time: the limit leaves no room for a copy of the file.
+            std::ifstream in(path, std::ios::binary);
+            bool kept = true;
+            char piece[65536];
+            for (size_t at = 0; kept && at < text.size(); at += sizeof piece) {
+                const size_t n = std::min(sizeof piece, text.size() - at);
+                kept = in.read(piece, std::streamsize(n)) && text.compare(at, n, piece, n) == 0;
+            }
+            kept = kept && in.peek() == std::ifstream::traits_type::eof();
+            const bool told = console.Text() ==
+                              "store.txt: out of memory while reading it: this run keeps its achievements and scores apart and "
+                              "leaves the file as it is\n";
+            StoreStandIn_Reset();
+            std::_Exit(!read && kept && told ? 0 : kept ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+}  // namespace
+}  // namespace outside_files_test
