@@ -1,7 +1,8 @@
 // Files from elsewhere that the host reads, past their bounds or meeting an allocation failure
 // (in a fresh copy of this program under a limit on the address space): a script or answer file an
-// option names is left out with its line and the game goes on; the store stand-in's file whose
-// read runs out of memory is said and left as it is, never written over with this run's alone.
+// option names is left out with its line and the game goes on; the store stand-in's file costs
+// about twice its bytes, and one whose read runs out of memory is said and left as it is, never
+// written over with this run's alone.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -88,53 +89,82 @@ TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
 #endif
 }
 
-// "store.txt" of 150,000 achievements (3 MB, some 15 MB once read) whose read runs out of memory:
-// one line, the achievements asked for read as not unlocked, and the file is left as it is when
-// the game unlocks one (a write would have kept only this run's).
-TEST(StoreFileOutOfMemory, IsSaidAndLeftAsItIs) {
+// "store.txt" at its costliest shapes within its 4 MiB (the shortest score, which a list of
+// them held at five times its bytes, and achievements of short names each its own, which a tree
+// held at six), read in a fresh copy of this program under a limit on the address space past the
+// file: each costs about twice its bytes. One whose read runs out of memory (150,000 achievements
+// with 4 MiB of room) is said in one line, the achievements asked for read as not unlocked, and the
+// file is left as it is when the game unlocks one (a write would have kept only this run's).
+TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
+    auto lines = [](const char* line, size_t bytes, bool numbered) {
+        std::string text;
+        for (size_t n = 0;; ++n) {
+            const std::string next = line + (numbered ? std::to_string(n) : std::string()) + "\n";
+            if (text.size() + next.size() > bytes) return text;
+            text += next;
+        }
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t room;    // what the address space may grow by once the file is written
+        bool read;      // whether "A7" reads as unlocked
+        const char* said;
+    } cases[] = {
+        {"the shortest score", lines("score ", size_t(4) << 20, false), size_t(12) << 20, false, ""},
+        {"achievements of short names", lines("achievement A", size_t(4) << 20, true), size_t(16) << 20, true, ""},
+        {"a read out of memory", lines("achievement A", 150000 * 19, true), size_t(4) << 20, false,
+         "store.txt: out of memory while reading it: this run keeps its achievements and scores apart and leaves the file as "
+         "it is\n"},
+    };
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            FakeClock clock;
-            test_support::RuntimeHarness runtime(&clock);
-            FunctionTableScope table;
-            Builtins_Register(StoreStandIn_Rows());
-            StoreStandIn_Reset();
-            platform_test::TempFolder save;
-            const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
-            PlatformPaths_Reset();
-            PlatformPaths_SetGameName("qazo");
-            LoadSave_Reset();
-            std::string text;
-            for (int32_t i = 0; i < 150000; ++i) text += "achievement A" + std::to_string(i) + "\n";
-            const std::string path = save.Write("qazo/store.txt", text);
-            BuiltinCaller caller;
-            const RValue name = caller.Str("A7");
-            const RValue unlocked = caller.Str("NEW");
-            platform_test::ConsoleCapture console;
-            LimitAddressSpace(size_t(4) << 20);
-            const bool read = caller.Number("steam_get_achievement", {name}) != 0;
-            caller.Call("steam_set_achievement", {unlocked});
-            // Compared a piece at a time: the limit leaves no room for a copy of the file.
-            std::ifstream in(path, std::ios::binary);
-            bool kept = true;
-            char piece[65536];
-            for (size_t at = 0; kept && at < text.size(); at += sizeof piece) {
-                const size_t n = std::min(sizeof piece, text.size() - at);
-                kept = in.read(piece, std::streamsize(n)) && text.compare(at, n, piece, n) == 0;
-            }
-            kept = kept && in.peek() == std::ifstream::traits_type::eof();
-            const bool told = console.Text() ==
-                              "store.txt: out of memory while reading it: this run keeps its achievements and scores apart and "
-                              "leaves the file as it is\n";
-            StoreStandIn_Reset();
-            std::_Exit(!read && kept && told ? 0 : kept ? 2 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                FakeClock clock;
+                test_support::RuntimeHarness runtime(&clock);
+                FunctionTableScope table;
+                Builtins_Register(StoreStandIn_Rows());
+                StoreStandIn_Reset();
+                platform_test::TempFolder save;
+                const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
+                PlatformPaths_Reset();
+                PlatformPaths_SetGameName("qazo");
+                LoadSave_Reset();
+                const std::string path = save.Write("qazo/store.txt", c.text);
+                BuiltinCaller caller;
+                const RValue name = caller.Str("A7");
+                const RValue unlocked = caller.Str("NEW");
+                platform_test::ConsoleCapture console;
+                LimitAddressSpace(c.room);
+                const bool read = caller.Call("steam_get_achievement", {name}).real != 0;
+                caller.Call("steam_set_achievement", {unlocked});
+                // What the file holds after, compared a piece at a time (the limit leaves no room for
+                // a copy of it): unread, it is as it was; the scores read, the unlocked achievement
+                // is written before them.
+                bool kept = c.read;
+                if (!c.read) {
+                    const std::string head = c.said[0] ? "" : "achievement NEW\n";
+                    std::ifstream in(path, std::ios::binary);
+                    char piece[65536];
+                    kept = in.read(piece, std::streamsize(head.size())) && head.compare(0, head.size(), piece, head.size()) == 0;
+                    for (size_t at = 0; kept && at < c.text.size(); at += sizeof piece) {
+                        const size_t n = std::min(sizeof piece, c.text.size() - at);
+                        kept = in.read(piece, std::streamsize(n)) && c.text.compare(at, n, piece, n) == 0;
+                    }
+                    kept = kept && in.peek() == std::ifstream::traits_type::eof();
+                }
+                const bool told = console.Text() == c.said;
+                StoreStandIn_Reset();
+                std::_Exit(read == c.read && kept && told ? 0 : kept ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
