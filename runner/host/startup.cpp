@@ -687,31 +687,8 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
     const std::string iniPath = BesideGameFile("options.ini");
     VerboseLog->Output("Checking if INIFile exists at %s\n", iniPath.c_str());
     StartStep("Options_ReadWindowsIni");
-    std::vector<uint8_t> iniText;
+    Options_ReadIniFile(iniPath, &g_QuitReceived);
     std::string why;
-    switch (Runner_ReadSideFile(iniPath, kOptionsIniMaxBytes, &iniText, &why, &g_QuitReceived)) {
-        case SideFileRead::kRead: {
-            VerboseLog->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
-            // Parsed from the bytes read here: the INI file class may look in the save area first.
-            IniFile ini;
-            bool parsed = false;
-            try {
-                ini.OpenFromText(reinterpret_cast<const char*>(iniText.data()), iniText.size());
-                parsed = true;
-            } catch (const std::bad_alloc&) {
-                DebugConsole.Output("Ignoring %s: it is %zu bytes, more than the memory can take now\n", iniPath.c_str(),
-                                    iniText.size());
-            }
-            iniText = {};
-            if (parsed) Options_ReadWindowsIni(&ini);
-            break;
-        }
-        case SideFileRead::kRefused:
-        case SideFileRead::kTooLarge:
-            if (!g_QuitReceived) DebugConsole.Output("Ignoring %s: it %s\n", iniPath.c_str(), why.c_str());
-            break;
-        case SideFileRead::kMissing: break;
-    }
 
     // The debug information beside the game file, from the bundle only.
     {

@@ -1,6 +1,7 @@
 // Files from elsewhere that the host reads, past their bounds or meeting an allocation failure
 // (in a fresh copy of this program under a limit on the address space): a script or answer file an
-// option names is left out with its line and the game goes on; the store stand-in's file costs
+// option names is left out with its line and the game goes on, and "options.ini" with nothing of
+// it applied; the store stand-in's file costs
 // about twice its bytes, and one whose read runs out of memory is said and left as it is, never
 // written over with this run's alone.
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/host/game_options.h"
 #include "runner/host/host_state.h"
 #include "runner/host/option_files.h"
 #include "runner/host/store_standin.h"
@@ -82,6 +84,50 @@ TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
                                      OptionFiles_TakeDialogAnswers().empty();
                 const bool told = console.Text() == std::string(c.option) + ": " + path + " " + c.said;
                 std::_Exit(goesOn && nothing && told ? 0 : goesOn && nothing ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// "options.ini" beside the game at its costliest shape within its 1 MiB (the shortest section,
+// some 18 times its bytes while it is parsed), past the bound, and parsed where the memory cannot
+// take it (in a fresh copy of this program under a limit on the address space): applied, or said
+// in one line with nothing of it applied.
+TEST(OptionsIniFile, IsAppliedOrSaidWithNothingOfItApplied) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::string sections = "[Windows]\nSleepMargin=7\n";
+    while (sections.size() + 4 <= kOptionsIniMaxBytes) sections += "[s]\n";
+    struct Case {
+        const char* what;
+        std::string text;  // empty: a sparse file past the bound
+        size_t room;
+        const char* said;  // after "Ignoring <path>: it " (null: applied)
+    } cases[] = {
+        {"the shortest sections", sections, size_t(96) << 20, nullptr},
+        {"past the bound", "", 0, "is 2097152 bytes, more than the 1048576 it may have\n"},
+        {"more than the memory takes", sections, size_t(4) << 20, "is 1048576 bytes, more than the memory can take now\n"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::TempFolder folder;
+                const std::string path = folder.Write("options.ini", c.text);
+                if (c.text.empty() && ::truncate(path.c_str(), off_t(2) << 20) != 0) std::_Exit(5);
+                g_RunnerOptions = RunnerOptions{};
+                g_RunnerOptions.sleepMargin = 1;
+                platform_test::ConsoleCapture console;
+                if (c.room > 0) LimitAddressSpace(c.room);
+                Options_ReadIniFile(path);
+                const bool applied = g_RunnerOptions.sleepMargin == (c.said ? 1 : 7);
+                const bool told = console.Text() == (c.said ? "Ignoring " + path + ": it " + c.said : std::string());
+                std::_Exit(applied && told ? 0 : applied ? 2 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
