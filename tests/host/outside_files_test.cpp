@@ -3,7 +3,7 @@
 // option names is left out with its line and the game goes on, and "options.ini" with nothing of
 // it applied; the store stand-in's file costs
 // about twice its bytes, and one whose read runs out of memory is said and left as it is, never
-// written over with this run's alone.
+// written over with this run's alone; a font file past what a font can need is not read.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -16,7 +16,10 @@
 
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/graphics/font/font.h"
+#include "runner/host/file_host.h"
 #include "runner/host/game_options.h"
+#include "runner/host/host_fonts.h"
 #include "runner/host/host_state.h"
 #include "runner/host/option_files.h"
 #include "runner/host/store_standin.h"
@@ -128,6 +131,53 @@ TEST(OptionsIniFile, IsAppliedOrSaidWithNothingOfItApplied) {
                 const bool applied = g_RunnerOptions.sleepMargin == (c.said ? 1 : 7);
                 const bool told = console.Text() == (c.said ? "Ignoring " + path + ": it " + c.said : std::string());
                 std::_Exit(applied && told ? 0 : applied ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A font file the game adds by name from the save area (in a fresh copy of this program under a
+// limit on the address space): one past what a font can need (sparse: nothing is written) is not
+// read, and one the memory cannot take is not either; each is said in a line.
+TEST(FontFilesReadByName, PastTheirBoundOrTheMemoryAreNotRead) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    struct Case {
+        const char* what;
+        off_t size;    // sparse, or
+        size_t bytes;  // written
+        size_t room;
+        const char* said;  // after the path
+    } cases[] = {
+        {"past the bound", off_t(512) << 20, 0, size_t(64) << 20, " is 536870912 bytes, more than the 134217728 a font file can need: it is not read\n"},
+        {"more than the memory takes", 0, size_t(32) << 20, size_t(8) << 20,
+         " is 33554432 bytes, more than the memory can take now: it is not read\n"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::TempFolder save;
+                const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
+                PlatformPaths_Reset();
+                PlatformPaths_SetGameName("qazo");
+                LoadSave_Reset();
+                LoadSave_InstallFileAreas();
+                g_FontServices = FontServices{};
+                HostFonts_Install();
+                const std::string path = save.Write("qazo/Fonts/big.ttf", std::string(c.bytes, 'f'));
+                if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
+                std::vector<uint8_t> bytes;
+                platform_test::ConsoleCapture console;
+                LimitAddressSpace(c.room);
+                const bool read = g_FontServices.readFile("Fonts/big.ttf", &bytes);
+                const bool told = console.Text() == path + c.said;
+                std::_Exit(!read && bytes.empty() && told ? 0 : !read ? 2 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
