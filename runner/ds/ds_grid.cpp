@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -94,18 +95,20 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
         height = h;
         return;
     }
-    width = w;
-    height = h;
-    // Zero bytes read as the number 0.
-    RValue* grown = static_cast<RValue*>(std::realloc(cells, sizeof(RValue) * size_t(CellCount())));
+    // Zero bytes read as the number 0. A size that cannot be had leaves the grid with no cells
+    // (std::bad_alloc).
+    const int64_t count = int64_t(w) * h;
+    RValue* grown = count <= int64_t(SIZE_MAX / sizeof(RValue))
+                        ? static_cast<RValue*>(std::realloc(cells, sizeof(RValue) * size_t(count)))
+                        : nullptr;
     if (!grown) {
-        // Its cells are released already: the grid is left of no size, and the failure thrown as
-        // the tables' own is.
         std::free(cells);
         cells = nullptr;
         width = height = 0;
         throw std::bad_alloc();
     }
+    width = w;
+    height = h;
     cells = grown;
     std::memset(static_cast<void*>(cells), 0, sizeof(RValue) * size_t(CellCount()));
 }
@@ -119,8 +122,7 @@ void CDS_Grid::Resize(int32_t w, int32_t h) {
     try {
         SetSize(w, h);
     } catch (const std::bad_alloc&) {
-        // A size that does not fit in memory leaves the grid as it was.
-        cells = old;
+        cells = old;  // the grid as it was
         width = ow;
         height = oh;
         throw;
