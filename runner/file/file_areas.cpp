@@ -103,8 +103,11 @@ void SayTooLarge(const std::string& path, uint64_t size, uint64_t bound, const c
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 constexpr const char kSettingsKind[] = "settings file";
 
-// The whole of the file open at fd, never more than `bound` bytes (File_ReadOpenWhole).
-bool ReadOpenWhole(int fd, const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes) {
+// The whole of the file open at fd, never more than `bound` bytes (File_ReadOpenWhole). Bytes
+// that do not fit in what memory is left throw std::bad_alloc, or with `refuseOutOfMemory` refuse
+// the file in one line, as one that cannot be read (errno ENOMEM).
+bool ReadOpenWhole(int fd, const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes,
+                   bool refuseOutOfMemory) {
     bytes.clear();
     struct stat info;
     bool ok = ::fstat(fd, &info) == 0;
@@ -127,9 +130,9 @@ bool ReadOpenWhole(int fd, const std::string& path, uint64_t bound, const char* 
             }
         }
     } catch (const std::bad_alloc&) {
-        // Its bytes do not fit in what memory is left: the file is refused as one that cannot be
-        // read, and whoever asked goes on without it.
         std::vector<uint8_t>().swap(bytes);
+        if (!refuseOutOfMemory) throw;
+        // Whoever asked goes on without it.
         SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM));
         errno = ENOMEM;
         return false;
@@ -141,6 +144,24 @@ bool ReadOpenWhole(int fd, const std::string& path, uint64_t bound, const char* 
         ok = false;
     }
     if (!ok) std::vector<uint8_t>().swap(bytes);
+    return ok;
+}
+
+// The whole file at a resolved path, bounded as its kind or by `bound` (with its `kind`).
+bool ReadWhole(const std::string& path, const uint64_t* bound, const char* kind, std::vector<uint8_t>& bytes,
+               bool refuseOutOfMemory) {
+    bytes.clear();
+    const int fd = File_OpenToRead(path, true);
+    if (fd < 0) return false;
+    const uint64_t most = bound ? *bound : File_SizeBound(path, true, &kind);
+    bool ok = false;
+    try {
+        ok = ReadOpenWhole(fd, path, most, kind, bytes, refuseOutOfMemory);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
     return ok;
 }
 
@@ -243,27 +264,21 @@ std::string FileArea_FindOrSavePath(const char* name) {
 }
 
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    const int fd = File_OpenToRead(path, true);
-    if (fd < 0) return false;
-    const bool ok = File_ReadOpenWhole(fd, path, bytes);
-    ::close(fd);
-    return ok;
+    return file_areas::ReadWhole(path, nullptr, nullptr, bytes, false);
+}
+
+bool File_ReadWholeOrRefuse(const std::string& path, std::vector<uint8_t>& bytes) {
+    return file_areas::ReadWhole(path, nullptr, nullptr, bytes, true);
 }
 
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
     const char* kind = nullptr;
     const uint64_t bound = File_SizeBound(path, true, &kind);
-    return file_areas::ReadOpenWhole(fd, path, bound, kind, bytes);
+    return file_areas::ReadOpenWhole(fd, path, bound, kind, bytes, false);
 }
 
 bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    const int fd = File_OpenToRead(path, true);
-    if (fd < 0) return false;
-    const bool ok = file_areas::ReadOpenWhole(fd, path, bound, kind, bytes);
-    ::close(fd);
-    return ok;
+    return file_areas::ReadWhole(path, &bound, kind, bytes, true);
 }
 
 bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes) {

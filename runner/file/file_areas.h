@@ -76,17 +76,21 @@ std::string FileArea_FindForRead(const char* name);
 // As FileArea_FindForRead, but a name found nowhere resolves into the save area.
 std::string FileArea_FindOrSavePath(const char* name);
 
-// The whole file at a resolved path; false (bytes cleared) when it cannot be read.
+// The whole file at a resolved path; false (bytes cleared) when it cannot be read. Bytes that do
+// not fit in what memory is left throw std::bad_alloc, for the caller to say what it goes on
+// without (the descriptor closed).
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// File_ReadWhole for a caller with nothing of its own to say: bytes that do not fit in what memory
+// is left refuse the file in one line, as one that cannot be read (errno ENOMEM).
+bool File_ReadWholeOrRefuse(const std::string& path, std::vector<uint8_t>& bytes);
 // The whole of the file open at fd (File_OpenToRead with `whole`, the path it was opened by), read
 // from where it stands to its end, but never more than its kind's bound (File_SizeBound): a file
 // that grew past it since it was opened is refused as it would have been at its open (its line,
-// errno EFBIG), and nothing past the bound is read. A file whose bytes do not fit in what memory
-// is left is refused with one line too (errno ENOMEM). False (bytes cleared) when it cannot be
-// read; the descriptor stays open.
+// errno EFBIG), and nothing past the bound is read. False (bytes cleared) when it cannot be read;
+// the descriptor stays open. Bytes that do not fit in what memory is left throw std::bad_alloc.
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes);
-// File_ReadWhole for a file read as one kind whatever its name: never more than `bound` bytes,
-// said as a `kind` when past it.
+// File_ReadWholeOrRefuse for a file read as one kind whatever its name: never more than `bound`
+// bytes, said as a `kind` when past it.
 bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes);
 // File_ReadWhole for a file read as settings (INI text) whatever its name: bounded by
 // File_SettingsBound, said as a settings file when past it.

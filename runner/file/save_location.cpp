@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -298,7 +299,14 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
     if (fd < 0) return nullptr;
     // Read to its end but never past its kind's bound, whatever it has grown to since the open.
     std::vector<uint8_t> bytes;
-    const bool read = File_ReadOpenWhole(fd, path, bytes);
+    bool read = false;
+    try {
+        read = File_ReadOpenWhole(fd, path, bytes);
+    } catch (const std::bad_alloc&) {
+        // Its bytes do not fit in what memory is left: refused as a file that cannot be read, and
+        // whoever asked goes on without it.
+        File_SayOutOfMemory(path);
+    }
     ::close(fd);
     if (!read) return nullptr;
     // Without the out-of-memory handler, which would end the game: a file whose copy does not fit
