@@ -105,7 +105,9 @@ ZVS_FUNCTION_OF(Meta, UpdateStuff) {
 }
 
 // InitLanguage([lang]): the language code and its fonts; any code but the four with their own
-// script uses the game's fonts.
+// script uses the game's fonts, and so do those four when their font's file cannot be had (the
+// texts then shown are the English ones, written with spaces): else every text would be drawn
+// in the runner's small fallback font.
 ZVS_FUNCTION_OF(Meta, InitLanguage) {
     using namespace meta_object_cpp;
     Value lang = Arg(0);
@@ -116,6 +118,7 @@ ZVS_FUNCTION_OF(Meta, InitLanguage) {
     for (const LanguageFont& font : kLanguageFonts) {
         if (!(lang == Value(font.code))) continue;
         const Value added = Call(fn<"font_add">, font.file, 32, font.bold, false, 32, 128);
+        if (added.AsInt32() < 0) break;
         Global()[v<"FontGeneral">] = added;
         Global()[v<"FontDarkSouls">] = added;
         self[v<"CharSpace">] = font.spaces;
