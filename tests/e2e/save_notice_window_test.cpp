@@ -244,12 +244,23 @@ TEST_P(SaveNoticeWindow, WhatTheLoadCostIsToldOnceInTheGamesWindow) {
     EXPECT_GT(form->buttonsBottom - form->top, 40);  // more than one line of text
     EXPECT_GT(TextPixels(*shown, *form), 0);
 
-    // OK, pressed once the form shows the pointer over it, takes it away. The button's colour is
-    // read at its left end: the game draws its pointer from the pointer's place down and right.
-    const auto [left, right] = form->buttons[0];
-    const int x = (left + right) / 2, y = form->buttonsBottom - 2;
-    Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
-    EXPECT_TRUE(WaitForScreen(runner, kFrames, [&](const Screen& s) { return Near(s.At(left + 2, y), kHovered, 8); })) << runner.Output();
+    // OK, pressed once the form shows the pointer over it, takes it away. The pointer follows the
+    // button wherever the form is drawn (a window that takes its full size late moves it); the
+    // button's colour is read at its left end, since the game draws its pointer from the
+    // pointer's place down and right.
+    int pointerX = -1, pointerY = -1;
+    EXPECT_TRUE(WaitForScreen(runner, kFrames, [&](const Screen& s) {
+        const std::optional<Form> now = FindForm(s);
+        if (!now || now->buttons.size() != 1) return false;
+        const auto [left, right] = now->buttons[0];
+        const int x = (left + right) / 2, y = now->buttonsBottom - 2;
+        if (x != pointerX || y != pointerY) {
+            Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
+            pointerX = x, pointerY = y;
+            return false;
+        }
+        return Near(s.At(left + 2, y), kHovered, 8);
+    })) << runner.Output();
     Tool("/usr/bin/xdotool", {"click", "1"});
     EXPECT_TRUE(WaitForScreen(runner, kFrames, [](const Screen& s) { return !FindForm(s); })) << runner.Output();
 
