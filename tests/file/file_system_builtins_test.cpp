@@ -221,6 +221,37 @@ TEST_F(FileSystemTest, ARenameNeverReplacesWhatStandsUnderTheNewName) {
     EXPECT_EQ(Read(save + "free.sav"), "old");
 }
 
+// file_name_free answers what such a rename meets, quietly: anything under the name takes it
+// (what file_exists and directory_exists do not see too), and a folder this process may not
+// write to takes no new file whatever the name (as a player's process finds it, also as root).
+TEST_F(FileSystemTest, ANameIsFreeWhenNothingStandsUnderItAndItsFolderTakesFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;  // null: nothing there
+        double free, inAClosedFolder;
+    } cases[] = {
+        {"nothing.sav", nullptr, 1, -1},
+        {"file.sav", [](const std::string& path) { std::ofstream(path) << "kept"; }, 0, -1},
+        {"fifo.sav", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0, -1},
+        {"locked.sav", [](const std::string& path) { std::ofstream(path) << "kept"; ::chmod(path.c_str(), 0); }, 0, -1},
+        {"link.sav", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }, 0, -1},
+        {"folder.sav", [](const std::string& path) { std::filesystem::create_directories(path + "/kept"); }, 0, -1},
+    };
+    std::filesystem::create_directories(save);
+    for (const Case& c : cases)
+        if (c.make) c.make(save + c.name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_test::ConsoleCapture console;
+        const WithoutFileOverrides asAPlayer;
+        EXPECT_EQ(Number("file_name_free", {Str(c.name)}), c.free);
+        ASSERT_EQ(::chmod(save.c_str(), 0500), 0);
+        EXPECT_EQ(Number("file_name_free", {Str(c.name)}), c.inAClosedFolder);
+        ASSERT_EQ(::chmod(save.c_str(), 0700), 0);
+        EXPECT_EQ(console.Text().find(c.name), std::string::npos) << console.Text();
+    }
+}
+
 // A whole read is bounded as its file was at its open, and stays so while it reads: a file within
 // its kind's bound when opened that has grown past it since (here by a megabyte) is refused with
 // its line, and nothing past the bound is read.
