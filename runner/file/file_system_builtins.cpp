@@ -156,7 +156,7 @@ BUILTIN(F_FileCopy) {
     const std::string destination = NameArg(a, 1);
     result.SetReal(-1);
     std::vector<uint8_t> bytes;
-    if (!File_ReadWhole(FileArea_FindForRead(source.c_str()), bytes)) {
+    if (!File_ReadWholeOrRefuse(FileArea_FindForRead(source.c_str()), bytes)) {
         DebugConsole.Output("Unable to open source file %s\n", source.c_str());
         return;
     }
