@@ -7,11 +7,13 @@
 // file's frame for frame: what the watcher says is what the game's own file went through.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,17 @@ protected:
             if (frame >= after) return frame;
         }
         return -1;
+    }
+    // The last line the watcher said at or before that frame that begins with the prefix, or "".
+    static std::string LastSaid(const GameRun& run, const std::string& prefix, int32_t frame) {
+        std::string last;
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);) {
+            int32_t at = 0, used = 0;
+            if (std::sscanf(line.c_str(), "frame %d: %n", &at, &used) != 1 || used == 0 || at > frame) continue;
+            if (line.compare(size_t(used), prefix.size(), prefix) == 0) last = line.substr(size_t(used));
+        }
+        return last;
     }
     // Each of the steps said in order.
     static void ExpectCourse(const GameRun& run, const std::vector<std::string>& course) {
@@ -314,5 +327,33 @@ TEST_F(TutorialRunEndToEnd, ACardHeldWhileTheFightEndsIsLetGoOverTheRewardAndTak
     EXPECT_GT(FrameOf(run, "1 picked", reward), clicked) << run.output;
 }
 
-}  // namespace tutorial_run_e2e_test
+// The card the player holds, or has just let go above the hand, as the hero falls to Mr Huggles
+// goes with him: from the tutor's first closing line on the hand holds no card and no card's
+// animation is drawn over the scene. The dialogue that starts at the fall holds the hand and the
+// foreground still; they kept the card drawn large over the scene until the win screen.
+TEST_F(TutorialRunEndToEnd, NoCardOfTheHeroStaysDrawnOverTheSceneOnceHeFalls) {
+    struct Case {
+        const char* name;
+        bool letGo;         // let go above the hand a few frames before the fall: being played
+        const char* atFall;  // what the watcher said of the hand last before the fall
+    } cases[] = {{"held", false, "hand Select, card animations 0"}, {"played", true, "hand Idle, card animations 1"}};
+    constexpr At kBossHandCard{254.4, 246.3}, kHeldInTheHand{254.4, 215}, kPlayed{254.4, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script = ToTheBoss();
+        script.Until(5290).PlayCard(kHandCard, kAboveHand);
+        if (c.letGo) script.Until(5500).PlayCard(kBossHandCard, kPlayed).Wait(120);
+        else script.Until(5450).Grab(kBossHandCard, kHeldInTheHand).HoldUntil(5640).LetGo().Wait(20);
+        GameHarness harness;
+        const GameRun run = Run(harness, TUTORIAL_DATA_FILE, Prepare(harness, "fall.rec", script), script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t fall = FrameOf(run, "bubble: You fell, but that was only practice.");
+        ASSERT_GT(fall, 0) << run.output;
+        EXPECT_EQ(LastSaid(run, "hand ", fall - 1), c.atFall) << run.output;
+        // Through the closing lines, up to the held card's release.
+        for (const int32_t frame : {fall, fall + 60, 5640})
+            EXPECT_EQ(LastSaid(run, "hand ", frame), "hand Idle, card animations 0") << frame << "\n" << run.output;
+    }
+}
 
+}  // namespace tutorial_run_e2e_test
