@@ -7,16 +7,19 @@
 // file's frame for frame: what the watcher says is what the game's own file went through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
 
@@ -353,6 +356,49 @@ TEST_F(TutorialRunEndToEnd, NoCardOfTheHeroStaysDrawnOverTheSceneOnceHeFalls) {
         // Through the closing lines, up to the held card's release.
         for (const int32_t frame : {fall, fall + 60, 5640})
             EXPECT_EQ(LastSaid(run, "hand ", frame), "hand Idle, card animations 0") << frame << "\n" << run.output;
+    }
+}
+
+// As the first fight's approach begins the door the hero came through shuts behind him and
+// scrolls away with the wall, at 1280 x 720: nothing dark stands at the left edge, over the
+// artifact column, in the frames where the open doorway stood (its dark fill from y 255 to the
+// bottom, sliding out of the view over some forty frames).
+TEST_F(TutorialRunEndToEnd, TheDoorShutsBehindTheHeroAndNothingDarkStandsAtTheLeftEdge) {
+    const int32_t shots[] = {396, 404, 412, 420};
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Until(shots[3] + 10);
+    GameHarness harness;
+    std::filesystem::remove_all(harness.Folder() + "/qazo");
+    harness.WindowSettings(1280, 720);
+    std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+    std::vector<std::string> extra;
+    for (const int32_t shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot)});
+    for (const std::string& arg : DrawOnly({shots[0] - 1, shots[1] - 1, shots[2] - 1, shots[3] - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("door.rec", script.Frames()), extra, 600);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    // The fight's approach is on in every picture.
+    const int32_t approach = FrameOf(run, "run Fighting, floor 0 stage 0");
+    ASSERT_GT(approach, 0) << run.output;
+    ASSERT_LT(approach, shots[0]) << run.output;
+    for (const int32_t shot : shots) {
+        SCOPED_TRACE(shot);
+        const std::string path = harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png";
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << run.output;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 720);
+        // The left edge below the artifact column: x 0 to 59, y 320 to 539.
+        int32_t dark = 0, all = 0;
+        for (int32_t y = 320; y < 540; ++y)
+            for (int32_t x = 0; x < 60; ++x, ++all) {
+                const uint8_t* p = pixels.get() + (size_t(y) * 1280 + size_t(x)) * 4;
+                if (std::max({p[0], p[1], p[2]}) < 16) ++dark;
+            }
+        EXPECT_LT(dark * 20, all) << dark << " of " << all << " pixels near black";
     }
 }
 
