@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
@@ -31,6 +33,20 @@ const char* const kBuiltinGamepadMappings =
 namespace gamepad_builtins_cpp {
 
 bool g_missingReported = false;
+
+// While a mapping file is read, a failed allocation of the memory manager throws std::bad_alloc,
+// as the standard library's do, instead of raising a script error in the middle of the start.
+class ThrowOnOutOfMemory {
+public:
+    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
+    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
+    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
+    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
+
+private:
+    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
+    OutOfMemoryHandler old_;
+};
 
 void RequireStandard() {
     const bool loaded = g_GamepadBuiltinServices.standardLoaded && g_GamepadBuiltinServices.standardLoaded();
@@ -223,8 +239,15 @@ using namespace gamepad_builtins_cpp;
 
 int32_t Gamepad_AddMappingsFromFile(const char* name) {
     std::string text;
-    if (!g_GamepadBuiltinServices.readFile || !g_GamepadBuiltinServices.readFile(name, &text)) return 0;
-    return Gamepad_ParseMappingDatabase(text.data(), text.size());
+    try {
+        ThrowOnOutOfMemory guard;
+        if (!g_GamepadBuiltinServices.readFile || !g_GamepadBuiltinServices.readFile(name, kMappingFileMaxBytes, &text))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        DebugConsole.Output("%s: out of memory while reading its mappings: none of them is added\n", name);
+        return 0;
+    }
+    return Gamepad_ParseMappingDatabase(text.data(), text.size(), name);
 }
 
 void Gamepad_RegisterBuiltins() {

@@ -487,6 +487,42 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
     }
 }
 
+// A text nested deeper than one read may is not read either, and its line says how deep it goes
+// (json-c alone would take it for a text that is no JSON, which json_decode keeps under
+// "default"); one at the limit is read whole, and brackets in strings nest nothing.
+TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
+    auto nested = [](size_t depth) { return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+    const struct {
+        const char* what;
+        std::string text;
+        size_t depth;  // 0: read
+    } cases[] = {
+        {"at the limit", nested(kJsonMostNesting), 0},
+        {"one past it", nested(kJsonMostNesting + 1), kJsonMostNesting + 1},
+        {"ten thousand deep", nested(10000), 10000},
+        {"ten thousand brackets in a string", "{\"a\":\"" + std::string(10000, '[') + "\"}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::ConsoleCapture console;
+        const RValue document = Call("json_decode", {Str(c.text)});
+        const std::string line = "json_decode: a text of " + std::to_string(c.text.size()) + " bytes is nested " +
+                                 std::to_string(c.depth) + " deep, more than the " + std::to_string(kJsonMostNesting) +
+                                 " one read may: it is not read\n";
+        if (c.depth == 0) {
+            const CDS_Map* map = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+            ASSERT_NE(map, nullptr);
+            EXPECT_NE(map->Find(Str("a")), nullptr);
+            EXPECT_EQ(console.Text().find("deep"), std::string::npos) << console.Text();
+        } else {
+            EXPECT_EQ(int32_t(uint32_t(document.bits)), -1);
+            EXPECT_EQ(LiveMaps(), 0);
+            EXPECT_EQ(console.Text(), line);
+        }
+        Ds_DestroyAll();
+    }
+}
+
 // A read that runs out of memory (here under a limit on the address space, in a fresh copy of
 // this program) makes nothing, leaves nothing behind, and says so in one line: whether json-c's
 // parse or the building of the maps meets the failure.
