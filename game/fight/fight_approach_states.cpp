@@ -19,13 +19,11 @@ constexpr int32_t kRunFrameThreshold = 4;
 // Frames a dead hero with a rebirth buff lies before it comes back.
 constexpr int32_t kRebirthDelay = 60;
 constexpr double kFramesPerSecond = 60;
-}  // namespace fight_approach_states_cpp
 
-namespace fight_approach_states_cpp {
 // The fallen hero's cards leave the scene with him: the card pointed at or held drops back into
-// the hand, and his cards' animations end. A dialogue that starts at the fall (the
-// tutorial's last lesson) holds the hand's and the foreground's steps, which would otherwise
-// leave them drawn, large, over the scene until it ends.
+// the hand, and his cards' animations end. A dialogue that starts at the fall (the tutorial's
+// last lesson) holds the hand's and the foreground's steps, which would otherwise leave them
+// drawn, large, over the scene until it ends.
 void DropTheHerosCards() {
     const Value selector = oHand[v<"Selector">];
     const Value pointed = selector[v<"Pointed">];
