@@ -33,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;
     static bool ready = [] {
         Console_SetLogHook([](const char*) {});
-        g_InputRecorderServices.readFile = [](const char*, std::vector<uint8_t>* out) {
+        g_InputRecorderServices.readFile = [](const char*, size_t, std::vector<uint8_t>* out) {
             *out = g_file;
             return true;
         };

@@ -19,6 +19,19 @@ constexpr int32_t kRunFrameThreshold = 4;
 // Frames a dead hero with a rebirth buff lies before it comes back.
 constexpr int32_t kRebirthDelay = 60;
 constexpr double kFramesPerSecond = 60;
+
+// The fallen hero's cards leave the scene with him: the card pointed at or held drops back into
+// the hand, and his cards' animations end. A dialogue that starts at the fall (the tutorial's
+// last lesson) holds the hand's and the foreground's steps, which would otherwise leave them
+// drawn, large, over the scene until it ends.
+void DropTheHerosCards() {
+    const Value selector = oHand[v<"Selector">];
+    const Value pointed = selector[v<"Pointed">];
+    if (pointed != Value(noone)) selector.Call(v<"Unpointed">, pointed);
+    const Value items = Value(oDrawForeground[v<"ListUpdate">]).Call(v<"GetArray">);
+    for (Value item : items.Elements())
+        if (item.IsInstanceof(script<"StructCardPlayAnimation">)) item.Call(v<"End">);
+}
 }  // namespace fight_approach_states_cpp
 
 // The hero's "Rebirth" buff brings it back once `time` has passed the delay; without one the run
@@ -34,6 +47,7 @@ ZVS_FUNCTION_OF(Fight, HeroDeath) {
         }
         return;
     }
+    fight_approach_states_cpp::DropTheHerosCards();
     oControl.Call(v<"LoseLevel">);
     self[v<"State">].Call(v<"Change">, Value(self[v<"State">][v<"Dead">]));
 }

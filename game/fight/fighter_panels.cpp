@@ -230,7 +230,8 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
     const Value ts = Value(0.175);
     const Value tw = bw - aw;
     for (const Value ability : abilities.Elements()) {
-        const Value th = f.Call(fn<"string_height_ext">, ability[2], 40, tw / ts) * ts;
+        // Measured as draw_text_transex lays it out: a number on one line with its unit.
+        const Value th = f.Call(fn<"string_height_ext">, f.Call(script<"string_join_units">, ability[2]), 40, tw / ts) * ts;
         f.Call(fn<"draw_sprite_ext">, ability[0], ability[1], left + aw / Value(2), sy + aw / Value(2), 1, 1, 0, kWhite, alpha);
         f.Call(fn<"draw_set_halign">, 0);
         f.Call(script<"draw_text_transex">, left + aw + Value(self[v<"medium_margin">]), sy, ability[2], 40, tw, ts, 0, kWhite, alpha);

@@ -139,8 +139,8 @@ ZVS_EVENT(oMobRoulette, Draw, 0) {
             }
             Call(fn<"draw_set_colour">, kPurple);
             Call(fn<"draw_set_halign">, 0);
-            Call(fn<"draw_text_ext_transformed_color">, xa + w / Value(2), ya + row, a[3], 40, (Value(110) - w) / t, t, t, 2, kPurple, kPurple,
-                 kPurple, kPurple, 1);
+            Call(fn<"draw_text_ext_transformed_color">, xa + w / Value(2), ya + row, Call(script<"string_join_units">, a[3]), 40,
+                 (Value(110) - w) / t, t, t, 2, kPurple, kPurple, kPurple, kPurple, 1);
             Call(fn<"draw_set_halign">, 1);
             Call(fn<"draw_set_valign">, 0);
         }

@@ -133,8 +133,10 @@ ZVS_EVENT(oMap, Step, 0) {
         const Value chosen = Meta[v<"LevelStructChosen">];
         Value earn = chosen[v<"PredictionEarn">];
         if (!chosen.Call(v<"CompletedByHeroGet">, Meta[v<"HeroChosen">]).AsBool()) earn = earn + chosen[v<"Reward">];
-        desc[v<"Text">] = Call(script<"get_good_string">, Call(script<"GetTextGame">, select[v<"Level">][v<"Description">]),
-                               desc[v<"FontScale">], desc[v<"Width">]) +
+        // A number keeps its unit on its line wherever the runner wraps the text.
+        const Value description = Call(script<"get_good_string">, Call(script<"GetTextGame">, select[v<"Level">][v<"Description">]),
+                                       desc[v<"FontScale">], desc[v<"Width">]);
+        desc[v<"Text">] = Call(script<"string_join_units">, description) +
                           Value("\n") + Call(fn<"string">, "{0}: {1}", Call(script<"GetTextGame">, "EarningForLevel"), earn);
         desc[v<"Height">] =
                 Call(fn<"string_height_ext">, desc[v<"Text">], -1, (desc[v<"Width">] - self[v<"smallMargin">]) / desc[v<"FontScale">]) *

@@ -1,7 +1,8 @@
 // oQuestBoard's Draw: the panel frame, the section tabs with the selected one marked, then the
 // selected section's visible quests laid out and drawn in one pass, one under the other: icon
 // and text backdrops (lit for the entry last pointed at), the progress bar, the icon with its
-// unseen badge and gold amount, the quest's text and its progress numbers.
+// unseen badge and gold amount, the quest's text and its progress numbers. The text stands on
+// the dark backdrop, white and outlined as the numbers are, so that it reads over the bar too.
 #include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -10,6 +11,11 @@ namespace hub {
 
 using namespace zvs;
 using namespace objects;
+
+namespace quest_board {
+// The progress numbers: a light grey under the white title.
+constexpr int32_t kCountColour = 15391968;
+}  // namespace quest_board
 
 // A section tab: the selected one sits on the category backdrop.
 ZVS_FUNCTION_OF(oQuestBoard, DrawSection) {
@@ -60,7 +66,7 @@ ZVS_EVENT(oQuestBoard, Draw, 0) {
         const Value textX = iconX + iconWidth / Value(2) + self[v<"smallMargin">];
         const int32_t pointed = self[v<"Pointed">] == entry ? 1 : 0;
         Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayDark">], pointed, left, top, iconWidth, height);
-        Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayLight">], pointed, textLeft, top, textWidth, height);
+        Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayDark">], pointed, textLeft, top, textWidth, height);
         Call(fn<"draw_sprite_stretched">, Sprite(*this, "sQuestProgress"), 0, textLeft, top,
              textWidth * quest[v<"NumCurrent">] / quest[v<"NumGoal">], height);
         Call(fn<"draw_sprite_ext">, sprite, frame, iconX, entry[v<"Y">], entry[v<"Scale">], entry[v<"Scale">], 0, kWhite, 1);
@@ -76,8 +82,7 @@ ZVS_EVENT(oQuestBoard, Draw, 0) {
             Call(script<"draw_text_bold_bottom">, iconX, entry[v<"Y">], Call(fn<"string">, quest[v<"ShowNum">]), titleScale, 0, kWhite, descCol, 1);
         Call(fn<"draw_set_halign">, 0);
         Call(script<"draw_text_bold_bottom">, textX, top, title, titleScale, 0, kWhite, descCol, 1);
-        Call(fn<"draw_text_transformed_color">, textX, top + titleHeight, numbers, self[v<"descScale">], self[v<"descScale">], 0, descCol, descCol,
-             descCol, descCol, 1);
+        Call(script<"draw_text_bold">, textX, top + titleHeight, numbers, self[v<"descScale">], 0, quest_board::kCountColour, descCol, 1);
         y = entry.Call(v<"GetBottom">) + little;
     }
     Call(script<"panel_screen_draw_end">, y);

@@ -2,8 +2,8 @@
 // Create event sets every field and builds the nine catalogues; Game Start loads the save file
 // and then the settings; every Room Start refreshes what is derived; every Room End and Game End
 // write the save file and the settings. The methods bound here: SetStuff, PostLoad, UpdateStuff,
-// ColculateTickets, InitLanguage, SetHero, SetLevel, SetLevelIndex (saving, the held save's notice
-// and the settings live in meta_save.cpp and meta_settings.cpp).
+// ColculateTickets, InitLanguage, SetHero, SetLevel, SetLevelIndex (saving, the save's notices and
+// the settings live in meta_save.cpp and meta_settings.cpp).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -105,7 +105,9 @@ ZVS_FUNCTION_OF(Meta, UpdateStuff) {
 }
 
 // InitLanguage([lang]): the language code and its fonts; any code but the four with their own
-// script uses the game's fonts.
+// script uses the game's fonts, and so do those four when their font's file cannot be had (the
+// texts then shown are the English ones, written with spaces): else every text would be drawn
+// in the runner's small fallback font.
 ZVS_FUNCTION_OF(Meta, InitLanguage) {
     using namespace meta_object_cpp;
     Value lang = Arg(0);
@@ -116,6 +118,7 @@ ZVS_FUNCTION_OF(Meta, InitLanguage) {
     for (const LanguageFont& font : kLanguageFonts) {
         if (!(lang == Value(font.code))) continue;
         const Value added = Call(fn<"font_add">, font.file, 32, font.bold, false, 32, 128);
+        if (added.AsInt32() < 0) break;
         Global()[v<"FontGeneral">] = added;
         Global()[v<"FontDarkSouls">] = added;
         self[v<"CharSpace">] = font.spaces;
@@ -144,6 +147,7 @@ ZVS_DECLARE_METHOD(Meta, LoadData);
 ZVS_DECLARE_METHOD(Meta, SaveSettings);
 ZVS_DECLARE_METHOD(Meta, LoadSettings);
 ZVS_DECLARE_METHOD(Meta, TellSaveHeld);
+ZVS_DECLARE_METHOD(Meta, TellSaveLost);
 
 ZVS_EVENT(Meta, Create, 0) {
     using namespace meta_object_cpp;
@@ -152,6 +156,15 @@ ZVS_EVENT(Meta, Create, 0) {
     // Whether the save is being read, or failed to be and was not set aside (meta_save.cpp).
     self[v<"SaveHeld">] = false;
     self[v<"TellSaveHeld">] = Method(m::Meta::TellSaveHeld);
+    // What the load cost the player, for the start's notices: the damaged save's new name, why it
+    // did not read and what the game goes on from; the damaged backup's new name, or that no name
+    // took it (meta_save.cpp).
+    self[v<"SaveSetAsideAs">] = text<"">;
+    self[v<"SaveUnreadWhy">] = text<"">;
+    self[v<"SaveGoesOnFrom">] = text<"">;
+    self[v<"BackupSetAsideAs">] = text<"">;
+    self[v<"BackupHeld">] = false;
+    self[v<"TellSaveLost">] = Method(m::Meta::TellSaveLost);
     Call(fn<"audio_master_gain">, 0.5);
     Call(fn<"window_set_cursor">, -1);
     Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], oTime);
@@ -222,7 +235,8 @@ ZVS_EVENT(Meta, Create, 0) {
 // Game Start: the save file, what follows from it, then the settings (which win). A save still
 // held once it was read is held for the run: the player is told so, once, in the language the
 // settings chose; that notice is the run's only one about the save (the runner tells no failed
-// write of the settings after it).
+// write of the settings after it). What else the load cost (a save set aside, a backup held) is
+// told after it, once each, the same way.
 ZVS_EVENT(Meta, Other, 2) {
     self.Call(v<"LoadData">);
     self.Call(v<"PostLoad">);
@@ -231,6 +245,7 @@ ZVS_EVENT(Meta, Other, 2) {
         Call(fn<"save_failure_told">);
         self.Call(v<"TellSaveHeld">, false);
     }
+    self.Call(v<"TellSaveLost">);
 }
 // Game End and Room End: both files written.
 ZVS_EVENT(Meta, Other, 3) {

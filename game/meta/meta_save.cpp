@@ -17,6 +17,15 @@
 // object's SaveHeld). A start that fails in the middle of the read (a fatal error, whose game
 // end saves) leaves the save as it was, and the next start reads it again; the backup is made
 // only from a save that loaded whole.
+//
+// What a save holds is taken only as the game could have written it there: a finite number in
+// its field's range, a list no longer than the game makes it, ids looked up in their catalogue;
+// anything else leaves its field at the default, each told in a console line. The writer writes no
+// number that is not finite. What a start's load costs the player (a save set aside, a damaged
+// backup that cannot be) is told on screen once at the start, as a held save is.
+#include <cmath>
+#include <limits>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -41,10 +50,50 @@ constexpr const char* kFeatures[] = {"EquipAvailable", "CardsPick", "CardsSortin
 constexpr const char* kTrainedFlags[] = {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable"};
 constexpr const char* kBoughtFlags[] = {"CardsSorting", "PlayCardsByNum", "BulletTime", "Communism"};
 
+// What a saved number may be: one the game could have written in its field.
+struct Range {
+    double low, high;
+    bool whole;  // a state, a position or a count of purchases
+};
+constexpr double kHuge = std::numeric_limits<double>::max();
+constexpr Range kFlag{0, 1, true};           // a boolean, read back as 1 or 0
+constexpr Range kState{0, 3, true};          // an entry's availability, closed 0 to open 3
+constexpr Range kPotionState{0, 1, true};    // a potion: locked 0, unlocked 1
+constexpr Range kFeatureState{1, 3, true};   // a shop feature: on sale 1 to bought 3
+constexpr Range kStage{0, 4, true};          // the cards-pick feature's purchases
+constexpr Range kCardsPick{4, kHuge, true};  // the cards a reward offers (at most 8 are used)
+constexpr Range kProgress{0, kHuge, false};  // a quest's count, which may pass its goal
+constexpr Range kNumber{-kHuge, kHuge, false};  // gold (a curse or a thief can take it below 0)
+// The loadout's limits (the loadout screen's): the game never saves more, nor one entry twice.
+constexpr int32_t kMostLoadoutCards = 25, kMostLoadoutArtifacts = 6, kMostLoadoutGear = 9;
+// The potion slots of the loadout.
+constexpr int32_t kPotionSlots = 3;
+// The values of a save that are not taken are told a line each up to this many, then counted.
+constexpr int32_t kMostToldValues = 10;
+// A text read is shown in its line up to this many characters.
+constexpr int32_t kShownCharacters = 32;
+
+// A number the game writes: a finite one as it is; one that is not (a NaN or an infinity an
+// operation left in memory) is written as the field's default, so that no save holds one.
+bool NonFinite(const Value& value) { return value.IsNumber() && !std::isfinite(value.AsReal()); }
+Value Writable(const Value& value, const Value& fallback) { return NonFinite(value) ? fallback : value; }
+
+// An array with each non-finite number replaced by the fallback (the array itself when it holds
+// none, so that what is written stays the same).
+Value WritableArray(ScriptFrame& f, const Value& array, const Value& fallback) {
+    bool clean = true;
+    for (int32_t i = 0; i < array.Length() && clean; ++i) clean = !NonFinite(array[i]);
+    if (clean) return array;
+    Value copy = f.Call(fn<"array_create">, 0);
+    for (int32_t i = 0; i < array.Length(); ++i) copy.Push(Writable(array[i], fallback));
+    return copy;
+}
+
 const zvs::WrittenElsewhere kSaveKeysWritten{"SaveVersion"};
 }  // namespace meta_save_cpp
 
-// SaveData(): the whole progress written anew.
+// SaveData(): the whole progress written anew. A number that is not finite is written as its
+// field's default (the value an entry is made with): no save holds a NaN or an infinity.
 ZVS_FUNCTION_OF(Meta, SaveData) {
     using namespace meta_save_cpp;
     const Value me(self);
@@ -56,80 +105,86 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
     const Value map = Call(fn<"ds_map_create">);
     Call(fn<"ds_list_add">, root, map);
     Call(fn<"ds_list_mark_as_map">, root, Call(fn<"ds_list_size">, root) - 1);
-    auto add = [&](const Value& key, const Value& value) { Call(fn<"ds_map_add">, map, key, value); };
-    auto addList = [&](const Value& key, const Value& array) {
-        Call(fn<"ds_map_add_list">, map, key, Call(script<"array_to_list">, array));
+    auto add = [&](const Value& key, const Value& value, const Value& fallback) {
+        Call(fn<"ds_map_add">, map, key, Writable(value, fallback));
+    };
+    auto addList = [&](const Value& key, const Value& array, const Value& fallback) {
+        Call(fn<"ds_map_add_list">, map, key, Call(script<"array_to_list">, WritableArray(*this, array, fallback)));
     };
     auto entries = [&](const Value& catalogue, const char* list) {
         return Value(catalogue.IsStruct() ? Call(fn<"variable_struct_get">, catalogue, list).Call(v<"GetArray">)
                                           : Call(fn<"array_create">, 0));
     };
+    const Value integer0 = Call(fn<"int64">, 0), integer1 = Call(fn<"int64">, 1), integer2 = Call(fn<"int64">, 2);
     const Value gears = entries(self[v<"Gears">], "All");
     for (int32_t i = 0; i < gears.Length(); ++i)
-        add(gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), gears[i][v<"Available">]);
+        add(gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), gears[i][v<"Available">], integer1);
     const Value heroes = entries(self[v<"Heroes">], "Save");
-    for (int32_t i = 0; i < heroes.Length(); ++i) add(heroes[i][v<"Name">] + Value(text<"Available">), heroes[i][v<"Available">]);
+    for (int32_t i = 0; i < heroes.Length(); ++i)
+        add(heroes[i][v<"Name">] + Value(text<"Available">), heroes[i][v<"Available">], integer0);
     const Value artifacts = entries(self[v<"Artifacts">], "All");
     for (int32_t i = 0; i < artifacts.Length(); ++i)
-        add(artifacts[i][v<"Name">] + Value(text<"Available">), artifacts[i][v<"Available">]);
+        add(artifacts[i][v<"Name">] + Value(text<"Available">), artifacts[i][v<"Available">], integer2);
     const Value potions = entries(self[v<"Potions">], "All");
     for (int32_t i = 0; i < potions.Length(); ++i) {
         const Value potion = potions[i];
-        add(potion[v<"Name">] + Value(text<"Available">), potion[v<"Available">]);
-        add(potion[v<"Name">] + Value(text<"Lvl">), potion[v<"Lvl">]);
-        add(potion[v<"Name">] + Value(text<"SelectedLvl">), potion[v<"SelectedLvl">]);
+        add(potion[v<"Name">] + Value(text<"Available">), potion[v<"Available">], integer0);
+        add(potion[v<"Name">] + Value(text<"Lvl">), potion[v<"Lvl">], Value(1));
+        add(potion[v<"Name">] + Value(text<"SelectedLvl">), potion[v<"SelectedLvl">], Value(1));
     }
     const Value levels = entries(self[v<"Levels">], "Save");
     for (int32_t i = 0; i < levels.Length(); ++i) {
         const Value level = levels[i];
-        add(level[v<"Name">] + Value(text<"Available">), level[v<"Available">]);
-        add(level[v<"Name">] + Value(text<"Completed">), level[v<"Completed">]);
+        add(level[v<"Name">] + Value(text<"Available">), level[v<"Available">], integer0);
+        add(level[v<"Name">] + Value(text<"Completed">), level[v<"Completed">], Value(false));
         const Value key = level[v<"Name">] + Value(text<"CompletedByHero">);
-        if (!Call(fn<"ds_map_exists">, map, key).AsBool()) addList(key, level[v<"CompletedByHero">]);
+        if (!Call(fn<"ds_map_exists">, map, key).AsBool()) addList(key, level[v<"CompletedByHero">], Value(false));
     }
     const Value quests = entries(self[v<"Quests">], "All");
     for (int32_t i = 0; i < quests.Length(); ++i) {
         const Value quest = quests[i];
-        add(quest[v<"Name">] + Value(text<"NumCurrent">), quest[v<"NumCurrent">]);
-        add(quest[v<"Name">] + Value(text<"Completed">), quest[v<"Completed">]);
-        add(quest[v<"Name">] + Value(text<"Awarded">), quest[v<"Awarded">]);
-        add(quest[v<"Name">] + Value(text<"Showed">), quest[v<"Showed">]);
+        add(quest[v<"Name">] + Value(text<"NumCurrent">), quest[v<"NumCurrent">], Value(0));
+        add(quest[v<"Name">] + Value(text<"Completed">), quest[v<"Completed">], Value(false));
+        add(quest[v<"Name">] + Value(text<"Awarded">), quest[v<"Awarded">], Value(false));
+        add(quest[v<"Name">] + Value(text<"Showed">), quest[v<"Showed">], Value(false));
     }
     const Value features = self[v<"GameplayStuff">];
     for (const char* feature : kFeatures) {
         const Value entry = Call(fn<"variable_struct_get">, features, feature);
-        add(Value(feature) + Value(text<"Available">), entry[v<"Available">]);
-        if (Value(feature) == text<"CardsPick">) add(text<"CardsPickStage">, entry[v<"Stage">]);
+        add(Value(feature) + Value(text<"Available">), entry[v<"Available">], integer1);
+        if (Value(feature) == text<"CardsPick">) add(text<"CardsPickStage">, entry[v<"Stage">], Value(0));
     }
-    add(text<"Gold">, Global()[v<"Gold">]);
+    add(text<"Gold">, Global()[v<"Gold">], Value(0));
     for (const char* flag : {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable", "CardsPick",
                              "CardsSorting", "PlayCardsByNum", "BulletTime", "Communism", "Bestiary", "Potion"})
-        add(flag, Call(fn<"variable_instance_get">, me, flag));
+        add(flag, Call(fn<"variable_instance_get">, me, flag), Value(flag) == text<"CardsPick"> ? Value(4) : Value(false));
     Value pull = Call(fn<"array_create">, 0);
-    for (int32_t k = 0; k < 3; ++k) {
+    for (int32_t k = 0; k < kPotionSlots; ++k) {
         const Value slot = self[v<"PotionPull">][k];
         pull.Push(slot == noone ? Value(double(noone)) : Value(slot[v<"Index">]));
     }
-    addList(text<"PotionPull">, pull);
-    add(text<"HeroChosen">, self[v<"HeroChosen">]);
-    add(text<"LevelChosen">, self[v<"LevelChosen">]);
+    addList(text<"PotionPull">, pull, Value(double(noone)));
+    add(text<"HeroChosen">, self[v<"HeroChosen">], integer0);
+    add(text<"LevelChosen">, self[v<"LevelChosen">], Value(0));
+    // The loadout's ids (one that is no finite number names no entry: it is left out).
     const Value barelyCards = entries(self[v<"Cards">], "BarelyCards");
     Value cardIds = Call(fn<"array_create">, 0);
     for (int32_t i = 0; i < barelyCards.Length(); ++i) {
         ShowDebugMessage(Call(fn<"string">, text<"save: {0}">, barelyCards[i][v<"Id">]));
-        cardIds.Push(barelyCards[i][v<"Id">]);
+        if (!NonFinite(barelyCards[i][v<"Id">])) cardIds.Push(barelyCards[i][v<"Id">]);
     }
-    addList(text<"BarelyCards">, cardIds);
+    addList(text<"BarelyCards">, cardIds, Value());
     for (const char* list : {"BarelyArtifacts", "BarelyGear"}) {
         const Value catalogue = Value(list) == text<"BarelyGear"> ? Value(self[v<"Gears">]) : Value(self[v<"Artifacts">]);
         const Value chosen = entries(catalogue, list);
         Value ids = Call(fn<"array_create">, 0);
-        for (int32_t i = 0; i < chosen.Length(); ++i) ids.Push(chosen[i][v<"Id">]);
-        addList(list, ids);
+        for (int32_t i = 0; i < chosen.Length(); ++i)
+            if (!NonFinite(chosen[i][v<"Id">])) ids.Push(chosen[i][v<"Id">]);
+        addList(list, ids, Value());
     }
-    add(text<"PlusOpen">, self[v<"PlusOpen">]);
-    add(text<"PlusMode">, self[v<"PlusMode">]);
-    add(text<"SaveVersion">, Call(fn<"int64">, kSaveVersion));
+    add(text<"PlusOpen">, self[v<"PlusOpen">], Value(false));
+    add(text<"PlusMode">, self[v<"PlusMode">], Value(false));
+    add(text<"SaveVersion">, Call(fn<"int64">, kSaveVersion), Value());
     const Value document = Call(fn<"ds_map_create">);
     Call(fn<"ds_map_add_list">, document, text<"ROOT">, root);
     Call(script<"save_string_to_file">, kSaveFile, Call(fn<"json_encode">, document));
@@ -137,21 +192,23 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
 }
 
 // ReadSave(file): the decoded document of a whole save of this version (the caller destroys
-// it), or -1 with the reason on the runner's output.
+// it), or -1 with the reason on the runner's output and, for the player's notice, the text key
+// of the reason in SaveUnreadWhy.
 ZVS_FUNCTION_OF(Meta, ReadSave) {
     using namespace meta_save_cpp;
     const Value file = Arg(0);
-    auto refuse = [&](const char* why) {
+    auto refuse = [&](const char* why, const char* told) {
         ShowDebugMessage(Value(text<"save ">) + file + Value(text<": ">) + Value(why));
+        self[v<"SaveUnreadWhy">] = told;
         return Value(-1);
     };
     const Value loaded = Call(script<"load_file_text">, file);
-    if (loaded[0] == text<"">) return refuse("empty or unreadable");
-    if (!loaded[1].AsBool()) return refuse("cut short");
+    if (loaded[0] == text<"">) return refuse("empty or unreadable", "SaveUnreadEmpty");
+    if (!loaded[1].AsBool()) return refuse("cut short", "SaveUnreadCut");
     const Value document = Call(fn<"json_decode">, loaded[0]);
-    // No map at all: the text would make more than one read may, or the memory ran out while it
-    // was read (the runner's line before says which).
-    if (document < 0) return refuse("too large to read (past the read's bound, or out of memory)");
+    // No map at all: the text would make more than one read may, nests deeper than it may, or the
+    // memory ran out while it was read (the runner's line before says which, with the figures).
+    if (document < 0) return refuse("too large or nested too deep to read (past the read's bound, or out of memory)", "SaveUnreadTooMuch");
     bool shaped = Call(fn<"ds_map_is_list">, document, text<"ROOT">).AsBool();
     if (shaped) {
         const Value root = Call(fn<"ds_map_find_value">, document, text<"ROOT">);
@@ -159,60 +216,125 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     }
     if (!shaped) {
         Call(fn<"ds_map_destroy">, document);
-        return refuse("not a save (no ROOT with a save map)");
+        return refuse("not a save (no ROOT with a save map)", "SaveUnreadNoSave");
     }
     const Value save = Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0);
+    // A version that is no finite number is none (version 1), as a missing one is.
     const Value version = Call(fn<"ds_map_find_value">, save, text<"SaveVersion">);
-    if (Call(fn<"is_numeric">, version).AsBool() && version > kSaveVersion) {
+    const bool numbered = Call(fn<"is_numeric">, version).AsBool();
+    if (numbered && !std::isfinite(version.AsReal()))
+        ShowDebugMessage(file + Value(text<": SaveVersion was ">) + Call(fn<"string">, version) + Value(text<", 1 is used">));
+    if (numbered && std::isfinite(version.AsReal()) && version > kSaveVersion) {
         Call(fn<"ds_map_destroy">, document);
-        return refuse("written by a newer version of the game");
+        return refuse("written by a newer version of the game", "SaveUnreadNewer");
     }
     return document;
 }
 
-// Restore(save map): every saved value put back, key by key (see the file's comment for which
-// check each passes).
+namespace meta_save_cpp {
+// A value read as its console line shows it: a number as the runtime writes it, a text quoted
+// (a long one cut short, with its length).
+Value Shown(ScriptFrame& f, const Value& value) {
+    if (!value.IsString()) return f.Call(fn<"string">, value);
+    const Value length = f.Call(fn<"string_length">, value);
+    if (length <= kShownCharacters) return Value("\"") + value + Value("\"");
+    return Value("\"") + f.Call(fn<"string_copy">, value, 1, kShownCharacters) + Value("...\" (") + f.Call(fn<"string">, length) +
+           Value(" characters)");
+}
+
+bool Fits(ScriptFrame& f, const Value& value, const Range& range) {
+    if (!f.Call(fn<"is_numeric">, value).AsBool()) return false;
+    const double x = value.AsReal();
+    return std::isfinite(x) && x >= range.low && x <= range.high && (!range.whole || x == std::floor(x));
+}
+}  // namespace meta_save_cpp
+
+// Restore(save map, file): every saved value put back, key by key, each only as the game could
+// have written it: a finite number in its field's range (a state the entry can be in, a position
+// that names an entry), a list no longer than the game makes it. A value that is not leaves its
+// field as a missing key does (the field's default), told in a console line with the key, the
+// value read and the value used; a list's entries past its length are dropped, said in a line.
 ZVS_FUNCTION_OF(Meta, Restore) {
     using namespace meta_save_cpp;
     const Value me(self);
     const Value save = Arg(0);
-    auto find = [&](const Value& key) { return Call(fn<"ds_map_find_value">, save, key); };
-    auto numeric = [&](const Value& value) { return Call(fn<"is_numeric">, value).AsBool(); };
-    auto storedList = [&](const Value& key) {
-        return Call(fn<"ds_map_is_list">, save, key).AsBool() ? Call(script<"list_to_array">, find(key)) : Value();
+    const Value file = Arg(1);
+    int32_t told = 0;
+    auto tell = [&](const Value& line) {
+        if (++told <= kMostToldValues) ShowDebugMessage(file + Value(text<": ">) + line);
+    };
+    // The stored value of a key: undefined when missing; a nested list or map stands for itself
+    // in no field, and is shown by its kind.
+    auto find = [&](const Value& key, Value* shown) {
+        const bool list = Call(fn<"ds_map_is_list">, save, key).AsBool();
+        if (list || Call(fn<"ds_map_is_map">, save, key).AsBool()) {
+            *shown = Value(list ? text<"a list"> : text<"a map">);
+            return Value(text<"">);
+        }
+        const Value value = Call(fn<"ds_map_find_value">, save, key);
+        *shown = value.IsUndefined() ? Value() : Shown(*this, value);
+        return value;
+    };
+    // The stored value when it fits its range; undefined otherwise, told (with what the field
+    // keeps, `used`) when there was one.
+    auto fit = [&](const Value& key, const Range& range, const Value& used) {
+        Value shown;
+        const Value value = find(key, &shown);
+        if (value.IsUndefined() || Fits(*this, value, range)) return value;
+        tell(key + Value(text<" was ">) + shown + Value(text<", ">) + Call(fn<"string">, used) + Value(text<" is used">));
+        return Value();
+    };
+    // take: a fitting number replaces the field, anything else leaves it.
+    auto take = [&](const Value& target, const Value& key, const char* field, const Range& range) {
+        const Value value = fit(key, range, Call(fn<"variable_struct_get">, target, field));
+        if (!value.IsUndefined()) Call(fn<"variable_struct_set">, target, field, value);
+    };
+    // take or default: a fitting number, else the default.
+    auto orDefault = [&](const Value& key, const Range& range, const Value& fallback) {
+        const Value value = fit(key, range, fallback);
+        return value.IsUndefined() ? fallback : value;
+    };
+    // The first `most` values of a stored list (undefined when the key holds none); the rest are
+    // dropped unread, said in a line.
+    auto storedList = [&](const Value& key, int32_t most) {
+        if (!Call(fn<"ds_map_is_list">, save, key).AsBool()) return Value();
+        const Value list = Call(fn<"ds_map_find_value">, save, key);
+        const int32_t size = Call(fn<"ds_list_size">, list).AsInt32();
+        if (size > most)
+            tell(key + Value(text<" holds ">) + Call(fn<"string">, size) + Value(text<" values, more than the ">) +
+                 Call(fn<"string">, most) + Value(text<" the game saves there: the rest are dropped">));
+        Value values = Call(fn<"array_create">, 0);
+        for (int32_t i = 0; i < size && i < most; ++i) values.Push(Call(fn<"ds_list_find_value">, list, i));
+        return values;
     };
     auto listOf = [&](const Value& catalogue, const char* list) {
         return Value(catalogue.IsStruct() ? Call(fn<"variable_struct_get">, catalogue, list).Call(v<"GetArray">)
                                           : Call(fn<"array_create">, 0));
     };
-    // take: a number replaces the field, anything else leaves it.
-    auto take = [&](const Value& target, const Value& key, const char* field) {
-        const Value value = find(key);
-        if (numeric(value)) Call(fn<"variable_struct_set">, target, field, value);
-    };
     const Value gears = listOf(self[v<"Gears">], "All");
     for (int32_t i = 0; i < gears.Length(); ++i)
-        take(gears[i], gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), "Available");
+        take(gears[i], gears[i][v<"TextType">] + gears[i][v<"Name">] + Value(text<"Available">), "Available", kState);
     const Value heroes = listOf(self[v<"Heroes">], "Save");
-    for (int32_t i = 0; i < heroes.Length(); ++i) take(heroes[i], heroes[i][v<"Name">] + Value(text<"Available">), "Available");
+    for (int32_t i = 0; i < heroes.Length(); ++i) take(heroes[i], heroes[i][v<"Name">] + Value(text<"Available">), "Available", kState);
     // Artifacts only rise: a load never locks what the game has opened since.
     const Value artifacts = listOf(self[v<"Artifacts">], "All");
     for (int32_t i = 0; i < artifacts.Length(); ++i) {
-        const Value value = find(artifacts[i][v<"Name">] + Value(text<"Available">));
-        if (numeric(value)) artifacts[i][v<"Available">] = Call(fn<"max">, value, artifacts[i][v<"Available">]);
+        const Value value = fit(artifacts[i][v<"Name">] + Value(text<"Available">), kState, artifacts[i][v<"Available">]);
+        if (!value.IsUndefined()) artifacts[i][v<"Available">] = Call(fn<"max">, value, artifacts[i][v<"Available">]);
     }
     // Potions: levels kept within the prices the potion has (a run reads Price[SelectedLvl - 1]).
     const Value potions = listOf(self[v<"Potions">], "All");
     for (int32_t i = 0; i < potions.Length(); ++i) {
         const Value potion = potions[i];
         const Value name = potion[v<"Name">];
-        take(potion, name + Value(text<"Available">), "Available");
-        take(potion, name + Value(text<"Lvl">), "Lvl");
-        take(potion, name + Value(text<"SelectedLvl">), "SelectedLvl");
+        take(potion, name + Value(text<"Available">), "Available", kPotionState);
+        take(potion, name + Value(text<"Lvl">), "Lvl", kNumber);
+        take(potion, name + Value(text<"SelectedLvl">), "SelectedLvl", kNumber);
         const int32_t levels = Value(potion[v<"Price">]).Length();
         potion[v<"Lvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"Lvl">]), 1, levels);
         potion[v<"SelectedLvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"SelectedLvl">]), 1, Value(potion[v<"Lvl">]));
     }
+    // Levels: a completion for each hero the catalogue has, no more (the game writes one a hero).
     const Value levelCatalogue = self[v<"Levels">];
     Value levels = listOf(levelCatalogue, "Save");
     if (levelCatalogue.IsStruct()) levels.Push(levelCatalogue[v<"DarkTutorial">]);
@@ -220,12 +342,23 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     for (int32_t i = 0; i < levels.Length(); ++i) {
         const Value level = levels[i];
         const Value name = level[v<"Name">];
-        Value completedByHero = storedList(name + Value(text<"CompletedByHero">));
-        if (completedByHero.IsUndefined()) completedByHero = level[v<"CompletedByHero">];
+        const Value key = name + Value(text<"CompletedByHero">);
+        Value completedByHero = storedList(key, heroCount);
+        if (completedByHero.IsUndefined()) {
+            completedByHero = level[v<"CompletedByHero">];
+        } else {
+            for (int32_t h = 0; h < completedByHero.Length(); ++h) {
+                if (Fits(*this, completedByHero[h], kFlag)) continue;
+                tell(key + Value(text<"[">) + Call(fn<"string">, h) + Value(text<"] was ">) + Shown(*this, completedByHero[h]) +
+                     Value(text<", false is used">));
+                completedByHero[h] = false;
+            }
+        }
         // The two tutorials keep the state their catalogue gives them.
-        if (!(name == text<"Tutorial">) && !(name == text<"DarkTutorial">)) take(level, name + Value(text<"Available">), "Available");
-        take(level, name + Value(text<"Completed">), "Completed");
-        if (completedByHero.Kind() == VALUE_ARRAY) level[v<"CompletedByHero">] = completedByHero;
+        if (!(name == text<"Tutorial">) && !(name == text<"DarkTutorial">))
+            take(level, name + Value(text<"Available">), "Available", kState);
+        take(level, name + Value(text<"Completed">), "Completed", kFlag);
+        level[v<"CompletedByHero">] = completedByHero;
         Value padded = level[v<"CompletedByHero">];
         while (padded.Length() < heroCount) padded.Push(false);
         level[v<"CompletedByHero">] = padded;
@@ -234,78 +367,97 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     for (int32_t i = 0; i < quests.Length(); ++i) {
         const Value quest = quests[i];
         for (const char* field : {"NumCurrent", "Completed", "Awarded", "Showed"}) {
-            const Value value = find(quest[v<"Name">] + Value(field));
-            Call(fn<"variable_struct_set">, quest, field, numeric(value) ? value : Value(0));
+            const Range& range = Value(field) == text<"NumCurrent"> ? kProgress : kFlag;
+            Call(fn<"variable_struct_set">, quest, field, orDefault(quest[v<"Name">] + Value(field), range, Value(0)));
         }
     }
     const Value features = self[v<"GameplayStuff">];
     for (const char* feature : kFeatures) {
         const Value entry = Call(fn<"variable_struct_get">, features, feature);
-        const Value value = find(Value(feature) + Value(text<"Available">));
-        entry[v<"Available">] = numeric(value) ? value : Call(fn<"int64">, 1);
+        entry[v<"Available">] = orDefault(Value(feature) + Value(text<"Available">), kFeatureState, Call(fn<"int64">, 1));
         if (Value(feature) == text<"CardsPick">) {
-            const Value stage = find(text<"CardsPickStage">);
-            entry[v<"Stage">] = numeric(stage) ? stage : Value(0);
+            entry[v<"Stage">] = orDefault(text<"CardsPickStage">, kStage, Value(0));
             entry.Call(v<"Update">);
         }
     }
     auto takeField = [&](const char* key) {
-        const Value value = find(key);
-        if (numeric(value)) Call(fn<"variable_instance_set">, me, key, value);
+        const Value value = fit(key, kFlag, Call(fn<"variable_instance_get">, me, key));
+        if (!value.IsUndefined()) Call(fn<"variable_instance_set">, me, key, value);
     };
     for (const char* flag : kTrainedFlags) takeField(flag);
-    const Value cardsPick = find(text<"CardsPick">);
-    self[v<"CardsPick">] = Call(fn<"min">, kMostCardsPick, numeric(cardsPick) ? cardsPick : Value(self[v<"CardsPick">]));
+    const Value cardsPick = fit(text<"CardsPick">, kCardsPick, self[v<"CardsPick">]);
+    self[v<"CardsPick">] = Call(fn<"min">, kMostCardsPick, cardsPick.IsUndefined() ? Value(self[v<"CardsPick">]) : cardsPick);
     for (const char* flag : kBoughtFlags) takeField(flag);
-    for (const char* flag : {"Bestiary", "Potion"}) {
-        const Value value = find(flag);
-        Call(fn<"variable_instance_set">, me, flag, numeric(value) ? value : Value(false));
-    }
-    // Potion slots: a position that names no potion leaves the slot empty.
-    Value slots = storedList(text<"PotionPull">);
-    if (slots.IsUndefined()) slots = self[v<"PotionPull">];
-    Value pull = self[v<"PotionPull">];
+    for (const char* flag : {"Bestiary", "Potion"}) Call(fn<"variable_instance_set">, me, flag, orDefault(flag, kFlag, Value(false)));
+    // Potion slots: a position that names no potion leaves the slot empty; the loadout has three.
     const Value potionList = self[v<"Potions">][v<"All">];
-    const Value potionCount = potionList.Call(v<"Length">);
+    const Range slotRange{0, double(potionList.Call(v<"Length">).AsInt32() - 1), true};
+    Value slots = storedList(text<"PotionPull">, kPotionSlots);
+    const bool stored = !slots.IsUndefined();
+    if (!stored) slots = self[v<"PotionPull">];
+    Value pull = self[v<"PotionPull">];
     for (int32_t i = 0; i < slots.Length(); ++i) {
-        const Value at = numeric(slots[i]) ? slots[i] : Value(noone);
-        Value potion = at >= 0 && at < potionCount ? potionList.Call(v<"Find">, at) : Value(noone);
+        const Value at = slots[i];
+        const bool empty = Call(fn<"is_numeric">, at).AsBool() && at == noone;
+        const bool fits = !empty && Fits(*this, at, slotRange);
+        if (stored && !empty && !fits)
+            tell(Value(text<"PotionPull[">) + Call(fn<"string">, i) + Value(text<"] was ">) + Shown(*this, at) + Value(text<", -4 is used">));
+        Value potion = fits ? potionList.Call(v<"Find">, at) : Value(noone);
         if (potion.IsUndefined()) potion = noone;
         pull[i] = potion;
     }
     self[v<"PotionPull">] = pull;
-    // Gold: a number only (the writer always stores one).
-    const Value gold = find(text<"Gold">);
-    if (numeric(gold)) Global()[v<"Gold">] = gold;
-    const Value hero = find(text<"HeroChosen">);
-    self[v<"HeroChosen">] = numeric(hero) ? hero : Call(fn<"int64">, 0);
-    self.Call(v<"SetHero">, self[v<"HeroChosen">]);
+    // Gold: any finite number (the writer always stores one).
+    const Value gold = fit(text<"Gold">, kNumber, Global()[v<"Gold">]);
+    if (!gold.IsUndefined()) Global()[v<"Gold">] = gold;
     // A hero or level number that names nothing chooses the first, not no entry at all.
+    const Range heroRange{0, double(heroCount - 1), true};
+    self[v<"HeroChosen">] = orDefault(text<"HeroChosen">, heroRange, Call(fn<"int64">, 0));
+    self.Call(v<"SetHero">, self[v<"HeroChosen">]);
     if (Value(self[v<"HeroStructChosen">]).IsUndefined()) self.Call(v<"SetHero">, Call(fn<"int64">, 0));
-    const Value level = find(text<"LevelChosen">);
-    self[v<"LevelChosen">] = numeric(level) ? level : Value(0);
+    const Value levelsOffered = Value(self[v<"Levels">][v<"All">]).Call(v<"Length">);
+    const Range levelRange{0, levelsOffered.AsReal() - 1, true};
+    self[v<"LevelChosen">] = orDefault(text<"LevelChosen">, levelRange, Value(0));
     self.Call(v<"SetLevelIndex">, self[v<"LevelChosen">]);
     if (Value(self[v<"LevelStructChosen">]).IsUndefined()) self.Call(v<"SetLevelIndex">, 0);
-    // The loadout lists: each stored id's entry, in order; an id of no entry adds nothing.
+    // The loadout lists: each stored id's entry, looked up by its id, in order, each entry once and
+    // no more of them than the loadout takes; an id of no entry adds nothing.
     struct Barely {
         const char* key;
         const char* catalogue;
+        int32_t most;
     };
-    for (const Barely& barely : {Barely{"BarelyCards", "Cards"}, Barely{"BarelyArtifacts", "Artifacts"}, Barely{"BarelyGear", "Gears"}}) {
+    for (const Barely& barely : {Barely{"BarelyCards", "Cards", kMostLoadoutCards}, Barely{"BarelyArtifacts", "Artifacts", kMostLoadoutArtifacts},
+                                 Barely{"BarelyGear", "Gears", kMostLoadoutGear}}) {
         const Value catalogue = Call(fn<"variable_instance_get">, me, barely.catalogue);
-        Value ids = storedList(barely.key);
+        const Value ids = storedList(barely.key, barely.most);
         if (!catalogue.IsStruct() || ids.IsUndefined()) continue;
         const Value all = catalogue[v<"All">].Call(v<"GetArray">);
+        // Each entry's position by its id (the first entry of an id, as a search would find it).
+        const Value positions = Call(fn<"ds_map_create">);
+        for (int32_t i = 0; i < all.Length(); ++i) Call(fn<"ds_map_add">, positions, all[i][v<"Id">], i);
         const Value chosen = Call(fn<"variable_struct_get">, catalogue, barely.key);
-        for (int32_t k = 0; k < ids.Length(); ++k)
-            for (int32_t i = 0; i < all.Length(); ++i)
-                if (Value(all[i][v<"Id">]) == ids[k]) {
-                    chosen.Call(v<"Add">, all[i]);
-                    break;
-                }
+        int32_t dropped = 0;
+        for (int32_t k = 0; k < ids.Length(); ++k) {
+            const Value at = Fits(*this, ids[k], kNumber) ? Call(fn<"ds_map_find_value">, positions, ids[k]) : Value();
+            if (at.IsUndefined() || at < 0) {
+                ++dropped;
+                continue;
+            }
+            chosen.Call(v<"Add">, all[at.AsInt32()]);
+            // Taken: the same id again adds nothing.
+            Call(fn<"ds_map_replace">, positions, ids[k], -1);
+        }
+        Call(fn<"ds_map_destroy">, positions);
+        if (dropped > 0)
+            tell(Value(barely.key) + Value(text<": ">) + Call(fn<"string">, dropped) +
+                 Value(text<" ids that name no entry, or an entry taken before, are dropped">));
     }
     takeField("PlusOpen");
     takeField("PlusMode");
+    if (told > kMostToldValues)
+        ShowDebugMessage(file + Value(text<": and ">) + Call(fn<"string">, told - kMostToldValues) +
+                         Value(text<" more values that the game does not write there, not taken">));
 }
 
 namespace meta_save_cpp {
@@ -314,21 +466,43 @@ Value SetAsideName(ScriptFrame& f, const char* file, int32_t n) {
     return Value(file) + Value(text<".bad">) + (n > 1 ? f.Call(fn<"string">, n) : Value(text<"">));
 }
 
-// Whether something stands under every name the file could be set aside under: its set-aside
-// files fill the folder (rather than a folder that takes no file). A folder is asked for first:
-// file_exists says on the console that one is no file.
-bool SetAsideNamesTaken(ScriptFrame& f, const char* file) {
-    for (int32_t n = 1; n <= kMostSetAside; ++n) {
-        const Value name = SetAsideName(f, file, n);
-        if (!f.Call(fn<"directory_exists">, name).AsBool() && !f.Call(fn<"file_exists">, name).AsBool()) return false;
-    }
-    return true;
+// Why a file the game could not read could not be set aside either, asked quietly of the folder
+// and of the names themselves (what stands under a name, of any kind, takes it from a rename that
+// never replaces): "FolderClosed" when the folder takes no new file, "NamesTaken" when every name
+// it could take is taken, "NotSetAside" when neither (the system refused the renames for a
+// cause of its own). The held file's notices take their words by it.
+const char* HeldCause(ScriptFrame& f, const char* file) {
+    if (f.Call(fn<"file_name_free">, SetAsideName(f, file, 1)) < 0) return "FolderClosed";
+    for (int32_t n = 1; n <= kMostSetAside; ++n)
+        if (!(f.Call(fn<"file_name_free">, SetAsideName(f, file, n)) == 0)) return "NotSetAside";
+    return "NamesTaken";
+}
+
+// The save area's folder as the player's notices name it.
+Value SaveFolder(ScriptFrame& f) {
+    Value folder = g<"game_save_id">;
+    const Value length = f.Call(fn<"string_length">, folder);
+    if (length > Value(1) && f.Call(fn<"string_char_at">, folder, length) == Value("/")) folder = f.Call(fn<"string_copy">, folder, 1, length - 1);
+    return folder;
+}
+
+// A notice's words from the "Game" sheet, its values between its pieces, in the player's language.
+Value Words(ScriptFrame& f, const Value& key, std::initializer_list<Value> values) {
+    Value array = f.Call(fn<"array_create">, 0);
+    for (const Value& value : values) array.Push(value);
+    return f.Call(script<"text_with_values">, text<"Game">, key, array, true, false);
 }
 }  // namespace meta_save_cpp
 
-// LoadData(): the saved progress put back at game start.
+// LoadData(): the saved progress put back at game start. What the player loses by it (a save set
+// aside, a backup that cannot be) is kept for the start's notices (TellSaveLost).
 ZVS_FUNCTION_OF(Meta, LoadData) {
     using namespace meta_save_cpp;
+    self[v<"SaveUnreadWhy">] = text<"">;
+    self[v<"SaveSetAsideAs">] = text<"">;
+    self[v<"SaveGoesOnFrom">] = text<"">;
+    self[v<"BackupSetAsideAs">] = text<"">;
+    self[v<"BackupHeld">] = false;
     // A file the game could not read is renamed to the first of its set-aside names that is free
     // (a rename never replaces a file): the name it took; undefined when nothing was there; "" when
     // no name took it (it is then never written over in this session).
@@ -341,14 +515,17 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         }
         return Value(text<"">);
     };
-    // A backup that does not read is set aside, with a line; false when it could not be, and so
-    // must not be written over.
+    // A backup that does not read is set aside, with a line: the name it took; undefined when no
+    // backup was there; "" when no name took it, and so it must not be written over (which the
+    // player is told).
     auto setAsideBackup = [&]() {
         const Value kept = setAside(kBackupFile);
-        if (kept.IsUndefined()) return true;
+        if (kept.IsUndefined()) return kept;
         ShowDebugMessage(kept == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
                                           : Value(text<"the damaged backup is kept as ">) + kept);
-        return !(kept == text<"">);
+        self[v<"BackupSetAsideAs">] = kept;
+        self[v<"BackupHeld">] = kept == text<"">;
+        return kept;
     };
     Value document = -1;
     // Held until the save is read or set aside: an error on the way writes nothing over it.
@@ -356,17 +533,18 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     // A save that is there but cannot be opened for reading is as damaged as one that does not read.
     if (Call(fn<"file_exists">, kSaveFile).AsBool()) document = Call(m::Meta::ReadSave, kSaveFile);
     if (document >= 0) {
-        Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
+        Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0), kSaveFile);
         Call(fn<"ds_map_destroy">, document);
         // The save is copied over the backup's name only where the backup reads, or is set aside:
         // a backup the game could not read, nor set aside, at an earlier start is still there.
         Value backup = -1;
         if (Call(fn<"file_exists">, kBackupFile).AsBool()) backup = Call(m::Meta::ReadSave, kBackupFile);
         if (backup >= 0) Call(fn<"ds_map_destroy">, backup);
-        if (backup >= 0 || setAsideBackup()) Call(fn<"file_copy">, kSaveFile, kBackupFile);
+        if (backup >= 0 || !(setAsideBackup() == text<"">)) Call(fn<"file_copy">, kSaveFile, kBackupFile);
         self[v<"SaveHeld">] = false;
         return Value();
     }
+    const Value why = self[v<"SaveUnreadWhy">];
     const Value keptSave = setAside(kSaveFile);
     const bool missing = keptSave.IsUndefined();
     if (missing) {
@@ -376,45 +554,78 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     } else {
         self[v<"SaveHeld">] = false;
         ShowDebugMessage(Value(text<"the damaged save is kept as ">) + keptSave);
+        self[v<"SaveSetAsideAs">] = keptSave;
     }
     // No good save: the backup, the progress of the last load, rather than nothing.
     if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+    // What the player is told of the save set aside keeps the save's own reason.
+    self[v<"SaveUnreadWhy">] = why;
     if (document < 0) {
         // A backup that does not read is set aside too, so that the next start's copy of the save
         // over the backup's name loses nothing.
-        setAsideBackup();
+        const bool none = setAsideBackup().IsUndefined();
+        self[v<"SaveGoesOnFrom">] = none ? text<"SaveFromNothing"> : text<"SaveFromNothingBackupUnread">;
         ShowDebugMessage(missing ? Value(text<"file is cringe">) : Value(text<"no good backup: the game starts afresh">));
         return Value();
     }
     ShowDebugMessage(missing ? Value(text<"the save is missing: the backup is loaded">) : Value(text<"the backup is loaded">));
+    self[v<"SaveGoesOnFrom">] = text<"SaveFromBackup">;
     if (!self[v<"SaveHeld">].AsBool()) Call(fn<"file_copy">, kBackupFile, kSaveFile);
-    Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0));
+    Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0), kBackupFile);
     Call(fn<"ds_map_destroy">, document);
     return Value();
 }
+
 // TellSaveHeld([clearing]): the player told on screen, in the runner's message as a save that
 // fails is, that the save is held: it could not be read, nor set aside, so nothing writes over it
 // in this run. At the game's start: no progress is being saved; clearing: the progress could not
-// be cleared (the restart would bring the old save back). The remedy follows the cause: the
-// files set aside before fill every name the save could take, or the folder takes no file (and
-// then no settings either).
+// be cleared (the restart would bring the old save back). The remedy follows the cause, asked of
+// the folder and the names: the folder takes no file (and then no settings either), the files
+// set aside before fill every name the save could take, or the system refused the rename.
 ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
     using namespace meta_save_cpp;
-    Value folder = g<"game_save_id">;
-    const Value length = Call(fn<"string_length">, folder);
-    if (length > Value(1) && Call(fn<"string_char_at">, folder, length) == Value("/")) folder = Call(fn<"string_copy">, folder, 1, length - 1);
+    const Value folder = SaveFolder(*this);
     const bool clearing = Arg(0).AsBool();
-    auto textOf = [&](const char* key, std::initializer_list<Value> values) {
-        Value array = Call(fn<"array_create">, 0);
-        for (const Value& value : values) array.Push(value);
-        return Call(script<"text_with_values">, text<"Game">, key, array, true, false);
-    };
-    const Value why = SetAsideNamesTaken(*this, kSaveFile)
-                          ? textOf("SaveHeldNamesTaken", {folder, SetAsideName(*this, kSaveFile, 1), SetAsideName(*this, kSaveFile, kMostSetAside)})
-                          : textOf("SaveHeldFolderClosed", {folder});
+    const Value cause = Value(HeldCause(*this, kSaveFile));
+    const Value why = cause == text<"NamesTaken">
+                          ? Words(*this, text<"SaveHeldNamesTaken">, {folder, SetAsideName(*this, kSaveFile, 1), SetAsideName(*this, kSaveFile, kMostSetAside)})
+                          : Words(*this, Value(text<"SaveHeld">) + cause, {folder});
     Value said = Call(script<"GetTextGame">, clearing ? text<"SaveHeldNotCleared"> : text<"SaveHeldNotSaved">) + Value(text<" ">) + why;
     if (!clearing) said = said + Value(text<" ">) + Call(script<"GetTextGame">, text<"SaveHeldUntilThen">);
     Call(fn<"show_message_async">, said);
+}
+
+// TellSaveLost(): what the load cost the player, told once on screen at the start as the held
+// save is, in the player's language: a save that could not be read and is set aside (why, where
+// it is kept, and what the game goes on from: its backup, made at the start before, or nothing),
+// and a damaged backup that could not be set aside either, so that the save is never copied over
+// it and the player plays without a backup that works (why, and what to do). A backup held in a
+// folder that takes no file is the held save's case too when that is held: it is told once.
+ZVS_FUNCTION_OF(Meta, TellSaveLost) {
+    using namespace meta_save_cpp;
+    const Value folder = SaveFolder(*this);
+    auto words = [&](const Value& key) { return Call(script<"GetTextGame">, key); };
+    const Value keptAs = self[v<"SaveSetAsideAs">];
+    if (!(keptAs == text<"">)) {
+        Value said = words(text<"SaveUnread">) + Value(text<" ">) + words(self[v<"SaveUnreadWhy">]) + Value(text<" ">) +
+                     words(self[v<"SaveGoesOnFrom">]) + Value(text<" ">) + Words(*this, text<"SaveKeptAs">, {folder, keptAs});
+        const Value backupAs = self[v<"BackupSetAsideAs">];
+        if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptAs">, {backupAs});
+        Call(fn<"show_message_async">, said);
+    }
+    if (!self[v<"BackupHeld">].AsBool()) return Value();
+    const Value cause = Value(HeldCause(*this, kBackupFile));
+    if (cause == text<"FolderClosed">) {
+        if (self[v<"SaveHeld">].AsBool()) return Value();
+        // The notice says that no progress is being saved: a write refused after it is said on
+        // the console only.
+        Call(fn<"save_failure_told">);
+    }
+    Call(fn<"show_message_async">, cause == text<"NamesTaken"> ? Words(*this, text<"BackupHeldNamesTaken">,
+                                                                        {folder, SetAsideName(*this, kBackupFile, 1),
+                                                                         SetAsideName(*this, kBackupFile, kMostSetAside)})
+                                                                : Words(*this, Value(text<"BackupHeld">) + cause, {folder}));
+    return Value();
 }
 
 }  // namespace meta

@@ -3,7 +3,7 @@
 // end and game end after the save (the runner's INI close writes through its atomic file write),
 // read at game start after it, so the settings win. What is read is kept to what the game can
 // use (a language it has, a window the runner can make, gains from 0 to 1, a sorting mode that
-// exists), each correction told in a console line: a damaged or hand-made file never stops a
+// exists, a potion locked or unlocked), each correction told in a console line: a damaged or hand-made file never stops a
 // start. What is written is kept the same way, so a value the runtime gave (a window resized to
 // nothing) never reaches the file.
 #include <algorithm>
@@ -37,6 +37,10 @@ double Kept(double x, double fallback, double low, double high) {
 double KeptSide(double side, double fallback) {
     return std::isnan(side) || side < 1 || side > kLargestSurfaceSide ? fallback : side;
 }
+
+// The lag potion is locked (0) or unlocked (1); anything else a file holds (a NaN, an infinity
+// the text "nan" or "inf" reads as) locks it.
+double KeptLagPotion(double available) { return available == 0 || available == 1 ? available : 0; }
 
 bool IsLanguage(const Value& code) {
     if (!code.IsString()) return false;
@@ -86,7 +90,7 @@ ZVS_FUNCTION_OF(Meta, SaveSettings) {
     Call(fn<"ini_write_real">, text<"settings">, text<"sfx_valume">, self[v<"SfxValume">]);
     Call(fn<"ini_close">);
     Call(fn<"ini_open">, text<"lag_potion.ini">);
-    Call(fn<"ini_write_real">, text<"potions">, text<"lag_potion">, self[v<"Potions">][v<"LagPotion">][v<"Available">]);
+    Call(fn<"ini_write_real">, text<"potions">, text<"lag_potion">, KeptLagPotion(Value(self[v<"Potions">][v<"LagPotion">][v<"Available">]).AsReal()));
     Call(fn<"ini_close">);
 }
 
@@ -115,7 +119,12 @@ ZVS_FUNCTION_OF(Meta, LoadSettings) {
     self[v<"SfxValume">] = ReadKept(*this, "sfx_valume", 1, zeroToOne);
     Call(fn<"ini_close">);
     Call(fn<"ini_open">, text<"lag_potion.ini">);
-    self[v<"Potions">][v<"LagPotion">][v<"Available">] = Call(fn<"ini_read_real">, text<"potions">, text<"lag_potion">, 0);
+    const double lag = Call(fn<"ini_read_real">, text<"potions">, text<"lag_potion">, 0).AsReal();
+    const double lagUsed = KeptLagPotion(lag);
+    if (!(lagUsed == lag))
+        ShowDebugMessage(Value("lag_potion.ini: lag_potion was ") + Call(fn<"string">, lag) + Value(", ") + Call(fn<"string">, lagUsed) +
+                         Value(" is used"));
+    self[v<"Potions">][v<"LagPotion">][v<"Available">] = lagUsed;
     Call(fn<"ini_close">);
 }
 

@@ -1,5 +1,5 @@
 // The localised text lookups: a key in the player's language (TargetLanguage) in one sheet of
-// GameText, English for empty entries where the sheet's family falls back, and texts that carry
+// GameText, English wherever that language has no text (in every sheet), and texts that carry
 // numbers built from numbered pieces (key1, key2, ...) with the values between them. Nothing is
 // cached; the effect tags in texts pass through untouched.
 #include <set>
@@ -23,24 +23,37 @@ void SayMissing(const Value& sheet, const Value& key) {
 }
 }  // namespace get_text
 
-// GetText(sheet, key): the key's text in TargetLanguage (maybe empty), else the key itself. A
-// language the sheet has no column for reads its English column: a player who picks it reads
-// English, never the keys.
-ZVS_SCRIPT(GetText) {
-    const Value key = Arg(1);
-    const Value gameText = Global()[v<"GameText">];
-    const Value sheet = Call(fn<"ds_map_find_value">, gameText, Arg(0));
+namespace get_text {
+// A cell with words in it: an empty one (or one a short row never reached) has none to show.
+bool HasWords(const Value& cell) { return cell.IsString() && cell != text<"">; }
+
+// The key's cell in TargetLanguage's column of the sheet (a language the sheet has no column for
+// reads the English one), else the key itself. With english, a cell with no words in a language
+// other than English gives the English cell instead: the player reads the game's text, never a
+// blank where the English column has one.
+Value Find(ScriptFrame& frame, const Value& sheetName, const Value& key, bool english) {
+    const Value sheet = frame.Call(fn<"ds_map_find_value">, frame.Global()[v<"GameText">], sheetName);
     Value language;
     if (!sheet.IsUndefined()) {
-        language = Call(fn<"ds_map_find_value">, sheet, Global()[v<"TargetLanguage">]);
-        if (language.IsUndefined()) language = Call(fn<"ds_map_find_value">, sheet, text<"EN">);
+        language = frame.Call(fn<"ds_map_find_value">, sheet, frame.Global()[v<"TargetLanguage">]);
+        if (language.IsUndefined()) language = frame.Call(fn<"ds_map_find_value">, sheet, text<"EN">);
     }
-    if (language.IsUndefined() || !Call(fn<"ds_map_exists">, language, key).AsBool()) {
-        get_text::SayMissing(Arg(0), key);
+    if (language.IsUndefined() || !frame.Call(fn<"ds_map_exists">, language, key).AsBool()) {
+        SayMissing(sheetName, key);
         return key;
     }
-    return Call(fn<"ds_map_find_value">, language, key);
+    const Value found = frame.Call(fn<"ds_map_find_value">, language, key);
+    if (!english || HasWords(found)) return found;
+    const Value column = frame.Call(fn<"ds_map_find_value">, sheet, text<"EN">);
+    if (column.IsUndefined() || column == language) return found;
+    const Value inEnglish = frame.Call(fn<"ds_map_find_value">, column, key);
+    return HasWords(inEnglish) ? inEnglish : found;
 }
+}  // namespace get_text
+
+// GetText(sheet, key): the key's text in TargetLanguage, the English one where that has none
+// (maybe empty, where English has none either), else the key itself.
+ZVS_SCRIPT(GetText) { return get_text::Find(*this, Arg(0), Arg(1), true); }
 
 // CheckEmpty(text, getter, key): text, or getter(key) read in English when text is empty.
 ZVS_SCRIPT(CheckEmpty) {
@@ -89,14 +102,16 @@ ZVS_SCRIPT(text_with_values) {
     const Value key = Arg(1);
     const Value values = Arg(2);
     const bool heading = Arg(4).AsBool();
-    const Value first = Call(script<"GetText">, sheet, key + Value(text<"1">));
+    // Each piece as its column has it: a text is English whole or not at all, since the pieces of
+    // two languages need not follow one order of words.
+    const Value first = get_text::Find(*this, sheet, key + Value(text<"1">), false);
     Value built = first.String();
     if (heading) built = Call(script<"GetText">, sheet, text<"Artifact">).String() + Value(text<"\n">) + built;
     Value check = first.String();
     for (int32_t k = 1; k <= values.Length(); ++k) {
         built = Call(script<"add_space_end">, built);
         built = built + values[k - 1].String();
-        const Value piece = Call(script<"GetText">, sheet, key + Value(k + 1).String());
+        const Value piece = get_text::Find(*this, sheet, key + Value(k + 1).String(), false);
         check = check + piece.String();
         built = built + Call(script<"add_space_begin">, piece);
     }
@@ -149,11 +164,11 @@ ZVS_SCRIPT(GetTextQuest) {
     return Call(script<"text_with_values">, text<"Quest">, Arg(0), get_text::ValuesFrom(*this, 1), true, false);
 }
 
-// GetTextKeyWord(key, values...): no English fallback, and always a line end after.
+// GetTextKeyWord(key, values...): always a line end after.
 ZVS_SCRIPT(GetTextKeyWord) {
     const Value found = ArgCount() <= 1
                             ? Call(script<"GetText">, text<"Key Words">, Arg(0))
-                            : Call(script<"text_with_values">, text<"Key Words">, Arg(0), get_text::ValuesFrom(*this, 1), false, false);
+                            : Call(script<"text_with_values">, text<"Key Words">, Arg(0), get_text::ValuesFrom(*this, 1), true, false);
     return found.String() + Value(text<"\n">);
 }
 
@@ -163,7 +178,8 @@ ZVS_SCRIPT(GetTextArtifact) {
     if (ArgCount() <= 1) {
         const Value heading = Call(script<"GetText">, text<"Artifacts">, text<"Artifact">);
         const bool english = Global()[v<"TargetLanguage">] == text<"EN">;
-        const Value body = Call(script<"GetText">, text<"Artifacts">, Arg(0));
+        // As its column has it: with none, the whole text, heading too, is English.
+        const Value body = get_text::Find(*this, Value(text<"Artifacts">), Arg(0), false);
         if (body == text<""> && !english) {
             const Value saved = Global()[v<"TargetLanguage">];
             Global()[v<"TargetLanguage">] = text<"EN">;
@@ -176,11 +192,11 @@ ZVS_SCRIPT(GetTextArtifact) {
     return Call(script<"text_with_values">, text<"Artifacts">, Arg(0), get_text::ValuesFrom(*this, 1), true, true);
 }
 
-// GetTextGear(name, kind, values...): the key name + kind; no English fallback.
+// GetTextGear(name, kind, values...): the key name + kind.
 ZVS_SCRIPT(GetTextGear) {
     const Value base = Arg(0).String() + Arg(1).String();
     if (ArgCount() <= 2) return Call(script<"GetText">, text<"Gear">, base);
-    return Call(script<"text_with_values">, text<"Gear">, base, get_text::ValuesFrom(*this, 2), false, false);
+    return Call(script<"text_with_values">, text<"Gear">, base, get_text::ValuesFrom(*this, 2), true, false);
 }
 
 }  // namespace game_text

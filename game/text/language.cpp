@@ -43,7 +43,9 @@ ZVS_CONSTRUCTOR(StructLanguage) {
             const Value language = Call(fn<"ds_map_create">);
             for (int32_t r = 1; r < height; ++r) {
                 const Value key = Call(fn<"ds_grid_get">, grid, 0, r);
-                const Value cell = Call(fn<"ds_grid_get">, grid, c, r);
+                // A row cut short leaves its last cells holding 0: no text, as an empty cell.
+                Value cell = Call(fn<"ds_grid_get">, grid, c, r);
+                if (!cell.IsString()) cell = text<"">;
                 if (Call(fn<"ds_map_exists">, language, key).AsBool())
                     Call(fn<"ds_map_set">, language, key, cell);
                 else

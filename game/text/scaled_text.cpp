@@ -28,13 +28,14 @@ ZVS_SCRIPT(get_good_string) {
 }
 
 // draw_text_transex(x, y, text, spacing, width, scale, angle = 0, colour = white, alpha = 1):
-// the runner's wrap width is in unscaled pixels, hence width / scale.
+// the runner's wrap width is in unscaled pixels, hence width / scale. A number keeps its unit
+// on its line (string_join_units); the two measures below measure the same text.
 ZVS_SCRIPT(draw_text_transex) {
     const Value scale = Arg(5);
     const Value angle = Arg(6).IsUndefined() ? Value(0) : Arg(6);
     const Value colour = Arg(7).IsUndefined() ? Value(16777215) : Arg(7);
     const Value alpha = Arg(8).IsUndefined() ? Value(1) : Arg(8);
-    const Value shown = Call(script<"get_good_string">, Arg(2), scale, Arg(4));
+    const Value shown = Call(script<"string_join_units">, Call(script<"get_good_string">, Arg(2), scale, Arg(4)));
     Call(fn<"draw_text_ext_transformed_color">, Arg(0), Arg(1), shown, Arg(3), Arg(4) / scale, scale, scale, angle, colour,
          colour, colour, colour, alpha);
 }
@@ -45,7 +46,7 @@ ZVS_SCRIPT(string_width_sext) {
     const Value scale = Arg(1);
     const Value width = Arg(2).IsUndefined() ? Value(-1) : Arg(2);
     if (width == -1) return Call(fn<"string_width">, Arg(0)) * scale;
-    const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
+    const Value shown = Call(script<"string_join_units">, Call(script<"get_good_string">, Arg(0), scale, width));
     return Call(fn<"string_width_ext">, shown, -1, width / scale) * scale;
 }
 
@@ -54,7 +55,7 @@ ZVS_SCRIPT(string_height_sext) {
     const Value scale = Arg(1);
     const Value width = Arg(2).IsUndefined() ? Value(-1) : Arg(2);
     if (width == -1) return Call(fn<"string_height">, Arg(0)) * scale;
-    const Value shown = Call(script<"get_good_string">, Arg(0), scale, width);
+    const Value shown = Call(script<"string_join_units">, Call(script<"get_good_string">, Arg(0), scale, width));
     return Call(fn<"string_height_ext">, shown, -1, width / scale) * scale;
 }
 

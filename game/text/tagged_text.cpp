@@ -1,6 +1,7 @@
 // Texts with inline effect tags ("#", a code of one or two characters, "#"): the text without
 // its tags, and breaking a text into lines that fit a width measured without its tags.
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,39 @@ std::string Source(const char* text, size_t length) {
     }
     return out;
 }
+
+// The units a number is written with (seconds, milliseconds, per cent, health, in English and in
+// Russian): "after 5 s" must not end one line with the 5 and start the next with its unit.
+constexpr const char* kUnits[] = {"s", "ms", "%", "hp", "HP", "\xD1\x81" /* с */, "\xD0\xBC\xD1\x81" /* мс */};
+
+// Whether the space at `at` joins a number to its unit: a digit before it, and after it one of
+// kUnits that no letter or digit goes on from (a byte past 127 is a letter of another script).
+bool JoinsUnit(const char* text, size_t at, size_t length) {
+    if (text[at] != ' ' || at == 0 || text[at - 1] < '0' || text[at - 1] > '9') return false;
+    for (const char* unit : kUnits) {
+        const size_t n = std::char_traits<char>::length(unit);
+        if (at + 1 + n > length || std::char_traits<char>::compare(text + at + 1, unit, n) != 0) continue;
+        const unsigned char next = at + 1 + n < length ? static_cast<unsigned char>(text[at + 1 + n]) : ' ';
+        if (next < 0x80 && !std::isalnum(next)) return true;
+    }
+    return false;
+}
 }  // namespace tagged_text
+
+// string_join_units(text): the text with each space between a number and its unit made a
+// no-break space, which every wrap (the runner's and string_set_width) keeps on one line with
+// them; it is drawn as wide as a space.
+ZVS_SCRIPT(string_join_units) {
+    const Value input = Arg(0).String();
+    const char* chars = input.Chars();
+    const size_t length = std::char_traits<char>::length(chars);
+    std::string out;
+    for (size_t at = 0; at < length; ++at) {
+        if (tagged_text::JoinsUnit(chars, at, length)) out += "\xC2\xA0";
+        else out += chars[at];
+    }
+    return out.size() == length ? input : Value(out.c_str());
+}
 
 // string_get_source(text): the text with every tag removed.
 ZVS_SCRIPT(string_get_source) {
@@ -51,7 +84,8 @@ ZVS_SCRIPT(string_width_effect) { return Call(fn<"string_width">, Call(script<"s
 
 // string_set_width(text, scale, width): text with "\n" put in so that no line, measured without
 // tags and times scale, is wider than width, unless one word already is. Where the language
-// writes spaces (Meta.CharSpace) lines break only after a space; elsewhere after any character.
+// writes spaces (Meta.CharSpace) lines break only after a space (not one that joins a number to
+// its unit); elsewhere after any character.
 // The test measures the whole result so far plus the word, so it looks at the widest line: once
 // one line is too wide, every later break point starts a new line.
 ZVS_SCRIPT(string_set_width) {
@@ -71,7 +105,7 @@ ZVS_SCRIPT(string_set_width) {
     const size_t length = std::char_traits<char>::length(chars);
     for (size_t at = 0; at < length;) {
         const size_t bytes = std::min(tagged_text::CharBytes(static_cast<unsigned char>(chars[at])), length - at);
-        const bool space = chars[at] == ' ';
+        const bool space = chars[at] == ' ' && !(charSpace && tagged_text::JoinsUnit(chars, at, length));
         word = word + Value(std::string(chars + at, bytes).c_str());
         at += bytes;
         if (!space && charSpace) continue;

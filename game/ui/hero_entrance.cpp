@@ -3,7 +3,9 @@
 // break-in passes its last frame but half. StructDrawStartSwamp (the swamp's first floor) starts
 // the scene 447 pixels low and raises it while the hero flies at a fixed height, then lands the
 // hero with a hit, its voice, a stronger shake and a mark on the spot. Both register with the
-// background object, which updates and draws them; nothing removes them.
+// background object, which updates and draws them; nothing removes them. What belongs to the
+// break-in ends with it: once the hero is through, the open door and the break-in are no longer
+// drawn (the level's own door, shut, stays in the scene) and the landing effect ends once played.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,6 +23,10 @@ constexpr int32_t kSpareFlyer = 1057;
 // The flying sprite of each hero of the catalogue, by its index (15: the spare entry).
 constexpr int32_t kFlyingSprites[16] = {24, 987, 1098, 307, 28, 91, 1223, 768, 1057, 1251, 361, 497, 429, 1057, 1057, kSpareFlyer};
 constexpr int32_t kExhaustGuy = 5;
+
+// The hero is through once the run controller's hand-over test holds (the index past the break-in's
+// last frame but half): the door it opened then no longer stands open in the scene scrolling away.
+bool Through(const Value& self) { return Value(self[v<"start_index">]) > Value(self[v<"endHeroFrame">]) - Value(0.5); }
 }  // namespace hero_entrance
 
 // The background's y set on its instance: a write through the object's index does not reach
@@ -67,8 +73,9 @@ ZVS_METHOD(StructDrawStart, Update) {
     }
 }
 
-// The door (held on its last frame), then the hero drawn after it.
+// The door (held on its last frame), then the hero drawn after it, while the hero breaks in.
 ZVS_METHOD(StructDrawStart, DrawGui) {
+    if (hero_entrance::Through(self)) return;
     const Value door = Global()[v<"ThisLevel">][v<"cur_spr_door">];
     Call(fn<"draw_sprite">, door, Call(fn<"min">, Call(fn<"sprite_get_number">, door) - Value(1), self[v<"start_index">]), self[v<"x">],
          self[v<"y">]);
@@ -135,17 +142,22 @@ ZVS_METHOD(StructDrawStartSwamp, Update) {
 }
 
 // The door, the mark and landing effect once landed, then the hero at a fixed height: flying
-// (a loop on the game clock) or breaking in.
+// (a loop on the game clock) or breaking in. The mark stays on the spot; the door and the hero
+// go once the hero is through, the landing effect once its frames have played.
 ZVS_METHOD(StructDrawStartSwamp, DrawGui) {
-    const Value door = Global()[v<"ThisLevel">][v<"cur_spr_door">];
-    Call(fn<"draw_sprite">, door, Call(fn<"min">, Call(fn<"sprite_get_number">, door) - Value(1), self[v<"start_index">]), self[v<"x">],
-         self[v<"y">]);
+    const bool through = hero_entrance::Through(self);
+    if (!through) {
+        const Value door = Global()[v<"ThisLevel">][v<"cur_spr_door">];
+        Call(fn<"draw_sprite">, door, Call(fn<"min">, Call(fn<"sprite_get_number">, door) - Value(1), self[v<"start_index">]), self[v<"x">],
+             self[v<"y">]);
+    }
     if (self[v<"spot">].AsBool()) {
         const Value sx = self[v<"x">] + self[v<"spot_x">], sy = self[v<"y">] + self[v<"spot_y">];
         Call(fn<"draw_sprite">, self[v<"landing_spot_sprite">], 0, sx, sy);
-        Call(fn<"draw_sprite">, self[v<"landing_sprite">],
-             Call(fn<"min">, Call(fn<"sprite_get_number">, self[v<"landing_sprite">]) - Value(1), self[v<"landing_index">]), sx, sy);
+        const Value frames = Call(fn<"sprite_get_number">, self[v<"landing_sprite">]);
+        if (Value(self[v<"landing_index">]) < frames) Call(fn<"draw_sprite">, self[v<"landing_sprite">], self[v<"landing_index">], sx, sy);
     }
+    if (through) return;
     if (self[v<"flying">].AsBool()) {
         const Value sprite = self[v<"fly_sprite">][Meta[v<"HeroChosen">].AsInt32()];
         Call(fn<"draw_sprite">, sprite, oTime[v<"Time">] * Call(fn<"sprite_get_speed">, sprite) / Value(60), self[v<"x">],

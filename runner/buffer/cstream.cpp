@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/buffer/byte_buffer.h"
 #include "runner/script/error/console.h"
@@ -11,6 +12,7 @@
 CStream::CStream(int64_t initialSize) {
     if (initialSize > 0) {
         data_ = static_cast<uint8_t*>(std::calloc(size_t(initialSize), 1));
+        if (!data_) throw std::bad_alloc();
         size_ = initialSize;
     }
 }
@@ -40,6 +42,7 @@ void CStream::Reserve(int64_t bytes) {
     int64_t grown = 2 * size_;
     if (grown < position_ + bytes) grown = position_ + bytes;
     uint8_t* block = static_cast<uint8_t*>(std::calloc(size_t(grown), 1));
+    if (!block) throw std::bad_alloc();  // the stream as it was
     if (data_ && size_ > 0) std::memcpy(block, data_, size_t(size_));
     if (!borrowed_) std::free(data_);
     borrowed_ = false;
@@ -164,9 +167,11 @@ void CStream::ConvertFromString(const char* text) {
     while (text[2 * pairs] && text[2 * pairs + 1] && cstream::HexDigit(text[2 * pairs]) >= 0 &&
            cstream::HexDigit(text[2 * pairs + 1]) >= 0)
         ++pairs;
+    uint8_t* block = pairs > 0 ? static_cast<uint8_t*>(std::calloc(size_t(pairs), 1)) : nullptr;
+    if (pairs > 0 && !block) throw std::bad_alloc();  // the stream as it was
     if (!borrowed_) std::free(data_);
     borrowed_ = false;
-    data_ = pairs > 0 ? static_cast<uint8_t*>(std::calloc(size_t(pairs), 1)) : nullptr;
+    data_ = block;
     size_ = pairs;
     position_ = 0;
     for (int64_t i = 0; i < pairs; ++i)

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "runner/platform/file_open.h"
 
@@ -44,11 +45,21 @@ IniFile::IniFile(const char* name, bool /*loadNow*/) {
         OpenFromFile(name);
         return;
     }
-    std::string text;
-    if (g_IniFileAccess.read(name, &text)) {
+    const size_t most = g_IniFileAccess.most;
+    bool outOfMemory = false;
+    try {
+        std::string text;
+        if (!g_IniFileAccess.read(name, &text)) return;
         text_ = std::move(text);
-        Parse();
+        if (Parse(most)) return;
+    } catch (const std::bad_alloc&) {
+        // What was made so far goes: the file is read as empty, as one too large is.
+        Clear();
+        text_.clear();
+        text_.shrink_to_fit();
+        outOfMemory = true;
     }
+    if (g_IniFileAccess.refused) g_IniFileAccess.refused(name, most, outOfMemory);
 }
 
 bool IniFile::OpenFromFile(const char* path) {
@@ -85,6 +96,7 @@ void IniFile::Clear() {
         delete sections_;
         sections_ = next;
     }
+    sections_ = nullptr;
 }
 
 void IniFile::OpenFromString(const char* text) { OpenFromText(text ? text : "", text ? std::strlen(text) : 0); }
@@ -128,8 +140,10 @@ bool IniFile::ReadSection() {
         position_ = text_.size();
         return false;
     }
+    // The name first: an allocation failure then leaves no section outside the list.
+    std::string name(text_, open + 1, close - open - 1);
     auto* section = new IniSection;
-    section->name.assign(text_, open + 1, close - open - 1);
+    section->name = std::move(name);
     section->next = sections_;
     sections_ = section;
     position_ = close + 1;
@@ -179,19 +193,29 @@ IniFile::KeyRead IniFile::ReadKey(std::string* name, std::string* value) {
     return KeyRead::kKey;
 }
 
-void IniFile::Parse() {
+bool IniFile::Parse(size_t most) {
     const size_t length = text_.size();
     position_ = 0;
     if (length > 2 && static_cast<unsigned char>(text_[0]) == 0xEF && static_cast<unsigned char>(text_[1]) == 0xBB &&
         static_cast<unsigned char>(text_[2]) == 0xBF)
         position_ = 3;
 
-    if (ReadSection()) {
+    // What the record takes as Flush writes it, counted as it is made: a text that would pass the
+    // bound stops being read there, so it never makes more than the bound allows.
+    size_t written = 0;
+    bool within = true;
+    auto fits = [&](size_t more) {
+        written += more;
+        within = most == 0 || written <= most;
+        return within;
+    };
+    if (ReadSection() && fits(sections_->name.size() + 4)) {
         IniSection* current = sections_;
         while (position_ < length) {
             std::string name, value;
             KeyRead read = ReadKey(&name, &value);
             if (read == KeyRead::kKey) {
+                if (!fits(name.size() + value.size() + 5)) break;
                 auto* key = new IniKey;
                 key->name = std::move(name);
                 key->value = std::move(value);
@@ -202,6 +226,7 @@ void IniFile::Parse() {
             } else if (position_ < length && text_[position_] == '[') {
                 if (!ReadSection()) break;
                 current = sections_;
+                if (!fits(current->name.size() + 4)) break;
             } else {
                 break;
             }
@@ -210,6 +235,8 @@ void IniFile::Parse() {
     text_.clear();
     text_.shrink_to_fit();
     position_ = 0;
+    if (!within) Clear();
+    return within;
 }
 
 IniSection* IniFile::FindSection(const char* section) const {
@@ -280,14 +307,18 @@ bool IniFile::DeleteSection(const char* section) {
     return false;
 }
 
-std::string IniFile::Flush() {
-    std::string text;
+size_t IniFile::FlushLength() const {
     size_t length = 0;
     for (const IniSection* s = sections_; s; s = s->next) {
         length += s->name.size() + 4;
         for (const IniKey* k = s->keys; k; k = k->next) length += k->name.size() + k->value.size() + 5;
     }
-    text.reserve(length);
+    return length;
+}
+
+std::string IniFile::Flush() {
+    std::string text;
+    text.reserve(FlushLength());
     for (const IniSection* s = sections_; s; s = s->next) {
         text += '[';
         text += s->name;

@@ -36,6 +36,13 @@ struct IniFileAccess {
     // True and the file's bytes in `text` when the file was found.
     bool (*read)(const char* name, std::string* text) = nullptr;
     bool (*write)(const char* name, const char* bytes, size_t length) = nullptr;
+    // The most bytes a named file read through `read` may take as Flush would write it (0: no
+    // bound). A file that would take more is read as empty, and `refused` is told: as its text
+    // grows when written back (CR LF line ends, quoted values), a bound on its bytes alone would
+    // let the runner write a file it then refuses to read. `outOfMemory` when the read met an
+    // allocation failure instead.
+    size_t most = 0;
+    void (*refused)(const char* name, size_t most, bool outOfMemory) = nullptr;
 };
 extern IniFileAccess g_IniFileAccess;
 
@@ -76,6 +83,8 @@ public:
     // are: nothing is escaped, a line end inside a value is written as a space); when it changed
     // since the last flush and it has a name, the text is also written out.
     std::string Flush();
+    // The length of Flush's text.
+    size_t FlushLength() const;
 
     // Most recently added first.
     IniSection* Sections() const { return sections_; }
@@ -86,7 +95,9 @@ public:
 private:
     enum class KeyRead { kKey, kDropped, kNone };
 
-    void Parse();
+    // `most` bounds the record's FlushLength (0: none): false, with the record left empty, when
+    // the text would pass it.
+    bool Parse(size_t most = 0);
     void SkipBlanksAndComments(bool* crossedLineEnd);
     bool ReadSection();
     KeyRead ReadKey(std::string* name, std::string* value);

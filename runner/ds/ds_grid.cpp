@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -93,10 +95,20 @@ void CDS_Grid::SetSize(int32_t w, int32_t h) {
         height = h;
         return;
     }
+    // Zero bytes read as the number 0. A size that cannot be had leaves the grid with no cells
+    // (std::bad_alloc).
+    const int64_t count = int64_t(w) * h;
+    RValue* grown = count <= int64_t(SIZE_MAX / sizeof(RValue))
+                        ? static_cast<RValue*>(std::realloc(cells, sizeof(RValue) * size_t(count)))
+                        : nullptr;
+    if (!grown) {
+        std::free(cells);
+        cells = nullptr;
+        width = height = 0;
+        throw std::bad_alloc();
+    }
     width = w;
     height = h;
-    // Zero bytes read as the number 0.
-    RValue* grown = static_cast<RValue*>(std::realloc(cells, sizeof(RValue) * size_t(CellCount())));
     cells = grown;
     std::memset(static_cast<void*>(cells), 0, sizeof(RValue) * size_t(CellCount()));
 }
@@ -107,7 +119,14 @@ void CDS_Grid::Resize(int32_t w, int32_t h) {
     const int64_t oldCount = CellCount();
     cells = nullptr;
     width = height = 0;
-    SetSize(w, h);
+    try {
+        SetSize(w, h);
+    } catch (const std::bad_alloc&) {
+        cells = old;  // the grid as it was
+        width = ow;
+        height = oh;
+        throw;
+    }
     const int32_t cw = std::min(ow, w), ch = std::min(oh, h);
     for (int32_t x = 0; x < cw; ++x)
         for (int32_t y = 0; y < ch; ++y) StoreCell(Cell(x, y), old[int64_t(x) + int64_t(y) * ow]);

@@ -44,6 +44,9 @@ public:
     void Shuffle();
     char* WriteToString() const;  // new[]
     bool ReadFromString(const char* text, bool legacy);
+    // The read itself, which an allocation failure ends with std::bad_alloc (ReadFromString
+    // empties the container then).
+    bool Read(const char* text, bool legacy);
     void Destroy();
     void MarkValues(DS_GCProxy* proxy) const;
 

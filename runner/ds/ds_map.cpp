@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <vector>
 
@@ -15,11 +15,22 @@
 #include "runner/script/table/keyed_hash.h"
 
 // Open addressing over the nodes' keyed hashes; a deleted node leaves a gone mark that probes pass
-// over until the next rebuild. Kept at most half full.
+// over until the next rebuild. Kept at most half full. It holds one node a key, the first in
+// iteration order (the one Find gives): the later nodes of a key a text named more than once (a
+// colon-form read keeps each) wait beside it, so that no probe walks along all the copies.
 struct DsMapIndex {
     std::vector<DsMapNode*> slots;  // a power of two of them
     size_t live = 0;                // nodes
     size_t taken = 0;               // nodes and gone marks
+    // The later nodes of a key, in iteration order, by the node that holds its slot; those before
+    // `next` have taken the slot in turn (their key's first was deleted) and have left the list.
+    struct Later {
+        std::vector<DsMapNode*> nodes;
+        size_t next = 0;
+    };
+    // Empty unless a key was named twice. A tree: handing a list on to the next node moves its
+    // entry without allocating, so a delete never fails.
+    std::map<const DsMapNode*, Later> later;
 };
 
 namespace ds_map {
@@ -36,22 +47,46 @@ constexpr int32_t kChainLoad = 2;
 // so no walk is long twice for long (the chains split a bounded number of times: 32 at most).
 constexpr int32_t kLongestPlacing = 16;
 
+// Nodes and slots stepped over by this thread's lookups and inserts (DsMap_Steps).
+thread_local uint64_t t_steps = 0;
+
 // The gone mark (an address no node has).
 DsMapNode* Gone() { return reinterpret_cast<DsMapNode*>(alignof(DsMapNode)); }
 
 size_t SlotOf(uint32_t keyed, size_t slotMask) { return keyed & slotMask; }
 
+bool SameKey(const RValue& stored, const RValue& key) { return Ds_SameString(stored, key) || Ds_Compare(stored, key) == 0; }
+
+// The node of the index that holds the key (of that keyed hash and hash), or null.
+DsMapNode* Holder(const DsMapIndex& index, uint32_t keyed, uint32_t hash, const RValue& key) {
+    const size_t slotMask = index.slots.size() - 1;
+    uint64_t steps = 0;
+    DsMapNode* found = nullptr;
+    for (size_t i = SlotOf(keyed, slotMask); DsMapNode* n = index.slots[i]; i = (i + 1) & slotMask) {
+        ++steps;
+        if (n != Gone() && n->keyed == keyed && n->hash == hash && SameKey(n->key, key)) {
+            found = n;
+            break;
+        }
+    }
+    t_steps += steps;
+    return found;
+}
+
+// Places a node whose key the index does not hold, in room the caller has made.
 void Put(DsMapIndex& index, DsMapNode* n) {
     const size_t slotMask = index.slots.size() - 1;
     size_t i = SlotOf(n->keyed, slotMask);
-    while (index.slots[i] && index.slots[i] != Gone()) i = (i + 1) & slotMask;
+    uint64_t steps = 1;
+    for (; index.slots[i] && index.slots[i] != Gone(); i = (i + 1) & slotMask) ++steps;
+    t_steps += steps;
     if (!index.slots[i]) ++index.taken;
     index.slots[i] = n;
     ++index.live;
 }
 
 // The index made again to hold `nodes` at a third full at most, with the nodes it held (gone marks
-// dropped).
+// dropped). std::bad_alloc leaves it as it was.
 void Resize(DsMapIndex& index, size_t nodes) {
     size_t size = 64;
     while (size < 3 * nodes) size *= 2;
@@ -64,15 +99,38 @@ void Resize(DsMapIndex& index, size_t nodes) {
 
 void Remove(DsMapIndex& index, const DsMapNode* n) {
     const size_t slotMask = index.slots.size() - 1;
-    for (size_t i = SlotOf(n->keyed, slotMask); index.slots[i]; i = (i + 1) & slotMask)
+    uint64_t steps = 0;
+    for (size_t i = SlotOf(n->keyed, slotMask); index.slots[i]; i = (i + 1) & slotMask) {
+        ++steps;
         if (index.slots[i] == n) {
             index.slots[i] = Gone();
             --index.live;
-            return;
+            break;
         }
+    }
+    t_steps += steps;
 }
 
-bool SameKey(const RValue& stored, const RValue& key) { return Ds_SameString(stored, key) || Ds_Compare(stored, key) == 0; }
+// Room for one more later node of a key: the list doubles, so a key named n times costs n.
+std::vector<DsMapNode*>& RoomForLater(DsMapIndex& index, const DsMapNode* holder) {
+    std::vector<DsMapNode*>& nodes = index.later[holder].nodes;
+    if (nodes.size() == nodes.capacity()) nodes.reserve(std::max<size_t>(4, 2 * nodes.capacity()));
+    return nodes;
+}
+
+// The slot of a deleted node that held its key goes to the key's next node, if a text named it again.
+void HandOn(DsMapIndex& index, const DsMapNode* deleted) {
+    auto found = index.later.find(deleted);
+    if (found == index.later.end()) return;
+    auto entry = index.later.extract(found);
+    DsMapIndex::Later& list = entry.mapped();
+    if (list.next == list.nodes.size()) return;  // room made for a node that never came
+    DsMapNode* next = list.nodes[list.next++];
+    Put(index, next);  // into the deleted node's room
+    if (list.next == list.nodes.size()) return;
+    entry.key() = next;
+    index.later.insert(std::move(entry));
+}
 
 // The bytes a key hashes by: its text, or the eight bytes of its number or reference (none for
 // undefined, and for a text record without text). `real` holds a number other kinds convert to.
@@ -116,6 +174,8 @@ uint32_t KeyedOf(const RValue& key) {
 
 }  // namespace ds_map
 
+uint64_t DsMap_Steps() { return ds_map::t_steps; }
+
 CDS_Map::CDS_Map(int32_t bucketCount) {
     // A count that is no power of two still works: bucket = hash AND (count - 1). Counts below
     // 1 make one bucket.
@@ -130,7 +190,7 @@ CDS_Map::~CDS_Map() {
 }
 
 void CDS_Map::DropChains() {
-    if (chains != &one) std::free(chains);
+    if (chains != &one) delete[] chains;
     chains = &one;
     one = Chain{nullptr, nullptr};
     shift = uint8_t(std::bit_width(mask));
@@ -144,13 +204,15 @@ void CDS_Map::GrowChains(bool atLeastTwice) {
     if (atLeastTwice && to == shift && to > 0) --to;
     if (to == shift) return;
     const uint32_t made = (mask >> to) + 1;
-    auto* grown = static_cast<Chain*>(std::calloc(made, sizeof(Chain)));
+    auto* grown = new (std::nothrow) Chain[made]();
     if (!grown) return;
     // In iteration order, each node to the end of its new chain: the order is the buckets' either way.
     DsMapNode* n = FindFirst();
     const uint8_t from = shift;
     Chain* old = chains;
+    uint64_t steps = 0;
     while (n) {
+        ++steps;
         DsMapNode* after = n->next;
         if (!after)
             for (uint32_t c = ((n->hash & mask) >> from) + 1; c <= (mask >> from) && !after; ++c) after = old[c].first;
@@ -162,7 +224,8 @@ void CDS_Map::GrowChains(bool atLeastTwice) {
         to_chain.last = n;
         n = after;
     }
-    if (old != &one) std::free(old);
+    ds_map::t_steps += steps;
+    if (old != &one) delete[] old;
     chains = grown;
     shift = to;
 }
@@ -174,42 +237,75 @@ uint32_t CDS_Map::HashKey(const RValue& key) {
 }
 
 DsMapNode* CDS_Map::FindInChain(const RValue& key, uint32_t hash) const {
-    for (DsMapNode* n = ChainOf(hash).first; n; n = n->next)
-        if (n->hash == hash && ds_map::SameKey(n->key, key)) return n;
-    return nullptr;
+    uint64_t steps = 0;
+    DsMapNode* n = ChainOf(hash).first;
+    for (; n; n = n->next) {
+        ++steps;
+        if (n->hash == hash && ds_map::SameKey(n->key, key)) break;
+    }
+    ds_map::t_steps += steps;
+    return n;
 }
 
 DsMapNode* CDS_Map::Find(const RValue& key) const {
     const uint32_t h = HashKey(key);
     if (!index) return FindInChain(key, h);
-    const uint32_t keyed = ds_map::KeyedOf(key);
-    const size_t slotMask = index->slots.size() - 1;
-    DsMapNode* found = nullptr;
-    for (size_t i = ds_map::SlotOf(keyed, slotMask); DsMapNode* n = index->slots[i]; i = (i + 1) & slotMask) {
-        if (n == ds_map::Gone() || n->keyed != keyed || n->hash != h || !ds_map::SameKey(n->key, key)) continue;
-        // Two nodes take the key (a text read whole that names it twice, or numbers within the
-        // epsilon that hash alike): the first in its chain is the one.
-        if (found) return FindInChain(key, h);
-        found = n;
-    }
-    return found;
+    return ds_map::Holder(*index, ds_map::KeyedOf(key), h, key);
 }
 
-void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
-    auto* n = static_cast<DsMapNode*>(std::calloc(1, sizeof(DsMapNode)));
-    if (!n) throw std::bad_alloc();
+std::unique_ptr<DsMapIndex> CDS_Map::MakeIndex(size_t room) const {
+    auto made = std::make_unique<DsMapIndex>();
+    ds_map::Resize(*made, room);
+    // In iteration order, so that the first node of a key named twice is the one that holds it.
+    for (DsMapNode* node = FindFirst(); node; node = Next(node)) {
+        node->keyed = ds_map::KeyedOf(node->key);
+        if (const DsMapNode* holder = ds_map::Holder(*made, node->keyed, node->hash, node->key))
+            ds_map::RoomForLater(*made, holder).push_back(node);
+        else
+            ds_map::Put(*made, node);
+    }
+    return made;
+}
+
+void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value, bool mayRepeat) {
+    if (Ds_IsGCKind(key) || Ds_IsGCKind(value)) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
+    // Whatever the insert allocates is had before the map changes, so that std::bad_alloc leaves
+    // it as it was: the index's room (or the index itself, once the map holds many keys), the
+    // place of a key named again, the node.
+    std::unique_ptr<DsMapIndex> made;
+    uint32_t keyed = 0;
+    std::vector<DsMapNode*>* later = nullptr;
+    if (index) {
+        keyed = ds_map::KeyedOf(key);
+        if (const DsMapNode* holder = mayRepeat ? ds_map::Holder(*index, keyed, hash, key) : nullptr)
+            later = &ds_map::RoomForLater(*index, holder);
+        else if (2 * (index->taken + 1) > index->slots.size())
+            ds_map::Resize(*index, index->live + 1);
+    } else if (count + 1 > ds_map::kIndexedChain * std::min(int64_t(mask) + 1, ds_map::kIndexedBuckets)) {
+        made = MakeIndex(size_t(count) + 1);
+        keyed = ds_map::KeyedOf(key);
+        if (const DsMapNode* holder = ds_map::Holder(*made, keyed, hash, key)) later = &ds_map::RoomForLater(*made, holder);
+    }
+    auto* n = new DsMapNode();
     n->hash = hash;
-    const bool needsProxy = Ds_IsGCKind(key) || Ds_IsGCKind(value);
-    if (needsProxy) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
-    GCOwnerStack_Push(proxy);
-    n->key.CopyInto(key);
-    n->value.CopyInto(value);
-    GCOwnerStack_Pop(1);
+    n->keyed = keyed;
+    try {
+        GCOwnerScope owner(proxy);
+        n->key.CopyInto(key);
+        n->value.CopyInto(value);
+    } catch (...) {
+        // A reference the collector could not be told of: the node goes with what it took.
+        Ds_Release(&n->key);
+        Ds_Release(&n->value);
+        delete n;
+        throw;
+    }
     Chain& c = ChainOf(hash);
     // After the last node of a bucket not past its own: a chain over one bucket appends at once.
     DsMapNode* before = c.last;
     int32_t walked = 0;
     for (; before && (before->hash & mask) > (hash & mask); ++walked) before = before->prev;
+    ds_map::t_steps += uint64_t(walked);
     n->prev = before;
     n->next = before ? before->next : c.first;
     if (n->next) n->next->prev = n;
@@ -217,26 +313,16 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value) {
     if (before) before->next = n;
     else c.first = n;
     ++count;
+    if (made) index = std::move(made);
+    if (later) later->push_back(n);
+    else if (index) ds_map::Put(*index, n);
     if (shift > 0 && (int64_t(count) > int64_t(ds_map::kChainLoad) * ChainCount() || walked > ds_map::kLongestPlacing))
         GrowChains(walked > ds_map::kLongestPlacing);
-    if (index) {
-        n->keyed = ds_map::KeyedOf(n->key);
-        if (2 * (index->taken + 1) > index->slots.size()) ds_map::Resize(*index, index->live + 1);
-        ds_map::Put(*index, n);
-    } else if (count > ds_map::kIndexedChain * std::min(int64_t(mask) + 1, ds_map::kIndexedBuckets)) {
-        auto made = std::make_unique<DsMapIndex>();
-        ds_map::Resize(*made, size_t(count));
-        for (DsMapNode* node = FindFirst(); node; node = Next(node)) {
-            node->keyed = ds_map::KeyedOf(node->key);
-            ds_map::Put(*made, node);
-        }
-        index = std::move(made);
-    }
 }
 
 bool CDS_Map::Add(const RValue& key, const RValue& value) {
     if (Find(key)) return false;
-    Append(HashKey(key), key, value);
+    Append(HashKey(key), key, value, false);
     return true;
 }
 
@@ -300,7 +386,7 @@ void CDS_Map::Set(const RValue& key, const RValue& value, RValue* old) {
         old->CopyInto(value);
         old->kind &= ~DS_MARKS;
     }
-    Append(HashKey(key), key, value);
+    Append(HashKey(key), key, value, false);
 }
 
 bool CDS_Map::Replace(const RValue& key, const RValue& value) {
@@ -321,10 +407,13 @@ void CDS_Map::Delete(const RValue& key) {
     else c.first = n->next;
     if (n->next) n->next->prev = n->prev;
     else c.last = n->prev;
-    if (index) ds_map::Remove(*index, n);
+    if (index) {
+        ds_map::Remove(*index, n);
+        if (!index->later.empty()) ds_map::HandOn(*index, n);
+    }
     Ds_Release(&n->key);
     Ds_Release(&n->value);
-    std::free(n);
+    delete n;
     --count;
 }
 
@@ -339,7 +428,7 @@ void CDS_Map::FreeEntries() {
             DsMapNode* next = n->next;
             Ds_Release(&n->key);
             Ds_Release(&n->value);
-            std::free(n);
+            delete n;
             n = next;
             --left;
         }
@@ -368,7 +457,8 @@ void CDS_Map::Assign(const CDS_Map* source) {
     FreeEntries();
     if (source == this || !source) return;
     if (source->proxy) Ds_EnsureProxy(proxy, DS_PROXY_MAP, this);
-    for (DsMapNode* n = source->FindFirst(); n; n = source->Next(n)) Append(HashKey(n->key), n->key, n->value);
+    // A source read from a colon-form text may hold a key twice: the copy does too.
+    for (DsMapNode* n = source->FindFirst(); n; n = source->Next(n)) Append(HashKey(n->key), n->key, n->value, true);
 }
 
 DsMapNode* CDS_Map::Next(const DsMapNode* n) const {

@@ -8,7 +8,10 @@
 // map costs what it holds (a save's thousands of tiny objects each took a 4 KiB table) and the
 // order is the buckets' whatever the chains. The buckets never grow in number, so once a map holds
 // many keys an index beside the chains finds a key's node in constant time, by a hash keyed at
-// each start: keys that share a CRC-32 (easily made) share a bucket, never a run of the index.
+// each start: keys that share a CRC-32 (easily made) share a bucket, never a run of the index, and
+// a key that a colon-form text names many times takes one place in it.
+//
+// An insert that meets std::bad_alloc leaves the map as it was.
 #pragma once
 
 #include <cstdint>
@@ -53,6 +56,9 @@ public:
     DsMapNode* Next(const DsMapNode* n) const;
     char* WriteToString() const;  // new[]
     bool ReadFromString(const char* text);
+    // The read itself, which an allocation failure ends with std::bad_alloc (ReadFromString
+    // empties the map then).
+    bool Read(const char* text);
     void MarkValues(DS_GCProxy* proxy) const;
 
     struct Chain {
@@ -71,9 +77,10 @@ public:
     // Null until the map holds many keys (every small map: event maps, settings, a save's objects).
     std::unique_ptr<DsMapIndex> index;
 
-    // Appends a new entry without looking for the key (std::bad_alloc when no node can be had,
-    // the map unchanged).
-    void Append(uint32_t hash, const RValue& key, const RValue& value);
+    // Appends a new entry without looking for the key; `mayRepeat` when the map may hold the key
+    // already (a colon-form text's entries, a copy of a map read from one). std::bad_alloc when
+    // no room can be had, the map unchanged.
+    void Append(uint32_t hash, const RValue& key, const RValue& value, bool mayRepeat);
     void FreeEntries();
 
 private:
@@ -88,7 +95,13 @@ private:
     void GrowChains(bool atLeastTwice = false);
     // Back to one chain with nothing in it.
     void DropChains();
+    // An index of every node, with room for `room`.
+    std::unique_ptr<DsMapIndex> MakeIndex(size_t room) const;
 };
+
+// The chain nodes and index slots this thread's map lookups and inserts have stepped over, all
+// told: a test's measure of the work a read does.
+uint64_t DsMap_Steps();
 
 // A new 256-bucket map from count (key, real, text or null) triples; the first of a repeated
 // key wins. Its index.

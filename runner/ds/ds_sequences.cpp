@@ -2,14 +2,17 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/script/value/gc.h"
 
 namespace ds_sequences {
 
 // Grows (or makes) storage of at least n slots; the new slots read as the number 0.
+// std::bad_alloc leaves the storage as it was.
 RValue* GrowSlots(RValue* slots, int32_t oldCount, int32_t newCount) {
     auto* grown = static_cast<RValue*>(std::realloc(slots, sizeof(RValue) * size_t(newCount > 0 ? newCount : 1)));
+    if (!grown) throw std::bad_alloc();
     if (newCount > oldCount)
         std::memset(static_cast<void*>(grown + oldCount), 0, sizeof(RValue) * size_t(newCount - oldCount));
     return grown;

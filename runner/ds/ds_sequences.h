@@ -25,6 +25,9 @@ public:
     void Assign(const CDS_Queue* source);
     char* WriteToString() const;
     bool ReadFromString(const char* text, bool legacy);
+    // The read itself, which an allocation failure ends with std::bad_alloc (ReadFromString
+    // empties the container then).
+    bool Read(const char* text, bool legacy);
     void MarkValues(DS_GCProxy* proxy) const;
 
     int32_t tail = 0;
@@ -78,6 +81,9 @@ public:
     void Assign(const CDS_Priority* source);
     char* WriteToString() const;
     bool ReadFromString(const char* text, bool legacy);
+    // The read itself, which an allocation failure ends with std::bad_alloc (ReadFromString
+    // empties the container then).
+    bool Read(const char* text, bool legacy);
     void MarkValues(DS_GCProxy* proxy) const;
 
     int32_t size = 0;

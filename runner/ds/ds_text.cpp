@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "runner/buffer/cstream.h"
 #include "runner/ds/ds_grid.h"
@@ -12,9 +13,11 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_sequences.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
+#include "runner/script/value/scoped_value.h"
 
 namespace ds_text {
 
@@ -37,13 +40,10 @@ void ReadElements(RValue* out, CStream* s, int32_t count, int32_t mode) {
     // The count comes from the text: storage grows as values actually arrive.
     for (int32_t i = 0; i < count; ++i) {
         if (s->Position() >= s->GetSize()) break;
-        RValue element;
-        element.InitUndefined();
-        DsValue_Read(&element, s, mode);
-        GCOwnerStack_Push(reinterpret_cast<QZObjectBase*>(array->holder));
-        RValue_SetElementOrProperty(out, &element, nullptr, i);
-        GCOwnerStack_Pop(1);
-        element.Free();
+        ScopedValue element;
+        DsValue_Read(&element.v, s, mode);
+        GCOwnerScope owner(reinterpret_cast<QZObjectBase*>(array->holder));
+        RValue_SetElementOrProperty(out, &element.v, nullptr, i);
     }
 }
 
@@ -53,21 +53,18 @@ void ReadRows(RValue* out, CStream* s, int32_t rows, int32_t mode) {
     RValue_InitArray(out, array);
     for (int32_t r = 0; r < rows; ++r) {
         if (s->Position() >= s->GetSize()) break;
-        RValue row;
-        ReadElements(&row, s, s->ReadInteger(), mode);
-        GCOwnerStack_Push(reinterpret_cast<QZObjectBase*>(array->holder));
-        RValue_SetElementOrProperty(out, &row, nullptr, r);
-        GCOwnerStack_Pop(1);
-        row.Free();
+        ScopedValue row;
+        ReadElements(&row.v, s, s->ReadInteger(), mode);
+        GCOwnerScope owner(reinterpret_cast<QZObjectBase*>(array->holder));
+        RValue_SetElementOrProperty(out, &row.v, nullptr, r);
     }
 }
 
 void ReadString(RValue* out, CStream* s) {
     int64_t length = 0;
-    char* text = s->ReadString(&length);
+    const std::unique_ptr<char[]> text(s->ReadString(&length));
     RValue_InitString(out, "");
-    if (text) RValue_SetString(out, text, size_t(length));
-    delete[] text;
+    if (text) RValue_SetString(out, text.get(), size_t(length));
 }
 
 }  // namespace ds_text
@@ -183,6 +180,22 @@ int32_t RecordCount(const CStream& s, int32_t count, int64_t unit = 4) {
     return int32_t(present + kMaxZeroFill);
 }
 
+// A read of `text` by the built-in `reader` into its container (`noun`): one that meets an
+// allocation failure leaves the container empty, says so in one line and answers false, and the
+// game goes on.
+template <typename ReadFn, typename EmptyFn>
+bool Guarded(const char* reader, const char* noun, const char* text, ReadFn read, EmptyFn empty) {
+    try {
+        MemoryThrowOnOutOfMemory throwing;
+        return read();
+    } catch (const std::bad_alloc&) {
+        empty();
+        DebugConsole.Output("%s: out of memory while reading a text of %zu bytes: the %s is left empty\n", reader,
+                            text ? std::strlen(text) : size_t(0), noun);
+        return false;
+    }
+}
+
 // Lists and stacks: the version, the count, then each value.
 char* WriteCounted(int32_t version, const RValue* values, int32_t count) {
     CStream s(0);
@@ -203,11 +216,9 @@ bool ReadCounted(const char* text, int32_t base, bool legacy, ClearFn clear, Add
     clear();
     const int32_t n = RecordCount(s, s.ReadInteger());
     for (int32_t i = 0; i < n; ++i) {
-        RValue v;
-        v.InitUndefined();
-        DsValue_Read(&v, &s, mode);
-        add(v);
-        v.Free();
+        ScopedValue v;
+        DsValue_Read(&v.v, &s, mode);
+        add(v.v);
     }
     return true;
 }
@@ -217,13 +228,19 @@ bool ReadCounted(const char* text, int32_t base, bool legacy, ClearFn clear, Add
 char* CDS_List::WriteToString() const { return WriteCounted(303, elements, size); }
 
 bool CDS_List::ReadFromString(const char* text, bool legacy) {
-    return ReadCounted(text, 300, legacy, [this] { Clear(); }, [this](const RValue& v) { Add(v); });
+    return Guarded(
+        "ds_list_read", "list", text,
+        [&] { return ReadCounted(text, 300, legacy, [this] { Clear(); }, [this](const RValue& v) { Add(v); }); },
+        [this] { Clear(); });
 }
 
 char* CDS_Stack::WriteToString() const { return WriteCounted(103, elements, size); }
 
 bool CDS_Stack::ReadFromString(const char* text, bool legacy) {
-    return ReadCounted(text, 100, legacy, [this] { Clear(); }, [this](const RValue& v) { Push(v); });
+    return Guarded(
+        "ds_stack_read", "stack", text,
+        [&] { return ReadCounted(text, 100, legacy, [this] { Clear(); }, [this](const RValue& v) { Push(v); }); },
+        [this] { Clear(); });
 }
 
 char* CDS_Queue::WriteToString() const {
@@ -237,6 +254,10 @@ char* CDS_Queue::WriteToString() const {
 }
 
 bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
+    return Guarded("ds_queue_read", "queue", text, [&] { return Read(text, legacy); }, [this] { Clear(); });
+}
+
+bool CDS_Queue::Read(const char* text, bool legacy) {
     CStream s(0);
     s.ConvertFromString(text);
     const int32_t mode = ModeOf(s.ReadInteger(), 200, legacy);
@@ -250,11 +271,9 @@ bool CDS_Queue::ReadFromString(const char* text, bool legacy) {
     if (h < 0 || h > t) h = t;
     Reserve(cap);
     for (int32_t i = 0; i < cap; ++i) {
-        RValue v;
-        v.InitUndefined();
-        DsValue_Read(&v, &s, mode);
-        Ds_Store(&elements[i], v, proxy, DS_PROXY_QUEUE, this, true);
-        v.Free();
+        ScopedValue v;
+        DsValue_Read(&v.v, &s, mode);
+        Ds_Store(&elements[i], v.v, proxy, DS_PROXY_QUEUE, this, true);
     }
     tail = t;
     head = h;
@@ -271,19 +290,19 @@ char* CDS_Priority::WriteToString() const {
 }
 
 bool CDS_Priority::ReadFromString(const char* text, bool legacy) {
+    return Guarded("ds_priority_read", "priority queue", text, [&] { return Read(text, legacy); }, [this] { Clear(); });
+}
+
+bool CDS_Priority::Read(const char* text, bool legacy) {
     CStream s(0);
     s.ConvertFromString(text);
     const int32_t mode = ModeOf(s.ReadInteger(), 500, legacy);
     if (!mode) return false;
     Clear();
     const int32_t n = RecordCount(s, s.ReadInteger(), 8);
-    std::unique_ptr<RValue[]> read(new RValue[size_t(n) * 2]);
-    for (int32_t i = 0; i < 2 * n; ++i) {
-        read[size_t(i)].InitUndefined();
-        DsValue_Read(&read[size_t(i)], &s, mode);
-    }
-    for (int32_t i = 0; i < n; ++i) Add(read[size_t(n + i)], read[size_t(i)]);
-    for (int32_t i = 0; i < 2 * n; ++i) read[size_t(i)].Free();
+    const std::unique_ptr<ScopedValue[]> read(new ScopedValue[size_t(n) * 2]);
+    for (int32_t i = 0; i < 2 * n; ++i) DsValue_Read(&read[size_t(i)].v, &s, mode);
+    for (int32_t i = 0; i < n; ++i) Add(read[size_t(n + i)].v, read[size_t(i)].v);
     return true;
 }
 
@@ -299,6 +318,10 @@ char* CDS_Grid::WriteToString() const {
 }
 
 bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
+    return Guarded("ds_grid_read", "grid", text, [&] { return Read(text, legacy); }, [this] { SetSize(0, 0); });
+}
+
+bool CDS_Grid::Read(const char* text, bool legacy) {
     CStream s(0);
     s.ConvertFromString(text);
     const int32_t mode = ModeOf(s.ReadInteger(), 600, legacy);
@@ -313,11 +336,9 @@ bool CDS_Grid::ReadFromString(const char* text, bool legacy) {
     if (CellCount() == 0) return true;
     for (int32_t x = 0; x < w; ++x)
         for (int32_t y = 0; y < h; ++y) {
-            RValue v;
-            v.InitUndefined();
-            DsValue_Read(&v, &s, mode);
-            StoreCell(Cell(x, y), v);
-            v.Free();
+            ScopedValue v;
+            DsValue_Read(&v.v, &s, mode);
+            StoreCell(Cell(x, y), v.v);
         }
     return true;
 }
@@ -370,6 +391,10 @@ void ColonValue(RValue* out, const std::string& bytes, bool isString) {
 }  // namespace ds_text
 
 bool CDS_Map::ReadFromString(const char* text) {
+    return Guarded("ds_map_read", "map", text, [&] { return Read(text); }, [this] { Clear(); });
+}
+
+bool CDS_Map::Read(const char* text) {
     Clear();
     if (!text || std::strlen(text) < 2) return false;
     if (text[1] == ':') {
@@ -383,12 +408,10 @@ bool CDS_Map::ReadFromString(const char* text) {
             if (*p) ++p;
             const std::string value = HexField(p, ",");
             if (*p) ++p;
-            RValue k, v;
-            ColonValue(&k, key, flag & 1);
-            ColonValue(&v, value, flag & 2);
-            Append(HashKey(k), k, v);
-            k.Free();
-            v.Free();
+            ScopedValue k, v;
+            ColonValue(&k.v, key, flag & 1);
+            ColonValue(&v.v, value, flag & 2);
+            Append(HashKey(k.v), k.v, v.v, true);
             any = true;
         }
         return any;
@@ -400,16 +423,12 @@ bool CDS_Map::ReadFromString(const char* text) {
     const int32_t mode = version - 400;
     const int32_t n = RecordCount(s, s.ReadInteger(), 8);
     for (int32_t i = 0; i < n; ++i) {
-        RValue k, v;
-        k.InitUndefined();
-        v.InitUndefined();
-        DsValue_Read(&k, &s, mode);
-        DsValue_Read(&v, &s, mode);
+        ScopedValue k, v;
+        DsValue_Read(&k.v, &s, mode);
+        DsValue_Read(&v.v, &s, mode);
         // A key that cannot be hashed (a null or iterator kind) is dropped.
-        const uint32_t kk = k.Kind();
-        if (kk != VALUE_NULL && kk != VALUE_ITERATOR) Add(k, v);
-        k.Free();
-        v.Free();
+        const uint32_t kk = k->Kind();
+        if (kk != VALUE_NULL && kk != VALUE_ITERATOR) Add(k.v, v.v);
     }
     return n > 0;
 }

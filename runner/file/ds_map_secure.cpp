@@ -154,7 +154,7 @@ BUILTIN(F_DsMapSecureLoad) {
     result.SetReal(-1);
     const std::string path = FileArea_SavePath(a.String(0));
     std::vector<uint8_t> bytes;
-    if (path.empty() || !File_ReadWhole(path, bytes)) return;
+    if (path.empty() || !File_ReadWholeOrRefuse(path, bytes)) return;
     bool matched = false;
     const int32_t index = DsMapSecure_Decode(bytes.data(), bytes.size(), &matched);
     if (matched) ds_map_secure::MapResult(result, index);

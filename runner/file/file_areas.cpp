@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <set>
 #include <system_error>
 
 #include "runner/platform/file_open.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 
 FileAreaServices g_FileAreas;
 
@@ -99,6 +101,69 @@ void SayTooLarge(const std::string& path, uint64_t size, uint64_t bound, const c
 }
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
+constexpr const char kSettingsKind[] = "settings file";
+
+// The whole of the file open at fd, never more than `bound` bytes (File_ReadOpenWhole). Bytes
+// that do not fit in what memory is left throw std::bad_alloc, or with `refuseOutOfMemory` refuse
+// the file in one line, as one that cannot be read (errno ENOMEM).
+bool ReadOpenWhole(int fd, const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes,
+                   bool refuseOutOfMemory) {
+    bytes.clear();
+    struct stat info;
+    bool ok = ::fstat(fd, &info) == 0;
+    try {
+        if (ok && info.st_size > 0) bytes.reserve(size_t(std::min<uint64_t>(uint64_t(info.st_size), bound)));
+        uint8_t block[65536];
+        // One byte past the bound is asked for: the file then holds more than its kind can need.
+        while (ok && bytes.size() <= bound) {
+            const ssize_t n = ::read(fd, block, size_t(std::min<uint64_t>(sizeof block, bound + 1 - bytes.size())));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                const int error = errno;
+                SayRefused(path, std::string("cannot be read: ") + std::strerror(error));
+                errno = error;
+                ok = false;
+            } else if (n == 0) {
+                break;
+            } else {
+                bytes.insert(bytes.end(), block, block + n);
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(bytes);
+        if (!refuseOutOfMemory) throw;
+        // Whoever asked goes on without it.
+        SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM));
+        errno = ENOMEM;
+        return false;
+    }
+    if (ok && bytes.size() > bound) {
+        const uint64_t size = ::fstat(fd, &info) == 0 && uint64_t(info.st_size) > bound ? uint64_t(info.st_size) : bytes.size();
+        SayTooLarge(path, size, bound, kind);
+        errno = EFBIG;
+        ok = false;
+    }
+    if (!ok) std::vector<uint8_t>().swap(bytes);
+    return ok;
+}
+
+// The whole file at a resolved path, bounded as its kind or by `bound` (with its `kind`).
+bool ReadWhole(const std::string& path, const uint64_t* bound, const char* kind, std::vector<uint8_t>& bytes,
+               bool refuseOutOfMemory) {
+    bytes.clear();
+    const int fd = File_OpenToRead(path, true);
+    if (fd < 0) return false;
+    const uint64_t most = bound ? *bound : File_SizeBound(path, true, &kind);
+    bool ok = false;
+    try {
+        ok = ReadOpenWhole(fd, path, most, kind, bytes, refuseOutOfMemory);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    return ok;
+}
 
 bool EndsWith(const std::string& text, const char* end) {
     const size_t n = std::strlen(end);
@@ -106,6 +171,8 @@ bool EndsWith(const std::string& text, const char* end) {
 }
 
 }  // namespace file_areas
+
+uint64_t File_SettingsBound() { return 1 * file_areas::kMiB; }
 
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
     using namespace file_areas;
@@ -121,7 +188,7 @@ uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) 
     if (EndsWith(name, ".sav"))
         bound = {16 * kMiB, "save"};
     else if (EndsWith(name, ".ini"))
-        bound = {1 * kMiB, "settings file"};
+        bound = {File_SettingsBound(), kSettingsKind};
     else if (name == "store.txt")
         bound = {4 * kMiB, "store file"};
     else if (name == "hiscore.dat")
@@ -197,45 +264,55 @@ std::string FileArea_FindOrSavePath(const char* name) {
 }
 
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
-    const int fd = File_OpenToRead(path, true);
-    if (fd < 0) return false;
-    const bool ok = File_ReadOpenWhole(fd, path, bytes);
-    ::close(fd);
-    return ok;
+    return file_areas::ReadWhole(path, nullptr, nullptr, bytes, false);
+}
+
+bool File_ReadWholeOrRefuse(const std::string& path, std::vector<uint8_t>& bytes) {
+    return file_areas::ReadWhole(path, nullptr, nullptr, bytes, true);
 }
 
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes) {
-    bytes.clear();
     const char* kind = nullptr;
     const uint64_t bound = File_SizeBound(path, true, &kind);
-    struct stat info;
-    bool ok = ::fstat(fd, &info) == 0;
-    if (ok && info.st_size > 0) bytes.reserve(size_t(std::min<uint64_t>(uint64_t(info.st_size), bound)));
-    uint8_t block[65536];
-    // One byte past the bound is asked for: the file then holds more than its kind can need.
-    while (ok && bytes.size() <= bound) {
-        const ssize_t n = ::read(fd, block, size_t(std::min<uint64_t>(sizeof block, bound + 1 - bytes.size())));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int error = errno;
-            file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(error));
-            errno = error;
-            ok = false;
-        } else if (n == 0) {
-            break;
-        } else {
-            bytes.insert(bytes.end(), block, block + n);
+    return file_areas::ReadOpenWhole(fd, path, bound, kind, bytes, false);
+}
+
+bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes) {
+    return file_areas::ReadWhole(path, &bound, kind, bytes, true);
+}
+
+bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+    return File_ReadWholeAs(path, File_SettingsBound(), file_areas::kSettingsKind, bytes);
+}
+
+void File_SayOutOfMemory(const std::string& path) { file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM)); }
+
+void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory) {
+    using namespace file_areas;
+    if (outOfMemory) return File_SayOutOfMemory(path);
+    {
+        std::lock_guard lock(g_saidLock);
+        if (!g_said.insert(path + "\nwritten back").second) return;
+    }
+    DebugConsole.Output("%s would take more than the %llu bytes a %s can need once written back: it is taken as a "
+                        "damaged %s\n",
+                        path.c_str(), static_cast<unsigned long long>(most), kSettingsKind, kSettingsKind);
+}
+
+bool File_WriteSettings(const std::string& path, const void* bytes, size_t length) {
+    using namespace file_areas;
+    if (length > File_SettingsBound()) {
+        // Written, it would be refused at its next read: the file stays as it was.
+        const std::string said = std::to_string(length);
+        {
+            std::lock_guard lock(g_saidLock);
+            if (!g_said.insert(path + "\nwrite " + said).second) return false;
         }
+        DebugConsole.Output("Could not save \"%s\": its %s bytes are more than the %llu a %s can need\n", path.c_str(),
+                            said.c_str(), static_cast<unsigned long long>(File_SettingsBound()), kSettingsKind);
+        return false;
     }
-    if (ok && bytes.size() > bound) {
-        const uint64_t size = ::fstat(fd, &info) == 0 && uint64_t(info.st_size) > bound ? uint64_t(info.st_size) : bytes.size();
-        file_areas::SayTooLarge(path, size, bound, kind);
-        errno = EFBIG;
-        ok = false;
-    }
-    if (!ok) bytes.clear();
-    return ok;
+    return File_WriteAtomic(path, bytes, length);
 }
 
 int File_CreatePathDirectories(const std::string& path) {

@@ -48,6 +48,9 @@ int File_OpenToRead(const std::string& path, bool whole = false);
 // 4 MiB, the high-score table "hiscore.dat" 1 MiB, the controller mappings
 // "gamecontrollerdb.txt" 8 MiB; any other file 1 GiB when read whole, else no bound (0).
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind = nullptr);
+// The bound of a settings file (an INI file, whatever its name): 1 MiB, of its bytes and of
+// the text the runner writes back for it.
+uint64_t File_SettingsBound();
 
 // Whether the path names a regular file, from its status alone: nothing is opened, so a file is
 // there even with no file descriptor left (file_delete, file_rename; a directory, a FIFO or a
@@ -73,14 +76,34 @@ std::string FileArea_FindForRead(const char* name);
 // As FileArea_FindForRead, but a name found nowhere resolves into the save area.
 std::string FileArea_FindOrSavePath(const char* name);
 
-// The whole file at a resolved path; false (bytes cleared) when it cannot be read.
+// The whole file at a resolved path; false (bytes cleared) when it cannot be read. Bytes that do
+// not fit in what memory is left throw std::bad_alloc, for the caller to say what it goes on
+// without (the descriptor closed).
 bool File_ReadWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// File_ReadWhole for a caller with nothing of its own to say: bytes that do not fit in what memory
+// is left refuse the file in one line, as one that cannot be read (errno ENOMEM).
+bool File_ReadWholeOrRefuse(const std::string& path, std::vector<uint8_t>& bytes);
 // The whole of the file open at fd (File_OpenToRead with `whole`, the path it was opened by), read
 // from where it stands to its end, but never more than its kind's bound (File_SizeBound): a file
 // that grew past it since it was opened is refused as it would have been at its open (its line,
 // errno EFBIG), and nothing past the bound is read. False (bytes cleared) when it cannot be read;
-// the descriptor stays open.
+// the descriptor stays open. Bytes that do not fit in what memory is left throw std::bad_alloc.
 bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& bytes);
+// File_ReadWholeOrRefuse for a file read as one kind whatever its name: never more than `bound`
+// bytes, said as a `kind` when past it.
+bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes);
+// File_ReadWhole for a file read as settings (INI text) whatever its name: bounded by
+// File_SettingsBound, said as a settings file when past it.
+bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes);
+// One line for a file whose read met an allocation failure (once a path): it is taken as a file
+// that cannot be read.
+void File_SayOutOfMemory(const std::string& path);
+// One line for a settings file that was read as empty: it would be written back past
+// File_SettingsBound (once a path), or its read met an allocation failure.
+void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory);
+// File_WriteAtomic for settings text: one past File_SettingsBound is not written (the file stays as
+// it was, one line said once a path and size), since it would be refused at its next read.
+bool File_WriteSettings(const std::string& path, const void* bytes, size_t length);
 // Replaces the file at a resolved path in one step: the bytes go to a temporary file beside it,
 // reach the disk, and are renamed over the old file, so a crash at any moment leaves the old
 // file or the new one, never a torn one. Missing directories are made first. False (and the old

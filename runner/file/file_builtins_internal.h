@@ -32,6 +32,7 @@ BUILTIN(F_FileBinWriteByte);
 BUILTIN(F_FileExists);
 BUILTIN(F_FileDelete);
 BUILTIN(F_FileRename);
+BUILTIN(F_FileNameFree);
 BUILTIN(F_FileCopy);
 BUILTIN(F_DirectoryExists);
 BUILTIN(F_DirectoryCreate);

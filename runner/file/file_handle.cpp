@@ -19,7 +19,7 @@ FileHandle* FileHandle::Open(const std::string& path, const char* mode) {
     FileHandle* handle = nullptr;
     if (read) {
         std::vector<uint8_t> bytes;
-        if (File_ReadWhole(path, bytes)) {
+        if (File_ReadWholeOrRefuse(path, bytes)) {
             handle = new FileHandle;
             handle->data_ = std::move(bytes);
             const auto& d = handle->data_;

@@ -69,6 +69,7 @@ void File_RegisterFunctions() {
         {"file_find_next", F_FileFindNext, 0},
         {"file_find_close", F_FileFindClose, 0},
         {"file_attributes", F_FileAttributes, 2},
+        {"file_name_free", F_FileNameFree, 1},
         {"filename_name", F_FilenameName, 1},
         {"filename_path", F_FilenamePath, 1},
         {"filename_dir", F_FilenameDir, 1},

@@ -135,13 +135,28 @@ BUILTIN(F_FileRename) {
     result.SetReal(!to.empty() && RenameNoReplace(from, to) ? 1 : 0);
 }
 
+// file_name_free(name): whether a new file could take the name in the save area, asked quietly
+// of the name and of its folder: 1 when nothing stands under it and the folder takes new files, 0
+// when anything at all stands under it (a file of any kind, a folder, a link, even one to
+// nothing: what a rename that never replaces meets), -1 when its folder cannot be written to by
+// this process (or is not there, or the name leads outside the area).
+BUILTIN(F_FileNameFree) {
+    ArgView a(argc, args);
+    const std::string path = FileArea_SavePath(NameArg(a, 0).c_str());
+    const size_t slash = LastSeparator(path);
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    int32_t state = -1;
+    if (!path.empty() && ::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0) state = FileArea_IsTaken(path) ? 0 : 1;
+    result.SetReal(state);
+}
+
 BUILTIN(F_FileCopy) {
     ArgView a(argc, args);
     const std::string source = NameArg(a, 0);
     const std::string destination = NameArg(a, 1);
     result.SetReal(-1);
     std::vector<uint8_t> bytes;
-    if (!File_ReadWhole(FileArea_FindForRead(source.c_str()), bytes)) {
+    if (!File_ReadWholeOrRefuse(FileArea_FindForRead(source.c_str()), bytes)) {
         DebugConsole.Output("Unable to open source file %s\n", source.c_str());
         return;
     }

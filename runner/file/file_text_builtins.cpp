@@ -146,7 +146,7 @@ BUILTIN(F_FileTextOpenAppend) {
     if (!path.empty() && !FileArea_IsTaken(path)) {
         const std::string bundle = FileArea_BundlePath(name.c_str());
         std::vector<uint8_t> bytes;
-        if (FileArea_IsReadable(bundle) && File_ReadWhole(bundle, bytes))
+        if (FileArea_IsReadable(bundle) && File_ReadWholeOrRefuse(bundle, bytes))
             File_WriteAtomic(path, bytes.data(), bytes.size());
     }
     result.SetReal(OpenForWriting(name, path, "a+", slot));

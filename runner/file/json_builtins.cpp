@@ -71,9 +71,9 @@ BUILTIN(F_JsonDecode) {
     bool ok = false;
     JsonRefusal why = JsonRefusal::kNone;
     json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode");
-    // A text past the read's bound, or that ran out of memory, makes no map at all (its line is
-    // said): a save that asks for too much is set aside as a damaged one.
-    if (why == JsonRefusal::kPastBound || why == JsonRefusal::kOutOfMemory) return;
+    // A text past the read's bound, nested too deep, or that ran out of memory, makes no map at
+    // all (its line is said): a save that asks for too much is set aside as a damaged one.
+    if (why == JsonRefusal::kPastBound || why == JsonRefusal::kTooDeep || why == JsonRefusal::kOutOfMemory) return;
     // What is not an object (text that does not parse included) is kept under "default".
     if (!ok || json_object_get_type(tree) != json_type_object) {
         json_object* wrapped = json_object_new_object();

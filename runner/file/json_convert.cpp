@@ -2,6 +2,7 @@
 
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cinttypes>
@@ -25,8 +26,6 @@
 JsonDsServices g_JsonDs;
 
 namespace json_convert {
-
-constexpr int kMaxDepth = 128;
 
 // The maps and lists being converted: one met again inside itself converts to null.
 thread_local std::vector<int64_t> t_visiting;
@@ -249,16 +248,18 @@ void AddOrDestroy(RValue& value, Add add) {
     value.Free();
 }
 
-// The objects, arrays and values json-c makes of a text, counted as its tokenizer reads it
-// (strings in either quote with their escapes, and comments, hold none), without parsing it.
+// The objects, arrays and values json-c makes of a text, and how deep they nest, counted as its
+// tokenizer reads it (strings in either quote with their escapes, and comments, hold none),
+// without parsing it.
 struct Census {
     size_t containers = 0;
     size_t values = 0;
+    size_t depth = 0;  // the most containers open at once
 };
 
 Census Count(const char* text, size_t length) {
     Census census;
-    size_t commas = 0;
+    size_t commas = 0, open = 0;
     enum { kPlain, kString, kEscape, kLineComment, kBlockComment } state = kPlain;
     char quote = 0;
     for (size_t i = 0; i < length; ++i) {
@@ -267,6 +268,9 @@ Census Count(const char* text, size_t length) {
         case kPlain:
             if (c == '{' || c == '[') {
                 ++census.containers;
+                census.depth = std::max(census.depth, ++open);
+            } else if (c == '}' || c == ']') {
+                if (open > 0) --open;
             } else if (c == ',') {
                 ++commas;
             } else if (c == '"' || c == '\'') {
@@ -297,20 +301,6 @@ Census Count(const char* text, size_t length) {
     census.values = census.containers + commas + 1;
     return census;
 }
-
-// While a map is built from a tree, a failed allocation of the memory manager (a text, a list's
-// values) throws std::bad_alloc as the maps' own do, instead of raising a script error midway.
-class ThrowOnOutOfMemory {
-public:
-    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
-    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
-    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
-    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
-
-private:
-    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
-    OutOfMemoryHandler old_;
-};
 
 // The value a JSON member or element is stored as in a map or list (nested ones built first).
 // std::bad_alloc when the memory runs out, with nothing it made left behind.
@@ -400,10 +390,18 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
         *why = JsonRefusal::kPastBound;
         return nullptr;
     }
+    // json-c stops at its nesting limit as at a text that is no JSON: the depth is said here, so
+    // that a reader can tell a text nested too deep from one that is not JSON at all.
+    if (census.depth > size_t(kJsonMostNesting)) {
+        DebugConsole.Output("%s: a text of %zu bytes is nested %zu deep, more than the %d one read may: it is not read\n", what,
+                            length, census.depth, kJsonMostNesting);
+        *why = JsonRefusal::kTooDeep;
+        return nullptr;
+    }
     // An allocation that fails in json-c leaves ENOMEM, and no more: its parse may still answer
     // success, with no tree or one short of members, so any failure at all refuses the text.
     errno = 0;
-    json_tokener* tokener = json_tokener_new_ex(kMaxDepth);
+    json_tokener* tokener = json_tokener_new_ex(kJsonMostNesting);
     json_object* tree = nullptr;
     bool parsed = false;
     bool outOfMemory = !tokener;
@@ -458,7 +456,7 @@ int32_t Json_ObjectToMap(json_object* tree) {
 }
 
 int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length) {
-    ThrowOnOutOfMemory throwing;
+    MemoryThrowOnOutOfMemory throwing;
     try {
         return Json_ObjectToMap(tree);
     } catch (const std::bad_alloc&) {
@@ -489,7 +487,7 @@ int32_t Json_TextToMap(const char* text, int32_t map) {
     if (map < 0) {
         made = Json_ObjectToMapOrNone(tree, "JSON", length);
     } else if (g_JsonDs.mapAdd) {
-        ThrowOnOutOfMemory throwing;
+        MemoryThrowOnOutOfMemory throwing;
         try {
             json_object_object_foreach(tree, name, member) {
                 RValue value;

@@ -62,19 +62,22 @@ void Json_ObjectToValue(RValue* result, json_object* tree);
 // (the game's holds a few hundred values).
 constexpr size_t kJsonMostContainers = size_t(1) << 19;  // objects and arrays
 constexpr size_t kJsonMostValues = size_t(1) << 21;      // every value, members and elements included
+// How deep one read's containers may nest (json-c's limit, which a game's JSON never nears).
+constexpr int kJsonMostNesting = 128;
 
 // Why a text was not read.
 enum class JsonRefusal {
     kNone,
     kNotJson,      // it does not parse
     kPastBound,    // it would make more than one read may
+    kTooDeep,      // its containers nest deeper than one read may
     kOutOfMemory,  // an allocation failed while it was read (all of it freed again)
 };
 
-// Parses the whole text with a nesting limit of 128; null with *ok false when it does not parse
-// or is refused (JSON null parses to null with *ok true). A text past the read's bound is not
-// parsed at all; it and one whose parse runs out of memory are said in one line on the debug
-// console (`what` names the reader). *why, when given, says which.
+// Parses the whole text; null with *ok false when it does not parse or is refused (JSON null
+// parses to null with *ok true). A text past the read's bound or nested deeper than
+// kJsonMostNesting is not parsed at all; those and one whose parse runs out of memory are said in
+// one line on the debug console (`what` names the reader). *why, when given, says which.
 json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON");
 // The line for a read that ran out of memory after its parse.
 void Json_SayOutOfMemory(const char* what, size_t length);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <system_error>
 #include <vector>
 
@@ -96,16 +97,43 @@ void ReadJob(void* argument) {
     delete job;
 }
 
+// The path the last INI file was read from: a refusal after its parse names it.
+std::string g_iniPath;
+
+// Whatever its name, an INI file is read and written as a settings file: bounded in its bytes and
+// in the text the runner writes back for it, so that what is written is read again.
 bool IniRead(const char* name, std::string* text) {
-    size_t size = 0;
-    uint8_t* block = LoadSave_SaveFileExists(name) ? LoadSave_ReadSaveFile(name, &size) : LoadSave_ReadBundleFile(name, &size);
-    if (!block) return false;
-    text->assign(reinterpret_cast<const char*>(block), size);
-    MemoryManager::Free(block);
+    g_iniPath.clear();
+    if (LoadSave_SaveFileExists(name))
+        LoadSave_SavePath(g_iniPath, name);
+    else
+        LoadSave_BundlePath(g_iniPath, name);
+    if (g_iniPath.empty()) return false;
+    std::vector<uint8_t> bytes;
+    if (!File_ReadSettingsWhole(g_iniPath, bytes)) return false;
+    text->assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
 }
 
-bool IniWrite(const char* name, const char* bytes, size_t length) { return LoadSave_WriteFile(name, bytes, length); }
+void IniRefused(const char* name, size_t most, bool outOfMemory) {
+    File_SaySettingsRefused(g_iniPath.empty() ? std::string(name) : g_iniPath, most, outOfMemory);
+}
+
+// The save-area path of `name` with its folders made, to be written (empty when refused).
+std::string SavePathToWrite(const char* name) {
+    std::string path;
+    LoadSave_SavePath(path, name);
+    if (path.empty()) return path;
+    std::error_code error;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, error);
+    return path;
+}
+
+bool IniWrite(const char* name, const char* bytes, size_t length) {
+    const std::string path = SavePathToWrite(name);
+    return !path.empty() && File_WriteSettings(path, bytes, length);
+}
 
 }  // namespace
 
@@ -277,11 +305,23 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
     if (fd < 0) return nullptr;
     // Read to its end but never past its kind's bound, whatever it has grown to since the open.
     std::vector<uint8_t> bytes;
-    const bool read = File_ReadOpenWhole(fd, path, bytes);
+    bool read = false;
+    try {
+        read = File_ReadOpenWhole(fd, path, bytes);
+    } catch (const std::bad_alloc&) {
+        // Its bytes do not fit in what memory is left: refused as a file that cannot be read, and
+        // whoever asked goes on without it.
+        File_SayOutOfMemory(path);
+    }
     ::close(fd);
     if (!read) return nullptr;
-    auto* block = static_cast<uint8_t*>(MemoryManager::Alloc(bytes.size() + 1, __FILE__, __LINE__, false));
-    if (!block) return nullptr;
+    // Without the out-of-memory handler, which would end the game: a file whose copy does not fit
+    // in what memory is left is refused as one that cannot be read.
+    auto* block = static_cast<uint8_t*>(MemoryManager::AllocInternal(bytes.size() + 1, __FILE__, __LINE__, false));
+    if (!block) {
+        File_SayOutOfMemory(path);
+        return nullptr;
+    }
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
     block[bytes.size()] = 0;
     *size = bytes.size();
@@ -314,14 +354,9 @@ bool LoadSave_ReadBundleFileAsync(const char* name, LoadSaveReadDone done, void*
 void LoadSave_SetJobManager(JobManager* jobs) { g_Jobs = jobs; }
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t length) {
-    std::string path;
-    LoadSave_SavePath(path, name);
-    if (path.empty()) return false;
-    std::error_code error;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, error);
+    const std::string path = SavePathToWrite(name);
     // Replaced in one step: a crash mid-write leaves the old file whole.
-    return File_WriteAtomic(path, bytes, length);
+    return !path.empty() && File_WriteAtomic(path, bytes, length);
 }
 
 bool File_Delete(const char* name) {
@@ -334,6 +369,8 @@ bool File_Delete(const char* name) {
 void LoadSave_InstallIniFileAccess() {
     g_IniFileAccess.read = IniRead;
     g_IniFileAccess.write = IniWrite;
+    g_IniFileAccess.most = size_t(File_SettingsBound());
+    g_IniFileAccess.refused = IniRefused;
 }
 
 JobManager* LoadSave_JobManager() { return g_Jobs; }

@@ -195,7 +195,7 @@ int32_t Zip_Unzip(const char* zipName, const char* directory, int32_t capacity, 
     using namespace unzip_commands;
     const std::string zipPath = FileArea_FindOrSavePath(zipName);
     std::vector<uint8_t> bytes;
-    if (zipPath.empty() || !File_ReadWhole(zipPath, bytes)) {
+    if (zipPath.empty() || !File_ReadWholeOrRefuse(zipPath, bytes)) {
         DebugConsole.Output("Unable to open %s for decompression\n", zipName);
         return 0;
     }

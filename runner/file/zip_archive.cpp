@@ -2,10 +2,15 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <new>
 
 namespace zip_archive {
+
+// How much more an entry's read asks for at a time.
+constexpr zip_uint64_t kReadStep = zip_uint64_t(1) << 20;
 
 // Reads the whole of a source that holds a finished archive.
 bool ReadSource(zip_source_t* source, std::vector<uint8_t>* out) {
@@ -133,15 +138,26 @@ int64_t Zip_ReadArchive(const uint8_t* bytes, size_t length, const std::function
             // through, so a forged size or body fails the read instead of passing on bad bytes.
             entry.verdict = ZipEntryVerdict::Unreadable;
             if (zip_file_t* file = zip_fopen_index(archive, zip_uint64_t(i), 0)) {
-                entry.bytes.resize(size_t(stat.size));
+                // The entry grows as its bytes come, never past its declared size: a size claimed
+                // by a few bytes of archive costs what those bytes inflate to, not what they claim.
                 zip_int64_t got = 0;
-                while (got < zip_int64_t(stat.size)) {
-                    const zip_int64_t n = zip_fread(file, entry.bytes.data() + got, stat.size - zip_uint64_t(got));
-                    if (n <= 0) break;
-                    got += n;
+                bool whole = false;
+                try {
+                    while (got < zip_int64_t(stat.size)) {
+                        const size_t step = size_t(std::min<zip_uint64_t>(stat.size - zip_uint64_t(got), zip_archive::kReadStep));
+                        entry.bytes.resize(size_t(got) + step);
+                        const zip_int64_t n = zip_fread(file, entry.bytes.data() + got, step);
+                        if (n <= 0) break;
+                        got += n;
+                    }
+                    entry.bytes.resize(size_t(got));
+                    char probe = 0;
+                    whole = got == zip_int64_t(stat.size) && zip_fread(file, &probe, 1) == 0;
+                } catch (const std::bad_alloc&) {
+                    // An entry that does not fit in what memory is left is not read.
+                    std::vector<uint8_t>().swap(entry.bytes);
+                    got = 0;
                 }
-                char probe = 0;
-                const bool whole = got == zip_int64_t(stat.size) && zip_fread(file, &probe, 1) == 0;
                 zip_fclose(file);
                 if (whole) {
                     entry.verdict = ZipEntryVerdict::Read;

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <bzlib.h>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <new>
 #include <png.h>
+#include <vector>
 
 #include "runner/script/error/console.h"
 
@@ -339,6 +342,103 @@ uint8_t* QOI_Decode(const uint8_t* blob, uint32_t length, int32_t* width, int32_
     return pixels;
 }
 
+namespace image_decode_cpp {
+
+// What the first image needs to be placed on the screen.
+struct GifPlacement {
+    uint8_t* pixels;  // the screen's
+    int32_t width, height;
+    int transparent;  // the index, or -1
+    int32_t left, top, imageWidth, imageHeight;  // where the first image was placed
+};
+
+// Skips what is left of an image's compressed data, to the block that ends it.
+bool SkipGifData(GifFileType* gif, bool started) {
+    GifByteType* block = nullptr;
+    if (!started) {
+        int codeSize = 0;
+        if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR) return false;
+    } else if (DGifGetCodeNext(gif, &block) == GIF_ERROR) {
+        return false;
+    }
+    while (block)
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR) return false;
+    return true;
+}
+
+// Reads every record of the file, and fails where giflib's whole read (DGifSlurp) would on a file
+// cut short or out of order, but keeps no image's raster (that read kept every image's, so a few
+// bytes of many large frames asked for all of them at once) and decodes only what is drawn: the
+// first image's rows, one at a time through one row's buffer, until they fall below the screen;
+// the compressed data of the rest is read past. The transparent index is the first image's, from
+// the graphic-control blocks before it (the last one wins).
+bool WalkGif(GifFileType* gif, GifPlacement* place) {
+    std::vector<GifPixelType> row;
+    int transparent = -1;
+    bool placed = false;
+    GifRecordType type = UNDEFINED_RECORD_TYPE;
+    do {
+        if (DGifGetRecordType(gif, &type) == GIF_ERROR) return false;
+        if (type == EXTENSION_RECORD_TYPE) {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return false;
+            // The first sub-block alone is the control block's own (its length byte first).
+            if (block && !placed && code == GRAPHICS_EXT_FUNC_CODE && block[0] == 4 && (block[1] & 1))
+                transparent = block[4];
+            while (block)
+                if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return false;
+        } else if (type == IMAGE_DESC_RECORD_TYPE) {
+            if (DGifGetImageDesc(gif) == GIF_ERROR) return false;
+            const GifImageDesc& d = gif->Image;
+            if (d.Width <= 0 || d.Height <= 0 || d.Width > INT_MAX / d.Height) return false;
+            if (placed) {
+                if (!SkipGifData(gif, false)) return false;
+                continue;
+            }
+            row.resize(size_t(d.Width));
+            const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : d.ColorMap;
+            // Rows in the order they come: interlaced images in their four passes.
+            static const int kOffsets[] = {0, 4, 2, 1}, kJumps[] = {8, 8, 4, 2};
+            const int passes = d.Interlace ? 4 : 1;
+            int32_t rowsRead = 0;
+            bool below = false;
+            for (int pass = 0; pass < passes && !below; ++pass)
+                for (int y = d.Interlace ? kOffsets[pass] : 0; y < d.Height; y += d.Interlace ? kJumps[pass] : 1) {
+                    const int32_t ty = d.Top + y;
+                    if (!d.Interlace && ty >= place->height) {
+                        below = true;
+                        break;
+                    }
+                    if (DGifGetLine(gif, row.data(), d.Width) == GIF_ERROR) return false;
+                    ++rowsRead;
+                    if (!map || ty >= place->height) continue;
+                    // Placed at its own position and clipped to the screen; an index past the
+                    // colour table leaves its pixel clear.
+                    for (int32_t x = 0; x < d.Width; ++x) {
+                        const int32_t tx = d.Left + x;
+                        if (tx >= place->width) break;
+                        const int index = row[size_t(x)];
+                        if (index >= map->ColorCount) continue;
+                        uint8_t* p = place->pixels + (size_t(ty) * size_t(place->width) + size_t(tx)) * 4;
+                        p[0] = map->Colors[index].Red;
+                        p[1] = map->Colors[index].Green;
+                        p[2] = map->Colors[index].Blue;
+                        p[3] = index == transparent ? 0 : 255;
+                    }
+                }
+            // Every row read has read the data to its end already.
+            if (rowsRead < d.Height && !SkipGifData(gif, rowsRead > 0)) return false;
+            place->transparent = transparent;
+            place->left = d.Left, place->top = d.Top, place->imageWidth = d.Width, place->imageHeight = d.Height;
+            placed = true;
+        }
+    } while (type != TERMINATE_RECORD_TYPE);
+    return placed;
+}
+
+}  // namespace image_decode_cpp
+
 uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* height, bool fillEdges) {
     Fail(width, height);
     if (!data) return nullptr;
@@ -346,50 +446,30 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* 
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GifRead, &error);
     if (!gif) return nullptr;
-    if (DGifSlurp(gif) != GIF_OK || gif->ImageCount < 1) {
-        DGifCloseFile(gif, &error);
-        DebugConsole.Output("ReadGIF :: a GIF error occured\n");
-        return nullptr;
-    }
-    const SavedImage& image = gif->SavedImages[0];
-    int transparent = -1;
-    for (int i = 0; i < image.ExtensionBlockCount; ++i) {
-        const ExtensionBlock& e = image.ExtensionBlocks[i];
-        if (e.Function == 0xF9 && e.ByteCount == 4 && (e.Bytes[0] & 1)) transparent = e.Bytes[3];
-    }
+    // The screen first: one larger than a texture can hold, or that memory cannot hold, is not
+    // read at all.
     const int32_t w = gif->SWidth, h = gif->SHeight;
-    uint8_t* pixels = w > 0 && h > 0 ? AllocPixels(uint64_t(w), uint64_t(h)) : nullptr;
-    if (!pixels) {
-        DGifCloseFile(gif, &error);
-        return nullptr;
-    }
-    const ColorMapObject* map = gif->SColorMap ? gif->SColorMap : image.ImageDesc.ColorMap;
-    const GifImageDesc& d = image.ImageDesc;
-    // Only pixels at most one away from the placed image can have an opaque neighbour: the edge
-    // fill looks there alone (a few bytes may name a screen of millions of clear pixels).
-    const int32_t fillLeft = std::max(d.Left - 1, 0), fillTop = std::max(d.Top - 1, 0);
-    const int32_t fillRight = int32_t(std::min<int64_t>(int64_t(d.Left) + d.Width + 1, w));
-    const int32_t fillBottom = int32_t(std::min<int64_t>(int64_t(d.Top) + d.Height + 1, h));
-    if (map && image.RasterBits) {
-        // The first image is placed at its own position and clipped to the screen; an index past
-        // the colour table leaves its pixel clear.
-        for (int32_t y = 0; y < d.Height; ++y) {
-            const int32_t ty = d.Top + y;
-            if (ty < 0 || ty >= h) continue;
-            for (int32_t x = 0; x < d.Width; ++x) {
-                const int32_t tx = d.Left + x;
-                if (tx < 0 || tx >= w) continue;
-                const int index = image.RasterBits[size_t(y) * size_t(d.Width) + size_t(x)];
-                if (index >= map->ColorCount) continue;
-                uint8_t* p = pixels + (size_t(ty) * size_t(w) + size_t(tx)) * 4;
-                p[0] = map->Colors[index].Red;
-                p[1] = map->Colors[index].Green;
-                p[2] = map->Colors[index].Blue;
-                p[3] = index == transparent ? 0 : 255;
-            }
+    GifPlacement place{w > 0 && h > 0 ? AllocPixels(uint64_t(w), uint64_t(h)) : nullptr, w, h, -1, 0, 0, 0, 0};
+    bool read = false;
+    if (place.pixels) {
+        try {
+            read = WalkGif(gif, &place);
+        } catch (const std::bad_alloc&) {
+            read = false;
         }
     }
     DGifCloseFile(gif, &error);
+    if (!read) {
+        Image_FreePixels(place.pixels);
+        DebugConsole.Output("ReadGIF :: a GIF error occured\n");
+        return nullptr;
+    }
+    uint8_t* pixels = place.pixels;
+    // Only pixels at most one away from the placed image can have an opaque neighbour: the edge
+    // fill looks there alone (a few bytes may name a screen of millions of clear pixels).
+    const int32_t fillLeft = std::max(place.left - 1, 0), fillTop = std::max(place.top - 1, 0);
+    const int32_t fillRight = int32_t(std::min<int64_t>(int64_t(place.left) + place.imageWidth + 1, w));
+    const int32_t fillBottom = int32_t(std::min<int64_t>(int64_t(place.top) + place.imageHeight + 1, h));
     if (fillEdges) {
         for (int32_t y = fillTop; y < fillBottom; ++y)
             for (int32_t x = fillLeft; x < fillRight; ++x) {
@@ -461,6 +541,15 @@ bool ReadJpeg(const uint8_t* data, uint32_t length, uint8_t** pixels, int32_t* w
         *height = int32_t(info.output_height);
         jpeg_destroy_decompress(&info);
         return true;
+    }
+    // The size it claims first: the decompressor's own buffers for a progressive image (its
+    // coefficients, a few bytes a pixel) are made and filled as it starts, before any pixel.
+    jpeg_calc_output_dimensions(&info);
+    if (uint64_t(info.output_width) * info.output_height > kMaxPixels) {
+        DebugConsole.Output("JPEG_Decode :: an image of %u x %u pixels is more than a texture can hold\n",
+                            unsigned(info.output_width), unsigned(info.output_height));
+        jpeg_destroy_decompress(&info);
+        return false;
     }
     jpeg_start_decompress(&info);
     const uint32_t w = info.output_width, h = info.output_height;

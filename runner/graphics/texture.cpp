@@ -98,6 +98,11 @@ DeviceTexture* GR_Texture_CreateFromPixels(const uint8_t* pixels, uint32_t size,
     const int32_t w = std::min(width, limit), h = std::min(height, limit);
     if (info) *info = {w, h, 8 * Surface_FormatPixelSize(format), 0, format};
     DeviceTexture* t = GR_Texture_Create(w, h, 0, 0, format);
+    // A texture whose pixels memory could not hold is none: it would draw nothing as if it were.
+    if (w > 0 && h > 0 && !t->pixels) {
+        GR_Texture_Delete(t);
+        return nullptr;
+    }
     Graphics::CopySurface(t, width, height, pixels, size, format);
     return t;
 }

@@ -29,20 +29,38 @@ bool DirectoryCreateService(const std::string& path) { return Directory_Create(p
 void DirectoryDestroyService(const std::string& path) { Directory_Destroy(path); }
 
 // A sheet into a new grid, every field a string; fields past the first row's width are dropped.
-int32_t StoreCsvGrid(const CsvTable& table) {
-    const int32_t index = DsGrid_Create(table.columns, int32_t(table.rows.size()));
+// The cells are filled as the sheet is walked, and the empty fields and those of one byte share
+// one text each (a text is never changed in place): a sheet of commas costs its cells and no
+// more. An allocation failure leaves no grid behind.
+int32_t StoreCsvGrid(const CsvSheet& sheet) {
+    const int32_t index = DsGrid_Create(sheet.Columns(), int32_t(sheet.Rows()));
     CDS_Grid* grid = g_DsGrids.Get(index);
     if (!grid) return -1;
-    for (size_t y = 0; y < table.rows.size(); ++y) {
-        const auto& row = table.rows[y];
-        for (size_t x = 0; x < row.size() && x < size_t(table.columns); ++x) {
-            RValue text;
-            text.InitUndefined();
-            RValue_SetString(&text, row[x].c_str(), row[x].size());
-            grid->StoreCell(grid->Cell(int32_t(x), int32_t(y)), text);
-            text.Free();
+    RValue shared[257];  // each byte's text, then the empty text
+    for (RValue& text : shared) text.InitUndefined();
+    auto store = [&](int32_t x, int32_t y, std::string_view field) {
+        RValue* cell = grid->Cell(x, y);
+        if (field.size() <= 1) {
+            RValue& text = shared[field.empty() ? 256 : uint8_t(field[0])];
+            if (text.Kind() != VALUE_STRING) RValue_SetString(&text, field.empty() ? "" : field.data(), field.size());
+            grid->StoreCell(cell, text);
+            return;
         }
+        RValue text;
+        text.InitUndefined();
+        RValue_SetString(&text, field.data(), field.size());
+        grid->StoreCell(cell, text);
+        text.Free();
+    };
+    try {
+        sheet.ForEachCell(store);
+    } catch (...) {
+        for (RValue& text : shared) text.Free();
+        g_DsGrids.Free(index);
+        delete grid;
+        throw;
     }
+    for (RValue& text : shared) text.Free();
     return index;
 }
 

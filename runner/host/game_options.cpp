@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runner/builtin/ini_file.h"
 #include "runner/host/command_line.h"
+#include "runner/host/startup.h"
 #include "runner/datafile/data_file.h"
 #include "runner/file/platform_paths.h"
 #include "runner/platform/runner_options.h"
@@ -262,4 +264,30 @@ void Options_ReadWindowsIni(const IniFile* file) {
     ReadPreGraphicsLibraries(file);
     ReadWindowsSection(file);
     ReadDefaultSection(file);
+}
+
+void Options_ReadIniFile(const std::string& path, const volatile std::sig_atomic_t* stop) {
+    std::vector<uint8_t> text;
+    std::string why;
+    switch (Runner_ReadSideFile(path, kOptionsIniMaxBytes, &text, &why, stop)) {
+        case SideFileRead::kRead: {
+            VerboseLog->Output("INIFile %s Exists, loading....\n", path.c_str());
+            // Parsed from the bytes read here: the INI file class may look in the save area first.
+            IniFile ini;
+            try {
+                ini.OpenFromText(reinterpret_cast<const char*>(text.data()), text.size());
+            } catch (const std::bad_alloc&) {
+                DebugConsole.Output("Ignoring %s: it is %zu bytes, more than the memory can take now\n", path.c_str(), text.size());
+                return;
+            }
+            text = {};
+            Options_ReadWindowsIni(&ini);
+            break;
+        }
+        case SideFileRead::kRefused:
+        case SideFileRead::kTooLarge:
+            if (!(stop && *stop)) DebugConsole.Output("Ignoring %s: it %s\n", path.c_str(), why.c_str());
+            break;
+        case SideFileRead::kMissing: break;
+    }
 }

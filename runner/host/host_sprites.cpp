@@ -232,7 +232,7 @@ void HostSprites_Install() {
     if (!g_SpriteBuiltinServices.readFile)
         g_SpriteBuiltinServices.readFile = [](const char* name, std::vector<uint8_t>* bytes) {
             const std::string path = FileArea_FindForRead(name);
-            return !path.empty() && File_ReadWhole(path, *bytes);
+            return !path.empty() && File_ReadWholeOrRefuse(path, *bytes);
         };
     if (!g_Registrar_Resource)
         g_Registrar_Resource = [] {

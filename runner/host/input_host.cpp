@@ -1,5 +1,7 @@
 #include "runner/host/input_host.h"
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -44,6 +46,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/instance/gesture_events.h"
 #include "runner/platform/runner_options.h"
+#include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/window/window.h"
 
@@ -51,14 +54,28 @@ namespace input_host {
 
 constexpr int32_t kAsyncSystemEvent = 75;
 
-bool ReadFile(const char* name, std::vector<uint8_t>* out) {
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadBundleFile(name, &size);
-    if (!bytes) bytes = LoadSave_ReadSaveFile(name, &size);
-    if (!bytes) return false;
-    out->assign(bytes, bytes + size);
-    MemoryManager::Free(bytes);
-    return true;
+// Reads the file at `path` whole unless it holds more than `limit` bytes: a name whose own bound
+// is larger (File_SizeBound) is held to the limit here, before a byte of it is read, and said as
+// a damaged file of `kind`. Read into the caller's vector alone: no second copy.
+bool ReadBounded(const std::string& path, size_t limit, const char* kind, std::vector<uint8_t>* out) {
+    out->clear();
+    if (path.empty()) return false;
+    struct stat info;
+    if (File_SizeBound(path, true) > limit && ::stat(path.c_str(), &info) == 0 && uint64_t(info.st_size) > limit) {
+        DebugConsole.Output("%s is %llu bytes, more than the %zu a %s can need: it is taken as a damaged %s\n", path.c_str(),
+                            static_cast<unsigned long long>(info.st_size), limit, kind, kind);
+        return false;
+    }
+    return File_ReadWhole(path, *out);
+}
+
+// The bundle first, then the save area.
+bool ReadFile(const char* name, size_t limit, std::vector<uint8_t>* out) {
+    std::string path;
+    LoadSave_BundlePath(path, name);
+    if (ReadBounded(path, limit, "recording", out)) return true;
+    LoadSave_SavePath(path, name);
+    return ReadBounded(path, limit, "recording", out);
 }
 
 void PlaybackStopped() {
@@ -76,13 +93,15 @@ void PostPadEvent(bool discovered, int32_t slot) {
 }
 
 // Save area first, then the bundle.
-bool ReadText(const char* name, std::string* out) {
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(name, &size);
-    if (!bytes) bytes = LoadSave_ReadBundleFile(name, &size);
-    if (!bytes) return false;
-    out->assign(reinterpret_cast<const char*>(bytes), size);
-    MemoryManager::Free(bytes);
+bool ReadText(const char* name, size_t limit, std::string* out) {
+    std::vector<uint8_t> bytes;
+    std::string path;
+    LoadSave_SavePath(path, name);
+    if (!ReadBounded(path, limit, "controller mapping file", &bytes)) {
+        LoadSave_BundlePath(path, name);
+        if (!ReadBounded(path, limit, "controller mapping file", &bytes)) return false;
+    }
+    out->assign(bytes.begin(), bytes.end());
     return true;
 }
 

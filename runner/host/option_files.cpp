@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,18 +26,29 @@ void SayUnreadable(const char* option, const std::string& path, const std::strin
     DebugConsole.Output("%s: %s %s; the game does not start\n", option, path.c_str(), why.c_str());
 }
 
-// A script or answer file, read whole; false after its line when it cannot be.
+// A script or answer file, read whole; false after its line when it cannot be. One past its bound,
+// or more than the memory can take, is left out with its line and the game goes on without it.
 bool ReadWhole(const char* option, const std::string& path, std::string* text) {
     text->clear();
     if (path.empty()) return true;
     std::vector<uint8_t> bytes;
     std::string why;
-    if (Runner_ReadSideFile(path, kOptionScriptMaxBytes, &bytes, &why, &g_QuitReceived) != SideFileRead::kRead) {
+    const SideFileRead read = Runner_ReadSideFile(path, kOptionScriptMaxBytes, &bytes, &why, &g_QuitReceived);
+    if (read == SideFileRead::kTooLarge) {
+        DebugConsole.Output("%s: %s %s; the game goes on without it\n", option, path.c_str(), why.c_str());
+        return true;
+    }
+    if (read != SideFileRead::kRead) {
         // A quit request stopped the reading: the pass ends as a quit, not as a failure.
         if (!g_QuitReceived) SayUnreadable(option, path, why);
         return false;
     }
-    text->assign(bytes.begin(), bytes.end());
+    try {
+        text->assign(bytes.begin(), bytes.end());
+    } catch (const std::bad_alloc&) {
+        DebugConsole.Output("%s: %s is %zu bytes, more than the memory can take now; the game goes on without it\n", option,
+                            path.c_str(), bytes.size());
+    }
     return true;
 }
 
@@ -168,6 +180,6 @@ bool OptionFiles_Check() {
     return read;
 }
 
-const std::string& OptionFiles_PadScript() { return g_padScript; }
-const std::string& OptionFiles_WindowScript() { return g_windowScript; }
+std::string OptionFiles_TakePadScript() { return std::exchange(g_padScript, std::string()); }
+std::string OptionFiles_TakeWindowScript() { return std::exchange(g_windowScript, std::string()); }
 std::string OptionFiles_TakeDialogAnswers() { return std::exchange(g_dialogAnswers, std::string()); }

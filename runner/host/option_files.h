@@ -1,6 +1,8 @@
 // The files the command line names, looked at as a pass starts, before anything of the game: a
 // file the runner reads ("-exit", "-playback", "-padplayback", "-windowplayback",
-// "-dialoganswers") that cannot be read ends the pass with exit code 1; a file it writes
+// "-dialoganswers") that cannot be read ends the pass with exit code 1, but a script or answer
+// file past its bound, or more than the memory can take, is left out and the game goes on without
+// it; a file it writes
 // ("-record", "-output", "-debugoutput", "-gcsteps") that cannot be written is dropped, and the
 // game goes on without it, as it does with crash dumps ("-minidumpdir") when their folder cannot
 // take them (they go to the save area). Each is said on one line that names the option, the path
@@ -18,9 +20,9 @@ constexpr size_t kOptionScriptMaxBytes = size_t(16) << 20;
 // answers read are kept for their loaders.
 bool OptionFiles_Check();
 // The text of "-padplayback" and "-windowplayback" read by the last check (empty when the option
-// was not given).
-const std::string& OptionFiles_PadScript();
-const std::string& OptionFiles_WindowScript();
+// was not given), handed over once: its loader keeps the events, not the text.
+std::string OptionFiles_TakePadScript();
+std::string OptionFiles_TakeWindowScript();
 // The text of "-dialoganswers", handed over once: answers may hold passwords, and none is kept
 // here after it.
 std::string OptionFiles_TakeDialogAnswers();

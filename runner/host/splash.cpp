@@ -1,14 +1,19 @@
 #include "runner/host/splash.h"
 
+#include <sys/stat.h>
+
+#include <new>
+#include <string>
 #include <vector>
 
+#include "runner/file/file_areas.h"
 #include "runner/file/save_location.h"
 #include "runner/graphics/matrix_store.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/host/scheduler.h"
-#include "runner/script/memory/memory.h"
+#include "runner/script/error/console.h"
 
 namespace {
 
@@ -28,6 +33,30 @@ SplashState& State() {
 constexpr const char* kSplashFile = "splash.png";
 
 constexpr int64_t kSplashFramePause = 500000;
+
+// A splash is one picture the size of a screen at most: some tens of MB as a PNG of no
+// compression at all. A larger file is no splash, and is not read.
+constexpr uint64_t kSplashMaxBytes = uint64_t(64) << 20;
+
+// The file's bytes into `image` (left empty when there are none to draw), read once and in place.
+void ReadImage(std::vector<uint8_t>* image) {
+    std::string path;
+    LoadSave_BundlePath(path, kSplashFile);
+    struct stat info;
+    if (path.empty()) return;
+    if (::stat(path.c_str(), &info) == 0 && uint64_t(info.st_size) > kSplashMaxBytes) {
+        DebugConsole.Output("Ignoring %s: it is %llu bytes, more than the %llu a splash image may have\n", path.c_str(),
+                            static_cast<unsigned long long>(info.st_size), static_cast<unsigned long long>(kSplashMaxBytes));
+        return;
+    }
+    try {
+        File_ReadWhole(path, *image);
+    } catch (const std::bad_alloc&) {
+        *image = std::vector<uint8_t>();
+        DebugConsole.Output("Ignoring %s: it is %llu bytes, more than the memory can take now\n", path.c_str(),
+                            static_cast<unsigned long long>(info.st_size));
+    }
+}
 
 // The image as a texture of its own (not a page: nothing else draws it); null when the file is
 // no image the decoders read.
@@ -99,12 +128,8 @@ void Splash_Draw(int32_t frame) {
     if (!Splash_IsAvailable()) return;
     if (state.frames > 0) Timing_Sleep(kSplashFramePause, false);
     if (!state.imageRead) {
-        size_t size = 0;
-        if (uint8_t* block = LoadSave_ReadBundleFile(kSplashFile, &size)) {
-            state.image.assign(block, block + size);
-            MemoryManager::Free(block);
-        }
         state.imageRead = true;
+        ReadImage(&state.image);
     }
     if (!state.textureTried) {
         state.texture = MakeTexture(state.image);

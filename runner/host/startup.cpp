@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "runner/audio/al/device.h"
@@ -226,10 +227,10 @@ void StartInput() {
     IO_Init(g_RunnerOptions.recordFile, g_RunnerOptions.playbackFile);
     if (!g_RunnerOptions.padPlaybackFile.empty()) {
         Gamepads_SetBackend(NullGamepads_Backend());
-        LoadScript(g_RunnerOptions.padPlaybackFile, OptionFiles_PadScript(), "pad script", NullGamepads_LoadScript);
+        LoadScript(g_RunnerOptions.padPlaybackFile, OptionFiles_TakePadScript(), "pad script", NullGamepads_LoadScript);
     }
     if (!g_RunnerOptions.windowPlaybackFile.empty())
-        LoadScript(g_RunnerOptions.windowPlaybackFile, OptionFiles_WindowScript(), "window script", NullWindow_LoadScript);
+        LoadScript(g_RunnerOptions.windowPlaybackFile, OptionFiles_TakeWindowScript(), "window script", NullWindow_LoadScript);
     if (!Gamepads_Backend()) Gamepads_SetBackend(g_RunnerOptions.headless ? NullGamepads_Backend() : SDLGamepads_Backend());
     Gamepads_Start(!g_RunnerOptions.directInputOff);
 }
@@ -686,23 +687,8 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
     const std::string iniPath = BesideGameFile("options.ini");
     VerboseLog->Output("Checking if INIFile exists at %s\n", iniPath.c_str());
     StartStep("Options_ReadWindowsIni");
-    std::vector<uint8_t> iniText;
+    Options_ReadIniFile(iniPath, &g_QuitReceived);
     std::string why;
-    switch (Runner_ReadSideFile(iniPath, kOptionsIniMaxBytes, &iniText, &why, &g_QuitReceived)) {
-        case SideFileRead::kRead: {
-            VerboseLog->Output("INIFile %s Exists, loading....\n", iniPath.c_str());
-            // Parsed from the bytes read here: the INI file class may look in the save area first.
-            IniFile ini;
-            ini.OpenFromText(reinterpret_cast<const char*>(iniText.data()), iniText.size());
-            iniText = {};
-            Options_ReadWindowsIni(&ini);
-            break;
-        }
-        case SideFileRead::kRefused:
-            if (!g_QuitReceived) DebugConsole.Output("Ignoring %s: it %s\n", iniPath.c_str(), why.c_str());
-            break;
-        case SideFileRead::kMissing: break;
-    }
 
     // The debug information beside the game file, from the bundle only.
     {
@@ -718,6 +704,7 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
                     DebugConsole.Output("Ignoring malformed debug information %s\n", debugPath.c_str());
                 break;
             case SideFileRead::kRefused:
+            case SideFileRead::kTooLarge:
                 if (!g_QuitReceived)
                     DebugConsole.Output("Ignoring debug information %s: it %s\n", debugPath.c_str(), why.c_str());
                 break;

@@ -54,12 +54,14 @@ void OS_MessageBox(const char* text);
 // The job manager of this pass (null outside a pass).
 JobManager* Runner_JobManager();
 
-// How a file read beside the game ("options.ini", the debug information) came in.
-enum class SideFileRead { kRead, kMissing, kRefused };
+// How a file read beside the game ("options.ini", the debug information) or named by an option
+// came in.
+enum class SideFileRead { kRead, kMissing, kRefused, kTooLarge };
 // Reads a whole file of at most `limit` bytes into `bytes`, in one buffer. kMissing when there is
-// nothing at `path`; kRefused when it is no regular file, cannot be read, holds more than `limit`
-// bytes, or `stop` turned non-zero while it was read. Unless read, `why` says why, of the file
-// ("is a directory, not a file", "cannot be opened: No such file or directory").
+// nothing at `path`; kRefused when it is no regular file, cannot be read, or `stop` turned non-zero
+// while it was read; kTooLarge when it holds more than `limit` bytes or more than the memory can
+// take now. Unless read, `why` says why, of the file ("is a directory, not a file", "cannot be
+// opened: No such file or directory", "is 17 bytes, more than the 16 it may have").
 SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
                                  std::string* why, const volatile std::sig_atomic_t* stop = nullptr);
 

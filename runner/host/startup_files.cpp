@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <dirent.h>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -52,39 +53,48 @@ SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vec
         *why = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " + std::to_string(limit) +
                " it may have";
         close(fd);
-        return SideFileRead::kRefused;
+        return SideFileRead::kTooLarge;
     }
-    // One buffer of the size the file has; a file that grows while it is read is still held to
-    // the limit.
-    bytes->resize(std::min<size_t>(size_t(info.st_size), limit) + 1);
+    SideFileRead result = SideFileRead::kRead;
     size_t done = 0;
-    constexpr size_t kSlice = 1u << 20;  // a quit request is seen between slices
-    for (;;) {
-        if (stop && *stop) {
-            *why = "was not read to its end: a quit was requested";
-            break;
-        }
-        if (done == bytes->size()) {
-            if (done > limit) {
-                *why = "grew beyond the " + std::to_string(limit) + " bytes it may have while it was read";
+    try {
+        // One buffer of the size the file has; a file that grows while it is read is still held to
+        // the limit.
+        bytes->resize(std::min<size_t>(size_t(info.st_size), limit) + 1);
+        constexpr size_t kSlice = 1u << 20;  // a quit request is seen between slices
+        for (;;) {
+            if (stop && *stop) {
+                *why = "was not read to its end: a quit was requested";
+                result = SideFileRead::kRefused;
                 break;
             }
-            bytes->resize(std::min(done * 2, limit + 1));
+            if (done == bytes->size()) {
+                if (done > limit) {
+                    *why = "grew beyond the " + std::to_string(limit) + " bytes it may have while it was read";
+                    result = SideFileRead::kTooLarge;
+                    break;
+                }
+                bytes->resize(std::min(done * 2, limit + 1));
+            }
+            const ssize_t n = read(fd, bytes->data() + done, std::min(bytes->size() - done, kSlice));
+            if (n > 0) {
+                done += size_t(n);
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                *why = std::string("cannot be read: ") + std::strerror(errno);
+                result = SideFileRead::kRefused;
+                break;
+            }
         }
-        const ssize_t n = read(fd, bytes->data() + done, std::min(bytes->size() - done, kSlice));
-        if (n > 0) {
-            done += size_t(n);
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            *why = std::string("cannot be read: ") + std::strerror(errno);
-            break;
-        }
+    } catch (const std::bad_alloc&) {
+        *why = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the memory can take now";
+        result = SideFileRead::kTooLarge;
     }
     close(fd);
-    if (!why->empty()) {
-        bytes->clear();
-        return SideFileRead::kRefused;
+    if (result != SideFileRead::kRead) {
+        *bytes = std::vector<uint8_t>();
+        return result;
     }
     bytes->resize(done);
     return SideFileRead::kRead;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/buffer/base64_codec.h"
@@ -11,9 +12,11 @@
 #include "runner/buffer/byte_buffer.h"
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
+#include "runner/file/file_areas.h"
 #include "runner/file/save_location.h"
 #include "runner/net/async_requests.h"
 #include "runner/script/memory/mutex.h"
+#include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 
@@ -21,40 +24,79 @@ namespace store_standin {
 
 constexpr const char* kFile = "store.txt";
 
-// The file's lines: "achievement <identifier>", "score <board> <score> <base64 bytes>".
+// The file's lines: "achievement <identifier>", "score <board> <score> <base64 bytes>". Kept
+// close to the file's own size: a file of a million of the shortest line costs no more than
+// twice its bytes (a tree of them took five times).
 struct Store {
     bool loaded = false;
-    std::set<std::string> achievements;
-    std::vector<std::string> scores;
+    // The file could not be read for want of memory: this run leaves it as it is.
+    bool unread = false;
+    std::vector<std::string> achievements;  // sorted, each once
+    std::string scores;                     // the score lines in file order, each ending "\n"
     int32_t nextRequest = 0;
 };
 Store g_store;
 
+bool HasAchievement(const std::string& id) {
+    return std::binary_search(g_store.achievements.begin(), g_store.achievements.end(), id);
+}
+
 void Load() {
     if (g_store.loaded) return;
     g_store.loaded = true;
-    size_t size = 0;
-    uint8_t* bytes = LoadSave_ReadSaveFile(kFile, &size);
-    if (!bytes) return;
-    const std::string text(reinterpret_cast<const char*>(bytes), size);
-    MemoryManager::Free(bytes);
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("achievement ", 0) == 0) g_store.achievements.insert(line.substr(12));
-        else if (line.rfind("score ", 0) == 0) g_store.scores.push_back(line);
-        // Anything else (a damaged line) is dropped.
+    try {
+        std::string path;
+        LoadSave_SavePath(path, kFile);
+        std::vector<uint8_t> bytes;
+        if (path.empty() || !File_ReadWhole(path, bytes)) return;
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        constexpr std::string_view kAchievement = "achievement ", kScore = "score ";
+        // Each line looked at twice: once to count, so that every list takes one block of its size.
+        size_t achievements = 0, scoreBytes = 0;
+        for (int pass = 0; pass < 2; ++pass) {
+            // Room for what a run adds besides: a few unlocks and uploads move nothing.
+            if (pass == 1) {
+                g_store.achievements.reserve(achievements + 64);
+                g_store.scores.reserve(scoreBytes + 4096);
+            }
+            for (size_t at = 0; at < text.size();) {
+                const size_t end = std::min(text.find('\n', at), text.size());
+                const std::string_view line = text.substr(at, end - at);
+                at = end + 1;
+                // Anything else (a damaged line) is dropped.
+                if (line.starts_with(kAchievement)) {
+                    if (pass == 0) ++achievements;
+                    else g_store.achievements.emplace_back(line.substr(kAchievement.size()));
+                } else if (line.starts_with(kScore)) {
+                    if (pass == 0) scoreBytes += line.size() + 1;
+                    else g_store.scores.append(line).push_back('\n');
+                }
+            }
+        }
+        std::vector<std::string>& ids = g_store.achievements;
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    } catch (const std::bad_alloc&) {
+        // What it holds is not lost: a later write would have put only this run's in its place.
+        g_store = Store{};
+        g_store.loaded = true;
+        g_store.unread = true;
+        DebugConsole.Output("%s: out of memory while reading it: this run keeps its achievements and scores apart and "
+                            "leaves the file as it is\n",
+                            kFile);
     }
 }
 
 // The file written whole: a failed write leaves the one before.
 void Save() {
+    if (g_store.unread) return;
+    constexpr std::string_view kAchievement = "achievement ";
+    size_t size = g_store.scores.size();
+    for (const std::string& id : g_store.achievements) size += kAchievement.size() + id.size() + 1;
     std::string text;
-    for (const std::string& id : g_store.achievements) text += "achievement " + id + "\n";
-    for (const std::string& line : g_store.scores) text += line + "\n";
+    text.reserve(size);
+    for (const std::string& id : g_store.achievements) text.append(kAchievement).append(id).push_back('\n');
+    text += g_store.scores;
     LoadSave_WriteFile(kFile, text.data(), text.size());
 }
 
@@ -69,7 +111,7 @@ std::string OneLine(const char* text) {
 BUILTIN(F_SteamGetAchievement) {
     ArgView a(argc, args);
     Load();
-    result.SetBool(a.Has(0) && a.Kind(0) == VALUE_STRING && g_store.achievements.count(OneLine(a.String(0))) > 0);
+    result.SetBool(a.Has(0) && a.Kind(0) == VALUE_STRING && HasAchievement(OneLine(a.String(0))));
 }
 
 BUILTIN(F_SteamSetAchievement) {
@@ -77,7 +119,19 @@ BUILTIN(F_SteamSetAchievement) {
     result.SetBool(false);
     if (!a.Has(0) || a.Kind(0) != VALUE_STRING) return;
     Load();
-    if (g_store.achievements.insert(OneLine(a.String(0))).second) Save();
+    const std::string id = OneLine(a.String(0));
+    std::vector<std::string>& ids = g_store.achievements;
+    const auto at = std::lower_bound(ids.begin(), ids.end(), id);
+    if (at == ids.end() || *at != id) {
+        try {
+            ids.insert(at, id);
+            Save();
+        } catch (const std::bad_alloc&) {
+            // Kept in the list, or not at all: the file is written whole or left as it was.
+            DebugConsole.Output("%s: out of memory while keeping the achievement %s\n", kFile, id.c_str());
+            return;
+        }
+    }
     result.SetBool(true);
 }
 
@@ -94,7 +148,7 @@ BUILTIN(F_SteamUploadScoreBuffer) {
     std::string encoded(size_t(length) * 4 / 3 + 8, '\0');
     Base64_Encode(buffer->data, length, encoded.data(), int32_t(encoded.size()));
     encoded.resize(encoded.find('\0') == std::string::npos ? encoded.size() : encoded.find('\0'));
-    g_store.scores.push_back("score " + OneLine(a.String(0)) + " " + std::to_string(a.Int64(1)) + " " + encoded);
+    g_store.scores += "score " + OneLine(a.String(0)) + " " + std::to_string(a.Int64(1)) + " " + encoded + "\n";
     Save();
     result.SetReal(g_store.nextRequest++);
 }
@@ -106,13 +160,13 @@ struct Score {
     std::string board, data;
     int64_t score = 0;
 };
-bool Parse(const std::string& line, Score* out) {
+bool Parse(std::string_view line, Score* out) {
     const size_t board = line.find(' ') + 1;
     const size_t score = line.find(' ', board);
     if (score == std::string::npos) return false;
     const size_t data = line.find(' ', score + 1);
     out->board = line.substr(board, score - board);
-    out->score = std::strtoll(line.c_str() + score + 1, nullptr, 10);
+    out->score = std::strtoll(std::string(line.substr(score + 1, data == std::string::npos ? data : data - score - 1)).c_str(), nullptr, 10);
     out->data = data == std::string::npos ? "" : line.substr(data + 1);
     return true;
 }
@@ -130,9 +184,12 @@ BUILTIN(F_SteamDownloadScores) {
     Load();
     const std::string board = OneLine(a.String(0));
     std::vector<Score> rows;
-    for (const std::string& line : g_store.scores) {
+    const std::string_view scores = g_store.scores;
+    for (size_t at = 0; at < scores.size();) {
+        const size_t end = std::min(scores.find('\n', at), scores.size());
         Score row;
-        if (Parse(line, &row) && row.board == board) rows.push_back(row);
+        if (Parse(scores.substr(at, end - at), &row) && row.board == board) rows.push_back(row);
+        at = end + 1;
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Score& x, const Score& y) { return x.score > y.score; });
     const int64_t first = a.Has(1) ? std::max<int64_t>(1, a.Int64(1)) : 1;

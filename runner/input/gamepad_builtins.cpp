@@ -2,12 +2,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/code/builtin_kit.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
@@ -223,8 +225,15 @@ using namespace gamepad_builtins_cpp;
 
 int32_t Gamepad_AddMappingsFromFile(const char* name) {
     std::string text;
-    if (!g_GamepadBuiltinServices.readFile || !g_GamepadBuiltinServices.readFile(name, &text)) return 0;
-    return Gamepad_ParseMappingDatabase(text.data(), text.size());
+    try {
+        MemoryThrowOnOutOfMemory guard;
+        if (!g_GamepadBuiltinServices.readFile || !g_GamepadBuiltinServices.readFile(name, kMappingFileMaxBytes, &text))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        DebugConsole.Output("%s: out of memory while reading its mappings: none of them is added\n", name);
+        return 0;
+    }
+    return Gamepad_ParseMappingDatabase(text.data(), text.size(), name);
 }
 
 void Gamepad_RegisterBuiltins() {

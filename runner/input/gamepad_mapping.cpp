@@ -2,8 +2,12 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <string_view>
+#include <vector>
 
 #include "runner/script/error/console.h"
 
@@ -18,7 +22,53 @@ constexpr int32_t kOwnPlatform = 0;
 // Raw indices above this are refused: no controller has so many inputs.
 constexpr int32_t kLargestIndex = 1023;
 
+// What one text of mappings may add. A controller database holds a few thousand lines (some two
+// thousand controllers over every platform); 16,384 records of some 560 bytes are 9 MB. A text
+// past either bound adds nothing: a file of millions of tiny lines is no database.
+constexpr int32_t kMostMappingsPerText = 16384;
+// The memory those records may take, their GUID and name texts counted: room for the count of
+// records with names of a few hundred bytes, so that only a text of huge names reaches it.
+constexpr size_t kMostMappingBytesPerText = size_t(16) << 20;
+// Refused lines and values said one by one; past them they are only counted, and the count said
+// in one line.
+constexpr int32_t kShownRefusals = 4;
+// Of a refused line or value this much is shown.
+constexpr size_t kShownBytes = 160;
+
 GamepadMapping* g_database = nullptr;
+
+// What a parse refused: the first few lines and values held to be said as they are, the rest
+// counted. Held rather than said at once, so that a text refused whole says one line only.
+class Refusals {
+public:
+    void Line(std::string_view line) { Hold("Unable to parse mapping string - ", line, &moreLines_); }
+    void Value(std::string_view value) { Hold("Unable to parse gamepad mapping value - ", value, &moreValues_); }
+    // Says the held lines and the count of the rest, of `source`.
+    void Say(const char* source) const {
+        for (const std::string& line : held_) DebugConsole.Output("%s", line.c_str());
+        if (moreLines_ > 0 && moreValues_ > 0)
+            DebugConsole.Output("%s: %lld more lines are no mapping, %lld more mapping values cannot be parsed\n", source,
+                                static_cast<long long>(moreLines_), static_cast<long long>(moreValues_));
+        else if (moreLines_ > 0)
+            DebugConsole.Output("%s: %lld more lines are no mapping\n", source, static_cast<long long>(moreLines_));
+        else if (moreValues_ > 0)
+            DebugConsole.Output("%s: %lld more mapping values cannot be parsed\n", source, static_cast<long long>(moreValues_));
+    }
+
+private:
+    void Hold(const char* what, std::string_view text, int64_t* more) {
+        if (held_.size() >= size_t(kShownRefusals)) {
+            ++*more;
+            return;
+        }
+        std::string line = what;
+        line.append(text.substr(0, kShownBytes));
+        if (text.size() > kShownBytes) line += "... (" + std::to_string(text.size()) + " bytes)";
+        held_.push_back(line + "\n");
+    }
+    std::vector<std::string> held_;
+    int64_t moreLines_ = 0, moreValues_ = 0;
+};
 
 bool SameText(std::string_view a, const char* b) {
     return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
@@ -73,17 +123,28 @@ void AddToDatabase(GamepadMapping* m) {
     g_database = m;
 }
 
-}  // namespace gamepad_mapping_cpp
+// What a record takes: itself and its texts where they do not fit inside it.
+size_t RecordBytes(const GamepadMapping& m) {
+    const auto text = [](const std::string& t) { return t.capacity() > std::string().capacity() ? t.capacity() + 1 : 0; };
+    return sizeof m + text(m.guid) + text(m.name);
+}
 
-using namespace gamepad_mapping_cpp;
+void FreeChain(GamepadMapping* m) {
+    while (m) {
+        GamepadMapping* next = m->next;
+        delete m;
+        m = next;
+    }
+}
 
-GamepadMapping* GamepadMapping_Parse(const char* text) {
-    if (!text) return nullptr;
-    const std::string_view line(text);
+// One line as a new record, or null when it is no mapping; its bad values go to `refusals`. The
+// line ends at a NUL, as a C string would.
+GamepadMapping* ParseLine(std::string_view line, Refusals* refusals) {
+    line = line.substr(0, line.find('\0'));
     const size_t first = line.find(',');
     const size_t second = first == std::string_view::npos ? first : line.find(',', first + 1);
     if (second == std::string_view::npos) return nullptr;
-    auto* m = new GamepadMapping;
+    auto m = std::make_unique<GamepadMapping>();
     m->guid = line.substr(0, first);
     m->name = line.substr(first + 1, second - first - 1);
     m->platform = kOwnPlatform;
@@ -105,39 +166,82 @@ GamepadMapping* GamepadMapping_Parse(const char* text) {
         for (int32_t i = 0; i < kMappingEntries && entry < 0; ++i)
             if (SameText(key, kKeys[i])) entry = i;
         if (entry < 0) continue;
-        if (!ParseValue(value, &m->entries[entry]))
-            DebugConsole.Output("Unable to parse gamepad mapping value - %.*s", int(value.size()), value.data());
+        if (!ParseValue(value, &m->entries[entry])) refusals->Value(value);
     }
+    return m.release();
+}
+
+}  // namespace gamepad_mapping_cpp
+
+using namespace gamepad_mapping_cpp;
+
+GamepadMapping* GamepadMapping_Parse(const char* text) {
+    if (!text) return nullptr;
+    Refusals refusals;
+    GamepadMapping* m = ParseLine(text, &refusals);
+    refusals.Say("the mapping string");
     return m;
 }
 
-int32_t Gamepad_ParseMappingDatabase(const char* text, size_t length) {
+int32_t Gamepad_ParseMappingDatabase(const char* text, size_t length, const char* source) {
     if (!text) return 0;
-    const std::string copy(text, length);
+    if (!source) source = "the mapping text";
+    // This text's records, newest first, joined to the database only once the whole text is read.
+    GamepadMapping* newest = nullptr;
+    GamepadMapping* oldest = nullptr;
     int32_t added = 0;
-    size_t at = 0;
-    while (at < copy.size()) {
-        const size_t end = copy.find_first_of("\r\n", at);
-        const std::string line = copy.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? copy.size() : copy.find_first_not_of("\r\n", end);
-        if (at == std::string::npos) at = copy.size();
-        if (line.empty() || line[0] == '#') continue;
-        if (GamepadMapping* m = GamepadMapping_Parse(line.c_str())) {
-            AddToDatabase(m);
+    size_t bytes = 0;
+    bool outOfMemory = false;
+    try {
+        Refusals refusals;
+        const std::string_view all(text, length);
+        size_t at = 0;
+        while (at < all.size() && added <= kMostMappingsPerText && bytes <= kMostMappingBytesPerText) {
+            const size_t end = std::min(all.find_first_of("\r\n", at), all.size());
+            const std::string_view line = all.substr(at, end - at);
+            at = std::min(all.find_first_not_of("\r\n", end), all.size());
+            if (line.empty() || line[0] == '#') continue;
+            GamepadMapping* m = ParseLine(line, &refusals);
+            if (!m) {
+                refusals.Line(line.substr(0, line.find('\0')));
+                continue;
+            }
+            m->next = newest;
+            newest = m;
+            if (!oldest) oldest = m;
             ++added;
-        } else {
-            DebugConsole.Output("Unable to parse mapping string - %s\n", line.c_str());
+            bytes += RecordBytes(*m);
         }
+        if (added <= kMostMappingsPerText && bytes <= kMostMappingBytesPerText) refusals.Say(source);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (outOfMemory || added > kMostMappingsPerText || bytes > kMostMappingBytesPerText) {
+        FreeChain(newest);
+        if (outOfMemory)
+            DebugConsole.Output("%s: out of memory while reading its mappings: none of them is added\n", source);
+        else if (added > kMostMappingsPerText)
+            DebugConsole.Output("%s: more than %d mappings, more than a controller database holds: none of them is added\n",
+                                source, kMostMappingsPerText);
+        else
+            DebugConsole.Output("%s: its mappings would take more than %zu MiB: none of them is added\n", source,
+                                kMostMappingBytesPerText >> 20);
+        return 0;
+    }
+    for (GamepadMapping* m = newest; m; m = m->next) m->inDatabase = true;
+    if (oldest) {
+        oldest->next = g_database;
+        g_database = newest;
     }
     return added;
 }
 
 bool Gamepad_AddMapping(const char* text) {
-    GamepadMapping* m = GamepadMapping_Parse(text);
-    if (!m) {
-        DebugConsole.Output("Unable to parse mapping string - %s\n", text ? text : "");
-        return false;
-    }
+    Refusals refusals;
+    GamepadMapping* m = text ? ParseLine(text, &refusals) : nullptr;
+    if (!m) refusals.Line(text ? text : "");
+    refusals.Say("the mapping string");
+    if (!m) return false;
     AddToDatabase(m);
     return true;
 }

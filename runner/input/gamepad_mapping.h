@@ -34,9 +34,15 @@ struct GamepadMapping {
     void MarkButtons(uint8_t* marks, int32_t length) const;
 };
 
-// A new record (the caller owns it), or null when the text is no mapping.
+// A new record (the caller owns it), or null when the text is no mapping. The first few values
+// it cannot parse are said, each on its line, and the rest counted in one line.
 GamepadMapping* GamepadMapping_Parse(const char* text);
-int32_t Gamepad_ParseMappingDatabase(const char* text, size_t length);
+// Adds the mappings of a database text (a mapping a line, "#" lines skipped) and returns how many.
+// The first few lines that are no mapping and values that cannot be parsed are said, the rest
+// counted in one line, each of `source` (the file's name). A text that would add more mappings,
+// or take more memory, than a controller database needs, or whose reading runs out of memory,
+// adds nothing and says so in one line.
+int32_t Gamepad_ParseMappingDatabase(const char* text, size_t length, const char* source = nullptr);
 bool Gamepad_AddMapping(const char* text);
 // The first record for the GUID on this platform, newest first.
 GamepadMapping* Gamepad_FindMapping(const uint8_t guid[16]);

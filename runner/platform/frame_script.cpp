@@ -1,9 +1,9 @@
 #include "runner/platform/frame_script.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
-#include <sstream>
 
 namespace {
 
@@ -26,23 +26,43 @@ std::string FrameScript_Error(const char* name, const FrameScriptLine& line, con
     return LineError(name, line.number, why);
 }
 
-bool FrameScript_Read(const std::string& text, const char* name, std::vector<FrameScriptLine>* lines, std::string* error) {
-    std::vector<FrameScriptLine> read;
-    std::istringstream in(text);
-    std::string line;
-    for (int32_t number = 1; std::getline(in, line); ++number) {
-        std::istringstream words(line);
-        std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty() || w[0][0] == '#') continue;
-        int64_t frame = 0;
-        if (!FrameScript_Number(w[0], 0, INT32_MAX, &frame)) {
-            *error = LineError(name, number, "the frame is not a number of 0 or more");
+std::string FrameScript_OutOfMemory(const char* name, size_t bytes) {
+    return std::string(name) + " of " + std::to_string(bytes) + " bytes: its events take more than the memory can hold now";
+}
+
+bool FrameScript_EachLine(const std::string& text, const char* name, const std::function<void(const FrameScriptLine&)>& visit,
+                          size_t* count, bool* sorted, std::string* error) {
+    // Words are what the standard streams read as words: runs of characters between blanks.
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    *count = 0;
+    *sorted = true;
+    FrameScriptLine line{0, 0, {}};
+    int64_t last = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size());
+        ++line.number;
+        line.words.clear();
+        std::string frame;
+        bool first = true;
+        for (size_t i = at; i < end && line.words.size() < kFrameScriptMostWords;) {
+            while (i < end && blank(text[i])) ++i;
+            const size_t start = i;
+            while (i < end && !blank(text[i])) ++i;
+            if (i == start) break;
+            if (first) frame.assign(text, start, i - start);
+            else line.words.emplace_back(text, start, i - start);
+            first = false;
+        }
+        at = end + 1;
+        if (first || frame[0] == '#') continue;
+        if (!FrameScript_Number(frame, 0, INT32_MAX, &line.frame)) {
+            *error = LineError(name, line.number, "the frame is not a number of 0 or more");
             return false;
         }
-        read.push_back({number, frame, std::vector<std::string>(w.begin() + 1, w.end())});
+        if (line.frame < last) *sorted = false;
+        last = line.frame;
+        ++*count;
+        visit(line);
     }
-    std::stable_sort(read.begin(), read.end(), [](const FrameScriptLine& a, const FrameScriptLine& b) { return a.frame < b.frame; });
-    *lines = std::move(read);
     return true;
 }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/image_decode.h"
@@ -277,71 +279,128 @@ bool Sprite_SaveStrip(const CSprite& sprite, const std::string& name) {
 
 namespace sprite_edit_cpp {
 
-// Decoded by the first bytes: JPEG, GIF or PNG; anything else is no image.
-uint8_t* DecodeImage(const uint8_t* data, uint32_t size, int32_t* w, int32_t* h) {
-    if (!data || size < 4) return nullptr;
-    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return JPEG_Decode(data, size, w, h);
-    if (std::memcmp(data, "GIF8", 4) == 0) return ReadGIF(data, size, w, h, false);
-    if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) return PNG_Decode(data, size, w, h);
-    return nullptr;
+// An image's pixels as its decoder made them, freed with it.
+struct DecodedImage {
+    uint8_t* pixels = nullptr;
+    int32_t width = 0, height = 0;
+    DecodedImage() = default;
+    DecodedImage(const DecodedImage&) = delete;
+    DecodedImage& operator=(const DecodedImage&) = delete;
+    ~DecodedImage() { Release(); }
+    void Release() {
+        Image_FreePixels(pixels);
+        pixels = nullptr;
+    }
+};
+
+// Decoded by the first bytes: JPEG, GIF or PNG; anything else is no image. False too when the
+// strip holds fewer columns than frames, or a frame would be larger than the largest texture the
+// device takes (the decoders bound the pixels to its area; a strip may be longer).
+bool DecodeImage(const uint8_t* data, uint32_t size, int32_t frames, DecodedImage* image) {
+    if (!data || size < 4) return false;
+    int32_t& w = image->width;
+    int32_t& h = image->height;
+    if (data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) image->pixels = JPEG_Decode(data, size, &w, &h);
+    else if (std::memcmp(data, "GIF8", 4) == 0) image->pixels = ReadGIF(data, size, &w, &h, false);
+    else if (data[0] == 0x89 && std::memcmp(data + 1, "PNG", 3) == 0) image->pixels = PNG_Decode(data, size, &w, &h);
+    if (!image->pixels || w <= 0 || h <= 0 || w / frames <= 0) return false;
+    const int32_t most = GR_MaxTextureSize();
+    if (w / frames > most || h > most) {
+        DebugConsole.Output("An image of %d x %d pixels makes frames of %d x %d, more than the %d x %d a texture can hold: "
+                            "it is not loaded\n",
+                            w, h, w / frames, h, most, most);
+        return false;
+    }
+    return true;
+}
+
+// The sprite's frames cut from the image, each copy of its pixels let go as soon as the next is
+// made. False, with the sprite left empty (its slot and name kept) and one line said, when memory
+// cannot hold them.
+bool SetFramesFromImage(CSprite& s, DecodedImage& image, int32_t frames, bool removeBack, bool smooth, int32_t xorigin,
+                        int32_t yorigin, bool precise) {
+    const int32_t w = image.width, h = image.height;
+    const int32_t frameWidth = w / frames;
+    // The contents are replaced in place: the slot, its name and the sprite's address stay.
+    const char* keptName = s.name;
+    const int32_t keptIndex = s.spriteIndex;
+    try {
+        std::unique_ptr<CBitmap32> full;
+        {
+            TBitmap whole;
+            whole.SetFormat(7);
+            whole.SetWidth(w);
+            whole.SetHeight(h);
+            for (int32_t y = 0; y < h; ++y) {
+                uint8_t* row = nullptr;
+                int32_t pitch = 0;
+                if (!whole.Lock(y, &row, &pitch) || !row) throw std::bad_alloc();
+                std::memcpy(row, image.pixels + size_t(y) * size_t(w) * 4, size_t(w) * 4);
+            }
+            image.Release();
+            full = std::make_unique<CBitmap32>(CBitmap32::FromBitmap(&whole, removeBack, smooth, !removeBack));
+            if (!full->IsValid()) throw std::bad_alloc();
+        }
+        s.Free();
+        s.name = keptName, s.spriteIndex = keptIndex;
+        // New frames: masks stored for the old ones no longer apply.
+        s.chunkMasks.clear();
+        s.chunkMaskCount = 0;
+        s.width = frameWidth, s.height = h;
+        s.xorigin = xorigin, s.yorigin = yorigin;
+        s.transparent = true;
+        s.smooth = smooth;
+        s.bboxMode = 0;
+        s.preload = true;
+        s.collisionKind = precise ? 1 : 0;
+        s.frameBitmaps.reserve(size_t(frames));
+        for (int32_t f = 0; f < frames; ++f) {
+            // One frame is the whole strip: it takes the strip's pixels rather than a copy.
+            std::unique_ptr<CBitmap32> frame =
+                frames == 1 ? std::move(full)
+                            : std::make_unique<CBitmap32>(CBitmap32::FromRegion(*full, f * frameWidth, 0, frameWidth, h));
+            if (!frame->IsValid()) throw std::bad_alloc();
+            s.frameBitmaps.push_back(std::move(frame));
+        }
+        full.reset();
+        s.frameCount = frames;
+        s.CreateTextures();
+        for (const int32_t page : s.texturePages)
+            if (page < 0) throw std::bad_alloc();
+        s.BuildFrameEntries();
+        s.ComputeBoundingBox();
+        s.BuildMasksFromFrames();
+    } catch (const std::bad_alloc&) {
+        s.Free();
+        s.name = keptName, s.spriteIndex = keptIndex;
+        DebugConsole.Output("Out of memory for an image of %d x %d pixels: it is not loaded\n", w, h);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace sprite_edit_cpp
 
 bool Sprite_LoadImage(CSprite& s, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                      int32_t xorigin, int32_t yorigin, bool precise) {
-    int32_t w = 0, h = 0;
-    uint8_t* pixels = sprite_edit_cpp::DecodeImage(data, size, &w, &h);
     if (frames < 1) frames = 1;
-    if (!pixels || w <= 0 || h <= 0 || w / frames <= 0) {
-        Image_FreePixels(pixels);
-        return false;
-    }
-    const int32_t frameWidth = w / frames;
-    TBitmap whole;
-    whole.SetFormat(7);
-    whole.SetWidth(w);
-    whole.SetHeight(h);
-    for (int32_t y = 0; y < h; ++y) {
-        uint8_t* row = nullptr;
-        int32_t pitch = 0;
-        whole.Lock(y, &row, &pitch);
-        if (row) std::memcpy(row, pixels + size_t(y) * size_t(w) * 4, size_t(w) * 4);
-    }
-    Image_FreePixels(pixels);
-    const CBitmap32 full = CBitmap32::FromBitmap(&whole, removeBack, smooth, !removeBack);
-    // The contents are replaced in place: the slot, its name and the sprite's address stay.
-    const char* keptName = s.name;
-    const int32_t keptIndex = s.spriteIndex;
-    s.Free();
-    s.name = keptName, s.spriteIndex = keptIndex;
-    // New frames: masks stored for the old ones no longer apply.
-    s.chunkMasks.clear();
-    s.chunkMaskCount = 0;
-    s.width = frameWidth, s.height = h;
-    s.xorigin = xorigin, s.yorigin = yorigin;
-    s.transparent = true;
-    s.smooth = smooth;
-    s.frameCount = frames;
-    s.bboxMode = 0;
-    s.preload = true;
-    s.collisionKind = precise ? 1 : 0;
-    for (int32_t f = 0; f < frames; ++f)
-        s.frameBitmaps.push_back(std::make_unique<CBitmap32>(CBitmap32::FromRegion(full, f * frameWidth, 0, frameWidth, h)));
-    s.CreateTextures();
-    s.BuildFrameEntries();
-    s.ComputeBoundingBox();
-    s.BuildMasksFromFrames();
-    return true;
+    DecodedImage image;
+    if (!DecodeImage(data, size, frames, &image)) return false;
+    return SetFramesFromImage(s, image, frames, removeBack, smooth, xorigin, yorigin, precise);
 }
 
 int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                             int32_t xorigin, int32_t yorigin, bool precise) {
-    CSprite loaded;
-    if (!Sprite_LoadImage(loaded, data, size, frames, removeBack, smooth, xorigin, yorigin, precise)) return -1;
+    if (frames < 1) frames = 1;
+    // Decoded once, before a slot is taken: an image that does not decode takes none.
+    DecodedImage image;
+    if (!DecodeImage(data, size, frames, &image)) return -1;
     const int32_t index = Sprite_AddNew();
     CSprite* s = Sprite_FromIndex(index);
-    if (!Sprite_LoadImage(*s, data, size, frames, removeBack, smooth, xorigin, yorigin, precise)) return -1;
+    if (!s || !SetFramesFromImage(*s, image, frames, removeBack, smooth, xorigin, yorigin, precise)) {
+        Sprite_Delete(index);
+        return -1;
+    }
     return index;
 }
 

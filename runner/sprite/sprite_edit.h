@@ -21,12 +21,16 @@ int32_t Sprite_Duplicate(int32_t index);
 // console line) or the file cannot be written.
 bool Sprite_SaveFrame(const CSprite& sprite, int32_t frame, const std::string& name);
 bool Sprite_SaveStrip(const CSprite& sprite, const std::string& name);
-// Replaces the sprite's frames by `frames` equal frames cut from a PNG strip, keeping its slot
-// and name; precise chooses collision kind 1 (per-pixel masks) over 0. False (the sprite
-// unchanged) when the image does not decode.
+// Replaces the sprite's frames by `frames` equal frames cut from a PNG, GIF or JPEG strip,
+// keeping its slot and name; precise chooses collision kind 1 (per-pixel masks) over 0. False
+// (the sprite unchanged) when the image does not decode or a frame would be larger than the
+// largest texture, each said in one line; false with the sprite left empty when memory cannot
+// hold its frames (one line too).
 bool Sprite_LoadImage(CSprite& sprite, const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                       int32_t xorigin, int32_t yorigin, bool precise);
-// A new sprite of `frames` equal frames cut from a PNG strip; -1 when the image does not decode.
+// A new sprite of `frames` equal frames cut from a strip, decoded once; -1 when Sprite_LoadImage
+// would answer false (an image that does not decode takes no slot; one memory cannot hold leaves
+// its slot deleted).
 int32_t Sprite_AddFromImage(const uint8_t* data, uint32_t size, int32_t frames, bool removeBack, bool smooth,
                             int32_t xorigin, int32_t yorigin, bool precise);
 

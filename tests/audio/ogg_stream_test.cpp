@@ -268,6 +268,48 @@ TEST_F(OggStreamTest, AStreamFileThatCannotBeOpenedIsReported) {
     std::filesystem::remove(fifo);
 }
 
+// The bytes this process has read through read() so far.
+uint64_t BytesRead() {
+    std::ifstream io("/proc/self/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.rfind("rchar:", 0) == 0) return std::stoull(line.substr(6));
+    return 0;
+}
+
+// A stream file whose pages end long before the file does (a sound followed by 16 MiB of zeros)
+// costs a read of the file to find its length, where the decoder's search for its last page,
+// stepping back a chunk at a time from the end and searching each step to the end, read the tail's
+// length squared (2 GB here, a gibibyte's tail most of an hour); it has the sound's own length and
+// plays to its end. A file of zeros alone is refused as it was, after a read of its head.
+TEST_F(OggStreamTest, AStreamFileWithALongTailBeyondItsPagesCostsOneReadOfIt) {
+    const std::vector<uint8_t> sound = ReadFixture("mono_48k.ogg");
+    const std::string plain = WriteTemp("runner-audio-plain.ogg", sound);
+    const float length = Audio_SoundLengthCore(Audio_CreateStreamCore(plain.c_str()));
+    ASSERT_GT(length, 0.0f);
+    const size_t tail = size_t(16) << 20;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> head;
+        float length;
+    } cases[] = {
+        {"a sound before a long tail", sound, length},
+        {"zeros alone", {}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteTemp("runner-audio-tail.ogg", c.head);
+        ASSERT_EQ(::truncate(path.c_str(), off_t(c.head.size() + tail)), 0);
+        const uint64_t before = BytesRead();
+        const int32_t stream = Audio_CreateStreamCore(path.c_str());
+        EXPECT_FLOAT_EQ(std::max(Audio_SoundLengthCore(stream), 0.0f), c.length);
+        EXPECT_LE(BytesRead() - before, 2 * (c.head.size() + tail));
+        if (c.length > 0) {
+            const int32_t voice = Play(stream);
+            EXPECT_LT(RunUntilEnded(voice, 200), 200);
+        }
+    }
+}
+
 TEST_F(OggStreamTest, StoppedDecoderVoiceHasNoPosition) {
     const int32_t voice = Play(AddOggSound("mono_48k.ogg"));
     for (int i = 0; i < 5; ++i) Step();

@@ -287,6 +287,47 @@ TEST_F(DsMaps, AMapOfManyKeysFindsEachAndKeepsItsOrder) {
     EXPECT_EQ(Number("ds_map_find_value", {one, Str("a")}), 2);
 }
 
+// A key that a colon-form text names thousands of times among other keys: the map keeps every
+// entry, the first is the key's, and each delete gives the next in turn, in the map read and in a
+// copy of it.
+TEST_F(DsMaps, AKeyATextNamesManyTimesIsFoundFirstThenEachInTurn) {
+    constexpr int32_t kCopies = 3000;
+    auto real = [](double d) {
+        uint64_t bits;
+        std::memcpy(&bits, &d, 8);
+        char digits[17];
+        std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(bits));
+        return std::string(digits);
+    };
+    std::string text;
+    for (int32_t i = 0; i < kCopies; ++i) {
+        char key[16];
+        const int length = std::snprintf(key, sizeof key, "k%d", i);
+        text += "1:";
+        for (int c = 0; c < length; ++c) {
+            char pair[3];
+            std::snprintf(pair, sizeof pair, "%02X", unsigned(key[c]));
+            text += pair;
+        }
+        text += ":" + real(-i) + ",1:61:" + real(i) + ",";
+    }
+    const RValue read = Call("ds_map_create", {});
+    Call("ds_map_read", {read, Str(text.c_str())});
+    const RValue copy = Call("ds_map_create", {});
+    Call("ds_map_copy", {copy, read});
+    for (const RValue& m : {read, copy}) {
+        ASSERT_EQ(Number("ds_map_size", {m}), 2 * kCopies);
+        for (int32_t i = 0; i < kCopies; ++i) {
+            ASSERT_EQ(Number("ds_map_find_value", {m, Str("a")}), i);
+            Call("ds_map_delete", {m, Str("a")});
+        }
+        EXPECT_EQ(Call("ds_map_find_value", {m, Str("a")}).Kind(), uint32_t(VALUE_UNDEFINED));
+        EXPECT_EQ(Number("ds_map_size", {m}), kCopies);
+        for (int32_t i = 0; i < kCopies; i += 7)
+            EXPECT_EQ(Number("ds_map_find_value", {m, Str(("k" + std::to_string(i)).c_str())}), -i);
+    }
+}
+
 // A map of many buckets whose keys a file chose to alternate between two neighbouring buckets (a
 // newer key of the lower bucket placed before all the higher one's): each is found, in bucket
 // order, and no key's place is looked for along all the others.

@@ -2,7 +2,9 @@
 #include "tests/ds/ds_fixture.h"
 
 #include "runner/buffer/cstream.h"
+#include "runner/ds/ds_map.h"
 #include "runner/ds/ds_text.h"
+#include "tests/support/colliding_keys.h"
 
 namespace ds_text_test {
 
@@ -134,6 +136,80 @@ TEST_F(DsText, MapsReadTheColonFormAndEmptyFirst) {
     Call("ds_map_read", {m, Str("3:6B:6C,1:61:40")});
     EXPECT_EQ(Text("ds_map_find_value", {m, Str("k")}), "l");
     EXPECT_EQ(Number("ds_map_find_value", {m, Str("a")}), 2);  // missing low bytes are 0
+}
+
+// Texts a map read can be given at their costliest: a key named again and again, and keys that
+// share one CRC-32 (one bucket), in both forms. Each makes work in proportion to its length: the
+// chain nodes and index slots its read steps over, counted, stay within a few per byte.
+namespace {
+
+std::string Hex(const void* bytes, size_t length) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (size_t i = 0; i < length; ++i) {
+        const unsigned char c = static_cast<const unsigned char*>(bytes)[i];
+        out += kDigits[c >> 4];
+        out += kDigits[c & 15];
+    }
+    return out;
+}
+std::string Hex(const std::string& bytes) { return Hex(bytes.data(), bytes.size()); }
+std::string HexInt(int32_t v) { return Hex(&v, 4); }
+
+struct MapText {
+    std::string text;
+    size_t entries = 0;
+};
+
+// Entries of the keys in turn, each with the real 1, until the text holds `bytes`: the colon form
+// ("1:<key>:<real>,") or the current stream form (403, the count, then kind, length and bytes of
+// the key and kind and bytes of the value).
+MapText ColonText(const std::vector<std::string>& keys, size_t bytes) {
+    MapText m;
+    for (; m.text.size() < bytes; ++m.entries) m.text += "1:" + Hex(keys[m.entries % keys.size()]) + ":3FF0000000000000,";
+    return m;
+}
+MapText StreamText(const std::vector<std::string>& keys, size_t bytes) {
+    MapText m;
+    const double one = 1;
+    for (; 16 + m.text.size() < bytes; ++m.entries) {
+        const std::string& key = keys[m.entries % keys.size()];
+        m.text += HexInt(1) + HexInt(int32_t(key.size())) + Hex(key) + HexInt(0) + Hex(&one, 8);
+    }
+    m.text = HexInt(403) + HexInt(int32_t(m.entries)) + m.text;
+    return m;
+}
+
+}  // namespace
+
+TEST_F(DsText, AMapTextMakesWorkInProportionToItsLength) {
+    const std::vector<std::string> oneKey = {"a"};
+    const std::vector<std::string> oneCrc = colliding_keys::CrcCollidingKeys(60000);
+    struct Case {
+        const char* shape;
+        MapText text;
+        bool keepsEach;  // the colon form keeps every entry; the stream form a key once
+        const std::vector<std::string>& keys;
+    };
+    const Case cases[] = {
+        // A small one first: the cost a large one once took would not end in a test's time.
+        {"one key, colon form, 64 KiB", ColonText(oneKey, 64 << 10), true, oneKey},
+        {"one key, colon form, 4 MiB", ColonText(oneKey, 4 << 20), true, oneKey},
+        {"one CRC-32, colon form, 2 MiB", ColonText(oneCrc, 2 << 20), true, oneCrc},
+        {"one key, stream form, 4 MiB", StreamText(oneKey, 4 << 20), false, oneKey},
+        {"one CRC-32, stream form, 4 MiB", StreamText(oneCrc, 4 << 20), false, oneCrc},
+    };
+    const RValue m = Call("ds_map_create", {});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape);
+        const uint64_t before = DsMap_Steps();
+        Call("ds_map_read", {m, Str(c.text.text.c_str())});
+        const uint64_t steps = DsMap_Steps() - before;
+        ASSERT_LE(steps, 2 * c.text.text.size()) << double(steps) / double(c.text.text.size()) << " steps a byte";
+        EXPECT_EQ(Number("ds_map_size", {m}), double(c.keepsEach ? c.text.entries : std::min(c.text.entries, c.keys.size())));
+        const std::string& last = c.keys[(c.text.entries - 1) % c.keys.size()];
+        EXPECT_EQ(Number("ds_map_find_value", {m, Str(last.c_str())}), 1);
+    }
 }
 
 TEST_F(DsText, QueuesKeepHeadTailAndDeadSlots) {

@@ -4,6 +4,7 @@
 // aside while the backup carries the progress on.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,84 @@ TEST_F(MetaSaveEndToEnd, ASaveWrittenByOneRunIsLoadedByTheNext) {
     EXPECT_TRUE(third.Says("cut short")) << third.output;
     EXPECT_EQ(ReadFile("save_data_release.sav.bad"), again.substr(0, again.size() / 2));
     EXPECT_NE(ReadFile("save_data_release.sav").find("\"Gold\":1234.0"), std::string::npos);
+}
+
+// A save from elsewhere whose numbers no save of the game holds (NaN, infinities, 1e400, and the
+// marks the runner's own writer gives them) in the gold, the potions, a level and a quest: the
+// game starts with the fields' defaults, says each in a line, and writes none of them back.
+TEST_F(MetaSaveEndToEnd, ASaveOfNumbersTheGameNeverWritesStartsWithTheDefaultsAndWritesNoneBack) {
+    const GameRun first = Start("first");
+    std::string edited = ReadFile("save_data_release.sav");
+    ASSERT_FALSE(edited.empty()) << first.output;
+    const struct {
+        const char* key;
+        const char* planted;
+        const char* said;  // the value as its line shows it, and what is used
+    } planted[] = {
+        {"Gold", "NaN", "NaN, 0"},
+        {"CardPotionLvl", "Infinity", "inf, 1"},
+        {"EventPotionSelectedLvl", "\"@@nan$$\"", "NaN, 1"},
+        {"JungleAvailable", "1e400", "inf, 0"},
+        {"HungryGuyNumCurrent", "\"@@-infinity$$\"", "-inf, 0"},
+        {"CardsPickStage", "\"@@inf$$\"", "\"@@inf$$\", 0"},
+    };
+    for (const auto& p : planted) {
+        const size_t at = edited.find(std::string("\"") + p.key + "\":");
+        ASSERT_NE(at, std::string::npos) << p.key;
+        const size_t value = at + std::strlen(p.key) + 3;
+        edited.replace(value, edited.find_first_of(",}", value) - value, p.planted);
+    }
+    const size_t completions = edited.find("\"JungleCompletedByHero\":[false");
+    ASSERT_NE(completions, std::string::npos);
+    edited.replace(completions + std::strlen("\"JungleCompletedByHero\":["), 5, "NaN");
+    WriteFile("save_data_release.sav", edited);
+
+    const GameRun second = Start("second");
+    EXPECT_FALSE(second.signalled) << second.output;
+    for (const auto& p : planted) {
+        EXPECT_TRUE(second.Says(std::string("save_data_release.sav: ") + p.key + " was " + p.said + " is used\n")) << p.key << second.output;
+    }
+    EXPECT_TRUE(second.Says("save_data_release.sav: JungleCompletedByHero[0] was NaN, false is used\n")) << second.output;
+    const std::string again = ReadFile("save_data_release.sav");
+    EXPECT_EQ(again.find("@@"), std::string::npos) << again.substr(0, 400);
+    for (const char* member : {"\"Gold\":0.0", "\"CardPotionLvl\":1.0", "\"EventPotionSelectedLvl\":1.0", "\"JungleCompletedByHero\":[false"})
+        EXPECT_NE(again.find(member), std::string::npos) << member;
+}
+
+// A list of two million entries (card ids of no card, completions of a level) starts the game as
+// its own save does and is not written back: the next save is the size of the game's own, and the
+// start after it makes the backup so too.
+TEST_F(MetaSaveEndToEnd, ListsOfMillionsStartAndTheSaveShrinksBackToTheGamesOwnSize) {
+    Start("first");
+    Start("own");  // the game's own save as a load writes it back
+    const std::string own = ReadFile("save_data_release.sav");
+    ASSERT_FALSE(own.empty());
+    auto repeated = [](const char* value, size_t n) {
+        std::string text;
+        text.reserve(n * (std::strlen(value) + 1));
+        for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::string(value);
+        return text;
+    };
+    const struct {
+        const char* key;
+        const char* value;
+    } lists[] = {{"BarelyCards", "100000"}, {"SwampCompletedByHero", "true"}};
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.key);
+        std::string save = own;
+        const size_t at = save.find(std::string("\"") + list.key + "\":[");
+        ASSERT_NE(at, std::string::npos);
+        const size_t open = save.find('[', at), close = save.find(']', open);
+        save.replace(open + 1, close - open - 1, repeated(list.value, 2000000));
+        WriteFile("save_data_release.sav", save);
+        const GameRun run = Start(list.key);
+        EXPECT_FALSE(run.signalled) << run.output.substr(0, 2000);
+        EXPECT_TRUE(run.Says(std::string("save_data_release.sav: ") + list.key + " holds 2000000 values, more than the "))
+            << run.output.substr(0, 2000);
+        EXPECT_EQ(ReadFile("save_data_release.sav").size(), own.size());
+        Start("after");
+        EXPECT_EQ(ReadFile("save_data_backup.sav").size(), own.size());
+    }
 }
 
 // A window size no display shows, written into the settings by hand or by a damaged file: the

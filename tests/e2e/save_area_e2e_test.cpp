@@ -5,7 +5,8 @@
 // file of its kind with one line naming it and its size, and the game starts; a save or backup the
 // game could not read is set aside under a name of its own and never written over, and the
 // backup's progress outlives two starts. A file-size limit too small for the save ends nothing. A
-// save that would make more than one read may, or whose read runs out of memory, is set aside too.
+// save that would make more than one read may, nests deeper than it may, or whose read runs out of
+// memory, is set aside too.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -340,7 +341,7 @@ protected:
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         const std::string output = runner.Output();
-        const std::string lines[] = {said, "save save_data_release.sav: too large to read (past the read's bound, or out of memory)\n",
+        const std::string lines[] = {said, "save save_data_release.sav: too large or nested too deep to read (past the read's bound, or out of memory)\n",
                                      "the damaged save is kept as save_data_release.sav.bad\n", "the backup is loaded\n"};
         size_t at = 0;
         for (const std::string& line : lines) {
@@ -379,6 +380,14 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheB
                                    "json_decode: out of memory while reading a text of 4000048 bytes: nothing of it is kept\n",
                                    peak + (160 << 10));
 #endif
+}
+
+// A save nested ten thousand deep (a few kilobytes) is set aside the same way, its line saying how
+// deep it goes, not taken for a text that is no save.
+TEST_F(SaveAskingTooMuchEndToEnd, ASaveNestedTooDeepIsSetAsideSayingHowDeep) {
+    const std::string save = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":" + std::string(9997, '[') + std::string(9997, ']') + "}]}" + '\0';
+    ExpectSetAsideForAskingTooMuch(save, "json_decode: a text of " + std::to_string(save.size() - 1) +
+                                             " bytes is nested 10000 deep, more than the 128 one read may: it is not read\n");
 }
 
 // A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.

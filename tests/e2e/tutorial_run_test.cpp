@@ -7,14 +7,19 @@
 // file's frame for frame: what the watcher says is what the game's own file went through.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
 
@@ -155,6 +160,17 @@ protected:
             if (frame >= after) return frame;
         }
         return -1;
+    }
+    // The last line the watcher said at or before that frame that begins with the prefix, or "".
+    static std::string LastSaid(const GameRun& run, const std::string& prefix, int32_t frame) {
+        std::string last;
+        std::istringstream in(run.output);
+        for (std::string line; std::getline(in, line);) {
+            int32_t at = 0, used = 0;
+            if (std::sscanf(line.c_str(), "frame %d: %n", &at, &used) != 1 || used == 0 || at > frame) continue;
+            if (line.compare(size_t(used), prefix.size(), prefix) == 0) last = line.substr(size_t(used));
+        }
+        return last;
     }
     // Each of the steps said in order.
     static void ExpectCourse(const GameRun& run, const std::vector<std::string>& course) {
@@ -314,5 +330,76 @@ TEST_F(TutorialRunEndToEnd, ACardHeldWhileTheFightEndsIsLetGoOverTheRewardAndTak
     EXPECT_GT(FrameOf(run, "1 picked", reward), clicked) << run.output;
 }
 
-}  // namespace tutorial_run_e2e_test
+// The card the player holds, or has just let go above the hand, as the hero falls to Mr Huggles
+// goes with him: from the tutor's first closing line on the hand holds no card and no card's
+// animation is drawn over the scene. The dialogue that starts at the fall holds the hand and the
+// foreground still; they kept the card drawn large over the scene until the win screen.
+TEST_F(TutorialRunEndToEnd, NoCardOfTheHeroStaysDrawnOverTheSceneOnceHeFalls) {
+    struct Case {
+        const char* name;
+        bool letGo;         // let go above the hand a few frames before the fall: being played
+        const char* atFall;  // what the watcher said of the hand last before the fall
+    } cases[] = {{"held", false, "hand Select, card animations 0"}, {"played", true, "hand Idle, card animations 1"}};
+    constexpr At kBossHandCard{254.4, 246.3}, kHeldInTheHand{254.4, 215}, kPlayed{254.4, 150};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Script script = ToTheBoss();
+        script.Until(5290).PlayCard(kHandCard, kAboveHand);
+        if (c.letGo) script.Until(5500).PlayCard(kBossHandCard, kPlayed).Wait(120);
+        else script.Until(5450).Grab(kBossHandCard, kHeldInTheHand).HoldUntil(5640).LetGo().Wait(20);
+        GameHarness harness;
+        const GameRun run = Run(harness, TUTORIAL_DATA_FILE, Prepare(harness, "fall.rec", script), script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t fall = FrameOf(run, "bubble: You fell, but that was only practice.");
+        ASSERT_GT(fall, 0) << run.output;
+        EXPECT_EQ(LastSaid(run, "hand ", fall - 1), c.atFall) << run.output;
+        // Through the closing lines, up to the held card's release.
+        for (const int32_t frame : {fall, fall + 60, 5640})
+            EXPECT_EQ(LastSaid(run, "hand ", frame), "hand Idle, card animations 0") << frame << "\n" << run.output;
+    }
+}
 
+// As the first fight's approach begins the door the hero came through shuts behind him and
+// scrolls away with the wall, at 1280 x 720: nothing dark stands at the left edge, over the
+// artifact column, in the frames where the open doorway stood (its dark fill from y 255 to the
+// bottom, sliding out of the view over some forty frames).
+TEST_F(TutorialRunEndToEnd, TheDoorShutsBehindTheHeroAndNothingDarkStandsAtTheLeftEdge) {
+    const int32_t shots[] = {396, 404, 412, 420};
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Until(shots[3] + 10);
+    GameHarness harness;
+    std::filesystem::remove_all(harness.Folder() + "/qazo");
+    harness.WindowSettings(1280, 720);
+    std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+    std::vector<std::string> extra;
+    for (const int32_t shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot)});
+    for (const std::string& arg : DrawOnly({shots[0] - 1, shots[1] - 1, shots[2] - 1, shots[3] - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("door.rec", script.Frames()), extra, 600);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    // The fight's approach is on in every picture.
+    const int32_t approach = FrameOf(run, "run Fighting, floor 0 stage 0");
+    ASSERT_GT(approach, 0) << run.output;
+    ASSERT_LT(approach, shots[0]) << run.output;
+    for (const int32_t shot : shots) {
+        SCOPED_TRACE(shot);
+        const std::string path = harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png";
+        std::ifstream file(path, std::ios::binary);
+        ASSERT_TRUE(file) << run.output;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+        ASSERT_NE(pixels, nullptr);
+        ASSERT_EQ(w, 1280);
+        ASSERT_EQ(h, 720);
+        // The left edge below the artifact column: x 0 to 59, y 320 to 539.
+        int32_t dark = 0, all = 0;
+        for (int32_t y = 320; y < 540; ++y)
+            for (int32_t x = 0; x < 60; ++x, ++all) {
+                const uint8_t* p = pixels.get() + (size_t(y) * 1280 + size_t(x)) * 4;
+                if (std::max({p[0], p[1], p[2]}) < 16) ++dark;
+            }
+        EXPECT_LT(dark * 20, all) << dark << " of " << all << " pixels near black";
+    }
+}
+
+}  // namespace tutorial_run_e2e_test

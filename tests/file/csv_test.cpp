@@ -52,8 +52,11 @@ protected:
         LoadSave_Reset();
         LoadSave_SetCurrentDirectory(bundle.Dir());
         Stored() = {};
-        CSV_SetGridStore([](const CsvTable& table) {
-            Stored() = table;
+        CSV_SetGridStore([](const CsvSheet& sheet) {
+            CsvTable& table = Stored();
+            table = {sheet.Columns(), Rows(sheet.Rows())};
+            auto keep = [&](int32_t, int32_t y, std::string_view field) { table.rows[size_t(y)].emplace_back(field); };
+            sheet.ForEachCell(keep);
             return int32_t{7};
         });
     }
@@ -95,6 +98,55 @@ TEST_F(CsvLoadTest, MissingEscapingOrUnstorableFilesGiveMinusOne) {
         EXPECT_EQ(CSV_Load(name.c_str()), -1) << name;  // refused: outside both areas
     CSV_SetGridStore(nullptr);
     EXPECT_EQ(CSV_Load("sheet.csv"), -1);
+}
+
+// The shapes that make the most per byte: a first row of commas over many short rows makes a grid
+// of its bytes squared, and is refused in one line before it is made (the bundle's file is read
+// instead); a file past its byte bound is refused too; a grid of commas, one cell a byte, and
+// rows shorter than the first within the bound are read whole.
+TEST_F(CsvLoadTest, TheCostliestShapesAreReadWithinTheirBounds) {
+    const size_t half = size_t(1) << 19;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+        std::string said;  // after the path
+    } cases[] = {
+        {"a wide first row over many short rows", std::string(half, ',') + "\n" + [&] {
+             std::string rows;
+             for (size_t i = 0; i < half / 2; ++i) rows += "a\n";
+             return rows;
+         }(), false, " would make a grid of more than the 2097153 cells its 1048577 bytes may: it is not read\n"},
+        {"commas, a cell a byte", [&] {
+             std::string rows;
+             for (size_t i = 0; i < 1024; ++i) rows += std::string(1023, ',') + "\n";
+             return rows;
+         }(), true, ""},
+        {"rows shorter than the first", std::string(999, ',') + "\n" + [&] {
+             std::string rows;
+             for (size_t i = 0; i < 1000; ++i) rows += "a\n";
+             return rows;
+         }(), true, ""},
+        {"one past the byte bound", std::string(size_t(kCsvMostBytes) + 1, 'a'), false,
+         " is 4194305 bytes, more than the 4194304 a comma-separated file can need: it is taken as a damaged "
+         "comma-separated file\n"},
+    };
+    bundle.Write("sheet.csv", "bundle,row\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = data.Write("CsvGame/sheet.csv", c.text);
+        Stored() = {};
+        platform_test::ConsoleCapture console;
+        EXPECT_EQ(CSV_Load("sheet.csv"), 7);
+        if (c.read) {
+            EXPECT_EQ(console.Text(), "");
+            EXPECT_NE(Stored().rows.size(), 1u);
+        } else {
+            EXPECT_EQ(console.Text(), path + c.said);
+            EXPECT_EQ(Stored().rows, (Rows{{"bundle", "row"}}));
+        }
+        fs::remove(path);
+    }
 }
 
 }  // namespace

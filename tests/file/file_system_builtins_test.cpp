@@ -12,7 +12,9 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "runner/ds/ds_core.h"
 #include "runner/ds/ds_grid.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
@@ -21,6 +23,7 @@
 #include "runner/file/save_location.h"
 #include "runner/script/memory/memory.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/file_overrides.h"
 
 namespace file_system_builtins_test {
@@ -217,6 +220,37 @@ TEST_F(FileSystemTest, ARenameNeverReplacesWhatStandsUnderTheNewName) {
     EXPECT_EQ(Read(save + "file.sav"), "kept");
     EXPECT_EQ(Number("file_rename", {Str("old.sav"), Str("free.sav")}), 1);
     EXPECT_EQ(Read(save + "free.sav"), "old");
+}
+
+// file_name_free answers what such a rename meets, quietly: anything under the name takes it
+// (what file_exists and directory_exists do not see too), and a folder this process may not
+// write to takes no new file whatever the name (as a player's process finds it, also as root).
+TEST_F(FileSystemTest, ANameIsFreeWhenNothingStandsUnderItAndItsFolderTakesFiles) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;  // null: nothing there
+        double free, inAClosedFolder;
+    } cases[] = {
+        {"nothing.sav", nullptr, 1, -1},
+        {"file.sav", [](const std::string& path) { std::ofstream(path) << "kept"; }, 0, -1},
+        {"fifo.sav", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, 0, -1},
+        {"locked.sav", [](const std::string& path) { std::ofstream(path) << "kept"; ::chmod(path.c_str(), 0); }, 0, -1},
+        {"link.sav", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }, 0, -1},
+        {"folder.sav", [](const std::string& path) { std::filesystem::create_directories(path + "/kept"); }, 0, -1},
+    };
+    std::filesystem::create_directories(save);
+    for (const Case& c : cases)
+        if (c.make) c.make(save + c.name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform_test::ConsoleCapture console;
+        const WithoutFileOverrides asAPlayer;
+        EXPECT_EQ(Number("file_name_free", {Str(c.name)}), c.free);
+        ASSERT_EQ(::chmod(save.c_str(), 0500), 0);
+        EXPECT_EQ(Number("file_name_free", {Str(c.name)}), c.inAClosedFolder);
+        ASSERT_EQ(::chmod(save.c_str(), 0700), 0);
+        EXPECT_EQ(console.Text().find(c.name), std::string::npos) << console.Text();
+    }
 }
 
 // A whole read is bounded as its file was at its open, and stays so while it reads: a file within
@@ -450,6 +484,133 @@ TEST(KeyboardCheck, AnswersForNoKeyAnyKeyAndEachKey) {
     EXPECT_TRUE(Input_KeyboardCheck(0));  // no key state: nothing is held
     EXPECT_FALSE(Input_KeyboardCheck(1));
     g_FileAreas = saved;
+}
+
+}  // namespace file_system_builtins_test
+
+namespace file_system_builtins_test {
+
+
+// A file within its bound that does not fit in what memory is left (here under a limit on the
+// address space, in a fresh copy of this program) is refused as a file that cannot be read, in one
+// line, and whoever asked answers as for any such file: the program goes on.
+TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        const char* builtin;  // null: the whole read buffer_load and the high-score table make
+        bool mode;            // a mode argument after the name
+    } cases[] = {
+        {"a whole read (buffer_load, the high-score table)", nullptr, false},
+        {"file_text_open_read", "file_text_open_read", false},
+        {"file_bin_open", "file_bin_open", true},
+        {"load_csv", "load_csv", false},
+    };
+    const auto read = [this](const Case& c, const std::string& name) {
+        if (c.builtin) return c.mode ? Number(c.builtin, {Str(name), Num(0)}) : Number(c.builtin, {Str(name)});
+        size_t size = 0;
+        uint8_t* block = LoadSave_ReadSaveFile(name.c_str(), &size);
+        if (block) MemoryManager::Free(block);
+        return block ? 0.0 : -1.0;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = std::string("big") + std::to_string(&c - cases) + ".bin";
+        temp.Write("xdg/demo/" + name, "");
+        // 12 MiB, sparse: within the bound of each (load_csv's is the smallest), past what the limit
+        // leaves.
+        ASSERT_EQ(::truncate((save + name).c_str(), off_t(12) << 20), 0);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(size_t(4) << 20);
+                const double answer = read(c, name);
+                const std::string line = save + name + " cannot be read: " + std::strerror(ENOMEM) +
+                                         ": it is taken as a file that cannot be opened\n";
+                const bool said = console.Text().find(line) != std::string::npos && console.Text().find(line) == console.Text().rfind(line);
+                std::_Exit(answer == -1 && said ? 0 : answer == -1 ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        ::unlink((save + name).c_str());
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// Leaves room for no more than `room` bytes of large blocks (each mapped apart) in what the
+// address space may still take: it is filled a mebibyte at a time, then that much given back. Small
+// blocks still come from the holes the heap holds.
+void LeaveAddressSpace(size_t room) {
+    test_support::LimitAddressSpace(size_t(256) << 20);
+    std::vector<void*> taken;
+    while (void* block = std::malloc(size_t(1) << 20)) taken.push_back(block);
+    for (size_t given = 0; given < room && !taken.empty(); given += size_t(1) << 20) {
+        std::free(taken.back());
+        taken.pop_back();
+    }
+}
+
+// load_csv's costliest sheets within its bound take little more than their grid: 4 MiB of commas
+// (four mebi-cells of the empty text, which took a string each, and a table of strings between)
+// is read whole in an address space grown by 24 times its bytes; one whose grid, or whose cells'
+// texts, do not fit in what is left is refused in one line and leaves no grid behind (a grid
+// that did not fit stopped the program).
+TEST_F(FileSystemTest, TheCostliestSheetsFitInAFewTimesTheirBytesAndOneThatDoesNotFitIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const size_t bytes = size_t(kCsvMostBytes);
+    const std::string commas(bytes, ',');
+    std::string pairs;
+    while (pairs.size() + 3 <= bytes) pairs += "ab,";
+    const std::string halves = std::string(bytes / 2, 'a') + "," + std::string(bytes / 2 - 1, 'b');
+    struct Case {
+        const char* what;
+        const std::string& text;
+        size_t extra;  // what the address space may grow by (0: the room below)
+        size_t room;
+        int32_t columns;  // 0: refused
+    } cases[] = {
+        {"commas, in 24 times their bytes", commas, 24 * bytes, 0, int32_t(bytes) + 1},
+        {"commas, their grid past what is left", commas, 8 * bytes, 0, 0},
+        {"two-byte texts, past what is left", pairs, 10 * bytes, 0, 0},
+        {"two texts of half its bytes, past what is left", halves, 0, bytes + (size_t(1) << 20), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("xdg/demo/sheet.csv", c.text);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                if (c.extra) test_support::LimitAddressSpace(c.extra);
+                else LeaveAddressSpace(c.room);
+                const double grid = Number("load_csv", {Str("sheet.csv")});
+                bool ok;
+                if (c.columns) {
+                    const CDS_Grid* g = g_DsGrids.Get(int32_t(grid));
+                    ok = g && g->width == c.columns && g->height == 1 && console.Text().empty();
+                    for (int32_t x = 0; ok && x < g->width; x += 4099)
+                        ok = RValue_StringText(*const_cast<CDS_Grid*>(g)->Cell(x, 0)) != nullptr &&
+                             *RValue_StringText(*const_cast<CDS_Grid*>(g)->Cell(x, 0)) == '\0';
+                } else {
+                    const std::string line = save + "sheet.csv cannot be read: " + std::strerror(ENOMEM) +
+                                             ": it is taken as a file that cannot be opened\n";
+                    const std::string& said = console.Text();
+                    ok = grid == -1 && DsGrid_CountLive(nullptr, nullptr) == 0 && said.find(line) != std::string::npos &&
+                         said.find(line) == said.rfind(line);
+                }
+                std::_Exit(ok ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace file_system_builtins_test

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "tests/file/file_fixture.h"
@@ -133,6 +135,128 @@ TEST_F(IniBuiltinsTest, DirectEntriesMatchTheBuiltIns) {
     EXPECT_EQ(Ini_ReadReal("s", "k", 4), 2.5);
     EXPECT_EQ(Ini_ReadReal("s", "missing", 4), 4);
     EXPECT_EQ(Text("ini_close"), "[s]\r\nk=\"2.500000\"\r\n");
+}
+
+// A settings file of one section "[s]" and keys k0000000 ... in the form given, padded with a key
+// "z" so that the runner writes it back in exactly `written` bytes ("[s]" CR LF, then each key
+// between quotes with CR LF: 5 bytes a section and 5 besides its name and value a key).
+std::string SettingsWrittenBackIn(size_t written, bool foreign) {
+    const size_t key = 8 + 1 + 5;  // "kNNNNNNN", "x"
+    size_t keys = (written - 5) / key;
+    while (keys > 0 && (written - 5 - keys * key) < 6 && written - 5 != keys * key) --keys;
+    const size_t rest = written - 5 - keys * key;
+    std::string text = foreign ? "[s]\n" : "[s]\r\n";
+    char name[32];
+    auto add = [&](const std::string& k, const std::string& v) { text += foreign ? k + "=" + v + "\n" : k + "=\"" + v + "\"\r\n"; };
+    for (size_t i = 0; i < keys; ++i) {
+        std::snprintf(name, sizeof name, "k%07zu", i);
+        add(name, "x");
+    }
+    if (rest > 0) add("z", std::string(rest - 6, 'y'));
+    return text;
+}
+
+// What the runner writes back it reads at the next open without a word, up to the bound a
+// settings file has: a file from elsewhere (LF line ends, values without quotes) is written back
+// longer than it was read, so the bound holds for the text as written back; one past it, in its
+// bytes or in what it is written back as, is taken as a damaged settings file.
+TEST_F(IniBuiltinsTest, WhatIsWrittenBackIsReadAgainUpToTheBound) {
+    const size_t bound = size_t(File_SettingsBound());
+    struct Case {
+        const char* what;
+        std::string text;
+        bool read;
+        const char* said;
+    } cases[] = {
+        {"from elsewhere, written back at the bound", SettingsWrittenBackIn(bound, true), true, nullptr},
+        {"as the runner writes it, at the bound", SettingsWrittenBackIn(bound, false), true, nullptr},
+        {"from elsewhere, written back one past the bound", SettingsWrittenBackIn(bound + 1, true), false,
+         " would take more than the 1048576 bytes a settings file can need once written back: it is taken as a damaged "
+         "settings file\n"},
+        {"one byte past the bound", SettingsWrittenBackIn(bound + 1, false), false,
+         " is 1048577 bytes, more than the 1048576 a settings file can need: it is taken as a damaged settings file\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = temp.Write("xdg/demo/edge.ini", c.text);
+        {
+            platform_test::ConsoleCapture console;
+            Call("ini_open", {Str("edge.ini")});
+            EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k0000001"), Str("none")}), c.read ? "x" : "none");
+            Call("ini_write_string", {Str("s"), Str("k0000001"), Str("x")});
+            Call("ini_close");
+            if (c.read) {
+                EXPECT_EQ(console.Text(), "");
+                EXPECT_EQ(Read(path).size(), bound);
+            } else {
+                EXPECT_EQ(console.Text(), path + c.said);
+                EXPECT_EQ(Read(path), "[s]\r\nk0000001=\"x\"\r\n");
+            }
+        }
+        // The next start reads what was written, without a word.
+        platform_test::ConsoleCapture console;
+        Call("ini_open", {Str("edge.ini")});
+        EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k0000001"), Str("none")}), "x");
+        EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k0000000"), Str("none")}), c.read ? "x" : "none");
+        Call("ini_close");
+        EXPECT_EQ(console.Text(), "");
+        ::unlink(path.c_str());
+    }
+}
+
+// A record grown past the bound by the game's own writes is not written: written, it would be
+// refused at its next read. The file stays as it was, and the refusal is said once.
+TEST_F(IniBuiltinsTest, ARecordGrownPastTheBoundIsNotWritten) {
+    const std::string path = temp.Write("xdg/demo/grown.ini", "[s]\r\nk=\"v\"\r\n");
+    platform_test::ConsoleCapture console;
+    Call("ini_open", {Str("grown.ini")});
+    Call("ini_write_string", {Str("s"), Str("big"), Str(std::string(File_SettingsBound(), 'b'))});
+    Call("ini_write_string", {Str("SYSTEM_COMMAND"), Str("INI_FILE_FLUSH"), Str("NOW")});
+    EXPECT_EQ(Text("ini_read_string", {Str("s"), Str("k"), Str("none")}), "v");
+    Call("ini_close");
+    EXPECT_EQ(Read(path), "[s]\r\nk=\"v\"\r\n");
+    EXPECT_EQ(console.Text(), "Could not save \"" + path + "\": its 1048596 bytes are more than the 1048576 a settings file can need\n");
+}
+
+// The shapes that make the most per byte (sections of no name, keys of no name, with the fewest
+// bytes between them): a file of them at its byte bound is read no further than the bound of
+// its text as written back allows, and taken as damaged in one line; within it, read whole.
+TEST_F(IniBuiltinsTest, TheCostliestShapesAreReadNoFurtherThanTheBound) {
+    const size_t bound = size_t(File_SettingsBound());
+    struct Case {
+        const char* what;
+        std::string unit;
+        size_t writtenEach;
+    } cases[] = {
+        {"sections of no name", "[]", 4},
+        {"keys of no name", "=a\n", 6},
+        {"empty quoted values", "=\"\n", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool within : {false, true}) {
+            // Within: as many as the written-back bound holds; else the byte bound filled.
+            const size_t count = within ? bound / c.writtenEach - 1 : (bound - 2) / c.unit.size();
+            std::string text = c.unit == "[]" ? "" : "[]";
+            for (size_t i = 0; i < count; ++i) text += c.unit;
+            ASSERT_LE(text.size(), bound);
+            // A name of its own: a refusal is said once a file.
+            const std::string name = std::string("flood") + std::to_string(c.writtenEach) + (within ? "w" : "") + ".ini";
+            const std::string path = temp.Write("xdg/demo/" + name, text);
+            platform_test::ConsoleCapture console;
+            Call("ini_open", {Str(name)});
+            EXPECT_EQ(Number("ini_section_exists", {Str("")}), within ? 1 : 0);
+            const std::string written = Text("ini_close");
+            if (within) {
+                EXPECT_EQ(console.Text(), "");
+            } else {
+                EXPECT_EQ(console.Text(), path + " would take more than the 1048576 bytes a settings file can need once "
+                                                 "written back: it is taken as a damaged settings file\n");
+                EXPECT_EQ(written, "");
+            }
+            ::unlink(path.c_str());
+        }
+    }
 }
 
 }  // namespace ini_builtins_test

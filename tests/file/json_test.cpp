@@ -20,6 +20,7 @@
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
 #include "tests/support/platform_test_support.h"
 
@@ -399,17 +400,6 @@ TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValueInOrder) {
     }
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // Live maps and lists in the tables.
 int32_t LiveMaps() { return DsMap_CountLive(nullptr, nullptr); }
@@ -487,6 +477,42 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
     }
 }
 
+// A text nested deeper than one read may is not read either, and its line says how deep it goes
+// (json-c alone would take it for a text that is no JSON, which json_decode keeps under
+// "default"); one at the limit is read whole, and brackets in strings nest nothing.
+TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
+    auto nested = [](size_t depth) { return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+    const struct {
+        const char* what;
+        std::string text;
+        size_t depth;  // 0: read
+    } cases[] = {
+        {"at the limit", nested(kJsonMostNesting), 0},
+        {"one past it", nested(kJsonMostNesting + 1), kJsonMostNesting + 1},
+        {"ten thousand deep", nested(10000), 10000},
+        {"ten thousand brackets in a string", "{\"a\":\"" + std::string(10000, '[') + "\"}", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform_test::ConsoleCapture console;
+        const RValue document = Call("json_decode", {Str(c.text)});
+        const std::string line = "json_decode: a text of " + std::to_string(c.text.size()) + " bytes is nested " +
+                                 std::to_string(c.depth) + " deep, more than the " + std::to_string(kJsonMostNesting) +
+                                 " one read may: it is not read\n";
+        if (c.depth == 0) {
+            const CDS_Map* map = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+            ASSERT_NE(map, nullptr);
+            EXPECT_NE(map->Find(Str("a")), nullptr);
+            EXPECT_EQ(console.Text().find("deep"), std::string::npos) << console.Text();
+        } else {
+            EXPECT_EQ(int32_t(uint32_t(document.bits)), -1);
+            EXPECT_EQ(LiveMaps(), 0);
+            EXPECT_EQ(console.Text(), line);
+        }
+        Ds_DestroyAll();
+    }
+}
+
 // A read that runs out of memory (here under a limit on the address space, in a fresh copy of
 // this program) makes nothing, leaves nothing behind, and says so in one line: whether json-c's
 // parse or the building of the maps meets the failure.
@@ -511,7 +537,7 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
                     tree = Json_Parse(text.c_str(), text.size(), &ok);
                     if (!ok) std::_Exit(3);
                 }
-                LimitAddressSpace(8 << 20);
+                test_support::LimitAddressSpace(8 << 20);
                 int32_t made;
                 if (inParse) made = int32_t(uint32_t(Call("json_decode", {Str(text)}).bits));
                 else made = Json_ObjectToMapOrNone(tree, "json_decode", text.size());

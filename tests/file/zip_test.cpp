@@ -1,8 +1,12 @@
 // Zip archives: archives scripts build (checked by the system's unzip), extraction at once and
 // through the async chain, and hostile archives (paths out of the destination, declared sizes
 // past the caps, forged headers, truncation) refused without harm to the save area.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -17,6 +21,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/script/jobs/job_manager.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 
 namespace zip_test {
 
@@ -349,6 +354,42 @@ TEST_F(ZipTest, ForgedOrTruncatedArchivesAreRefused) {
         EXPECT_FALSE(Exists(save + "dest/data.txt")) << c.what;
     }
     EXPECT_EQ(Number("zip_unzip", {Str("missing.zip"), Str("dest")}), 0);
+}
+
+// Entries whose headers claim far more than their few bytes inflate to (each just under the cap
+// an entry may have): the read asks for what the bytes give, not what the headers claim, so the
+// archive unzips under a limit on the address space far below one claim (in a fresh copy of this
+// program), and no forged entry is written.
+TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::vector<std::pair<std::string, std::string>> files;
+    for (int i = 0; i < 16; ++i) files.push_back({"f" + std::to_string(i) + ".txt", std::string(300, 'q')});
+    std::vector<uint8_t> bytes = Archive(files);
+    const uint32_t claimed = uint32_t(Zip_Limits().maxEntryBytes - 1);
+    for (size_t at = 0; at + 4 <= bytes.size(); ++at) {
+        // The uncompressed size in every local (offset 22) and central (offset 24) header.
+        size_t field = std::string::npos;
+        if (std::memcmp(&bytes[at], "PK\3\4", 4) == 0) field = at + 22;
+        if (std::memcmp(&bytes[at], "PK\1\2", 4) == 0) field = at + 24;
+        if (field != std::string::npos) std::memcpy(&bytes[field], &claimed, 4);
+    }
+    PutArchive("claims.zip", bytes);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto unzip = [this] {
+        const double count = Number("zip_unzip", {Str("claims.zip"), Str("dest")});
+        return count == 16 && !Exists(save + "dest/f0.txt");
+    };
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(size_t(64) << 20);
+            std::_Exit(unzip() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(ZipTest, UnzipAsyncWritesTheFilesThenPostsOneEvent) {

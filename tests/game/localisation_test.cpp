@@ -1,6 +1,12 @@
 // The text sheets loaded into GameText, and the lookups over them in the player's language.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "game/meta/language_codes.h"
 #include "tests/game/files_world.h"
 
 namespace game_test {
@@ -44,7 +50,8 @@ TEST_F(Localisation, SheetsFollowTheCsvRules) {
         {"EN", "quoted", "one, two\nthree \"four\""},
         {"EN", "twice", "second"},
         {"RU", "twice", "2"},
-        {"RU", "short", "0"},
+        // A row cut short has no text in the later columns: English is shown.
+        {"RU", "short", "only"},
         {"RU", "digits", "007"},
         {"EN", "empty", ""},
         {"EN", "", ""},
@@ -52,6 +59,7 @@ TEST_F(Localisation, SheetsFollowTheCsvRules) {
         // A language the sheet has no column for reads English, never the keys.
         {"DE", "hello", "Hello"},
         {"ZZ", "empty", ""},
+        {"RU", "empty", ""},
         {"ZZ", "missing", "missing"},
     };
     for (const Case& c : cases) {
@@ -171,19 +179,44 @@ TEST_F(Lookups, NumberedPiecesPlaceTheValuesWithTheirSpacing) {
 
 TEST_F(Lookups, KeyWordsArtifactsAndGear) {
     Language("RU");
-    EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Stun")), "\n") << "key words stay empty";
+    EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Stun")), "Stunned\n") << "English where Russian has none";
     EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Nope")), "Nope\n");
-    EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Burn", 2)), "0 2 0\n") << "a short row's missing cells hold 0";
+    EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Burn", 2)), "Burns 2 a turn\n") << "a short row's missing cells hold no text";
     EXPECT_EQ(Text(Call(script<"GetTextArtifact">, "Ring")), "Artifact\nA ring") << "English, heading and all";
     EXPECT_EQ(Text(Call(script<"GetTextArtifact">, "Bell", 3)), "Artifact\nRings 3 times");
     EXPECT_EQ(Text(Call(script<"GetTextArtifact">, "Nope")), "Artefakt\nNope");
-    EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "AttackUp")), "");
-    EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "Hit", 2)), "2 ") << "gear never falls back";
+    EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "AttackUp")), "Sharp");
+    EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "Hit", 2)), "Hits 2 more");
     Language("EN");
     EXPECT_EQ(Text(Call(script<"GetTextKeyWord">, "Burn", 2)), "Burns 2 a turn\n");
     EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "AttackUp")), "Sharp");
     EXPECT_EQ(Text(Call(script<"GetTextGear">, "Weapon", "Hit", 2)), "Hits 2 more");
     EXPECT_EQ(Text(Call(script<"GetTextGear">, "Shield", "Hit", 2)), "ShieldHit1 2 ShieldHit2");
+}
+
+// The sheets read straight by key (the dialogues' bubbles, the buffs' hover texts) show English
+// where the player's language has no text, as every other sheet does.
+TEST_F(Lookups, SheetsReadByKeyShowEnglishWhereTheLanguageHasNone) {
+    Sheet("dialogue_text", "Dialogue,EN,RU\nHello,Hello!,Privet!\nHelp1,Welcome,\nQuiet,,\nCut,Cut short\n");
+    Sheet("buffs_text", "Buffs,EN,RU\nStun,Cannot attack,\n");
+    Load("RU");
+    struct Case {
+        const char* language;
+        const char* sheet;
+        const char* key;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"RU", "Dialogue", "Hello", "Privet!"}, {"RU", "Dialogue", "Help1", "Welcome"}, {"RU", "Dialogue", "Cut", "Cut short"},
+        {"RU", "Dialogue", "Quiet", ""},         {"EN", "Dialogue", "Help1", "Welcome"}, {"RU", "Buffs", "Stun", "Cannot attack"},
+        {"DE", "Buffs", "Stun", "Cannot attack"}, {"RU", "Buffs", "Gone", "Gone"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.sheet + " " + c.key);
+        Language(c.language);
+        EXPECT_EQ(Get(c.sheet, c.key), c.expected);
+        EXPECT_EQ(Text(top->Global()[v<"TargetLanguage">]), c.language);
+    }
 }
 
 TEST_F(Lookups, SpacesAroundValues) {
@@ -203,6 +236,123 @@ TEST_F(Lookups, SpacesAroundValues) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Text(Call(c.function, c.text)), c.expected);
     }
+}
+
+// The game's own sheets (content/Texts), each read as the game reads it: a key is asked alone of
+// every sheet, and a numbered key's pieces are built by the sheet's piece reader with marks for
+// the values, so that each piece shown stands between two marks.
+class GameSheets : public Localisation {
+protected:
+    void SetUp() override {
+        Localisation::SetUp();
+        for (const auto& file : std::filesystem::directory_iterator(std::string(CONTENT_DIR) + "/Texts")) {
+            std::ifstream in(file.path(), std::ios::binary);
+            BundleFile("Texts/" + file.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+        Load();
+    }
+    // The keys of a sheet's English column with their texts.
+    std::map<std::string, std::string> English(const char* sheet) {
+        std::map<std::string, std::string> texts;
+        const Value column =
+            top->Call(fn<"ds_map_find_value">, top->Call(fn<"ds_map_find_value">, top->Global()[v<"GameText">], sheet), "EN");
+        for (Value key = top->Call(fn<"ds_map_find_first">, column); !key.IsUndefined();
+             key = top->Call(fn<"ds_map_find_next">, column, key))
+            texts[Text(key)] = Text(top->Call(fn<"ds_map_find_value">, column, key));
+        return texts;
+    }
+    // A numbered text built by its reader with the marks "<1>" ... "<n>" as its n values (gear
+    // reads its key as a name and a kind: the kind is left empty).
+    Value Built(const ScriptName& reader, const std::string& base, int32_t n) {
+        const auto m = [](int32_t k) { return Value(("<" + std::to_string(k) + ">").c_str()); };
+        const bool gear = &reader == &script<"GetTextGear">;
+        const Value b = base.c_str();
+        switch (n) {
+            case 1: return gear ? Call(reader, b, "", m(1)) : Call(reader, b, m(1));
+            case 2: return gear ? Call(reader, b, "", m(1), m(2)) : Call(reader, b, m(1), m(2));
+            case 3: return gear ? Call(reader, b, "", m(1), m(2), m(3)) : Call(reader, b, m(1), m(2), m(3));
+            default: return gear ? Call(reader, b, "", m(1), m(2), m(3), m(4)) : Call(reader, b, m(1), m(2), m(3), m(4));
+        }
+    }
+    // The pieces of a built text, cut at the marks "<1>", "<2>" ... and trimmed of spaces.
+    static std::vector<std::string> Pieces(std::string built, int32_t values) {
+        std::vector<std::string> pieces;
+        for (int32_t k = 1; k <= values + 1; ++k) {
+            const std::string mark = "<" + std::to_string(k) + ">";
+            const size_t at = k <= values ? built.find(mark) : built.size();
+            if (at == std::string::npos) return {};
+            std::string piece = built.substr(0, at);
+            built = at < built.size() ? built.substr(at + mark.size()) : "";
+            while (!piece.empty() && piece.front() == ' ') piece.erase(0, 1);
+            while (!piece.empty() && (piece.back() == ' ' || piece.back() == '\n')) piece.pop_back();
+            pieces.push_back(piece);
+        }
+        return pieces;
+    }
+};
+
+// No player reads a blank where the game has a text: in every language the list offers, every key
+// the English column fills shows a text, asked alone or built as the pieces of a numbered text.
+TEST_F(GameSheets, NoKeyTheEnglishColumnFillsIsShownEmptyInAnyOfferedLanguage) {
+    // Each sheet with the reader the game asks a key alone of (GetText itself where none is
+    // named) and, where it has one, its piece reader; the artifacts' readers put their heading
+    // and a line end before the text.
+    struct Reader {
+        const char* sheet;
+        const ScriptName* single;
+        const ScriptName* pieces;
+        const char* heading;
+    };
+    const Reader readers[] = {
+        {"Game", &script<"GetTextGame">, nullptr, ""},
+        {"Names", &script<"GetTextName">, nullptr, ""},
+        {"Neutrals", &script<"GetTextNeutral">, nullptr, ""},
+        {"Dialogue", nullptr, nullptr, ""},
+        {"Buffs", nullptr, nullptr, ""},
+        {"Cards", &script<"GetTextCard">, &script<"GetTextCard">, ""},
+        {"Ability", &script<"GetTextAbility">, &script<"GetTextAbility">, ""},
+        {"Quest", &script<"GetTextQuest">, &script<"GetTextQuest">, ""},
+        {"Artifacts", &script<"GetTextArtifact">, &script<"GetTextArtifact">, "\n"},
+        {"Key Words", &script<"GetTextKeyWord">, &script<"GetTextKeyWord">, ""},
+        {"Gear", &script<"GetTextGear">, &script<"GetTextGear">, ""},
+    };
+    for (const Reader& reader : readers) {
+        const std::map<std::string, std::string> english = English(reader.sheet);
+        ASSERT_FALSE(english.empty()) << reader.sheet;
+        for (int32_t l = 0; l < meta::kOfferedLanguages; ++l) {
+            const char* language = meta::kLanguageCodes[l];
+            Language(language);
+            // What is shown empty: a key, or a numbered text's piece ("key piece k").
+            std::vector<std::string> blank;
+            for (const auto& [key, text] : english) {
+                if (text.empty()) continue;
+                std::string shown;
+                if (!reader.single) shown = Get(reader.sheet, key.c_str());
+                else if (reader.single == &script<"GetTextGear">) shown = Text(Call(*reader.single, key.c_str(), ""));
+                else shown = Text(Call(*reader.single, key.c_str()));
+                if (*reader.heading) shown = shown.substr(shown.find(reader.heading) + 1);
+                if (Pieces(shown, 0).front().empty()) blank.push_back(key);
+                // A first piece: its text built with a mark for each value.
+                if (!reader.pieces || key.size() < 2 || key.back() != '1' || english.count(key.substr(0, key.size() - 1) + "2") == 0)
+                    continue;
+                const std::string base = key.substr(0, key.size() - 1);
+                int32_t values = 1;
+                while (english.count(base + std::to_string(values + 2))) ++values;
+                ASSERT_LE(values, 4) << reader.sheet << " " << base << ": a text of more values than the check builds";
+                std::string built = Text(Built(*reader.pieces, base, values));
+                if (*reader.heading) built = built.substr(built.find(reader.heading) + 1);
+                const std::vector<std::string> pieces = Pieces(built, values);
+                ASSERT_EQ(pieces.size(), size_t(values + 1)) << reader.sheet << " " << language << " " << base << ": " << built;
+                for (int32_t k = 0; k <= values; ++k)
+                    if (!english.at(base + std::to_string(k + 1)).empty() && pieces[size_t(k)].empty())
+                        blank.push_back(base + " piece " + std::to_string(k + 1) + " of \"" + built + "\"");
+            }
+            std::string some;
+            for (size_t i = 0; i < blank.size() && i < 5; ++i) some += "\n  " + blank[i];
+            EXPECT_TRUE(blank.empty()) << reader.sheet << " in " << language << ": " << blank.size() << " shown empty, such as" << some;
+        }
+    }
+    Language("EN");
 }
 
 }  // namespace localisation_test

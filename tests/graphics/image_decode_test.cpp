@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <bzlib.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "runner/graphics/image_decode.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 
 namespace {
@@ -273,6 +277,101 @@ TEST(GifDecodeTest, HostileGifsGiveNull) {
     d.pixels.reset(ReadGIF(indexPastTable.data(), uint32_t(indexPastTable.size()), &d.width, &d.height, false));
     ASSERT_NE(d.pixels, nullptr);
     EXPECT_EQ(d.Pixel(1, 0), (Bytes{0, 0, 0, 0}));
+}
+
+// The records past the first image are read as they come, not kept: frames drawn or not, cut
+// short or not, placed below the screen or interlaced.
+TEST(GifDecodeTest, OnlyTheFirstImageIsDrawnAndEveryRecordIsRead) {
+    using image_fixtures::Gif;
+    const std::vector<GifColorType> colours = {{10, 20, 30}, {200, 100, 50}};
+    const Bytes first = Gif(2, 2, colours, {0, 0, 2, 2, {0, 1, 1, 0}});
+    const Bytes second = Gif(2, 2, colours, {0, 0, 2, 2, {1, 1, 1, 1}});
+    const size_t imageAt = 13 + 3 * colours.size();
+    Bytes two(first.begin(), first.end() - 1);
+    two.insert(two.end(), second.begin() + long(imageAt), second.end());
+    const Bytes cut(two.begin(), two.end() - 4);
+    // An image starting below the screen: nothing of it is drawn.
+    const Bytes below = Gif(2, 2, colours, {0, 3, 2, 2, {1, 1, 1, 1}});
+    // Rows 0 to 3 given in the order of the four passes (0, then 2, then 1 and 3).
+    Bytes interlaced;
+    {
+        int error = 0;
+        GifFileType* gif = EGifOpen(&interlaced, image_fixtures::GifWrite, &error);
+        ColorMapObject* map = GifMakeMapObject(2, colours.data());
+        EGifPutScreenDesc(gif, 1, 4, 8, 0, map);
+        EGifPutImageDesc(gif, 0, 0, 1, 4, true, nullptr);
+        for (GifPixelType index : {0, 0, 1, 1}) EGifPutLine(gif, &index, 1);
+        EGifCloseFile(gif, &error);
+        GifFreeMapObject(map);
+    }
+    struct Case {
+        const char* name;
+        Bytes gif;
+        std::vector<Bytes> column;  // the pixels of column 0, top to bottom; none: refused
+    } cases[] = {
+        {"two frames", two, {{10, 20, 30, 255}, {200, 100, 50, 255}}},
+        {"the second cut short", cut, {}},
+        {"below the screen", below, {{0, 0, 0, 0}, {0, 0, 0, 0}}},
+        {"interlaced", interlaced, {{10, 20, 30, 255}, {200, 100, 50, 255}, {10, 20, 30, 255}, {200, 100, 50, 255}}},
+    };
+    for (const Case& c : cases) {
+        platform_test::ConsoleCapture console;
+        Decoded d;
+        d.pixels.reset(ReadGIF(c.gif.data(), uint32_t(c.gif.size()), &d.width, &d.height, false));
+        if (c.column.empty()) {
+            EXPECT_EQ(d.pixels, nullptr) << c.name;
+            EXPECT_EQ(console.Text(), "ReadGIF :: a GIF error occured\n") << c.name;
+            continue;
+        }
+        ASSERT_NE(d.pixels, nullptr) << c.name;
+        ASSERT_EQ(d.height, int32_t(c.column.size())) << c.name;
+        for (int32_t y = 0; y < d.height; ++y) EXPECT_EQ(d.Pixel(0, y), c.column[size_t(y)]) << c.name << " row " << y;
+    }
+}
+
+// The costliest images within the decoders' bound (the pixels of the largest texture) ask for no
+// more than what is drawn: a GIF of forty frames of 2048 x 2048, a few kilobytes each, decodes in
+// an address space grown by 64 MiB (every frame was kept, 160 MiB); a progressive JPEG claiming
+// more pixels than a texture holds is refused in one line before its decoder asks for anything
+// (its coefficients alone, 2.4 GB).
+TEST(ImageDecodeTest, TheCostliestImagesAskForNoMoreThanWhatIsDrawn) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<GifColorType> colours = {{10, 20, 30}, {200, 100, 50}};
+    const Bytes frame = image_fixtures::Gif(2048, 2048, colours, {0, 0, 2048, 2048, Bytes(size_t(2048) * 2048, 1)});
+    const Bytes frames = image_fixtures::GifOfFrames(frame, colours.size(), 40);
+    const Bytes jpeg = image_fixtures::JpegClaiming(image_fixtures::Jpeg(16, 16, 3, JCS_RGB, Bytes(16 * 16 * 3, 99), true),
+                                                    20000, 20000);
+    struct Case {
+        const char* what;
+        const Bytes& image;
+        int32_t width;  // -1: refused
+        const char* said;
+    } cases[] = {
+        {"a GIF of forty large frames", frames, 2048, ""},
+        {"a progressive JPEG claiming 20000 x 20000", jpeg, -1,
+         "JPEG_Decode :: an image of 20000 x 20000 pixels is more than a texture can hold\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(size_t(64) << 20);
+                int32_t w = 0;
+                int32_t h = 0;
+                uint8_t* pixels = Image_Decode(c.image.data(), uint32_t(c.image.size()), &w, &h);
+                const bool drawn = c.width < 0 || (pixels && pixels[3] == 255 && pixels[0] == 200);
+                Image_FreePixels(pixels);
+                std::_Exit(w == c.width && drawn && console.Text() == c.said ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST(JpegDecodeTest, ComponentsBecomeRgba) {

@@ -42,7 +42,8 @@ inline Bytes Png(uint32_t width, uint32_t height, int colourType, int depth, con
     return out;
 }
 
-inline Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples) {
+inline Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, const Bytes& samples,
+                  bool progressive = false) {
     jpeg_compress_struct info;
     jpeg_error_mgr error;
     info.err = jpeg_std_error(&error);
@@ -56,6 +57,7 @@ inline Bytes Jpeg(int width, int height, int components, J_COLOR_SPACE space, co
     info.in_color_space = space;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 100, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         JSAMPROW row = const_cast<uint8_t*>(samples.data()) + size_t(info.next_scanline) * size_t(width * components);
@@ -95,6 +97,57 @@ inline Bytes Gif(int screenWidth, int screenHeight, const std::vector<GifColorTy
         EGifPutLine(gif, const_cast<GifPixelType*>(frame.indices.data()) + y * frame.width, frame.width);
     EGifCloseFile(gif, &error);
     GifFreeMapObject(map);
+    return out;
+}
+
+// The same JPEG claiming another size in its frame header (its data then ends far short of it).
+inline Bytes JpegClaiming(Bytes jpeg, uint16_t width, uint16_t height) {
+    for (size_t i = 0; i + 8 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && (jpeg[i + 1] == 0xC0 || jpeg[i + 1] == 0xC2)) {
+            jpeg[i + 5] = uint8_t(height >> 8), jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8), jpeg[i + 8] = uint8_t(width);
+            break;
+        }
+    return jpeg;
+}
+
+// A GIF of one image, its image record (descriptor and data) repeated to make `count` frames.
+inline Bytes GifOfFrames(const Bytes& oneImage, size_t colours, size_t count) {
+    const size_t imageAt = 13 + 3 * colours;  // header, screen, global table
+    const Bytes head(oneImage.begin(), oneImage.begin() + long(imageAt));
+    const Bytes frame(oneImage.begin() + long(imageAt), oneImage.end() - 1);  // the trailer last
+    Bytes out = head;
+    for (size_t i = 0; i < count; ++i) out.insert(out.end(), frame.begin(), frame.end());
+    out.push_back(0x3B);
+    return out;
+}
+
+// A palette PNG of one colour (its index 0 everywhere): a few bytes a row, whatever its size. With
+// `cutAfter` rows, it ends there (with what its writer has sent of them).
+inline Bytes PngOfOneColour(uint32_t width, uint32_t height, uint32_t cutAfter = UINT32_MAX) {
+    Bytes out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(png, &out, PngWrite, PngFlush);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color colour{40, 80, 120};
+    png_set_PLTE(png, info, &colour, 1);
+    png_write_info(png, info);
+    const Bytes row(width, 0);
+    for (uint32_t y = 0; y < height; ++y) {
+        if (y == cutAfter) {
+            png_destroy_write_struct(&png, &info);
+            return out;
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
     return out;
 }
 

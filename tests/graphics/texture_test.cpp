@@ -1,8 +1,10 @@
 #include <vector>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/graphics/texture_page.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/image_fixtures.h"
+#include "tests/support/address_space.h"
 
 namespace {
 
@@ -42,6 +44,26 @@ TEST_F(TextureTest, PixelTexturesAreClampedToTheDeviceButTargetsAreNot) {
     DeviceTexture* target = GR_Texture_Create(10000, 20, 0, kCreateRenderTarget, kTexFormatRGBA8);
     EXPECT_EQ(target->width, 10000);
     EXPECT_EQ(target->pixels, nullptr);
+}
+
+// A texture whose pixels memory cannot hold (here under a limit on the address space, in a fresh
+// copy of this program) is not made, where one was made holding no pixels and drew nothing.
+TEST_F(TextureTest, ATextureWhosePixelsDoNotFitIsNotMade) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes pixels(size_t(4096) * 4096 * 4, 0);
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(size_t(32) << 20);
+            const int32_t page = Texture_CreateFromPixels(4096, 4096, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
+            std::_Exit(page == -1 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(TextureTest, MipChainsAreBuiltOnTheCpu) {

@@ -1,9 +1,16 @@
 // Scripted window events through the null window reach the input state, and what the host connects
 // to it reads the frame's keys, buttons, wheel and mouse: the file family's key checks, the view
 // table's mouse, the window's own key state for the shift keys' sides. The interaction built-ins'
-// dialogs go through the host's dialog provider.
+// dialogs go through the host's dialog provider. The mapping files and recordings read through the
+// host are held to their bounds.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,12 +30,16 @@
 #include "runner/window/window_geometry.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
+#include "tests/support/address_space.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
 #include "runner/graphics/view_table.h"
 #include "runner/window/dialogs.h"
 #include "runner/host/input_host.h"
+#include "runner/input/gamepad_builtins.h"
+#include "runner/input/gamepad_mapping.h"
+#include "runner/input/input_recorder.h"
 #include "runner/input/input_state.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/instance/frame_passes.h"
@@ -232,6 +243,81 @@ TEST_F(InteractionWiring, AChosenFileCanBeReadOrWrittenAfterwards) {
     g_DialogProvider.openFile = nullptr;  // cancelled
     EXPECT_EQ(Text("get_open_filename", {Str("Text|*.txt"), Str("")}), "");
     EXPECT_FALSE(LoadSave_BundleFileExists(other.c_str()));
+}
+
+
+// Whether a mapping file read by name added nothing to a database holding one mapping.
+bool AddsNoMapping(const char* name) {
+    Gamepad_AddMapping("held,Held,a:b1");
+    return Gamepad_AddMappingsFromFile(name) == 0 && Gamepad_MappingsText() == "held,Held,platform:Windows,a:b1,\n";
+}
+// Whether a recording read by name loaded nothing.
+bool PlaysNothing(const char* name) {
+    InputPlayback_Load(name);
+    return InputRecorder_FrameCount() == 0;
+}
+
+// The files read by name through the host's wiring (from the save area, in a fresh copy of this
+// program under a limit on the address space): a mapping file or a recording past its bound
+// under any name is refused before a byte of it is read, and a mapping file whose read runs out
+// of memory adds nothing. Each is said in a line (the recorder's own line after it), and what was
+// there before stays.
+TEST(InputHostFilesReadByName, AFileTooLargeOrOutOfMemoryIsRefusedWithItsLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    struct Case {
+        const char* name;
+        off_t size;       // a sparse file of NUL bytes of that size, or
+        size_t mappings;  // a file of that many mappings of long names
+        size_t limit;     // the room left in the address space once the file is written
+        bool (*refused)(const char* name);
+        const char* said;
+    } cases[] = {
+        {"pads.txt", off_t(512) << 20, 0, size_t(64) << 20, AddsNoMapping,
+         "/qazo/pads.txt is 536870912 bytes, more than the 8388608 a controller mapping file can need: it is taken as a damaged "
+         "controller mapping file\n"},
+        {"gamecontrollerdb.txt", 0, 14000, size_t(4) << 20, AddsNoMapping,
+         "gamecontrollerdb.txt: out of memory while reading its mappings: none of them is added\n"},
+        {"rec.bin", (off_t(1) << 30) - 1, 0, size_t(64) << 20, PlaysNothing,
+         "/qazo/rec.bin is 1073741823 bytes, more than the 268707987 a recording can need: it is taken as a damaged recording\n"
+         "Unable to load file unable to playback input rec.bin\n"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                platform_test::TempFolder game;
+                platform_test::TempFolder save;
+                const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
+                const std::string saved = g_GameFilePath;
+                g_GameFilePath = game.Dir() + "data.win";
+                PlatformPaths_Reset();
+                PlatformPaths_SetGameName("qazo");
+                LoadSave_Reset();
+                InputHost_Install();
+                std::string text;
+                for (size_t i = 0; i < c.mappings; ++i) text += std::to_string(i) + "," + std::string(400, 'n') + ",a:b0\n";
+                const std::string path = save.Write(std::string("qazo/") + c.name, text);
+                if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
+                text = std::string();
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(c.limit);
+                const bool refused = c.refused(c.name);
+                const std::string said = console.Text();
+                const size_t lines = size_t(std::count(c.said, c.said + std::strlen(c.said), '\n'));
+                const bool told = said.size() >= std::strlen(c.said) &&
+                                  said.compare(said.size() - std::strlen(c.said), std::string::npos, c.said) == 0 &&
+                                  size_t(std::count(said.begin(), said.end(), '\n')) == lines;
+                g_GameFilePath = saved;
+                std::_Exit(refused && told ? 0 : refused ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST(InputHostDialogs, InteractionDialogsGoThroughTheDialogProvider) {

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
 #include <vector>
 
+#include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
+#include "runner/script/error/console.h"
 #include "runner/host/host_state.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
@@ -43,6 +50,7 @@ TEST(SplashFitTest, KeepsTheImageAspectCentred) {
         EXPECT_FLOAT_EQ(r.top, static_cast<float>(c.H) - r.bottom) << c.name;
     }
 }
+
 
 std::vector<int64_t>& Sleeps() {
     static std::vector<int64_t> sleeps;
@@ -136,6 +144,32 @@ TEST_F(SplashDrawTest, AFileThatIsNoImageDrawsNothing) {
     bundle.Write("splash.png", "not really a png");
     for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
     EXPECT_TRUE(device.draws.empty());
+}
+
+// A "splash.png" of a gigabyte (sparse: nothing is written) is no splash: one line, nothing drawn,
+// and nothing of it read (here in a fresh copy of this program under a limit on the address
+// space of 64 MiB past what it holds; the file was read whole three times over).
+TEST_F(SplashDrawTest, AFilePastASplashsSizeIsNotReadAndDrawsNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string path = bundle.Write("splash.png", "");
+    ASSERT_EQ(::truncate(path.c_str(), (off_t(1) << 30) - 1), 0);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::string said;
+            static std::string* log = &said;
+            Console_SetLogHook([](const char* text) { *log += text; });
+            test_support::LimitAddressSpace(size_t(64) << 20);
+            for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
+            const bool told = said == "Ignoring " + path + ": it is 1073741823 bytes, more than the 67108864 a splash image may have\n";
+            std::_Exit(device.draws.empty() && told ? 0 : told ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace

@@ -793,7 +793,7 @@ TEST(StartupSideFile, IsReadWholeUpToItsLimit) {
     };
     const Case cases[] = {
         {"16.txt", 0, SideFileRead::kRead, 16, ""},
-        {"17.txt", 0, SideFileRead::kRefused, 0, "is 17 bytes, more than the 16 it may have"},
+        {"17.txt", 0, SideFileRead::kTooLarge, 0, "is 17 bytes, more than the 16 it may have"},
         {"missing.txt", 0, SideFileRead::kMissing, 0, "cannot be opened: No such file or directory"},
         {"16.txt", 1, SideFileRead::kRefused, 0, "was not read to its end: a quit was requested"},
     };

@@ -1,15 +1,21 @@
 // Pads read through their rules (threshold, dead zone, halves, negation), the constants of the
-// two slot ranges, connection events, and mapping lines, hostile ones included.
+// two slot ranges, connection events, and mapping lines and database texts, hostile ones
+// included.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/script/error/console.h"
+#include "tests/support/address_space.h"
 
 namespace gamepad_test {
 namespace {
@@ -22,6 +28,7 @@ std::string& Log() {
     static std::string log;
     return log;
 }
+
 
 class GamepadTest : public ::testing::Test {
 protected:
@@ -198,6 +205,80 @@ TEST_F(GamepadTest, DatabaseLookupNewestFirstOnThisPlatformOnly) {
     pool.SetGUID(unknown);
     EXPECT_EQ(pool.Mapping(), nullptr);
     EXPECT_NE(Log().find("No gamepad mapping found for GUID 09000000000000000000000000000000\n"), std::string::npos);
+}
+
+// Database texts of the shapes that cost the most per byte: a text that would add more mappings,
+// or take more memory, than a controller database needs adds nothing and says one line; the
+// lines and values a text refuses are said a few of them and a count. The database keeps what it
+// held before a refused text, and every line said ends with a line end.
+TEST_F(GamepadTest, FloodingDatabaseTextsAddNothingOrSayAFewLinesAndACount) {
+    auto repeat = [](size_t n, const std::string& line) {
+        std::string text;
+        text.reserve(n * line.size());
+        for (; n > 0; --n) text += line;
+        return text;
+    };
+    const std::string refused = "gamecontrollerdb.txt: more than 16384 mappings, more than a controller database holds: "
+                                "none of them is added\n";
+    const std::string held = "held,Held,platform:Windows,a:b1,\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t added;
+        std::string said;
+    } cases[] = {
+        {"8 MiB of the shortest mapping", repeat(2 << 20, "0,,\n"), 0, refused},
+        {"as many mappings as a text may add", repeat(16384, "0,,\n"), 16384, ""},
+        {"one past them", repeat(16385, "0,,\n"), 0, refused},
+        {"the shortest mapping between empty lines", repeat(1 << 20, "0,,\r\n\r\n"), 0, refused},
+        {"8 MiB of lines that are no mapping", repeat(4 << 20, "x\n"), 0,
+         repeat(4, "Unable to parse mapping string - x\n") + "gamecontrollerdb.txt: 4194300 more lines are no mapping\n"},
+        {"a mapping of two million bad values", "0,," + repeat(2 << 20, "a:q,"), 1,
+         repeat(4, "Unable to parse gamepad mapping value - q\n") +
+             "gamecontrollerdb.txt: 2097148 more mapping values cannot be parsed\n"},
+        {"one line of 8 MiB that is no mapping", std::string(8 << 20, 'x'), 0,
+         "Unable to parse mapping string - " + std::string(160, 'x') + "... (8388608 bytes)\n"},
+        {"mappings of huge names", repeat(40, "g," + std::string(512 << 10, 'n') + ",a:b0\n"), 0,
+         "gamecontrollerdb.txt: its mappings would take more than 16 MiB: none of them is added\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gamepad_ClearMappings();
+        ASSERT_TRUE(Gamepad_AddMapping("held,Held,a:b1"));
+        Log().clear();
+        EXPECT_EQ(Gamepad_ParseMappingDatabase(c.text.data(), c.text.size(), "gamecontrollerdb.txt"), c.added);
+        EXPECT_EQ(Log().size(), c.said.size());
+        EXPECT_EQ(Log().substr(0, 2000), c.said.substr(0, 2000));
+        const std::string kept = Gamepad_MappingsText();
+        if (c.added == 0) EXPECT_EQ(kept, held);
+        else EXPECT_EQ(kept.substr(kept.size() - std::min(kept.size(), held.size())), held);
+    }
+}
+
+// A database read that runs out of memory (here under a limit on the address space, in a fresh
+// copy of this program) adds nothing, keeps what the database held, and says so in one line.
+TEST_F(GamepadTest, ADatabaseWhoseReadRunsOutOfMemoryAddsNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // Within both bounds of a text: 14,000 records of names of 400 bytes, some 14 MB.
+            std::string text;
+            for (int32_t i = 0; i < 14000; ++i) text += std::to_string(i) + "," + std::string(400, 'n') + ",a:b0\n";
+            Gamepad_AddMapping("held,Held,a:b1");
+            Log().clear();
+            test_support::LimitAddressSpace(4 << 20);
+            const int32_t added = Gamepad_ParseMappingDatabase(text.data(), text.size(), "gamecontrollerdb.txt");
+            const bool kept = Gamepad_MappingsText() == "held,Held,platform:Windows,a:b1,\n";
+            const bool said = Log() == "gamecontrollerdb.txt: out of memory while reading its mappings: none of them is added\n";
+            std::_Exit(added == 0 && kept && said ? 0 : added == 0 && kept ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(GamepadTest, MappedValuesThroughHalvesHatsAndButtons) {

@@ -1,8 +1,11 @@
 // Recording a session and playing it back: the frames and the random numbers come back the same;
-// hostile recordings are refused whole or end playback, never read past.
+// hostile recordings are refused whole or end playback, never read past; a long one is played
+// holding its packed bytes.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "runner/input/input_state.h"
 #include "runner/platform/random.h"
 #include "runner/script/error/console.h"
+#include "tests/support/address_space.h"
 
 namespace input_recorder_test {
 namespace {
@@ -41,7 +45,7 @@ protected:
         Log().clear();
         g_stoppedEvents = 0;
         Console_SetLogHook([](const char* text) { Log() += text; });
-        g_InputRecorderServices.readFile = [](const char* name, std::vector<uint8_t>* out) {
+        g_InputRecorderServices.readFile = [](const char* name, size_t, std::vector<uint8_t>* out) {
             auto it = Files().find(name);
             if (it == Files().end()) return false;
             *out = it->second;
@@ -242,6 +246,66 @@ TEST_F(InputRecorderTest, OversizedInflationIsRefused) {
     g_BufferInflateLimit = limit;
     EXPECT_NE(Log().find("Unable to decompress"), std::string::npos);
     EXPECT_EQ(Log().find("Found input playback"), std::string::npos);
+}
+
+
+// A recording of that many frames of nothing after the header, packed a piece at a time.
+std::vector<uint8_t> PackedIdleRecording(const std::vector<uint8_t>& header, size_t frames, size_t frameBytes) {
+    z_stream z{};
+    deflateInit(&z, Z_BEST_COMPRESSION);
+    std::vector<uint8_t> out;
+    const std::vector<uint8_t> idle(frameBytes * 64, 0);
+    uint8_t chunk[16384];
+    auto put = [&](const uint8_t* bytes, size_t size, int flush) {
+        z.next_in = const_cast<uint8_t*>(bytes);
+        z.avail_in = uInt(size);
+        do {
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            deflate(&z, flush);
+            out.insert(out.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    put(header.data(), header.size(), Z_NO_FLUSH);
+    for (size_t i = 0; i < frames / 64; ++i) put(idle.data(), idle.size(), Z_NO_FLUSH);
+    put(idle.data(), frameBytes * (frames % 64), Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
+// A recording of 66,000 frames (200 MiB unpacked, some 200 KB packed) is played holding its packed
+// bytes: it loads and plays under a limit on the address space of 32 MiB past what the program
+// holds (here in a fresh copy of this program), frame by frame.
+TEST_F(InputRecorderTest, ARecordingThatUnpacksToHundredsOfMegabytesPlaysHoldingItsPackedBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            InputRecord_Start(kRecordMouse | kRecordKeyboard);
+            std::vector<uint8_t> header = InputRecorder_RecordBytes();
+            InputRecorder_Reset();
+            constexpr size_t kFrames = 66000;
+            constexpr size_t kFrameBytes = (21 + 773) * 4;
+            for (int32_t i = 0; i < 4; ++i) header[4 * 20 + size_t(i)] = uint8_t(kFrames >> (8 * i));
+            Files()["long"] = PackedIdleRecording(header, kFrames, kFrameBytes);
+            if (Files()["long"].size() > (size_t(1) << 20)) std::_Exit(3);
+            test_support::LimitAddressSpace(size_t(32) << 20);
+            InputPlayback_Load("long");
+            const bool found = Log().find("Found input playback of 66000 frames \n") != std::string::npos;
+            InputPlayback_Start();
+            for (int32_t i = 0; i < 3; ++i) {
+                Input_HandleKeyDown('Q', false);
+                IO_Update();
+            }
+            const bool played = InputRecorder_FramesDone() == 3 && InputRecorder_Playing() && !g_IOState.keyDown['Q'];
+            std::_Exit(found && played ? 0 : found ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace

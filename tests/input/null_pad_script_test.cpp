@@ -1,13 +1,18 @@
 // The null pads' pad script ("-padplayback"): events land at the update their frame names, in
 // file order within a frame; a line it cannot read refuses the whole script with the line's
-// number and what is wrong, keeping the script loaded before.
+// number and what is wrong, keeping the script loaded before; a script at its costliest shape
+// costs its events.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <fstream>
 #include <string>
 
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/null/null_gamepads.h"
+#include "tests/support/address_space.h"
 
 namespace null_pad_script_test {
 namespace {
@@ -80,6 +85,57 @@ TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {
     Gamepads_Update();
     ASSERT_NE(Gamepad_Get(1), nullptr);
     EXPECT_TRUE(Gamepad_Get(1)->connected);
+}
+
+
+std::string Repeat(size_t n, const std::string& line) {
+    std::string text;
+    text.reserve(n * line.size());
+    for (; n > 0; --n) text += line;
+    return text;
+}
+
+// Scripts of 16 MiB at the shapes that cost the most per byte (the shortest line, the shortest
+// event, one line of millions of words), read in a fresh copy of this program under a limit on the
+// address space past the text: a script costs its events, some three times its bytes, and one
+// whose events the memory cannot hold is refused with that said, the script loaded before kept.
+TEST_F(NullPadScript, AScriptAtItsCostliestShapeCostsItsEventsOrIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t room;        // what the address space may grow by past the text
+        const char* error;  // null: loaded
+    } cases[] = {
+        {"lines of a frame alone", Repeat(8 << 20, "0\n"), size_t(8) << 20, "pad script line 1: no pad slot from 0 to 63"},
+        {"the shortest event", Repeat((16 << 20) / 12, "0 connect 0\n"), size_t(64) << 20, nullptr},
+        {"the shortest event with too little room", Repeat((16 << 20) / 12, "0 connect 0\n"), size_t(16) << 20,
+         "pad script of 16777212 bytes: its events take more than the memory can hold now"},
+        {"one line of eight million words", "0" + Repeat(8 << 20, " a"), size_t(8) << 20,
+         "pad script line 1: no pad slot from 0 to 63"},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                std::string error;
+                if (!NullGamepads_LoadScript("0 connect 1\n", &error)) std::_Exit(3);
+                test_support::LimitAddressSpace(c.room);
+                const bool loaded = NullGamepads_LoadScript(c.text, &error);
+                const bool told = c.error ? !loaded && error == c.error : loaded;
+                // What was loaded last plays: the flood's pad 0, else the script before it.
+                Gamepads_Update();
+                const bool kept = Gamepad_Get(loaded ? 0 : 1) && Gamepad_Get(loaded ? 0 : 1)->connected;
+                std::_Exit(told && kept ? 0 : told ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace

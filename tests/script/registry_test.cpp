@@ -561,6 +561,29 @@ TEST_F(VariableNames, RunTimeLookupsShareTheIdsOfTheCompiledNames) {
     EXPECT_EQ(VariableNameMap_Find("x"), nullptr);
 }
 
+// The compiled code's names sit in a map of the cheap hash; names met at run time (a file's
+// members) go to the keyed one: names chosen to share one Murmur3 hash each get their own id and
+// are stored apart there.
+TEST_F(VariableNames, NamesAFileBringsAreStoredApartFromOneAnother) {
+    Variable_InitTables(0, 0, 0);
+    Variable_SizeCompiledList(0);
+    const int32_t compiled = Variable_FindOrAddName("hp");
+    const std::vector<std::string> names = colliding_keys::Murmur3CollidingKeys(5000);
+    std::map<int32_t, int32_t> alike;
+    int32_t most = 0;
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_EQ(Variable_GetIdForName(nullptr, names[i].c_str()), 100001 + int32_t(i)) << i;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const StringIntMap::Entry* entry = VariableNameMap_Find(names[i].c_str());
+        ASSERT_NE(entry, nullptr) << i;
+        ASSERT_EQ(entry->value, 100001 + int32_t(i));
+        most = std::max(most, ++alike[entry->hash]);
+    }
+    EXPECT_LE(most, 3);
+    EXPECT_EQ(Variable_GetIdForName(nullptr, "hp"), compiled);
+    EXPECT_EQ(Variable_FindIdByName(names.back().c_str()), 100000 + int32_t(names.size()));
+}
+
 TEST_F(VariableNames, ScopedResolutionPrefersGlobalsThenTheMapThenBuiltins) {
     Variable_InitTables(2, 8, 0);
     EXPECT_EQ(Variable_AddGlobalName("score"), 0);

@@ -37,6 +37,9 @@ def program(first, skip, closing="[  PASSED  ] 1 test.\n", extra=""):
 PASSED = "[       OK ] Kinds.First (0 ms)"
 FAILED = "kinds_test.cpp:20: Failure\n[  FAILED  ] Kinds.First (0 ms)"
 BY_DESIGN = "by design: the checker reports what this case does on purpose"
+# Two programs may hold suites of one name: the JUnit file then has a passed test of the skipped
+# one's name after it.
+SHARED_NAME = "a skip by design in a test whose name another program's passed test shares"
 CASES = [
     # what, the skipped test's output (None: no JUnit file given), exit status, a line said
     ("a skip by design", program(PASSED, BY_DESIGN), 0, "1 skipped by design:"),
@@ -48,6 +51,7 @@ CASES = [
     ("a skip by design in an output cut before the program's closing line", program(PASSED, BY_DESIGN, closing=""), 1,
      "counts as failed"),
     ("a skip by design with no JUnit file", None, 1, "counts as failed"),
+    (SHARED_NAME, program(PASSED, BY_DESIGN), 0, "1 skipped by design:"),
 ]
 
 
@@ -65,7 +69,9 @@ def main(summary):
                     f.write('<?xml version="1.0" encoding="UTF-8"?>\n<testsuite name="(empty)" tests="2">\n'
                             '<testcase name="Kinds" status="notrun"><skipped message="SKIP_REGULAR_EXPRESSION_MATCHED"/>'
                             f"<system-out>{escape(output)}</system-out></testcase>\n"
-                            '<testcase name="Other" status="run"><system-out>fine</system-out></testcase>\n</testsuite>\n')
+                            '<testcase name="Other" status="run"><system-out>fine</system-out></testcase>\n' +
+                            ('<testcase name="Kinds" status="run"><system-out>[  PASSED  ] 3 tests.</system-out>'
+                             '</testcase>\n' if what == SHARED_NAME else "") + '</testsuite>\n')
                 args.append(junit)
             run = subprocess.run(args, capture_output=True, text=True)
             if run.returncode != status or said not in run.stdout:

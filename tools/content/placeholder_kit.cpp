@@ -1418,9 +1418,11 @@ Frames DrawGearBack(const Settings& s) {
     return out;
 }
 
-// Flags: three bands in colours of the frame's own (no lettering: the game names the language).
-Frames DrawFlags(const Settings& s) {
+// Flags: three bands in colours of the frame's own, and the frame's label (its language's code)
+// across them in white, outlined dark so that it reads on any band: bands alone name nothing.
+Frames DrawFlags(const PlaceholderKit::State& kit, const Settings& s) {
     const KitSprite& sp = s.sprite;
+    const std::vector<std::string> labels = s.List("labels");
     Frames out;
     for (int32_t f = 0; f < sp.frames; ++f) {
         PlaceholderImage image(sp.width, sp.height);
@@ -1430,6 +1432,12 @@ Frames DrawFlags(const Settings& s) {
             const Colour c = FromHsv(float(f) * 53 + float(band) * 120, 0.6f, 0.3f + 0.3f * float(band));
             if (upright) FillRect(image, W * float(band) / 3, 0, W * float(band + 1) / 3, H, c);
             else FillRect(image, 0, H * float(band) / 3, W, H * float(band + 1) / 3, c);
+        }
+        if (!labels.empty()) {
+            PlaceholderImage label(sp.width, sp.height);
+            DrawLabel(label, kit.labelFace, labels[size_t(f) % labels.size()], 2, 2, sp.width - 4, sp.height - 4, Pack({1, 1, 1, 1}));
+            Outline(label, {0.05f, 0.05f, 0.07f, 1});
+            Composite(image, label);
         }
         out.push_back(std::move(image));
     }
@@ -1568,7 +1576,7 @@ std::vector<PlaceholderImage> PlaceholderKit::Draw(const KitSprite& sprite) cons
         else if (style == "text") frames = DrawText(s, settings);
         else if (style == "mark") frames = DrawMark(settings);
         else if (style == "gearback") frames = DrawGearBack(settings);
-        else if (style == "flags") frames = DrawFlags(settings);
+        else if (style == "flags") frames = DrawFlags(s, settings);
         else if (style == "preview") frames = DrawPreview(s, settings);
         else s.Fail("family '" + ContentQuote(family) + "' has style '" + ContentQuote(style) + "', which the kit cannot draw");
     } catch (const std::invalid_argument&) {

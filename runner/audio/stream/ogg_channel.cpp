@@ -51,6 +51,77 @@ int MemClose(void*) { return 0; }
 
 long MemTell(void* data) { return static_cast<long>(static_cast<OggMemSource*>(data)->position); }
 
+// A stream file as the decoder reads it: its bytes up to `end`, the source closed with it.
+struct OggFileSource {
+    FILE* file = nullptr;
+    int64_t end = 0;
+};
+
+size_t FileRead(void* destination, size_t size, size_t count, void* data) {
+    auto* source = static_cast<OggFileSource*>(data);
+    const int64_t at = ftello(source->file);
+    if (size == 0 || count == 0 || at < 0 || at >= source->end) return 0;
+    const uint64_t left = uint64_t(source->end - at) / size;
+    return std::fread(destination, size, count > left ? size_t(left) : count, source->file);
+}
+
+int FileSeek(void* data, ogg_int64_t offset, int whence) {
+    auto* source = static_cast<OggFileSource*>(data);
+    int64_t target;
+    switch (whence) {
+        case SEEK_SET: target = offset; break;
+        case SEEK_CUR: target = ftello(source->file) + offset; break;
+        case SEEK_END: target = source->end + offset; break;
+        default: return -1;
+    }
+    if (target < 0 || target > source->end) return -1;
+    return fseeko(source->file, target, SEEK_SET);
+}
+
+int FileClose(void* data) {
+    auto* source = static_cast<OggFileSource*>(data);
+    const int result = std::fclose(source->file);
+    delete source;
+    return result;
+}
+
+long FileTell(void* data) { return long(ftello(static_cast<OggFileSource*>(data)->file)); }
+
+// The end of the last whole page between `from` and `to`, or -1 when none is there.
+int64_t LastPageEnd(FILE* file, int64_t from, int64_t to) {
+    if (fseeko(file, from, SEEK_SET) != 0) return -1;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    int64_t at = from, last = -1;
+    for (int64_t read = from; read < to;) {
+        char* buffer = ogg_sync_buffer(&sync, 65536);
+        const size_t n = buffer ? std::fread(buffer, 1, size_t(std::min<int64_t>(65536, to - read)), file) : 0;
+        if (n == 0) break;
+        read += int64_t(n);
+        ogg_sync_wrote(&sync, long(n));
+        ogg_page page;
+        for (long step; (step = ogg_sync_pageseek(&sync, &page)) != 0;) {
+            at += step > 0 ? step : -step;
+            if (step > 0) last = at;
+        }
+    }
+    ogg_sync_clear(&sync);
+    return last;
+}
+
+// Where the decoder takes a stream file to end: at its end, unless pages begin it and none ends
+// within its last mebibyte (a tail of anything but pages), then at the end of its last page. The
+// decoder finds a stream's length by stepping back from the end a chunk at a time, searching each
+// step up to the end it started from: such a tail cost it the tail's length squared at every open
+// (the headers of a sound before 64 MiB of zeros: 10.5 s; before a gibibyte, most of an hour). A
+// file that pages do not begin the decoder refuses at once.
+int64_t StreamEnd(FILE* file, int64_t size) {
+    constexpr int64_t kTail = int64_t(1) << 20;
+    if (size <= 2 * kTail || LastPageEnd(file, size - kTail, size) >= 0 || LastPageEnd(file, 0, kTail) < 0) return size;
+    const int64_t last = LastPageEnd(file, 0, size);
+    return last > 0 ? last : size;
+}
+
 int32_t ChannelSourceState(int32_t source) {
     int32_t state = 0;
     alGetSourcei(static_cast<uint32_t>(source), AL_SOURCE_STATE, &state);
@@ -146,10 +217,15 @@ bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
         state = kOggIdle;
         return false;
     }
+    auto* source = new (std::nothrow) OggFileSource{file, StreamEnd(file, int64_t(status.st_size))};
     decoder = OggVorbis_File{};
-    const int result = ov_open(file, &decoder, nullptr, 0);
+    const int result = source && fseeko(file, 0, SEEK_SET) == 0
+                           ? ov_open_callbacks(source, &decoder, nullptr, 0, {FileRead, FileSeek, FileClose, FileTell})
+                           : OV_EREAD;
     if (result != 0) {
+        // A source the decoder did not take is still ours.
         std::fclose(file);
+        delete source;
         Report(owner, "ov_open returned %d -> %s\n", result);
         state = kOggIdle;
         return false;

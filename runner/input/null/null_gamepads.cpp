@@ -13,7 +13,6 @@ std::vector<PadEvent> g_queue;
 FrameScriptPlayer<PadEvent> g_script;
 
 void Update() {
-    g_script.PlayFrame([](const PadEvent& e) { g_queue.push_back(e); });
     // Every connected pad gets one update a frame, so edges last one frame.
     const size_t pads = size_t(Gamepad_Count());
     std::vector<std::vector<float>> buttons(pads), axes(pads);
@@ -25,9 +24,11 @@ void Update() {
             hats[size_t(i)] = pad->hats;
         }
     }
-    for (const PadEvent& e : g_queue) {
+    // The events posted, then the script's of this frame, applied where they stand: a frame of a
+    // million scripted events is not copied into the queue first.
+    const auto apply = [&](const PadEvent& e) {
         GamepadDevice* pad = Gamepad_Get(e.slot);
-        if (!pad) continue;
+        if (!pad) return;
         const size_t s = size_t(e.slot);
         switch (e.kind) {
             case PadEventKind::kConnect:
@@ -55,8 +56,10 @@ void Update() {
                 if (e.index >= 0) hats[s][size_t(e.index)] = int32_t(e.value);
                 break;
         }
-    }
+    };
+    for (const PadEvent& e : g_queue) apply(e);
     g_queue.clear();
+    g_script.PlayFrame(apply);
     for (int32_t i = 0; i < Gamepad_Count(); ++i) {
         GamepadDevice* pad = Gamepad_Get(i);
         if (pad && pad->connected) pad->UpdateWithHats(buttons[size_t(i)].data(), axes[size_t(i)].data(), hats[size_t(i)].data());
@@ -85,36 +88,31 @@ const GamepadBackend* NullGamepads_Backend() { return &kBackend; }
 void NullGamepads_Post(const PadEvent& event) { g_queue.push_back(event); }
 
 bool NullGamepads_LoadScript(const std::string& text, std::string* error) {
-    std::vector<FrameScriptLine> lines;
-    if (!FrameScript_Read(text, "pad script", &lines, error)) return false;
     std::vector<FrameScriptPlayer<PadEvent>::Due> script;
-    for (const FrameScriptLine& line : lines) {
+    const auto make = [](const FrameScriptLine& line, PadEvent* e) -> const char* {
         const std::vector<std::string>& w = line.words;
-        auto fail = [&](const char* why) {
-            *error = FrameScript_Error("pad script", line, why);
-            return false;
-        };
         int64_t slot = 0, index = 0;
-        if (w.size() < 2 || !FrameScript_Number(w[1], 0, 63, &slot)) return fail("no pad slot from 0 to 63");
-        PadEvent e{PadEventKind::kConnect, int32_t(slot)};
+        if (w.size() < 2 || !FrameScript_Number(w[1], 0, 63, &slot)) return "no pad slot from 0 to 63";
+        *e = PadEvent{PadEventKind::kConnect, int32_t(slot)};
         if (w[0] == "connect" || w[0] == "disconnect") {
-            if (w.size() != 2) return fail("connect and disconnect take a slot alone");
-            e.kind = w[0] == "connect" ? PadEventKind::kConnect : PadEventKind::kDisconnect;
-            e.description = "scripted pad";
+            if (w.size() != 2) return "connect and disconnect take a slot alone";
+            e->kind = w[0] == "connect" ? PadEventKind::kConnect : PadEventKind::kDisconnect;
+            e->description = "scripted pad";
         } else if (w[0] == "button" || w[0] == "axis") {
             if (w.size() != 4 || !FrameScript_Number(w[2], 0, 255, &index))
-                return fail("button and axis take a slot, an index from 0 to 255 and a value");
+                return "button and axis take a slot, an index from 0 to 255 and a value";
             char* end = nullptr;
             const float value = std::strtof(w[3].c_str(), &end);
-            if (*end != '\0' || !(value >= -1.0f && value <= 1.0f)) return fail("the value is not a number from -1 to 1");
-            e.kind = w[0] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
-            e.index = int32_t(index);
-            e.value = value;
+            if (*end != '\0' || !(value >= -1.0f && value <= 1.0f)) return "the value is not a number from -1 to 1";
+            e->kind = w[0] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
+            e->index = int32_t(index);
+            e->value = value;
         } else {
-            return fail("the event is not connect, disconnect, button or axis");
+            return "the event is not connect, disconnect, button or axis";
         }
-        script.push_back({line.frame, e});
-    }
+        return nullptr;
+    };
+    if (!FrameScript_Load<PadEvent>(text, "pad script", make, &script, error)) return false;
     g_script.Load(std::move(script));
     return true;
 }

@@ -93,7 +93,7 @@ void AddScript(int32_t slot, const char* name, int32_t codeIndex) {
     g_table.scripts[slot] = script;
     g_table.names[slot] = String_Duplicate(name);
     // Slots come in ascending order, so a repeated name ends on its last slot.
-    if (!g_nameIndex) g_nameIndex = new StringIntMap;
+    if (!g_nameIndex) g_nameIndex = new StringIntMap(StringIntMap::Placing::Plain);  // the data file's scripts
     g_nameIndex->Insert(script->name, slot);
 }
 

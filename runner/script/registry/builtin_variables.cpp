@@ -16,7 +16,7 @@ struct VariableTable {
     BuiltinVariableEntry entries[kMaxBuiltinVariables] = {};
     int32_t count = 0;
     int32_t instanceMark = 0;
-    StringIntMap names;  // keys are the entries' own name copies
+    StringIntMap names{StringIntMap::Placing::Plain};  // keys are the entries' own name copies
 
     VariableTable() = default;
     ~VariableTable() {

@@ -51,7 +51,7 @@ FunctionTable g_functions;
 // entries [0, indexed) of the table and is brought up to date by the lookup itself; a table that
 // is cleared or swapped (FunctionTableScope) starts it again.
 struct NameIndex {
-    StringIntMap map;
+    StringIntMap map{StringIntMap::Placing::Plain};  // the runner's own built-ins
     int32_t indexed = 0;
 };
 

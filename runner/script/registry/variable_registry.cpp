@@ -68,10 +68,13 @@ struct Tables {
     NameList dynamic;
     // The names the compiled code and old-layout bytecode added, at their positions.
     NameList compiled;
-    // Name to id for every named variable; keys are the dynamic list's copies.
+    // Name to id for every named variable; keys are the dynamic list's copies. Names a file
+    // brings (a save's members) come in at run time: keyed.
     StringIntMap ids;
-    // Name to position in the compiled list; keys are the compiled list's copies.
-    StringIntMap compiledIndex;
+    // Name to position in the compiled list; keys are the compiled list's copies. Only the data
+    // file's code brings names here (the link step, the bytecode loader), so its placing is the
+    // cheap one, and a lookup of such a name is done here first.
+    StringIntMap compiledIndex{StringIntMap::Placing::Plain};
     int32_t globalCount = 0;
     bool newLayout = false;
     int32_t freeHint = 0;  // every position below it is taken
@@ -108,8 +111,13 @@ int32_t RegisterNamed(int32_t position, const char* name) {
     return kNamedVariableBase + position;
 }
 
+// A compiled name's id is the same in both maps (the position in the compiled list is the one its
+// id names), so the cheap map answers for every name the code uses.
 int32_t MappedId(const char* name) {
-    const StringIntMap::Entry* entry = T().ids.Find(name);
+    const Tables& t = T();
+    const size_t length = std::strlen(name);
+    if (const StringIntMap::Entry* compiled = t.compiledIndex.Find(name, length)) return kNamedVariableBase + compiled->value;
+    const StringIntMap::Entry* entry = t.ids.Find(name, length);
     return entry ? entry->value : -1;
 }
 
@@ -160,7 +168,8 @@ int32_t Variable_FindOrAddName(const char* name) {
     if (builtin >= 0) return builtin;
     Tables& t = T();
     if (const StringIntMap::Entry* entry = t.compiledIndex.Find(name)) return kNamedVariableBase + entry->value;
-    int32_t id = MappedId(name);
+    const StringIntMap::Entry* known = t.ids.Find(name);
+    int32_t id = known ? known->value : -1;
     int32_t position;
     if (id >= kNamedVariableBase) {
         // Registered at run time or by the bytecode loader already: keep its id.

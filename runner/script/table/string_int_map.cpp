@@ -58,19 +58,22 @@ uint32_t Hash_CString(const char* text) {
     return Hash_Murmur3(text, int32_t(std::strlen(text)), 0);
 }
 
-// Keyed, not Murmur3: the variable names a file's members intern are keys of a file's choosing,
-// and Murmur3's last block undone reaches any hash (100,000 names of one hash took each insert
-// along all the others).
-int32_t StringIntMap::StoredHash(const char* key) { return RobinHood_StoredHash(uint32_t(KeyedHash(key, std::strlen(key)))); }
+// Keyed where a file's names come in: the variable names a file's members intern are keys of its
+// choosing, and Murmur3's last block undone reaches any hash (100,000 names of one hash took each
+// insert along all the others).
+int32_t StringIntMap::StoredHash(const char* key, size_t length) const {
+    return RobinHood_StoredHash(placing_ == Placing::Keyed ? uint32_t(KeyedHash(key, length))
+                                                           : Hash_Murmur3(key, int32_t(length), 0));
+}
 
-StringIntMap::StringIntMap() { table_.Reset(kStartCapacity); }
+StringIntMap::StringIntMap(Placing placing) : placing_(placing) { table_.Reset(kStartCapacity); }
 
 void StringIntMap::Clear() { table_.Reset(kStartCapacity); }
 
 void StringIntMap::Insert(const char* key, int32_t value) {
     if (!key) return;
     table_.GrowIfFull();
-    const int32_t found = table_.FindOrAdd(Entry{value, key, StoredHash(key)},
+    const int32_t found = table_.FindOrAdd(Entry{value, key, StoredHash(key, std::strlen(key))},
                                            [key](const Entry& resident) { return SameText(resident.key, key); });
     if (found < 0) return;
     Entry& resident = table_.At(found);
@@ -79,17 +82,18 @@ void StringIntMap::Insert(const char* key, int32_t value) {
     resident.value = value;
 }
 
-StringIntMap::Entry* StringIntMap::Find(const char* key) const {
-    if (!key) return nullptr;
-    const int32_t found =
-        table_.FindIndex(StoredHash(key), [key](const Entry& resident) { return SameText(resident.key, key); });
+StringIntMap::Entry* StringIntMap::Find(const char* key) const { return key ? Find(key, std::strlen(key)) : nullptr; }
+
+StringIntMap::Entry* StringIntMap::Find(const char* key, size_t length) const {
+    const int32_t found = table_.FindIndex(StoredHash(key, length),
+                                           [key](const Entry& resident) { return SameText(resident.key, key); });
     return found < 0 ? nullptr : &table_.At(found);
 }
 
 const char* StringIntMap::Remove(const char* key) {
     if (!key) return nullptr;
     const int32_t found =
-        table_.FindIndex(StoredHash(key), [key](const Entry& resident) { return SameText(resident.key, key); });
+        table_.FindIndex(StoredHash(key, std::strlen(key)), [key](const Entry& resident) { return SameText(resident.key, key); });
     if (found < 0) return nullptr;
     const char* removed = table_.At(found).key;
     table_.RemoveAt(found);

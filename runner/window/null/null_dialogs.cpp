@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <fstream>
+#include <new>
 #include <sstream>
 
 #include "runner/script/error/console.h"
@@ -179,6 +180,10 @@ bool NullDialogs_Queue(const std::string& line) {
 
 namespace null_dialogs_cpp {
 
+// A test answers a few dozen dialogs: a file of more answers than this is refused whole, so that
+// megabytes of the shortest answer never make millions of them.
+constexpr size_t kMostAnswers = 65536;
+
 bool LoadLines(std::istream& in, const std::string& name, std::string* error) {
     std::deque<Answer> answers;
     std::string line;
@@ -191,8 +196,13 @@ bool LoadLines(std::istream& in, const std::string& name, std::string* error) {
             *error = name + " line " + std::to_string(number) + " is not a dialog answer";
             return false;
         }
+        if (answers.size() == kMostAnswers) {
+            *error = name + " holds more than " + std::to_string(kMostAnswers) + " answers";
+            return false;
+        }
         answers.push_back(std::move(a));
     }
+    if (g_answers.empty()) g_answers.swap(answers);
     for (Answer& a : answers) g_answers.push_back(std::move(a));
     g_scripted = true;
     return true;
@@ -210,9 +220,16 @@ bool NullDialogs_Load(const std::string& path, std::string* error) {
 }
 
 bool NullDialogs_LoadText(std::string text, const std::string& name, std::string* error) {
-    std::istringstream in(text);
-    const bool loaded = null_dialogs_cpp::LoadLines(in, name, error);
+    // Read where it stands: the stream takes the text over rather than a copy of it.
+    std::istringstream in(std::move(text));
+    bool loaded = false;
+    try {
+        loaded = null_dialogs_cpp::LoadLines(in, name, error);
+    } catch (const std::bad_alloc&) {
+        *error = name + ": its answers take more than the memory can hold now";
+    }
     // The answers keep their passwords for as long as they are needed; the text goes now.
+    text = std::move(in).str();
     Wipe(text);
     return loaded;
 }

@@ -98,25 +98,22 @@ bool NullWindow_LoadScript(const std::string& text, std::string* error) {
     using namespace null_window_cpp;
     // A client side beyond this is no window a desktop gives.
     constexpr int64_t kLargestSide = 16384;
-    std::vector<FrameScriptLine> lines;
-    if (!FrameScript_Read(text, "window script", &lines, error)) return false;
     std::vector<FrameScriptPlayer<WindowEvent>::Due> script;
-    for (const FrameScriptLine& line : lines) {
+    const auto make = [](const FrameScriptLine& line, WindowEvent* e) -> const char* {
         const std::vector<std::string>& w = line.words;
         int64_t width = 0, height = 0;
         if (!w.empty() && w[0] == "size") {
-            if (w.size() != 3 || !FrameScript_Number(w[1], 1, kLargestSide, &width) || !FrameScript_Number(w[2], 1, kLargestSide, &height)) {
-                *error = FrameScript_Error("window script", line, "size takes a width and a height from 1 to 16384");
-                return false;
-            }
-            script.push_back({line.frame, {WindowEventKind::kResized, int32_t(width), int32_t(height)}});
+            if (w.size() != 3 || !FrameScript_Number(w[1], 1, kLargestSide, &width) || !FrameScript_Number(w[2], 1, kLargestSide, &height))
+                return "size takes a width and a height from 1 to 16384";
+            *e = {WindowEventKind::kResized, int32_t(width), int32_t(height)};
         } else if (w.size() == 1 && w[0] == "fullscreen") {
-            script.push_back({line.frame, {WindowEventKind::kToggleFullscreen}});
+            *e = {WindowEventKind::kToggleFullscreen};
         } else {
-            *error = FrameScript_Error("window script", line, "the change is not \"size <width> <height>\" or \"fullscreen\"");
-            return false;
+            return "the change is not \"size <width> <height>\" or \"fullscreen\"";
         }
-    }
+        return nullptr;
+    };
+    if (!FrameScript_Load<WindowEvent>(text, "window script", make, &script, error)) return false;
     g_script.Load(std::move(script));
     g_script.RestartFrames();
     return true;

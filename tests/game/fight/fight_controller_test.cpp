@@ -27,6 +27,13 @@ ZVS_METHOD(SceneC4, Equip) {
 }
 // The rebirth buff: back with 7 hit points.
 ZVS_FUNCTION_OF(SceneRebirth, GetHp) { return Value(7); }
+// The run lost with a dialogue starting at once, as the tutorial's last lesson starts one: play
+// stands still from the fall's own step on.
+ZVS_FUNCTION_OF(SceneDialogue, LoseLevel) { Global()[v<"GameState">] = 2; }
+// A card of the hand that draws nothing.
+ZVS_CONSTRUCTOR(SceneCard) { Inherit(script<"StructCard">); }
+ZVS_METHOD(SceneCard, DrawGui) {}
+ZVS_METHOD(SceneCard, DrawGuiPointed) {}
 
 }  // namespace fight_controller_test
 
@@ -207,6 +214,63 @@ TEST_F(FightController, TheRunEndsInVictoryDeathOrRebirth) {
     EXPECT_TRUE(In(v<"Dead">));
     EXPECT_EQ(Calls().find("lose;"), Calls().rfind("lose;"));
     EXPECT_NE(Calls().find("lose;"), std::string::npos);
+}
+
+// A hero who falls for good takes his cards off the scene with him: the card pointed at or held
+// goes back to the hand (the selector idle, its glow gone) and the animations of his cards end,
+// even when play stands still from the fall on (a dialogue, which holds the hand's and the
+// foreground's steps). A hero a rebirth brings back keeps them.
+TEST_F(FightController, AHeroWhoFallsLetsGoOfHisCardsAndEndsTheirAnimations) {
+    struct Case {
+        const char* state;
+        bool rebirth;
+    } cases[] = {{"Select", false}, {"Point", false}, {"Select", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.state) + (c.rebirth ? " with a rebirth" : ""));
+        hero.Get()[v<"IsDead">] = false;
+        top->Call(script<"AddFighter">, hero.Get());
+        const Value enemy = Enemy("boss");
+        Change(v<"PreFight">);
+        Change(v<"Fighting">);
+        if (c.rebirth) Rebirth();
+        const Value card = top->New(script<"SceneCard">);
+        card[v<"X">] = 200;
+        card[v<"Y">] = 200;
+        Value(Hand()[v<"Cards">]).Call(v<"Add">, card);
+        const Value selector = Hand()[v<"Selector">];
+        selector[v<"Pointed">] = card;
+        if (std::string(c.state) == "Select") selector[v<"Selected">] = card;
+        selector[v<"State">] = c.state;
+        card.Call(v<"SubBloom">);
+        const Value played = top->New(script<"SceneCard">);
+        const Value animation = top->New(script<"StructCardPlayAnimation">, played, 589);
+        const Value foreground = Value(7);
+        const Value bloom = top->Global()[v<"BloomCard">][v<"BloomList">];
+
+        const Value lose = Control()[v<"LoseLevel">];
+        Control()[v<"LoseLevel">] = top->Method(::fight_controller_test::m::SceneDialogue::LoseLevel, Obj());
+        hero.Get()[v<"Stat">][v<"Hp">].Call(v<"Set">, 0);
+        hero.Get().Call(v<"Died">);
+        RunFrames(c.rebirth ? 1 : 4);
+        Control()[v<"LoseLevel">] = lose;
+        const bool kept = c.rebirth;
+        EXPECT_EQ(Text(selector[v<"State">]), kept ? c.state : "Idle");
+        EXPECT_EQ(Value(selector[v<"Pointed">]) == card, kept);
+        EXPECT_EQ(Value(selector[v<"Selected">]) == card, kept && std::string(c.state) == "Select");
+        EXPECT_EQ(bloom.Call(v<"Find">, card) != Value(-1), kept);
+        for (const VarName* list : std::initializer_list<const VarName*>{&v<"ListDrawGui">, &v<"ListUpdate">})
+            EXPECT_EQ(Value(foreground[*list]).Call(v<"Find">, animation) != Value(-1), kept);
+        EXPECT_EQ(Value(Hand()[v<"Cards">]).Call(v<"Find">, card) != Value(-1), true);
+
+        top->Global()[v<"GameState">] = 0;
+        for (const VarName* list : std::initializer_list<const VarName*>{&v<"ListDrawGui">, &v<"ListUpdate">}) Value(foreground[*list]).Call(v<"Remove">, animation);
+        if (Value(selector[v<"Pointed">]) != Value(noone)) selector.Call(v<"Unpointed">, Value(selector[v<"Pointed">]));
+        Value(Hand()[v<"Cards">]).Call(v<"Clear">);
+        top->Call(script<"RemoveFighter">, enemy);
+        top->Call(script<"RemoveFighter">, hero.Get());
+        const Value rebirth = hero.Get()[v<"Buffs">].Call(v<"FindByName">, "Rebirth");
+        if (rebirth != Value(noone)) rebirth.Call(v<"End">);
+    }
 }
 
 // The approach: the hero takes the enemy picked on the break screen, cards may be played, the

@@ -121,8 +121,13 @@ TEST_F(PanelsTest, AnEntryShowsItsProgressItsBadgeUntilSeenAndTheGoldItPays) {
     };
     // Row 348 wide from x 53.5, the icon 32 wide: the text backdrop is 312 wide; 3/10 of it filled.
     EXPECT_EQ(count("draw_sprite_stretched sQuestProgress 0 89.5 48 93.6 32"), 1);
+    // Under the white title: the dark backdrop, not the light one.
+    EXPECT_EQ(count("draw_sprite_stretched sUnderlayDark 0 89.5 48 312 32"), 1);
+    EXPECT_EQ(count("draw_sprite_stretched sUnderlayLight"), 0);
     EXPECT_EQ(count("draw_sprite_ext sAlertBadge 0 53.5 48 "), 1);
-    EXPECT_EQ(count("draw_text_transformed_color", " 3/10 "), 1);
+    // The count light over a dark outline, as the title is: it reads over the bar and beside it.
+    EXPECT_EQ(count("draw_text_transformed_color", " 3/10 0.2 0.2 0 15391968 15391968 15391968 15391968 "), 1);
+    EXPECT_EQ(count("draw_text_transformed_color", " 3/10 0.2 0.2 0 4406584 4406584 4406584 4406584 "), 4);
     EXPECT_GE(count("draw_text_transformed_color", " 400 "), 1);
     quest[v<"Showed">] = true;
     RunFrames(1);

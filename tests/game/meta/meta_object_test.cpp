@@ -128,6 +128,24 @@ TEST_F(MetaObjectTest, LanguagesChooseTheirFontsAndWordSpacing) {
     EXPECT_EQ(loaded[1], "Fonts/Cang_Er_Yu_Yang_Ti-W05china_common.ttf bold");
 }
 
+// A language whose font file the bundle lacks (font_add answers no font) keeps the game's fonts
+// and its spaces: its texts, English where it has none, stay in the game's own letters.
+TEST_F(MetaObjectTest, ALanguageWhoseFontCannotBeHadKeepsTheGamesFonts) {
+    Function_Replace("font_add", [](RValue& result, QZObjectBase*, QZObjectBase*, int32_t, RValue*) {
+        result.Free();
+        result.InitRef(REFTYPE_FONT, uint32_t(-1));
+    });
+    for (const char* lang : {"ZH", "JA", "KO", "TH"}) {
+        SCOPED_TRACE(lang);
+        meta.Call(v<"InitLanguage">, lang);
+        EXPECT_EQ(Text(Global()[v<"TargetLanguage">]), lang);
+        EXPECT_TRUE(Value(meta[v<"CharSpace">]).AsBool());
+        EXPECT_EQ(Value(Global()[v<"FontGeneral">]).AsInt32(), 2);
+        EXPECT_EQ(Value(Global()[v<"FontDarkSouls">]).AsInt32(), 1);
+        EXPECT_EQ(Value(Global()[v<"FontDigital">]).AsInt32(), 2);
+    }
+}
+
 TEST_F(MetaObjectTest, ChoicesRefreshAndRebuildingKeepTheObjectsOwnFields) {
     meta.Call(v<"SetHero">, 4);
     EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "GunGuy"));

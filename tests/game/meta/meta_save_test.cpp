@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -194,14 +197,16 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
              EXPECT_EQ(available("Levels", "Tutorial"), 3);
              EXPECT_TRUE(Value(Entry("Levels", "Tutorial")[v<"Completed">]).AsBool());
          }},
-        {"short completions are padded to every hero, long ones kept",
-         R"({"JungleCompletedByHero":[true,false],"TownCompletedByHero":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1]})",
+        {"short completions are padded to every hero, long ones cut to them (the game writes one a hero)",
+         R"({"JungleCompletedByHero":[true,false],"TownCompletedByHero":[0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,0,1]})",
          [&](MetaSaveTest&) {
              const Value jungle = Entry("Levels", "Jungle")[v<"CompletedByHero">];
              EXPECT_EQ(jungle.Length(), 15);
              EXPECT_TRUE(jungle[0].AsBool());
              EXPECT_TRUE(jungle[14] == Value(false));
-             EXPECT_EQ(Value(Entry("Levels", "Town")[v<"CompletedByHero">]).Length(), 17);
+             const Value town = Entry("Levels", "Town")[v<"CompletedByHero">];
+             EXPECT_EQ(town.Length(), 15);
+             EXPECT_TRUE(town[14].AsBool());
          }},
         {"potion slots: a position, an empty slot, text, a position of no potion", R"({"PotionPull":[3,-4,"x"]})",
          [&](MetaSaveTest&) {
@@ -212,11 +217,12 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
          }},
         {"a slot naming no potion stays empty", R"({"PotionPull":[99]})",
          [&](MetaSaveTest&) { EXPECT_TRUE(Value(meta[v<"PotionPull">])[0] == noone); }},
-        {"a loadout id twice is listed twice; an id of no entry adds nothing", R"({"BarelyGear":[5,5,999]})",
+        {"a loadout id twice is listed once (the loadout takes an entry once); an id of no entry adds nothing",
+         R"({"BarelyGear":[5,999,5,2]})",
          [&](MetaSaveTest&) {
              const Value gear = Member(Catalogue("Gears"), "BarelyGear");
              EXPECT_EQ(gear.Call(v<"Length">).AsInt32(), 2);
-             EXPECT_TRUE(gear.Call(v<"Find">, 1) == Entry("Gears", "HeadBlockAttackTime"));
+             EXPECT_TRUE(gear.Call(v<"Find">, 0) == Entry("Gears", "HeadBlockAttackTime"));
          }},
         {"potion levels stay within the potion's prices", R"({"CardPotionLvl":7,"CardPotionSelectedLvl":9,"EarnPotionSelectedLvl":-2})",
          [&](MetaSaveTest&) {
@@ -269,6 +275,179 @@ TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
         SaveFile(kSave, SaveText(c.saveMap));
         Load();
         c.check(*this);
+    }
+}
+
+// A number no save of the game holds, in every spelling JSON and the game's own writer give it
+// (json-c reads NaN, Infinity and 1e400; the runner's writer marks them as strings), in the gold,
+// the potions, a level's state and completions, a quest's count, the shop's stage, the chosen
+// hero and level and the potion slots: each field starts with its default, the console says so,
+// and the next save holds no number that is not finite.
+TEST_F(MetaSaveTest, ANumberNoSaveHoldsIsTheFieldsDefaultAndIsNeverWrittenBack) {
+    const char* spellings[] = {"NaN", "Infinity", "-Infinity", "1e400", "-1e400", "\"@@nan$$\"", "\"@@infinity$$\"", "\"@@-infinity$$\"",
+                               "\"@@inf$$\""};
+    const char* keys[] = {"Gold", "CardPotionAvailable", "CardPotionLvl", "CardPotionSelectedLvl", "EventPotionSelectedLvl",
+                          "JungleAvailable", "JungleCompleted", "HungryGuyNumCurrent", "CardsPickStage", "CardsPick",
+                          "HeroChosen", "LevelChosen"};
+    for (const char* spelling : spellings) {
+        SCOPED_TRACE(spelling);
+        FreshState();
+        std::string map = "{";
+        for (const char* key : keys) map += std::string("\"") + key + "\":" + spelling + ",";
+        map += std::string("\"JungleCompletedByHero\":[") + spelling + ",true," + spelling + "],\"PotionPull\":[" + spelling + ",1," +
+               spelling + "],\"SaveVersion\":1}";
+        SaveFile(kSave, SaveText(map));
+        const std::string said = Load();
+        EXPECT_EQ(Value(Global()[v<"Gold">]).AsReal(), 0);
+        const Value card = Entry("Potions", "CardPotion");
+        EXPECT_EQ(Value(card[v<"Available">]).AsReal(), 0);
+        EXPECT_EQ(Value(card[v<"Lvl">]).AsReal(), 1);
+        EXPECT_EQ(Value(card[v<"SelectedLvl">]).AsReal(), 1);
+        EXPECT_EQ(Value(Entry("Potions", "EventPotion")[v<"SelectedLvl">]).AsReal(), 1);
+        const Value jungle = Entry("Levels", "Jungle");
+        EXPECT_EQ(Value(jungle[v<"Available">]).AsReal(), 0);
+        EXPECT_FALSE(Value(jungle[v<"Completed">]).AsBool());
+        const Value completed = jungle[v<"CompletedByHero">];
+        ASSERT_EQ(completed.Length(), 15);
+        EXPECT_TRUE(completed[0] == Value(false));
+        EXPECT_TRUE(completed[1].AsBool());
+        EXPECT_TRUE(completed[2] == Value(false));
+        EXPECT_EQ(Value(Entry("Quests", "HungryGuy")[v<"NumCurrent">]).AsReal(), 0);
+        EXPECT_EQ(Value(Entry("GameplayStuff", "CardsPick")[v<"Stage">]).AsReal(), 0);
+        EXPECT_EQ(Value(meta[v<"CardsPick">]).AsReal(), 4);
+        EXPECT_TRUE(Value(meta[v<"HeroStructChosen">]) == Entry("Heroes", "KnightGuy"));
+        EXPECT_EQ(Value(meta[v<"LevelChosen">]).AsReal(), 0);
+        const Value pull = meta[v<"PotionPull">];
+        EXPECT_TRUE(pull[0] == noone);
+        EXPECT_TRUE(pull[1] == Entry("Potions", "RebornPotion"));
+        EXPECT_TRUE(pull[2] == noone);
+        // A line a value, the first ones in full, the rest counted.
+        EXPECT_NE(said.find("save_data_release.sav: CardPotionAvailable was "), std::string::npos) << said;
+        EXPECT_NE(said.find(", 0 is used\n"), std::string::npos) << said;
+        EXPECT_NE(said.find("save_data_release.sav: and "), std::string::npos) << said;
+        meta.Call(v<"SaveData">);
+        const std::string written = SaveBytes();
+        EXPECT_EQ(written.find("@@"), std::string::npos) << written.substr(0, 300);
+        EXPECT_NE(written.find("\"Gold\":0.0"), std::string::npos);
+    }
+    // A number that is not finite in memory (an operation's) is written as its field's default.
+    FreshState();
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    Global()[v<"Gold">] = nan;
+    Entry("Quests", "HungryGuy")[v<"NumCurrent">] = inf;
+    Entry("Potions", "CardPotion")[v<"Lvl">] = -inf;
+    Entry("GameplayStuff", "CardsPick")[v<"Stage">] = nan;
+    Value completed = Entry("Levels", "Jungle")[v<"CompletedByHero">];
+    completed[3] = nan;
+    Entry("Levels", "Jungle")[v<"CompletedByHero">] = completed;
+    meta[v<"CardsPick">] = inf;
+    meta.Call(v<"SaveData">);
+    const std::string written = SaveBytes();
+    EXPECT_EQ(written.find("@@"), std::string::npos) << written.substr(0, 300);
+    for (const char* member : {"\"Gold\":0.0,", "\"HungryGuyNumCurrent\":0.0,", "\"CardPotionLvl\":1.0,", "\"CardsPickStage\":0.0,",
+                               "\"CardsPick\":4.0,", "\"JungleCompletedByHero\":[false,false,false,false,false"}) {
+        std::string also = member;
+        if (also.back() == ',') also.back() = '}';
+        EXPECT_TRUE(written.find(member) != std::string::npos || written.find(also) != std::string::npos) << member;
+    }
+}
+
+// A list holds what the game could have made there, read as such: a level's completions one a
+// hero, three potion slots, a loadout list of at most the loadout's entries, each once, its ids
+// looked up rather than searched. A list of two million entries costs the load no more than the
+// game's own save does (the values it reads, counted), and the next save is the game's own size.
+class ListValuesCounted : public MetaSaveTest {
+protected:
+    static int64_t& Reads() {
+        static int64_t reads = 0;
+        return reads;
+    }
+    static BuiltinRoutine& Original() {
+        static BuiltinRoutine original = nullptr;
+        return original;
+    }
+    static void Counting(RValue& result, QZObjectBase* self, QZObjectBase* other, int32_t argc, RValue* args) {
+        ++Reads();
+        Original()(result, self, other, argc, args);
+    }
+    void SetUp() override {
+        MetaSaveTest::SetUp();
+        int32_t index = -1;
+        ASSERT_TRUE(Function_Find("ds_list_find_value", &index));
+        const char* name = nullptr;
+        int32_t count = 0;
+        Function_GetEntry(index, &name, &Original(), &count);
+        Function_Replace("ds_list_find_value", Counting);
+    }
+    void TearDown() override {
+        Function_Replace("ds_list_find_value", Original());
+        MetaSaveTest::TearDown();
+    }
+    // The values of stored lists the load of this save map reads.
+    int64_t ReadsToLoad(const std::string& saveMap) {
+        FreshState();
+        SaveFile(kSave, SaveText(saveMap));
+        Reads() = 0;
+        Load();
+        return Reads();
+    }
+};
+
+TEST_F(ListValuesCounted, AListOfMillionsCostsWhatTheGamesOwnDoesAndTheSaveShrinksBack) {
+    FreshState();
+    meta.Call(v<"SaveData">);
+    const std::string own = SaveBytes();
+    const std::string ownMap = own.substr(std::string("{\"ROOT\":[").size(), own.size() - std::string("{\"ROOT\":[]}").size() - 1);
+    // Loaded twice: from the second load on, the backup the first made is read too.
+    ReadsToLoad(ownMap);
+    const int64_t ownReads = ReadsToLoad(ownMap);
+    auto replaced = [&](const std::string& key, const std::string& values) {
+        std::string map = ownMap;
+        const size_t at = map.find("\"" + key + "\":[");
+        const size_t end = map.find(']', at);
+        return map.replace(at, end + 1 - at, "\"" + key + "\":[" + values + "]");
+    };
+    auto repeated = [](const char* value, size_t n) {
+        std::string text;
+        text.reserve(n * (std::strlen(value) + 1));
+        for (size_t i = 0; i < n; ++i) text += (i ? "," : "") + std::string(value);
+        return text;
+    };
+    const struct {
+        const char* what;
+        std::string map;
+        std::function<void()> check;
+    } cases[] = {
+        {"two million card ids that name no card", replaced("BarelyCards", repeated("100000", 2000000)),
+         [&] { EXPECT_EQ(Member(Catalogue("Cards"), "BarelyCards").Call(v<"Length">).AsInt32(), 0); }},
+        {"two million completions of a level", replaced("SwampCompletedByHero", repeated("true", 2000000)),
+         [&] {
+             const Value swamp = Entry("Levels", "Swamp")[v<"CompletedByHero">];
+             ASSERT_EQ(swamp.Length(), 15);
+             EXPECT_TRUE(swamp[14].AsBool());
+         }},
+        {"ten thousand potion slots", replaced("PotionPull", repeated("2", 10000)),
+         [&] {
+             const Value pull = meta[v<"PotionPull">];
+             ASSERT_EQ(pull.Length(), 3);
+             EXPECT_TRUE(pull[2] == Entry("Potions", "DamagePotion"));
+         }},
+        {"one gear id ten thousand times", replaced("BarelyGear", repeated("5", 10000)),
+         [&] { EXPECT_EQ(Member(Catalogue("Gears"), "BarelyGear").Call(v<"Length">).AsInt32(), 1); }},
+        {"thirty card ids of the catalogue", replaced("BarelyCards", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29"),
+         [&] { EXPECT_EQ(Member(Catalogue("Cards"), "BarelyCards").Call(v<"Length">).AsInt32(), 25); }},
+    };
+    // The game's own save as a load writes it back (its states then reals, as every load makes them).
+    meta.Call(v<"SaveData">);
+    const size_t ownReadBack = SaveBytes().size();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_LE(ReadsToLoad(c.map), ownReads + 25);
+        c.check();
+        // What was dropped is not written back: the save is the size of one the game made (with a
+        // loadout of at most 25 ids).
+        meta.Call(v<"SaveData">);
+        EXPECT_LE(SaveBytes().size(), ownReadBack + 200);
     }
 }
 
@@ -530,6 +709,34 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
     }
 }
 
+// The lag potion's settings file holds its state, locked 0 or unlocked 1: a number that is no state
+// (the text "nan" or "inf" reads as one that is not finite) locks it, in one line, and a state
+// that is not finite in memory is written as locked.
+TEST_F(MetaSaveTest, ALagPotionStateThatIsNoStateIsLocked) {
+    const struct {
+        const char* stored;
+        double used;
+        const char* said;
+    } cases[] = {
+        {"1.000000", 1, ""},
+        {"0.000000", 0, ""},
+        {"nan", 0, "lag_potion.ini: lag_potion was NaN, 0 is used\n"},
+        {"inf", 0, "lag_potion.ini: lag_potion was inf, 0 is used\n"},
+        {"7.000000", 0, "lag_potion.ini: lag_potion was 7, 0 is used\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveFile("lag_potion.ini", std::string("[potions]\r\nlag_potion=\"") + c.stored + "\"\r\n");
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_EQ(Value(Entry("Potions", "LagPotion")[v<"Available">]).AsReal(), c.used);
+    }
+    Entry("Potions", "LagPotion")[v<"Available">] = std::nan("");
+    meta.Call(v<"SaveSettings">);
+    EXPECT_NE(Read(save + "lag_potion.ini").find("lag_potion=\"0.000000\""), std::string::npos) << Read(save + "lag_potion.ini");
+}
+
 // Progress that cannot be saved is told to the player: once a run, in the runner's message, with
 // the save folder and the reason; the save that was there stays whole and the game goes on.
 TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldSave) {
@@ -659,26 +866,27 @@ TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStartWithTheRemed
     enum Where { kTakesFiles, kTakesNoFile, kNamesTaken };
     struct Case {
         const char* what;
-        const char* save;  // null: none
+        std::string save;  // empty: none
         Where folder;
-        const char* remedy;  // null: nothing told
+        const char* remedy;  // null: the save is not held
         const char* notRemedy;
+        size_t told;  // notices in all (a save set aside has one of its own)
     };
     const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
-    const char* damaged = "{\"ROOT\":[{\"Gold\":77";
+    const std::string damaged = "{\"ROOT\":[{\"Gold\":77";
     const Case cases[] = {
         {"a damaged save in a folder that takes no file", damaged, kTakesNoFile,
          "the folder cannot be written to, so the game can neither set the save aside nor write over it, and keeps no "
          "settings either. Let the folder be written to, or move save_data_release.sav out of it, and start the game again.",
-         "every name"},
+         "every name", 1},
         {"a damaged save whose set-aside names are all taken", damaged, kNamesTaken,
          "the files set aside before it take every name it could have, from save_data_release.sav.bad to "
          "save_data_release.sav.bad100, so the game does not write over it. Move those files, or save_data_release.sav, out of "
          "the folder and start the game again.",
-         "written to"},
-        {"a damaged save set aside", damaged, kTakesFiles, nullptr, nullptr},
-        {"a save read whole", good.c_str(), kTakesFiles, nullptr, nullptr},
-        {"no save", nullptr, kTakesFiles, nullptr, nullptr},
+         "written to", 1},
+        {"a damaged save set aside", damaged, kTakesFiles, nullptr, nullptr, 1},
+        {"a save read whole", good, kTakesFiles, nullptr, nullptr, 0},
+        {"no save", "", kTakesFiles, nullptr, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -686,7 +894,7 @@ TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStartWithTheRemed
         SetUp();
         std::filesystem::remove_all(save);
         std::filesystem::create_directories(save);
-        if (c.save) SaveFile(kSave, c.save);
+        if (!c.save.empty()) SaveFile(kSave, c.save);
         if (c.folder == kNamesTaken)
             for (int n = 1; n <= 100; ++n) std::filesystem::create_directories(save + kDamaged + (n > 1 ? std::to_string(n) : "") + "/kept");
         {
@@ -711,8 +919,11 @@ TEST_F(SaveHeldNotice, ASaveThatCannotBeSetAsideIsToldOnceAtTheStartWithTheRemed
             // The names looked at for the remedy are looked at quietly.
             EXPECT_EQ(said.find("is a directory, not a file"), std::string::npos) << said.substr(0, 2000);
         }
-        EXPECT_EQ(Told(), c.remedy ? 1u : 0u) << (Shown().empty() ? "" : Shown().back());
-        if (!c.remedy || Shown().empty()) continue;
+        EXPECT_EQ(Told(), c.told) << (Shown().empty() ? "" : Shown().back());
+        if (!c.remedy || Shown().empty()) {
+            for (const std::string& notice : Shown()) EXPECT_EQ(notice.find("Your progress is not being saved"), std::string::npos) << notice;
+            continue;
+        }
         const std::string& notice = Shown()[0];
         EXPECT_EQ(notice.rfind("Your progress is not being saved: the save in the folder " + Folder() + " could not be read, ", 0), 0u)
             << notice;
@@ -769,6 +980,123 @@ TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
     ASSERT_EQ(Shown().size(), 1u);
     EXPECT_EQ(Shown()[0].rfind("Your progress cannot be cleared: ", 0), 0u) << Shown()[0];
     EXPECT_NE(Shown()[0].find(" " + Folder() + " "), std::string::npos) << Shown()[0];
+}
+
+// What a start's load costs the player is told on screen once, as the held save is, from the text
+// sheet in the player's language: a save that could not be read and is set aside (why, what the
+// game goes on from, where the save is kept) and a damaged backup that cannot be set aside either,
+// so that the save is never copied over it (why, and what to do). The room ends and saves after
+// the start tell nothing more; a start that loses nothing tells nothing.
+TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLanguage) {
+    const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const std::string cut = "{\"ROOT\":[{\"Gold\":77";
+    struct Case {
+        const char* what;
+        const char* language;
+        std::string save, backup;  // empty: none
+        bool backupNamesTaken;
+        std::vector<std::vector<std::string>> told;  // each notice by the parts it holds, in order
+    };
+    const std::string backupNames = "save_data_backup.sav.bad to save_data_backup.sav.bad100";
+    const Case cases[] = {
+        {"a damaged save and a good backup", "EN", cut, good, false,
+         {{"Your save could not be read: it is cut short. The game goes on from its backup, made the last time the game "
+           "started: what was played after that is not in it. The save is kept whole in the folder " + Folder() +
+           " as save_data_release.sav.bad. The game does not read it again: you may move it out of the folder or delete it."}}},
+        {"a damaged save and a good backup", "RU", cut, good, false,
+         {{"Ваше сохранение не удалось прочитать: оно обрывается на середине. Игра продолжается с его резервной копии",
+           "Сохранение целиком лежит в папке " + Folder() + " под именем save_data_release.sav.bad."}}},
+        {"a damaged save and no backup", "EN", cut, "", false,
+         {{"Your save could not be read: it is cut short. There is no backup of it, so the game starts afresh. The save is kept"}}},
+        {"a save of no save and a damaged backup", "EN", std::string("[]") + '\0', cut, false,
+         {{"Your save could not be read: it holds no save. Its backup could not be read either, so the game starts afresh.",
+           " as save_data_release.sav.bad.", "The backup is kept there too, as save_data_backup.sav.bad."}}},
+        {"a good save and a damaged backup whose names are all taken", "EN", good, cut, true,
+         {{"The backup of your save in the folder " + Folder() + " could not be read, and it cannot be set aside there: ",
+           backupNames, "your progress is saved, but with no backup that works. Move those files, or save_data_backup.sav, out"}}},
+        {"a good save and a damaged backup whose names are all taken", "RU", good, cut, true,
+         {{"Резервную копию вашего сохранения в папке " + Folder() + " не удалось прочитать, и её нельзя отложить",
+           "save_data_backup.sav.bad до save_data_backup.sav.bad100",
+           "прогресс сохраняется, но рабочей резервной копии нет."}}},
+        {"a damaged save and a damaged backup whose names are all taken", "EN", cut, cut, true,
+         {{"Your save could not be read: it is cut short. Its backup could not be read either, so the game starts afresh."},
+          {"The backup of your save in the folder ", backupNames}}},
+        {"a good save and a good backup", "EN", good, good, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.language);
+        TearDown();
+        SetUp();
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save);
+        if (!c.save.empty()) SaveFile(kSave, c.save);
+        if (!c.backup.empty()) SaveFile(kBackup, c.backup);
+        if (c.backupNamesTaken)
+            for (int n = 1; n <= 100; ++n) std::filesystem::create_directories(save + kBackup + ".bad" + (n > 1 ? std::to_string(n) : "") + "/kept");
+        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + c.language + "\"\r\n");
+        testing::internal::CaptureStdout();
+        StartGame();
+        g<"room"> = 1;
+        RunFrames(1);  // the first room's end saves
+        meta.Call(v<"SaveData">);
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(Told(), c.told.size()) << (Shown().empty() ? "" : Shown().back());
+        for (size_t i = 0; i < c.told.size() && i < Shown().size(); ++i)
+            for (const std::string& part : c.told[i]) EXPECT_NE(Shown()[i].find(part), std::string::npos) << part << "\n" << Shown()[i];
+        if (c.backupNamesTaken) {
+            EXPECT_EQ(Read(save + kBackup), c.backup);
+        }
+    }
+}
+
+// The held notices' cause is asked of the set-aside names and of the folder themselves: anything
+// under a name takes it, a FIFO, a file of mode 000 or a link to nothing as much as a file, so a
+// save or backup whose names are all taken by such is told as such, and never as one in a folder
+// that takes no file (the folder takes files, and the settings are written). As a player's
+// process finds them (also when the test runs as root).
+TEST_F(SaveHeldNotice, TheHeldNoticesCauseIsWhatStandsUnderTheNamesNotWhatFileExistsSees) {
+    const std::string cut = "{\"ROOT\":[{\"Gold\":77";
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } kinds[] = {
+        {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+        {"a file of mode 000", [](const std::string& path) {
+             std::ofstream(path) << "kept";
+             ASSERT_EQ(::chmod(path.c_str(), 0), 0);
+         }},
+        {"a link to nothing", [](const std::string& path) { ASSERT_EQ(::symlink("nowhere", path.c_str()), 0); }},
+    };
+    for (const char* file : {kSave, kBackup}) {
+        for (const auto& kind : kinds) {
+            SCOPED_TRACE(std::string(file) + " with " + kind.what + " among its names");
+            TearDown();
+            SetUp();
+            std::filesystem::remove_all(save);
+            std::filesystem::create_directories(save);
+            SaveFile(file, cut);
+            if (file == std::string(kBackup)) SaveFile(kSave, SaveText(R"({"Gold":300.0,"SaveVersion":1})"));
+            // The first name the thing itself, the others folders with something in them.
+            kind.make(save + file + ".bad");
+            for (int n = 2; n <= 100; ++n) std::filesystem::create_directories(save + file + ".bad" + std::to_string(n) + "/kept");
+            {
+                const WithoutFileOverrides asAPlayer;
+                testing::internal::CaptureStdout();
+                StartGame();
+                meta.Call(v<"SaveSettings">);
+                testing::internal::GetCapturedStdout();
+            }
+            ASSERT_EQ(Shown().size(), 1u);
+            const std::string& notice = Shown()[0];
+            EXPECT_NE(notice.find("the files set aside before it take every name it could have, from " + std::string(file) + ".bad to " +
+                                  file + ".bad100"),
+                      std::string::npos)
+                << notice;
+            EXPECT_EQ(notice.find("cannot be written to"), std::string::npos) << notice;
+            EXPECT_EQ(Read(save + file), cut);
+            EXPECT_TRUE(std::filesystem::exists(save + "save_settings.ini"));
+        }
+    }
 }
 
 // A writer killed at random moments of a save loop: each time the file is the old save or the

@@ -70,6 +70,9 @@ TEST_F(TaggedText, WrapsAtSpacesWithoutCountingTags) {
         {"existing line ends stay", "one\ntwo three", 1, 54, true, "one\ntwo three"},
         {"a word wider than the width stands alone, and so does every later word",
          "a verylongword b c", 1, 30, true, "a \nverylongword \nb \nc"},
+        {"a number keeps its unit on its line", "after 5 s here", 1, 50, true, "after \n5 s here"},
+        {"and at the end of the text", "wait 5 s", 1, 40, true, "wait \n5 s"},
+        {"a word after a number is no unit", "for 5 seconds", 1, 40, true, "for 5 \nseconds"},
         {"without spaces between words any character may end a line", "abcdef", 1, 24, false, "abcd\nef"},
         {"without spaces, a tag may be split", "ab#r3#cd", 1, 18, false, "ab#r3#c\nd"},
     };
@@ -77,6 +80,33 @@ TEST_F(TaggedText, WrapsAtSpacesWithoutCountingTags) {
         SCOPED_TRACE(c.name);
         SetCharSpace(c.charSpace);
         EXPECT_EQ(Text(Call(script<"string_set_width">, c.text, c.scale, c.width)), c.wrapped);
+    }
+}
+
+// The space between a number and its unit becomes a no-break space, which every wrap keeps; any
+// other space stays.
+TEST_F(TaggedText, ANumberIsJoinedToItsUnit) {
+    struct Case {
+        const char* text;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {"after 5 s", "after 5\xC2\xA0s"},
+        {"for 2.50 s; then 40 %", "for 2.50\xC2\xA0s; then 40\xC2\xA0%"},
+        {"Pull (5 hp)", "Pull (5\xC2\xA0hp)"},
+        {"wait 300 ms.", "wait 300\xC2\xA0ms."},
+        {"\xD0\xBD\xD0\xB0 5 \xD1\x81", "\xD0\xBD\xD0\xB0 5\xC2\xA0\xD1\x81"},          // "на 5 с"
+        {"5 \xD1\x81\xD0\xB5\xD0\xBA", "5 \xD1\x81\xD0\xB5\xD0\xBA"},                   // "5 сек": a word
+        {"for 5 seconds", "for 5 seconds"},
+        {"5 sx", "5 sx"},
+        {"5  s", "5  s"},
+        {"its s", "its s"},
+        {"5 s\nnext", "5\xC2\xA0s\nnext"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Text(Call(script<"string_join_units">, c.text)), c.joined);
     }
 }
 

@@ -1,6 +1,6 @@
 // The hero's entrance in the run room: the wait, the break-in at the sprite's speed, the one shake
 // at the first index past 3, the hand-over index, frame 0 while the fight waits for its next
-// floor, the draws; and the swamp's fall of 56 updates, the landing once (a hit through the
+// floor, the draws, nothing of the break-in drawn once the hero is through; and the swamp's fall of 56 updates, the landing once (a hit through the
 // hero's damage routine, its voice, the stronger shake) and the flying hero at a fixed height.
 #include <string>
 #include <vector>
@@ -83,7 +83,19 @@ TEST_F(HeroEntrance, TheBreakInWaitsTwoStepsShakesOncePastThreeAndHandsOverHalfA
     EXPECT_TRUE(Value(background[v<"ListDrawGui">]).Call(v<"Find">, 0) == entrance);
     int32_t handOver = 0;
     for (int32_t step = 1; step <= 50; ++step) {
-        entrance.Call(v<"Update">);
+        if (step == 44) {
+            // Drawn in the last step before the hand-over: the door held on its last frame, the
+            // hero on its own, 182 below the background.
+            background[v<"x">] = 40;
+            entrance.Call(v<"Update">);
+            g_sprites.clear();
+            entrance.Call(v<"DrawGui">);
+            ASSERT_EQ(g_sprites.size(), 2u);
+            EXPECT_EQ(g_sprites[0], (std::vector<double>{kDoor, 5, 40, 0}));
+            EXPECT_EQ(g_sprites[1], (std::vector<double>{kBreakInSprite, 10.5, 40, 182}));
+        } else {
+            entrance.Call(v<"Update">);
+        }
         const double index = entrance[v<"start_index">].AsReal();
         EXPECT_DOUBLE_EQ(index, step <= 2 ? 0 : (step - 2) * 0.25) << step;
         if (step == 14) {
@@ -97,21 +109,58 @@ TEST_F(HeroEntrance, TheBreakInWaitsTwoStepsShakesOncePastThreeAndHandsOverHalfA
     EXPECT_EQ(Effects().size(), 2u);  // once
     EXPECT_EQ(handOver, 45);          // index 10.75, before the last frame's 11
 
-    // Drawn: the door held on its last frame, the hero on its own, 182 below the background.
-    background[v<"x">] = 40;
-    entrance.Call(v<"Update">);
-    g_sprites.clear();
-    entrance.Call(v<"DrawGui">);
-    ASSERT_EQ(g_sprites.size(), 2u);
-    EXPECT_EQ(g_sprites[0], (std::vector<double>{kDoor, 5, 40, 0}));
-    EXPECT_EQ(g_sprites[1], (std::vector<double>{kBreakInSprite, 11, 40, 182}));
-
     // While the fight waits for its next floor the index is held at 0.
     Value state = Value(Obj{First(kFight)})[v<"State">];
     state[v<"Current">] = state[v<"NextFloor">];
     entrance.Call(v<"Update">);
     EXPECT_EQ(entrance[v<"start_index">].AsReal(), 0);
     EXPECT_EQ(entrance[v<"pause_time">].AsReal(), 2);
+}
+
+// What belongs to the break-in ends with it: from the hand-over on neither entrance draws the
+// door it opened nor the hero breaking in (the level draws its own door, shut, in the scene that
+// scrolls away), whether the hero walked in or landed from the swamp's sky; the swamp's mark stays
+// on its spot, its landing effect played out (here before the hand-over). In the fight's wait
+// for the next floor the index is back at 0 and the shut door shows again.
+TEST_F(HeroEntrance, TheOpenDoorAndTheBreakInEndOnceTheHeroIsThrough) {
+    struct Case {
+        bool swamp;
+        std::vector<double> after;  // the sprites drawn from the hand-over on
+    } cases[] = {{false, {}}, {true, {480}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.swamp ? "swamp" : "plain");
+        Value(Obj{First(kBackground)})[v<"x">] = 30;
+        Value entrance = Make(c.swamp);
+        auto sprites = [&] {
+            g_sprites.clear();
+            entrance.Call(v<"DrawGui">);
+            std::vector<double> out;
+            for (const std::vector<double>& sprite : g_sprites) out.push_back(sprite[0]);
+            return out;
+        };
+        int32_t steps = 0;
+        while (!HandsOver(entrance) && steps < 500) {
+            const std::vector<double> drawn = sprites();
+            ASSERT_FALSE(drawn.empty());
+            EXPECT_EQ(drawn.front(), kDoor) << steps;
+            entrance.Call(v<"Update">);
+            ++steps;
+        }
+        ASSERT_TRUE(HandsOver(entrance));
+        EXPECT_EQ(sprites(), c.after);
+        for (int32_t i = 0; i < 20; ++i) entrance.Call(v<"Update">);
+        EXPECT_EQ(sprites(), c.after);
+
+        Value state = Value(Obj{First(kFight)})[v<"State">];
+        const Value was = state[v<"Current">];
+        state[v<"Current">] = state[v<"NextFloor">];
+        entrance.Call(v<"Update">);
+        const std::vector<double> waiting = sprites();
+        ASSERT_FALSE(waiting.empty());
+        EXPECT_EQ(waiting.front(), kDoor);
+        EXPECT_EQ(g_sprites.front()[1], 0);
+        state[v<"Current">] = was;
+    }
 }
 
 TEST_F(HeroEntrance, TheSwampSceneRisesFiftySixStepsThenTheHeroLandsOnce) {

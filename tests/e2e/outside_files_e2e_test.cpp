@@ -1,0 +1,214 @@
+// The game's own data files with the files the runner reads from elsewhere at their costliest
+// shape within their byte bounds: the controller mappings and the store stand-in's file in the
+// save area, the scripts and answers the options name. Each start reaches the menu (or its tenth
+// frame) under a limit on the address space that the game's own start fits in, says what it
+// refused in a few lines that each end, and goes on.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/process_test.h"
+
+namespace outside_files_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the menu fixture's watcher sees the main menu (the intro gone by itself).
+constexpr const char* kMenuShown = ": room 1 menu 1 game 0";
+
+class OutsideFilesEndToEnd : public e2e::ProcessTest {
+protected:
+    std::string Area() const { return folder_ + "/save/qazo/"; }
+    void WriteArea(const std::string& name, const std::string& bytes) {
+        fs::create_directories(Area());
+        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    static std::string Repeat(size_t n, const std::string& line) {
+        std::string text;
+        text.reserve(n * line.size());
+        for (; n > 0; --n) text += line;
+        return text;
+    }
+    // Lines "achievement <n>" of distinct numbers, to that many bytes at most.
+    static std::string Achievements(size_t bytes) {
+        std::string text;
+        for (size_t n = 0;; ++n) {
+            const std::string line = "achievement " + std::to_string(n) + "\n";
+            if (text.size() + line.size() > bytes) return text;
+            text += line;
+        }
+    }
+    static std::vector<std::string> Arguments(const char* game) { return {"-game", game, "-steppedclock", "-framehashes"}; }
+
+    // The peak address space (KiB) of the game started with the save area as it is, once it has
+    // said `when`; its output in *output.
+    static int64_t PeakAddressSpaceKiB(const char* game, const std::string& when, std::string* output) {
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start(Arguments(game)));
+        EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        int64_t kib = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        *output = runner.Output();
+        return kib;
+    }
+
+    // Starts the game (with `extra` arguments) under `ulimit -v` of that many KiB until it says
+    // `when`, then ends it with SIGTERM, which it must take as usual; its output.
+    static std::string RunUnderLimit(const char* game, int64_t limitKiB, const std::string& when,
+                                     const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> arguments = Arguments(game);
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        arguments.insert(arguments.begin(),
+                         {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start(arguments, "/bin/sh"));
+        EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        return runner.Output();
+    }
+
+    // The lines of the output that hold `part`, each with its line end.
+    static std::vector<std::string> LinesWith(const std::string& output, const std::string& part) {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+            if (line.find(part) != std::string::npos) lines.push_back(line + "\n");
+        return lines;
+    }
+    static size_t LongestLine(const std::string& output) {
+        size_t longest = 0;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);) longest = std::max(longest, line.size());
+        return longest;
+    }
+};
+
+// "gamecontrollerdb.txt" of 8 MiB at its costliest shapes (the shortest mapping, which made two
+// million records and 1.2 GB; lines that are no mapping, one said a line; a mapping of two
+// million values that cannot be parsed, said on one endless line), and "store.txt" of 4 MiB at
+// its own: the start fits the address space of the game's own start with 32 MiB to spare, reaches
+// the menu, and says a few lines and a count, or one line for a file that adds nothing.
+TEST_F(OutsideFilesEndToEnd, AFloodedSaveAreaFileStartsTheGameToTheMenuWithinItsOwnStartsMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    struct Game {
+        const char* file;
+        std::string when;
+        int64_t peakKiB = 0;
+        std::string output;
+    } games[] = {{GAME_DATA_FILE, "\nframe 10 hash"}, {MENU_DATA_FILE, kMenuShown}};
+    for (Game& game : games) {
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        game.peakKiB = PeakAddressSpaceKiB(game.file, game.when, &game.output);
+        ASSERT_GT(game.peakKiB, 0) << game.file;
+    }
+    const std::string none = "gamecontrollerdb.txt: more than 16384 mappings, more than a controller database holds: "
+                             "none of them is added\n";
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string text;
+        std::vector<std::string> said;
+    } cases[] = {
+        {"the shortest mapping", "gamecontrollerdb.txt", Repeat(2 << 20, "0,,\n"), {none}},
+        {"lines that are no mapping", "gamecontrollerdb.txt", Repeat(4 << 20, "x\n"),
+         {"Unable to parse mapping string - x\n", "Unable to parse mapping string - x\n", "Unable to parse mapping string - x\n",
+          "Unable to parse mapping string - x\n", "gamecontrollerdb.txt: 4194300 more lines are no mapping\n"}},
+        {"a mapping of values that cannot be parsed", "gamecontrollerdb.txt", "0,," + Repeat((2 << 20) - 1, "a:q,") + "\n",
+         {"Unable to parse gamepad mapping value - q\n", "Unable to parse gamepad mapping value - q\n",
+          "Unable to parse gamepad mapping value - q\n", "Unable to parse gamepad mapping value - q\n",
+          "gamecontrollerdb.txt: 2097147 more mapping values cannot be parsed\n"}},
+        // The store's costliest lines: achievements of short names each its own, which a tree of
+        // them held at five times their bytes.
+        {"the shortest achievements", "store.txt", Achievements(size_t(4) << 20), {}},
+    };
+    for (const Case& c : cases) {
+        for (const Game& game : games) {
+            SCOPED_TRACE(std::string(c.what) + " on " + game.file);
+            std::error_code error;
+            fs::remove_all(Area(), error);
+            WriteArea(c.name, c.text);
+            const std::string output = RunUnderLimit(game.file, game.peakKiB + (32 << 10), game.when);
+            EXPECT_EQ(LinesWith(output, c.name == std::string("store.txt") ? "store" : "mapping"), c.said) << output.substr(0, 4000);
+            EXPECT_LE(LongestLine(output), LongestLine(game.output) + 64) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+        }
+    }
+#endif
+}
+
+// The scripts and answers the options name, at their costliest shapes within the 16 MiB such a
+// file may hold (the shortest line, the shortest event, a line of millions of words, the shortest
+// answer; each of them made hundreds of MB), and each past the bound: the game reaches its tenth
+// frame in the address space of its own start with 64 MiB to spare, says in one line what it left
+// out, and goes on.
+TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::error_code error;
+    fs::remove_all(Area(), error);
+    std::string plain;
+    const int64_t peakKiB = PeakAddressSpaceKiB(GAME_DATA_FILE, "\nframe 10 hash", &plain);
+    ASSERT_GT(peakKiB, 0);
+    constexpr size_t kMost = size_t(16) << 20;
+    const std::string words = "0" + Repeat(kMost / 2 - 1, " a") + "\n";
+    const std::string noChange = ": window script line 1: the change is not \"size <width> <height>\" or \"fullscreen\"\n";
+    const std::string past = " is 17825792 bytes, more than the 16777216 it may have; the game goes on without it\n";
+    struct Case {
+        const char* option;
+        const char* what;
+        std::string text;  // empty: a sparse file past the bound
+        std::string said;  // after the path (empty: nothing said)
+        const char* saidAs;
+    } cases[] = {
+        {"-padplayback", "frames alone", Repeat(kMost / 2, "0\n"), ": pad script line 1: no pad slot from 0 to 63\n",
+         "Ignoring the pad script "},
+        {"-padplayback", "the shortest event", Repeat(kMost / 12, "0 connect 0\n"), "", "Ignoring the pad script "},
+        {"-padplayback", "a line of millions of words", words, ": pad script line 1: no pad slot from 0 to 63\n",
+         "Ignoring the pad script "},
+        {"-padplayback", "past the bound", "", past, "-padplayback: "},
+        {"-windowplayback", "frames alone", Repeat(kMost / 2, "0\n"), noChange, "Ignoring the window script "},
+        {"-windowplayback", "the shortest event", Repeat(kMost / 13, "0 fullscreen\n"), "", "Ignoring the window script "},
+        {"-windowplayback", "a line of millions of words", words, noChange, "Ignoring the window script "},
+        {"-windowplayback", "past the bound", "", past, "-windowplayback: "},
+        {"-dialoganswers", "the shortest answer", Repeat(kMost / 11, "message ok\n"), " holds more than 65536 answers\n",
+         "Ignoring the dialog answers: "},
+        {"-dialoganswers", "past the bound", "", past, "-dialoganswers: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.what);
+        const std::string path = Write("option.txt", c.text);
+        if (c.text.empty()) {
+            ASSERT_EQ(::truncate(path.c_str(), off_t(17) << 20), 0);
+        }
+        const std::string output = RunUnderLimit(GAME_DATA_FILE, peakKiB + (64 << 10), "\nframe 10 hash", {c.option, path});
+        const std::vector<std::string> said = LinesWith(output, c.saidAs);
+        if (c.said.empty()) {
+            EXPECT_TRUE(said.empty()) << output.substr(0, 4000);
+        } else {
+            EXPECT_EQ(said, std::vector<std::string>{c.saidAs + path + c.said}) << output.substr(0, 4000);
+        }
+        EXPECT_LE(LongestLine(output), LongestLine(plain) + path.size() + 128) << output.substr(0, 4000);
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace outside_files_e2e_test

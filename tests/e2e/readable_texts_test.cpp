@@ -1,0 +1,155 @@
+// What a player reads, in the real runner on the tutorial fixture's data file (the game's own
+// content with a watcher that says what the screens show and saves pictures at frames asked for,
+// changing nothing): the tutorial's bubbles in Russian, the language list's flags, and the quest
+// board's titles and counts over their progress bars, the pictures compared with tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes them).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_harness.h"
+#include "tests/support/golden_image.h"
+
+namespace readable_texts_e2e_test {
+
+using namespace game_harness;
+
+struct At {
+    double x, y;
+};
+// The main menu's Play; the current language's flag in the top-right corner and, in the list it
+// opens, the second flag of the first column (Russian); a point of the menu clear of both.
+constexpr At kPlayButton{128, 235}, kFlag{435, 16}, kRussianFlag{435, 52}, kClear{220, 120};
+// The tutorial's confirm (anywhere moves a bubble on), its fight button and the first three
+// cards of a reward, as the tutorial's own test plays them; the boss reward's three.
+constexpr At kConfirm{227, 20}, kFight{405, 204.8};
+constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.4, 88.5}};
+constexpr At kBossCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
+// The hub's quest board button, the board's gold section and a point of the board below its rows.
+constexpr At kHubQuests{443, 48}, kGoldSection{280, 20}, kBelowRows{220, 230};
+
+// Clicks go where the game draws their targets in its window (GameWindowPixel).
+class Script {
+public:
+    Script(int32_t width, int32_t height) : width_(width), height_(height) {}
+    Script& Wait(int32_t frames) {
+        Append(Idle(frames, x_, y_));
+        return *this;
+    }
+    Script& Until(int32_t frame) { return Wait(frame - Length()); }
+    Script& Point(At at) {
+        const WindowPixel pixel = GameWindowPixel(at.x, at.y, width_, height_);
+        x_ = pixel.x;
+        y_ = pixel.y;
+        return Wait(2);
+    }
+    Script& Click(At at) {
+        Point(at);
+        Append(game_harness::Click(x_, y_));
+        return *this;
+    }
+    // A dialogue of n bubbles: each typed out, then confirmed.
+    Script& Talk(int32_t bubbles) {
+        for (int32_t i = 0; i < bubbles; ++i) Wait(80).Click(kConfirm);
+        return *this;
+    }
+    Script& TakeThreeCards(const At (&cards)[3] = kCards) {
+        for (const At& card : cards) Click(card).Wait(5);
+        return Click(kFight);
+    }
+    int32_t Length() const { return int32_t(all_.size()); }
+    const std::vector<InputFrame>& Frames() const { return all_; }
+
+private:
+    void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
+    int32_t width_, height_;
+    std::vector<InputFrame> all_;
+    int32_t x_ = 0, y_ = 0;
+};
+
+class ReadableTextsEndToEnd : public ::testing::Test {
+protected:
+    // A new player's settings: windowed at the size, in the language, the lights' shaders off (their
+    // passes would only slow llvmpipe down).
+    void Settings(int32_t width, int32_t height, const char* language) {
+        std::filesystem::remove_all(harness.Folder() + "/qazo");
+        harness.WindowSettings(width, height);
+        std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app)
+            << "language=\"" << language << "\"\nshader_on=\"0\"\n";
+    }
+    // The pictures at the frames (the watcher's, counted from 1), only they rasterised.
+    GameRun Shots(const Script& script, std::initializer_list<int32_t> frames) {
+        std::vector<std::string> extra;
+        std::vector<int32_t> drawn;
+        for (int32_t frame : frames) {
+            extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(frame)});
+            drawn.push_back(frame - 1);
+        }
+        for (int32_t frame : drawn)
+            for (const std::string& arg : DrawOnly({frame})) extra.push_back(arg);
+        return harness.RunDrawn(TUTORIAL_DATA_FILE, harness.Record("shots.rec", script.Frames()), extra, 600);
+    }
+    std::string Shot(int32_t frame) const { return harness.Folder() + "/qazo/tutorial_" + std::to_string(frame) + ".png"; }
+
+    GameHarness harness;
+};
+
+// With Russian chosen, every bubble of the tutorial from its first line to the boss's reward has
+// its words (the Russian sheet's where it has them, else the English ones), never the portrait and
+// the arrow alone; the lessons run their whole course.
+TEST_F(ReadableTextsEndToEnd, InRussianEveryBubbleOfTheTutorialHasItsWords) {
+    Settings(1820, 1024, "RU");
+    Script script(1820, 1024);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786).Talk(4).Until(5187).TakeThreeCards(kBossCards);
+    script.Wait(60);
+    const GameRun run = harness.Run(TUTORIAL_DATA_FILE, harness.Record("ru.rec", script.Frames()), {}, 240,
+                                    "frame " + std::to_string(script.Length() - 1) + " hash");
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    // The watcher's "bubble: <text>", said at each change of the bubble on show.
+    std::vector<std::string> bubbles;
+    const std::string said = ": bubble: ";
+    for (size_t at = run.output.find(said); at != std::string::npos; at = run.output.find(said, at + 1)) {
+        const size_t end = run.output.find('\n', at);
+        bubbles.push_back(run.output.substr(at + said.size(), end - at - said.size()));
+    }
+    // The welcome's four, the cursed deck's, the first reward's two, the hand lesson's four, the
+    // artifact lesson's three and the boss reward's four.
+    EXPECT_GE(bubbles.size(), 18u) << run.output;
+    for (const std::string& bubble : bubbles) EXPECT_NE(bubble.find_first_not_of(' '), std::string::npos) << run.output;
+    EXPECT_TRUE(run.Says(": enemies MrHuggles") || run.Says(": run GetNewCards, floor 0 stage 3")) << run.output;
+}
+
+// The language list, opened from the main menu's flag, after Russian was chosen from it: each
+// flag shows its language's code, the current one (top right) "RU", the menu in Russian.
+TEST_F(ReadableTextsEndToEnd, GoldenPictureOfTheLanguageListEachFlagNamingItsLanguage) {
+    Settings(1280, 720, "EN");
+    Script script(1280, 720);
+    script.Wait(200).Click(kFlag).Wait(20).Click(kRussianFlag).Wait(20).Click(kFlag).Point(kClear).Wait(40);
+    const int32_t shot = script.Length() - 5;
+    const GameRun run = Shots(script, {shot});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "language_list", Shot(shot), 1280, 720, 0, run.output);
+    std::ifstream settings(harness.Folder() + "/qazo/save_settings.ini");
+    const std::string kept((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+    EXPECT_NE(kept.find("language=\"RU\""), std::string::npos) << kept;
+}
+
+// The quest board's gold section for a player partway through two of its quests: the titles
+// white and the counts light on the dark rows, over the green of the progress bars as beside them.
+TEST_F(ReadableTextsEndToEnd, GoldenPictureOfTheQuestBoardsTitlesAndCountsOverTheirBars) {
+    Settings(1280, 720, "EN");
+    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary | std::ios::trunc)
+        << R"({"ROOT":[{"Trained":true,"Gold":25.0,"GoldForEnemiesNumCurrent":40.0,"GoldForGoblinsNumCurrent":9.0}]})" << '\0';
+    Script script(1280, 720);
+    script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubQuests).Wait(40).Click(kGoldSection).Point(kBelowRows).Wait(60);
+    const int32_t shot = script.Length() - 5;
+    const GameRun run = Shots(script, {shot});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "quest_board", Shot(shot), 1280, 720, 0, run.output);
+}
+
+}  // namespace readable_texts_e2e_test
