@@ -39,15 +39,8 @@ protected:
     // Runs the game (under `ulimit -v` when a limit in KiB is given) to its tenth frame: its output,
     // and in `peakKiB` its peak address space then.
     static std::string RunTenFrames(const std::string& game, int64_t limitKiB, int64_t* peakKiB = nullptr) {
-        std::vector<std::string> arguments = {"-game", game, "-steppedclock"};
-        std::string program = RUNNER_EXECUTABLE;
-        if (limitKiB > 0) {
-            arguments.insert(arguments.begin(),
-                             {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
-            program = "/bin/sh";
-        }
         e2e::RunnerProcess runner;
-        EXPECT_TRUE(runner.Start(arguments, program));
+        EXPECT_TRUE(runner.StartUnderLimit({"-game", game, "-steppedclock"}, limitKiB));
         EXPECT_TRUE(runner.WaitFor("ten frames\n", 60)) << runner.Output().substr(0, 4000);
         if (peakKiB) {
             std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");

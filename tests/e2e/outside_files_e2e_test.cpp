@@ -71,10 +71,8 @@ protected:
                                      const std::vector<std::string>& extra = {}) {
         std::vector<std::string> arguments = Arguments(game);
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        arguments.insert(arguments.begin(),
-                         {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
         e2e::RunnerProcess runner;
-        EXPECT_TRUE(runner.Start(arguments, "/bin/sh"));
+        EXPECT_TRUE(runner.StartUnderLimit(arguments, limitKiB));
         EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);

@@ -11,64 +11,19 @@
 #include <vector>
 
 #include "tests/e2e/game_harness.h"
+#include "tests/e2e/tutorial_script.h"
 #include "tests/support/golden_image.h"
 
 namespace readable_texts_e2e_test {
 
 using namespace game_harness;
+using namespace tutorial_script;
 
-struct At {
-    double x, y;
-};
-// The main menu's Play; the current language's flag in the top-right corner and, in the list it
-// opens, the second flag of the first column (Russian); a point of the menu clear of both.
-constexpr At kPlayButton{128, 235}, kFlag{435, 16}, kRussianFlag{435, 52}, kClear{220, 120};
-// The tutorial's confirm (anywhere moves a bubble on), its fight button and the first three
-// cards of a reward, as the tutorial's own test plays them; the boss reward's three.
-constexpr At kConfirm{227, 20}, kFight{405, 204.8};
-constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.4, 88.5}};
-constexpr At kBossCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
+// The main menu's current language's flag in the top-right corner and, in the list it opens, the
+// second flag of the first column (Russian); a point of the menu clear of both.
+constexpr At kFlag{435, 16}, kRussianFlag{435, 52}, kClear{220, 120};
 // The hub's quest board button, the board's gold section and a point of the board below its rows.
 constexpr At kHubQuests{443, 48}, kGoldSection{280, 20}, kBelowRows{220, 230};
-
-// Clicks go where the game draws their targets in its window (GameWindowPixel).
-class Script {
-public:
-    Script(int32_t width, int32_t height) : width_(width), height_(height) {}
-    Script& Wait(int32_t frames) {
-        Append(Idle(frames, x_, y_));
-        return *this;
-    }
-    Script& Until(int32_t frame) { return Wait(frame - Length()); }
-    Script& Point(At at) {
-        const WindowPixel pixel = GameWindowPixel(at.x, at.y, width_, height_);
-        x_ = pixel.x;
-        y_ = pixel.y;
-        return Wait(2);
-    }
-    Script& Click(At at) {
-        Point(at);
-        Append(game_harness::Click(x_, y_));
-        return *this;
-    }
-    // A dialogue of n bubbles: each typed out, then confirmed.
-    Script& Talk(int32_t bubbles) {
-        for (int32_t i = 0; i < bubbles; ++i) Wait(80).Click(kConfirm);
-        return *this;
-    }
-    Script& TakeThreeCards(const At (&cards)[3] = kCards) {
-        for (const At& card : cards) Click(card).Wait(5);
-        return Click(kFight);
-    }
-    int32_t Length() const { return int32_t(all_.size()); }
-    const std::vector<InputFrame>& Frames() const { return all_; }
-
-private:
-    void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
-    int32_t width_, height_;
-    std::vector<InputFrame> all_;
-    int32_t x_ = 0, y_ = 0;
-};
 
 class ReadableTextsEndToEnd : public ::testing::Test {
 protected:

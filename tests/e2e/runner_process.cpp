@@ -127,6 +127,13 @@ void RunnerProcess::Signal(int signal) {
     if (pid_ > 0 && !ended_) kill(pid_, signal);
 }
 
+bool RunnerProcess::StartUnderLimit(std::vector<std::string> arguments, int64_t limitKiB) {
+    if (limitKiB <= 0) return Start(arguments);
+    arguments.insert(arguments.begin(),
+                     {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
+    return Start(arguments, "/bin/sh");
+}
+
 void RunnerProcess::BlockAtStart(std::initializer_list<int> signals) {
     for (const int signal : signals) sigaddset(&blocked_, signal);
 }

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // One that has ended may be started again (its output is kept, the new one's added).
     bool Start(const std::vector<std::string>& arguments, const std::string& program = RUNNER_EXECUTABLE,
                const std::string& directory = "");
+    // Starts the runner with `arguments` in an address space of at most `limitKiB` (through
+    // /bin/sh and `ulimit -v`), as a machine of that much memory would; as Start when it is 0.
+    bool StartUnderLimit(std::vector<std::string> arguments, int64_t limitKiB);
     // Reads what it wrote until the text holds `part` or it ends; false after `seconds` without.
     bool WaitFor(const std::string& part, double seconds);
     // The same until `done` holds for the text.

@@ -328,15 +328,8 @@ protected:
         fs::remove_all(Area(), error);
         WriteArea("save_data_backup.sav", backup);
         WriteArea("save_data_release.sav", save);
-        std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"};
-        std::string program = RUNNER_EXECUTABLE;
-        if (limitKiB > 0) {
-            arguments.insert(arguments.begin(),
-                             {"-c", "ulimit -v " + std::to_string(limitKiB) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE});
-            program = "/bin/sh";
-        }
         e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start(arguments, program));
+        ASSERT_TRUE(runner.StartUnderLimit({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}, limitKiB));
         EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);

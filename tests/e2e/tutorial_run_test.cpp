@@ -21,99 +21,17 @@
 
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/e2e/tutorial_script.h"
 #include "tests/support/golden_image.h"
 
 namespace tutorial_run_e2e_test {
 
 using namespace game_harness;
+using namespace tutorial_script;
 
-struct At {
-    double x, y;
-};
-// Where the controls stand once their screen has settled (the watcher says them: "card at",
-// "fight at", "hand card at", "next at"); a confirm anywhere moves a dialogue on.
-constexpr At kPlayButton{128, 235}, kConfirm{227, 20}, kFight{405, 204.8}, kWinNext{227.5, 192.3};
-// The card reward's first three, the hero taking three, with the mouse resting above the row:
-// in the middle of the view in the first two rewards, which show no enemy brief; beside the brief
-// at the boss's.
-constexpr At kCards[] = {{131.7, 88.5}, {192.8, 88.5}, {257.4, 88.5}};
-constexpr At kBossCards[] = {{85.2, 88.5}, {145.8, 88.5}, {207.2, 88.5}};
-constexpr At kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
-
-// Clicks go where the game draws their targets in its window: the settings file's size.
-class Script {
-public:
-    explicit Script(int32_t width = 1820, int32_t height = 1024) : width_(width), height_(height) {}
-    Script& Wait(int32_t frames) {
-        Append(Idle(frames, x_, y_));
-        return *this;
-    }
-    Script& Until(int32_t frame) { return Wait(frame - Length()); }
-    Script& Click(At at) {
-        MoveTo(at);
-        Append(game_harness::Click(x_, y_));
-        return *this;
-    }
-    // A dialogue of n bubbles: each typed out, then confirmed.
-    Script& Talk(int32_t bubbles) {
-        for (int32_t i = 0; i < bubbles; ++i) Wait(80).Click(kConfirm);
-        return *this;
-    }
-    Script& TakeThreeCards(const At (&cards)[3] = kCards) {
-        for (const At& card : cards) Click(card).Wait(5);
-        return Click(kFight);
-    }
-    // A card of the hand dragged above the hand and let go there: played.
-    Script& PlayCard(At from, At to) { return Grab(from, to).LetGo(); }
-    // The left button pressed at `from` and held while the pointer moves to `to` over ten frames.
-    Script& Grab(At from, At to) {
-        MoveTo(from);
-        InputFrame frame = Held();
-        frame.leftPressed = true;
-        all_.push_back(frame);
-        for (int32_t i = 1; i <= 10; ++i) {
-            x_ = WX(from.x + (to.x - from.x) * i / 10);
-            y_ = WY(from.y + (to.y - from.y) * i / 10);
-            all_.push_back(Held());
-        }
-        return *this;
-    }
-    // Still held, the pointer resting, until the recording reaches that frame.
-    Script& HoldUntil(int32_t frame) {
-        while (Length() < frame) all_.push_back(Held());
-        return *this;
-    }
-    // Let go where the pointer is.
-    Script& LetGo() {
-        InputFrame frame = Held();
-        frame.leftDown = false;
-        frame.leftReleased = true;
-        all_.push_back(frame);
-        return *this;
-    }
-    int32_t Length() const { return int32_t(all_.size()); }
-    const std::vector<InputFrame>& Frames() const { return all_; }
-
-private:
-    int32_t WX(double x) const { return GameWindowPixel(x, 0, width_, height_).x; }
-    int32_t WY(double y) const { return GameWindowPixel(0, y, width_, height_).y; }
-    InputFrame Held() const {
-        InputFrame frame;
-        frame.mouseX = x_;
-        frame.mouseY = y_;
-        frame.leftDown = true;
-        return frame;
-    }
-    void MoveTo(At at) {
-        x_ = WX(at.x);
-        y_ = WY(at.y);
-        Append(Idle(2, x_, y_));
-    }
-    void Append(const std::vector<InputFrame>& more) { all_.insert(all_.end(), more.begin(), more.end()); }
-    int32_t width_, height_;
-    std::vector<InputFrame> all_;
-    int32_t x_ = 0, y_ = 0;
-};
+// Where the win screen's Next and a card of the hand stand once their screen has settled (the
+// watcher says them: "next at", "hand card at"), and a point above the hand.
+constexpr At kWinNext{227.5, 192.3}, kHandCard{206.2, 232.8}, kAboveHand{206.2, 120};
 
 // From the main menu to the boss fight's start: Play; the four welcome bubbles and the cursed
 // deck's one; the first card reward's two bubbles and three cards; the hand lesson's four
