@@ -180,27 +180,13 @@ int32_t RecordCount(const CStream& s, int32_t count, int64_t unit = 4) {
     return int32_t(present + kMaxZeroFill);
 }
 
-// While a text is read, a failed allocation of the memory manager (a text, an array) throws
-// std::bad_alloc as the containers' own do, instead of raising a script error midway.
-class ThrowOnOutOfMemory {
-public:
-    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
-    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
-    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
-    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
-
-private:
-    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
-    OutOfMemoryHandler old_;
-};
-
 // A read of `text` by the built-in `reader` into its container (`noun`): one that meets an
 // allocation failure leaves the container empty, says so in one line and answers false, and the
 // game goes on.
 template <typename ReadFn, typename EmptyFn>
 bool Guarded(const char* reader, const char* noun, const char* text, ReadFn read, EmptyFn empty) {
     try {
-        ThrowOnOutOfMemory throwing;
+        MemoryThrowOnOutOfMemory throwing;
         return read();
     } catch (const std::bad_alloc&) {
         empty();

@@ -6,6 +6,7 @@
 #include "runner/file/file_areas.h"
 #include "runner/file/save_location.h"
 #include "runner/script/error/console.h"
+#include "runner/script/memory/memory.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ int32_t CSV_Load(const char* fileName) {
         // The grid is filled straight from the bytes; a failed allocation of the memory manager
         // (a cell's text) throws as the grid's own does, and the store leaves nothing behind.
         try {
-            File_ThrowOnOutOfMemory throwing;
+            MemoryThrowOnOutOfMemory throwing;
             return g_gridStore(sheet);
         } catch (const std::bad_alloc&) {
             File_SayOutOfMemory(path);

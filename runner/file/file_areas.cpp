@@ -287,13 +287,6 @@ bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes
 
 void File_SayOutOfMemory(const std::string& path) { file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM)); }
 
-namespace file_areas {
-[[noreturn]] void ThrowBadAlloc(const char*, int) { throw std::bad_alloc(); }
-}  // namespace file_areas
-
-File_ThrowOnOutOfMemory::File_ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(file_areas::ThrowBadAlloc)) {}
-File_ThrowOnOutOfMemory::~File_ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
-
 void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory) {
     using namespace file_areas;
     if (outOfMemory) return File_SayOutOfMemory(path);

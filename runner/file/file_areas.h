@@ -98,19 +98,6 @@ bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes
 // One line for a file whose read met an allocation failure (once a path): it is taken as a file
 // that cannot be read.
 void File_SayOutOfMemory(const std::string& path);
-// While it lives, an allocation the memory manager cannot make throws std::bad_alloc (as a failed
-// `new` does) instead of raising a script error: a reader of a file then drops what it made and
-// refuses the file. The manager calls its handler on the main thread only; readers run there.
-class File_ThrowOnOutOfMemory {
-public:
-    File_ThrowOnOutOfMemory();
-    ~File_ThrowOnOutOfMemory();
-    File_ThrowOnOutOfMemory(const File_ThrowOnOutOfMemory&) = delete;
-    File_ThrowOnOutOfMemory& operator=(const File_ThrowOnOutOfMemory&) = delete;
-
-private:
-    void (*old_)(const char* message, int code);
-};
 // One line for a settings file that was read as empty: it would be written back past
 // File_SettingsBound (once a path), or its read met an allocation failure.
 void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfMemory);

@@ -302,20 +302,6 @@ Census Count(const char* text, size_t length) {
     return census;
 }
 
-// While a map is built from a tree, a failed allocation of the memory manager (a text, a list's
-// values) throws std::bad_alloc as the maps' own do, instead of raising a script error midway.
-class ThrowOnOutOfMemory {
-public:
-    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
-    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
-    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
-    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
-
-private:
-    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
-    OutOfMemoryHandler old_;
-};
-
 // The value a JSON member or element is stored as in a map or list (nested ones built first).
 // std::bad_alloc when the memory runs out, with nothing it made left behind.
 void ToDsValue(RValue* out, json_object* tree, bool inObject) {
@@ -470,7 +456,7 @@ int32_t Json_ObjectToMap(json_object* tree) {
 }
 
 int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length) {
-    ThrowOnOutOfMemory throwing;
+    MemoryThrowOnOutOfMemory throwing;
     try {
         return Json_ObjectToMap(tree);
     } catch (const std::bad_alloc&) {
@@ -501,7 +487,7 @@ int32_t Json_TextToMap(const char* text, int32_t map) {
     if (map < 0) {
         made = Json_ObjectToMapOrNone(tree, "JSON", length);
     } else if (g_JsonDs.mapAdd) {
-        ThrowOnOutOfMemory throwing;
+        MemoryThrowOnOutOfMemory throwing;
         try {
             json_object_object_foreach(tree, name, member) {
                 RValue value;

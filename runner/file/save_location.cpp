@@ -119,14 +119,20 @@ void IniRefused(const char* name, size_t most, bool outOfMemory) {
     File_SaySettingsRefused(g_iniPath.empty() ? std::string(name) : g_iniPath, most, outOfMemory);
 }
 
-bool IniWrite(const char* name, const char* bytes, size_t length) {
+// The save-area path of `name` with its folders made, to be written (empty when refused).
+std::string SavePathToWrite(const char* name) {
     std::string path;
     LoadSave_SavePath(path, name);
-    if (path.empty()) return false;
+    if (path.empty()) return path;
     std::error_code error;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, error);
-    return File_WriteSettings(path, bytes, length);
+    return path;
+}
+
+bool IniWrite(const char* name, const char* bytes, size_t length) {
+    const std::string path = SavePathToWrite(name);
+    return !path.empty() && File_WriteSettings(path, bytes, length);
 }
 
 }  // namespace
@@ -348,14 +354,9 @@ bool LoadSave_ReadBundleFileAsync(const char* name, LoadSaveReadDone done, void*
 void LoadSave_SetJobManager(JobManager* jobs) { g_Jobs = jobs; }
 
 bool LoadSave_WriteFile(const char* name, const void* bytes, size_t length) {
-    std::string path;
-    LoadSave_SavePath(path, name);
-    if (path.empty()) return false;
-    std::error_code error;
-    fs::path parent = fs::path(path).parent_path();
-    if (!parent.empty()) fs::create_directories(parent, error);
+    const std::string path = SavePathToWrite(name);
     // Replaced in one step: a crash mid-write leaves the old file whole.
-    return File_WriteAtomic(path, bytes, length);
+    return !path.empty() && File_WriteAtomic(path, bytes, length);
 }
 
 bool File_Delete(const char* name) {

@@ -34,20 +34,6 @@ namespace gamepad_builtins_cpp {
 
 bool g_missingReported = false;
 
-// While a mapping file is read, a failed allocation of the memory manager throws std::bad_alloc,
-// as the standard library's do, instead of raising a script error in the middle of the start.
-class ThrowOnOutOfMemory {
-public:
-    ThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
-    ~ThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
-    ThrowOnOutOfMemory(const ThrowOnOutOfMemory&) = delete;
-    ThrowOnOutOfMemory& operator=(const ThrowOnOutOfMemory&) = delete;
-
-private:
-    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
-    OutOfMemoryHandler old_;
-};
-
 void RequireStandard() {
     const bool loaded = g_GamepadBuiltinServices.standardLoaded && g_GamepadBuiltinServices.standardLoaded();
     if (loaded || g_missingReported) return;
@@ -240,7 +226,7 @@ using namespace gamepad_builtins_cpp;
 int32_t Gamepad_AddMappingsFromFile(const char* name) {
     std::string text;
     try {
-        ThrowOnOutOfMemory guard;
+        MemoryThrowOnOutOfMemory guard;
         if (!g_GamepadBuiltinServices.readFile || !g_GamepadBuiltinServices.readFile(name, kMappingFileMaxBytes, &text))
             return 0;
     } catch (const std::bad_alloc&) {

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "tests/ds/ds_fixture.h"
+#include "tests/support/address_space.h"
 
 #include "runner/ds/ds_map.h"
 
@@ -162,16 +163,6 @@ TEST_F(DsMapAllocations, AnInsertThatFailsAtAnyAllocationLeavesTheMapWholeAndNot
     }
 }
 
-// The address space limited to what this process holds and `extra` more.
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 std::string HexInt(int32_t v) {
     char digits[9];
@@ -251,7 +242,7 @@ TEST_F(DsMapAllocations, AReadThatRunsOutOfMemoryLeavesItsContainerEmptyAndSaysS
                 const bool grid = c.create == std::string("ds_grid_create");
                 const RValue container = grid ? Call(c.create, {Num(2), Num(2)}) : Call(c.create, {});
                 const RValue text = Str(made.c_str());
-                LimitAddressSpace(16 << 20);
+                test_support::LimitAddressSpace(16 << 20);
                 Call(c.read, {container, text});
                 const bool empty = Number(c.size, {container}) == 0;
                 std::_Exit(empty && Logged(said) ? 0 : empty ? 2 : 1);

@@ -23,6 +23,7 @@
 #include "runner/file/save_location.h"
 #include "runner/script/memory/memory.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/file_overrides.h"
 
 namespace file_system_builtins_test {
@@ -489,17 +490,6 @@ TEST(KeyboardCheck, AnswersForNoKeyAnyKeyAndEachKey) {
 
 namespace file_system_builtins_test {
 
-// The address space this process may still take grown by only that many bytes past what it holds
-// now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // A file within its bound that does not fit in what memory is left (here under a limit on the
 // address space, in a fresh copy of this program) is refused as a file that cannot be read, in one
@@ -537,7 +527,7 @@ TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
-                LimitAddressSpace(size_t(4) << 20);
+                test_support::LimitAddressSpace(size_t(4) << 20);
                 const double answer = read(c, name);
                 const std::string line = save + name + " cannot be read: " + std::strerror(ENOMEM) +
                                          ": it is taken as a file that cannot be opened\n";
@@ -555,7 +545,7 @@ TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
 // address space may still take: it is filled a mebibyte at a time, then that much given back. Small
 // blocks still come from the holes the heap holds.
 void LeaveAddressSpace(size_t room) {
-    LimitAddressSpace(size_t(256) << 20);
+    test_support::LimitAddressSpace(size_t(256) << 20);
     std::vector<void*> taken;
     while (void* block = std::malloc(size_t(1) << 20)) taken.push_back(block);
     for (size_t given = 0; given < room && !taken.empty(); given += size_t(1) << 20) {
@@ -598,7 +588,7 @@ TEST_F(FileSystemTest, TheCostliestSheetsFitInAFewTimesTheirBytesAndOneThatDoesN
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
-                if (c.extra) LimitAddressSpace(c.extra);
+                if (c.extra) test_support::LimitAddressSpace(c.extra);
                 else LeaveAddressSpace(c.room);
                 const double grid = Number("load_csv", {Str("sheet.csv")});
                 bool ok;

@@ -20,6 +20,7 @@
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/ref_array.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
 #include "tests/support/platform_test_support.h"
 
@@ -399,17 +400,6 @@ TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValueInOrder) {
     }
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // Live maps and lists in the tables.
 int32_t LiveMaps() { return DsMap_CountLive(nullptr, nullptr); }
@@ -547,7 +537,7 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
                     tree = Json_Parse(text.c_str(), text.size(), &ok);
                     if (!ok) std::_Exit(3);
                 }
-                LimitAddressSpace(8 << 20);
+                test_support::LimitAddressSpace(8 << 20);
                 int32_t made;
                 if (inParse) made = int32_t(uint32_t(Call("json_decode", {Str(text)}).bits));
                 else made = Json_ObjectToMapOrNone(tree, "json_decode", text.size());

@@ -21,6 +21,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/script/jobs/job_manager.h"
 #include "tests/file/file_fixture.h"
+#include "tests/support/address_space.h"
 
 namespace zip_test {
 
@@ -383,14 +384,7 @@ TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
     };
     EXPECT_EXIT(
         {
-            std::ifstream status("/proc/self/status");
-            size_t kib = 0;
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-            const rlim_t limit = rlim_t(kib) * 1024 + (rlim_t(64) << 20);
-            rlimit bound;
-            bound.rlim_cur = bound.rlim_max = limit;
-            if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
+            test_support::LimitAddressSpace(size_t(64) << 20);
             std::_Exit(unzip() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -30,6 +30,7 @@
 #include "runner/window/window_geometry.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
+#include "tests/support/address_space.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
@@ -244,17 +245,6 @@ TEST_F(InteractionWiring, AChosenFileCanBeReadOrWrittenAfterwards) {
     EXPECT_FALSE(LoadSave_BundleFileExists(other.c_str()));
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // Whether a mapping file read by name added nothing to a database holding one mapping.
 bool AddsNoMapping(const char* name) {
@@ -314,7 +304,7 @@ TEST(InputHostFilesReadByName, AFileTooLargeOrOutOfMemoryIsRefusedWithItsLine) {
                 if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
                 text = std::string();
                 platform_test::ConsoleCapture console;
-                LimitAddressSpace(c.limit);
+                test_support::LimitAddressSpace(c.limit);
                 const bool refused = c.refused(c.name);
                 const std::string said = console.Text();
                 const size_t lines = size_t(std::count(c.said, c.said + std::strlen(c.said), '\n'));

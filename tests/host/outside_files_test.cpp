@@ -26,6 +26,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
+#include "tests/support/address_space.h"
 #include "tests/support/builtin_call.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
@@ -33,17 +34,6 @@
 namespace outside_files_test {
 namespace {
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // A script or answer file past the 16 MiB an option's file may hold (sparse: nothing is written),
 // or one within it that the memory cannot take: said on one line, and the game goes on without it.
@@ -81,7 +71,7 @@ TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
                 g_RunnerOptions.*c.file = path;
                 g_ExitCode = 0;
                 platform_test::ConsoleCapture console;
-                if (c.room > 0) LimitAddressSpace(c.room);
+                if (c.room > 0) test_support::LimitAddressSpace(c.room);
                 const bool goesOn = OptionFiles_Check() && g_ExitCode == 0;
                 const bool nothing = OptionFiles_TakePadScript().empty() && OptionFiles_TakeWindowScript().empty() &&
                                      OptionFiles_TakeDialogAnswers().empty();
@@ -126,7 +116,7 @@ TEST(OptionsIniFile, IsAppliedOrSaidWithNothingOfItApplied) {
                 g_RunnerOptions = RunnerOptions{};
                 g_RunnerOptions.sleepMargin = 1;
                 platform_test::ConsoleCapture console;
-                if (c.room > 0) LimitAddressSpace(c.room);
+                if (c.room > 0) test_support::LimitAddressSpace(c.room);
                 Options_ReadIniFile(path);
                 const bool applied = g_RunnerOptions.sleepMargin == (c.said ? 1 : 7);
                 const bool told = console.Text() == (c.said ? "Ignoring " + path + ": it " + c.said : std::string());
@@ -174,7 +164,7 @@ TEST(FontFilesReadByName, PastTheirBoundOrTheMemoryAreNotRead) {
                 if (c.size > 0 && ::truncate(path.c_str(), c.size) != 0) std::_Exit(5);
                 std::vector<uint8_t> bytes;
                 platform_test::ConsoleCapture console;
-                LimitAddressSpace(c.room);
+                test_support::LimitAddressSpace(c.room);
                 const bool read = g_FontServices.readFile("Fonts/big.ttf", &bytes);
                 const bool told = console.Text() == path + c.said;
                 std::_Exit(!read && bytes.empty() && told ? 0 : !read ? 2 : 1);
@@ -237,7 +227,7 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
                 const RValue name = caller.Str("A7");
                 const RValue unlocked = caller.Str("NEW");
                 platform_test::ConsoleCapture console;
-                LimitAddressSpace(c.room);
+                test_support::LimitAddressSpace(c.room);
                 const bool read = caller.Call("steam_get_achievement", {name}).real != 0;
                 caller.Call("steam_set_achievement", {unlocked});
                 // What the file holds after, compared a piece at a time (the limit leaves no room for

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 #include "runner/script/error/console.h"
 #include "runner/host/host_state.h"
@@ -50,17 +51,6 @@ TEST(SplashFitTest, KeepsTheImageAspectCentred) {
     }
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 std::vector<int64_t>& Sleeps() {
     static std::vector<int64_t> sleeps;
@@ -172,7 +162,7 @@ TEST_F(SplashDrawTest, AFilePastASplashsSizeIsNotReadAndDrawsNothing) {
             std::string said;
             static std::string* log = &said;
             Console_SetLogHook([](const char* text) { *log += text; });
-            LimitAddressSpace(size_t(64) << 20);
+            test_support::LimitAddressSpace(size_t(64) << 20);
             for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
             const bool told = said == "Ignoring " + path + ": it is 1073741823 bytes, more than the 67108864 a splash image may have\n";
             std::_Exit(device.draws.empty() && told ? 0 : told ? 2 : 1);

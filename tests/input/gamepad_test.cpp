@@ -15,6 +15,7 @@
 #include "runner/input/gamepad_device.h"
 #include "runner/input/gamepad_mapping.h"
 #include "runner/script/error/console.h"
+#include "tests/support/address_space.h"
 
 namespace gamepad_test {
 namespace {
@@ -28,17 +29,6 @@ std::string& Log() {
     return log;
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 class GamepadTest : public ::testing::Test {
 protected:
@@ -280,7 +270,7 @@ TEST_F(GamepadTest, ADatabaseWhoseReadRunsOutOfMemoryAddsNothingAndSaysSo) {
             for (int32_t i = 0; i < 14000; ++i) text += std::to_string(i) + "," + std::string(400, 'n') + ",a:b0\n";
             Gamepad_AddMapping("held,Held,a:b1");
             Log().clear();
-            LimitAddressSpace(4 << 20);
+            test_support::LimitAddressSpace(4 << 20);
             const int32_t added = Gamepad_ParseMappingDatabase(text.data(), text.size(), "gamecontrollerdb.txt");
             const bool kept = Gamepad_MappingsText() == "held,Held,platform:Windows,a:b1,\n";
             const bool said = Log() == "gamecontrollerdb.txt: out of memory while reading its mappings: none of them is added\n";

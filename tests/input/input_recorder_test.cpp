@@ -15,6 +15,7 @@
 #include "runner/input/input_state.h"
 #include "runner/platform/random.h"
 #include "runner/script/error/console.h"
+#include "tests/support/address_space.h"
 
 namespace input_recorder_test {
 namespace {
@@ -247,17 +248,6 @@ TEST_F(InputRecorderTest, OversizedInflationIsRefused) {
     EXPECT_EQ(Log().find("Found input playback"), std::string::npos);
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 // A recording of that many frames of nothing after the header, packed a piece at a time.
 std::vector<uint8_t> PackedIdleRecording(const std::vector<uint8_t>& header, size_t frames, size_t frameBytes) {
@@ -302,7 +292,7 @@ TEST_F(InputRecorderTest, ARecordingThatUnpacksToHundredsOfMegabytesPlaysHolding
             for (int32_t i = 0; i < 4; ++i) header[4 * 20 + size_t(i)] = uint8_t(kFrames >> (8 * i));
             Files()["long"] = PackedIdleRecording(header, kFrames, kFrameBytes);
             if (Files()["long"].size() > (size_t(1) << 20)) std::_Exit(3);
-            LimitAddressSpace(size_t(32) << 20);
+            test_support::LimitAddressSpace(size_t(32) << 20);
             InputPlayback_Load("long");
             const bool found = Log().find("Found input playback of 66000 frames \n") != std::string::npos;
             InputPlayback_Start();

@@ -12,6 +12,7 @@
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/null/null_gamepads.h"
+#include "tests/support/address_space.h"
 
 namespace null_pad_script_test {
 namespace {
@@ -86,17 +87,6 @@ TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {
     EXPECT_TRUE(Gamepad_Get(1)->connected);
 }
 
-// The address space this process may still take grown by only that many bytes past what it
-// holds now (its size from /proc/self/status).
-void LimitAddressSpace(size_t extra) {
-    std::ifstream status("/proc/self/status");
-    size_t kib = 0;
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) kib = std::stoul(line.substr(7));
-    const rlim_t limit = rlim_t(kib) * 1024 + extra;
-    const rlimit bound{limit, limit};
-    if (kib == 0 || setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(4);
-}
 
 std::string Repeat(size_t n, const std::string& line) {
     std::string text;
@@ -134,7 +124,7 @@ TEST_F(NullPadScript, AScriptAtItsCostliestShapeCostsItsEventsOrIsRefused) {
             {
                 std::string error;
                 if (!NullGamepads_LoadScript("0 connect 1\n", &error)) std::_Exit(3);
-                LimitAddressSpace(c.room);
+                test_support::LimitAddressSpace(c.room);
                 const bool loaded = NullGamepads_LoadScript(c.text, &error);
                 const bool told = c.error ? !loaded && error == c.error : loaded;
                 // What was loaded last plays: the flood's pad 0, else the script before it.

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 class CBucketBase;
 
@@ -123,6 +124,22 @@ struct MemoryManager {
     // Returns the previous setting.
     static bool SetPoolsEnabled(bool enabled);
     static bool PoolsEnabled();
+};
+
+// While it lives, a block the manager cannot get throws std::bad_alloc (as a failed `new` does)
+// instead of going to the handler, whose default raises a script error midway: a reader of
+// outside bytes then drops what it made and refuses its input. The handler is called on the main
+// thread only; the readers that take this run there.
+class MemoryThrowOnOutOfMemory {
+public:
+    MemoryThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
+    ~MemoryThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
+    MemoryThrowOnOutOfMemory(const MemoryThrowOnOutOfMemory&) = delete;
+    MemoryThrowOnOutOfMemory& operator=(const MemoryThrowOnOutOfMemory&) = delete;
+
+private:
+    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
+    OutOfMemoryHandler old_;
 };
 
 inline size_t MemoryManager::HeapBlockSize(const void* block) {
