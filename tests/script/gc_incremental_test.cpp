@@ -263,6 +263,10 @@ TEST_P(GCMadeDuring, AnObjectMadeWhereThePhaseHasStillToLookOutlivesItAsOneMadeO
     GC_Collect(0);
     QZObjectBase* loose = NewStruct();  // young, and nothing holds it yet
     CWeakRef* looseProbe = Probe(loose);
+    // Young and held from the root: once the collection has marked it, what the game stores into
+    // it is neither queued nor remembered, so only the collection's passing over keeps that.
+    QZObjectBase* holder = NewStruct();
+    Root("holder", holder);
 
     SlowCalls();
     g_GC.nextTarget = c.target;
@@ -277,27 +281,31 @@ TEST_P(GCMadeDuring, AnObjectMadeWhereThePhaseHasStillToLookOutlivesItAsOneMadeO
     CollectUntil([&] {
         int32_t start, end;
         unvisited(&start, &end);
-        return g_GC.phase == c.phase && end - start > 500;
+        return g_GC.phase == c.phase && end - start > 500 && holder->markStamp == GC_CurrentStamp();
     });
-    QZObjectBase* made = nullptr;
-    for (int32_t i = 0; i < 4000 && !made; ++i) {
+    QZObjectBase *made = nullptr, *held = nullptr;
+    for (int32_t i = 0; i < 4000 && !held; ++i) {
         QZObjectBase* o = NewStruct();
         int32_t start, end;
         unvisited(&start, &end);
-        if (o->tableIndex >= start && o->tableIndex < end) made = o;
+        if (o->tableIndex >= start && o->tableIndex < end) (made ? held : made) = o;
     }
-    ASSERT_NE(made, nullptr) << "an object made where the phase has still to look";
+    ASSERT_NE(held, nullptr) << "two objects made where the phase has still to look";
     ASSERT_EQ(g_GC.phase, c.phase);
     const int32_t madeAt = made->tableIndex;
     CWeakRef* madeProbe = Probe(made);
     Store(older, "made", made);  // remembered as the young object of an older one
+    CWeakRef* heldProbe = Probe(held);
+    Store(holder, "held", held);
     // While marking the game may still reach what it has not marked yet: stored into the new
-    // object, it is reached through it. (After marking whatever it can reach is marked.)
+    // object, which the marking may never reach, it is queued as it is stored. (After marking
+    // whatever the game can reach is marked.)
     const bool storesLoose = c.phase == GC_PHASE_MARK;
-    if (storesLoose) Store(made, "loose", loose);
+    if (storesLoose) Store(held, "loose", loose);
 
     FinishCollection();
     EXPECT_TRUE(Alive(madeProbe));
+    EXPECT_TRUE(Alive(heldProbe));
     EXPECT_EQ(Alive(looseProbe), storesLoose);
     EXPECT_EQ(made->generation, 0);
     if (c.phase == GC_PHASE_PROMOTE) {
@@ -310,8 +318,10 @@ TEST_P(GCMadeDuring, AnObjectMadeWhereThePhaseHasStillToLookOutlivesItAsOneMadeO
     EXPECT_EQ(Alive(looseProbe), storesLoose);
 
     Drop(older, "made");
+    Drop(holder, "held");
     GC_Collect(1);
     EXPECT_FALSE(Alive(madeProbe));
+    EXPECT_FALSE(Alive(heldProbe));
     EXPECT_FALSE(Alive(looseProbe));
 }
 
