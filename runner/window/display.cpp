@@ -60,7 +60,9 @@ uint64_t FrameHash(const RecordingDevice& device) {
     for (const RecordingDevice::DrawRecord& d : device.draws) {
         add(&d.type, sizeof d.type);
         add(&d.count, sizeof d.count);
-        add(d.vertices.data(), d.vertices.size());
+        size_t size;
+        const uint8_t* vertices = device.VerticesOf(d, &size);
+        add(vertices, size);
         // Field by field: the blend record has padding bytes, which hold whatever was there.
         add(&d.blend.enable, sizeof d.blend.enable);
         add(&d.blend.src, sizeof d.blend.src);
@@ -197,6 +199,7 @@ bool Display_InitGraphics(int32_t width, int32_t height, uint32_t displayFlags, 
     if (g_RunnerOptions.frameHashes) {
         g_recording = std::make_unique<RecordingDevice>();
         g_recording->logCalls = false;
+        g_recording->poolVertices = true;
         g_recording->windowWidth = width;
         g_recording->windowHeight = height;
         Graphics_SetDevice(g_recording.get());

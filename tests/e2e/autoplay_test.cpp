@@ -64,10 +64,11 @@ std::string PlayerLines(const autoplay::Report& report) {
     return kept;
 }
 
-// The shards of the runs of every level and every hero: run i goes to shard i % kShards. One or
-// two runs a shard, so that ctest spreads them over the cores with the rest of the suite and no
-// shard waits on a long run beside others.
-constexpr int32_t kShards = 10;
+// The shards of the runs of every level and every hero: run i goes to shard i % kShards. One run a
+// shard while the game has 19 levels (and fewer heroes), so that ctest spreads the runs over the
+// cores with the rest of the suite and no shard holds a short run beside a long one (the test
+// level's run is some four times the next longest).
+constexpr int32_t kShards = 19;
 
 class AutoplayEveryLevelAndHero : public ::testing::TestWithParam<int32_t> {};
 

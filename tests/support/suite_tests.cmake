@@ -2,7 +2,8 @@
 # --gtest_filter=<suite>.*). A process per suite instead of per case: the programs load some
 # 170 shared libraries, and loading them took most of the test run's time.
 # Run by the program's post-build step: cmake -D EXECUTABLE=... -D LABEL=... -D WORKING_DIR=...
-# -D OUT=... [-D LAUNCHER=<program the test's command is run through>] -P suite_tests.cmake
+# -D OUT=... [-D LAUNCHER=<program the test's command is run through>] [-D COST=<each test's ctest
+# COST>] -P suite_tests.cmake
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIR}"
                 TIMEOUT 60
@@ -18,6 +19,10 @@ if(LAUNCHER)
   set(launcher "[==[${LAUNCHER}]==] ")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
+set(cost "")
+if(COST)
+  set(cost " COST ${COST}")
+endif()
 set(content "")
 foreach(line IN LISTS lines)
   # A suite's line is its name and a dot (typed and parameterised suites add a comment); the
@@ -28,7 +33,7 @@ foreach(line IN LISTS lines)
       string(APPEND content
              "add_test([==[${suite}]==] ${launcher}[==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${LABEL}]==]"
-             " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==])\n")
+             " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]${cost})\n")
     endif()
   endif()
 endforeach()

@@ -78,9 +78,19 @@ void RecordingDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, 
     const auto* bytes = static_cast<const uint8_t*>(vertices);
     const VertexFormat* user = VertexFormat_Find(uint32_t(format));
     const size_t stride = user ? user->stride : size_t(format);
-    r.vertices.assign(bytes, bytes + size_t(count) * stride);
+    KeepVertices(r, bytes, size_t(count) * stride);
     std::memcpy(r.viewport, viewport, sizeof viewport);
     draws.push_back(std::move(r));
+}
+
+void RecordingDevice::KeepVertices(DrawRecord& r, const uint8_t* bytes, size_t size) {
+    if (!poolVertices) {
+        r.vertices.assign(bytes, bytes + size);
+        return;
+    }
+    r.pooledAt = pooled_.size();
+    r.pooledSize = size;
+    pooled_.insert(pooled_.end(), bytes, bytes + size);
 }
 
 void RecordingDevice::SetViewport(int32_t x, int32_t y, int32_t w, int32_t h) {
@@ -179,7 +189,7 @@ void RecordingDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t l
     r.program = program;
     r.layout = layout;
     const auto* bytes = static_cast<const uint8_t*>(vertices);
-    r.vertices.assign(bytes, bytes + size_t(count) * size_t(stride));
+    KeepVertices(r, bytes, size_t(count) * size_t(stride));
     std::memcpy(r.viewport, viewport, sizeof viewport);
     draws.push_back(std::move(r));
 }

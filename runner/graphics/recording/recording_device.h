@@ -30,6 +30,8 @@ public:
         uint32_t program = 0;  // a user program's draw: its program and layout
         uint32_t layout = 0;
         int32_t viewport[4] = {};
+        // With poolVertices: where the vertices lie in the frame's one buffer (vertices is empty).
+        size_t pooledAt = 0, pooledSize = 0;
     };
     struct ClearRecord {
         uint32_t flags, colour;
@@ -87,6 +89,16 @@ public:
     // neither, and a long run's uploads would pile up).
     bool recording = true;
     bool logCalls = true;
+    // The vertices of all the draws kept go into one buffer of the frame, which ClearLog empties
+    // and keeps, rather than a buffer of each draw's own: what the runner's frame hashes read
+    // (VerticesOf), with no allocation for each draw of each frame (on a game's heap those were
+    // most of a hashed frame's recording cost). The draws' own vertices are then empty.
+    bool poolVertices = false;
+    // The vertex bytes of a draw this device kept, and their size, either way.
+    const uint8_t* VerticesOf(const DrawRecord& d, size_t* size) const {
+        *size = poolVertices ? d.pooledSize : d.vertices.size();
+        return poolVertices ? pooled_.data() + d.pooledAt : d.vertices.data();
+    }
 
     // Programs made, by name - 1; refuseStage 0 or 1 makes CreateProgram refuse that stage.
     struct ProgramRecord {
@@ -140,9 +152,13 @@ public:
         calls.clear();
         draws.clear();
         clears.clear();
+        pooled_.clear();
     }
 
 private:
+    // Copies a draw's vertices into its record, or into the frame's buffer (poolVertices).
+    void KeepVertices(DrawRecord& r, const uint8_t* bytes, size_t size);
+    std::vector<uint8_t> pooled_;
     std::vector<std::unique_ptr<GPUTexture>> textures_;
 public:
     // The pixels of each uploaded level, by texture and level.
