@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -231,6 +232,136 @@ TEST_F(GCIncremental, PromotionSpreadOverCallsCountsObjectsNotYetVisitedAsPromot
 
     GC_Collect(0);  // the container is not looked at: only the remembered set reaches the newcomer
     EXPECT_TRUE(Alive(probe));
+}
+
+// An object made where the collection in progress has still to look (the table gives it any
+// empty entry) lives through the collection as one made outside it: kept, in its generation and
+// its entry, a young object stored into it kept too; the next collection that covers it frees it
+// once nothing holds it.
+struct MadeDuring {
+    const char* name;
+    GCPhase phase;
+    int32_t target;
+};
+void PrintTo(const MadeDuring& c, std::ostream* out) { *out << c.name; }
+
+class GCMadeDuring : public GCIncremental, public ::testing::WithParamInterface<MadeDuring> {};
+
+TEST_P(GCMadeDuring, AnObjectMadeWhereThePhaseHasStillToLookOutlivesItAsOneMadeOutside) {
+    const MadeDuring& c = GetParam();
+    // Survivors with the dead between them, the dead freed by a young collection: the table has
+    // holes across the range, their indexes on the free stack.
+    RValue array = NewArray(2000);
+    for (int32_t i = 0; i < 2000; ++i) {
+        StoreElement(array, i, NewStruct());
+        NewStruct();
+    }
+    Store(global, "survivors", array);
+    array.Free();
+    QZObjectBase* older = NewStruct(1);
+    Root("older", older);
+    GC_Collect(0);
+    QZObjectBase* loose = NewStruct();  // young, and nothing holds it yet
+    CWeakRef* looseProbe = Probe(loose);
+    // Young and held from the root: once the collection has marked it, what the game stores into
+    // it is neither queued nor remembered, so only the collection's passing over keeps that.
+    QZObjectBase* holder = NewStruct();
+    Root("holder", holder);
+
+    SlowCalls();
+    g_GC.nextTarget = c.target;
+    const auto unvisited = [](int32_t* start, int32_t* end) {
+        const GCState& s = g_GC;
+        *start = *end = 0;
+        if (!s.inProgress) return;
+        if (s.phase == GC_PHASE_PROMOTE) *start = s.promoteNext, *end = s.promoteLast + 1;
+        else if (s.phase == GC_PHASE_SWEEP) *start = s.sweepIndex, *end = s.rangeEnd;
+        else *start = s.rangeStart, *end = s.rangeEnd;
+    };
+    CollectUntil([&] {
+        int32_t start, end;
+        unvisited(&start, &end);
+        return g_GC.phase == c.phase && end - start > 500 && holder->markStamp == GC_CurrentStamp();
+    });
+    QZObjectBase *made = nullptr, *held = nullptr;
+    for (int32_t i = 0; i < 4000 && !held; ++i) {
+        QZObjectBase* o = NewStruct();
+        int32_t start, end;
+        unvisited(&start, &end);
+        if (o->tableIndex >= start && o->tableIndex < end) (made ? held : made) = o;
+    }
+    ASSERT_NE(held, nullptr) << "two objects made where the phase has still to look";
+    ASSERT_EQ(g_GC.phase, c.phase);
+    const int32_t madeAt = made->tableIndex;
+    CWeakRef* madeProbe = Probe(made);
+    Store(older, "made", made);  // remembered as the young object of an older one
+    CWeakRef* heldProbe = Probe(held);
+    Store(holder, "held", held);
+    // While marking the game may still reach what it has not marked yet: stored into the new
+    // object, which the marking may never reach, it is queued as it is stored. (After marking
+    // whatever the game can reach is marked.)
+    const bool storesLoose = c.phase == GC_PHASE_MARK;
+    if (storesLoose) Store(held, "loose", loose);
+
+    FinishCollection();
+    EXPECT_TRUE(Alive(madeProbe));
+    EXPECT_TRUE(Alive(heldProbe));
+    EXPECT_EQ(Alive(looseProbe), storesLoose);
+    EXPECT_EQ(made->generation, 0);
+    if (c.phase == GC_PHASE_PROMOTE) {
+        EXPECT_EQ(made->tableIndex, madeAt) << "the compaction passed over it";
+    }
+    ExpectTableConsistent();
+
+    GC_Collect(0);  // the older object is not looked at: only the remembered set reaches the new one
+    EXPECT_TRUE(Alive(madeProbe));
+    EXPECT_EQ(Alive(looseProbe), storesLoose);
+
+    Drop(older, "made");
+    Drop(holder, "held");
+    GC_Collect(1);
+    EXPECT_FALSE(Alive(madeProbe));
+    EXPECT_FALSE(Alive(heldProbe));
+    EXPECT_FALSE(Alive(looseProbe));
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, GCMadeDuring,
+                         ::testing::Values(MadeDuring{"Marking", GC_PHASE_MARK, 0},
+                                           MadeDuring{"Sweeping", GC_PHASE_SWEEP, 0},
+                                           MadeDuring{"Compacting", GC_PHASE_PROMOTE, 2}),
+                         [](const ::testing::TestParamInfo<MadeDuring>& info) { return std::string(info.param.name); });
+
+// What a collection touches (the counts that choose the next one's generation) is what it found
+// from its roots: objects made meanwhile and stored where it has looked already lie outside it,
+// whichever entries the table gave them.
+TEST_F(GCIncremental, ObjectsMadeWhileACollectionMarksAreNotAmongWhatItTouched) {
+    RValue array = NewArray(1000);
+    for (int32_t i = 0; i < 1000; ++i) {
+        StoreElement(array, i, NewStruct());
+        NewStruct();
+    }
+    Store(global, "survivors", array);
+    array.Free();
+    GC_Collect(0);  // the dead leave holes across the range, for the objects made below
+    SlowCalls();
+    int32_t touched[2] = {};
+    for (int32_t made : {0, 50}) {
+        g_GC.nextTarget = 0;
+        GC_Collect(-1);
+        ASSERT_EQ(g_GC.phase, GC_PHASE_MARK);
+        int32_t inRange = 0;
+        for (int32_t i = 0; i < made; ++i) {
+            QZObjectBase* o = NewStruct();
+            inRange += o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd;
+            Root("made" + std::to_string(i), o);
+        }
+        if (made > 0) {
+            EXPECT_GT(inRange, 0) << "some were made in the collection's range";
+        }
+        CollectUntil([] { return !GC_CollectionInProgress(); });
+        touched[made > 0] = GC_GetStats().objectsTouched;
+    }
+    EXPECT_EQ(touched[1], touched[0]);
 }
 
 TEST_F(GCIncremental, RootWalkSkipsAMemberFreedBeforeItsTurnAndLeavesTheSetWhole) {

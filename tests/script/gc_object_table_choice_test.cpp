@@ -1,12 +1,14 @@
-// Which entry a new object takes, against the slot rule written out plainly: the free stack
-// popped until an index outside the excluded range with an empty entry comes up (the rest are
-// dropped), then the scans from the search hint, entry by entry. The table finds its entries by
-// other means (the occupied bits, the run a growth left on the stack), so random adds and
-// removals in each phase of a collection compare the two.
+// Which entry a new object takes, against the slot rule written out plainly: while a compaction
+// is under way, the first empty entry of the gap behind it; else the free stack popped until an
+// index with an empty entry comes up (the rest are dropped), then the scans from the search hint,
+// entry by entry. The table finds its entries by other means (the occupied bits, the run a growth
+// left on the stack), so random adds and removals in each phase of a collection compare the two;
+// an object that lands where the phase has still to look is marked in its bitmap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,18 +17,14 @@
 
 namespace {
 
-// The entries a collection in progress keeps new objects out of.
-void ExcludedRange(int32_t* start, int32_t* end) {
+// The part of the table a collection in progress has still to visit, [start, end).
+void UnvisitedRange(int32_t* start, int32_t* end) {
     const GCState& s = g_GC;
     *start = *end = 0;
     if (!s.inProgress) return;
-    if (s.phase == GC_PHASE_PROMOTE) {
-        if (s.promoteLast >= s.promoteNext) *start = s.promoteNext, *end = s.promoteLast + 1;
-    } else if (s.phase == GC_PHASE_SWEEP) {
-        if (s.rangeEnd > s.sweepIndex) *start = s.sweepIndex, *end = s.rangeEnd;
-    } else if (s.rangeEnd > s.rangeStart) {
-        *start = s.rangeStart, *end = s.rangeEnd;
-    }
+    if (s.phase == GC_PHASE_PROMOTE) *start = s.promoteNext, *end = s.promoteLast + 1;
+    else if (s.phase == GC_PHASE_SWEEP) *start = s.sweepIndex, *end = s.rangeEnd;
+    else *start = s.rangeStart, *end = s.rangeEnd;
 }
 
 // The index the next add should take, or -1 when the table would have to grow first.
@@ -34,9 +32,7 @@ int32_t ExpectedIndex() {
     const GCObjectTable& t = g_GCTable;
     const GCState& s = g_GC;
     QZObjectBase* const* e = t.entries;
-    int32_t start, end;
-    ExcludedRange(&start, &end);
-    const int32_t width = end - start;
+    if (t.liveCount >= t.capacity) return -1;
 
     if (s.inProgress && s.phase == GC_PHASE_PROMOTE)
         for (int32_t i = std::max(s.promoteFill, s.promoteCursor + 1); i < s.promoteNext; ++i)
@@ -55,18 +51,11 @@ int32_t ExpectedIndex() {
     while (!stack.empty()) {
         const int32_t candidate = stack.back();
         stack.pop_back();
-        if ((candidate < start || candidate >= end) && candidate < t.capacity && !e[candidate]) return candidate;
+        if (candidate < t.capacity && !e[candidate]) return candidate;
     }
-    for (int32_t i = t.searchHint; i < std::min(t.capacity, start); ++i)
+    for (int32_t i = t.searchHint; i < t.capacity; ++i)
         if (!e[i]) return i;
-    const int32_t from = std::max(t.searchHint, end);
-    const int32_t count = t.capacity - from - width + end;
-    for (int32_t k = 0, i = from; k < count; ++k, ++i) {
-        if (i >= t.capacity) i = 0;
-        if (i >= start && i < end) break;
-        if (!e[i]) return i;
-    }
-    for (int32_t i = end; i < std::min(t.capacity, t.searchHint); ++i)
+    for (int32_t i = 0; i < std::min(t.capacity, t.searchHint); ++i)
         if (!e[i]) return i;
     return -1;
 }
@@ -97,9 +86,15 @@ protected:
     void Add(const char* when) {
         const int32_t capacity = g_GCTable.capacity;
         const int32_t expected = ExpectedIndex();
+        int32_t start, end;
+        UnvisitedRange(&start, &end);
         live.push_back(new QZObjectBase(0, VALUE_UNSET));
         const int32_t index = GCObjectTable_Add(live.back());
         ++adds;
+        if (index >= start && index < end) {
+            ++unvisited;
+            ASSERT_TRUE((g_GC.bitmap[index >> 5] >> (index & 31)) & 1u) << when << ", add " << adds << " at " << index;
+        }
         // A growth rebuilds the free stack: the rule is compared on the adds that keep it.
         if (g_GCTable.capacity != capacity || expected < 0) return;
         ++compared;
@@ -114,7 +109,7 @@ protected:
     }
     std::vector<QZObjectBase*> live;
     std::mt19937 rng{12345};
-    int32_t adds = 0, compared = 0;
+    int32_t adds = 0, compared = 0, unvisited = 0;
 };
 
 TEST_P(GCObjectTableChoiceTest, EveryAddTakesTheEntryTheRuleNames) {
@@ -125,7 +120,12 @@ TEST_P(GCObjectTableChoiceTest, EveryAddTakesTheEntryTheRuleNames) {
     ASSERT_EQ(g_GCTable.capacity, 192);
     for (int32_t i = 0; i < 25; ++i) RemoveAny();
 
-    ++g_GC.stamp;  // a collection begins: the room outside its range is counted afresh
+    ++g_GC.stamp;  // a collection begins
+    // Its bitmap, clear, over the table and the room a growth may add.
+    g_GC.bitmapWords = (g_GCTable.capacity * 4 + 31) / 32;
+    g_GC.bitmap = static_cast<uint32_t*>(MemoryManager::ReallocUncleared(
+        g_GC.bitmap, sizeof(uint32_t) * size_t(g_GC.bitmapWords), __FILE__, __LINE__));
+    std::memset(g_GC.bitmap, 0, sizeof(uint32_t) * size_t(g_GC.bitmapWords));
     g_GC.inProgress = p.inProgress;
     g_GC.phase = p.phase;
     g_GC.rangeStart = p.rangeStart;
@@ -163,6 +163,11 @@ TEST_P(GCObjectTableChoiceTest, EveryAddTakesTheEntryTheRuleNames) {
         }
     }
     EXPECT_GT(compared, 250) << "most adds were compared";
+    int32_t start, end;
+    UnvisitedRange(&start, &end);
+    if (end > start) {
+        EXPECT_GT(unvisited, 0) << "objects were made where the phase has still to look";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,8 @@
 // The object table: which entry a new object takes.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "tests/script/gc_fixture.h"
@@ -58,56 +60,56 @@ TEST_F(GCObjectTableTest, HoleBelowTheSearchHintIsFoundOnceTheStackIsEmpty) {
     EXPECT_EQ(g_GCTable.capacity, 128);
 }
 
-TEST_F(GCObjectTableTest, NewObjectsStayOutOfTheRangeOfACollectionInProgress) {
-    // A chain long enough that marking with no budget pauses inside it.
-    QZObjectBase* tail = NewStruct();
-    Root("chain", tail);
-    for (int i = 0; i < 300; ++i) {
-        QZObjectBase* next = NewStruct();
-        Store(tail, "next", next);
-        tail = next;
+// A collection in progress grows the table only once every entry is taken, whatever part of the
+// table it has still to visit.
+struct PhaseCase {
+    const char* name;
+    GCPhase phase;
+    int32_t rangeStart, rangeEnd, sweepIndex, promoteNext, promoteLast;
+};
+void PrintTo(const PhaseCase& c, std::ostream* out) { *out << c.name; }
+
+class GCObjectTableGrowthTest : public GCObjectTableTest, public ::testing::WithParamInterface<PhaseCase> {
+protected:
+    void TearDown() override {
+        g_GC.inProgress = false;
+        g_GC.phase = GC_PHASE_IDLE;
+        g_GC.rangeStart = g_GC.rangeEnd = g_GC.sweepIndex = g_GC.promoteNext = g_GC.promoteCursor = 0;
+        g_GC.promoteFill = 0;
+        g_GC.promoteLast = -1;
+        GCObjectTableTest::TearDown();
     }
-    QZObjectBase* loose = NewStruct();
-    GC_SetTargetFrameTime(0);
-    GC_Collect(-1);
-    ASSERT_TRUE(GC_CollectionInProgress());
-    int32_t start = g_GC.rangeStart, end = g_GC.rangeEnd;
-    ASSERT_LE(start, loose->tableIndex);
-    ASSERT_LT(loose->tableIndex, end);
+};
 
-    // Freed at once (as the interpreter frees a locals object): its index is on top of the free
-    // stack but inside the range, so the next object must go elsewhere.
-    QZObjectBase::FreeNow(loose, false);
-    QZObjectBase* made = NewStruct();
-    EXPECT_TRUE(made->tableIndex < start || made->tableIndex >= end) << made->tableIndex;
-    CWeakRef* probe = Probe(made);
-
-    GC_SetTargetFrameTime(1000000);
-    while (GC_CollectionInProgress()) GC_Collect(-1);
-    EXPECT_TRUE(Alive(probe)) << "outside the range the sweep never sees it";
-}
-
-TEST_F(GCObjectTableTest, MostlyEmptyRangeOfACollectionDoesNotGrowTheTable) {
-    // Entries 0..99 taken, then most of those below 64 freed: the range [0, 64) a collection
-    // covers holds 24 objects, the 64 entries past it hold 36 and have room for 28 more.
+TEST_P(GCObjectTableGrowthTest, ACollectionInProgressGrowsTheTableOnlyWhenItIsFull) {
+    const PhaseCase& c = GetParam();
+    // Entries 0..99 taken, then 40 of those below 64 freed: 68 entries are left, 40 of them where
+    // the collection has still to look.
     while (GC_LiveObjectCount() < 100) AddRecord();
     for (int32_t i = 0; i < 40; ++i) GCObjectTable_Remove(records[size_t(i)]);
     ASSERT_EQ(g_GCTable.capacity, 128);
     ++g_GC.stamp;  // as a collection begins
     g_GC.inProgress = true;
-    g_GC.phase = GC_PHASE_MARK;
-    g_GC.rangeStart = 0;
-    g_GC.rangeEnd = 64;
-    for (int32_t i = 0; i < 28; ++i) {
-        const int32_t index = AddRecord()->tableIndex;
-        EXPECT_GE(index, 64);
-        EXPECT_EQ(g_GCTable.capacity, 128) << "room was left past the range at object " << i;
+    g_GC.phase = c.phase;
+    g_GC.rangeStart = c.rangeStart;
+    g_GC.rangeEnd = c.rangeEnd;
+    g_GC.sweepIndex = c.sweepIndex;
+    g_GC.promoteNext = c.promoteNext;
+    g_GC.promoteLast = c.promoteLast;
+    g_GC.promoteCursor = c.promoteNext - 1;  // nothing compacted yet: no gap behind it
+    g_GC.promoteFill = c.promoteNext;
+    for (int32_t i = 0; i < 68; ++i) {
+        AddRecord();
+        ASSERT_EQ(g_GCTable.capacity, 128) << "room was left at object " << i;
     }
     EXPECT_EQ(AddRecord()->tableIndex, 128);
-    EXPECT_EQ(g_GCTable.capacity, 192) << "full outside the range: grown by half";
-    g_GC.inProgress = false;
-    g_GC.phase = GC_PHASE_IDLE;
-    g_GC.rangeStart = g_GC.rangeEnd = 0;
+    EXPECT_EQ(g_GCTable.capacity, 192) << "full: grown by half";
 }
+
+INSTANTIATE_TEST_SUITE_P(Phases, GCObjectTableGrowthTest,
+                         ::testing::Values(PhaseCase{"Marking", GC_PHASE_MARK, 0, 64, 0, 0, -1},
+                                           PhaseCase{"Sweeping", GC_PHASE_SWEEP, 0, 64, 10, 0, -1},
+                                           PhaseCase{"Compacting", GC_PHASE_PROMOTE, 0, 0, 0, 0, 99}),
+                         [](const ::testing::TestParamInfo<PhaseCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -32,8 +32,10 @@ constexpr double kRatioQuotient = 0.5;
 constexpr float kRatioStep = 1.1f;
 constexpr double kTimeRatio = 2.0;
 
+// Whether the collection in progress covers the object: an object made since it began is not
+// covered wherever its entry lies (the table marks one made in the range as it is made).
 bool InRange(const QZObjectBase* o) {
-    return o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd;
+    return o->tableIndex >= g_GC.rangeStart && o->tableIndex < g_GC.rangeEnd && o->creationStamp != g_GC.stamp;
 }
 
 // Whether the barrier must queue the target for the collection that is marking.

@@ -69,8 +69,9 @@ void GC_RegisterObject(QZObjectBase* object);
 void GC_MarkSpecial(QZObjectBase* object);
 // The variable id of "@@Dispose@@" once the collector has resolved it, else -1.
 extern int32_t g_GCDisposeVariableId;
-// Stores the object in a free entry (outside the range of a collection in progress) and returns
-// the index, which is also written to the object.
+// Stores the object in a free entry and returns the index, which is also written to the object.
+// An entry the collection in progress has still to visit is marked in its bitmap, so that the
+// collection passes the object over.
 int32_t GCObjectTable_Add(QZObjectBase* object);
 // Empties the object's entry; the object's index becomes -1. Nothing for an unregistered object.
 void GCObjectTable_Remove(QZObjectBase* object);

@@ -10,8 +10,9 @@
 //            thread (or are freed at once when the sweep is not threaded).
 //   promote  after a collection of generation 2 or older: the remembered sets move up (at once),
 //            then the survivors are promoted and the table compacted, a stretch at a time.
-// While a collection is in progress no other starts, and new objects never take an entry in the
-// part of the table the current phase still has to visit.
+// While a collection is in progress no other starts, and an object made meanwhile in the part of
+// the table the current phase still has to visit is marked in the bitmap as it is made, so that
+// the phase passes it over.
 #pragma once
 
 #include <algorithm>
@@ -258,14 +259,22 @@ void GCObjectTable_Reset();
 // runner state behind.
 void GC_RegisterQuietObject(QZObjectBase* object);
 
+// Whether the entry is marked in the collection's bitmap. While a compaction is under way, the
+// entries of the part not yet compacted that are marked hold objects made since it began, which
+// it passes over (gc_object_table.cpp).
+inline bool GC_BitmapHas(int32_t index) {
+    const GCState& s = g_GC;
+    return (index >> 5) < s.bitmapWords && ((s.bitmap[index >> 5] >> (index & 31)) & 1u);
+}
+
 // The generation an object counts as: during a promotion, an object not yet visited counts as
-// already promoted, so the write barrier and the remembered sets see the generations the
-// promotion will leave.
+// already promoted (unless it was made since the promotion began), so the write barrier and the
+// remembered sets see the generations the promotion will leave.
 inline int32_t GC_EffectiveGeneration(const QZObjectBase* object) {
     int32_t generation = object->generation;
     const GCState& s = g_GC;
     if (s.phase == GC_PHASE_PROMOTE && object->tableIndex >= s.promoteNext && object->tableIndex <= s.promoteLast &&
-        generation < s.generationCollected - 1)
+        generation < s.generationCollected - 1 && !GC_BitmapHas(object->tableIndex))
         ++generation;
     return generation;
 }

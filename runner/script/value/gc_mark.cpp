@@ -382,7 +382,9 @@ void ShiftRememberedSets(int32_t g) {
 // Survivors below generation g - 1 move up one generation; the objects of generations 0 to g
 // slide down into the empty entries so the young ranges stay short. Spread over calls: the part
 // of the table not yet visited is [promoteNext, promoteLast], and its objects count as promoted
-// already (GC_EffectiveGeneration).
+// already (GC_EffectiveGeneration). Objects made meanwhile in that part are marked in the bitmap
+// as they are made (gc_object_table.cpp) and stay where they are, in their generation: the
+// bitmap's bits there are cleared first (the sweep no longer reads them).
 void BeginPromotion(int32_t g) {
     GCState& s = g_GC;
     int32_t lowest = INT_MAX, highest = -1;
@@ -397,6 +399,10 @@ void BeginPromotion(int32_t g) {
     s.promoteLast = std::min(highest, g_GCTable.capacity - 1);
     s.promoteCursor = lowest - 1;
     s.promoteFill = lowest;
+    // The table may have grown since this call began (dispose handlers make objects).
+    ResizeBitmap();
+    const int32_t first = s.promoteNext >> 5, last = s.promoteLast >> 5;
+    std::memset(s.bitmap + first, 0, sizeof(uint32_t) * size_t(last - first + 1));
     s.phase = GC_PHASE_PROMOTE;
 }
 
@@ -407,6 +413,7 @@ bool PromoteStep(int32_t g, bool complete) {
     GCState& s = g_GC;
     QZObjectBase** entries = g_GCTable.entries;
     const uint32_t* occupied = g_GCTable.occupied;
+    const uint32_t* madeSince = s.bitmap;  // objects made since the promotion began
     uint8_t* tableGenerations = g_GCTable.generations;
     GCGeneration* generations = &GC_Generation(0);  // the records lie side by side
     int32_t m = s.promoteNext;
@@ -414,7 +421,9 @@ bool PromoteStep(int32_t g, bool complete) {
     int32_t words = 0, visited = 0;
     while (m <= s.promoteLast) {
         const int32_t word = m >> 5;
-        const uint32_t objects = occupied[word] & GC_WordBitsInRange(word, m, s.promoteLast + 1);
+        // An object made since the promotion began stays where it is, in its generation, whose
+        // range took it in when it was made; the cursor passes over its entry as over any taken.
+        const uint32_t objects = occupied[word] & ~madeSince[word] & GC_WordBitsInRange(word, m, s.promoteLast + 1);
         if (objects) {
             // The records this word will touch, fetched together: those promoted, and those past
             // the first empty entry the cursor will meet (they move down). Only a guess for the
@@ -462,7 +471,8 @@ bool PromoteStep(int32_t g, bool complete) {
 void EndPromotion() {
     GCState& s = g_GC;
     GCObjectTable_ClearFreeStack();
-    // Everything past the cursor up to the old highest index is empty now.
+    // Everything past the cursor up to the old highest index is empty now, but for objects made
+    // during the promotion.
     if (s.promoteCursor + 1 < g_GCTable.searchHint) g_GCTable.searchHint = std::max(0, s.promoteCursor + 1);
     s.promoteNext = 0;
     s.promoteLast = -1;

@@ -1,6 +1,6 @@
-// The object table: one entry per collected object. New objects never take an entry that the
-// collection in progress still has to visit (its index range while it marks and sweeps, the part
-// not yet compacted while it promotes), so that phase cannot meet them.
+// The object table: one entry per collected object. A new object may take any empty entry, also
+// one the collection in progress has still to visit: it is marked there as it is made, so that
+// the phase passes it over (KeepThroughCollection), and the table grows only once it is full.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -133,59 +133,23 @@ void Occupy(int32_t index, QZObjectBase* object, bool special) {
     SetSpecial(index, special);
 }
 
-// The entries new objects must stay out of: [start, end), empty when nothing is in progress.
-void ExcludedRange(int32_t* start, int32_t* end) {
+// The part of the table the collection in progress has still to visit, [start, end): its range
+// while it marks, the rest of it while it sweeps, the part not yet compacted while it promotes.
+// Empty when none is in progress.
+void UnvisitedRange(int32_t* start, int32_t* end) {
     const GCState& s = g_GC;
     *start = *end = 0;
     if (!s.inProgress) return;
     if (s.phase == GC_PHASE_PROMOTE) {
-        if (s.promoteLast >= s.promoteNext) {
-            *start = s.promoteNext;
-            *end = s.promoteLast + 1;
-        }
+        *start = s.promoteNext;
+        *end = s.promoteLast + 1;
     } else if (s.phase == GC_PHASE_SWEEP) {
-        // The entries the sweep has passed are done with.
-        if (s.rangeEnd > s.sweepIndex) {
-            *start = s.sweepIndex;
-            *end = s.rangeEnd;
-        }
-    } else if (s.rangeEnd > s.rangeStart) {
+        *start = s.sweepIndex;
+        *end = s.rangeEnd;
+    } else if (s.phase == GC_PHASE_MARK) {
         *start = s.rangeStart;
         *end = s.rangeEnd;
     }
-}
-
-// The free entries outside the excluded range bound how many objects can still be added without
-// growing. A young collection's range spans most of the table but holds few objects, so it is
-// counted (a popcount of its occupied bits) rather than taken as full: counting it as full grew
-// the table many times over its live count. The count is taken again only once as many objects
-// have been added as it found room for, or when a new phase or collection begins: within a phase
-// the range only shrinks and removals only make room, so the figure can only err low.
-struct OutsideRoom {
-    uint32_t stamp = 0;
-    uint8_t phase = GC_PHASE_IDLE;
-    int32_t adds = -1;  // objects that may still be added before the next count
-};
-OutsideRoom g_outsideRoom;
-
-int32_t LiveInRange(int32_t start, int32_t end) {
-    int32_t live = 0;
-    for (int32_t word = start >> 5, last = (end - 1) >> 5; word <= last; ++word)
-        live += __builtin_popcount(g_GCTable.occupied[word] & GC_WordBitsInRange(word, start, end));
-    return live;
-}
-
-void MeasureOutsideRoom(int32_t start, int32_t end) {
-    GCObjectTable& t = g_GCTable;
-    const int32_t outside = t.capacity - (end - start);
-    int32_t room = outside - (t.liveCount - LiveInRange(start, end));
-    // Nearly full: grown now rather than counted again every few objects (the scans for a free
-    // entry would also get long).
-    if (room <= outside / 16) {
-        Grow(t.capacity * 3 / 2);
-        room += t.capacity - (outside + (end - start));
-    }
-    g_outsideRoom = OutsideRoom{g_GC.stamp, g_GC.phase, room - 1};
 }
 
 // Drops the queue entries of an object about to leave the table, among entries [from, to).
@@ -202,60 +166,28 @@ void GCObjectTable_Init() {
 
 namespace {
 
-// The entry for a new object while a collection is in progress: outside the range the phase has
-// still to visit.
-[[gnu::noinline]] int32_t TakeIndexDuringCollection() {
-    GCObjectTable_Init();
-    GCObjectTable& t = g_GCTable;
-    int32_t start, end;
-    ExcludedRange(&start, &end);
-    const int32_t width = end - start;
-
-    if (width == 0) {
-        if (t.liveCount >= t.capacity) Grow(t.capacity * 3 / 2);
-    } else if (--g_outsideRoom.adds < 0 || g_outsideRoom.stamp != g_GC.stamp || g_outsideRoom.phase != g_GC.phase) {
-        MeasureOutsideRoom(start, end);
-    }
-
+// The compaction leaves every entry between its cursor and the next entry to visit empty: while
+// it is under way new objects go there first, below the part still to be compacted, so that the
+// young range it is shortening stays short. -1 when the gap is full.
+[[gnu::noinline]] int32_t TakeGapIndex() {
     GCState& s = g_GC;
-    if (s.phase == GC_PHASE_PROMOTE) {
-        // The compaction leaves every entry between its cursor and the next entry to visit empty:
-        // new objects go there, below the part still to be compacted, so that they do not land
-        // past it and stretch the young range the compaction is shortening.
-        const int32_t index =
-            ScanEmpty(std::max(s.promoteFill, s.promoteCursor + 1), std::min(s.promoteNext, t.capacity));
-        if (index >= 0) {
-            s.promoteFill = index + 1;
-            return index;
-        }
-    }
-    while (HasFreeIndex()) {
-        const int32_t candidate = PopFreeIndex();
-        if ((candidate < start || candidate >= end) && candidate < t.capacity && !t.entries[candidate])
-            return candidate;
-    }
-    int32_t index = ScanEmpty(t.searchHint, std::min(t.capacity, start));
-    // From the hint (or the range's end) to the last entry, then on from entry 0 up to the
-    // range's start.
-    if (index < 0) index = ScanEmpty(std::max(t.searchHint, end), t.capacity);
-    if (index < 0) index = ScanEmpty(0, std::min(t.capacity, start));
-    if (index < 0) index = ScanEmpty(end, std::min(t.capacity, t.searchHint));
-    if (index < 0) {
-        // Unreachable while the live count is below the capacity outside the range; kept as a
-        // last resort rather than an overwrite.
-        Grow(t.capacity * 3 / 2);
-        index = ScanEmpty(std::max(end, 0), t.capacity);
-    }
+    const int32_t index =
+        ScanEmpty(std::max(s.promoteFill, s.promoteCursor + 1), std::min(s.promoteNext, g_GCTable.capacity));
+    if (index >= 0) s.promoteFill = index + 1;
     return index;
 }
 
-// The entry for a new object: with no collection in progress, the first free index on the stack
-// whose entry is still empty (one a scan took meanwhile is dropped), else the first empty entry
-// from the search hint on, wrapping to entry 0.
+// The entry for a new object: the first free index on the stack whose entry is still empty (one a
+// scan took meanwhile is dropped), else the first empty entry from the search hint on, wrapping to
+// entry 0. The table grows only when it is full: an object made while a collection is in progress
+// may take any empty entry, in the part the collection has still to visit too (KeepThroughCollection).
 inline int32_t TakeIndex() {
     GCObjectTable& t = g_GCTable;
-    if (g_GC.inProgress) [[unlikely]] return TakeIndexDuringCollection();
     if (t.liveCount >= t.capacity) [[unlikely]] Grow(t.capacity == 0 ? GC_INITIAL_TABLE_CAPACITY : t.capacity * 3 / 2);
+    if (g_GC.inProgress && g_GC.phase == GC_PHASE_PROMOTE) [[unlikely]] {
+        const int32_t gap = TakeGapIndex();
+        if (gap >= 0) return gap;
+    }
     while (HasFreeIndex()) {
         const int32_t candidate = PopFreeIndex();
         if (candidate < t.capacity && !t.entries[candidate]) return candidate;
@@ -269,6 +201,22 @@ inline int32_t TakeIndex() {
     return index;
 }
 
+// An object made in the part of the table the collection in progress has still to visit is
+// marked in the collection's bitmap, so that the phase passes it over as though it lay outside:
+// the sweep keeps it, the dispose pass leaves it alone, the compaction neither moves nor promotes
+// it (and the generation it counts as is its own, GC_EffectiveGeneration); the write barrier
+// tells one made while marking by its creation stamp (gc.cpp). Keeping new objects out of that
+// part instead made them climb past it: the young generations' range spans most of the table, a
+// collection spread over frames is in progress nearly all the time on a busy machine, and the
+// table grew by half again and again while the objects alive stayed as many.
+[[gnu::noinline]] void KeepThroughCollection(int32_t index) {
+    GCState& s = g_GC;
+    int32_t start, end;
+    UnvisitedRange(&start, &end);
+    if (index < start || index >= end || (index >> 5) >= s.bitmapWords) return;
+    s.bitmap[index >> 5] |= 1u << (index & 31);
+}
+
 inline int32_t AddEntry(QZObjectBase* object) {
     const int32_t index = TakeIndex();
     GCObjectTable& t = g_GCTable;
@@ -280,6 +228,7 @@ inline int32_t AddEntry(QZObjectBase* object) {
     ++t.liveCount;
     t.searchHint = index;
     object->tableIndex = index;
+    if (g_GC.inProgress) [[unlikely]] KeepThroughCollection(index);
     return index;
 }
 
@@ -347,7 +296,6 @@ void GCObjectTable_Reset() {
     Mem_Free(t.occupied);
     Unmap(t.generations, size_t(t.capacity));
     t = GCObjectTable{};
-    g_outsideRoom = OutsideRoom{};
     g_GC.disposeScanNext = -1;  // its objects are gone
     GCObjectTable_Init();
 }
