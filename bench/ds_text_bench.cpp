@@ -25,6 +25,7 @@
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/ds_text_forms.h"
 
 namespace ds_text_bench {
 
@@ -45,37 +46,7 @@ RValue Call(BuiltinRoutine routine, std::vector<RValue> list) {
     return result;
 }
 
-std::string Hex(const void* bytes, size_t length) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<const unsigned char*>(bytes)[i];
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-std::string Hex(const std::string& bytes) { return Hex(bytes.data(), bytes.size()); }
-std::string HexInt(int32_t v) { return Hex(&v, 4); }
-
-// Colon-form entries of the keys in turn, each with the real 1, to `bytes`.
-std::string ColonText(const std::vector<std::string>& keys, size_t bytes) {
-    std::string text;
-    for (size_t i = 0; text.size() < bytes; ++i) text += "1:" + Hex(keys[i % keys.size()]) + ":3FF0000000000000,";
-    return text;
-}
-
-// The current stream form of a map: entries of the keys in turn, each with the real 1, to `bytes`.
-std::string StreamText(const std::vector<std::string>& keys, size_t bytes) {
-    std::string entries;
-    int32_t count = 0;
-    const double one = 1;
-    for (; 16 + entries.size() < bytes; ++count) {
-        const std::string& key = keys[size_t(count) % keys.size()];
-        entries += HexInt(1) + HexInt(int32_t(key.size())) + Hex(key) + HexInt(0) + Hex(&one, 8);
-    }
-    return HexInt(403) + HexInt(count) + entries;
-}
+using namespace ds_text_forms;
 
 // A header of int32s, then as many of the value's digits as fill `bytes` (their count: n).
 std::string Counted(const std::vector<int32_t>& header, const std::string& value, size_t n) {
@@ -104,9 +75,9 @@ const std::vector<Shape>& Shapes() {
         const std::string emptyArray = HexInt(2) + HexInt(0);
         std::vector<Shape> s = {
             {"ds_map_read: colon form, one key", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy,
-             [] { return ColonText({"a"}, kWorstBytes); }},
+             [] { return ColonText({"a"}, kWorstBytes).text; }},
             {"ds_map_read: colon form, keys of one CRC-32", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy,
-             [] { return ColonText(colliding_keys::CrcCollidingKeys(120000), kWorstBytes); }},
+             [] { return ColonText(colliding_keys::CrcCollidingKeys(120000), kWorstBytes).text; }},
             {"ds_map_read: colon form, distinct numbers", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy,
              [] {
                  std::string text;
@@ -117,9 +88,9 @@ const std::vector<Shape>& Shapes() {
                  }
                  return text;
              }},
-            {"ds_map_read: one key", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy, [] { return StreamText({"a"}, kWorstBytes); }},
+            {"ds_map_read: one key", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy, [] { return StreamText({"a"}, kWorstBytes).text; }},
             {"ds_map_read: keys of one CRC-32", F_DsMapCreate, F_DsMapRead, F_DsMapDestroy,
-             [] { return StreamText(colliding_keys::CrcCollidingKeys(120000), kWorstBytes); }},
+             [] { return StreamText(colliding_keys::CrcCollidingKeys(120000), kWorstBytes).text; }},
             {"ds_list_read: undefined values", F_DsListCreate, F_DsListRead, F_DsListDestroy,
              [=] { return Counted({303, Fitting(2, undefined)}, undefined, size_t(Fitting(2, undefined))); }},
             {"ds_list_read: empty texts", F_DsListCreate, F_DsListRead, F_DsListDestroy,
@@ -203,7 +174,7 @@ double PeakMiB(const Shape& shape, const RValue& text) {
 
 void ds_map_read_one_key(benchmark::State& state) {
     const Shape& shape = Shapes()[0];
-    RValue text = TextValue(ColonText({"a"}, size_t(state.range(0))));
+    RValue text = TextValue(ColonText({"a"}, size_t(state.range(0))).text);
     for (auto _ : state) ReadOnce(shape, text);
     state.SetBytesProcessed(int64_t(state.iterations()) * state.range(0));
     text.Free();

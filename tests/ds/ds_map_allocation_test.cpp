@@ -15,6 +15,7 @@
 
 #include "tests/ds/ds_fixture.h"
 #include "tests/support/address_space.h"
+#include "tests/support/ds_text_forms.h"
 
 #include "runner/ds/ds_map.h"
 
@@ -163,13 +164,7 @@ TEST_F(DsMapAllocations, AnInsertThatFailsAtAnyAllocationLeavesTheMapWholeAndNot
     }
 }
 
-
-std::string HexInt(int32_t v) {
-    char digits[9];
-    const uint32_t u = uint32_t(v);
-    std::snprintf(digits, sizeof digits, "%02X%02X%02X%02X", u & 0xFF, (u >> 8) & 0xFF, (u >> 16) & 0xFF, u >> 24);
-    return digits;
-}
+using ds_text_forms::HexInt;
 
 // Texts whose read takes tens of megabytes (every kind's storage of two million values, a map of
 // a million entries) from a few of stream: each read meets the limit as its container grows. Each
@@ -190,12 +185,7 @@ TEST_F(DsMapAllocations, AReadThatRunsOutOfMemoryLeavesItsContainerEmptyAndSaysS
         for (int32_t i = 0; i < n; ++i) {
             if (entries) {
                 const double key = i;
-                uint64_t bits;
-                std::memcpy(&bits, &key, 8);
-                char digits[17];
-                std::snprintf(digits, sizeof digits, "%016llX", static_cast<unsigned long long>(__builtin_bswap64(bits)));
-                text += HexInt(VALUE_REAL);
-                text += digits;
+                text += HexInt(VALUE_REAL) + ds_text_forms::Hex(&key, 8);
             }
             text += undefined;
         }

@@ -5,6 +5,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/ds/ds_text.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/ds_text_forms.h"
 
 namespace ds_text_test {
 
@@ -141,46 +142,7 @@ TEST_F(DsText, MapsReadTheColonFormAndEmptyFirst) {
 // Texts a map read can be given at their costliest: a key named again and again, and keys that
 // share one CRC-32 (one bucket), in both forms. Each makes work in proportion to its length: the
 // chain nodes and index slots its read steps over, counted, stay within a few per byte.
-namespace {
-
-std::string Hex(const void* bytes, size_t length) {
-    static const char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    for (size_t i = 0; i < length; ++i) {
-        const unsigned char c = static_cast<const unsigned char*>(bytes)[i];
-        out += kDigits[c >> 4];
-        out += kDigits[c & 15];
-    }
-    return out;
-}
-std::string Hex(const std::string& bytes) { return Hex(bytes.data(), bytes.size()); }
-std::string HexInt(int32_t v) { return Hex(&v, 4); }
-
-struct MapText {
-    std::string text;
-    size_t entries = 0;
-};
-
-// Entries of the keys in turn, each with the real 1, until the text holds `bytes`: the colon form
-// ("1:<key>:<real>,") or the current stream form (403, the count, then kind, length and bytes of
-// the key and kind and bytes of the value).
-MapText ColonText(const std::vector<std::string>& keys, size_t bytes) {
-    MapText m;
-    for (; m.text.size() < bytes; ++m.entries) m.text += "1:" + Hex(keys[m.entries % keys.size()]) + ":3FF0000000000000,";
-    return m;
-}
-MapText StreamText(const std::vector<std::string>& keys, size_t bytes) {
-    MapText m;
-    const double one = 1;
-    for (; 16 + m.text.size() < bytes; ++m.entries) {
-        const std::string& key = keys[m.entries % keys.size()];
-        m.text += HexInt(1) + HexInt(int32_t(key.size())) + Hex(key) + HexInt(0) + Hex(&one, 8);
-    }
-    m.text = HexInt(403) + HexInt(int32_t(m.entries)) + m.text;
-    return m;
-}
-
-}  // namespace
+using namespace ds_text_forms;
 
 TEST_F(DsText, AMapTextMakesWorkInProportionToItsLength) {
     const std::vector<std::string> oneKey = {"a"};
