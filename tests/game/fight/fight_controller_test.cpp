@@ -243,16 +243,17 @@ TEST_F(FightController, AHeroWhoFallsLetsGoOfHisCardsAndEndsTheirAnimations) {
         selector[v<"State">] = c.state;
         card.Call(v<"SubBloom">);
         const Value played = top->New(script<"SceneCard">);
-        const Value animation = top->New(script<"StructCardPlayAnimation">, played, 589);
+        // Held through the frames below, where nothing of the game's may hold it any more.
+        const Rooted animation = top->New(script<"StructCardPlayAnimation">, played, 589);
         const Value foreground = Value(7);
         const Value bloom = top->Global()[v<"BloomCard">][v<"BloomList">];
 
-        const Value lose = Control()[v<"LoseLevel">];
+        const Rooted lose = Value(Control()[v<"LoseLevel">]);
         Control()[v<"LoseLevel">] = top->Method(::fight_controller_test::m::SceneDialogue::LoseLevel, Obj());
         hero.Get()[v<"Stat">][v<"Hp">].Call(v<"Set">, 0);
         hero.Get().Call(v<"Died">);
         RunFrames(c.rebirth ? 1 : 4);
-        Control()[v<"LoseLevel">] = lose;
+        Control()[v<"LoseLevel">] = lose.Get();
         const bool kept = c.rebirth;
         EXPECT_EQ(Text(selector[v<"State">]), kept ? c.state : "Idle");
         EXPECT_EQ(Value(selector[v<"Pointed">]) == card, kept);
