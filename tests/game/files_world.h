@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "runner/buffer/buffer_services.h"
@@ -20,14 +21,12 @@
 
 namespace game_test {
 
-class FilesWorld : public TestWorld {
-protected:
-    void SetUp() override {
-        TestWorld::SetUp();
-        savedBufferFiles = g_BufferFiles;
-        bundle = temp.Dir() + "bundle/";
-        save = temp.Dir() + "xdg/game/";
-        std::filesystem::create_directories(bundle);
+// The host's file and buffer services over a game folder on disk, as the runner installs them:
+// the bundle at `bundle` (a folder name ending in '/'; the game's own files are read from it) and
+// the save area of the game "game" under XDG_DATA_HOME; put back as they were when it goes.
+class GameFolderServices {
+public:
+    explicit GameFolderServices(const std::string& bundle) : savedBufferFiles_(g_BufferFiles) {
         g_GameFilePath = bundle + "data.win";
         PlatformPaths_Reset();
         PlatformPaths_SetGameName("game");
@@ -36,13 +35,32 @@ protected:
         LoadSave_InstallFileAreas();
         BufferHost_Install();
     }
-    void TearDown() override {
-        TestWorld::TearDown();
+    GameFolderServices(const GameFolderServices&) = delete;
+    GameFolderServices& operator=(const GameFolderServices&) = delete;
+    ~GameFolderServices() {
         LoadSave_Reset();
         g_GameFilePath.clear();
         PlatformPaths_Reset();
         g_FileAreas = FileAreaServices{};
-        g_BufferFiles = savedBufferFiles;
+        g_BufferFiles = savedBufferFiles_;
+    }
+
+private:
+    BufferFileServices savedBufferFiles_;
+};
+
+class FilesWorld : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        bundle = temp.Dir() + "bundle/";
+        save = temp.Dir() + "xdg/game/";
+        std::filesystem::create_directories(bundle);
+        folder.emplace(bundle);
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        folder.reset();
     }
 
     // A file of the game's bundle (made with its folders).
@@ -62,7 +80,7 @@ protected:
     std::string bundle, save;
 
 private:
-    BufferFileServices savedBufferFiles;
+    std::optional<GameFolderServices> folder;
 };
 
 }  // namespace game_test

@@ -22,6 +22,7 @@
 #include "runner/window/window.h"
 #include "runner/window/window_geometry.h"
 #include "runner/window/null/null_window.h"
+#include "tests/game/files_world.h"
 #include "tests/game/menu/menu_world.h"
 #include "tests/support/platform_test_support.h"
 
@@ -576,29 +577,14 @@ TEST_F(PauseSettingsTest, TheWheelScrollsWithinTheContentAndSpringsBackFromPastI
 // The game's save area in a folder of its own, as the host resolves it, for the meta object's
 // settings file.
 struct SaveArea {
-    SaveArea() {
-        g_GameFilePath = temp.Dir() + "bundle/data.win";
-        PlatformPaths_Reset();
-        PlatformPaths_SetGameName("game");
-        LoadSave_Reset();
-        LoadSave_SetCurrentDirectory(temp.Dir() + "bundle/");
-        LoadSave_InstallFileAreas();
-        savedBufferFiles = g_BufferFiles;
-        BufferHost_Install();
-        LoadSave_InstallIniFileAccess();
-    }
+    SaveArea() { LoadSave_InstallIniFileAccess(); }
     ~SaveArea() {
         Ini_Reset();
         g_IniFileAccess = IniFileAccess{};
-        LoadSave_Reset();
-        g_GameFilePath.clear();
-        PlatformPaths_Reset();
-        g_FileAreas = FileAreaServices{};
-        g_BufferFiles = savedBufferFiles;
     }
-    BufferFileServices savedBufferFiles;
     platform_test::TempFolder temp;
     platform_test::ScopedEnv xdg{"XDG_DATA_HOME", temp.Dir() + "xdg"};
+    GameFolderServices folder{temp.Dir() + "bundle/"};
 };
 
 // The window-size row steps through the offered sizes as the window gets them: one larger than

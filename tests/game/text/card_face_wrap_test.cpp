@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "runner/host/host_state.h"
 #include "runner/script/registry/function_registry.h"
 #include "tests/game/card/stock_world.h"
+#include "tests/game/files_world.h"
 #include "tests/graphics/font/font_fixture.h"
 #include "tests/support/platform_test_support.h"
 
@@ -49,19 +51,12 @@ protected:
         StockWorld::SetUp();
         if (HasFatalFailure()) return;
         // The game's sheets in a bundle of the test's own, loaded as the game loads them.
-        savedBufferFiles = g_BufferFiles;
         const std::string bundle = temp.Dir() + "bundle/";
         for (const auto& file : std::filesystem::directory_iterator(std::string(CONTENT_DIR) + "/Texts")) {
             std::filesystem::create_directories(bundle + "Texts");
             std::filesystem::copy_file(file.path(), bundle + "Texts/" + file.path().filename().string());
         }
-        g_GameFilePath = bundle + "data.win";
-        PlatformPaths_Reset();
-        PlatformPaths_SetGameName("game");
-        LoadSave_Reset();
-        LoadSave_SetCurrentDirectory(bundle);
-        LoadSave_InstallFileAreas();
-        BufferHost_Install();
+        folder.emplace(bundle);
         top->Global()[v<"GameText">] = top->Call(fn<"ds_map_create">);
         New(script<"StructLanguage">);
         // The game's fonts, in their slots.
@@ -78,11 +73,7 @@ protected:
         DataFile_Release();
         Texture_DeleteAll();
         StockWorld::TearDown();
-        LoadSave_Reset();
-        g_GameFilePath.clear();
-        PlatformPaths_Reset();
-        g_FileAreas = FileAreaServices{};
-        g_BufferFiles = savedBufferFiles;
+        folder.reset();
     }
     // The lines of the card's face text as the runner wraps the draw in the card's font.
     std::vector<std::string> FaceLines(const Value& card) {
@@ -110,7 +101,7 @@ protected:
     std::vector<uint8_t> image;
 
 private:
-    BufferFileServices savedBufferFiles;
+    std::optional<GameFolderServices> folder;
 };
 
 // A line that starts with a unit a number on the line before it is written with.
