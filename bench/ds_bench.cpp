@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/builtin_call.h"
 #include "runner/ds/ds_builtins.h"
 #include "runner/script/registry/function_registry.h"
 #include "runner/ds/ds_core.h"
@@ -16,24 +17,12 @@
 
 namespace ds_bench {
 
+using bench_support::CallBuiltin;
+
 constexpr int32_t kOps = 1'000'000;
 constexpr int32_t kSize = 1000;     // elements of the list, keys of the map
 constexpr int32_t kFindOps = 20'000;
 
-const bool g_memoryReady = [] {
-    MemoryManager::Init();
-    return true;
-}();
-
-RValue Call(BuiltinRoutine routine, std::initializer_list<RValue> list) {
-    RValue args[4];
-    int32_t n = 0;
-    for (const RValue& v : list) args[n++] = v;
-    RValue result;
-    result.InitUndefined();
-    routine(result, nullptr, nullptr, n, args);
-    return result;
-}
 
 RValue Num(double d) {
     RValue v;
@@ -50,46 +39,46 @@ std::vector<RValue> Keys() {
 
 // ds_list_add(l, i), the list cleared after every 1000 | t[#t + 1] = i, a new table every 1000
 void ds_list_add(benchmark::State& state) {
-    const RValue l = Call(F_DsListCreate, {});
+    const RValue l = CallBuiltin(F_DsListCreate, {});
     for (auto _ : state) {
         for (int32_t i = 0; i < kOps; ++i) {
-            if (i % kSize == 0) Call(F_DsListClear, {l});
-            RValue r = Call(F_DsListAdd, {l, Num(i)});
+            if (i % kSize == 0) CallBuiltin(F_DsListClear, {l});
+            RValue r = CallBuiltin(F_DsListAdd, {l, Num(i)});
             benchmark::DoNotOptimize(r);
         }
     }
-    Call(F_DsListDestroy, {l});
+    CallBuiltin(F_DsListDestroy, {l});
     state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
 }
 BENCHMARK(ds_list_add);
 
 // ds_list_find_value(l, i % 1000) over 1000 numbers | t[i % 1000 + 1]
 void ds_list_read(benchmark::State& state) {
-    const RValue l = Call(F_DsListCreate, {});
-    for (int32_t i = 0; i < kSize; ++i) Call(F_DsListAdd, {l, Num(i)});
+    const RValue l = CallBuiltin(F_DsListCreate, {});
+    for (int32_t i = 0; i < kSize; ++i) CallBuiltin(F_DsListAdd, {l, Num(i)});
     for (auto _ : state) {
         for (int32_t i = 0; i < kOps; ++i) {
-            RValue r = Call(F_DsListFindValue, {l, Num(i % kSize)});
+            RValue r = CallBuiltin(F_DsListFindValue, {l, Num(i % kSize)});
             benchmark::DoNotOptimize(r);
             r.Free();
         }
     }
-    Call(F_DsListDestroy, {l});
+    CallBuiltin(F_DsListDestroy, {l});
     state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
 }
 BENCHMARK(ds_list_read);
 
 // ds_list_find_index(l, 500) over 1000 numbers (501 comparisons) | a loop over t until t[j] == 500
 void ds_list_find(benchmark::State& state) {
-    const RValue l = Call(F_DsListCreate, {});
-    for (int32_t i = 0; i < kSize; ++i) Call(F_DsListAdd, {l, Num(i)});
+    const RValue l = CallBuiltin(F_DsListCreate, {});
+    for (int32_t i = 0; i < kSize; ++i) CallBuiltin(F_DsListAdd, {l, Num(i)});
     for (auto _ : state) {
         for (int32_t i = 0; i < kFindOps; ++i) {
-            RValue r = Call(F_DsListFindIndex, {l, Num(500)});
+            RValue r = CallBuiltin(F_DsListFindIndex, {l, Num(500)});
             benchmark::DoNotOptimize(r);
         }
     }
-    Call(F_DsListDestroy, {l});
+    CallBuiltin(F_DsListDestroy, {l});
     state.SetItemsProcessed(int64_t(state.iterations()) * kFindOps);
 }
 BENCHMARK(ds_list_find);
@@ -97,14 +86,14 @@ BENCHMARK(ds_list_find);
 // ds_map_set(m, "key" .. i % 1000, i) | t[keys[i % 1000 + 1]] = i
 void ds_map_set(benchmark::State& state) {
     std::vector<RValue> keys = Keys();
-    const RValue m = Call(F_DsMapCreate, {});
+    const RValue m = CallBuiltin(F_DsMapCreate, {});
     for (auto _ : state) {
         for (int32_t i = 0; i < kOps; ++i) {
-            RValue r = Call(F_DsMapSet, {m, keys[size_t(i % kSize)], Num(i)});
+            RValue r = CallBuiltin(F_DsMapSet, {m, keys[size_t(i % kSize)], Num(i)});
             benchmark::DoNotOptimize(r);
         }
     }
-    Call(F_DsMapDestroy, {m});
+    CallBuiltin(F_DsMapDestroy, {m});
     for (RValue& k : keys) k.Free();
     state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
 }
@@ -113,16 +102,16 @@ BENCHMARK(ds_map_set);
 // ds_map_find_value(m, "key" .. i % 1000) over 1000 keys | t[keys[i % 1000 + 1]]
 void ds_map_get(benchmark::State& state) {
     std::vector<RValue> keys = Keys();
-    const RValue m = Call(F_DsMapCreate, {});
-    for (int32_t i = 0; i < kSize; ++i) Call(F_DsMapSet, {m, keys[size_t(i)], Num(i)});
+    const RValue m = CallBuiltin(F_DsMapCreate, {});
+    for (int32_t i = 0; i < kSize; ++i) CallBuiltin(F_DsMapSet, {m, keys[size_t(i)], Num(i)});
     for (auto _ : state) {
         for (int32_t i = 0; i < kOps; ++i) {
-            RValue r = Call(F_DsMapFindValue, {m, keys[size_t(i % kSize)]});
+            RValue r = CallBuiltin(F_DsMapFindValue, {m, keys[size_t(i % kSize)]});
             benchmark::DoNotOptimize(r);
             r.Free();
         }
     }
-    Call(F_DsMapDestroy, {m});
+    CallBuiltin(F_DsMapDestroy, {m});
     for (RValue& k : keys) k.Free();
     state.SetItemsProcessed(int64_t(state.iterations()) * kOps);
 }

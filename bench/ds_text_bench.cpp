@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/builtin_call.h"
 #include "runner/ds/ds_builtins.h"
 #include "runner/ds/ds_core.h"
 #include "runner/script/memory/memory.h"
@@ -29,22 +30,10 @@
 
 namespace ds_text_bench {
 
+using bench_support::CallBuiltin;
+
 constexpr size_t kWorstBytes = size_t(4) << 20;
 
-const bool g_memoryReady = [] {
-    MemoryManager::Init();
-    return true;
-}();
-
-RValue Call(BuiltinRoutine routine, std::vector<RValue> list) {
-    RValue args[4];
-    int32_t n = 0;
-    for (const RValue& v : list) args[n++] = v;
-    RValue result;
-    result.InitUndefined();
-    routine(result, nullptr, nullptr, n, args);
-    return result;
-}
 
 using namespace ds_text_forms;
 
@@ -132,7 +121,7 @@ RValue Create(const Shape& shape) {
             args.emplace_back();
             args.back().InitReal(1);
         }
-    return Call(shape.create, args);
+    return CallBuiltin(shape.create, args);
 }
 
 RValue TextValue(const std::string& text) {
@@ -144,9 +133,9 @@ RValue TextValue(const std::string& text) {
 
 void ReadOnce(const Shape& shape, const RValue& text) {
     RValue container = Create(shape);
-    RValue r = Call(shape.read, {container, text});
+    RValue r = CallBuiltin(shape.read, {container, text});
     benchmark::DoNotOptimize(r);
-    Call(shape.destroy, {container});
+    CallBuiltin(shape.destroy, {container});
 }
 
 // In a child: the peak resident memory one read adds (MiB).
@@ -159,7 +148,7 @@ double PeakMiB(const Shape& shape, const RValue& text) {
         std::ofstream("/proc/self/clear_refs") << "5";
         const int64_t resident = StatusKiB("VmRSS:");
         RValue container = Create(shape);
-        Call(shape.read, {container, text});
+        CallBuiltin(shape.read, {container, text});
         const double peak = double(StatusKiB("VmHWM:") - resident) / 1024;
         if (write(ends[1], &peak, sizeof peak) != sizeof peak) _exit(1);
         _exit(0);
