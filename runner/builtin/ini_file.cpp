@@ -24,13 +24,25 @@ bool IsBlankOrComment(char c) { return IsBlank(c) || IsComment(c); }
 size_t SectionLength(const std::string& name) { return name.size() + 4; }
 size_t KeyLength(const std::string& name, const std::string& value) { return name.size() + value.size() + 5; }
 
-// The order Flush writes a list in (the sections, or one section's keys): the list's own, except
-// that the copies of a name held more than once trade places, the one the lookup finds (the first
-// in the list) going last of them. Read back, the last copy in the file is the one found: so it is
-// found again, and a name held twice keeps its answer, and what was written to it, across a
-// write-back. A list without copies keeps its order.
-template <typename Node>
-std::vector<const Node*> WriteOrder(const Node* first) {
+// Calls `write` with each node of a list (the sections, or one section's keys) in the order Flush
+// writes them: the list's own, except that the copies of a name held more than once trade places,
+// the one the lookup finds (the first in the list) going last of them. Read back, the last copy in
+// the file is the one found: so it is found again, and a name held twice keeps its answer, and what
+// was written to it, across a write-back. A list without copies keeps its order.
+template <typename Node, typename Write>
+void InWriteOrder(const Node* first, Write write) {
+    // A short list (a game's own settings) is looked over pair by pair, and written straight when,
+    // as is usual, no name comes twice.
+    constexpr size_t kShort = 32;
+    size_t count = 0;
+    for (const Node* n = first; n && count <= kShort; n = n->next) ++count;
+    bool copies = false;
+    for (const Node* n = first; n && count <= kShort && !copies; n = n->next)
+        for (const Node* m = n->next; m && !copies; m = m->next) copies = m->name == n->name;
+    if (count <= kShort && !copies) {
+        for (const Node* n = first; n; n = n->next) write(n);
+        return;
+    }
     std::vector<const Node*> order;
     for (const Node* n = first; n; n = n->next) order.push_back(n);
     std::vector<size_t> byName(order.size());
@@ -43,7 +55,7 @@ std::vector<const Node*> WriteOrder(const Node* first) {
         for (size_t low = start, high = end - 1; low < high; ++low, --high) std::swap(order[byName[low]], order[byName[high]]);
         start = end;
     }
-    return order;
+    for (const Node* n : order) write(n);
 }
 
 // Removes every node of that name from a list (sections, or one section's keys): a copy left
@@ -352,19 +364,19 @@ size_t IniFile::FlushLength() const {
 std::string IniFile::Flush() {
     std::string text;
     text.reserve(FlushLength());
-    for (const IniSection* s : WriteOrder(sections_)) {
+    InWriteOrder(sections_, [&](const IniSection* s) {
         text += '[';
         text += s->name;
         text += "]\r\n";
-        for (const IniKey* k : WriteOrder(s->keys)) {
+        InWriteOrder(s->keys, [&](const IniKey* k) {
             text += k->name;
             text += "=\"";
             // As it is, between quotes; a line end inside would start a key or section of its own,
             // so it is written as a space (same length).
             for (char c : k->value) text += (c == '\r' || c == '\n') ? ' ' : c;
             text += "\"\r\n";
-        }
-    }
+        });
+    });
     if (changed_) {
         // A failed write is not reported: the record keeps its contents either way.
         if (hasName_ && g_IniFileAccess.write) g_IniFileAccess.write(name_.c_str(), text.data(), text.size());
