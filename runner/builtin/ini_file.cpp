@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "runner/platform/file_open.h"
 
@@ -16,6 +18,63 @@ namespace {
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 bool IsComment(char c) { return c == '#' || c == ';'; }
 bool IsBlankOrComment(char c) { return IsBlank(c) || IsComment(c); }
+
+// What a section's line and a key's line take as Flush writes them: "[" name "]" CR LF, and the
+// name, "=", the value between double quotes, CR LF. Parse bounds what it reads by the same count.
+size_t SectionLength(const std::string& name) { return name.size() + 4; }
+size_t KeyLength(const std::string& name, const std::string& value) { return name.size() + value.size() + 5; }
+
+// Calls `write` with each node of a list (the sections, or one section's keys) in the order Flush
+// writes them: the list's own, except that the copies of a name held more than once trade places,
+// the one the lookup finds (the first in the list) going last of them. Read back, the last copy in
+// the file is the one found: so it is found again, and a name held twice keeps its answer, and what
+// was written to it, across a write-back. A list without copies keeps its order.
+template <typename Node, typename Write>
+void InWriteOrder(const Node* first, Write write) {
+    // A short list (a game's own settings) is looked over pair by pair, and written straight when,
+    // as is usual, no name comes twice.
+    constexpr size_t kShort = 32;
+    size_t count = 0;
+    for (const Node* n = first; n && count <= kShort; n = n->next) ++count;
+    bool copies = false;
+    for (const Node* n = first; n && count <= kShort && !copies; n = n->next)
+        for (const Node* m = n->next; m && !copies; m = m->next) copies = m->name == n->name;
+    if (count <= kShort && !copies) {
+        for (const Node* n = first; n; n = n->next) write(n);
+        return;
+    }
+    std::vector<const Node*> order;
+    for (const Node* n = first; n; n = n->next) order.push_back(n);
+    std::vector<size_t> byName(order.size());
+    for (size_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    std::stable_sort(byName.begin(), byName.end(), [&](size_t a, size_t b) { return order[a]->name < order[b]->name; });
+    for (size_t start = 0; start < byName.size();) {
+        size_t end = start + 1;
+        while (end < byName.size() && order[byName[end]]->name == order[byName[start]]->name) ++end;
+        // The places of one name's copies, in list order: the copies go into them reversed.
+        for (size_t low = start, high = end - 1; low < high; ++low, --high) std::swap(order[byName[low]], order[byName[high]]);
+        start = end;
+    }
+    for (const Node* n : order) write(n);
+}
+
+// Removes every node of that name from a list (sections, or one section's keys): a copy left
+// behind would be found in the removed one's place. True when one was removed.
+template <typename Node>
+bool RemoveEvery(Node** link, const char* name) {
+    bool removed = false;
+    while (*link) {
+        if ((*link)->name != name) {
+            link = &(*link)->next;
+            continue;
+        }
+        Node* found = *link;
+        *link = found->next;
+        delete found;
+        removed = true;
+    }
+    return removed;
+}
 
 void FreeKeys(IniKey* key) {
     while (key) {
@@ -209,13 +268,13 @@ bool IniFile::Parse(size_t most) {
         within = most == 0 || written <= most;
         return within;
     };
-    if (ReadSection() && fits(sections_->name.size() + 4)) {
+    if (ReadSection() && fits(SectionLength(sections_->name))) {
         IniSection* current = sections_;
         while (position_ < length) {
             std::string name, value;
             KeyRead read = ReadKey(&name, &value);
             if (read == KeyRead::kKey) {
-                if (!fits(name.size() + value.size() + 5)) break;
+                if (!fits(KeyLength(name, value))) break;
                 auto* key = new IniKey;
                 key->name = std::move(name);
                 key->value = std::move(value);
@@ -226,7 +285,7 @@ bool IniFile::Parse(size_t most) {
             } else if (position_ < length && text_[position_] == '[') {
                 if (!ReadSection()) break;
                 current = sections_;
-                if (!fits(current->name.size() + 4)) break;
+                if (!fits(SectionLength(current->name))) break;
             } else {
                 break;
             }
@@ -281,37 +340,23 @@ bool IniFile::DeleteKey(const char* section, const char* key) {
     if (!key) return false;
     IniSection* s = FindSection(section);
     if (!s) return false;
-    for (IniKey** link = &s->keys; *link; link = &(*link)->next) {
-        if ((*link)->name == key) {
-            IniKey* found = *link;
-            *link = found->next;
-            delete found;
-            changed_ = true;
-            return true;
-        }
-    }
-    return false;
+    const bool removed = RemoveEvery(&s->keys, key);
+    changed_ = changed_ || removed;
+    return removed;
 }
 
 bool IniFile::DeleteSection(const char* section) {
     if (!section) return false;
-    for (IniSection** link = &sections_; *link; link = &(*link)->next) {
-        if ((*link)->name == section) {
-            IniSection* found = *link;
-            *link = found->next;
-            delete found;
-            changed_ = true;
-            return true;
-        }
-    }
-    return false;
+    const bool removed = RemoveEvery(&sections_, section);
+    changed_ = changed_ || removed;
+    return removed;
 }
 
 size_t IniFile::FlushLength() const {
     size_t length = 0;
     for (const IniSection* s = sections_; s; s = s->next) {
-        length += s->name.size() + 4;
-        for (const IniKey* k = s->keys; k; k = k->next) length += k->name.size() + k->value.size() + 5;
+        length += SectionLength(s->name);
+        for (const IniKey* k = s->keys; k; k = k->next) length += KeyLength(k->name, k->value);
     }
     return length;
 }
@@ -319,19 +364,19 @@ size_t IniFile::FlushLength() const {
 std::string IniFile::Flush() {
     std::string text;
     text.reserve(FlushLength());
-    for (const IniSection* s = sections_; s; s = s->next) {
+    InWriteOrder(sections_, [&](const IniSection* s) {
         text += '[';
         text += s->name;
         text += "]\r\n";
-        for (const IniKey* k = s->keys; k; k = k->next) {
+        InWriteOrder(s->keys, [&](const IniKey* k) {
             text += k->name;
             text += "=\"";
             // As it is, between quotes; a line end inside would start a key or section of its own,
             // so it is written as a space (same length).
             for (char c : k->value) text += (c == '\r' || c == '\n') ? ' ' : c;
             text += "\"\r\n";
-        }
-    }
+        });
+    });
     if (changed_) {
         // A failed write is not reported: the record keeps its contents either way.
         if (hasName_ && g_IniFileAccess.write) g_IniFileAccess.write(name_.c_str(), text.data(), text.size());

@@ -3,7 +3,10 @@
 //
 // Sections and the keys of a section are kept most recently added first, so after reading a file
 // the in-memory order is the reverse of the file's order, and of duplicates the one that comes
-// last in the file is found. Names and values are byte strings compared exactly.
+// last in the file is found. Written back, the copies of a name held twice are written so that the
+// one found is found again at the next read, and a delete takes every copy: a name has one answer
+// at every read, and what was written is what is read back. Names and values are byte strings
+// compared exactly.
 #pragma once
 
 #include <cstddef>
@@ -76,12 +79,14 @@ public:
     // missing. Section "SYSTEM_COMMAND" with key "INI_FILE_FLUSH" and value "NOW" flushes at once
     // instead. False only for a null section or key.
     bool WriteKey(const char* section, const char* key, const char* value);
-    // True when one was removed.
+    // Removes every copy of the key from the first section of that name, and every section of
+    // that name: true when one was removed.
     bool DeleteKey(const char* section, const char* key);
     bool DeleteSection(const char* section);
     // The whole record as text (CR LF line ends; values always between double quotes, as they
-    // are: nothing is escaped, a line end inside a value is written as a space); when it changed
-    // since the last flush and it has a name, the text is also written out.
+    // are: nothing is escaped, a line end inside a value is written as a space), in list order but
+    // for the copies of a name held twice (the one found goes last of them); when it changed since
+    // the last flush and it has a name, the text is also written out.
     std::string Flush();
     // The length of Flush's text.
     size_t FlushLength() const;

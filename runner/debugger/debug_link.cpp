@@ -115,6 +115,8 @@ struct LinkState {
     std::string console;
     std::vector<Breakpoint> breakpoints;
     std::vector<Context> contexts;
+    // Connections dropped since the link began listening or a debugger last logged in.
+    uint64_t dropped = 0;
     // The link is being served by the debugger thread (the main thread waits on a dialog).
     std::atomic<bool> onThread{false};
 };
@@ -1108,6 +1110,7 @@ void Connected() {
     l.connected = true;
     g_CodeEntryWatch = &kWatch;
     g_BytecodeTrapHooks.breakpointReached = BytecodeBreakpoint;
+    l.dropped = 0;
     Print("Debugger connected\n");
 }
 
@@ -1124,7 +1127,18 @@ void Disconnected() {
 
 std::vector<uint8_t> BadStream(const char* why) { return Debug_ErrorReply(0, why); }
 
-void Dropped(const char* why) { Print("Debugger: connection dropped (%s)\n", why); }
+// Anyone on the machine may open the port, as often as it likes: the first few connections
+// dropped are said with their reason, the rest only counted, the count said as it doubles.
+constexpr uint64_t kDropsSaidEach = 4;
+
+void Dropped(const char* why) {
+    const uint64_t n = ++Link().dropped;
+    if (n <= kDropsSaidEach) Print("Debugger: connection dropped (%s)\n", why);
+    else if ((n & (n - 1)) == 0)
+        Print("Debugger: %llu connections dropped since the last login or the start of listening (past the first %llu, "
+              "counted only)\n",
+              static_cast<unsigned long long>(n), static_cast<unsigned long long>(kDropsSaidEach));
+}
 
 const DebugServer::Callbacks& ServerCallbacks() {
     static const DebugServer::Callbacks callbacks{Connected, Disconnected, ProcessDebugPacket, BadStream, Dropped,
@@ -1273,6 +1287,7 @@ bool Debug_Start(uint16_t port) {
         Print("Debugger: no random source for the login key (%s)\n", std::strerror(errno));
         return false;
     }
+    l.dropped = 0;
     if (!l.server.Listen(port, key, &error)) {
         Print("Debugger: cannot listen on 127.0.0.1:%d (%s)\n", int32_t(port), error.c_str());
         return false;

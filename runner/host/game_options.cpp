@@ -174,15 +174,22 @@ void ReadPreGraphicsLibraries(const IniFile* file) {
     // Sections in file order: the record holds them newest first.
     std::vector<const IniSection*> sections;
     for (const IniSection* s = file->Sections(); s; s = s->next) sections.push_back(s);
+    size_t named = 0;
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
         const IniKey* library = (*it)->FindKey("PreGraphicsInitFile");
         if (!library) continue;
+        // A game names a few; each costs a library's load (or a refusal's line), so a file of
+        // thousands of such sections would hold the start for seconds.
+        if (++named > kMostPreGraphicsLibraries) continue;
         const IniKey* argument = (*it)->FindKey("PreGraphicsInitArg");
         std::string path = Options_BundleLibraryPath(library->value);
         if (path.empty()) continue;
         if (g_GameOptionsHooks.preGraphicsInit)
             g_GameOptionsHooks.preGraphicsInit(path.c_str(), argument ? argument->value.c_str() : "");
     }
+    if (named > kMostPreGraphicsLibraries)
+        DebugConsole.Output("options.ini: %zu more sections name a pre-graphics library: only the first %zu are taken\n",
+                            named - kMostPreGraphicsLibraries, kMostPreGraphicsLibraries);
 }
 
 void ReadWindowsSection(const IniFile* file) {

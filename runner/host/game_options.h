@@ -51,8 +51,13 @@ bool GameOptions_Load(const uint8_t* body, uint32_t length);
 // times its size in memory), and the game goes on as without one.
 constexpr size_t kOptionsIniMaxBytes = size_t(1) << 20;
 
-// Applies "options.ini": the pre-graphics libraries of every section, the "Windows" section,
-// then the "DEFAULT" section. Null (no file) changes nothing.
+// The most sections of "options.ini" whose pre-graphics library is taken (loaded, or refused with
+// a line); the rest are counted in one line.
+constexpr size_t kMostPreGraphicsLibraries = 16;
+
+// Applies "options.ini": the pre-graphics libraries of its sections (the first
+// kMostPreGraphicsLibraries that name one), the "Windows" section, then the "DEFAULT" section.
+// Null (no file) changes nothing.
 void Options_ReadWindowsIni(const IniFile* file);
 // Reads "options.ini" at `path` and applies it. A file that is not there changes nothing; one that
 // cannot be read, is past kOptionsIniMaxBytes or is more than the memory can take changes nothing

@@ -1,5 +1,6 @@
 #include "runner/platform/timing.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <ctime>
 
@@ -95,7 +96,7 @@ void Timing_WaitFrame(int64_t microseconds, int32_t marginMilliseconds) {
     const int64_t start = Timing_Time();
     // clock_nanosleep wakes within tens of microseconds of its deadline here; the margin meant
     // for coarser timers would spin away most of a frame.
-    const int64_t spin = marginMilliseconds <= 0 ? 0 : (marginMilliseconds * 1000 < 200 ? marginMilliseconds * 1000 : 200);
+    const int64_t spin = marginMilliseconds <= 0 ? 0 : std::min<int64_t>(int64_t(marginMilliseconds) * 1000, 200);
     if (microseconds > spin) SleepMonotonic(microseconds - spin);
     for (;;) {
         if (void (*pump)() = g_messagePump.load(std::memory_order_acquire)) pump();

@@ -76,6 +76,43 @@ TEST(IniFileTest, FlushRendersListOrderQuoted) {
     EXPECT_EQ(again.Flush(), "[a]\r\nx=\"1\"\r\ny=\"two words\"\r\n[b]\r\nz=\"3\"\r\n");
 }
 
+// Short lists and long ones (past the few the writer looks over pair by pair): without copies a
+// list is written in its order, as ever; with a name held twice, the copy read is read again after
+// any number of write-backs, and every copy is kept.
+TEST(IniFileTest, FlushKeepsTheListOrderAndTheCopyReadOfANameHeldTwice) {
+    for (const int keys : {3, 40}) {
+        SCOPED_TRACE(keys);
+        std::string text = "[s]\n", listOrder;
+        for (int i = 0; i < keys; ++i) {
+            text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+            listOrder = "k" + std::to_string(i) + "=\"" + std::to_string(i) + "\"\r\n" + listOrder;
+        }
+        IniFile plain;
+        plain.OpenFromString(text.c_str());
+        EXPECT_EQ(plain.Flush(), "[s]\r\n" + listOrder);
+
+        std::string round = text + "k1=last\n[t]\nj=1\n[s]\nk0=other\n";
+        size_t written = 0;
+        for (int i = 0; i < 3; ++i) {
+            IniFile file;
+            file.OpenFromString(round.c_str());
+            EXPECT_EQ(file.GetKey("s", "k0")->value, "other") << round;
+            EXPECT_EQ(file.GetKey("s", "k1"), nullptr);
+            EXPECT_EQ(file.GetKey("t", "j")->value, "1");
+            round = file.Flush();
+            // Every copy kept, each time.
+            if (i > 0) {
+                EXPECT_EQ(round.size(), written);
+            }
+            written = round.size();
+        }
+        IniFile last;
+        last.OpenFromString(round.c_str());
+        last.DeleteSection("s");
+        EXPECT_EQ(last.Flush(), "[t]\r\nj=\"1\"\r\n");
+    }
+}
+
 TEST(IniFileTest, ValuesAreWrittenBetweenQuotesAsTheyAre) {
     IniFile ini;
     ini.WriteKey("s", "quote", "say \"hi\" now");

@@ -1085,6 +1085,37 @@ TEST_F(DebuggerLinkTest, ConnectionsThatDoNotLogInKeepNoDebuggerOutAndGoWhenThei
     g_DebugLinkServices.print = nullptr;
 }
 
+// Anyone on the machine may open the port as often as it likes: of the connections dropped before
+// a login, the first few are said with their reason and the rest counted, the count said as it
+// doubles (64 peers: four lines, then 8, 16, 32 and 64). A debugger's login starts the count again.
+TEST_F(DebuggerLinkTest, ConnectionsDroppedBeforeALoginAreSaidAFewThenCounted) {
+    Listen();
+    const auto refused = [](int peers) {
+        Serve([&] {
+            for (int i = 0; i < peers; ++i) {
+                TestDebugger d(Debug_Port());
+                d.Read(sizeof kHandshakeHello);
+                d.SendAnswer("");
+                d.Read(6);  // told goodbye
+            }
+        });
+    };
+    const std::string line = "Debugger: connection dropped (its login carries no key)\n";
+    const auto counted = [](int n) {
+        return "Debugger: " + std::to_string(n) +
+               " connections dropped since the last login or the start of listening (past the first 4, counted only)\n";
+    };
+    refused(64);
+    EXPECT_EQ(Said(), line + line + line + line + counted(8) + counted(16) + counted(32) + counted(64));
+    Said().clear();
+    Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
+    EXPECT_EQ(Said(), "Debugger connected\nDebugger disconnected\n");
+    Said().clear();
+    refused(5);
+    EXPECT_EQ(Said(), line + line + line + line);
+    g_DebugLinkServices.print = nullptr;
+}
+
 // A logged-in client that begins a packet and stops keeps the one debugger place only so long:
 // a packet not whole within its bound (on the runner's clock) drops the client with a line, and
 // the real debugger gets in. One that goes on sending whole packets is never timed out.

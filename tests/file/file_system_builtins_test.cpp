@@ -601,9 +601,8 @@ TEST_F(FileSystemTest, TheCostliestSheetsFitInAFewTimesTheirBytesAndOneThatDoesN
                 } else {
                     const std::string line = save + "sheet.csv cannot be read: " + std::strerror(ENOMEM) +
                                              ": it is taken as a file that cannot be opened\n";
-                    const std::string& said = console.Text();
-                    ok = grid == -1 && DsGrid_CountLive(nullptr, nullptr) == 0 && said.find(line) != std::string::npos &&
-                         said.find(line) == said.rfind(line);
+                    // That line alone: nothing of the memory manager's before it.
+                    ok = grid == -1 && DsGrid_CountLive(nullptr, nullptr) == 0 && console.Text() == line;
                 }
                 std::_Exit(ok ? 0 : 1);
             },

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/file/file_fixture.h"
 #include "tests/support/script_error.h"
@@ -76,6 +77,69 @@ TEST_F(IniBuiltinsTest, ValuesFromOutsideCannotInjectKeysOrSections) {
     i = 0;
     for (const auto& c : cases)
         EXPECT_EQ(Text("ini_read_string", {Str("player"), Str("k" + std::to_string(i++)), Str("")}), c.read) << c.written;
+}
+
+// A file from elsewhere may name a key twice in a section, or a section twice: the copy that comes
+// last is the one read. Written back (with the game's writes to other keys), the copy read is read
+// again at the next open, however many times; what the game writes to the key is what the next
+// open reads; and a key or section deleted is gone at the next open, every copy of it.
+TEST_F(IniBuiltinsTest, AKeyOrSectionHeldTwiceHasOneAnswerAcrossWriteBacks) {
+    struct Read {
+        const char* key;
+        const char* value;  // "none": not there
+    };
+    const struct Case {
+        const char* what;
+        const char* text;
+        std::vector<Read> reads;  // in section "a"
+    } cases[] = {
+        {"a key twice", "[a]\nk=1\nk=2\n", {{"k", "2"}}},
+        {"a key three times among others", "[a]\nk=1\nj=x\nk=2\nk=3\n[b]\nk=b\n", {{"k", "3"}, {"j", "x"}}},
+        {"a section twice", "[a]\nk=1\n[a]\nk=2\n", {{"k", "2"}}},
+        {"a section twice, the key in the first alone", "[a]\nk=1\nj=1\n[b]\nm=0\n[a]\nj=2\n", {{"k", "none"}, {"j", "2"}}},
+        {"a section three times, a key twice in each", "[a]\nk=1\nk=2\n[a]\nk=3\nk=4\n[a]\nk=5\nk=6\n", {{"k", "6"}}},
+    };
+    const auto open = [&](const Case& c) {
+        Call("ini_open", {Str("twice.ini")});
+        for (const Read& r : c.reads) {
+            EXPECT_EQ(Text("ini_read_string", {Str("a"), Str(r.key), Str("none")}), r.value) << r.key;
+            EXPECT_EQ(Number("ini_key_exists", {Str("a"), Str(r.key)}), std::string(r.value) == "none" ? 0 : 1) << r.key;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        temp.Write("xdg/demo/twice.ini", c.text);
+        // Written back for another key's sake, again and again: the same answer each time.
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            open(c);
+            Call("ini_write_string", {Str("other"), Str("n"), Str(std::to_string(round))});
+            Call("ini_close");
+        }
+        // Written: read back as written, and kept so across the next write-backs.
+        Call("ini_open", {Str("twice.ini")});
+        for (const Read& r : c.reads) Call("ini_write_string", {Str("a"), Str(r.key), Str(std::string("w") + r.key)});
+        Call("ini_close");
+        for (int round = 0; round < 2; ++round) {
+            Call("ini_open", {Str("twice.ini")});
+            for (const Read& r : c.reads)
+                EXPECT_EQ(Text("ini_read_string", {Str("a"), Str(r.key), Str("none")}), std::string("w") + r.key) << r.key;
+            Call("ini_write_string", {Str("other"), Str("n"), Str("w" + std::to_string(round))});
+            Call("ini_close");
+        }
+        // Deleted: gone, key and section, whatever copies the file held.
+        temp.Write("xdg/demo/twice.ini", c.text);
+        Call("ini_open", {Str("twice.ini")});
+        for (const Read& r : c.reads) Call("ini_key_delete", {Str("a"), Str(r.key)});
+        Call("ini_close");
+        Call("ini_open", {Str("twice.ini")});
+        for (const Read& r : c.reads) EXPECT_EQ(Number("ini_key_exists", {Str("a"), Str(r.key)}), 0) << r.key;
+        Call("ini_section_delete", {Str("a")});
+        Call("ini_close");
+        Call("ini_open", {Str("twice.ini")});
+        EXPECT_EQ(Number("ini_section_exists", {Str("a")}), 0);
+        Call("ini_close");
+    }
 }
 
 TEST_F(IniBuiltinsTest, FlushCommandWritesAtOnce) {

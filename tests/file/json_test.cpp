@@ -542,9 +542,9 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
                 if (inParse) made = int32_t(uint32_t(Call("json_decode", {Str(text)}).bits));
                 else made = Json_ObjectToMapOrNone(tree, "json_decode", text.size());
                 const bool none = made == -1 && LiveMaps() == 0 && LiveLists() == 0;
-                const bool said = console.Text().find("json_decode: out of memory while reading a text of " +
-                                                      std::to_string(text.size()) + " bytes: nothing of it is kept\n") !=
-                                  std::string::npos;
+                // That line alone: nothing of the memory manager's before it.
+                const bool said = console.Text() == "json_decode: out of memory while reading a text of " +
+                                                        std::to_string(text.size()) + " bytes: nothing of it is kept\n";
                 std::_Exit(none && said ? 0 : none ? 2 : 1);
             },
             ::testing::ExitedWithCode(0), "");

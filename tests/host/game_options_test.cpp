@@ -379,6 +379,30 @@ TEST_F(OptionsIniTest, PreGraphicsLibrariesComeFromTheGamesFolderInFileOrder) {
     EXPECT_NE(console.Text().find("libs/../../up.so"), std::string::npos);
 }
 
+// Each section naming a library costs a load (or a refusal's line): past the first few, the rest
+// are counted in one line, whatever they name.
+TEST_F(OptionsIniTest, PreGraphicsLibrariesPastTheFirstFewAreCountedInOneLine) {
+    for (const size_t sections : {kMostPreGraphicsLibraries, kMostPreGraphicsLibraries + 5, size_t(1000)}) {
+        SCOPED_TRACE(sections);
+        g_libraryCalls.clear();
+        std::string text;
+        for (size_t i = 0; i < sections; ++i)
+            text += "[s" + std::to_string(i) + "]\nPreGraphicsInitFile=" + (i % 2 ? "/refused.so" : "lib" + std::to_string(i) + ".so") + "\n";
+        ConsoleCapture console;
+        Apply(text.c_str());
+        std::vector<std::string> loaded;
+        for (size_t i = 0; i < kMostPreGraphicsLibraries; i += 2) loaded.push_back("/games/demo/lib" + std::to_string(i) + ".so|");
+        EXPECT_EQ(g_libraryCalls, loaded);
+        std::string said;
+        for (size_t i = 0; i < kMostPreGraphicsLibraries / 2; ++i)
+            said += "options.ini: not loading library '/refused.so': it must be a file inside the game's folder\n";
+        if (sections > kMostPreGraphicsLibraries)
+            said += "options.ini: " + std::to_string(sections - kMostPreGraphicsLibraries) +
+                    " more sections name a pre-graphics library: only the first 16 are taken\n";
+        EXPECT_EQ(console.Text(), said);
+    }
+}
+
 TEST(OptionsLibraryPathTest, StaysInsideTheGamesFolder) {
     g_GameFilePath = "/games/demo/data.win";
     PlatformPaths_Reset();

@@ -63,4 +63,19 @@ TEST(TimingTest, TimingTimeReadsTheInstalledClock) {
     EXPECT_LT(real, 1000000);
 }
 
+// A frame's wait spins out at most its last 200 microseconds, whatever sleep margin an option file
+// or the command line gives (one of millions of milliseconds overflowed the spin's count: the
+// frame then slept for a wrapped, negative margin's worth).
+TEST(TimingTest, AFramesWaitTakesAnyMargin) {
+    for (const int32_t margin : {0, 1, 10, 2147483, 2147484, INT32_MAX}) {
+        SCOPED_TRACE(margin);
+        FakeClock fake(0, 100);  // each reading a tenth of a millisecond on
+        Timing_SetClock(&fake);
+        Timing_WaitFrame(1000, margin);
+        // Ten readings at most: the wait ended at its millisecond on this clock.
+        EXPECT_LE(fake.Now(), 1200);
+        Timing_SetClock(nullptr);
+    }
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -415,6 +417,45 @@ TEST_F(MemoryFailure, OffTheMainThreadFailureIsLoggedAndNeverThrows) {
     EXPECT_EQ(Alloc(SIZE_MAX), nullptr);
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(FailureLog::calls, 0);
+}
+
+// A reader of outside bytes takes a failure as std::bad_alloc (MemoryThrowOnOutOfMemory) and says
+// it in one line of its own: the manager prints nothing before it. Where nobody catches it (another
+// handler, or the failure off the main thread) the manager's counters come first, as before.
+TEST_F(MemoryFailure, AFailureAReaderCatchesIsSaidByTheReaderAlone) {
+    const struct Case {
+        const char* what;
+        bool readerScope;
+        bool mainThread;
+        bool counters;  // the manager's report printed
+    } cases[] = {
+        {"in a reader's scope", true, true, false},
+        {"in a reader's scope, off the main thread", true, false, true},
+        {"under another handler", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryManager::SetMainThreadCheck(c.mainThread ? nullptr : +[] { return false; });
+        void* kept = Alloc(100);  // so that the counters are not all zero
+        testing::internal::CaptureStderr();
+        bool threw = false;
+        {
+            std::optional<MemoryThrowOnOutOfMemory> scope;
+            if (c.readerScope) scope.emplace();
+            try {
+                EXPECT_EQ(Alloc(SIZE_MAX), nullptr);
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        MemoryManager::Free(kept);
+        EXPECT_EQ(threw, c.readerScope && c.mainThread);
+        EXPECT_EQ(said.find("Peak memory used") != std::string::npos, c.counters) << said;
+        if (threw) {
+            EXPECT_EQ(said, "");
+        }
+    }
 }
 
 TEST_F(MemoryManagerTest, ForeignBlocksAreFreedByTheSystemHeap) {

@@ -116,6 +116,9 @@ struct MemoryManager {
     // The default raises the failure text as a script run-time error.
     static OutOfMemoryHandler SetOutOfMemoryHandler(OutOfMemoryHandler handler);
     static void DefaultOutOfMemory(const char* message, int code);
+    // Throws std::bad_alloc, to a reader that catches it and says the failure in one line of its
+    // own: with it on the main thread, the manager's counters are not printed before.
+    [[noreturn]] static void ThrowOutOfMemory(const char* message, int code);
     // Tells whether the calling thread is the main thread. By default, the thread that ran the
     // process's static initialisation.
     static void SetMainThreadCheck(bool (*isMainThread)());
@@ -132,13 +135,12 @@ struct MemoryManager {
 // thread only; the readers that take this run there.
 class MemoryThrowOnOutOfMemory {
 public:
-    MemoryThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(Throw)) {}
+    MemoryThrowOnOutOfMemory() : old_(MemoryManager::SetOutOfMemoryHandler(MemoryManager::ThrowOutOfMemory)) {}
     ~MemoryThrowOnOutOfMemory() { MemoryManager::SetOutOfMemoryHandler(old_); }
     MemoryThrowOnOutOfMemory(const MemoryThrowOnOutOfMemory&) = delete;
     MemoryThrowOnOutOfMemory& operator=(const MemoryThrowOnOutOfMemory&) = delete;
 
 private:
-    [[noreturn]] static void Throw(const char*, int) { throw std::bad_alloc(); }
     OutOfMemoryHandler old_;
 };
 

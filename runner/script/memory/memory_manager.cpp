@@ -337,14 +337,18 @@ void PrintStats(int64_t total, int64_t free, int64_t peak) {
 void ReportAllocationFailure(size_t size) {
     OutOfMemoryHandler handler = g_outOfMemory.load(std::memory_order_relaxed);
     if (!handler) return;
-    int64_t total, free, peak;
-    MemoryManager::GetStats(&total, &free, &peak);
-    PrintStats(total, free, peak);
+    const bool mainThread = IsMainThread();
+    // A reader that catches the failure says it in its own line: the counters only where nobody does.
+    if (!mainThread || handler != &MemoryManager::ThrowOutOfMemory) {
+        int64_t total, free, peak;
+        MemoryManager::GetStats(&total, &free, &peak);
+        PrintStats(total, free, peak);
+    }
     char text[1024];
     std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
                   (unsigned long long)size);
     // A script error can only be raised where the script runs; elsewhere nobody would catch it.
-    if (!IsMainThread()) {
+    if (!mainThread) {
         DebugConsole_Output("%s", text);
         return;
     }
@@ -673,6 +677,8 @@ OutOfMemoryHandler MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handl
 }
 
 void MemoryManager::DefaultOutOfMemory(const char* message, int) { Script_RuntimeError("%s", message); }
+
+void MemoryManager::ThrowOutOfMemory(const char*, int) { throw std::bad_alloc(); }
 
 void MemoryManager::SetMainThreadCheck(bool (*isMainThread)()) {
     g_isMainThread.store(isMainThread ? isMainThread : &StartThreadIsMain);
