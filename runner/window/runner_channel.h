@@ -17,9 +17,10 @@ constexpr const char* kRunnerChannelVariable = "ZORVANE_RUNNER_INPUT_HANDLE";
 // A runner started by game_change takes its end of the channel from the environment (and takes
 // the name out of it); false when it names none.
 bool RunnerChannel_Attach();
-// Waits until the window's owner lets this runner go on: true when it did, false when the owner
-// is gone first.
-bool RunnerChannel_WaitForResume();
+// Waits until the window's owner lets this runner go on, the owner is gone, or a quit request
+// comes (quit_wake.h).
+enum class RunnerResume { kResumed, kOwnerGone, kQuit };
+RunnerResume RunnerChannel_WaitForResume();
 // Before a runner is started: the channel is made (by the window's owner, the first time) and its
 // far end named in the environment for the child. False when no channel can be made.
 bool RunnerChannel_ExportForChild();
