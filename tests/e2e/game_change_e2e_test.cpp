@@ -14,7 +14,6 @@
 #include <string>
 
 #include "tests/e2e/process_test.h"
-#include "tests/support/platform_test_support.h"
 
 namespace fs = std::filesystem;
 using namespace script_game;
@@ -84,12 +83,7 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerClosesTheWindowOfTheGameRunningNo
 // The quit reaches the game running now as its own quit request too: a wait of its that takes no
 // window event ends at it, here its wait for the desktop's opener, which never ends.
 TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsAWaitOfTheGameRunningNow) {
-    const std::string pidFile = folder_ + "/opener.pid";
-    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\necho $$ > '" + pidFile +
-                                                         "'\necho opener up\nexec sleep 100000 < /dev/null > /dev/null 2>&1\n");
-    fs::permissions(opener, fs::perms::owner_all);
-    const char* path = getenv("PATH");
-    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const auto opener = Opener(NeverEndingOpener());
     WriteGame("first/data.win", OneObject(Change("second", "-game data.win")));
     WriteGame("second/data.win", OneObject(Do(Call("url_open", {Str("http://example.invalid/")})) +
                                            Print(Str("the second game waits no more"))));
@@ -100,10 +94,6 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsAWaitOfTheGameRunningNow) {
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("the second game waits no more\n"), std::string::npos) << owner.Output();
     EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
-    // The opener left running goes with the test.
-    std::ifstream in(pidFile);
-    pid_t left = 0;
-    if (in >> left && left > 0) kill(left, SIGKILL);
 }
 
 TEST_F(GameChangeEndToEnd, AStartThatCannotBeMadeIsSaidAndTheGameGoesOn) {

@@ -193,10 +193,7 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
 TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
     const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
     const std::string report = folder_ + "/dispositions.txt";
-    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
-    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const auto opener = Opener("grep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
     const std::string game =
         SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})) + Print(Str("the opener has ended")));
     e2e::RunnerProcess runner;
@@ -214,13 +211,9 @@ TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRun
 // run, and one that came earlier in the frame ends a later wait at once: here the first opener
 // asks its runner to quit and the second never ends.
 TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForTheDesktopsOpener) {
-    const std::string asked = folder_ + "/asked", pidFile = folder_ + "/opener.pid";
-    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\nif [ ! -e '" + asked + "' ]; then : > '" + asked +
-                                                         "'; kill -TERM $PPID; exit 0; fi\necho $$ > '" + pidFile +
-                                                         "'\nexec sleep 100000 < /dev/null > /dev/null 2>&1\n");
-    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const std::string asked = folder_ + "/asked";
+    const auto opener =
+        Opener("if [ ! -e '" + asked + "' ]; then : > '" + asked + "'; kill -TERM $PPID; exit 0; fi\n" + NeverEndingOpener());
     const std::string open = Do(Call("url_open", {Str("http://example.invalid/")}));
     const std::string game = SteppingGame(open + open + Print(Str("both openers returned")));
     e2e::RunnerProcess runner;
@@ -228,9 +221,6 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForTheDesktopsOpener) {
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("both openers returned\n"), std::string::npos) << runner.Output();
-    // The opener left running goes with the test.
-    const pid_t left = pid_t(std::atoi(ReadFile(pidFile).c_str()));
-    if (left > 0) kill(left, SIGKILL);
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
