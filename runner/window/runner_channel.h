@@ -34,5 +34,6 @@ void RunnerChannel_SendResume();
 void RunnerChannel_Drain();
 // Whether this runner has a channel (it was started by game_change, or it started one).
 bool RunnerChannel_Active();
-// Closes this runner's ends (tests).
+// Closes this runner's ends: a runner that leaves the block its starter shares leaves the
+// chain's channel with it (and tests start afresh).
 void RunnerChannel_Reset();
