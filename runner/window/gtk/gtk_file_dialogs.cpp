@@ -6,7 +6,6 @@
 #include <cctype>
 
 #include "runner/platform/quit_wake.h"
-
 #include "runner/window/dialogs.h"
 
 namespace gtk_file_dialogs_cpp {
