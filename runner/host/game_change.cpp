@@ -28,6 +28,7 @@
 #include "runner/file/platform_paths.h"
 #include "runner/host/command_line.h"
 #include "runner/platform/child_process.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/host/host_state.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
@@ -101,9 +102,12 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
     while (true) {
         Window_ProcessMessages();
         // A quit asked of this process (Ctrl+C, a service manager) is the window closing: the
-        // game running now is told so and ends as it would.
+        // game running now is told so and ends as it would. It is that game's quit request too,
+        // so that a wait of its that takes no window event (the desktop's chooser, an opener)
+        // ends at it.
         if (g_QuitReceived && !closeSent) {
             Window_HandleEvent({WindowEventKind::kClose});
+            if (QuitWake_Raised()) kill(followed, SIGTERM);
             closeSent = true;
         }
         if (!Running(followed)) {
@@ -115,6 +119,7 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
             }
             followed = next;
             RunnerChannel_SendResume();
+            closeSent = false;  // a game started while the last was asked to end is asked too
         }
         usleep(50000);
     }

@@ -79,6 +79,7 @@
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
 #include "runner/physics/physics_world.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
@@ -158,6 +159,8 @@ volatile sig_atomic_t g_QuitSignalled = 0;
 void OnQuitSignal(int) {
     g_QuitSignalled = 1;
     g_QuitReceived = 1;
+    // A wait on a read or a child ends at it too (quit_wake.h).
+    QuitWake_Raise();
 }
 
 void InstallQuitSignals() {
@@ -411,6 +414,7 @@ int Runner_Main(int argc, char** argv) {
     // First of all: the very first line may go into a pipe that is already closed. The flag is
     // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
     g_QuitSignalled = 0;
+    QuitWake_Lower();
     InstallQuitSignals();
     g_ExitCode = 0;
     // The command line's tokens hold at most kCommandLineMaxTokenBytes bytes: a longer argument
@@ -462,10 +466,17 @@ bool Runner_InitSubsystems() {
         SharedRunnerBlock_Init();
         // A game started by game_change waits until the window's owner lets it go on.
         Startup_Step("AttachRunnerChannel");
-        if (!SharedRunnerBlock_OwnWindow() && RunnerChannel_Attach() && !RunnerChannel_WaitForResume()) {
-            DebugConsole.Output("The runner that started this one is gone\n");
-            g_ExitCode = 1;
-            return false;
+        if (!SharedRunnerBlock_OwnWindow() && RunnerChannel_Attach()) {
+            VerboseLog->Output("Waiting for the runner that started this one to let it go on\n");
+            switch (RunnerChannel_WaitForResume()) {
+                case RunnerResume::kResumed: break;
+                // A quit request ends the start here, as at any step of it.
+                case RunnerResume::kQuit: return false;
+                case RunnerResume::kOwnerGone:
+                    DebugConsole.Output("The runner that started this one is gone\n");
+                    g_ExitCode = 1;
+                    return false;
+            }
         }
         Startup_Step("Directory_CreateTemp");
         Directory_CreateTemp();

@@ -61,8 +61,10 @@ bool OS_SystemOpenUrl(const char* url) {
     const ChildSignalDefaults signals;
     const int spawned = posix_spawnp(&pid, program, nullptr, signals.Get(), argv, environ);
     if (spawned != 0) return false;
+    // The opener may take as long as the program it opens: a quit request ends the wait (the
+    // opener is left to run), so the game ends at once.
     int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return ChildProcess_WaitUnlessQuit(pid, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double OS_SystemDpiX() {

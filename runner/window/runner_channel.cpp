@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/platform/quit_wake.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
 
@@ -72,14 +73,16 @@ bool RunnerChannel_Attach() {
     return true;
 }
 
-bool RunnerChannel_WaitForResume() {
+RunnerResume RunnerChannel_WaitForResume() {
     Record r;
-    while (true) {
-        const int got = ReadRecord(&r, 1000);
-        if (got < 0) return false;
+    while (g_gameEnd >= 0) {
+        if (!QuitWake_WaitReadable(g_gameEnd)) return RunnerResume::kQuit;
+        const int got = ReadRecord(&r, 0);
+        if (got < 0) break;
         // Input meant for the game before this one is dropped.
-        if (got > 0 && r.kind == kResume) return true;
+        if (got > 0 && r.kind == kResume) return RunnerResume::kResumed;
     }
+    return RunnerResume::kOwnerGone;
 }
 
 bool RunnerChannel_ExportForChild() {

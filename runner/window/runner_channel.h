@@ -17,9 +17,10 @@ constexpr const char* kRunnerChannelVariable = "ZORVANE_RUNNER_INPUT_HANDLE";
 // A runner started by game_change takes its end of the channel from the environment (and takes
 // the name out of it); false when it names none.
 bool RunnerChannel_Attach();
-// Waits until the window's owner lets this runner go on: true when it did, false when the owner
-// is gone first.
-bool RunnerChannel_WaitForResume();
+// Waits until the window's owner lets this runner go on, the owner is gone, or a quit request
+// comes (quit_wake.h).
+enum class RunnerResume { kResumed, kOwnerGone, kQuit };
+RunnerResume RunnerChannel_WaitForResume();
 // Before a runner is started: the channel is made (by the window's owner, the first time) and its
 // far end named in the environment for the child. False when no channel can be made.
 bool RunnerChannel_ExportForChild();
@@ -33,5 +34,6 @@ void RunnerChannel_SendResume();
 void RunnerChannel_Drain();
 // Whether this runner has a channel (it was started by game_change, or it started one).
 bool RunnerChannel_Active();
-// Closes this runner's ends (tests).
+// Closes this runner's ends: a runner that leaves the block its starter shares leaves the
+// chain's channel with it (and tests start afresh).
 void RunnerChannel_Reset();

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "runner/script/error/console.h"
 
@@ -44,11 +45,62 @@ SharedRunnerBlock* Map(int fd) {
     return view == MAP_FAILED ? nullptr : static_cast<SharedRunnerBlock*>(view);
 }
 
+// The sides of a window (X's own bound), and the most a process id can be.
+constexpr int32_t kLargestSide = 32767;
+constexpr uint64_t kLargestWindowId = 0x1FFFFFFF;  // X's resource ids have 29 bits
+constexpr uint32_t kLargestProcessId = 4194304;
+
+// What a block says that no runner writes, in words: the first field out of its range. Empty
+// when there is none. The size limits are any number: a game sets them to what it likes
+// (window_set_min_width) and the runner it starts takes them as they are.
+std::string Unusable(const SharedRunnerBlock& b) {
+    const struct {
+        const char* name;
+        int32_t value;
+    } sides[] = {{"client width", b.clientWidth},
+                 {"client height", b.clientHeight},
+                 {"window width", b.windowWidth},
+                 {"window height", b.windowHeight}};
+    char text[96];
+    for (const auto& side : sides) {
+        if (side.value >= 1 && side.value <= kLargestSide) continue;
+        std::snprintf(text, sizeof text, "a %s of %d, outside 1 to %d", side.name, side.value, kLargestSide);
+        return text;
+    }
+    const struct {
+        const char* name;
+        uint8_t value;
+    } flags[] = {{"focus", b.hasFocus}, {"full-screen", b.fullscreen}, {"swap-chain full-screen", b.swapChainFullscreen}};
+    for (const auto& flag : flags) {
+        if (flag.value <= 1) continue;
+        std::snprintf(text, sizeof text, "a %s flag of %u, neither 0 nor 1", flag.name, unsigned(flag.value));
+        return text;
+    }
+    if (b.windowHandle > kLargestWindowId) {
+        std::snprintf(text, sizeof text, "a window id of 0x%llX, which no window has", static_cast<unsigned long long>(b.windowHandle));
+        return text;
+    }
+    if (b.childThreadId > kLargestProcessId) {
+        std::snprintf(text, sizeof text, "a process id of %u, which no process has", unsigned(b.childThreadId));
+        return text;
+    }
+    return "";
+}
+
 bool MapInherited(const char* value) {
     int fd = -1;
     SharedRunnerBlock* view = ParseHandle(value, &fd) ? Map(fd) : nullptr;
     if (!view) {
         DebugConsole.Output("Ignoring %s=%s: it names no runner block\n", kSharedRunnerBlockVariable, value);
+        return false;
+    }
+    // A copy is checked: the runner that made the block may write it meanwhile.
+    const SharedRunnerBlock seen = *view;
+    const std::string why = Unusable(seen);
+    if (!why.empty()) {
+        DebugConsole.Output("Ignoring %s=%s: the runner block it names holds %s\n", kSharedRunnerBlockVariable, value,
+                            why.c_str());
+        munmap(view, sizeof(SharedRunnerBlock));
         return false;
     }
     g_block = view;
@@ -87,6 +139,11 @@ void SharedRunnerBlock_Init() {
     const bool inherited = value && MapInherited(value);
     unsetenv(kSharedRunnerBlockVariable);
     if (!inherited) MakeOwn();
+}
+
+void SharedRunnerBlock_Leave() {
+    SharedRunnerBlock_Release();
+    MakeOwn();
 }
 
 SharedRunnerBlock* SharedRunnerBlock_Get() { return g_block; }

@@ -25,8 +25,12 @@ static_assert(sizeof(SharedRunnerBlock) == 56, "the block's layout is shared bet
 constexpr const char* kSharedRunnerBlockVariable = "ZORVANE_RUNNER_BLOCK_HANDLE";
 
 // Maps the inherited block named by the environment, or makes a new one. A value that names no
-// usable block is logged and ignored: this runner makes its own.
+// usable block, or a block that says what no runner writes (a size no window has, a flag of
+// neither 0 nor 1), is logged in one line and ignored: this runner makes its own.
 void SharedRunnerBlock_Init();
+// Leaves an inherited block for one of this runner's own, as if none had been named (the window
+// it names is none the display knows).
+void SharedRunnerBlock_Leave();
 SharedRunnerBlock* SharedRunnerBlock_Get();
 bool SharedRunnerBlock_IsShared();
 // False when the block came from a parent runner.

@@ -1,8 +1,9 @@
 // The runner on a desktop: an X server of its own (Xvfb) with the runner's SDL window on it, the
 // player's keys sent by xdotool. get_string is a form in the game's own window, typed into and
-// entered; get_open_filename is the desktop's file chooser, given a path; a game started by
-// game_change draws into its starter's window and takes the keys pressed there; a live wallpaper
-// covers the screen under every other window and takes the desktop's pointer.
+// entered; get_open_filename is the desktop's file chooser, given a path (and closed by a quit
+// request); a game started by game_change draws into its starter's window and takes the keys pressed there, and one given a
+// block that names no window of the display opens its own; a live wallpaper covers the screen
+// under every other window and takes the desktop's pointer.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/time_scale.h"
 
@@ -192,6 +195,25 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     EXPECT_NE(runner.Output().find(answer), std::string::npos) << runner.Output();
 }
 
+// A quit request while the desktop's chooser is up closes it as its Cancel would: the game gets
+// no file and ends.
+TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
+    Game g;
+    g.name = "chooser_quit";
+    g.objects.push_back({"oAsk", {{3, 0, CountUp("frames", "f") +
+                                             IfEqual(Global("frames"), Num(3),
+                                                     Print(Add(Add(Str("answer ["), Call("get_open_filename", {Str("Text files|*.txt"), Str("")})),
+                                                               Str("]"))),
+                                                     "ask")}}});
+    const std::string game = WriteGame("data.win", g);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$"}), 0) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("answer []\n"), std::string::npos) << runner.Output();
+}
+
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
     auto write = [&](const std::string& name, Game g) {
         g.name = name;
@@ -219,6 +241,48 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
     EXPECT_EQ(Xdotool({"key", "k"}), 0);
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("K in the second game"), std::string::npos) << owner.Output();
+}
+
+// A block in the environment that says what no runner writes, or names a window the display
+// does not know, is left with one line: the game opens a window of its own and runs.
+TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWindow) {
+    std::mt19937 random(126);
+    std::string noise(56, '\0');
+    for (char& c : noise) c = char(random());
+    std::string unknownWindow = e2e::InheritedStart::FirstRunnersBlock();
+    const uint64_t nowhere = 0x1FFFFFFF;  // the last id of the last client: given to none here
+    std::memcpy(&unknownWindow[40], &nowhere, sizeof nowhere);
+    const struct {
+        const char* what;
+        std::string block;
+        const char* line;
+    } cases[] = {
+        {"56 random bytes", noise, ": the runner block it names holds "},
+        {"a window the display does not know", unknownWindow,
+         "Ignoring the runner block of the runner that started this one: the window it names (0x1FFFFFFF) is none this "
+         "display knows; this runner opens its own\n"},
+    };
+    Game g;
+    g.name = "own_window";
+    g.objects.push_back({"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))},
+                                   {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    const std::string game = WriteGame("data.win", g);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const e2e::InheritedStart inherited(c.block, false);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+        EXPECT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^own_window$"}), 0) << runner.Output();
+        EXPECT_TRUE(runner.WaitFor("step 3\n", 30)) << runner.Output();
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        const std::string& out = runner.Output();
+        const size_t said = out.find(c.line);
+        EXPECT_NE(said, std::string::npos) << out;
+        // One line of it, and none other about the block or the window.
+        EXPECT_EQ(out.find("Ignoring", out.find("Ignoring") + 1), std::string::npos) << out;
+        EXPECT_EQ(out.find("X Error"), std::string::npos) << out;
+    }
 }
 
 TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer) {

@@ -1,8 +1,9 @@
 // game_change with real processes: the runner starts itself on another game file in the folder it
 // names, with the parameters split as a command line; the window's owner waits while the chain
 // runs (a second game_change in the child hands the game on again) and ends after the last game;
-// a quit asked of the owner reaches the game running now as the window closing; a start that
-// cannot be made is said and the game goes on.
+// a quit asked of the owner reaches the game running now as the window closing, and as its own
+// quit request, which ends a wait of its; a start that cannot be made is said and the game goes
+// on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -76,6 +77,22 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerClosesTheWindowOfTheGameRunningNo
     owner.Signal(SIGTERM);
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     // The second game ended as a closed window ends a game.
+    EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
+}
+
+// The quit reaches the game running now as its own quit request too: a wait of its that takes no
+// window event ends at it, here its wait for the desktop's opener, which never ends.
+TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsAWaitOfTheGameRunningNow) {
+    const auto opener = Opener(NeverEndingOpener());
+    WriteGame("first/data.win", OneObject(Change("second", "-game data.win")));
+    WriteGame("second/data.win", OneObject(Do(Call("url_open", {Str("http://example.invalid/")})) +
+                                           Print(Str("the second game waits no more"))));
+    e2e::RunnerProcess owner;
+    ASSERT_TRUE(owner.Start({"-game", "first/data.win"}, RUNNER_EXECUTABLE, folder_));
+    ASSERT_TRUE(owner.WaitFor("opener up\n", 30)) << owner.Output();
+    owner.Signal(SIGTERM);
+    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
+    EXPECT_NE(owner.Output().find("the second game waits no more\n"), std::string::npos) << owner.Output();
     EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
 }
 

@@ -1,19 +1,23 @@
 // The fixture of the tests that run the runner as a process on small games: a folder of the
 // test's own (removed after it), the save area inside it, SDL's drivers that show and play nothing
-// (a test that wants a display sets its own), and the writing of files and games into the folder.
+// (a test that wants a display sets its own), the writing of files and games into the folder, and
+// a desktop opener (url_open's) of the test's own.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/runner_process.h"
 #include "tests/e2e/script_game.h"
+#include "tests/support/platform_test_support.h"
 
 namespace e2e {
 
@@ -27,8 +31,25 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
+        // An opener left running (NeverEndingOpener) goes with the test.
+        std::ifstream left(folder_ + "/opener.pid");
+        pid_t opener = 0;
+        if (left >> opener && opener > 0) kill(opener, SIGKILL);
         std::error_code error;
         std::filesystem::remove_all(folder_, error);
+    }
+    // The desktop's opener (xdg-open) running the shell's `script`, first on the PATH while the
+    // scope returned lives.
+    [[nodiscard]] std::unique_ptr<platform_test::ScopedEnv> Opener(const std::string& script) {
+        const std::string opener = Write("bin/xdg-open", "#!/bin/sh\n" + script);
+        std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+        const char* path = getenv("PATH");
+        return std::make_unique<platform_test::ScopedEnv>("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    }
+    // An opener's script that says "opener up" and never ends (it holds none of the runner's
+    // output): the test's end ends it.
+    std::string NeverEndingOpener() const {
+        return "echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nexec sleep 100000 < /dev/null > /dev/null 2>&1\n";
     }
     // The file's path in the folder (its folders made).
     std::string Write(const std::string& name, const std::string& bytes) {

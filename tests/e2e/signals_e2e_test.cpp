@@ -1,8 +1,9 @@
 // The runner and the signals of its process: a quit request that comes as it starts is kept, one
-// that comes while the game runs (a hang-up too) saves it and ends it, a crash says which signal it
-// was on the console and in the log before the process ends of it, a program the runner starts
-// gets back the default of each signal the runner ignores or takes, and a census file nobody can
-// write holds no exit up.
+// that comes while a start made by game_change waits for its starter, or while the game waits for
+// the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too) saves
+// it and ends it, a crash says which signal it was on the console and in the log before the
+// process ends of it, a program the runner starts gets back the default of each signal the runner
+// ignores or takes, and a census file nobody can write holds no exit up.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 #include <iterator>
 #include <string>
 
+#include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
 
@@ -73,6 +75,33 @@ TEST_F(SignalsEndToEnd, AQuitSignalSentAsTheRunnerStartsEndsIt) {
         EXPECT_FALSE(stepped) << runner.Output();
         if (stepped) continue;  // still running: ended by the destructor
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    }
+}
+
+// A runner started as game_change starts one (its starter's block and channel named in its
+// environment) whose starter never lets it go on: a quit signal, sent as it starts or while it
+// waits, ends it with exit code 0 and no frame.
+TEST_F(SignalsEndToEnd, AQuitSignalEndsAStartWaitingForItsStarterToLetItGoOn) {
+    const std::string game = SteppingGame();
+    const std::string log = folder_ + "/log.txt";
+    const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    for (const int quit : {SIGTERM, SIGINT, SIGHUP}) {
+        for (const bool waiting : {false, true}) {
+            SCOPED_TRACE(std::to_string(quit) + (waiting ? " while it waits" : " as it starts"));
+            const e2e::InheritedStart inherited(e2e::InheritedStart::FirstRunnersBlock(), true);
+            e2e::RunnerProcess runner;
+            if (!waiting) runner.BlockAtStart({quit});
+            ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock", "-debugoutput", log}));
+            if (waiting) {
+                ASSERT_TRUE(runner.WaitFor("Waiting for the runner that started this one to let it go on\n", 60))
+                    << runner.Output();
+            }
+            runner.Signal(quit);
+            // The bound only guards against a hang: the wait ends at the signal.
+            EXPECT_EQ(runner.Wait(10), 0) << runner.Output();
+            EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
+            EXPECT_EQ(runner.Output().find("step 1\n"), std::string::npos) << runner.Output();
+        }
     }
 }
 
@@ -164,10 +193,7 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
 TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
     const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
     const std::string report = folder_ + "/dispositions.txt";
-    const std::string opener = Write("bin/xdg-open", "#!/bin/sh\ngrep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
-    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    platform_test::ScopedEnv withOpener("PATH", folder_ + "/bin:" + (path ? path : "/usr/bin:/bin"));
+    const auto opener = Opener("grep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
     const std::string game =
         SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})) + Print(Str("the opener has ended")));
     e2e::RunnerProcess runner;
@@ -179,6 +205,22 @@ TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRun
     ASSERT_EQ(said.rfind("SigIgn:", 0), 0u) << said;
     const unsigned long long ignored = std::strtoull(said.c_str() + 7, nullptr, 16);
     for (const int signal : {SIGPIPE, SIGXFSZ, SIGHUP}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
+}
+
+// A quit request ends the game's wait for the desktop's opener (url_open), the opener left to
+// run, and one that came earlier in the frame ends a later wait at once: here the first opener
+// asks its runner to quit and the second never ends.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForTheDesktopsOpener) {
+    const std::string asked = folder_ + "/asked";
+    const auto opener =
+        Opener("if [ ! -e '" + asked + "' ]; then : > '" + asked + "'; kill -TERM $PPID; exit 0; fi\n" + NeverEndingOpener());
+    const std::string open = Do(Call("url_open", {Str("http://example.invalid/")}));
+    const std::string game = SteppingGame(open + open + Print(Str("both openers returned")));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("both openers returned\n"), std::string::npos) << runner.Output();
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and

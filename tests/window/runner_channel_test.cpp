@@ -68,7 +68,7 @@ TEST_F(RunnerChannelTest, AWaitingGameGoesOnAtTheResumeWordAndStopsWhenTheOwnerI
     Window_ForwardInput(true);
     Window_HandleEvent({WindowEventKind::kKeyDown, 'B', 0, 0});  // meant for the game before
     RunnerChannel_SendResume();
-    EXPECT_TRUE(RunnerChannel_WaitForResume());
+    EXPECT_EQ(RunnerChannel_WaitForResume(), RunnerResume::kResumed);
     Window_ForwardInput(false);
     Window_ProcessMessages();
     EXPECT_FALSE(Window_KeyHeld('B'));
@@ -79,7 +79,7 @@ TEST_F(RunnerChannelTest, AWaitingGameGoesOnAtTheResumeWordAndStopsWhenTheOwnerI
     RunnerChannel_ClearExport();  // the owner hands its far end on...
     RunnerChannel_Reset();        // ...and goes
     EXPECT_FALSE(RunnerChannel_Active());
-    EXPECT_FALSE(RunnerChannel_WaitForResume());
+    EXPECT_EQ(RunnerChannel_WaitForResume(), RunnerResume::kOwnerGone);
 }
 
 TEST_F(RunnerChannelTest, ANameThatIsNoChannelIsIgnored) {

@@ -1,11 +1,15 @@
 // The window block shared with a child runner: made fresh, inherited through the environment,
-// and a bad value in the environment logged and ignored rather than stopping start-up.
+// and a bad value in the environment, or a block that says what no runner writes, logged in one
+// line and ignored rather than stopping start-up.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "runner/window/shared_runner_block.h"
@@ -97,6 +101,76 @@ TEST_F(SharedRunnerBlockTest, ABadValueIsLoggedAndIgnored) {
         EXPECT_EQ(SharedRunnerBlock_Get()->clientWidth, 640) << bad;
         EXPECT_EQ(std::getenv(kSharedRunnerBlockVariable), nullptr) << bad;
     }
+}
+
+// A block as the environment names it: in a memory file of the test's own, whose descriptor is
+// closed after.
+struct NamedBlock {
+    explicit NamedBlock(const SharedRunnerBlock& block) {
+        fd = memfd_create("test-block", 0);
+        EXPECT_EQ(write(fd, &block, sizeof block), ssize_t(sizeof block));
+        char text[16];
+        std::snprintf(text, sizeof text, "%X", unsigned(fd));
+        setenv(kSharedRunnerBlockVariable, text, 1);
+    }
+    ~NamedBlock() {
+        if (fd >= 0) close(fd);
+    }
+    int fd = -1;
+};
+
+TEST_F(SharedRunnerBlockTest, ABlockThatSaysWhatNoRunnerWritesIsLeftWithOneLine) {
+    const struct {
+        const char* line;
+        std::function<void(SharedRunnerBlock&)> change;
+    } cases[] = {
+        {"holds a client width of 0, outside 1 to 32767", [](SharedRunnerBlock& b) { b.clientWidth = 0; }},
+        {"holds a client height of -480, outside 1 to 32767", [](SharedRunnerBlock& b) { b.clientHeight = -480; }},
+        {"holds a window width of 32768, outside 1 to 32767", [](SharedRunnerBlock& b) { b.windowWidth = 32768; }},
+        {"holds a window height of -2147483648, outside 1 to 32767", [](SharedRunnerBlock& b) { b.windowHeight = INT32_MIN; }},
+        {"holds a focus flag of 2, neither 0 nor 1", [](SharedRunnerBlock& b) { b.hasFocus = 2; }},
+        {"holds a full-screen flag of 255, neither 0 nor 1", [](SharedRunnerBlock& b) { b.fullscreen = 255; }},
+        {"holds a swap-chain full-screen flag of 7, neither 0 nor 1", [](SharedRunnerBlock& b) { b.swapChainFullscreen = 7; }},
+        {"holds a window id of 0x20000000, which no window has", [](SharedRunnerBlock& b) { b.windowHandle = 0x20000000; }},
+        {"holds a process id of 4194305, which no process has", [](SharedRunnerBlock& b) { b.childThreadId = 4194305; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        SharedRunnerBlock junk;
+        c.change(junk);
+        const NamedBlock named(junk);
+        Log().clear();
+        SharedRunnerBlock_Init();
+        EXPECT_NE(Log().find(std::string(": the runner block it names ") + c.line + "\n"), std::string::npos) << Log();
+        EXPECT_EQ(Log().find('\n'), Log().size() - 1) << Log();
+        // This runner's own block, as a first runner's; the one named is not written.
+        EXPECT_TRUE(SharedRunnerBlock_OwnWindow());
+        EXPECT_NE(SharedRunnerBlock_Get()->clientWidth, 0);
+        EXPECT_EQ(SharedRunnerBlock_Get()->hasFocus, 1);
+        SharedRunnerBlock_Get()->fullscreen = 1;
+        SharedRunnerBlock seen;
+        ASSERT_EQ(pread(named.fd, &seen, sizeof seen, 0), ssize_t(sizeof seen));
+        EXPECT_EQ(seen.fullscreen, junk.fullscreen);
+        EXPECT_EQ(std::getenv(kSharedRunnerBlockVariable), nullptr);
+    }
+}
+
+// What a game leaves in the block is taken as it is: size limits of any number (the game sets
+// them), and the edges of each range.
+TEST_F(SharedRunnerBlockTest, ABlockAtTheEdgesOfWhatARunnerWritesIsTaken) {
+    SharedRunnerBlock edges;
+    edges.clientWidth = 1, edges.clientHeight = 32767, edges.windowWidth = 32767, edges.windowHeight = 1;
+    edges.minWidth = -5, edges.minHeight = 0, edges.maxWidth = INT32_MAX, edges.maxHeight = INT32_MIN;
+    edges.hasFocus = 0, edges.fullscreen = 1, edges.swapChainFullscreen = 1;
+    edges.windowHandle = 0x1FFFFFFF, edges.childThreadId = 4194304;
+    NamedBlock named(edges);
+    SharedRunnerBlock_Init();
+    EXPECT_EQ(Log(), "");
+    EXPECT_FALSE(SharedRunnerBlock_OwnWindow());
+    EXPECT_EQ(SharedRunnerBlock_Get()->maxWidth, INT32_MAX);
+    EXPECT_EQ(SharedRunnerBlock_Get()->windowHandle, 0x1FFFFFFFu);
+    SharedRunnerBlock_Release();  // closes the descriptor it took
+    named.fd = -1;
 }
 
 }  // namespace

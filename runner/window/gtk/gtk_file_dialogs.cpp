@@ -1,9 +1,11 @@
 #include "runner/window/gtk/gtk_file_dialogs.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include <cctype>
 
+#include "runner/platform/quit_wake.h"
 #include "runner/window/dialogs.h"
 
 namespace gtk_file_dialogs_cpp {
@@ -32,10 +34,23 @@ void AddFilters(GtkFileChooser* chooser, const char* filter) {
     }
 }
 
+// A quit request closes the chooser as its Cancel would, so that the game can end.
+struct QuitWatch {
+    GtkNativeDialog* dialog;
+    guint source = 0;
+};
+
+gboolean CloseAtQuit(gint, GIOCondition, gpointer data) {
+    auto* watch = static_cast<QuitWatch*>(data);
+    watch->source = 0;
+    gtk_native_dialog_hide(watch->dialog);
+    return G_SOURCE_REMOVE;
+}
+
 // Runs a chooser made with its settings; true with the chosen file's path.
 bool Run(GtkFileChooserAction action, const char* filter, const char* defaultName, const char* directory,
          const char* title, std::string* path) {
-    if (!Start()) return false;
+    if (!Start() || QuitWake_Raised()) return false;
     const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
     const char* heading = title && *title ? title : save ? "Save As" : "Open";
     GtkFileChooserNative* native =
@@ -56,7 +71,10 @@ bool Run(GtkFileChooserAction action, const char* filter, const char* defaultNam
         }
     }
     if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+    QuitWatch watch{GTK_NATIVE_DIALOG(native)};
+    if (QuitWake_Descriptor() >= 0) watch.source = g_unix_fd_add(QuitWake_Descriptor(), G_IO_IN, CloseAtQuit, &watch);
     const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
+    if (watch.source != 0) g_source_remove(watch.source);
     bool chosen = false;
     if (response == GTK_RESPONSE_ACCEPT) {
         if (gchar* name = gtk_file_chooser_get_filename(chooser)) {

@@ -10,6 +10,7 @@
 #include "runner/input/key_codes.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
+#include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/sdl/x11_desktop.h"
 
@@ -25,6 +26,16 @@ bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_
 SDL_Window* AdoptOwnersWindow(const char* driver) {
     const SharedRunnerBlock* block = SharedRunnerBlock_Get();
     if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
+    // A window the display does not know: the block is left, and with it the chain's channel, and
+    // this runner starts as one that no runner started.
+    if (!X11Desktop_WindowKnown(block->windowHandle)) {
+        DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
+                            "none this display knows; this runner opens its own\n",
+                            static_cast<unsigned long long>(block->windowHandle));
+        SharedRunnerBlock_Leave();
+        RunnerChannel_Reset();
+        return nullptr;
+    }
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(block->windowHandle)));
     if (!window) DebugConsole.Output("The window of the runner that started this one cannot be drawn into: %s\n", SDL_GetError());

@@ -121,6 +121,29 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
 #endif
 }
 
+bool X11Desktop_WindowKnown(uint64_t id) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (id == 0 || id > 0x1FFFFFFFu) return false;  // X's resource ids have 29 bits
+    // A connection of its own: SDL's is not reachable before it has a window. A loaded server now
+    // and then drops a new connection at once, so it is asked again a few times, a little apart.
+    Display* display = nullptr;
+    for (int tries = 0; tries < 8 && !(display = XOpenDisplay(nullptr)); ++tries) SDL_Delay(25);
+    if (!display) return false;
+    g_badWindow = false;
+    int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteError);
+    XWindowAttributes attributes;
+    const Status got = XGetWindowAttributes(display, ::Window(id), &attributes);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    XCloseDisplay(display);
+    return got != 0 && !g_badWindow;
+#else
+    (void)id;
+    return false;
+#endif
+}
+
 int32_t X11Desktop_WindowsAbove(SDL_Window* window, WindowMonitor* out, int32_t max) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;

@@ -14,6 +14,9 @@ struct WindowMonitor;
 bool X11Desktop_HasWindowManager(SDL_Window* window);
 // The window's X11 id (0 on other video drivers): what a runner started by game_change draws into.
 uint64_t X11Desktop_WindowId(SDL_Window* window);
+// Whether the display ($DISPLAY) knows a window of that id: one the display does not know would
+// end the process at its first use (Xlib's own handler of the error exits).
+bool X11Desktop_WindowKnown(uint64_t id);
 // The visible windows stacked above the window, top first, at most max (what covers a live
 // wallpaper): the desktop's own windows (its icons) and translucent ones are passed over. -1 on
 // other video drivers.

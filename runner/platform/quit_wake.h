@@ -1,0 +1,18 @@
+// A quit request from outside the process (SIGTERM, SIGINT, a hang-up) as a descriptor that a wait
+// watches beside the one it waits on, so that the wait ends at the request instead of sleeping
+// through it. The signal handler raises it, from whichever thread the signal came to; it stays
+// raised, so that a wait begun after the signal ends at once as one under way does.
+#pragma once
+
+// Makes the descriptor the first time and lowers it: before the handlers that raise it go in.
+void QuitWake_Lower();
+// Safe in a signal handler.
+void QuitWake_Raise();
+bool QuitWake_Raised();
+// Readable once a quit is raised, for a loop of another's (a toolkit's) to watch; -1 when none
+// could be made.
+int QuitWake_Descriptor();
+
+// Waits until `fd` can be read (or its far end is gone, or it failed: the read that follows
+// tells): true then; false when a quit is raised first.
+bool QuitWake_WaitReadable(int fd);
