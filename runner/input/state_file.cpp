@@ -1,7 +1,6 @@
 #include "runner/input/state_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 
 #include "runner/input/input_state.h"
 #include "runner/platform/file_open.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/script/error/console.h"
 
 namespace state_file_cpp {
@@ -20,6 +20,8 @@ bool g_playing = false;
 bool g_recording = false;
 // A FIFO played back whose writer may not have come yet: the first read waits for it.
 bool g_awaitWriter = false;
+// A FIFO played back: each read waits for its record, and a quit request ends the wait.
+bool g_fifo = false;
 
 // Opened without waiting, so that a FIFO's open does not hold the start up until its writer
 // comes; reads then wait for records as a blocking stream does.
@@ -28,19 +30,31 @@ std::FILE* OpenPlayback(const std::string& path) {
     if (fd < 0) return nullptr;
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     struct stat info;
-    g_awaitWriter = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+    g_fifo = g_awaitWriter = fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
     std::FILE* file = fdopen(fd, "rb");
     if (!file) close(fd);
     return file;
 }
 
 // A FIFO with no writer yet reads as ended: until a writer has written (or come and gone), its
-// first record is waited for. A signal (a quit request) ends the wait.
-void AwaitWriter() {
-    if (!g_awaitWriter) return;
+// first record is waited for. False when a quit request came first, before the wait or during it.
+bool AwaitWriter() {
+    if (!g_awaitWriter) return true;
     g_awaitWriter = false;
-    pollfd fd{fileno(g_file), POLLIN, 0};
-    poll(&fd, 1, -1);
+    return QuitWake_WaitReadable(fileno(g_file));
+}
+
+// One record from a FIFO, its parts waited for as its writer sends them; a quit request (one that
+// came before the read too, when no signal is left to break it) ends the wait. The bytes read.
+size_t ReadFifoRecord(uint8_t* record, size_t size) {
+    const int fd = fileno(g_file);
+    size_t got = 0;
+    while (got < size && QuitWake_WaitReadable(fd)) {
+        const ssize_t n = read(fd, record + got, size - got);
+        if (n > 0) got += size_t(n);
+        else if (n == 0 || errno != EINTR) break;
+    }
+    return got;
 }
 
 struct StateWriter {
@@ -154,7 +168,7 @@ void StateFile_Open(const std::string& recordFile, const std::string& playbackFi
 void StateFile_Close() {
     if (g_file) std::fclose(g_file);
     g_file = nullptr;
-    g_playing = g_recording = g_awaitWriter = false;
+    g_playing = g_recording = g_awaitWriter = g_fifo = false;
 }
 
 bool StateFile_Playing() { return g_playing; }
@@ -162,10 +176,11 @@ bool StateFile_Recording() { return g_recording; }
 
 void StateFile_ReadFrame() {
     if (!g_playing || !g_file) return;
-    AwaitWriter();
+    // A quit request while the record was awaited plays no record: the frame ends as it would.
+    if (!AwaitWriter()) return;
     uint8_t record[kStateFileRecordSize];
-    const size_t got = std::fread(record, 1, sizeof record, g_file);
-    // A cut last record is not half applied.
+    const size_t got = g_fifo ? ReadFifoRecord(record, sizeof record) : std::fread(record, 1, sizeof record, g_file);
+    // A cut last record (or one a quit request cut) is not half applied.
     if (got == sizeof record) StateFile_Decode(record, got);
 }
 

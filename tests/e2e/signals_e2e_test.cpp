@@ -6,6 +6,7 @@
 // ignores or takes, and a census file nobody can write holds no exit up.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
@@ -221,6 +223,28 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForTheDesktopsOpener) {
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("both openers returned\n"), std::string::npos) << runner.Output();
+}
+
+// A recording played back from a FIFO whose first record is still awaited when a quit request
+// has come (in the create event, through the opener: no signal is left to break the wait): the
+// first frame waits for nothing and the runner ends, whether no writer has come yet or one holds
+// the FIFO open and sends nothing.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForAPlaybackFifosRecord) {
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that sends nothing" : "no writer");
+        const std::string asked = folder_ + "/asked" + std::to_string(writer);
+        const auto opener = Opener("if [ ! -e '" + asked + "' ]; then : > '" + asked + "'; kill -TERM $PPID; fi\n");
+        const std::string game = SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})));
+        const std::string fifo = folder_ + "/input" + std::to_string(writer) + ".fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        // Both ends, so that the open does not wait for a reader; nothing is written.
+        const int held = writer ? open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock", "-playback", fifo}));
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
+        if (held >= 0) close(held);
+    }
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
