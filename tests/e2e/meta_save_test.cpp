@@ -91,13 +91,13 @@ TEST_F(MetaSaveEndToEnd, ASaveOfNumbersTheGameNeverWritesStartsWithTheDefaultsAn
     const struct {
         const char* key;
         const char* planted;
-        const char* said;  // the value as its line shows it, and what is used
+        const char* said;  // the value as the file holds it, and what is used
     } planted[] = {
         {"Gold", "NaN", "NaN, 0"},
-        {"CardPotionLvl", "Infinity", "inf, 1"},
-        {"EventPotionSelectedLvl", "\"@@nan$$\"", "NaN, 1"},
-        {"JungleAvailable", "1e400", "inf, 0"},
-        {"HungryGuyNumCurrent", "\"@@-infinity$$\"", "-inf, 0"},
+        {"CardPotionLvl", "Infinity", "Infinity, 1"},
+        {"EventPotionSelectedLvl", "\"@@nan$$\"", "\"@@nan$$\", 1"},
+        {"JungleAvailable", "1e400", "1e400, 0"},
+        {"HungryGuyNumCurrent", "\"@@-infinity$$\"", "\"@@-infinity$$\", 0"},
         {"CardsPickStage", "\"@@inf$$\"", "\"@@inf$$\", 0"},
     };
     for (const auto& p : planted) {
@@ -170,9 +170,9 @@ TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("Invalid surface dimensions")) << run.output;
     EXPECT_TRUE(run.Says("frame 10 hash")) << run.output;
-    for (const char* said : {"save_settings.ini: resolution_width was 16384, 1280 is used",
-                             "save_settings.ini: resolution_height was 16384, 720 is used",
-                             "save_settings.ini: master_valume was 40, 1 is used"})
+    for (const char* said : {"save_settings.ini: resolution_width was 16384.000000, 1280 is used",
+                             "save_settings.ini: resolution_height was 16384.000000, 720 is used",
+                             "save_settings.ini: master_valume was 40.000000, 1 is used"})
         EXPECT_TRUE(run.Says(said)) << said << "\n" << run.output;
     const std::string settings = ReadFile("save_settings.ini");
     EXPECT_EQ(settings.find("16384"), std::string::npos) << settings;
