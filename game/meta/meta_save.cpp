@@ -23,8 +23,8 @@
 // anything else leaves its field at the default, each told in a console line. The writer writes no
 // number that is not finite. What a start's load costs the player (a save set aside, a damaged
 // backup that cannot be) is told on screen once at the start, as a held save is.
-#include <cmath>
 #include <cctype>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -195,25 +195,18 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
 namespace meta_save_cpp {
 using read_values::JsonSpans;
 
-// A key token that names `key`.
-bool Names(ScriptFrame& f, std::string_view token, std::string_view key) {
-    return JsonSpans::Names(token, key, [&](std::string_view escaped) {
-        const Value text = f.Call(fn<"json_parse">, Value(std::string(escaped).c_str()));
-        return std::string(text.IsString() ? text.Chars() : "");
-    });
-}
 // The save object of a save's JSON text: the first element of its "ROOT" list (the last "ROOT",
-// as the read keeps it); a key with escapes is read through the runtime's JSON parse.
-JsonSpans::Span SaveObject(ScriptFrame& f, const JsonSpans& spans) {
-    const JsonSpans::Span root = spans.Member(spans.Top(), [&](std::string_view key) { return Names(f, key, "ROOT"); });
+// as the read keeps it).
+JsonSpans::Span SaveObject(const JsonSpans& spans) {
+    const JsonSpans::Span root = spans.Member(spans.Top(), [](std::string_view key) { return JsonSpans::Names(key, "ROOT"); });
     const JsonSpans::Span save = spans.Element(root, 0);
     return save.Found() && spans.Of(save)[0] == '{' ? save : JsonSpans::Span{};
 }
 // The bytes of the save object's member `key` (of its element `index` when that is not below 0);
 // empty when the text has none there.
-std::string_view HeldBytes(ScriptFrame& f, const JsonSpans& spans, const JsonSpans::Span& save, const Value& key, int32_t index) {
+std::string_view HeldBytes(const JsonSpans& spans, const JsonSpans::Span& save, const Value& key, int32_t index) {
     const std::string_view name = key.Chars() ? key.Chars() : "";
-    JsonSpans::Span value = spans.Member(save, [&](std::string_view token) { return Names(f, token, name); });
+    JsonSpans::Span value = spans.Member(save, [&](std::string_view token) { return JsonSpans::Names(token, name); });
     if (index >= 0) value = spans.Element(value, size_t(index));
     return spans.Of(value);
 }
@@ -277,7 +270,7 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     const Value version = Call(fn<"ds_map_find_value">, save, key);
     if (!nested && version.IsUndefined()) return document;
     const JsonSpans spans(loaded[0].Chars());
-    const std::string_view held = HeldBytes(*this, spans, SaveObject(*this, spans), key, -1);
+    const std::string_view held = HeldBytes(spans, SaveObject(spans), key, -1);
     const bool number = !nested && Call(fn<"is_numeric">, version).AsBool() && !IsTruth(held);
     const double x = number ? version.AsReal() : 0;
     const bool whole = number && std::isfinite(x) && x == std::floor(x) && x >= kSaveVersion;
@@ -300,34 +293,6 @@ bool Fits(ScriptFrame& f, const Value& value, const Range& range) {
     const double x = value.AsReal();
     return std::isfinite(x) && x >= range.low && x <= range.high && (!range.whole || x == std::floor(x));
 }
-
-// The save's text, read again only when a line is to show a value as the file holds it.
-class HeldText {
-public:
-    HeldText(ScriptFrame& f, const Value& file) : f_(f), file_(file) {}
-    // The bytes of the save's member `key` (its element `index`, when that is not below 0); empty
-    // when they cannot be found.
-    std::string_view Bytes(const Value& key, int32_t index) {
-        if (!read_) {
-            read_ = true;
-            const Value loaded = f_.Call(script<"load_file_text">, file_);
-            text_ = loaded[0];
-            if (text_.IsString()) {
-                spans_.emplace(text_.Chars());
-                save_ = SaveObject(f_, *spans_);
-            }
-        }
-        return spans_ ? HeldBytes(f_, *spans_, save_, key, index) : std::string_view();
-    }
-
-private:
-    ScriptFrame& f_;
-    const Value& file_;
-    bool read_ = false;
-    Value text_;
-    std::optional<JsonSpans> spans_;
-    JsonSpans::Span save_;
-};
 }  // namespace meta_save_cpp
 
 // Restore(save map, file): every saved value put back, key by key, each only as the game could
@@ -342,7 +307,18 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     const Value me(self);
     const Value save = Arg(0);
     const Value file = Arg(1);
-    HeldText held(*this, file);
+    // The save's text, read again only when a line first shows a value as the file holds it.
+    Value heldText;
+    std::optional<JsonSpans> spans;
+    JsonSpans::Span heldSave;
+    auto heldBytes = [&](const Value& key, int32_t index) {
+        if (!spans) {
+            heldText = Value(Call(script<"load_file_text">, file))[0];
+            spans.emplace(heldText.IsString() ? heldText.Chars() : "");
+            heldSave = SaveObject(*spans);
+        }
+        return HeldBytes(*spans, heldSave, key, index);
+    };
     int32_t told = 0;
     // A line is made only when it is told.
     auto tell = [&](const std::function<Value()>& line) {
@@ -361,7 +337,7 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         } else if (Call(fn<"ds_map_is_list">, save, key).AsBool() || Call(fn<"ds_map_is_map">, save, key).AsBool()) {
             return kindOf(Call(fn<"ds_map_is_list">, save, key).AsBool());
         }
-        const std::string_view bytes = held.Bytes(key, index);
+        const std::string_view bytes = heldBytes(key, index);
         return bytes.empty() ? read_values::Shown(*this, value) : read_values::AsHeld(bytes);
     };
     auto number = [&](int32_t i) { return Value(std::to_string(i).c_str()); };
@@ -376,7 +352,9 @@ ZVS_FUNCTION_OF(Meta, Restore) {
     auto fit = [&](const Value& key, const Range& range, const Value& used) {
         const Value value = find(key);
         if (value.IsUndefined() || Fits(*this, value, range)) return value;
-        tell([&] { return key + Value(text<" was ">) + heldAs(key, -1) + Value(text<", ">) + read_values::Shown(*this, used) + Value(text<" is used">); });
+        tell([&] {
+            return key + Value(text<" was ">) + heldAs(key, -1) + Value(text<", ">) + read_values::Shown(*this, used) + Value(text<" is used">);
+        });
         return Value();
     };
     // take: a fitting number replaces the field, anything else leaves it.
@@ -450,7 +428,9 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         } else {
             for (int32_t h = 0; h < completedByHero.Length(); ++h) {
                 if (Fits(*this, completedByHero[h], kFlag)) continue;
-                tell([&] { return key + Value(text<"[">) + number(h) + Value(text<"] was ">) + heldAs(key, h) + Value(text<", false is used">); });
+                tell([&] {
+                    return key + Value(text<"[">) + number(h) + Value(text<"] was ">) + heldAs(key, h) + Value(text<", false is used">);
+                });
                 completedByHero[h] = false;
             }
         }
@@ -501,7 +481,9 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         const bool empty = Call(fn<"is_numeric">, at).AsBool() && at == noone;
         const bool fits = !empty && Fits(*this, at, slotRange);
         if (stored && !empty && !fits)
-            tell([&] { return Value(text<"PotionPull[">) + number(i) + Value(text<"] was ">) + heldAs(text<"PotionPull">, i) + Value(text<", -4 is used">); });
+            tell([&] {
+                return Value(text<"PotionPull[">) + number(i) + Value(text<"] was ">) + heldAs(text<"PotionPull">, i) + Value(text<", -4 is used">);
+            });
         Value potion = fits ? potionList.Call(v<"Find">, at) : Value(noone);
         if (potion.IsUndefined()) potion = noone;
         pull[i] = potion;
@@ -541,7 +523,10 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         for (int32_t k = 0; k < ids.Length(); ++k) {
             // An id is a number: anything else (a list, a map, a text) names no entry, told alone.
             if (!Call(fn<"is_numeric">, ids[k]).AsBool()) {
-                tell([&] { return Value(barely.key) + Value(text<"[">) + number(k) + Value(text<"] was ">) + heldAs(barely.key, k) + Value(text<", not an id: dropped">); });
+                tell([&] {
+                    return Value(barely.key) + Value(text<"[">) + number(k) + Value(text<"] was ">) + heldAs(barely.key, k) +
+                           Value(text<", not an id: dropped">);
+                });
                 continue;
             }
             const Value at = Fits(*this, ids[k], kNumber) ? Call(fn<"ds_map_find_value">, positions, ids[k]) : Value();
@@ -555,7 +540,10 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         }
         Call(fn<"ds_map_destroy">, positions);
         if (dropped > 0)
-            tell([&] { return Value(barely.key) + Value(text<": ">) + number(dropped) + Value(text<" ids that name no entry, or an entry taken before, are dropped">); });
+            tell([&] {
+                return Value(barely.key) + Value(text<": ">) + number(dropped) +
+                       Value(text<" ids that name no entry, or an entry taken before, are dropped">);
+            });
     }
     takeField("PlusOpen");
     takeField("PlusMode");

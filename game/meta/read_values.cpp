@@ -1,6 +1,7 @@
 #include "game/meta/read_values.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -28,6 +29,13 @@ std::string_view BytesOf(const Value& text) {
     return chars ? std::string_view(chars) : std::string_view();
 }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+// The bytes at which a container's walk has something to do: a string's quote, a bracket, a
+// comment's slash.
+constexpr auto kOpensOrCloses = [] {
+    std::array<bool, 256> marks{};
+    for (unsigned char c : std::string_view("\"'{}[]/")) marks[c] = true;
+    return marks;
+}();
 bool IsComment(std::string_view text, size_t at) {
     return text[at] == '/' && at + 1 < text.size() && (text[at + 1] == '/' || text[at + 1] == '*');
 }
@@ -81,10 +89,17 @@ size_t JsonSpans::Space(size_t at) const {
 }
 
 size_t JsonSpans::StringEnd(size_t at) const {
+    // The next quote of the string's kind that an odd run of backslashes does not escape.
     const char quote = text_[at];
-    size_t i = at + 1;
-    while (i < text_.size() && text_[i] != quote) i += text_[i] == '\\' ? 2 : 1;
-    return std::min(i + 1, text_.size());
+    for (size_t i = at + 1; i < text_.size(); ++i) {
+        const void* found = std::memchr(text_.data() + i, quote, text_.size() - i);
+        if (!found) break;
+        i = size_t(static_cast<const char*>(found) - text_.data());
+        size_t escapes = 0;
+        while (text_[i - 1 - escapes] == '\\') ++escapes;
+        if (escapes % 2 == 0) return i + 1;
+    }
+    return text_.size();
 }
 
 size_t JsonSpans::End(size_t at) const {
@@ -94,6 +109,9 @@ size_t JsonSpans::End(size_t at) const {
     if (c == '{' || c == '[') {
         size_t depth = 0, i = at;
         while (i < text_.size()) {
+            // Past what cannot open or close anything: numbers, words, spaces, commas.
+            while (i < text_.size() && !kOpensOrCloses[static_cast<unsigned char>(text_[i])]) ++i;
+            if (i == text_.size()) break;
             const char d = text_[i];
             if (d == '"' || d == '\'') {
                 i = StringEnd(i);
@@ -152,10 +170,27 @@ JsonSpans::Span JsonSpans::Element(const Span& array, size_t index) const {
     return {};
 }
 
-bool JsonSpans::Names(std::string_view token, std::string_view key, const std::function<std::string(std::string_view)>& decoded) {
-    if (token.size() < 2 || (token[0] != '"' && token[0] != '\'')) return false;
-    if (token.find('\\') == std::string_view::npos) return token.substr(1, token.size() - 2) == key;
-    return decoded(token) == key;
+bool JsonSpans::Names(std::string_view token, std::string_view key) {
+    if (token.size() < 2 || (token[0] != '"' && token[0] != '\'') || token.back() != token[0]) return false;
+    const std::string_view inner = token.substr(1, token.size() - 2);
+    size_t k = 0;
+    for (size_t i = 0; i < inner.size(); ++i, ++k) {
+        char c = inner[i];
+        if (c == '\\' && ++i < inner.size()) {
+            c = inner[i];
+            if (c == 'u') {
+                unsigned code = 0;
+                const std::from_chars_result read = std::from_chars(inner.data() + i + 1, inner.data() + std::min(i + 5, inner.size()), code, 16);
+                if (read.ptr != inner.data() + i + 5 || code >= 0x80) return false;
+                c = char(code);
+                i += 4;
+            } else if (c != '"' && c != '\\' && c != '/' && c != '\'') {
+                return false;
+            }
+        }
+        if (k >= key.size() || key[k] != c) return false;
+    }
+    return k == key.size();
 }
 
 }  // namespace meta::read_values

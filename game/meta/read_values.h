@@ -46,9 +46,9 @@ public:
     Span Member(const Span& object, const std::function<bool(std::string_view key)>& matches) const;
     // In an array: the element at index.
     Span Element(const Span& array, size_t index) const;
-    // A key token that names key: one without escapes compared as it is; one with them through
-    // `decoded`, which gives its text.
-    static bool Names(std::string_view token, std::string_view key, const std::function<std::string(std::string_view)>& decoded);
+    // A key token (its quotes and escapes as written) that names key, a key of plain characters
+    // (as a save's are): an escape of any other character names none of them.
+    static bool Names(std::string_view token, std::string_view key);
 
 private:
     size_t Space(size_t at) const;

@@ -618,8 +618,9 @@ TEST_F(MetaSaveTest, AGamesSaveAtTheTopOfEveryRangeReadsBackAsItWasWritten) {
 
 // A list holds what the game could have made there, read as such: a level's completions one a
 // hero, three potion slots, a loadout list of at most the loadout's entries, each once, its ids
-// looked up rather than searched. A list of two million entries costs the load no more than the
-// game's own save does (the values it reads, counted), and the next save is the game's own size.
+// looked up rather than searched. A list of two million entries, or of half a million maps,
+// costs the load no more than the game's own save does (the values it reads, counted), and the
+// next save is the game's own size.
 class ListValuesCounted : public MetaSaveTest {
 protected:
     static int64_t& Reads() {
@@ -696,6 +697,8 @@ TEST_F(ListValuesCounted, AListOfMillionsCostsWhatTheGamesOwnDoesAndTheSaveShrin
              ASSERT_EQ(pull.Length(), 3);
              EXPECT_TRUE(pull[2] == Entry("Potions", "DamagePotion"));
          }},
+        {"half a million maps for card ids (the read makes each a map of its own)", replaced("BarelyCards", repeated("{}", 500000)),
+         [&] { EXPECT_EQ(Member(Catalogue("Cards"), "BarelyCards").Call(v<"Length">).AsInt32(), 0); }},
         {"one gear id ten thousand times", replaced("BarelyGear", repeated("5", 10000)),
          [&] { EXPECT_EQ(Member(Catalogue("Gears"), "BarelyGear").Call(v<"Length">).AsInt32(), 1); }},
         {"thirty card ids of the catalogue", replaced("BarelyCards", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29"),
