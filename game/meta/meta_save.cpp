@@ -19,8 +19,9 @@
 // only from a save that loaded whole.
 //
 // What a save holds is taken only as the game could have written it there: a finite number in
-// its field's range, a list no longer than the game makes it, ids looked up in their catalogue;
-// anything else leaves its field at the default, each told in a console line. The writer writes no
+// its field's range, a list no longer than the game makes it of numbers of their kind, ids looked
+// up in their catalogue; anything else leaves its field at the default, each told in a console
+// line with the value as the file holds it. The writer writes no
 // number that is not finite. What a start's load costs the player (a save set aside, a damaged
 // backup that cannot be) is told on screen once at the start, as a held save is.
 #include <cctype>

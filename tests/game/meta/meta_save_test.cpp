@@ -451,6 +451,10 @@ TEST_F(MetaSaveTest, ALineShowsTheValueAsTheFileHoldsIt) {
         {"a long text", "{\"Gold\":\"" + std::string(40, 'x') + "\"}", "Gold was \"" + std::string(31, 'x') + "... (42 characters), 0 is used"},
         {"a completion", R"({"JungleCompletedByHero":[ 0.5e0 ,true]})", "JungleCompletedByHero[0] was 0.5e0, false is used"},
         {"a potion slot past 32 bits", R"({"PotionPull":[4294967296,-4,-4]})", "PotionPull[0] was 4294967296, -4 is used"},
+        {"a completion after a list and a map that hold brackets in texts",
+         R"({"JungleCompletedByHero":[[1,"]"],{"a":"]}\"[","b":[{}]},2]})",
+         "JungleCompletedByHero[0] was a list, false is used\nsave_data_release.sav: JungleCompletedByHero[1] was a map, false is used\n"
+         "save_data_release.sav: JungleCompletedByHero[2] was 2, false is used"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
