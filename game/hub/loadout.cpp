@@ -4,6 +4,7 @@
 // loadout views and the hero filters; its Step lays the frame out from the view while the hub
 // shows it. The drawing, which also takes the picks, is loadout_drawing.cpp.
 #include "game/hub/hub_kit.h"
+#include "game/meta/saved_limits.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -13,9 +14,6 @@ using namespace zvs;
 using namespace objects;
 
 namespace loadout {
-constexpr int32_t kMaxCards = 25;
-constexpr int32_t kMaxArtifacts = 6;
-constexpr int32_t kMaxGear = 9;
 constexpr int32_t kMaxCardRarity[] = {5, 10, 10, 6, 4, 2};
 constexpr const char* kRarityText[] = {"Base", "Common", "Rare", "Mythical", "Epic", "Legendary"};
 constexpr const char* kSections[] = {"Cards", "Artifacts", "Equip"};
@@ -189,9 +187,9 @@ ZVS_EVENT(oBarelyDeck, Create, 0) {
     Call(script<"panel_screen_back_button">);
     self[v<"maxCardRarity">] = limits;
     self[v<"numCardRarity">] = Call(fn<"array_create">, 6, 0);
-    self[v<"maxCards">] = kMaxCards;
-    self[v<"maxArtifacts">] = kMaxArtifacts;
-    self[v<"maxGear">] = kMaxGear;
+    self[v<"maxCards">] = meta::kMostLoadoutCards;
+    self[v<"maxArtifacts">] = meta::kMostLoadoutArtifacts;
+    self[v<"maxGear">] = meta::kMostLoadoutGear;
     self[v<"barely_add_card">] = Method(m::oBarelyDeck::AddCard);
     self[v<"barely_remove_card">] = Method(m::oBarelyDeck::RemoveCard);
     Value(self[v<"Section">]).Call(v<"Find">, 0).Call(v<"ClickFunc">);

@@ -19,13 +19,19 @@
 // only from a save that loaded whole.
 //
 // What a save holds is taken only as the game could have written it there: a finite number in
-// its field's range, a list no longer than the game makes it, ids looked up in their catalogue;
-// anything else leaves its field at the default, each told in a console line. The writer writes no
+// its field's range, a list no longer than the game makes it of numbers of their kind, ids looked
+// up in their catalogue; anything else leaves its field at the default, each told in a console
+// line with the value as the file holds it. The writer writes no
 // number that is not finite. What a start's load costs the player (a save set aside, a damaged
 // backup that cannot be) is told on screen once at the start, as a held save is.
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
+#include "game/meta/read_values.h"
+#include "game/meta/saved_limits.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -58,20 +64,16 @@ struct Range {
 constexpr double kHuge = std::numeric_limits<double>::max();
 constexpr Range kFlag{0, 1, true};           // a boolean, read back as 1 or 0
 constexpr Range kState{0, 3, true};          // an entry's availability, closed 0 to open 3
-constexpr Range kPotionState{0, 1, true};    // a potion: locked 0, unlocked 1
+constexpr Range kPotionState{kPotionLocked, kPotionUnlocked, true};
 constexpr Range kFeatureState{1, 3, true};   // a shop feature: on sale 1 to bought 3
 constexpr Range kStage{0, 4, true};          // the cards-pick feature's purchases
 constexpr Range kCardsPick{4, kHuge, true};  // the cards a reward offers (at most 8 are used)
 constexpr Range kProgress{0, kHuge, false};  // a quest's count, which may pass its goal
 constexpr Range kNumber{-kHuge, kHuge, false};  // gold (a curse or a thief can take it below 0)
-// The loadout's limits (the loadout screen's): the game never saves more, nor one entry twice.
-constexpr int32_t kMostLoadoutCards = 25, kMostLoadoutArtifacts = 6, kMostLoadoutGear = 9;
 // The potion slots of the loadout.
 constexpr int32_t kPotionSlots = 3;
 // The values of a save that are not taken are told a line each up to this many, then counted.
 constexpr int32_t kMostToldValues = 10;
-// A text read is shown in its line up to this many characters.
-constexpr int32_t kShownCharacters = 32;
 
 // A number the game writes: a finite one as it is; one that is not (a NaN or an infinity an
 // operation left in memory) is written as the field's default, so that no save holds one.
@@ -191,6 +193,42 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
     Call(fn<"ds_map_destroy">, document);
 }
 
+namespace meta_save_cpp {
+using read_values::JsonSpans;
+
+// The save object of a save's JSON text: the first element of its "ROOT" list (the last "ROOT",
+// as the read keeps it).
+JsonSpans::Span SaveObject(const JsonSpans& spans) {
+    const JsonSpans::Span root = spans.Member(spans.Top(), [](std::string_view key) { return JsonSpans::Names(key, "ROOT"); });
+    const JsonSpans::Span save = spans.Element(root, 0);
+    return save.Found() && spans.Of(save)[0] == '{' ? save : JsonSpans::Span{};
+}
+// The bytes of the save object's member `key` (of its element `index` when that is not below 0);
+// empty when the text has none there.
+std::string_view HeldBytes(const JsonSpans& spans, const JsonSpans::Span& save, const Value& key, int32_t index) {
+    const std::string_view name = key.Chars() ? key.Chars() : "";
+    JsonSpans::Span value = spans.Member(save, [&](std::string_view token) { return JsonSpans::Names(token, name); });
+    if (index >= 0) value = spans.Element(value, size_t(index));
+    return spans.Of(value);
+}
+
+// The JSON words the read takes as the numbers 1 and 0, in any case (json-c's).
+bool IsTruth(std::string_view bytes) {
+    std::string word(bytes);
+    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return word == "true" || word == "false";
+}
+
+// A text json_decode did not read as JSON: it is kept whole, as the one key "default".
+bool NotJson(ScriptFrame& f, const Value& document, const Value& read) {
+    if (!(f.Call(fn<"ds_map_size">, document) == Value(1)) || !f.Call(fn<"ds_map_exists">, document, text<"default">).AsBool() ||
+        f.Call(fn<"ds_map_is_list">, document, text<"default">).AsBool() || f.Call(fn<"ds_map_is_map">, document, text<"default">).AsBool())
+        return false;
+    const Value kept = f.Call(fn<"ds_map_find_value">, document, text<"default">);
+    return kept.IsString() && kept == read;
+}
+}  // namespace meta_save_cpp
+
 // ReadSave(file): the decoded document of a whole save of this version (the caller destroys
 // it), or -1 with the reason on the runner's output and, for the player's notice, the text key
 // of the reason in SaveUnreadWhy.
@@ -209,6 +247,11 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     // No map at all: the text would make more than one read may, nests deeper than it may, or the
     // memory ran out while it was read (the runner's line before says which, with the figures).
     if (document < 0) return refuse("too large or nested too deep to read (past the read's bound, or out of memory)", "SaveUnreadTooMuch");
+    // Text that is not JSON at all (the runner's line before says where its read stopped).
+    if (NotJson(*this, document, loaded[0])) {
+        Call(fn<"ds_map_destroy">, document);
+        return refuse("not JSON (the line before says where the read stopped)", "SaveUnreadNoSave");
+    }
     bool shaped = Call(fn<"ds_map_is_list">, document, text<"ROOT">).AsBool();
     if (shaped) {
         const Value root = Call(fn<"ds_map_find_value">, document, text<"ROOT">);
@@ -219,29 +262,33 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
         return refuse("not a save (no ROOT with a save map)", "SaveUnreadNoSave");
     }
     const Value save = Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0);
-    // A version that is no finite number is none (version 1), as a missing one is.
-    const Value version = Call(fn<"ds_map_find_value">, save, text<"SaveVersion">);
-    const bool numbered = Call(fn<"is_numeric">, version).AsBool();
-    if (numbered && !std::isfinite(version.AsReal()))
-        ShowDebugMessage(file + Value(text<": SaveVersion was ">) + Call(fn<"string">, version) + Value(text<", 1 is used">));
-    if (numbered && std::isfinite(version.AsReal()) && version > kSaveVersion) {
+    // The game writes its version as a whole number, 1 up (a save without one is of version 1); a
+    // higher one comes from a newer game. Anything else is no version a game wrote: the save is
+    // read as version 1, told with the value as the file holds it (true, which the read takes as
+    // 1, is told by its bytes).
+    const Value key = text<"SaveVersion">;
+    const bool nested = Call(fn<"ds_map_is_list">, save, key).AsBool() || Call(fn<"ds_map_is_map">, save, key).AsBool();
+    const Value version = Call(fn<"ds_map_find_value">, save, key);
+    if (!nested && version.IsUndefined()) return document;
+    const JsonSpans spans(loaded[0].Chars());
+    const std::string_view held = HeldBytes(spans, SaveObject(spans), key, -1);
+    const bool number = !nested && Call(fn<"is_numeric">, version).AsBool() && !IsTruth(held);
+    const double x = number ? version.AsReal() : 0;
+    const bool whole = number && std::isfinite(x) && x == std::floor(x) && x >= kSaveVersion;
+    if (whole && x > kSaveVersion) {
         Call(fn<"ds_map_destroy">, document);
         return refuse("written by a newer version of the game", "SaveUnreadNewer");
+    }
+    if (!whole) {
+        const Value shown = nested ? Value(Call(fn<"ds_map_is_list">, save, key).AsBool() ? text<"a list"> : text<"a map">)
+                            : !held.empty() ? read_values::AsHeld(held)
+                                            : read_values::Shown(*this, version);
+        ShowDebugMessage(file + Value(text<": SaveVersion was ">) + shown + Value(text<", 1 is used">));
     }
     return document;
 }
 
 namespace meta_save_cpp {
-// A value read as its console line shows it: a number as the runtime writes it, a text quoted
-// (a long one cut short, with its length).
-Value Shown(ScriptFrame& f, const Value& value) {
-    if (!value.IsString()) return f.Call(fn<"string">, value);
-    const Value length = f.Call(fn<"string_length">, value);
-    if (length <= kShownCharacters) return Value("\"") + value + Value("\"");
-    return Value("\"") + f.Call(fn<"string_copy">, value, 1, kShownCharacters) + Value("...\" (") + f.Call(fn<"string">, length) +
-           Value(" characters)");
-}
-
 bool Fits(ScriptFrame& f, const Value& value, const Range& range) {
     if (!f.Call(fn<"is_numeric">, value).AsBool()) return false;
     const double x = value.AsReal();
@@ -251,37 +298,64 @@ bool Fits(ScriptFrame& f, const Value& value, const Range& range) {
 
 // Restore(save map, file): every saved value put back, key by key, each only as the game could
 // have written it: a finite number in its field's range (a state the entry can be in, a position
-// that names an entry), a list no longer than the game makes it. A value that is not leaves its
-// field as a missing key does (the field's default), told in a console line with the key, the
-// value read and the value used; a list's entries past its length are dropped, said in a line.
+// that names an entry), a list no longer than the game makes it, whose every entry is a number
+// of its kind. A value that is not leaves its field as a missing key does (the field's default),
+// and an entry that is not is dropped (a completion false, a slot empty, an id left out), told in
+// a console line with the key, the value as the file holds it and the value used; a list's
+// entries past its length are dropped, said in a line.
 ZVS_FUNCTION_OF(Meta, Restore) {
     using namespace meta_save_cpp;
     const Value me(self);
     const Value save = Arg(0);
     const Value file = Arg(1);
-    int32_t told = 0;
-    auto tell = [&](const Value& line) {
-        if (++told <= kMostToldValues) ShowDebugMessage(file + Value(text<": ">) + line);
-    };
-    // The stored value of a key: undefined when missing; a nested list or map stands for itself
-    // in no field, and is shown by its kind.
-    auto find = [&](const Value& key, Value* shown) {
-        const bool list = Call(fn<"ds_map_is_list">, save, key).AsBool();
-        if (list || Call(fn<"ds_map_is_map">, save, key).AsBool()) {
-            *shown = Value(list ? text<"a list"> : text<"a map">);
-            return Value(text<"">);
+    // The save's text, read again only when a line first shows a value as the file holds it.
+    Value heldText;
+    std::optional<JsonSpans> spans;
+    JsonSpans::Span heldSave;
+    auto heldBytes = [&](const Value& key, int32_t index) {
+        if (!spans) {
+            heldText = Value(Call(script<"load_file_text">, file))[0];
+            spans.emplace(heldText.IsString() ? heldText.Chars() : "");
+            heldSave = SaveObject(*spans);
         }
-        const Value value = Call(fn<"ds_map_find_value">, save, key);
-        *shown = value.IsUndefined() ? Value() : Shown(*this, value);
-        return value;
+        return HeldBytes(*spans, heldSave, key, index);
+    };
+    int32_t told = 0;
+    // A line is made only when it is told.
+    auto tell = [&](const std::function<Value()>& line) {
+        if (++told <= kMostToldValues) ShowDebugMessage(file + Value(text<": ">) + line());
+    };
+    auto kindOf = [&](bool list) { return Value(list ? text<"a list"> : text<"a map">); };
+    // The value under a key (its entry at index, when that is not below 0) as a line shows it: a
+    // nested list or map by its kind, anything else by its bytes in the file, or as the read made
+    // it when they cannot be found.
+    auto heldAs = [&](const Value& key, int32_t index) {
+        Value value = Call(fn<"ds_map_find_value">, save, key);
+        if (index >= 0) {
+            if (Call(fn<"ds_list_is_list">, value, index).AsBool() || Call(fn<"ds_list_is_map">, value, index).AsBool())
+                return kindOf(Call(fn<"ds_list_is_list">, value, index).AsBool());
+            value = Call(fn<"ds_list_find_value">, value, index);
+        } else if (Call(fn<"ds_map_is_list">, save, key).AsBool() || Call(fn<"ds_map_is_map">, save, key).AsBool()) {
+            return kindOf(Call(fn<"ds_map_is_list">, save, key).AsBool());
+        }
+        const std::string_view bytes = heldBytes(key, index);
+        return bytes.empty() ? read_values::Shown(*this, value) : read_values::AsHeld(bytes);
+    };
+    auto number = [&](int32_t i) { return Value(std::to_string(i).c_str()); };
+    // The stored value of a key: undefined when missing; a nested list or map stands for itself
+    // in no field.
+    auto find = [&](const Value& key) {
+        if (Call(fn<"ds_map_is_list">, save, key).AsBool() || Call(fn<"ds_map_is_map">, save, key).AsBool()) return Value(text<"">);
+        return Value(Call(fn<"ds_map_find_value">, save, key));
     };
     // The stored value when it fits its range; undefined otherwise, told (with what the field
     // keeps, `used`) when there was one.
     auto fit = [&](const Value& key, const Range& range, const Value& used) {
-        Value shown;
-        const Value value = find(key, &shown);
+        const Value value = find(key);
         if (value.IsUndefined() || Fits(*this, value, range)) return value;
-        tell(key + Value(text<" was ">) + shown + Value(text<", ">) + Call(fn<"string">, used) + Value(text<" is used">));
+        tell([&] {
+            return key + Value(text<" was ">) + heldAs(key, -1) + Value(text<", ">) + read_values::Shown(*this, used) + Value(text<" is used">);
+        });
         return Value();
     };
     // take: a fitting number replaces the field, anything else leaves it.
@@ -294,17 +368,23 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         const Value value = fit(key, range, fallback);
         return value.IsUndefined() ? fallback : value;
     };
-    // The first `most` values of a stored list (undefined when the key holds none); the rest are
-    // dropped unread, said in a line.
+    // The first `most` values of a stored list (undefined when the key holds none), a nested list
+    // or map among them undefined (it is no number: the index the read gave it would pass for
+    // one); the rest are dropped unread, said in a line.
     auto storedList = [&](const Value& key, int32_t most) {
         if (!Call(fn<"ds_map_is_list">, save, key).AsBool()) return Value();
         const Value list = Call(fn<"ds_map_find_value">, save, key);
         const int32_t size = Call(fn<"ds_list_size">, list).AsInt32();
         if (size > most)
-            tell(key + Value(text<" holds ">) + Call(fn<"string">, size) + Value(text<" values, more than the ">) +
-                 Call(fn<"string">, most) + Value(text<" the game saves there: the rest are dropped">));
+            tell([&] {
+                return key + Value(text<" holds ">) + number(size) + Value(text<" values, more than the ">) + number(most) +
+                       Value(text<" the game saves there: the rest are dropped">);
+            });
         Value values = Call(fn<"array_create">, 0);
-        for (int32_t i = 0; i < size && i < most; ++i) values.Push(Call(fn<"ds_list_find_value">, list, i));
+        for (int32_t i = 0; i < size && i < most; ++i) {
+            const bool nested = Call(fn<"ds_list_is_list">, list, i).AsBool() || Call(fn<"ds_list_is_map">, list, i).AsBool();
+            values.Push(nested ? Value() : Value(Call(fn<"ds_list_find_value">, list, i)));
+        }
         return values;
     };
     auto listOf = [&](const Value& catalogue, const char* list) {
@@ -349,8 +429,9 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         } else {
             for (int32_t h = 0; h < completedByHero.Length(); ++h) {
                 if (Fits(*this, completedByHero[h], kFlag)) continue;
-                tell(key + Value(text<"[">) + Call(fn<"string">, h) + Value(text<"] was ">) + Shown(*this, completedByHero[h]) +
-                     Value(text<", false is used">));
+                tell([&] {
+                    return key + Value(text<"[">) + number(h) + Value(text<"] was ">) + heldAs(key, h) + Value(text<", false is used">);
+                });
                 completedByHero[h] = false;
             }
         }
@@ -401,7 +482,9 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         const bool empty = Call(fn<"is_numeric">, at).AsBool() && at == noone;
         const bool fits = !empty && Fits(*this, at, slotRange);
         if (stored && !empty && !fits)
-            tell(Value(text<"PotionPull[">) + Call(fn<"string">, i) + Value(text<"] was ">) + Shown(*this, at) + Value(text<", -4 is used">));
+            tell([&] {
+                return Value(text<"PotionPull[">) + number(i) + Value(text<"] was ">) + heldAs(text<"PotionPull">, i) + Value(text<", -4 is used">);
+            });
         Value potion = fits ? potionList.Call(v<"Find">, at) : Value(noone);
         if (potion.IsUndefined()) potion = noone;
         pull[i] = potion;
@@ -439,6 +522,14 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         const Value chosen = Call(fn<"variable_struct_get">, catalogue, barely.key);
         int32_t dropped = 0;
         for (int32_t k = 0; k < ids.Length(); ++k) {
+            // An id is a number: anything else (a list, a map, a text) names no entry, told alone.
+            if (!Call(fn<"is_numeric">, ids[k]).AsBool()) {
+                tell([&] {
+                    return Value(barely.key) + Value(text<"[">) + number(k) + Value(text<"] was ">) + heldAs(barely.key, k) +
+                           Value(text<", not an id: dropped">);
+                });
+                continue;
+            }
             const Value at = Fits(*this, ids[k], kNumber) ? Call(fn<"ds_map_find_value">, positions, ids[k]) : Value();
             if (at.IsUndefined() || at < 0) {
                 ++dropped;
@@ -450,8 +541,10 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         }
         Call(fn<"ds_map_destroy">, positions);
         if (dropped > 0)
-            tell(Value(barely.key) + Value(text<": ">) + Call(fn<"string">, dropped) +
-                 Value(text<" ids that name no entry, or an entry taken before, are dropped">));
+            tell([&] {
+                return Value(barely.key) + Value(text<": ">) + number(dropped) +
+                       Value(text<" ids that name no entry, or an entry taken before, are dropped">);
+            });
     }
     takeField("PlusOpen");
     takeField("PlusMode");

@@ -2,6 +2,7 @@
 // completed), its two upgrades (cards played in one fight, self-hitting cards in one run on the
 // dark tutorial), the reborn potion's unlock (a level won after the hero died) and its upgrade
 // (the hero's deaths in a winning run). Each shows once the step before it is awarded.
+#include "game/meta/saved_limits.h"
 #include "game/quest/quest_kit.h"
 
 namespace quest {
@@ -10,7 +11,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace potion_quests_cpp {
-constexpr int32_t kUnlocked = 1;
+constexpr int32_t kUnlocked = meta::kPotionUnlocked;
 constexpr int32_t kSecondLevel = 2, kThirdLevel = 3;
 }  // namespace potion_quests_cpp
 

@@ -1,6 +1,7 @@
 // The last potion quests: the sheep potion (the sheep event's second page), the secret zevivu
 // potion (the dark tutorial won with the hero of class 3) and four that follow the ticket
 // count, each shown from its own number of tickets on. Each award unlocks its own potion.
+#include "game/meta/saved_limits.h"
 #include "game/quest/quest_kit.h"
 
 namespace quest {
@@ -9,7 +10,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace potion_ticket_quests_cpp {
-constexpr int32_t kUnlocked = 1;
+constexpr int32_t kUnlocked = meta::kPotionUnlocked;
 constexpr int32_t kZevivuHero = 3;
 constexpr int32_t kEquipTickets = 20, kPetTickets = 30, kTimeSpeedTickets = 40, kChangeHeroTickets = 50;
 

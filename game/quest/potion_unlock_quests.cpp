@@ -4,6 +4,7 @@
 // earn potion (gold spent in the shop), the reroll potion (the maintenance won), the robot
 // potion (the philosopher's page) and its upgrade (the hero's summons), the bullet-time potion
 // (tickets once the feature is bought) and the artifact-pull potion (heroes unlocked).
+#include "game/meta/saved_limits.h"
 #include "game/quest/quest_kit.h"
 
 namespace quest {
@@ -12,7 +13,7 @@ using namespace zvs;
 using namespace objects;
 
 namespace potion_unlock_quests_cpp {
-constexpr int32_t kUnlocked = 1;
+constexpr int32_t kUnlocked = meta::kPotionUnlocked;
 constexpr int32_t kSecondLevel = 2, kThirdLevel = 3;
 constexpr int32_t kBulletTimeTickets = 10;
 

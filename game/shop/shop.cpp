@@ -3,6 +3,7 @@
 // sections it offers are fixed when it is made; each opening of a section builds its rows afresh
 // from the catalogues, and a purchase saves at once. The rows answer the pointer from the drawing
 // (shop_drawing.cpp); the section and back buttons from the step.
+#include "game/meta/saved_limits.h"
 #include "game/objects.h"
 #include "game/shop/shop_kit.h"
 #include "runner/script/game_api/game_api.h"
@@ -156,7 +157,7 @@ ZVS_FUNCTION_OF(oShop, SetSection) {
         self[v<"PotionPullBtnList">] = New(script<"List">);
         const Value potions = Value(Meta[v<"Potions">][v<"All">]).Call(v<"GetArray">);
         for (Value potion : potions.Elements()) {
-            if (potion[v<"Available">] != 1) continue;
+            if (potion[v<"Available">] != meta::kPotionUnlocked) continue;
             const Value row = Row(*this, potion, m::oShop::TakePotion);
             const Value down = New(script<"StructIconBtn">, kLevelDownSprite);
             down[v<"Indexed">] = true;

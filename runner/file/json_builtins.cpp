@@ -1,10 +1,12 @@
 // json_stringify and json_parse over any value; json_encode and json_decode over maps.
 #include <json-c/json.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
+#include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
@@ -18,6 +20,16 @@ void Print(RValue& result, json_object* tree, bool pretty) {
 }
 
 bool PrettyFlag(const ArgView& a) { return a.Count() > 1 && a[1].AsBool(); }
+
+// The line for a text that is not JSON: where its parse stopped, by offset and by line and column
+// (the byte the parse could not take; counted from 1, as an editor shows them), and why.
+void SayNotJson(const char* what, const char* text, size_t length, const JsonStop& stop) {
+    const size_t line = 1 + size_t(std::count(text, text + stop.offset, '\n'));
+    const void* lastBreak = memrchr(text, '\n', stop.offset);
+    const size_t column = 1 + stop.offset - (lastBreak ? size_t(static_cast<const char*>(lastBreak) - text) + 1 : 0);
+    DebugConsole.Output("%s: a text of %zu bytes is not JSON: its read stops at byte %zu%s (line %zu, column %zu): %s\n", what,
+                        length, stop.offset + 1, stop.offset >= length ? ", past its end" : "", line, column, stop.why);
+}
 
 }  // namespace json_builtins
 
@@ -70,10 +82,12 @@ BUILTIN(F_JsonDecode) {
     const size_t length = size_t(a[0].str->Length());
     bool ok = false;
     JsonRefusal why = JsonRefusal::kNone;
-    json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode");
+    JsonStop stop;
+    json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode", &stop);
     // A text past the read's bound, nested too deep, or that ran out of memory, makes no map at
     // all (its line is said): a save that asks for too much is set aside as a damaged one.
     if (why == JsonRefusal::kPastBound || why == JsonRefusal::kTooDeep || why == JsonRefusal::kOutOfMemory) return;
+    if (why == JsonRefusal::kNotJson) json_builtins::SayNotJson("json_decode", text, length, stop);
     // What is not an object (text that does not parse included) is kept under "default".
     if (!ok || json_object_get_type(tree) != json_type_object) {
         json_object* wrapped = json_object_new_object();

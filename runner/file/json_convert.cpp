@@ -376,7 +376,7 @@ void Json_SayOutOfMemory(const char* what, size_t length) {
     DebugConsole.Output("%s: out of memory while reading a text of %zu bytes: nothing of it is kept\n", what, length);
 }
 
-json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why, const char* what) {
+json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why, const char* what, JsonStop* stop) {
     *ok = false;
     JsonRefusal refusal = JsonRefusal::kNotJson;
     if (!why) why = &refusal;
@@ -409,7 +409,9 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
         // The terminating NUL is passed too, so a number at the very end is known to be complete.
         tree = json_tokener_parse_ex(tokener, text, int(length + 1));
         outOfMemory = errno == ENOMEM;
-        parsed = json_tokener_get_error(tokener) == json_tokener_success;
+        const json_tokener_error error = json_tokener_get_error(tokener);
+        parsed = error == json_tokener_success;
+        if (!parsed && stop) *stop = {std::min(json_tokener_get_parse_end(tokener), length), json_tokener_error_desc(error)};
         json_tokener_free(tokener);
     }
     if (!parsed || outOfMemory) {

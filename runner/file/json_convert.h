@@ -74,11 +74,20 @@ enum class JsonRefusal {
     kOutOfMemory,  // an allocation failed while it was read (all of it freed again)
 };
 
+// Where the parse of a text that is not JSON stopped: the offset of the byte it could not take
+// (the text's length when the text ends first) and json-c's words for why.
+struct JsonStop {
+    size_t offset = 0;
+    const char* why = "";
+};
+
 // Parses the whole text; null with *ok false when it does not parse or is refused (JSON null
 // parses to null with *ok true). A text past the read's bound or nested deeper than
 // kJsonMostNesting is not parsed at all; those and one whose parse runs out of memory are said in
-// one line on the debug console (`what` names the reader). *why, when given, says which.
-json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON");
+// one line on the debug console (`what` names the reader). *why, when given, says which; *stop,
+// when given, where a text that is not JSON stopped the parse.
+json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON",
+                        JsonStop* stop = nullptr);
 // The line for a read that ran out of memory after its parse.
 void Json_SayOutOfMemory(const char* what, size_t length);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.

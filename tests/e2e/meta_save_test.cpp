@@ -91,13 +91,13 @@ TEST_F(MetaSaveEndToEnd, ASaveOfNumbersTheGameNeverWritesStartsWithTheDefaultsAn
     const struct {
         const char* key;
         const char* planted;
-        const char* said;  // the value as its line shows it, and what is used
+        const char* said;  // the value as the file holds it, and what is used
     } planted[] = {
         {"Gold", "NaN", "NaN, 0"},
-        {"CardPotionLvl", "Infinity", "inf, 1"},
-        {"EventPotionSelectedLvl", "\"@@nan$$\"", "NaN, 1"},
-        {"JungleAvailable", "1e400", "inf, 0"},
-        {"HungryGuyNumCurrent", "\"@@-infinity$$\"", "-inf, 0"},
+        {"CardPotionLvl", "Infinity", "Infinity, 1"},
+        {"EventPotionSelectedLvl", "\"@@nan$$\"", "\"@@nan$$\", 1"},
+        {"JungleAvailable", "1e400", "1e400, 0"},
+        {"HungryGuyNumCurrent", "\"@@-infinity$$\"", "\"@@-infinity$$\", 0"},
         {"CardsPickStage", "\"@@inf$$\"", "\"@@inf$$\", 0"},
     };
     for (const auto& p : planted) {
@@ -159,24 +159,28 @@ TEST_F(MetaSaveEndToEnd, ListsOfMillionsStartAndTheSaveShrinksBackToTheGamesOwnS
     }
 }
 
-// A window size no display shows, written into the settings by hand or by a damaged file: the
-// game starts and runs all the same, says what it used instead, and writes back a size the
-// display holds.
+// A window size no display shows, written into the settings by hand or by a damaged file, and
+// volumes of no number (a decimal comma, a word): the game starts and runs all the same, says
+// what it used instead, and writes back a size the display holds and the volumes it used, none
+// of them 0.
 TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
     std::filesystem::create_directories(Area());
     WriteFile("save_settings.ini", "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n"
-                                   "resolution_height=\"16384.000000\"\r\nmaster_valume=\"40.000000\"\r\n");
+                                   "resolution_height=\"16384.000000\"\r\nmaster_valume=\"40.000000\"\r\n"
+                                   "music_valume=\"0,5\"\r\nsfx_valume=\"x\"\r\n");
     const GameRun run = Start("huge");
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("Invalid surface dimensions")) << run.output;
     EXPECT_TRUE(run.Says("frame 10 hash")) << run.output;
-    for (const char* said : {"save_settings.ini: resolution_width was 16384, 1280 is used",
-                             "save_settings.ini: resolution_height was 16384, 720 is used",
-                             "save_settings.ini: master_valume was 40, 1 is used"})
+    for (const char* said : {"save_settings.ini: resolution_width was 16384.000000, 1280 is used",
+                             "save_settings.ini: resolution_height was 16384.000000, 720 is used",
+                             "save_settings.ini: master_valume was 40.000000, 1 is used",
+                             "save_settings.ini: music_valume was \"0,5\", 0.5 is used", "save_settings.ini: sfx_valume was \"x\", 1 is used"})
         EXPECT_TRUE(run.Says(said)) << said << "\n" << run.output;
     const std::string settings = ReadFile("save_settings.ini");
     EXPECT_EQ(settings.find("16384"), std::string::npos) << settings;
-    EXPECT_NE(settings.find("master_valume=\"1.000000\""), std::string::npos) << settings;
+    for (const char* line : {"master_valume=\"1.000000\"", "music_valume=\"0.500000\"", "sfx_valume=\"1.000000\""})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
 }
 
 }  // namespace meta_save_e2e_test

@@ -320,6 +320,33 @@ TEST_F(JsonTest, DecodeKeepsWhatIsNotAnObjectUnderDefault) {
     EXPECT_EQ(ds.lists[size_t(Member(nulls, "l")->real)][0].Kind(), uint32_t(VALUE_UNDEFINED));
 }
 
+// A text that is not JSON is kept under "default", and its line says where the read stopped: the
+// byte it could not take, counted from 1 with its line and column, and why. JSON says nothing.
+TEST_F(JsonTest, DecodeSaysWhereATextThatIsNotJsonStopsItsRead) {
+    const struct {
+        std::string text;
+        const char* said;  // after "a text of N bytes is not JSON: its read stops at "; null: nothing
+    } cases[] = {
+        {"{\"Gold\":0x10}", "byte 10 (line 1, column 10): number expected"},
+        {"{\"Gold\":\n  +5}", "byte 12 (line 2, column 3): unexpected character"},
+        {"not json", "byte 2 (line 1, column 2): null expected"},
+        {"{\"ROOT\":{\"hp\":4", "byte 16, past its end (line 1, column 16): unexpected end of data"},
+        {"{\"a\":1 /* a comment */, 'b':NaN}", nullptr},
+        {"[1,2]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform_test::ConsoleCapture console;
+        const int32_t map = Decode(c.text);
+        EXPECT_EQ(console.Text(), c.said ? "json_decode: a text of " + std::to_string(c.text.size()) + " bytes is not JSON: its read stops at " +
+                                               c.said + "\n"
+                                         : "");
+        if (c.said) {
+            EXPECT_STREQ(RValue_StringText(*Member(map, "default")), c.text.c_str());
+        }
+    }
+}
+
 TEST_F(JsonTest, TextToMapAddsOnlyMissingKeys) {
     const int32_t map = Decode("{\"keep\":1}");
     EXPECT_EQ(Json_TextToMap("{\"keep\":2,\"new\":3}", map), -1);

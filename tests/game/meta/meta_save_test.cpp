@@ -21,6 +21,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/file_overrides.h"
@@ -352,10 +353,278 @@ TEST_F(MetaSaveTest, ANumberNoSaveHoldsIsTheFieldsDefaultAndIsNeverWrittenBack) 
     }
 }
 
+// A loadout list, a level's completions and the potion slots hold numbers: ids, completions,
+// positions. A list or a map among them (which the JSON read stores as the number of the list or
+// map it made for it, a number in the catalogues' range), a text or a null is no number of its
+// kind: each is dropped with its line (a completion false, a slot empty, an id left out), and the
+// next save holds none of them.
+TEST_F(MetaSaveTest, AListsEntriesAreTakenOnlyWhenTheyAreNumbersOfTheirKind) {
+    std::string maps;
+    for (int i = 0; i < 25; ++i) maps += (i ? "," : "") + std::string("{\"Id\":") + std::to_string(i) + "}";
+    auto length = [&](const char* catalogue, const char* list) { return Member(Catalogue(catalogue), list).Call(v<"Length">).AsInt32(); };
+    const struct {
+        const char* what;
+        std::string saveMap;
+        std::string said;  // the whole console output of the load
+        std::function<void()> check;
+        std::vector<std::string> written;  // in the next save
+    } cases[] = {
+        {"loadout lists of only lists and maps: a new player's loadout",
+         R"({"BarelyCards":[)" + maps + R"(],"BarelyArtifacts":[[0],[1],{}],"BarelyGear":[{"Id":5},[5]]})",
+         [] {
+             std::string said;
+             for (int i = 0; i < 10; ++i) said += "save_data_release.sav: BarelyCards[" + std::to_string(i) + "] was a map, not an id: dropped\n";
+             return said + "save_data_release.sav: and 20 more values that the game does not write there, not taken\n";
+         }(),
+         [&] {
+             EXPECT_EQ(length("Cards", "BarelyCards"), 0);
+             EXPECT_EQ(length("Artifacts", "BarelyArtifacts"), 0);
+             EXPECT_EQ(length("Gears", "BarelyGear"), 0);
+         },
+         {"\"BarelyCards\":[]", "\"BarelyArtifacts\":[]", "\"BarelyGear\":[]"}},
+        {"lists, maps, a text and a null among ids: the ids are taken", R"({"BarelyGear":[{"Id":5},5,[2],2,"2",null]})",
+         "save_data_release.sav: BarelyGear[0] was a map, not an id: dropped\n"
+         "save_data_release.sav: BarelyGear[2] was a list, not an id: dropped\n"
+         "save_data_release.sav: BarelyGear[4] was \"2\", not an id: dropped\n"
+         "save_data_release.sav: BarelyGear[5] was null, not an id: dropped\n",
+         [&] {
+             const Value gear = Member(Catalogue("Gears"), "BarelyGear");
+             ASSERT_EQ(gear.Call(v<"Length">).AsInt32(), 2);
+             EXPECT_TRUE(gear.Call(v<"Find">, 0) == Entry("Gears", "HeadBlockAttackTime"));
+         },
+         {"\"BarelyGear\":[5.0,2.0]"}},
+        {"a level's completions", R"({"JungleCompletedByHero":[[true],{"Done":true},true,"true"]})",
+         "save_data_release.sav: JungleCompletedByHero[0] was a list, false is used\n"
+         "save_data_release.sav: JungleCompletedByHero[1] was a map, false is used\n"
+         "save_data_release.sav: JungleCompletedByHero[3] was \"true\", false is used\n",
+         [&] {
+             const Value jungle = Entry("Levels", "Jungle")[v<"CompletedByHero">];
+             ASSERT_EQ(jungle.Length(), 15);
+             EXPECT_TRUE(jungle[0] == Value(false));
+             EXPECT_TRUE(jungle[1] == Value(false));
+             EXPECT_TRUE(jungle[2].AsBool());
+             EXPECT_TRUE(jungle[3] == Value(false));
+         },
+         {"\"JungleCompletedByHero\":[false,false,1.0,false,"}},
+        {"the potion slots", R"({"PotionPull":[{"Index":3},[3],3]})",
+         "save_data_release.sav: PotionPull[0] was a map, -4 is used\n"
+         "save_data_release.sav: PotionPull[1] was a list, -4 is used\n",
+         [&] {
+             const Value pull = meta[v<"PotionPull">];
+             EXPECT_TRUE(pull[0] == noone);
+             EXPECT_TRUE(pull[1] == noone);
+             EXPECT_TRUE(pull[2] == Entry("Potions", "EventPotion"));
+         },
+         {"\"PotionPull\":[-4.0,-4.0,3.0]"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshState();
+        SaveFile(kSave, SaveText(c.saveMap));
+        EXPECT_EQ(Load(), c.said);
+        c.check();
+        testing::internal::CaptureStdout();
+        meta.Call(v<"SaveData">);
+        testing::internal::GetCapturedStdout();
+        const std::string written = SaveBytes();
+        for (const std::string& member : c.written) EXPECT_NE(written.find(member), std::string::npos) << member;
+    }
+}
+
+// A line shows a value the restore does not take as the file holds it: its bytes, whatever the
+// read made of them (a number past 32 bits it keeps as 2147483647, a number shown to its last
+// digit, a hand edit's spaces, comments and quotes), a long one cut short with its length.
+TEST_F(MetaSaveTest, ALineShowsTheValueAsTheFileHoldsIt) {
+    const struct {
+        const char* what;
+        std::string saveMap;
+        std::string said;
+    } cases[] = {
+        {"a hero a hair below three", R"({"HeroChosen":2.9999999999999996})", "HeroChosen was 2.9999999999999996, 0 is used"},
+        {"a level of next to nothing", R"({"LevelChosen":1e-320})", "LevelChosen was 1e-320, 0 is used"},
+        {"a hero past 32 bits", R"({"HeroChosen":4294967296})", "HeroChosen was 4294967296, 0 is used"},
+        {"a stage far below nothing", R"({"CardsPickStage":-1.5E+300})", "CardsPickStage was -1.5E+300, 0 is used"},
+        {"a hand edit's spaces and comment", "{\"HungryGuyNumCurrent\" :  -1e-7 /* edited */ }", "HungryGuyNumCurrent was -1e-7, 0 is used"},
+        {"a key written with an escape", R"({"Hero\u0043hosen":15})", "HeroChosen was 15, 0 is used"},
+        {"a key written twice: the last is read", R"({"HeroChosen":99,"HeroChosen":-3})", "HeroChosen was -3, 0 is used"},
+        {"a text in single quotes", R"({"Gold":'lots'})", "Gold was 'lots', 0 is used"},
+        {"a long text", "{\"Gold\":\"" + std::string(40, 'x') + "\"}", "Gold was \"" + std::string(31, 'x') + "... (42 characters), 0 is used"},
+        {"a completion", R"({"JungleCompletedByHero":[ 0.5e0 ,true]})", "JungleCompletedByHero[0] was 0.5e0, false is used"},
+        {"a potion slot past 32 bits", R"({"PotionPull":[4294967296,-4,-4]})", "PotionPull[0] was 4294967296, -4 is used"},
+        {"a completion after a list and a map that hold brackets in texts",
+         R"({"JungleCompletedByHero":[[1,"]"],{"a":"]}\"[","b":[{}]},2]})",
+         "JungleCompletedByHero[0] was a list, false is used\nsave_data_release.sav: JungleCompletedByHero[1] was a map, false is used\n"
+         "save_data_release.sav: JungleCompletedByHero[2] was 2, false is used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreshState();
+        SaveFile(kSave, SaveText(c.saveMap));
+        EXPECT_EQ(Load(), "save_data_release.sav: " + c.said + "\n");
+    }
+}
+
+// The game writes its save's version as the whole number 1: a higher whole number is a newer
+// game's (the save is set aside), and anything else (a number below 1 or between two, a boolean
+// the read takes as 1, a text, a list) is no version a game wrote: the save is read as version 1,
+// and its line says what the file holds.
+TEST_F(MetaSaveTest, ASaveVersionNoGameWroteIsToldAndTheSaveIsReadAsTheFirst) {
+    const struct {
+        const char* version;
+        const char* said;  // the line's value; null: nothing said
+        bool newer = false;
+    } cases[] = {
+        {"1", nullptr}, {"1.0", nullptr}, {"-1", "-1"}, {"-5", "-5"}, {"0.5", "0.5"}, {"1.5", "1.5"}, {"true", "true"},
+        {"false", "false"}, {"\"2\"", "\"2\""}, {"[2]", "a list"}, {"null", "null"}, {"2", nullptr, true}, {"1e300", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        for (const char* file : {kDamaged, kBackup}) std::filesystem::remove(save + file);
+        FreshState();
+        SaveFile(kSave, SaveText(std::string(R"({"Gold":77.0,"SaveVersion":)") + c.version + "}"));
+        const std::string said = Load();
+        if (c.newer) {
+            EXPECT_NE(said.find("save save_data_release.sav: written by a newer version of the game\n"), std::string::npos) << said;
+            EXPECT_TRUE(Has(kDamaged));
+            continue;
+        }
+        EXPECT_EQ(said, c.said ? std::string("save_data_release.sav: SaveVersion was ") + c.said + ", 1 is used\n" : "");
+        EXPECT_EQ(Value(Global()[v<"Gold">]).AsReal(), 77);
+    }
+}
+
+// A save that is not JSON (a number in a form JSON has not) is set aside, and said to be not JSON,
+// after the read's own line of where it stopped: the byte, and its line and column.
+TEST_F(MetaSaveTest, ASaveThatIsNotJsonIsSetAsideSayingWhereItsReadStopped) {
+    const struct {
+        std::string text;
+        const char* where;
+    } cases[] = {
+        {"{\"ROOT\":[{\"Gold\":0x10}]}", "byte 19 (line 1, column 19): number expected"},
+        {"{\"ROOT\":[{\"Gold\":+5}]}", "byte 18 (line 1, column 18): unexpected character"},
+        {"{\"ROOT\":[{\"Gold\":.5}]}", "byte 18 (line 1, column 18): unexpected character"},
+        {"{\"ROOT\":[{\n  \"Gold\":1,\n  \"Trained\":yes}]}", "byte 36 (line 3, column 13): unexpected character"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::filesystem::remove(save + kDamaged);
+        FreshState();
+        SaveFile(kSave, c.text + '\0');
+        // The read's line goes to the runner's console, the game's to the game's.
+        testing::internal::CaptureStderr();
+        const std::string said = Load();
+        const std::string runnerSaid = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(runnerSaid, "json_decode: a text of " + std::to_string(c.text.size()) + " bytes is not JSON: its read stops at " + c.where + "\n");
+        EXPECT_EQ(said.rfind("save save_data_release.sav: not JSON (the line before says where the read stopped)\n", 0), 0u) << said;
+        EXPECT_EQ(said.find("no ROOT"), std::string::npos) << said;
+        EXPECT_EQ(Read(save + kDamaged), c.text + '\0');
+    }
+}
+
+// The game's own values at the top of every range the restore keeps are read back as they were
+// written: the last hero and level, every feature bought (the cards a reward offers at their
+// last stage, eight), every state at its highest, full loadouts and potion slots (the last potion
+// among them), gold past 2^53 and a quest's count in the millions. The load says nothing, every
+// value comes back (the integers the game writes come back as the equal reals, as every load
+// makes them), and the save the load writes reads back byte for byte.
+TEST_F(MetaSaveTest, AGamesSaveAtTheTopOfEveryRangeReadsBackAsItWasWritten) {
+    FreshState();
+    auto all = [&](const char* catalogue, const char* list = "All") { return Member(Catalogue(catalogue), list).Call(v<"GetArray">); };
+    const Value three = top->Call(fn<"int64">, 3);
+    for (const char* catalogue : {"Gears", "Artifacts"})
+        for (Value entry : all(catalogue).Elements()) entry[v<"Available">] = three;
+    for (Value hero : all("Heroes", "Save").Elements()) hero[v<"Available">] = three;
+    for (Value potion : all("Potions").Elements()) {
+        potion[v<"Available">] = top->Call(fn<"int64">, 1);
+        potion[v<"Lvl">] = Value(potion[v<"Price">]).Length();
+        potion[v<"SelectedLvl">] = Value(potion[v<"Lvl">]);
+    }
+    const Value heroes = all("Heroes");
+    for (Value level : all("Levels", "Save").Elements()) {
+        // The tutorials keep their catalogue's state.
+        if (!(Value(level[v<"Name">]) == Value("Tutorial")) && !(Value(level[v<"Name">]) == Value("DarkTutorial"))) level[v<"Available">] = three;
+        level[v<"Completed">] = true;
+        for (int32_t h = 0; h < heroes.Length(); ++h) level.Call(v<"CompletedByHeroSet">, h, true);
+    }
+    for (Value quest : all("Quests").Elements()) {
+        quest[v<"NumCurrent">] = 12345678;
+        for (const char* flag : {"Completed", "Awarded", "Showed"}) top->Call(fn<"variable_struct_set">, quest, flag, true);
+    }
+    // Every feature bought as the shop buys it: the cards' pick four times.
+    for (const char* feature : {"EquipAvailable", "CardsPick", "CardsPick", "CardsPick", "CardsPick", "CardsSorting", "PlayCardsByNum",
+                                "BulletTime", "Communism"})
+        Entry("GameplayStuff", feature).Call(v<"BuyFunc">);
+    for (const char* flag : {"Trained", "EquipTrained", "TargetTrained", "PlayDark", "PlayedSwamp", "EquipAvailable", "Bestiary", "Potion",
+                             "PlusOpen", "PlusMode"})
+        top->Call(fn<"variable_instance_set">, meta, flag, true);
+    Global()[v<"Gold">] = 9007199254740994.0;  // 2^53 + 2
+    const Value potions = all("Potions");
+    Value pull = meta[v<"PotionPull">];
+    for (int32_t k = 0; k < 3; ++k) pull[k] = potions[potions.Length() - 1 - k];
+    meta[v<"PotionPull">] = pull;
+    meta.Call(v<"SetHero">, heroes.Length() - 1);
+    meta.Call(v<"SetLevelIndex">, Member(Catalogue("Levels"), "All").Call(v<"Length">) - 1);
+    // Full loadouts from the catalogues' ends, the cards within the loadout screen's rarity limits.
+    const int32_t mostOfRarity[] = {5, 10, 10, 6, 4, 2};
+    int32_t ofRarity[6] = {};
+    const Value cards = all("Cards");
+    const Value chosenCards = Member(Catalogue("Cards"), "BarelyCards");
+    for (int32_t i = cards.Length() - 1; i >= 0 && chosenCards.Call(v<"Length">).AsInt32() < 25; --i) {
+        const int32_t rarity = Value(cards[i][v<"Rarity">]).AsInt32();
+        if (rarity < 0 || rarity > 5 || ofRarity[rarity] == mostOfRarity[rarity]) continue;
+        ++ofRarity[rarity];
+        chosenCards.Call(v<"Add">, cards[i]);
+    }
+    ASSERT_EQ(chosenCards.Call(v<"Length">).AsInt32(), 25);
+    for (const auto& [catalogue, list, most] : {std::tuple{"Artifacts", "BarelyArtifacts", 6}, std::tuple{"Gears", "BarelyGear", 9}}) {
+        const Value entries = all(catalogue);
+        for (int32_t i = 0; i < most; ++i) Member(Catalogue(catalogue), list).Call(v<"Add">, entries[entries.Length() - 1 - i]);
+    }
+    auto saved = [&] {
+        testing::internal::CaptureStdout();
+        meta.Call(v<"SaveData">);
+        testing::internal::GetCapturedStdout();
+        return SaveBytes();
+    };
+    const std::string made = saved();
+    for (const char* member : {"\"Gold\":9007199254740994.0", "\"CardsPick\":8.0", "\"CardsPickStage\":4.0", "\"HeroChosen\":14",
+                               "\"HungryGuyNumCurrent\":12345678"})
+        EXPECT_NE(made.find(member), std::string::npos) << member;
+    FreshState();
+    EXPECT_EQ(Load(), "");
+    // The three slots each hold their potion again.
+    const Value slots = meta[v<"PotionPull">];
+    ASSERT_EQ(slots.Length(), 3);
+    for (int32_t k = 0; k < 3; ++k) EXPECT_TRUE(slots[k] == all("Potions")[potions.Length() - 1 - k]) << k;
+    const std::string loaded = saved();
+    FreshState();
+    EXPECT_EQ(Load(), "");
+    EXPECT_EQ(saved(), loaded);
+    // Every value the game made came back.
+    const Value first = SaveMapOf(made);
+    const Value firstDocument = document;
+    const Value again = SaveMapOf(loaded);
+    EXPECT_EQ(top->Call(fn<"ds_map_size">, again).AsInt32(), top->Call(fn<"ds_map_size">, first).AsInt32());
+    for (Value key = top->Call(fn<"ds_map_find_first">, first); !key.IsUndefined(); key = top->Call(fn<"ds_map_find_next">, first, key)) {
+        SCOPED_TRACE(Text(key));
+        const Value was = top->Call(fn<"ds_map_find_value">, first, key), is = top->Call(fn<"ds_map_find_value">, again, key);
+        if (!top->Call(fn<"ds_map_is_list">, first, key).AsBool()) {
+            EXPECT_EQ(Value(is).AsReal(), Value(was).AsReal());
+            continue;
+        }
+        ASSERT_TRUE(top->Call(fn<"ds_map_is_list">, again, key).AsBool());
+        ASSERT_EQ(top->Call(fn<"ds_list_size">, is).AsInt32(), top->Call(fn<"ds_list_size">, was).AsInt32());
+        for (int32_t i = 0; i < top->Call(fn<"ds_list_size">, was).AsInt32(); ++i)
+            EXPECT_EQ(top->Call(fn<"ds_list_find_value">, is, i).AsReal(), top->Call(fn<"ds_list_find_value">, was, i).AsReal()) << i;
+    }
+    top->Call(fn<"ds_map_destroy">, firstDocument);
+}
+
 // A list holds what the game could have made there, read as such: a level's completions one a
 // hero, three potion slots, a loadout list of at most the loadout's entries, each once, its ids
-// looked up rather than searched. A list of two million entries costs the load no more than the
-// game's own save does (the values it reads, counted), and the next save is the game's own size.
+// looked up rather than searched. A list of two million entries, or of half a million maps,
+// costs the load no more than the game's own save does (the values it reads, counted), and the
+// next save is the game's own size.
 class ListValuesCounted : public MetaSaveTest {
 protected:
     static int64_t& Reads() {
@@ -432,6 +701,8 @@ TEST_F(ListValuesCounted, AListOfMillionsCostsWhatTheGamesOwnDoesAndTheSaveShrin
              ASSERT_EQ(pull.Length(), 3);
              EXPECT_TRUE(pull[2] == Entry("Potions", "DamagePotion"));
          }},
+        {"half a million maps for card ids (the read makes each a map of its own)", replaced("BarelyCards", repeated("{}", 500000)),
+         [&] { EXPECT_EQ(Member(Catalogue("Cards"), "BarelyCards").Call(v<"Length">).AsInt32(), 0); }},
         {"one gear id ten thousand times", replaced("BarelyGear", repeated("5", 10000)),
          [&] { EXPECT_EQ(Member(Catalogue("Gears"), "BarelyGear").Call(v<"Length">).AsInt32(), 1); }},
         {"thirty card ids of the catalogue", replaced("BarelyCards", "0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29"),
@@ -473,7 +744,8 @@ TEST_F(MetaSaveTest, ADamagedSaveIsKeptAsideAndTheBackupOrAFreshStartTakesOver) 
         {"no save, a backup", nullptr, "", "good", 700, "the save is missing: the backup is loaded", false},
         {"an empty save and a backup", "", "", "good", 700, "empty or unreadable", true},
         {"a save cut short and a backup", "cut", good.substr(0, good.size() / 2), "good", 700, "cut short", true},
-        {"a save that is no JSON and no backup", "junk", std::string("not a save at all") + '\0', nullptr, 0, "no ROOT", true},
+        {"a save that is no JSON and no backup", "junk", std::string("not a save at all") + '\0', nullptr, 0, "not JSON", true},
+        {"a save of JSON that is no save and no backup", "list", std::string("[1]") + '\0', nullptr, 0, "no ROOT", true},
         {"a save of a list and a backup without ROOT", "list", std::string("[]") + '\0', "{}", 0,
          "no good backup: the game starts afresh", true, false, true},
         {"a save of a newer game and a backup", "future", future, "good", 700, "written by a newer version", true},
@@ -547,7 +819,7 @@ TEST_F(MetaSaveTest, SettingsRoundTripAndApplyAtStart) {
          "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\n"
          "master_valume=\"0.400000\"\r\nlanguage=\"DE\"\r\n",
          "[potions]\r\nlag_potion=\"1.000000\"\r\n", {0}, {{1600, 900}}, 0.4, "DE", 1},
-        {"text where a number goes reads as 0", "[settings]\r\nfull_screen=\"yes\"\r\n", nullptr, {0}, {{1280, 720}}, 1, "EN", 0},
+        {"text where a number goes is its default", "[settings]\r\nfull_screen=\"yes\"\r\n", nullptr, {1}, {}, 1, "EN", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -676,18 +948,18 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
          "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n",
          "", {1600, 900}, "DE", 0.3, 2},
         {"a window of no width", "full_screen=\"0.000000\"\r\nresolution_width=\"0.000000\"\r\n",
-         "save_settings.ini: resolution_width was 0, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_width was 0.000000, 1280 is used\n", {1280, 720}, "EN", 1, 1},
         {"a window of the lowest integer high", "full_screen=\"0.000000\"\r\nresolution_height=\"-2147483648.000000\"\r\n",
-         "save_settings.ini: resolution_height was -2147483648, 720 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_height was -2147483648.000000, 720 is used\n", {1280, 720}, "EN", 1, 1},
         {"a window wider than any the runner makes", "full_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n",
-         "save_settings.ini: resolution_width was 16384, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_width was 16384.000000, 1280 is used\n", {1280, 720}, "EN", 1, 1},
         {"a language the game does not have", "language=\"KO_fake\"\r\n",
          "save_settings.ini: language was \"KO_fake\", \"EN\" is used\n", {}, "EN", 1, 1},
         {"a language of 100,000 characters, shown shortened", "language=\"" + longLanguage + "\"\r\n",
          "save_settings.ini: language was \"" + std::string(32, 'Q') + "...\" (100000 characters), \"EN\" is used\n", {}, "EN",
          1, 1},
         {"a gain past its end and a mode between two", "master_valume=\"7.000000\"\r\nautosort=\"1.400000\"\r\n",
-         "save_settings.ini: autosort was 1.40, 1 is used\nsave_settings.ini: master_valume was 7, 1 is used\n", {}, "EN", 1,
+         "save_settings.ini: autosort was 1.400000, 1 is used\nsave_settings.ini: master_valume was 7.000000, 1 is used\n", {}, "EN", 1,
          1},
     };
     for (const Case& c : cases) {
@@ -709,9 +981,9 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
     }
 }
 
-// The lag potion's settings file holds its state, locked 0 or unlocked 1: a number that is no state
-// (the text "nan" or "inf" reads as one that is not finite) locks it, in one line, and a state
-// that is not finite in memory is written as locked.
+// The lag potion's settings file holds its state, locked 0 or unlocked 1: a number that is no state,
+// or a text that is no number ("nan", "inf"), locks it, in one line, and a state that is not
+// finite in memory is written as locked.
 TEST_F(MetaSaveTest, ALagPotionStateThatIsNoStateIsLocked) {
     const struct {
         const char* stored;
@@ -720,9 +992,9 @@ TEST_F(MetaSaveTest, ALagPotionStateThatIsNoStateIsLocked) {
     } cases[] = {
         {"1.000000", 1, ""},
         {"0.000000", 0, ""},
-        {"nan", 0, "lag_potion.ini: lag_potion was NaN, 0 is used\n"},
-        {"inf", 0, "lag_potion.ini: lag_potion was inf, 0 is used\n"},
-        {"7.000000", 0, "lag_potion.ini: lag_potion was 7, 0 is used\n"},
+        {"nan", 0, "lag_potion.ini: lag_potion was \"nan\", 0 is used\n"},
+        {"inf", 0, "lag_potion.ini: lag_potion was \"inf\", 0 is used\n"},
+        {"7.000000", 0, "lag_potion.ini: lag_potion was 7.000000, 0 is used\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -735,6 +1007,56 @@ TEST_F(MetaSaveTest, ALagPotionStateThatIsNoStateIsLocked) {
     Entry("Potions", "LagPotion")[v<"Available">] = std::nan("");
     meta.Call(v<"SaveSettings">);
     EXPECT_NE(Read(save + "lag_potion.ini").find("lag_potion=\"0.000000\""), std::string::npos) << Read(save + "lag_potion.ini");
+}
+
+// A setting of no number (a hand edit's decimal comma, a word, an empty text) is never read as 0,
+// which would mute the game or make its window windowed: it takes the number it plainly means or
+// its default, told in a line that names the key and shows the text as the file holds it, and
+// the next save writes what was used. Every numeric setting of both files, alike.
+TEST_F(MetaSaveTest, ASettingOfNoNumberIsToldAndNeverReadAsZero) {
+    const char* const windowed = "full_screen=\"0.000000\"\r\n";
+    const struct {
+        const char* file;
+        const char* key;
+        const char* held;  // the key's text in the file
+        const char* said;  // the value as the line shows it, and the one used
+        std::function<void()> check;
+        const char* written;  // the key's text in the next save; null: the window's, not the setting's
+    } cases[] = {
+        {"save_settings.ini", "master_valume", "0,5", "\"0,5\", 0.5", [&] { EXPECT_EQ(Seen().gain, std::vector<double>{0.5}); }, "0.500000"},
+        {"save_settings.ini", "master_valume", "x", "\"x\", 1", [&] { EXPECT_EQ(Seen().gain, std::vector<double>{1}); }, "1.000000"},
+        {"save_settings.ini", "master_valume", "", "\"\", 1", [&] { EXPECT_EQ(Seen().gain, std::vector<double>{1}); }, "1.000000"},
+        {"save_settings.ini", "music_valume", " 0.3 ", "\" 0.3 \", 0.3", [&] { EXPECT_EQ(Value(meta[v<"MusicValume">]).AsReal(), 0.3); }, "0.300000"},
+        {"save_settings.ini", "sfx_valume", "loud", "\"loud\", 1", [&] { EXPECT_EQ(Value(meta[v<"SfxValume">]).AsReal(), 1); }, "1.000000"},
+        {"save_settings.ini", "shader_on", "off", "\"off\", 1", [&] { EXPECT_EQ(Value(meta[v<"ShaderOn">]).AsReal(), 1); }, "1.000000"},
+        {"save_settings.ini", "shake_on", "0x0", "\"0x0\", 1", [&] { EXPECT_EQ(Value(meta[v<"ShakeOn">]).AsReal(), 1); }, "1.000000"},
+        {"save_settings.ini", "autosort", "2,0", "\"2,0\", 2", [&] { EXPECT_EQ(Value(meta[v<"Autosort">]).AsReal(), 2); }, "2.000000"},
+        {"save_settings.ini", "full_screen", "yes", "\"yes\", 1", [&] { EXPECT_EQ(Seen().fullscreen, std::vector<double>{1}); }, nullptr},
+        {"save_settings.ini", "resolution_width", "1600,0", "\"1600,0\", 1600",
+         [&] { EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{{1600, 720}})); }, nullptr},
+        {"save_settings.ini", "resolution_height", "nan", "\"nan\", 720",
+         [&] { EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{{1280, 720}})); }, nullptr},
+        {"lag_potion.ini", "lag_potion", "1,0", "\"1,0\", 1", [&] { EXPECT_EQ(Value(Entry("Potions", "LagPotion")[v<"Available">]).AsReal(), 1); },
+         "1.000000"},
+        {"lag_potion.ini", "lag_potion", "unlocked", "\"unlocked\", 0",
+         [&] { EXPECT_EQ(Value(Entry("Potions", "LagPotion")[v<"Available">]).AsReal(), 0); }, "0.000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.held);
+        const bool lag = std::string(c.file) == "lag_potion.ini";
+        const std::string line = std::string(c.key) + "=\"" + c.held + "\"\r\n";
+        SaveFile("save_settings.ini", "[settings]\r\n" + std::string(std::strstr(c.key, "resolution") ? windowed : "") + (lag ? "" : line));
+        SaveFile("lag_potion.ini", "[potions]\r\n" + (lag ? line : std::string()));
+        Seen() = Calls{};
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(c.file) + ": " + c.key + " was " + c.said + " is used\n");
+        c.check();
+        if (!c.written) continue;
+        meta.Call(v<"SaveSettings">);
+        const std::string ini = Read(save + c.file);
+        EXPECT_NE(ini.find(std::string(c.key) + "=\"" + c.written + "\""), std::string::npos) << ini;
+    }
 }
 
 // Progress that cannot be saved is told to the player: once a run, in the runner's message, with
