@@ -158,14 +158,16 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"SaveHeld">] = false;
     self[v<"TellSaveHeld">] = Method(m::Meta::TellSaveHeld);
     // What the load cost the player, for the start's notices: the damaged save's new name, why it
-    // did not read and what the game goes on from; the damaged backup's new name and why it did
-    // not read, or that no name took it (meta_save.cpp).
+    // did not read and what the game goes on from, or that it was gone from beside its backup;
+    // the damaged backup's new name and why it did not read, or that no name took it
+    // (meta_save.cpp).
     self[v<"SaveSetAsideAs">] = text<"">;
     self[v<"SaveUnreadWhy">] = text<"">;
     self[v<"SaveGoesOnFrom">] = text<"">;
     self[v<"BackupSetAsideAs">] = text<"">;
     self[v<"BackupUnreadWhy">] = text<"">;
     self[v<"BackupHeld">] = false;
+    self[v<"SaveMissing">] = false;
     self[v<"TellSaveLost">] = Method(m::Meta::TellSaveLost);
     // The language the runner's notice of a failed write was last given its words in (none yet).
     self[v<"SaveWordsIn">] = text<"">;

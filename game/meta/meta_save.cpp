@@ -506,6 +506,7 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     self[v<"BackupSetAsideAs">] = text<"">;
     self[v<"BackupUnreadWhy">] = text<"">;
     self[v<"BackupHeld">] = false;
+    self[v<"SaveMissing">] = false;
     // A file the game could not read is renamed to the first of its set-aside names that is free
     // (a rename never replaces a file): the name it took; undefined when nothing was there; "" when
     // no name took it (it is then never written over in this session).
@@ -551,6 +552,10 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     const Value why = self[v<"SaveUnreadWhy">];
     const Value keptSave = setAside(kSaveFile);
     const bool missing = keptSave.IsUndefined();
+    const bool backupThere = Call(fn<"file_exists">, kBackupFile).AsBool();
+    // A save gone from beside its backup (moved or deleted, or set aside at a start that could not
+    // copy the backup over its name) takes with it what was played since that backup was made.
+    self[v<"SaveMissing">] = missing && backupThere;
     if (missing) {
         self[v<"SaveHeld">] = false;
     } else if (keptSave == text<"">) {
@@ -561,7 +566,7 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         self[v<"SaveSetAsideAs">] = keptSave;
     }
     // No good save: the backup, the progress of the last load, rather than nothing.
-    if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+    if (backupThere) document = Call(m::Meta::ReadSave, kBackupFile);
     // What the player is told of the save set aside keeps the save's own reason.
     const Value backupWhy = self[v<"SaveUnreadWhy">];
     self[v<"SaveUnreadWhy">] = why;
@@ -625,7 +630,8 @@ ZVS_FUNCTION_OF(Meta, GiveSaveWords) {
 // TellSaveLost(): what the start cost the player, told once on screen at the start as the held
 // save is, in the player's language: a save that could not be read and is set aside (why, where
 // it is kept, and what the game goes on from: its backup, made at the start before, or nothing);
-// a damaged backup set aside on its own (why, where it is kept); a damaged backup that could not
+// a save gone from beside its backup (what the game goes on from); a damaged backup set aside on
+// its own (why, where it is kept); a damaged backup that could not
 // be set aside either, so that the save is never copied over it and the player plays without a
 // backup that works (why, and what to do); a write that failed at the start, in the notice of a
 // save or backup set aside when there is one (and then without the word that the last save stays
@@ -656,6 +662,17 @@ ZVS_FUNCTION_OF(Meta, TellSaveLost) {
         Value said = words(text<"SaveUnread">) + Value(text<" ">) + words(self[v<"SaveUnreadWhy">]) + Value(text<" ">) +
                      words(self[v<"SaveGoesOnFrom">]) + Value(text<" ">) + Words(*this, text<"SaveKeptAs">, {folder, keptAs});
         if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptAs">, {backupAs});
+        Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
+    } else if (self[v<"SaveMissing">].AsBool()) {
+        // Gone from beside its backup: the game goes on from the backup, or afresh when that did
+        // not read either (kept whole where it was set aside).
+        Value said = Words(*this, text<"SaveMissing">, {folder}) + Value(text<" ">);
+        if (self[v<"SaveGoesOnFrom">] == text<"SaveFromBackup">) {
+            said = said + words(text<"SaveFromBackup">);
+        } else {
+            said = said + words(text<"SaveFromNothingMissing">);
+            if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptWhole">, {backupAs});
+        }
         Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
     } else if (!(backupAs == text<"">)) {
         // The save read whole; its backup did not, and is set aside (the save is copied over its

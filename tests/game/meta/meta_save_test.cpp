@@ -990,7 +990,8 @@ TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
 
 // What a start's load costs the player is told on screen once, as the held save is, from the text
 // sheet in the player's language: a save that could not be read and is set aside (why, what the
-// game goes on from, where the save is kept), a damaged backup set aside beside a save that reads
+// game goes on from, where the save is kept), a save gone from beside its backup (what the game
+// goes on from), a damaged backup set aside beside a save that reads
 // (why, where it is kept; the next start, whose backup is the save's copy, tells nothing) and a
 // damaged backup that cannot be set aside either, so that the save is never copied over it (why,
 // and what to do). The room ends and saves after the start tell nothing more; a start that loses
@@ -1040,7 +1041,18 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
         {"a damaged save and a damaged backup whose names are all taken", "EN", cut, cut, true,
          {{"Your save could not be read: it is cut short. Its backup could not be read either, so the game starts afresh."},
           {"The backup of your save in the folder ", backupNames}}},
+        {"no save and a good backup", "EN", "", good, false,
+         {{"Your save is not in the folder " + Folder() +
+           ". The game goes on from its backup, made the last time the game started: what was played after that is not in it."}}},
+        {"no save and a good backup", "RU", "", good, false,
+         {{"Вашего сохранения нет в папке " + Folder() +
+           ". Игра продолжается с его резервной копии, сделанной при прошлом запуске игры: того, что было сыграно после, в ней нет."}}},
+        {"no save and a damaged backup", "EN", "", cut, false,
+         {{"Your save is not in the folder " + Folder() +
+           ". Its backup could not be read, so the game starts afresh. The backup is kept whole there, as save_data_backup.sav.bad. The "
+           "game does not read it again: you may move it out of the folder or delete it."}}},
         {"a good save and a good backup", "EN", good, good, false, {}},
+        {"no save and no backup: a first start", "EN", "", "", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.language);
