@@ -862,6 +862,17 @@ protected:
         MetaFilesWorld::TearDown();
     }
     std::string Folder() const { return save.substr(0, save.size() - 1); }
+    // A world afresh over a save folder of these files: the save and its backup (none where
+    // empty), and the settings in the language.
+    void Afresh(const std::string& saveBytes, const std::string& backupBytes, const char* language) {
+        TearDown();
+        SetUp();
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save);
+        if (!saveBytes.empty()) SaveFile(kSave, saveBytes);
+        if (!backupBytes.empty()) SaveFile(kBackup, backupBytes);
+        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + language + "\"\r\n");
+    }
     // The messages asked for: those shown, and those waiting behind the one on screen (which the
     // waiting list holds too until its answer is delivered).
     static size_t Told() { return Shown().size() + InputQuery_Waiting().size() - (InputQuery_OnScreen() >= 0 ? 1 : 0); }
@@ -1056,15 +1067,9 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.language);
-        TearDown();
-        SetUp();
-        std::filesystem::remove_all(save);
-        std::filesystem::create_directories(save);
-        if (!c.save.empty()) SaveFile(kSave, c.save);
-        if (!c.backup.empty()) SaveFile(kBackup, c.backup);
+        Afresh(c.save, c.backup, c.language);
         if (c.backupNamesTaken)
             for (int n = 1; n <= 100; ++n) std::filesystem::create_directories(save + kBackup + ".bad" + (n > 1 ? std::to_string(n) : "") + "/kept");
-        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + c.language + "\"\r\n");
         std::vector<std::string> shown;
         size_t told = 0;
         for (int start = 0; start < c.starts; ++start) {
@@ -1117,12 +1122,7 @@ TEST_F(SaveHeldNotice, AFailedWriteIsToldInThePlayersLanguageWithItsCause) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.atStart);
-        TearDown();
-        SetUp();
-        std::filesystem::remove_all(save);
-        std::filesystem::create_directories(save);
-        SaveFile(kSave, SaveText(R"({"Gold":300.0,"SaveVersion":1})"));
-        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + c.atStart + "\"\r\n");
+        Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", c.atStart);
         testing::internal::CaptureStdout();
         StartGame();
         g<"room"> = 1;
@@ -1179,13 +1179,7 @@ TEST_F(SaveHeldNotice, AWriteThatFailsAtTheStartIsToldOnceWithWhatElseTheStartCo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.language);
-        TearDown();
-        SetUp();
-        std::filesystem::remove_all(save);
-        std::filesystem::create_directories(save);
-        if (!c.save.empty()) SaveFile(kSave, c.save);
-        if (!c.backup.empty()) SaveFile(kBackup, c.backup);
-        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + c.language + "\"\r\n");
+        Afresh(c.save, c.backup, c.language);
         testing::internal::CaptureStdout();
         {
             const std::shared_ptr<void> failing = FileSizeLimit(16);
