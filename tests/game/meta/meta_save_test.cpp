@@ -1028,7 +1028,7 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
         {"a good save and a damaged backup, started twice", "RU", good, cut, false,
          {{"Резервную копию вашего сохранения не удалось прочитать: файл обрывается на середине. Она целиком лежит в папке " +
            Folder() + " под именем save_data_backup.sav.bad. Игра больше её не читает: её можно убрать из папки или удалить. "
-           "Само сохранение прочиталось целиком, и игра продолжается с него."}},
+           "Само сохранение прочитано целиком, и игра продолжается с него."}},
          2},
         {"a damaged save and a good backup", "EN", cut, good, false,
          {{"Your save could not be read: it is cut short. The game goes on from its backup, made the last time the game "
