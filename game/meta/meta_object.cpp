@@ -148,6 +148,7 @@ ZVS_DECLARE_METHOD(Meta, SaveSettings);
 ZVS_DECLARE_METHOD(Meta, LoadSettings);
 ZVS_DECLARE_METHOD(Meta, TellSaveHeld);
 ZVS_DECLARE_METHOD(Meta, TellSaveLost);
+ZVS_DECLARE_METHOD(Meta, GiveSaveWords);
 
 ZVS_EVENT(Meta, Create, 0) {
     using namespace meta_object_cpp;
@@ -157,14 +158,20 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"SaveHeld">] = false;
     self[v<"TellSaveHeld">] = Method(m::Meta::TellSaveHeld);
     // What the load cost the player, for the start's notices: the damaged save's new name, why it
-    // did not read and what the game goes on from; the damaged backup's new name, or that no name
-    // took it (meta_save.cpp).
+    // did not read and what the game goes on from, or that it was gone from beside its backup;
+    // the damaged backup's new name and why it did not read, or that no name took it
+    // (meta_save.cpp).
     self[v<"SaveSetAsideAs">] = text<"">;
     self[v<"SaveUnreadWhy">] = text<"">;
     self[v<"SaveGoesOnFrom">] = text<"">;
     self[v<"BackupSetAsideAs">] = text<"">;
+    self[v<"BackupUnreadWhy">] = text<"">;
     self[v<"BackupHeld">] = false;
+    self[v<"SaveMissing">] = false;
     self[v<"TellSaveLost">] = Method(m::Meta::TellSaveLost);
+    // The language the runner's notice of a failed write was last given its words in (none yet).
+    self[v<"SaveWordsIn">] = text<"">;
+    self[v<"GiveSaveWords">] = Method(m::Meta::GiveSaveWords);
     Call(fn<"audio_master_gain">, 0.5);
     Call(fn<"window_set_cursor">, -1);
     Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], oTime);
@@ -235,9 +242,11 @@ ZVS_EVENT(Meta, Create, 0) {
 // Game Start: the save file, what follows from it, then the settings (which win). A save still
 // held once it was read is held for the run: the player is told so, once, in the language the
 // settings chose; that notice is the run's only one about the save (the runner tells no failed
-// write of the settings after it). What else the load cost (a save set aside, a backup held) is
-// told after it, once each, the same way.
+// write of the settings after it). What else the start cost (a save or backup set aside, a backup
+// held, a write that failed) is told after it, once each, the same way: a write that fails before
+// the settings chose the language waits for it.
 ZVS_EVENT(Meta, Other, 2) {
+    Call(fn<"save_failure_wait">);
     self.Call(v<"LoadData">);
     self.Call(v<"PostLoad">);
     self.Call(v<"LoadSettings">);
@@ -253,8 +262,12 @@ ZVS_EVENT(Meta, Other, 3) {
     self.Call(v<"SaveSettings">);
 }
 ZVS_EVENT(Meta, Other, 4) { self.Call(v<"UpdateStuff">); }
-// Step: the store platform delivers its pending answers (they arrive as async events later).
-ZVS_EVENT(Meta, Step, 0) { Call(fn<"steam_update">); }
+// Step: the store platform delivers its pending answers (they arrive as async events later); a
+// language chosen since the last step gives the runner's notice of a failed write its words.
+ZVS_EVENT(Meta, Step, 0) {
+    Call(fn<"steam_update">);
+    if (!(Global()[v<"TargetLanguage">] == self[v<"SaveWordsIn">])) self.Call(v<"GiveSaveWords">);
+}
 ZVS_EVENT(Meta, Other, 5) {
     self.Call(v<"SaveData">);
     self.Call(v<"SaveSettings">);

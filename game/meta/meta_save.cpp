@@ -103,6 +103,8 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
         ShowDebugMessage(text<"the save was not read: it is not written over">);
         return;
     }
+    // No folder to save in: the start said so once.
+    if (Value(g<"game_save_id">) == text<"">) return;
     const Value root = Call(fn<"ds_list_create">);
     const Value map = Call(fn<"ds_map_create">);
     Call(fn<"ds_list_add">, root, map);
@@ -595,7 +597,9 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     self[v<"SaveSetAsideAs">] = text<"">;
     self[v<"SaveGoesOnFrom">] = text<"">;
     self[v<"BackupSetAsideAs">] = text<"">;
+    self[v<"BackupUnreadWhy">] = text<"">;
     self[v<"BackupHeld">] = false;
+    self[v<"SaveMissing">] = false;
     // A file the game could not read is renamed to the first of its set-aside names that is free
     // (a rename never replaces a file): the name it took; undefined when nothing was there; "" when
     // no name took it (it is then never written over in this session).
@@ -608,15 +612,16 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         }
         return Value(text<"">);
     };
-    // A backup that does not read is set aside, with a line: the name it took; undefined when no
-    // backup was there; "" when no name took it, and so it must not be written over (which the
-    // player is told).
-    auto setAsideBackup = [&]() {
+    // A backup that does not read (for the reason whose text key is given) is set aside, with a
+    // line: the name it took; undefined when no backup was there; "" when no name took it, and so
+    // it must not be written over (which the player is told).
+    auto setAsideBackup = [&](const Value& why) {
         const Value kept = setAside(kBackupFile);
         if (kept.IsUndefined()) return kept;
         ShowDebugMessage(kept == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
                                           : Value(text<"the damaged backup is kept as ">) + kept);
         self[v<"BackupSetAsideAs">] = kept;
+        self[v<"BackupUnreadWhy">] = why;
         self[v<"BackupHeld">] = kept == text<"">;
         return kept;
     };
@@ -633,13 +638,17 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         Value backup = -1;
         if (Call(fn<"file_exists">, kBackupFile).AsBool()) backup = Call(m::Meta::ReadSave, kBackupFile);
         if (backup >= 0) Call(fn<"ds_map_destroy">, backup);
-        if (backup >= 0 || !(setAsideBackup() == text<"">)) Call(fn<"file_copy">, kSaveFile, kBackupFile);
+        if (backup >= 0 || !(setAsideBackup(self[v<"SaveUnreadWhy">]) == text<"">)) Call(fn<"file_copy">, kSaveFile, kBackupFile);
         self[v<"SaveHeld">] = false;
         return Value();
     }
     const Value why = self[v<"SaveUnreadWhy">];
     const Value keptSave = setAside(kSaveFile);
     const bool missing = keptSave.IsUndefined();
+    const bool backupThere = Call(fn<"file_exists">, kBackupFile).AsBool();
+    // A save gone from beside its backup (moved or deleted, or set aside at a start that could not
+    // copy the backup over its name) takes with it what was played since that backup was made.
+    self[v<"SaveMissing">] = missing && backupThere;
     if (missing) {
         self[v<"SaveHeld">] = false;
     } else if (keptSave == text<"">) {
@@ -650,13 +659,14 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         self[v<"SaveSetAsideAs">] = keptSave;
     }
     // No good save: the backup, the progress of the last load, rather than nothing.
-    if (Call(fn<"file_exists">, kBackupFile).AsBool()) document = Call(m::Meta::ReadSave, kBackupFile);
+    if (backupThere) document = Call(m::Meta::ReadSave, kBackupFile);
     // What the player is told of the save set aside keeps the save's own reason.
+    const Value backupWhy = self[v<"SaveUnreadWhy">];
     self[v<"SaveUnreadWhy">] = why;
     if (document < 0) {
         // A backup that does not read is set aside too, so that the next start's copy of the save
         // over the backup's name loses nothing.
-        const bool none = setAsideBackup().IsUndefined();
+        const bool none = setAsideBackup(backupWhy).IsUndefined();
         self[v<"SaveGoesOnFrom">] = none ? text<"SaveFromNothing"> : text<"SaveFromNothingBackupUnread">;
         ShowDebugMessage(missing ? Value(text<"file is cringe">) : Value(text<"no good backup: the game starts afresh">));
         return Value();
@@ -688,36 +698,97 @@ ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
     Call(fn<"show_message_async">, said);
 }
 
-// TellSaveLost(): what the load cost the player, told once on screen at the start as the held
+namespace meta_save_cpp {
+// The causes of a failed write the runner tells apart, in the order save_failure_words takes
+// their words.
+constexpr const char* kWriteCauses[] = {"SaveWriteNoRoom", "SaveWriteReadOnly", "SaveWriteNotAllowed", "SaveWriteTooLarge", "SaveWriteDiskError"};
+
+// The notice of a failed write up to its reason: that the progress cannot be saved, and in which
+// folder the write failed.
+Value WriteFailed(ScriptFrame& f, const Value& folder) { return Words(f, text<"SaveWriteFailed">, {folder}) + Value(text<" ">); }
+}  // namespace meta_save_cpp
+
+// GiveSaveWords(): the runner's notice of a failed write given its words in the player's language,
+// at the start once the settings chose it and whenever it changes (the language it was given in is
+// kept in SaveWordsIn). Answers the reason of a write that failed while the runner waited for the
+// words, which the caller tells ("" when none did).
+ZVS_FUNCTION_OF(Meta, GiveSaveWords) {
+    using namespace meta_save_cpp;
+    self[v<"SaveWordsIn">] = Global()[v<"TargetLanguage">];
+    auto words = [&](const char* key) { return Call(script<"GetTextGame">, key); };
+    return Call(fn<"save_failure_words">, WriteFailed(*this, SaveFolder(*this)), words("SaveWriteThen"), words(kWriteCauses[0]),
+                words(kWriteCauses[1]), words(kWriteCauses[2]), words(kWriteCauses[3]), words(kWriteCauses[4]));
+}
+
+// TellSaveLost(): what the start cost the player, told once on screen at the start as the held
 // save is, in the player's language: a save that could not be read and is set aside (why, where
-// it is kept, and what the game goes on from: its backup, made at the start before, or nothing),
-// and a damaged backup that could not be set aside either, so that the save is never copied over
-// it and the player plays without a backup that works (why, and what to do). A backup held in a
-// folder that takes no file is the held save's case too when that is held: it is told once.
+// it is kept, and what the game goes on from: its backup, made at the start before, or nothing);
+// a save gone from beside its backup (what the game goes on from); a damaged backup set aside on
+// its own (why, where it is kept); a damaged backup that could not
+// be set aside either, so that the save is never copied over it and the player plays without a
+// backup that works (why, and what to do); a write that failed at the start, in the notice of a
+// save or backup set aside when there is one (and then without the word that the last save stays
+// as it was: it is set aside); a game with no folder to save in at all. A backup held in a folder
+// that takes no file is the held save's case too when that is held: it is told once.
 ZVS_FUNCTION_OF(Meta, TellSaveLost) {
     using namespace meta_save_cpp;
     const Value folder = SaveFolder(*this);
     auto words = [&](const Value& key) { return Call(script<"GetTextGame">, key); };
+    if (folder == text<"">) {
+        // Nothing is read or written, and a write refused says nothing more.
+        Call(fn<"save_failure_told">);
+        Call(fn<"show_message_async">, words(text<"SaveNoFolder">));
+        return Value();
+    }
+    const Value failed = self.Call(v<"GiveSaveWords">);
+    bool failureTold = failed == text<"">;
+    auto failure = [&](const char* then) { return WriteFailed(*this, folder) + failed + words(Value(then)); };
+    // The failed write joined to a notice of what else the start cost, in a paragraph of its own.
+    auto withFailure = [&](const Value& said, const char* then) {
+        if (failureTold) return said;
+        failureTold = true;
+        return said + Value(text<"\n\n">) + failure(then);
+    };
     const Value keptAs = self[v<"SaveSetAsideAs">];
+    const Value backupAs = self[v<"BackupSetAsideAs">];
     if (!(keptAs == text<"">)) {
         Value said = words(text<"SaveUnread">) + Value(text<" ">) + words(self[v<"SaveUnreadWhy">]) + Value(text<" ">) +
                      words(self[v<"SaveGoesOnFrom">]) + Value(text<" ">) + Words(*this, text<"SaveKeptAs">, {folder, keptAs});
-        const Value backupAs = self[v<"BackupSetAsideAs">];
         if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptAs">, {backupAs});
-        Call(fn<"show_message_async">, said);
+        Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
+    } else if (self[v<"SaveMissing">].AsBool()) {
+        // Gone from beside its backup: the game goes on from the backup, or afresh when that did
+        // not read either (kept whole where it was set aside).
+        Value said = Words(*this, text<"SaveMissing">, {folder}) + Value(text<" ">);
+        if (self[v<"SaveGoesOnFrom">] == text<"SaveFromBackup">) {
+            said = said + words(text<"SaveFromBackup">);
+        } else {
+            said = said + words(text<"SaveFromNothingMissing">);
+            if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptWhole">, {backupAs});
+        }
+        Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
+    } else if (!(backupAs == text<"">)) {
+        // The save read whole; its backup did not, and is set aside (the save is copied over its
+        // name, so this is told once).
+        const Value said = words(text<"BackupUnread">) + Value(text<" ">) + words(self[v<"BackupUnreadWhy">]) + Value(text<" ">) +
+                           Words(*this, text<"BackupSetAside">, {folder, backupAs});
+        Call(fn<"show_message_async">, withFailure(said, "SaveWriteThen"));
     }
-    if (!self[v<"BackupHeld">].AsBool()) return Value();
-    const Value cause = Value(HeldCause(*this, kBackupFile));
-    if (cause == text<"FolderClosed">) {
-        if (self[v<"SaveHeld">].AsBool()) return Value();
-        // The notice says that no progress is being saved: a write refused after it is said on
-        // the console only.
-        Call(fn<"save_failure_told">);
+    if (self[v<"BackupHeld">].AsBool()) {
+        const Value cause = Value(HeldCause(*this, kBackupFile));
+        if (cause == text<"FolderClosed">) {
+            if (self[v<"SaveHeld">].AsBool()) return Value();
+            // The notice says that no progress is being saved: a write refused after it, or at the
+            // start, is said on the console only.
+            Call(fn<"save_failure_told">);
+            failureTold = true;
+        }
+        Call(fn<"show_message_async">, cause == text<"NamesTaken"> ? Words(*this, text<"BackupHeldNamesTaken">,
+                                                                            {folder, SetAsideName(*this, kBackupFile, 1),
+                                                                             SetAsideName(*this, kBackupFile, kMostSetAside)})
+                                                                    : Words(*this, Value(text<"BackupHeld">) + cause, {folder}));
     }
-    Call(fn<"show_message_async">, cause == text<"NamesTaken"> ? Words(*this, text<"BackupHeldNamesTaken">,
-                                                                        {folder, SetAsideName(*this, kBackupFile, 1),
-                                                                         SetAsideName(*this, kBackupFile, kMostSetAside)})
-                                                                : Words(*this, Value(text<"BackupHeld">) + cause, {folder}));
+    if (!failureTold) Call(fn<"show_message_async">, failure("SaveWriteThen"));
     return Value();
 }
 

@@ -87,8 +87,14 @@ void PlatformPaths_SetGameName(const std::string& name) {
     if (!name.empty() && !PlatformPaths_IsPlainComponent(name))
         DebugConsole.Output("The game name \"%s\" is not a plain folder name: no save area\n", name.c_str());
     // Computed now so that a crash handler finds it ready (it must not allocate).
-    File_GetSavePrePend();
+    const std::string& area = File_GetSavePrePend();
+    // Said once here: the file operations refused for it after this say nothing each.
+    if (area.empty() && PlatformPaths_IsPlainComponent(name))
+        DebugConsole.Output("Neither XDG_DATA_HOME nor HOME names a folder: no save area, so nothing is saved and no save or "
+                            "settings are read\n");
 }
+
+bool PlatformPaths_NoSaveArea() { return !Cache().gameName.empty() && File_GetSavePrePend().empty(); }
 
 const std::string& PlatformPaths_GameName() { return Cache().gameName; }
 

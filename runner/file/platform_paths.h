@@ -24,6 +24,9 @@ const std::string& PlatformPaths_GameName();
 // XDG_DATA_HOME is unset or not absolute). Empty while the game name is unset or unusable, or
 // when neither variable gives a folder.
 const std::string& File_GetSavePrePend();
+// A game name is set and there is no save area for it (said once on the console when the name was
+// set): every file operation in the save area is refused.
+bool PlatformPaths_NoSaveArea();
 // The save-area prefix as last computed, without computing it: safe to read from a signal
 // handler (no allocation). Empty text when not computed yet.
 const char* PlatformPaths_CachedSavePrePend();

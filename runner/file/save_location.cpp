@@ -235,7 +235,7 @@ int32_t LoadSave_SavePath(std::string& out, const char* name) {
     }
     if (!full.empty() && (g_Unrestricted || listed)) {
         out = full;
-    } else {
+    } else if (!PlatformPaths_NoSaveArea()) {  // without a save area every name is refused, said once
         DebugConsole.Output("Error! not allowing file operation with filename '%s'.\n", full.empty() ? name : full.c_str());
     }
     return 0;

@@ -1,7 +1,9 @@
 #include "runner/host/file_host.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_grid.h"
@@ -79,30 +81,112 @@ bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
 // every dialog has (the game's own name), with the folder and the reason; every failure is on the
 // console besides. The message does not hold the game: it is answered while the frames go on. A
 // write off the main thread (background unzipping) tells nobody: dialogs open from the main thread.
+//
+// The words are the runner's own, in English, until the game gives its own (save_failure_words),
+// in the player's language; a game that will give them once it knows that language
+// (save_failure_wait) has a failure met before then wait for them, and tells that one itself.
 std::atomic<bool> g_saveFailureTold{false};
+
+// The causes the game words apart, in the order save_failure_words takes them; any other is told
+// in the system's own words.
+enum SaveFailureCause { kNoRoom, kReadOnly, kNotAllowed, kTooLarge, kDiskError, kCauses };
+
+int CauseOf(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: return kNoRoom;
+    case EROFS: return kReadOnly;
+    case EACCES:
+    case EPERM: return kNotAllowed;
+    case EFBIG: return kTooLarge;
+    case EIO: return kDiskError;
+    default: return -1;
+    }
+}
+
+struct SaveFailureWords {
+    bool given = false;
+    std::string before, after;  // the notice is before, the reason, after
+    std::string causes[kCauses];
+};
+SaveFailureWords g_words;
+bool g_waiting = false;
+int g_waited = 0;  // the error of the failure that waits for the game's words; 0: none
+
+// The reason in the game's words where it has them, else the system's.
+std::string Reason(int error) {
+    const int cause = CauseOf(error);
+    if (g_words.given && cause >= 0 && !g_words.causes[cause].empty()) return g_words.causes[cause];
+    return std::strerror(error);
+}
 
 void TellSaveFailure(const std::string& path, int error) {
     const std::string& area = File_GetSavePrePend();
     if (area.empty() || path.compare(0, area.size(), area) != 0 || !Thread_IsMainThread()) return;
-    if (g_saveFailureTold.exchange(true)) return;
-    std::string folder = area;
-    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-    const std::string text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" +
-                             std::strerror(error) +
-                             "). Make room on its disk or let the folder be written to; the game tries again at "
-                             "each save, and your last save stays as it was.";
+    if (g_saveFailureTold) return;
+    if (g_waiting) {
+        if (g_waited == 0) g_waited = error;
+        return;
+    }
+    g_saveFailureTold = true;
+    std::string text;
+    if (g_words.given) {
+        text = g_words.before + Reason(error) + g_words.after;
+    } else {
+        std::string folder = area;
+        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+        text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" + std::strerror(error) +
+               "). Make room on its disk or let the folder be written to; the game tries again at each save, and your "
+               "last save stays as it was.";
+    }
     InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
 }
 
 // save_failure_told(): the game has told the player itself that its progress is not being saved
 // (a save it holds, in a notice that says what a failed write would): the run's one notice is
-// that one, and a failed write after it is said on the console only.
+// that one, and a failed write after it, or one waiting, is said on the console only.
 BUILTIN(F_SaveFailureTold) {
     g_saveFailureTold = true;
+    g_waiting = false;
+    g_waited = 0;
     result.SetUndefined();
 }
 
-const BuiltinFunctionEntry kRows[] = {{"save_failure_told", F_SaveFailureTold, 0}};
+// save_failure_wait(): the game gives its words once it knows the player's language; a write that
+// fails before then waits for them.
+BUILTIN(F_SaveFailureWait) {
+    g_waiting = true;
+    result.SetUndefined();
+}
+
+// save_failure_words(before, after, no room, read-only, not allowed, too large, disk error): the
+// notice from now on: before, the reason in the words given for its cause (the system's words for
+// a cause given none, or another), after. Answers the reason of a failure that waited for them,
+// which is the game's to tell (the run's notice is then told), or "" when none waited.
+BUILTIN(F_SaveFailureWords) {
+    ArgView a(argc, args);
+    if (!a.Expect(2 + kCauses, "save_failure_words")) return;
+    const ArgText before = a.Text(0), after = a.Text(1);
+    g_words.before.assign(before.data, before.size);
+    g_words.after.assign(after.data, after.size);
+    for (int cause = 0; cause < kCauses; ++cause) {
+        const ArgText words = a.Text(2 + cause);
+        g_words.causes[cause].assign(words.data, words.size);
+    }
+    g_words.given = true;
+    g_waiting = false;
+    std::string waited;
+    if (g_waited != 0 && !g_saveFailureTold) {
+        waited = Reason(g_waited);
+        g_saveFailureTold = true;
+    }
+    g_waited = 0;
+    RValue_SetString(&result, waited.c_str(), waited.size());
+}
+
+const BuiltinFunctionEntry kRows[] = {{"save_failure_told", F_SaveFailureTold, 0},
+                                      {"save_failure_wait", F_SaveFailureWait, 0},
+                                      {"save_failure_words", F_SaveFailureWords, 2 + kCauses}};
 
 }  // namespace file_host
 
@@ -119,7 +203,11 @@ void LoadSave_InstallFileAreas() {
     g_FileAreas.parameterCount = CommandLine_ParameterCount;
     g_FileAreas.parameter = CommandLine_Parameter;
     g_FileAreas.writeFailed = file_host::TellSaveFailure;
-    file_host::g_saveFailureTold = false;  // each start-up pass is a run of its own
+    // Each start-up pass is a run of its own, its game not heard from yet.
+    file_host::g_saveFailureTold = false;
+    file_host::g_words = file_host::SaveFailureWords{};
+    file_host::g_waiting = false;
+    file_host::g_waited = 0;
     g_ZipServices.postMapEvent = Async_PostMapEvent;
     g_ZipServices.queueTask = file_host::QueueZipTask;
     File_Install();

@@ -13,5 +13,6 @@ void LoadSave_InstallFileAreas();
 // Fills the high-score registrar slot and the shutdown save (start-up).
 void Score_Install();
 // The rows SystemFunctions_Register adds: save_failure_told, with which the game takes the run's
-// notice of a failed save for its own.
+// notice of a failed save for its own; save_failure_wait and save_failure_words, with which it
+// gives that notice its words in the player's language.
 std::span<const BuiltinFunctionEntry> SaveFailure_Rows();

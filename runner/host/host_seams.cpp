@@ -92,7 +92,8 @@ bool SetDirectory(RValue* result, const std::string& path) {
 
 bool Directory(HostDirectory which, RValue* result) {
     switch (which) {
-        case HostDirectory::Save: return SetDirectory(result, File_GetSavePrePend());
+        // No save area: no folder at all (not the root folder a path's "/" would name).
+        case HostDirectory::Save: return File_GetSavePrePend().empty() ? SetText(result, "") : SetDirectory(result, File_GetSavePrePend());
         case HostDirectory::Working: {
             const std::string* text = Runner_GetWorkingDirectoryText();
             return text ? SetDirectory(result, *text) : SetText(result, "");

@@ -4,9 +4,12 @@
 #include <imgui_internal.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/graphics/device.h"
@@ -147,24 +150,83 @@ bool Field(const char* id, char* buffer, bool password, bool focus) {
     return ImGui::InputText(id, buffer, kDialogTextMax + 1, flags);
 }
 
+bool IsBlank(unsigned int c) { return c == ' ' || c == '\t' || c == 0x3000; }
+
+// The text as drawn within `width`: its lines joined by line ends. A line breaks at a blank only,
+// so that a file name, or any word with a dot or a comma inside, stays whole on its line (ImGui's
+// own wrap breaks after punctuation too, "save_data_release. / sav.bad"); the blanks at a break
+// are dropped, a word wider than a whole line is cut where the line ends, and a line end in the
+// text begins a new line.
+std::string Wrapped(std::string_view text, float width) {
+    const ImFont* font = ImGui::GetFont();
+    const float size = ImGui::GetFontSize();
+    auto wide = [&](const char* begin, const char* end) { return font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end).x; };
+    auto next = [&](const char* at, const char* end) {
+        unsigned int c = 0;
+        return at + std::max(ImTextCharFromUtf8(&c, at, end), 1);
+    };
+    auto blankAt = [&](const char* at, const char* end) {
+        unsigned int c = 0;
+        ImTextCharFromUtf8(&c, at, end);
+        return IsBlank(c);
+    };
+    std::string lines;
+    const char* at = text.data();
+    const char* const textEnd = at + text.size();
+    while (true) {
+        const char* paragraphEnd = std::find(at, textEnd, '\n');
+        while (at < paragraphEnd) {
+            // The line takes words while they fit; the first word of a line is taken whole when it
+            // fits alone, else cut.
+            const char* fits = nullptr;
+            const char* word = at;
+            while (word < paragraphEnd) {
+                const char* wordEnd = word;
+                while (wordEnd < paragraphEnd && !blankAt(wordEnd, paragraphEnd)) wordEnd = next(wordEnd, paragraphEnd);
+                if (wide(at, wordEnd) > width) break;
+                fits = wordEnd;
+                word = wordEnd;
+                while (word < paragraphEnd && blankAt(word, paragraphEnd)) word = next(word, paragraphEnd);
+            }
+            if (word >= paragraphEnd) fits = paragraphEnd;
+            if (!fits) {
+                fits = next(at, paragraphEnd);
+                while (fits < paragraphEnd && wide(at, next(fits, paragraphEnd)) <= width) fits = next(fits, paragraphEnd);
+            }
+            lines.append(at, fits);
+            at = fits;
+            while (at < paragraphEnd && blankAt(at, paragraphEnd)) at = next(at, paragraphEnd);
+            if (at < paragraphEnd) lines.push_back('\n');
+        }
+        if (paragraphEnd == textEnd) break;
+        lines.push_back('\n');
+        at = paragraphEnd + 1;
+    }
+    return lines;
+}
+
 bool IsText(FormKind kind) { return kind == FormKind::kMessage || kind == FormKind::kQuestion || kind == FormKind::kError; }
 
 // A message's, a question's or an error's text, wrapped to the form's width. A text too tall for
 // the window scrolls in a region of its own, so that the buttons under it stay in sight.
 float Body(const std::string& text, float least) {
     const ImGuiStyle& style = ImGui::GetStyle();
-    const float width = ImGui::GetContentRegionAvail().x;
-    const float tall = ImGui::CalcTextSize(text.c_str(), text.c_str() + text.size(), false, width).y;
+    const std::string lines = Wrapped(text, ImGui::GetContentRegionAvail().x);
+    const float tall = ImGui::CalcTextSize(lines.c_str(), lines.c_str() + lines.size()).y;
     // The window's own title bar, paddings and the row of buttons under the text.
     const float around = ImGui::GetFrameHeight() + style.WindowPadding.y * 2.0f + style.ItemSpacing.y * 3.0f +
                          ImGui::GetFrameHeightWithSpacing();
     const float room = std::max(ImGui::GetIO().DisplaySize.y - 16.0f - around, ImGui::GetTextLineHeight());
     const bool scrolls = tall > room;
-    if (scrolls) ImGui::BeginChild("##body", ImVec2(0.0f, room), false);
-    ImGui::PushTextWrapPos(0.0f);
-    ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
-    ImGui::PopTextWrapPos();
-    if (scrolls) ImGui::EndChild();
+    if (scrolls) {
+        // Within the region's own width, its scroll bar aside.
+        ImGui::BeginChild("##body", ImVec2(0.0f, room), false);
+        const std::string within = Wrapped(text, ImGui::GetContentRegionAvail().x);
+        ImGui::TextUnformatted(within.c_str(), within.c_str() + within.size());
+        ImGui::EndChild();
+    } else {
+        ImGui::TextUnformatted(lines.c_str(), lines.c_str() + lines.size());
+    }
     const float taken = scrolls ? room : tall;
     // The filler is an item of its own, with the spacing after it.
     if (taken + style.ItemSpacing.y < least) ImGui::Dummy(ImVec2(0.0f, least - taken - style.ItemSpacing.y));
@@ -208,7 +270,10 @@ FormAnswer TextButtons(const Form& f) {
 FormAnswer Fields(Form& f) {
     const bool focus = !f.focused;
     f.focused = true;
-    if (!f.prompt.empty()) ImGui::TextWrapped("%s", f.prompt.c_str());
+    if (!f.prompt.empty()) {
+        const std::string lines = Wrapped(f.prompt, ImGui::GetContentRegionAvail().x);
+        ImGui::TextUnformatted(lines.c_str(), lines.c_str() + lines.size());
+    }
     bool entered = false;
     if (f.kind == FormKind::kLogin) {
         ImGui::TextUnformatted("Username");

@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/full_save_area.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
 
@@ -199,20 +200,8 @@ protected:
             args.insert(args.end(), game.begin(), game.end());
             return args;
         }
-        // The game's folder is a tmpfs of 64 KiB, filled before the game starts.
-        const std::string qazo = area + "/qazo";
-        fs::create_directories(qazo);
-        std::vector<std::string> args;
-        if (geteuid() != 0) args = {"--user", "--map-root-user"};
-        args.insert(args.end(), {"--mount", "--propagation", "private", "/bin/sh", "-c",
-                                 "mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 97; cat /dev/zero > \"$0/fill\" 2>/dev/null; "
-                                 "[ $# -eq 0 ] && exit 0; exec \"$@\"",
-                                 qazo});
-        *program = "/usr/bin/unshare";
-        if (!Runs(args, *program)) return {};
-        args.push_back(RUNNER_EXECUTABLE);
-        args.insert(args.end(), game.begin(), game.end());
-        return args;
+        // The game's folder is a full disk.
+        return e2e::OnAFullDisk(area + "/qazo", "", game, program);
     }
 };
 
@@ -338,6 +327,27 @@ TEST_P(NoticeWindow, AReadOnlySaveFolderIsToldWhileTheGameGoesOn) { SaveFails(Fa
 TEST_P(NoticeWindow, AFullDiskIsToldWhileTheGameGoesOn) { SaveFails(Failure::kFull, "No space left on device"); }
 
 TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) { CodeErrorFormAnswersThePointer(display_); }
+
+// A notice keeps each file name whole on its line: a line breaks at a blank only, never after a
+// dot inside a word. Six names in a 320 x 240 window (a line of 41 letters), each wider than half
+// a line, take a line each; broken after their dots they would share four.
+TEST_P(NoticeWindow, AFileNameStaysWholeOnItsLine) {
+    std::string names;
+    for (int i = 0; i < 6; ++i) names += std::string(i > 0 ? " " : "") + "player" + std::to_string(i) + ".save.data.sav.bad";
+    Game g;
+    g.name = "names";
+    g.objects.push_back({"oNotice",
+                         {{3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(5), Do(Call("show_message_async", {Str(names)})), "say")},
+                          {8, 0, Do(Call("draw_clear", {Num(0x205020)}))}}});
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", WriteGame("names.win", g)}));
+    const std::optional<Resting> shown = RestingForm(runner, folder_, kFrames);
+    ASSERT_TRUE(shown) << runner.Output();
+    EXPECT_EQ(TextLines(shown->screen, shown->form), 6);
+    int code = 0;
+    Terminate(runner, &code);
+    EXPECT_EQ(code, 0) << runner.Output();
+}
 
 // The game's first connection to the display dropped: the game still opens its window there, and
 // its forms show on it.

@@ -1,10 +1,12 @@
-// What a start's load cost the player, told in the game's own window: the game's own data file in
-// a real X window (Xvfb at 1280 x 720), over a damaged save beside a good backup and over a good
-// save beside a damaged backup whose every set-aside name is taken, in English and in Russian. One
-// notice is drawn, with its text and its one button, while the frames go on; its OK takes it away,
-// and no other comes after it. The frames are counted in the collector's step log ("-gcsteps"),
-// the screen read from xwd's dumps. (What the notices say, word for word in both languages, is
-// the game tests' SaveHeldNotice.)
+// What a start cost the player, told in the game's own window: the game's own data file in a
+// real X window (Xvfb at 1280 x 720), over a damaged save beside a good backup, a good save beside
+// a damaged backup (set aside, or held: its every set-aside name taken), a full disk (with a
+// damaged save set aside, or a good save whose backup cannot be written), and no folder to save
+// in at all, in English and in Russian. One notice is drawn, with its text, in the player's
+// letters, and its one button, while the frames go on; its OK takes it away, and no other comes
+// after it. The frames are counted in the collector's step log ("-gcsteps"), the screen read from
+// xwd's dumps. (What the notices say, word for word in both languages, is the game tests'
+// SaveHeldNotice.)
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -19,6 +21,7 @@
 #include <tuple>
 #include <vector>
 
+#include "tests/e2e/full_save_area.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
 
@@ -32,7 +35,29 @@ constexpr int kWidth = 1280, kHeight = 720;
 // Bounds that only guard against a hang: the game starts on llvmpipe, on two cores in CI.
 constexpr double kStart = 120, kFrames = 60;
 
-enum class Loss { kSaveSetAside, kBackupHeld };
+enum class Loss { kSaveSetAside, kBackupHeld, kBackupSetAside, kSetAsideOnAFullDisk, kWriteFailsOnAFullDisk, kNoSaveArea };
+
+// Each loss: its name, whether its folder is a full disk, and the console line that says what the
+// start did.
+struct LossCase {
+    Loss loss;
+    const char* name;
+    bool fullDisk;
+    const char* said;
+};
+constexpr LossCase kLosses[] = {
+    {Loss::kSaveSetAside, "SaveSetAside", false, "the damaged save is kept as save_data_release.sav.bad\n"},
+    {Loss::kBackupHeld, "BackupHeld", false, "the damaged backup cannot be set aside: it is not written over\n"},
+    {Loss::kBackupSetAside, "BackupSetAside", false, "the damaged backup is kept as save_data_backup.sav.bad\n"},
+    {Loss::kSetAsideOnAFullDisk, "SetAsideOnAFullDisk", true, "the damaged save is kept as save_data_release.sav.bad\n"},
+    {Loss::kWriteFailsOnAFullDisk, "WriteFailsOnAFullDisk", true, "save_data_backup.sav\": No space left on device\n"},
+    {Loss::kNoSaveArea, "NoSaveArea", false, "no save area"},
+};
+const LossCase& Of(Loss loss) {
+    for (const LossCase& c : kLosses)
+        if (c.loss == loss) return c;
+    return kLosses[0];
+}
 
 class SaveNoticeWindow : public e2e::ProcessTest, public ::testing::WithParamInterface<std::tuple<Loss, const char*>> {
 protected:
@@ -46,10 +71,13 @@ protected:
         unsetenv("DISPLAY");
         ProcessTest::TearDown();
     }
+    // The game's save folder, and the folder whose files a full disk is given before it fills.
     std::string Area() const { return folder_ + "/save/qazo/"; }
-    void WriteArea(const std::string& name, const std::string& bytes) {
-        fs::create_directories(Area());
-        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
+    std::string Staged() const { return folder_ + "/staged/"; }
+    void WriteArea(const std::string& name, const std::string& bytes, bool staged) {
+        const std::string folder = staged ? Staged() : Area();
+        fs::create_directories(folder);
+        std::ofstream(folder + name, std::ios::binary | std::ios::trunc) << bytes;
     }
     // Screens until `done` holds for one (each look costs a dump); false after the bound or once
     // the runner has ended.
@@ -66,44 +94,62 @@ protected:
     std::string display_;
 };
 
-TEST_P(SaveNoticeWindow, WhatTheLoadCostIsToldOnceInTheGamesWindow) {
+TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
     const auto [loss, language] = GetParam();
+    const LossCase& c = Of(loss);
     const std::string good = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
     const std::string cut = "{\"ROOT\":[{\"Gold\":77";
-    WriteArea("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + language + "\"\r\n");
-    if (loss == Loss::kSaveSetAside) {
-        WriteArea("save_data_release.sav", cut);
-        WriteArea("save_data_backup.sav", good);
-    } else {
-        WriteArea("save_data_release.sav", good);
-        WriteArea("save_data_backup.sav", cut);
+    WriteArea("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + language + "\"\r\n", c.fullDisk);
+    switch (loss) {
+    case Loss::kSaveSetAside:
+    case Loss::kSetAsideOnAFullDisk:
+        WriteArea("save_data_release.sav", cut, c.fullDisk);
+        WriteArea("save_data_backup.sav", good, c.fullDisk);
+        break;
+    case Loss::kBackupHeld:
         for (int n = 1; n <= 100; ++n) fs::create_directories(Area() + "save_data_backup.sav.bad" + (n > 1 ? std::to_string(n) : "") + "/kept");
+        [[fallthrough]];
+    case Loss::kBackupSetAside:
+        WriteArea("save_data_release.sav", good, false);
+        WriteArea("save_data_backup.sav", cut, false);
+        break;
+    case Loss::kWriteFailsOnAFullDisk:
+        WriteArea("save_data_release.sav", good, true);
+        break;
+    case Loss::kNoSaveArea:
+        break;
     }
     const std::string log = folder_ + "/frames.txt";
+    const std::vector<std::string> game{"-game", GAME_DATA_FILE, "-gcsteps", log};
+    std::string program = RUNNER_EXECUTABLE;
+    std::vector<std::string> args = game;
+    if (c.fullDisk) {
+        args = e2e::OnAFullDisk(Area(), Staged(), game, &program);
+        if (args.empty()) GTEST_SKIP() << "this machine cannot make a full disk of the save folder (a mount namespace)";
+    } else if (loss == Loss::kNoSaveArea) {
+        program = "/usr/bin/env";
+        args = {"-u", "HOME", "-u", "XDG_DATA_HOME", RUNNER_EXECUTABLE};
+        args.insert(args.end(), game.begin(), game.end());
+    }
     e2e::RunnerProcess runner;
-    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-gcsteps", log}));
-    // The form where it rests: the game's window takes its full size after its first frames, and
-    // the form stands in its middle.
-    std::optional<Form> form, before;
-    std::optional<Screen> shown;
-    ASSERT_TRUE(WaitForScreen(runner, kStart, [&](const Screen& s) {
-        before = form;
-        form = FindForm(s);
-        shown = s;
-        return form && !form->buttons.empty() && before && before->top == form->top && before->left == form->left &&
-               before->buttonsBottom == form->buttonsBottom;
-    })) << runner.Output();
-    EXPECT_NE(runner.Output().find(loss == Loss::kSaveSetAside ? "the damaged save is kept as save_data_release.sav.bad\n"
-                                                                : "the damaged backup cannot be set aside: it is not written over\n"),
-              std::string::npos)
-        << runner.Output();
+    ASSERT_TRUE(runner.Start(args, program));
+    const std::optional<Resting> resting = RestingForm(runner, folder_, kStart);
+    ASSERT_TRUE(resting) << runner.Output();
+    const Form& form = resting->form;
+    EXPECT_NE(runner.Output().find(c.said), std::string::npos) << runner.Output();
     // Whole, with its words and its one button.
-    EXPECT_GT(form->left, 0);
-    EXPECT_LT(form->right, kWidth);
-    EXPECT_EQ(form->buttons.size(), 1u);
-    EXPECT_LT(form->buttonsBottom, kHeight - 1);
-    EXPECT_GT(form->buttonsBottom - form->top, 40);  // more than one line of text
-    EXPECT_GT(TextPixels(*shown, *form), 0);
+    EXPECT_GT(form.left, 0);
+    EXPECT_LT(form.right, kWidth);
+    EXPECT_EQ(form.buttons.size(), 1u);
+    EXPECT_LT(form.buttonsBottom, kHeight - 1);
+    EXPECT_GT(form.buttonsBottom - form.top, 40);  // more than one line of text
+    EXPECT_GT(TextPixels(resting->screen, form), 0);
+    // In the player's letters.
+    if (std::string(language) == "RU") {
+        EXPECT_GT(BetweenToneShare(resting->screen, form), 0.4) << "not in Cyrillic letters";
+    } else {
+        EXPECT_LT(BetweenToneShare(resting->screen, form), 0.25) << "not in Latin letters";
+    }
 
     // OK, pressed once the form shows the pointer over it, takes it away. The pointer follows the
     // button wherever the form is drawn (a window that takes its full size late moves it); the
@@ -142,11 +188,19 @@ TEST_P(SaveNoticeWindow, WhatTheLoadCostIsToldOnceInTheGamesWindow) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Losses, SaveNoticeWindow,
-                         ::testing::Combine(::testing::Values(Loss::kSaveSetAside, Loss::kBackupHeld), ::testing::Values("EN", "RU")),
+// Every loss in both languages, but no save area, whose settings (and so the language) cannot be
+// read either.
+std::vector<std::tuple<Loss, const char*>> Cases() {
+    std::vector<std::tuple<Loss, const char*>> cases;
+    for (const LossCase& c : kLosses)
+        for (const char* language : {"EN", "RU"})
+            if (c.loss != Loss::kNoSaveArea || std::string(language) == "EN") cases.emplace_back(c.loss, language);
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, SaveNoticeWindow, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<std::tuple<Loss, const char*>>& info) {
-                             return std::string(std::get<0>(info.param) == Loss::kSaveSetAside ? "SaveSetAside" : "BackupHeld") +
-                                    std::get<1>(info.param);
+                             return std::string(Of(std::get<0>(info.param)).name) + std::get<1>(info.param);
                          });
 
 }  // namespace

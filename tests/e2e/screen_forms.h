@@ -117,6 +117,36 @@ inline int TextPixels(const Screen& s, const Form& f) {
     return light;
 }
 
+// The form's lines of text: the runs of rows between its title bar and its buttons that hold its
+// light pixels (a line's letters reach from its ascenders down to its descenders).
+inline int TextLines(const Screen& s, const Form& f) {
+    int lines = 0;
+    bool inLine = false;
+    for (int y = f.top + 20; y < f.buttonsBottom - 24; ++y) {
+        bool light = false;
+        for (int x = f.left; x < f.right && !light; ++x) light = Near(s.At(x, y), 0xFFFFFF, 40);
+        lines += light && !inLine ? 1 : 0;
+        inLine = light;
+    }
+    return lines;
+}
+
+// The share of the form's text drawn in between-tones, grey between the form's dark ground and
+// its white letters. The forms draw Latin letters in ImGui's own pixel font, every pixel on or
+// off, and the others (Cyrillic) from DejaVu Sans, smoothed: an English text has few such
+// pixels (a tenth), a Russian one most of them, the folder's Latin name among them.
+inline double BetweenToneShare(const Screen& s, const Form& f) {
+    int white = 0, grey = 0;
+    for (int y = f.top + 20; y < f.buttonsBottom - 24; ++y)
+        for (int x = f.left; x < f.right; ++x) {
+            const uint32_t c = s.At(x, y);
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            if (Near(c, 0xFFFFFF, 40)) ++white;
+            else if (std::max({r, g, b}) > 60 && std::abs(r - g) < 12 && std::abs(g - b) < 12) ++grey;
+        }
+    return white + grey > 0 ? double(grey) / double(white + grey) : 0;
+}
+
 // The frames drawn so far: the collector takes one step a frame, a line each in its log.
 inline int Frames(const std::string& log) {
     const std::string text = Slurp(log);
@@ -145,6 +175,28 @@ inline std::optional<Screen> Shot(const std::string& folder) {
     const std::string said = Tool("/usr/bin/xwd", {"-root", "-silent", "-out", path});
     if (said.find("error") != std::string::npos || said.find("open display") != std::string::npos) return std::nullopt;
     return Screen::Read(path);
+}
+
+// The form once it rests, with its buttons (a window that takes its full size after its first
+// frames moves it), and the screen it rests on: two dumps in a row find it in one place. Nothing
+// after the bound or once the runner has ended.
+struct Resting {
+    Form form;
+    Screen screen;
+};
+inline std::optional<Resting> RestingForm(e2e::RunnerProcess& runner, const std::string& folder, double seconds) {
+    const auto limit = Deadline(seconds);
+    std::optional<Form> before;
+    while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05) && !runner.Ended()) {
+        std::optional<Screen> screen = Shot(folder);
+        if (!screen) continue;
+        const std::optional<Form> form = FindForm(*screen);
+        if (form && !form->buttons.empty() && before && before->top == form->top && before->left == form->left &&
+            before->buttonsBottom == form->buttonsBottom)
+            return Resting{*form, std::move(*screen)};
+        before = form;
+    }
+    return std::nullopt;
 }
 
 // An Xvfb server of width x height started in `server`, taken as this process's display (and so

@@ -89,6 +89,32 @@ TEST_F(SaveLocationTest, SaveRuleKeepsNamesInTheSaveArea) {
     EXPECT_EQ(LoadSave_SavePath(out, nullptr), -1);
 }
 
+// Without a save area (neither variable names a folder) the game name's setting says so in one
+// line, and every file operation refused for it after that says nothing more.
+TEST(SaveLocationWithoutArea, IsSaidInOneLineAndItsRefusalsSayNothingEach) {
+    TempFolder temp;
+    const ScopedEnv xdg{"XDG_DATA_HOME", std::nullopt}, home{"HOME", std::nullopt};
+    g_GameFilePath = temp.Dir() + "data.win";
+    PlatformPaths_Reset();
+    LoadSave_Reset();
+    LoadSave_SetCurrentDirectory(temp.Dir());
+    {
+        ConsoleCapture console;
+        PlatformPaths_SetGameName("demo");
+        EXPECT_EQ(File_GetSavePrePend(), "");
+        for (const char* name : {"save_data_release.sav", "save_settings.ini", "sub/slot1.sav", "/etc/passwd"}) {
+            std::string out = "stale";
+            EXPECT_EQ(LoadSave_SavePath(out, name), 0) << name;
+            EXPECT_EQ(out, "") << name;
+        }
+        EXPECT_EQ(console.Text(), "Neither XDG_DATA_HOME nor HOME names a folder: no save area, so nothing is saved and no save or "
+                                  "settings are read\n");
+    }
+    LoadSave_Reset();
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+}
+
 TEST_F(SaveLocationTest, UnrestrictedAndListedPathsAreUsedAsTheyAre) {
     const std::string outside = temp.Dir() + "elsewhere/";
     {

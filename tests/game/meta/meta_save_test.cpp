@@ -44,6 +44,29 @@ constexpr const char* kSave = "save_data_release.sav";
 constexpr const char* kBackup = "save_data_backup.sav";
 constexpr const char* kDamaged = "save_data_release.sav.bad";
 
+// A save area that refuses writes while the result lives: files past `bytes` (the process's file
+// size limit, as a full disk refuses the bytes past its room), or every new file in `folder` (made
+// read-only, as a player's process finds it also when the test runs as root).
+std::shared_ptr<void> FileSizeLimit(rlim_t bytes) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit small{bytes, saved.rlim_max};
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    return std::shared_ptr<void>(nullptr, [saved](void*) {
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+}
+std::shared_ptr<void> ReadOnly(const std::string& folder) {
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    auto lowered = std::make_shared<WithoutFileOverrides>();
+    return std::shared_ptr<void>(nullptr, [lowered, folder](void*) mutable {
+        lowered.reset();
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    });
+}
+
 class MetaSaveTest : public MetaFilesWorld {
 protected:
     void SetUp() override {
@@ -1071,35 +1094,16 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
         if (kind == DIALOG_MESSAGE) shown.push_back(text);
         InputQuery_Complete(id, 1, "OK");
     };
+    // The game's own texts, whose words the notice takes.
+    BundleFile("Texts/game_text - SheetMaster.csv", Read(CONTENT_DIR "/Texts/game_text - SheetMaster.csv"));
+    meta[v<"Language">] = top->New(script<"StructLanguage">);
     struct Case {
         const char* what;
         std::function<std::shared_ptr<void>()> fail;  // the failure lasts while its result lives
         const char* reason;
     } cases[] = {
-        {"a full disk",
-         [] {
-             rlimit saved{};
-             ::getrlimit(RLIMIT_FSIZE, &saved);
-             ::signal(SIGXFSZ, SIG_IGN);
-             const rlimit small{16, saved.rlim_max};
-             ::setrlimit(RLIMIT_FSIZE, &small);
-             return std::shared_ptr<void>(nullptr, [saved](void*) {
-                 ::setrlimit(RLIMIT_FSIZE, &saved);
-                 ::signal(SIGXFSZ, SIG_DFL);
-             });
-         },
-         "File too large"},
-        {"a folder made read-only",
-         [this] {
-             std::filesystem::permissions(save, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-             auto lowered = std::make_shared<WithoutFileOverrides>();
-             const std::string folder = save;
-             return std::shared_ptr<void>(nullptr, [lowered, folder](void*) mutable {
-                 lowered.reset();
-                 std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-             });
-         },
-         "Permission denied"},
+        {"a full disk", [] { return FileSizeLimit(16); }, "the file would be larger than the system lets the game write"},
+        {"a folder made read-only", [this] { return ReadOnly(save); }, "the system does not let the game write there"},
         {"a save folder that cannot be made",  // the reason is why, not the folder then missing
          [this] {
              const std::filesystem::path folder = std::filesystem::path(save).parent_path(), aside = folder.string() + ".aside";
@@ -1112,14 +1116,16 @@ TEST_F(MetaSaveTest, ASaveFolderThatTakesNoSaveTellsThePlayerOnceAndKeepsTheOldS
                  std::filesystem::rename(aside, folder);
              });
          },
-         "Permission denied"},
+         "the system does not let the game write there"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // A new run: not told yet, and no message of the last on screen.
+        // A new run: not told yet, no message of the last on screen, and the notice given its
+        // words as the game's start gives them.
         AsyncRequests_Reset();
         InputQuery_Reset();
         LoadSave_InstallFileAreas();
+        meta.Call(v<"GiveSaveWords">);
         shown.clear();
         Global()[v<"Gold">] = 4321;  // progress the failed save would have held
         {
@@ -1178,6 +1184,17 @@ protected:
         MetaFilesWorld::TearDown();
     }
     std::string Folder() const { return save.substr(0, save.size() - 1); }
+    // A world afresh over a save folder of these files: the save and its backup (none where
+    // empty), and the settings in the language.
+    void Afresh(const std::string& saveBytes, const std::string& backupBytes, const char* language) {
+        TearDown();
+        SetUp();
+        std::filesystem::remove_all(save);
+        std::filesystem::create_directories(save);
+        if (!saveBytes.empty()) SaveFile(kSave, saveBytes);
+        if (!backupBytes.empty()) SaveFile(kBackup, backupBytes);
+        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + language + "\"\r\n");
+    }
     // The messages asked for: those shown, and those waiting behind the one on screen (which the
     // waiting list holds too until its answer is delivered).
     static size_t Told() { return Shown().size() + InputQuery_Waiting().size() - (InputQuery_OnScreen() >= 0 ? 1 : 0); }
@@ -1306,9 +1323,12 @@ TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
 
 // What a start's load costs the player is told on screen once, as the held save is, from the text
 // sheet in the player's language: a save that could not be read and is set aside (why, what the
-// game goes on from, where the save is kept) and a damaged backup that cannot be set aside either,
-// so that the save is never copied over it (why, and what to do). The room ends and saves after
-// the start tell nothing more; a start that loses nothing tells nothing.
+// game goes on from, where the save is kept), a save gone from beside its backup (what the game
+// goes on from), a damaged backup set aside beside a save that reads
+// (why, where it is kept; the next start, whose backup is the save's copy, tells nothing) and a
+// damaged backup that cannot be set aside either, so that the save is never copied over it (why,
+// and what to do). The room ends and saves after the start tell nothing more; a start that loses
+// nothing tells nothing.
 TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLanguage) {
     const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
     const std::string cut = "{\"ROOT\":[{\"Gold\":77";
@@ -1318,15 +1338,26 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
         std::string save, backup;  // empty: none
         bool backupNamesTaken;
         std::vector<std::vector<std::string>> told;  // each notice by the parts it holds, in order
+        int starts = 1;                              // the game started that many times over the files
     };
     const std::string backupNames = "save_data_backup.sav.bad to save_data_backup.sav.bad100";
     const Case cases[] = {
+        {"a good save and a damaged backup, started twice", "EN", good, cut, false,
+         {{"The backup of your save could not be read: it is cut short. It is kept whole in the folder " + Folder() +
+           " as save_data_backup.sav.bad. The game does not read it again: you may move it out of the folder or delete it. "
+           "Your save itself read whole, and the game goes on from it."}},
+         2},
+        {"a good save and a damaged backup, started twice", "RU", good, cut, false,
+         {{"Резервную копию вашего сохранения не удалось прочитать: файл обрывается на середине. Она целиком лежит в папке " +
+           Folder() + " под именем save_data_backup.sav.bad. Игра больше её не читает: её можно убрать из папки или удалить. "
+           "Само сохранение прочитано целиком, и игра продолжается с него."}},
+         2},
         {"a damaged save and a good backup", "EN", cut, good, false,
          {{"Your save could not be read: it is cut short. The game goes on from its backup, made the last time the game "
            "started: what was played after that is not in it. The save is kept whole in the folder " + Folder() +
            " as save_data_release.sav.bad. The game does not read it again: you may move it out of the folder or delete it."}}},
         {"a damaged save and a good backup", "RU", cut, good, false,
-         {{"Ваше сохранение не удалось прочитать: оно обрывается на середине. Игра продолжается с его резервной копии",
+         {{"Ваше сохранение не удалось прочитать: файл обрывается на середине. Игра продолжается с его резервной копии",
            "Сохранение целиком лежит в папке " + Folder() + " под именем save_data_release.sav.bad."}}},
         {"a damaged save and no backup", "EN", cut, "", false,
          {{"Your save could not be read: it is cut short. There is no backup of it, so the game starts afresh. The save is kept"}}},
@@ -1343,32 +1374,179 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
         {"a damaged save and a damaged backup whose names are all taken", "EN", cut, cut, true,
          {{"Your save could not be read: it is cut short. Its backup could not be read either, so the game starts afresh."},
           {"The backup of your save in the folder ", backupNames}}},
+        {"no save and a good backup", "EN", "", good, false,
+         {{"Your save is not in the folder " + Folder() +
+           ". The game goes on from its backup, made the last time the game started: what was played after that is not in it."}}},
+        {"no save and a good backup", "RU", "", good, false,
+         {{"Вашего сохранения нет в папке " + Folder() +
+           ". Игра продолжается с его резервной копии, сделанной при прошлом запуске игры: того, что было сыграно после, в ней нет."}}},
+        {"no save and a damaged backup", "EN", "", cut, false,
+         {{"Your save is not in the folder " + Folder() +
+           ". Its backup could not be read, so the game starts afresh. The backup is kept whole there, as save_data_backup.sav.bad. The "
+           "game does not read it again: you may move it out of the folder or delete it."}}},
         {"a good save and a good backup", "EN", good, good, false, {}},
+        {"no save and no backup: a first start", "EN", "", "", false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.language);
-        TearDown();
-        SetUp();
-        std::filesystem::remove_all(save);
-        std::filesystem::create_directories(save);
-        if (!c.save.empty()) SaveFile(kSave, c.save);
-        if (!c.backup.empty()) SaveFile(kBackup, c.backup);
+        Afresh(c.save, c.backup, c.language);
         if (c.backupNamesTaken)
             for (int n = 1; n <= 100; ++n) std::filesystem::create_directories(save + kBackup + ".bad" + (n > 1 ? std::to_string(n) : "") + "/kept");
-        SaveFile("save_settings.ini", std::string("[settings]\r\nlanguage=\"") + c.language + "\"\r\n");
-        testing::internal::CaptureStdout();
-        StartGame();
-        g<"room"> = 1;
-        RunFrames(1);  // the first room's end saves
-        meta.Call(v<"SaveData">);
-        testing::internal::GetCapturedStdout();
-        ASSERT_EQ(Told(), c.told.size()) << (Shown().empty() ? "" : Shown().back());
+        std::vector<std::string> shown;
+        size_t told = 0;
+        for (int start = 0; start < c.starts; ++start) {
+            if (start > 0) {
+                TearDown();
+                SetUp();
+            }
+            testing::internal::CaptureStdout();
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves
+            meta.Call(v<"SaveData">);
+            testing::internal::GetCapturedStdout();
+            told += Told();
+            shown.insert(shown.end(), Shown().begin(), Shown().end());
+        }
+        Shown() = shown;
+        ASSERT_EQ(told, c.told.size()) << (Shown().empty() ? "" : Shown().back());
         for (size_t i = 0; i < c.told.size() && i < Shown().size(); ++i)
             for (const std::string& part : c.told[i]) EXPECT_NE(Shown()[i].find(part), std::string::npos) << part << "\n" << Shown()[i];
         if (c.backupNamesTaken) {
             EXPECT_EQ(Read(save + kBackup), c.backup);
         }
     }
+}
+
+// A write that fails is told once a run in the player's language, with its cause in the game's
+// words: the language the settings chose at the start, or one the player chose since (the step
+// after the choice gives the runner the words).
+TEST_F(SaveHeldNotice, AFailedWriteIsToldInThePlayersLanguageWithItsCause) {
+    const std::string en = "Your progress cannot be saved: writing into the folder ", ru = "Ваш прогресс не удаётся сохранить: запись в папку ";
+    const std::string enThen = ". Make room on its disk or let the folder be written to; the game tries again at each save, and your last save "
+                               "stays as it was.";
+    const std::string ruThen = ". Освободите место на диске или разрешите запись в папку; игра пробует снова при каждом сохранении, а ваше "
+                               "последнее сохранение остаётся как было.";
+    struct Case {
+        const char* what;
+        const char* atStart;  // the settings' language
+        const char* chosen;   // the language chosen in the run, before the write
+        bool readOnly;        // else a file size limit
+        std::string begins, ends;  // the notice, the folder between
+    };
+    const Case cases[] = {
+        {"a read-only folder", "EN", "EN", true, en, " failed: the system does not let the game write there" + enThen},
+        {"a read-only folder", "RU", "RU", true, ru, " не удалась: система не даёт игре записывать туда" + ruThen},
+        {"a file size limit", "EN", "EN", false, en, " failed: the file would be larger than the system lets the game write" + enThen},
+        {"a file size limit", "RU", "RU", false, ru, " не удалась: файл вышел бы больше, чем система позволяет игре записать" + ruThen},
+        {"a read-only folder, Russian chosen in the run", "EN", "RU", true, ru, " не удалась: система не даёт игре записывать туда" + ruThen},
+        {"a read-only folder, English chosen in the run", "RU", "EN", true, en, " failed: the system does not let the game write there" + enThen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.atStart);
+        Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", c.atStart);
+        testing::internal::CaptureStdout();
+        StartGame();
+        g<"room"> = 1;
+        RunFrames(1);  // the first room's end saves
+        Global()[v<"TargetLanguage">] = c.chosen;
+        RunFrames(1);
+        {
+            const std::shared_ptr<void> failing = c.readOnly ? ReadOnly(save) : FileSizeLimit(16);
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            meta.Call(v<"SaveData">);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(Told(), 1u);
+        EXPECT_EQ(Shown()[0], c.begins + Folder() + c.ends);
+    }
+}
+
+// A write that fails at the start, before the settings chose the language (the copy of the save
+// over its backup, or of the backup over a save set aside), waits for it: it is told once, in the
+// player's language, in the notice of what else the start cost when there is one. After a save
+// set aside that notice does not say that the last save stays as it was: the save is set aside
+// and the game goes on from the backup, as the notice says.
+TEST_F(SaveHeldNotice, AWriteThatFailsAtTheStartIsToldOnceWithWhatElseTheStartCost) {
+    const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const std::string cut = "{\"ROOT\":[{\"Gold\":77";
+    const std::string failed = "Your progress cannot be saved: writing into the folder " + Folder() +
+                               " failed: the file would be larger than the system lets the game write. Make room on its disk or let the "
+                               "folder be written to; the game tries again at each save";
+    struct Case {
+        const char* what;
+        const char* language;
+        std::string save, backup;      // empty: none
+        std::vector<std::string> said;  // the one notice's parts, in order
+        const char* notSaid;
+    };
+    const Case cases[] = {
+        {"a damaged save and a good backup", "EN", cut, good,
+         {"Your save could not be read: it is cut short. The game goes on from its backup",
+          " as save_data_release.sav.bad. The game does not read it again: you may move it out of the folder or delete it.\n\n" + failed + "."},
+         "stays as it was"},
+        {"a damaged save and a good backup", "RU", cut, good,
+         {"Ваше сохранение не удалось прочитать: файл обрывается на середине. Игра продолжается с его резервной копии",
+          " под именем save_data_release.sav.bad. Игра больше его не читает: его можно убрать из папки или удалить.\n\nВаш прогресс не "
+          "удаётся сохранить: запись в папку " + Folder() +
+              " не удалась: файл вышел бы больше, чем система позволяет игре записать. Освободите место на диске или разрешите запись в "
+              "папку; игра пробует снова при каждом сохранении."},
+         "остаётся как было"},
+        {"a good save and a damaged backup", "EN", good, cut,
+         {"The backup of your save could not be read: it is cut short.",
+          "Your save itself read whole, and the game goes on from it.\n\n" + failed + ", and your last save stays as it was."},
+         nullptr},
+        {"a good save and no backup", "EN", good, "", {failed + ", and your last save stays as it was."}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + c.language);
+        Afresh(c.save, c.backup, c.language);
+        testing::internal::CaptureStdout();
+        {
+            const std::shared_ptr<void> failing = FileSizeLimit(16);
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves, and fails too
+            meta.Call(v<"SaveData">);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(Told(), 1u) << (Shown().empty() ? "" : Shown().back());
+        const std::string& notice = Shown()[0];
+        size_t at = 0;
+        for (const std::string& part : c.said) {
+            at = notice.find(part, at);
+            ASSERT_NE(at, std::string::npos) << part << "\n" << notice;
+        }
+        if (c.notSaid) {
+            EXPECT_EQ(notice.find(c.notSaid), std::string::npos) << notice;
+        }
+    }
+}
+
+// With no folder to save in (neither XDG_DATA_HOME nor HOME names one) the game goes on and saves
+// nothing: told once at the start, and the console says it in one line, not a line a file.
+TEST_F(SaveHeldNotice, AGameWithNoFolderToSaveInSaysSoOnce) {
+    const platform_test::ScopedEnv noData("XDG_DATA_HOME", std::nullopt), noHome("HOME", std::nullopt);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    PlatformPaths_Reset();
+    PlatformPaths_SetGameName("game");
+    StartGame();
+    g<"room"> = 1;
+    RunFrames(1);  // the first room's end saves
+    meta.Call(v<"SaveData">);
+    meta.Call(v<"SaveSettings">);
+    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_EQ(Told(), 1u);
+    EXPECT_EQ(Shown()[0],
+              "Your progress is not being saved: neither HOME nor XDG_DATA_HOME names a folder, so the game has nowhere to keep its save "
+              "and settings. Start the game with HOME set to your home folder.");
+    size_t lines = 0;
+    for (size_t at = said.find("no save area"); at != std::string::npos; at = said.find("no save area", at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << said;
+    EXPECT_EQ(said.find("not allowing file operation"), std::string::npos) << said;
+    EXPECT_EQ(said.find("could not write the file"), std::string::npos) << said;
 }
 
 // The held notices' cause is asked of the set-aside names and of the folder themselves: anything
