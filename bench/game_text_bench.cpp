@@ -54,26 +54,22 @@ std::string LongText(int64_t characters) {
     return text;
 }
 
-void game_text_good_string_long(benchmark::State& state) {
+// One wrap of a long text per operation, its characters counted.
+template <Value (TextScene::*Wrap)(const Value&)>
+void WrapLong(benchmark::State& state) {
     TextScene scene;
     scene.Begin();
     const std::string long_text = LongText(state.range(0));
     const Value text = long_text.c_str();
-    for (auto _ : state) benchmark::DoNotOptimize(scene.WrapWithoutSpaces(text).Chars());
+    for (auto _ : state) benchmark::DoNotOptimize((scene.*Wrap)(text).Chars());
     state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
     scene.End();
 }
+
+void game_text_good_string_long(benchmark::State& state) { WrapLong<&TextScene::WrapWithoutSpaces>(state); }
 BENCHMARK(game_text_good_string_long)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
-void game_text_set_width_long(benchmark::State& state) {
-    TextScene scene;
-    scene.Begin();
-    const std::string long_text = LongText(state.range(0));
-    const Value text = long_text.c_str();
-    for (auto _ : state) benchmark::DoNotOptimize(scene.Wrap(text).Chars());
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
-    scene.End();
-}
+void game_text_set_width_long(benchmark::State& state) { WrapLong<&TextScene::Wrap>(state); }
 BENCHMARK(game_text_set_width_long)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);
 
 }  // namespace game_text_bench

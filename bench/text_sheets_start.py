@@ -43,36 +43,27 @@ def play_cell(piece, quoted=False):
     return {GAME: b"\n".join(lines)}
 
 
+def rows_to_bound(head, row):
+    """The head, then row(0), row(1) ... while the sheet stays within 4 MiB."""
+    rows, size = [head], len(head)
+    for r in range(1 << 30):
+        line = row(r)
+        if size + len(line) > MOST:
+            return b"".join(rows)
+        rows.append(line)
+        size += len(line)
+
+
 def columns():
     """1,024 language codes, then rows of a key each and empty cells, in every sheet."""
-    out = {}
-    for index, name in enumerate(SHEETS):
-        rows = [b"S%d," % index + b",".join(b"%d" % i for i in range(1023)) + b"\n"]
-        size = len(rows[0])
-        for r in range(1 << 30):
-            row = b"%d" % r + b"," * 1023 + b"\n"
-            if size + len(row) > MOST:
-                break
-            rows.append(row)
-            size += len(row)
-        out[name] = b"".join(rows)
-    return out
+    return {name: rows_to_bound(b"S%d," % index + b",".join(b"%d" % i for i in range(1023)) + b"\n",
+                                lambda r: b"%d" % r + b"," * 1023 + b"\n")
+            for index, name in enumerate(SHEETS)}
 
 
 def keys():
     """The shortest rows of a key and an English text, in every sheet."""
-    out = {}
-    for index, name in enumerate(SHEETS):
-        rows = [b"S%d,EN\n" % index]
-        size = len(rows[0])
-        for r in range(1 << 30):
-            row = b"%x,a\n" % r
-            if size + len(row) > MOST:
-                break
-            rows.append(row)
-            size += len(row)
-        out[name] = b"".join(rows)
-    return out
+    return {name: rows_to_bound(b"S%d,EN\n" % index, lambda r: b"%x,a\n" % r) for index, name in enumerate(SHEETS)}
 
 
 def english_10k():
