@@ -57,8 +57,9 @@ ZVS_CONSTRUCTOR(StructLanguage) {
                              Value(text<" language columns, more than the 64 a text sheet may have: only the first 64 are read">));
         if (rows < height - 1)
             ShowDebugMessage(Value(file) + Value(text<": ">) + number(height - 1) + Value(text<" rows of ">) + number(languages) +
-                             Value(text<" languages, more than the 65536 texts a text sheet may have: only the first ">) +
-                             number(rows) + Value(text<" rows are read">));
+                             Value(languages == 1 ? text<" language"> : text<" languages">) +
+                             Value(text<", more than the 65536 texts a text sheet may have: only the first ">) + number(rows) +
+                             Value(text<" rows are read">));
         for (int32_t c = 1; c <= languages; ++c) {
             const Value code = Call(fn<"ds_grid_get">, grid, c, 0);
             // ds_map_add_map never replaces: of two columns with one code the first stays, and the

@@ -216,8 +216,8 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
 
 // The text sheets in the save area at their costliest shapes within the 4 MiB a sheet may hold:
 // one cell of 4 MiB where the main menu measures and draws it every frame (as one word, and as
-// lines), and all eleven sheets of commas, of a language a column, and the game's own with every
-// English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
+// lines), and all eleven sheets of commas, of a language a column, of the shortest rows, and the
+// game's own with every English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
 // vertices a character of every draw) and 330 MB in a window (a laid glyph a character); the
 // eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
 // in the address space of the game's own start with 32 MiB to spare, without a window and in a
@@ -248,6 +248,15 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
             text += row;
         }
     };
+    // Rows of a key and a one-letter text, as many as fit.
+    auto shortest = [&](size_t index) {
+        std::string text = "S" + std::to_string(index) + ",EN\n";
+        for (size_t r = 0;; ++r) {
+            const std::string row = std::to_string(r) + ",a\n";
+            if (text.size() + row.size() > kMost) return text;
+            text += row;
+        }
+    };
     // The game's own sheet with every English cell 10 KB long (a sheet that grows past 4 MiB is
     // refused for the bundle's).
     auto longEnglish = [](const std::string& name) {
@@ -273,11 +282,13 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         {"eleven sheets of commas", {}},
         {"eleven sheets of a language a column", {}},
         {"the game's sheets with English cells of 10 KB", {}},
+        {"eleven sheets of the shortest rows", {}},
     };
     for (size_t i = 0; i < std::size(kSheets); ++i) {
         shapes[2].files.push_back({file(kSheets[i]), std::string(kMost, ',')});
         shapes[3].files.push_back({file(kSheets[i]), columns(i)});
         shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
+        shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
     }
     e2e::RunnerProcess server;
     for (const bool windowed : {false, true}) {
