@@ -1,5 +1,8 @@
 // Scaled text that wraps at a width in screen pixels, also in the languages that write no spaces
 // between words (the runner's own wrapping breaks lines at spaces only).
+#include <cstdint>
+#include <string>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -8,23 +11,66 @@ namespace game_text {
 using namespace zvs;
 using namespace objects;
 
+namespace scaled_text {
+// The bytes string_char_at gives as the character at p: as many as its lead byte says, cut short
+// by the end of the text.
+size_t CharBytes(const char* p) {
+    const uint8_t lead = uint8_t(*p);
+    const size_t n = lead < 0x80 ? 1 : (lead & 0xF8) == 0xF0 ? 4 : (lead & 0x20) ? 3 : 2;
+    for (size_t i = 1; i < n; ++i)
+        if (p[i] == 0) return i;
+    return n;
+}
+}  // namespace scaled_text
+
 // get_good_string(text, scale, width): the text unchanged where the language writes spaces;
 // elsewhere a line end before each character that would make the widest line, times scale,
 // wider than width. The whole result so far is measured, so once one character alone is too
-// wide every later one starts a line too.
+// wide every later one starts a line too. The widest line of the result is the widest of its
+// lines up to its last line end and of the line after it, which alone is measured anew: a text
+// is walked once, not measured whole at each of its characters.
 ZVS_SCRIPT(get_good_string) {
     const Value input = Arg(0);
     if (Meta[v<"CharSpace">].AsBool()) return input;
     const Value scale = Arg(1);
     const Value width = Arg(2);
-    Value result = text<"">;
+    const auto wider = [](const Value& a, const Value& b) { return a > b ? a : b; };
+    // done: the widest line up to the result's last line end; line: what follows it.
+    struct Lines {
+        Value done, line, lineWidth;
+    };
+    // The lines once a character is added, as its last line end (the end of `ended`) splits it.
+    const auto add = [&](const Lines& now, const std::string& ended, const Value& rest) {
+        if (ended.empty()) {
+            const Value line = now.line + rest;
+            return Lines{now.done, line, Call(fn<"string_width">, line)};
+        }
+        return Lines{wider(now.done, Call(fn<"string_width">, now.line + Value(ended.c_str()))), rest,
+                     Call(fn<"string_width">, rest)};
+    };
+    std::string result;  // built as bytes: a text adds to it a character at a time
+    Lines lines{0, text<"">, 0};
     const int32_t length = Call(fn<"string_length">, input).AsInt32();
+    // Each character as string_char_at gives it, walked once.
+    const Value chars = input.String();
+    const char* p = chars.Chars();
     for (int32_t i = 1; i <= length; ++i) {
-        const Value c = Call(fn<"string_char_at">, input, i);
-        if (Call(fn<"string_width">, result + c) * scale > width) result = result + Value(text<"\n">);
-        result = result + c;
+        const size_t bytes = *p ? scaled_text::CharBytes(p) : 0;
+        const std::string c(p, bytes);
+        p += bytes;
+        const size_t end = c.find_last_of("\r\n");
+        const std::string ended = end == std::string::npos ? std::string() : c.substr(0, end + 1);
+        const Value rest(c.substr(ended.size()).c_str());
+        Lines next = add(lines, ended, rest);
+        if (wider(next.done, next.lineWidth) * scale > width) {
+            result += '\n';
+            lines = Lines{wider(lines.done, lines.lineWidth), text<"">, 0};
+            next = add(lines, ended, rest);
+        }
+        result += c;
+        lines = next;
     }
-    return result;
+    return Value(result.c_str());
 }
 
 // draw_text_transex(x, y, text, spacing, width, scale, angle = 0, colour = white, alpha = 1):

@@ -89,18 +89,39 @@ const Effect& Find(std::string_view code) {
     return kPlain;
 }
 
-// The characters of a text (UTF-8), each as its own string, in lines split at "\n".
-std::vector<std::vector<std::string>> Lines(const char* text) {
-    std::vector<std::vector<std::string>> lines(1);
-    for (const char* c = text; *c;) {
+// The most characters and lines of one text drawn, as many as the runner lays out of one text: a
+// text far longer (a text sheet's cell may hold 4 MiB) is drawn up to there.
+constexpr size_t kMostDrawn = 16384;
+
+// A line of a text: its bytes, and its characters (UTF-8) each as its own string.
+struct DrawnLine {
+    std::string_view text;
+    std::vector<std::string> characters;
+};
+
+// The lines of a text split at "\n", up to kMostDrawn characters and lines in all.
+std::vector<DrawnLine> Lines(const char* text) {
+    std::vector<DrawnLine> lines(1);
+    const char* start = text;
+    size_t kept = 1;
+    const char* c = text;
+    while (*c) {
         const unsigned char lead = static_cast<unsigned char>(*c);
         size_t bytes = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
         for (size_t b = 1; b < bytes; ++b)
             if (!c[b]) bytes = b;
-        if (*c == '\n') lines.emplace_back();
-        else lines.back().emplace_back(c, bytes);
+        if (*c == '\n') {
+            lines.back().text = std::string_view(start, size_t(c - start));
+            start = c + 1;
+            if (kept++ == kMostDrawn) return lines;
+            lines.emplace_back();
+        } else if (kept < kMostDrawn) {
+            lines.back().characters.emplace_back(c, bytes);
+            ++kept;
+        }
         c += bytes;
     }
+    lines.back().text = std::string_view(start, size_t(c - start));
     return lines;
 }
 
@@ -137,7 +158,7 @@ ZVS_SCRIPT(draw_text_effect) {
     const double mh = Call(fn<"string_height">, text<"M">).AsReal() * s;
     const double a = 2 * s, b = 4 * s;
     const double height = Call(fn<"string_height">, source).AsReal() * s;
-    const std::vector<std::vector<std::string>> lines = Lines(source.Chars());
+    const std::vector<text_effect::DrawnLine> lines = Lines(source.Chars());
     // A line is the font's line high: a text that ends in a line end splits into one more
     // (empty) line than it measures, and a share of its height would close the lines up.
     const double lineHeight = mh;
@@ -145,11 +166,9 @@ ZVS_SCRIPT(draw_text_effect) {
     const int32_t vl = valign.AsInt32();
 
     // Centred lines are placed by their width without tags; right-aligned ones end at x.
-    auto lineX = [&](const std::vector<std::string>& line) {
+    auto lineX = [&](const text_effect::DrawnLine& whole) {
         if (h == 0) return x;
-        std::string joined;
-        for (const std::string& c : line) joined += c;
-        const double w = Call(script<"string_width_effect">, joined.c_str()).AsReal() * s;
+        const double w = Call(script<"string_width_effect">, std::string(whole.text).c_str()).AsReal() * s;
         return h == 1 ? x - w / 2 : x - w;
     };
     auto draw = [&](double px, double py, const Value& shown, double xs, double ys, double angle, const Value& top,
@@ -165,9 +184,9 @@ ZVS_SCRIPT(draw_text_effect) {
     int32_t index = 0;  // i: characters of the text so far, tags counted, line ends not
     int32_t drawn = 0;  // n
     for (size_t l = 0; l < lines.size(); ++l) {
-        const std::vector<std::string>& line = lines[l];
+        const std::vector<std::string>& line = lines[l].characters;
         if (l > 0) penY += lineHeight;
-        double penX = lineX(line);
+        double penX = lineX(lines[l]);
         for (size_t at = 0; at < line.size();) {
             const double p = double(at + 1);
             if (line[at] == "#") {

@@ -1,8 +1,9 @@
 // The game's own data files with the files the runner reads from elsewhere at their costliest
-// shape within their byte bounds: the controller mappings and the store stand-in's file in the
-// save area, the scripts and answers the options name. Each start reaches the menu (or its tenth
-// frame) under a limit on the address space that the game's own start fits in, says what it
-// refused in a few lines that each end, and goes on.
+// shape within their byte bounds: the controller mappings, the store stand-in's file and the text
+// sheets in the save area, the scripts and answers the options name. Each start reaches the menu
+// (or its tenth frame) under a limit on the address space that the game's own start fits in,
+// without a window and in a real one, says what it refused in a few lines that each end, and goes
+// on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "tests/e2e/process_test.h"
+#include "tests/e2e/screen_forms.h"
 
 namespace outside_files_e2e_test {
 namespace {
@@ -29,7 +31,7 @@ class OutsideFilesEndToEnd : public e2e::ProcessTest {
 protected:
     std::string Area() const { return folder_ + "/save/qazo/"; }
     void WriteArea(const std::string& name, const std::string& bytes) {
-        fs::create_directories(Area());
+        fs::create_directories(fs::path(Area() + name).parent_path());
         std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
     }
     static std::string Repeat(size_t n, const std::string& line) {
@@ -47,13 +49,17 @@ protected:
             text += line;
         }
     }
-    static std::vector<std::string> Arguments(const char* game) { return {"-game", game, "-steppedclock", "-framehashes"}; }
+    // Without a window the frames are hashed; with one (windowed) they are drawn into it.
+    static std::vector<std::string> Arguments(const char* game, bool windowed = false) {
+        if (windowed) return {"-game", game, "-steppedclock"};
+        return {"-game", game, "-steppedclock", "-framehashes"};
+    }
 
     // The peak address space (KiB) of the game started with the save area as it is, once it has
     // said `when`; its output in *output.
-    static int64_t PeakAddressSpaceKiB(const char* game, const std::string& when, std::string* output) {
+    static int64_t PeakAddressSpaceKiB(const char* game, const std::string& when, std::string* output, bool windowed = false) {
         e2e::RunnerProcess runner;
-        EXPECT_TRUE(runner.Start(Arguments(game)));
+        EXPECT_TRUE(runner.Start(Arguments(game, windowed)));
         EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
         std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
         int64_t kib = 0;
@@ -68,8 +74,8 @@ protected:
     // Starts the game (with `extra` arguments) under `ulimit -v` of that many KiB until it says
     // `when`, then ends it with SIGTERM, which it must take as usual; its output.
     static std::string RunUnderLimit(const char* game, int64_t limitKiB, const std::string& when,
-                                     const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> arguments = Arguments(game);
+                                     const std::vector<std::string>& extra = {}, bool windowed = false) {
+        std::vector<std::string> arguments = Arguments(game, windowed);
         arguments.insert(arguments.end(), extra.begin(), extra.end());
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.StartUnderLimit(arguments, limitKiB));
@@ -205,6 +211,108 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
         }
         EXPECT_LE(LongestLine(output), LongestLine(plain) + path.size() + 128) << output.substr(0, 4000);
     }
+#endif
+}
+
+// The text sheets in the save area at their costliest shapes within the 4 MiB a sheet may hold:
+// one cell of 4 MiB where the main menu measures and draws it every frame (as one word, and as
+// lines), and all eleven sheets of commas, of a language a column, of the shortest rows, and the
+// game's own with every English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
+// vertices a character of every draw) and 330 MB in a window (a laid glyph a character); the
+// eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
+// in the address space of the game's own start with 32 MiB to spare, without a window and in a
+// real one, and nothing ends it.
+TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    constexpr size_t kMost = size_t(4) << 20;
+    static const char* const kSheets[] = {"game", "cards", "artifacts", "gear", "keyword", "names",
+                                          "ability", "neutral_events", "dialogue", "quest", "buffs"};
+    auto file = [](const std::string& sheet) { return "Texts/" + sheet + "_text - SheetMaster.csv"; };
+    // The game's "Play" text as the only row of its sheet, its English cell filling the sheet.
+    auto play = [&](const std::string& piece, bool quoted) {
+        const std::string head = "Game,EN,RU\nPlay,", tail = quoted ? "\",x\n" : ",x\n";
+        const size_t room = kMost - head.size() - tail.size() - (quoted ? 1 : 0);
+        return head + (quoted ? "\"" : "") + Repeat(room / piece.size(), piece) + tail;
+    };
+    // 1,024 language codes, then rows of a key each and empty cells.
+    auto columns = [&](size_t index) {
+        std::string text = "S" + std::to_string(index);
+        for (int32_t c = 0; c < 1023; ++c) text += "," + std::to_string(c);
+        text += "\n";
+        const std::string commas(1023, ',');
+        for (size_t r = 0;; ++r) {
+            const std::string row = std::to_string(r) + commas + "\n";
+            if (text.size() + row.size() > kMost) return text;
+            text += row;
+        }
+    };
+    // Rows of a key and a one-letter text, as many as fit.
+    auto shortest = [&](size_t index) {
+        std::string text = "S" + std::to_string(index) + ",EN\n";
+        for (size_t r = 0;; ++r) {
+            const std::string row = std::to_string(r) + ",a\n";
+            if (text.size() + row.size() > kMost) return text;
+            text += row;
+        }
+    };
+    // The game's own sheet with every English cell 10 KB long (a sheet that grows past 4 MiB is
+    // refused for the bundle's).
+    auto longEnglish = [](const std::string& name) {
+        std::ifstream in(std::string(CONTENT_DIR) + "/" + name, std::ios::binary);
+        std::string text, out;
+        for (std::string line; std::getline(in, line);) {
+            if (!out.empty() && line.find(',') != std::string::npos) {
+                const size_t comma = line.find(',');
+                const size_t next = line.find(',', comma + 1);
+                line = line.substr(0, comma + 1) + std::string(10239, 'x') + " " + (next == std::string::npos ? "" : line.substr(next));
+            }
+            out += line + "\n";
+        }
+        return out;
+    };
+    struct Shape {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+    };
+    std::vector<Shape> shapes = {
+        {"one cell of 4 MiB", {{file("game"), play("P", false)}}},
+        {"one cell of 4 MiB of lines", {{file("game"), play("\n", true)}}},
+        {"eleven sheets of commas", {}},
+        {"eleven sheets of a language a column", {}},
+        {"the game's sheets with English cells of 10 KB", {}},
+        {"eleven sheets of the shortest rows", {}},
+    };
+    for (size_t i = 0; i < std::size(kSheets); ++i) {
+        shapes[2].files.push_back({file(kSheets[i]), std::string(kMost, ',')});
+        shapes[3].files.push_back({file(kSheets[i]), columns(i)});
+        shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
+        shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
+    }
+    e2e::RunnerProcess server;
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a real window" : "without a window");
+        std::string display;
+        if (windowed) {
+            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
+        }
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        std::string plain;
+        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
+        ASSERT_GT(peakKiB, 0);
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(shape.what);
+            fs::remove_all(Area(), error);
+            for (const auto& [name, bytes] : shape.files) WriteArea(name, bytes);
+            const std::string output = RunUnderLimit(MENU_DATA_FILE, peakKiB + (32 << 10), kMenuShown, {}, windowed);
+            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+            EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
 #endif
 }
 

@@ -8,6 +8,7 @@
 
 #include "game/meta/language_codes.h"
 #include "tests/game/files_world.h"
+#include "tests/support/platform_test_support.h"
 
 namespace game_test {
 namespace localisation_test {
@@ -91,6 +92,67 @@ TEST_F(Localisation, MissingGameTextIsMadeAndTheLanguageStartsEnglish) {
     Sheet("names_text", "Names,EN\nhero,Knight\n");
     New(script<"StructLanguage">);
     EXPECT_EQ(Text(Call(script<"GetTextName">, "hero")), "Knight");
+}
+
+// Sheets of many languages or many rows give at most 64 languages and 65,536 texts: the first
+// columns and rows, whole, with a line said for what was left out (each shape made well over a
+// hundred thousand map entries, a hundred bytes each, from a byte of the sheet each).
+TEST_F(Localisation, ASheetGivesItsFirstLanguagesAndRowsUpToItsBound) {
+    struct Case {
+        const char* what;
+        int32_t languages, rows;
+        int32_t keptLanguages, keptRows;
+        const char* said;  // empty: nothing
+    } cases[] = {
+        {"the game's shape", 2, 1000, 2, 1000, ""},
+        {"wide", 100, 1000, 64, 1000,
+         "Texts/game_text - SheetMaster.csv: 100 language columns, more than the 64 a text sheet may have: only the first 64 are read\n"},
+        {"tall", 2, 40000, 2, 32768,
+         "Texts/game_text - SheetMaster.csv: 40000 rows of 2 languages, more than the 65536 texts a text sheet may have: only the "
+         "first 32768 rows are read\n"},
+        {"both", 70, 5000, 64, 1024,
+         "Texts/game_text - SheetMaster.csv: 70 language columns, more than the 64 a text sheet may have: only the first 64 are "
+         "read\nTexts/game_text - SheetMaster.csv: 5000 rows of 64 languages, more than the 65536 texts a text sheet may have: "
+         "only the first 1024 rows are read\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string csv = "Game";
+        for (int32_t l = 0; l < c.languages; ++l) csv += l == 0 ? ",EN" : ",L" + std::to_string(l);
+        csv += "\n";
+        for (int32_t r = 0; r < c.rows; ++r) {
+            csv += "k" + std::to_string(r);
+            for (int32_t l = 0; l < c.languages; ++l) csv += ",t" + std::to_string(l);
+            csv += "\n";
+        }
+        Sheet("game_text", csv);
+        platform_test::ConsoleCapture console;
+        Load();
+        std::string said;
+        for (size_t at = 0; (at = console.Text().find("Texts/game_text", at)) != std::string::npos;) {
+            const size_t end = console.Text().find('\n', at) + 1;
+            said += console.Text().substr(at, end - at);
+            at = end;
+        }
+        EXPECT_EQ(said, c.said);
+        // What the sheet made: the kept languages, each holding every kept row.
+        const Value sheet = top->Call(fn<"ds_map_find_value">, top->Global()[v<"GameText">], "Game");
+        EXPECT_EQ(top->Call(fn<"ds_map_size">, sheet).AsInt32(), c.keptLanguages);
+        for (int32_t l = 0; l < c.languages; ++l) {
+            const std::string code = l == 0 ? std::string("EN") : "L" + std::to_string(l);
+            const Value language = top->Call(fn<"ds_map_find_value">, sheet, code.c_str());
+            if (l >= c.keptLanguages) {
+                EXPECT_TRUE(language.IsUndefined()) << l;
+                continue;
+            }
+            ASSERT_FALSE(language.IsUndefined()) << l;
+            EXPECT_EQ(top->Call(fn<"ds_map_size">, language).AsInt32(), c.keptRows) << l;
+        }
+        const std::string last = "k" + std::to_string(c.keptRows - 1), past = "k" + std::to_string(c.keptRows);
+        Language("EN");
+        EXPECT_EQ(Get("Game", last.c_str()), "t0");
+        EXPECT_EQ(Get("Game", past.c_str()), past) << "a row left out shows its key";
+    }
 }
 
 class Lookups : public Localisation {

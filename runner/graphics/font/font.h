@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ struct GlyphRun {
     int32_t count = 0;
 };
 
+// The most glyphs one text is laid out and drawn with, its lines counted as one each: the rest is
+// measured but neither laid out nor drawn. Far past any text of a game (a card's is some hundreds)
+// and past what a view can show: a line of this many glyphs a pixel apart spans the largest
+// texture.
+constexpr int32_t kFontMostLaidGlyphs = 16384;
+
 // Counts every change of any font's glyphs or scale (made, loaded, rebuilt, released): what was
 // laid out with a font is stale once it moves.
 extern uint32_t g_FontLayoutChanges;
@@ -91,12 +98,15 @@ public:
     int32_t GetGlyphShift(uint32_t code);
     int32_t GetStringWidth(const uint32_t* text, float spacing);
     float GetRunWidth(const uint32_t* text, int32_t count, float spacing);
-    // Appends the glyphs of a zero-terminated line (no glyph is cached by this).
-    void LayLine(const uint32_t* line, std::vector<LaidGlyph>& out);
+    // Appends the glyphs of a zero-terminated line, at most `most` of them (no glyph is cached
+    // by this).
+    void LayLine(const uint32_t* line, std::vector<LaidGlyph>& out, size_t most = SIZE_MAX);
     // GetStringWidth of a laid line.
     int32_t GetStringWidth(GlyphRun run, float spacing) const;
-    // The width the colour routines spread their colours over: truncated after every glyph.
+    // The width the colour routines spread their colours over: truncated after every glyph; of
+    // a laid line, or of a zero-terminated one.
     int32_t GetColourWidth(GlyphRun run) const;
+    int32_t GetColourWidth(const uint32_t* line);
     int32_t GetLineHeight() const { return int32_t(float(lineHeight) * yScale); }
     bool HasGlyphCache() const { return cache != nullptr; }
     void SetSDFEnabled(bool on);

@@ -55,12 +55,19 @@ int32_t StringWidth(int32_t count, ShiftAt shiftAt, float xScale, float spacing)
     return 0;
 }
 
-// A line laid for one call of a routine that takes its text as code points.
+// A line laid for one call of a routine that takes its text as code points: its first
+// kFontMostLaidGlyphs glyphs, which are all that is drawn of it.
 struct LaidScratch {
-    LaidScratch(CFontZV& font, const uint32_t* line) {
-        if (line) font.LayLine(line, glyphs);
+    LaidScratch(CFontZV& font, const uint32_t* line) : font(font), line(line) {
+        if (line) font.LayLine(line, glyphs, kFontMostLaidGlyphs);
     }
     GlyphRun Run() const { return {glyphs.data(), int32_t(glyphs.size())}; }
+    // Over the whole line, laid or not.
+    int32_t ColourWidth() const {
+        return glyphs.size() < size_t(kFontMostLaidGlyphs) ? font.GetColourWidth(Run()) : font.GetColourWidth(line);
+    }
+    CFontZV& font;
+    const uint32_t* line;
     std::vector<LaidGlyph> glyphs;
 };
 
@@ -124,9 +131,9 @@ int32_t CFontZV::GetStringWidth(const uint32_t* text, float spacing) {
     return StringWidth(n, [&](int32_t i) { return GetGlyphShift(text[i]); }, xScale, spacing);
 }
 
-void CFontZV::LayLine(const uint32_t* line, std::vector<LaidGlyph>& out) {
+void CFontZV::LayLine(const uint32_t* line, std::vector<LaidGlyph>& out, size_t most) {
     const FontGlyph* previous = nullptr;
-    for (const uint32_t* p = line; *p; ++p) {
+    for (const uint32_t* p = line; *p && most > 0; ++p, --most) {
         LaidGlyph laid;
         laid.code = *p;
         laid.glyph = Lookup(glyphs, lowIndex, *p);
@@ -147,6 +154,12 @@ int32_t CFontZV::GetStringWidth(GlyphRun run, float spacing) const {
 int32_t CFontZV::GetColourWidth(GlyphRun run) const {
     int32_t w = 0;
     for (int32_t i = 0; i < run.count; ++i) w = Saturate_Int32(float(w) + float(ShiftOf(run.glyphs[i].glyph)) * xScale);
+    return w;
+}
+
+int32_t CFontZV::GetColourWidth(const uint32_t* line) {
+    int32_t w = 0;
+    for (const uint32_t* p = line; p && *p; ++p) w = Saturate_Int32(float(w) + float(GetGlyphShift(*p)) * xScale);
     return w;
 }
 
@@ -310,13 +323,13 @@ void CFontZV::DrawTextTransformed(float x, float y, const uint32_t* line, float 
 void CFontZV::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1, uint32_t c2, uint32_t c3,
                              uint32_t c4, float alpha) {
     const LaidScratch laid(*this, line);
-    DrawTextColour(x, y, laid.Run(), GetColourWidth(laid.Run()), c1, c2, c3, c4, alpha);
+    DrawTextColour(x, y, laid.Run(), laid.ColourWidth(), c1, c2, c3, c4, alpha);
 }
 
 void CFontZV::DrawTextTransformedColour(float x, float y, const uint32_t* line, float sx, float sy, float angle,
                                         uint32_t c1, uint32_t c2, uint32_t c3, uint32_t c4, float alpha) {
     const LaidScratch laid(*this, line);
-    DrawTextTransformedColour(x, y, laid.Run(), GetColourWidth(laid.Run()), sx, sy, angle, c1, c2, c3, c4, alpha);
+    DrawTextTransformedColour(x, y, laid.Run(), laid.ColourWidth(), sx, sy, angle, c1, c2, c3, c4, alpha);
 }
 
 void CFontZV::DrawText(float x, float y, GlyphRun run, uint32_t colour, float alpha) {

@@ -21,6 +21,14 @@ constexpr int32_t kDefaultPageSize = 1024;
 
 int32_t PageLimit() { return std::min(kTextureDimensionLimit, GR_MaxTextureSize()); }
 
+// A glyph image is at most this many ems each way (and the distance field's spread around it): a
+// font file's metrics or outlines that ask for more (a line thousands of pixels tall at a size of
+// some tens) would have every cell, and so the page, as large as the device allows, rendered at
+// that size. Far past any script's glyphs, the widest ligatures included.
+constexpr long kMostGlyphEms = 8;
+// Below a size of 8 pixels an em, as large as 8 ems of that size.
+constexpr long kMostGlyphSideFloor = 64;
+
 // The smallest power of two not below n.
 int32_t PowerOfTwoAtLeast(int32_t n) {
     int32_t s = 1;
@@ -31,6 +39,10 @@ int32_t PowerOfTwoAtLeast(int32_t n) {
 }  // namespace glyph_cache_cpp
 
 using namespace glyph_cache_cpp;
+
+int32_t GlyphCache::MostSide(int32_t ppem) const {
+    return int32_t(std::max(kMostGlyphSideFloor, kMostGlyphEms * long(std::max(ppem, 0))) + 2 * long(std::max(spread, 0)));
+}
 
 GlyphCache::~GlyphCache() {
     Clear();
@@ -120,15 +132,16 @@ bool GlyphCache::Init(CFontZV& font, const char* fileName) {
 
     // The page holds about four cells per character at most; it always holds one estimated cell
     // (the script may ask for any size) and never more than the device takes.
-    const int64_t cw = int64_t(Font_Ceil26(face->size->metrics.max_advance)) + 4;
-    const int64_t ch = int64_t(Font_Ceil26(face->size->metrics.height)) + 4;
+    spread = font.sdfSpread;
+    // A cell need not be estimated larger than a glyph can be.
+    const int64_t cw = std::min<int64_t>(Font_Ceil26(face->size->metrics.max_advance), MostSide(face->size->metrics.x_ppem)) + 4;
+    const int64_t ch = std::min<int64_t>(Font_Ceil26(face->size->metrics.height), MostSide(face->size->metrics.y_ppem)) + 4;
     int64_t s = g_FontServices.texturePageSize ? g_FontServices.texturePageSize() : kDefaultPageSize;
     s = std::clamp<int64_t>(s, 1, PageLimit());
     if (cw > 0 && ch > 0)
         while (s > 1 && 4 * (int64_t(codes.size()) + 1) < s * s / (cw * ch)) s /= 2;
     s = std::clamp<int64_t>(std::max({s, cw + 2 * paddingX, ch + 2 * paddingY}), 1, PageLimit());
 
-    spread = font.sdfSpread;
     if (!MakePage(font, int32_t(s), int32_t(s))) {
         Script_RuntimeError("Couldn't initialise glyph cache due to missing texture");
         return false;
@@ -220,8 +233,12 @@ int32_t GlyphCache::CacheGlyph(CFontZV& font, int32_t g, int64_t frame, bool ant
     if (!face || !texture || g < 0 || g >= int32_t(font.glyphs.size())) return -1;
     FontGlyph& glyph = font.glyphs[size_t(g)];
     FT_GlyphSlot ft = face->glyph;
-    bool rendered = FT_Load_Glyph(face, FT_Get_Char_Index(face, glyph.ch), 0) == 0 &&
-                    FT_Render_Glyph(ft, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
+    const bool loaded = FT_Load_Glyph(face, FT_Get_Char_Index(face, glyph.ch), 0) == 0;
+    // An image past the bound is not rendered: the glyph then has no cell and is not drawn.
+    const long wide = (long(ft->metrics.width) + 63) >> 6;
+    const long tall = std::max(0L, (long(ascender) - long(ft->metrics.horiBearingY) + 63) >> 6) + ((long(ft->metrics.height) + 63) >> 6);
+    if (loaded && (wide > MostSide(face->size->metrics.x_ppem) || tall > MostSide(face->size->metrics.y_ppem))) return -1;
+    bool rendered = loaded && FT_Render_Glyph(ft, antialias ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) == 0;
     if (rendered && sdf) FT_Render_Glyph(ft, FT_RENDER_MODE_SDF);
 
     int32_t top = 0;

@@ -52,6 +52,8 @@ public:
     int32_t spread = 8;
 
 private:
+    // The largest side a glyph image may have at a size of ppem pixels an em.
+    int32_t MostSide(int32_t ppem) const;
     bool MakePage(CFontZV& font, int32_t width, int32_t height);
     void MoveToHead(int32_t slot);
     void ClearCell(int32_t x, int32_t y);

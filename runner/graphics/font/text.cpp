@@ -36,6 +36,8 @@ bool IsPairHalf(uint32_t remembered, uint32_t c) {
 
 void Decode(const char* text, std::vector<uint32_t>& out) {
     out.clear();
+    // A character takes a byte at least: one allocation, however long the text.
+    out.reserve(std::strlen(text) + 1);
     const char* p = text;
     while (*p) out.push_back(Utf8_ReadChar(&p));
     out.push_back(0);
@@ -43,73 +45,118 @@ void Decode(const char* text, std::vector<uint32_t>& out) {
 
 uint32_t DrawColour() { return Draw_GetColour() & 0xFFFFFF; }
 
+// A text is said whole up to this many bytes, past it by its start and its length: the report
+// comes at every draw of the text.
+constexpr size_t kReportedTextBytes = 256;
+
 void ReportUnfit(const char* text, int32_t width) {
-    DebugConsole.Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text, width, "");
+    const size_t length = std::strlen(text);
+    if (length <= kReportedTextBytes) {
+        DebugConsole.Output("string \"%s\" with width %d - unable to fit\ncallstack - %s\n", text, width, "");
+        return;
+    }
+    size_t shown = kReportedTextBytes;
+    while (shown > 0 && (uint8_t(text[shown]) & 0xC0) == 0x80) --shown;  // not inside a character
+    DebugConsole.Output("string \"%.*s...\" (%zu bytes) with width %d - unable to fit\ncallstack - %s\n", int(shown), text,
+                        length, width, "");
 }
 
-// Text_SplitLines; false when it stopped at a line that nothing fits on (reported).
-bool SplitLines(const char* text, int32_t width, TextLineList& list);
+// Splits the text into lines (Text_SplitLines' rules), decoded into `codes`: each line is handed
+// to line(start) as soon as it is made, zero-terminated inside `codes`. False when it stopped at a
+// line that nothing fits on (reported).
+template <class Line>
+bool WalkLines(const char* text, int32_t width, std::vector<uint32_t>& codes, Line line);
 
-// A text split into lines and laid out in a font: the glyphs of every line (empty lines
-// included) with the widths the draws and the measures take.
+// A text split into lines and laid out in a font: the glyphs of its lines (empty lines included)
+// with the widths the draws and the measures take, up to kFontMostLaidGlyphs glyphs and lines in
+// all; the measures are of every line.
 struct LaidText {
     struct Line {
-        int32_t first = 0, count = 0;  // the line's glyphs
+        int32_t first = 0, count = 0;  // the line's glyphs (its first ones, where the budget ends)
         int32_t width = 0;             // GetStringWidth with no spacing (alignment, string_width)
         int32_t colourWidth = 0;       // what the colour routines spread their colours over
     };
     std::vector<LaidGlyph> glyphs;
-    std::vector<Line> lines;
-    bool unfit = false;  // the split stopped where nothing fitted
+    std::vector<Line> lines;  // the first lines
+    int32_t lineCount = 0;    // every line
+    int32_t widest = 0;       // the widest line's width
+    bool unfit = false;       // the split stopped where nothing fitted
     uint64_t lastUse = 0;
     GlyphRun Run(const Line& line) const { return {glyphs.data() + line.first, line.count}; }
+    size_t Bytes() const { return glyphs.capacity() * sizeof(LaidGlyph) + lines.capacity() * sizeof(Line); }
 };
 
 void Lay(CFontZV* font, const char* text, int32_t width, LaidText& laid) {
-    TextLineList list;
-    laid.unfit = !SplitLines(text, width, list);
-    laid.lines.reserve(list.lines.size());
-    for (const TextLine& line : list.lines) {
+    constexpr size_t kMost = size_t(kFontMostLaidGlyphs);
+    std::vector<uint32_t> codes;
+    laid.unfit = !WalkLines(text, width, codes, [&](const uint32_t* line) {
+        if (laid.lineCount < INT32_MAX) ++laid.lineCount;
+        const size_t used = laid.glyphs.size() + laid.lines.size();
+        if (used >= kMost) {
+            laid.widest = std::max(laid.widest, font->GetStringWidth(line, 0));
+            return;
+        }
         LaidText::Line made;
         made.first = int32_t(laid.glyphs.size());
-        font->LayLine(line.text, laid.glyphs);
+        font->LayLine(line, laid.glyphs, kMost - used - 1);
         made.count = int32_t(laid.glyphs.size()) - made.first;
+        if (line[made.count] == 0) {
+            made.width = font->GetStringWidth(laid.Run(made), 0);
+            made.colourWidth = font->GetColourWidth(laid.Run(made));
+        } else {
+            made.width = font->GetStringWidth(line, 0);
+            made.colourWidth = font->GetColourWidth(line);
+        }
+        laid.widest = std::max(laid.widest, made.width);
         laid.lines.push_back(made);
-    }
-    for (LaidText::Line& line : laid.lines) {
-        line.width = font->GetStringWidth(laid.Run(line), 0);
-        line.colourWidth = font->GetColourWidth(laid.Run(line));
-    }
+    });
 }
 
 // The texts laid out lately, by font, the font's scale, wrap width and text: the cards and panels
 // draw the same texts frame after frame, and outlined text draws each one several times over.
-// Everything goes once any font changes.
+// Everything goes once any font changes. What it keeps is bounded in entries and in bytes (the
+// texts and their layouts): a text too large for the bytes is laid out anew at each use.
 class LaidTextCache {
 public:
     const LaidText& Get(CFontZV* font, const char* text, int32_t width) {
         if (width < 0) width = -1;  // every width below 0 means no wrapping
         if (changes_ != g_FontLayoutChanges) {
             entries_.clear();
+            bytes_ = 0;
             changes_ = g_FontLayoutChanges;
         }
         uint32_t scale;
         std::memcpy(&scale, &font->xScale, sizeof scale);
         const KeyView key{font, scale, width, std::string_view(text)};
         auto found = entries_.find(key);
-        if (found == entries_.end()) {
-            if (entries_.size() >= kMaxEntries) DropOlderHalf();
-            found = entries_.emplace(Key{font, scale, width, std::string(text)}, LaidText{}).first;
-            Lay(font, text, width, found->second);
-        } else if (found->second.unfit) {
-            ReportUnfit(text, width);
+        if (found != entries_.end()) {
+            if (found->second.unfit) ReportUnfit(text, width);
+            found->second.lastUse = ++uses_;
+            return found->second;
         }
+        LaidText laid;
+        Lay(font, text, width, laid);
+        const size_t bytes = EntryBytes(key.text.size(), laid);
+        if (bytes > kMostBytes / 2) {
+            unkept_ = std::move(laid);
+            return unkept_;
+        }
+        while (!entries_.empty() && (entries_.size() >= kMaxEntries || bytes_ + bytes > kMostBytes)) DropOlderHalf();
+        found = entries_.emplace(Key{font, scale, width, std::string(key.text)}, std::move(laid)).first;
+        bytes_ += bytes;
         found->second.lastUse = ++uses_;
         return found->second;
     }
 
 private:
     static constexpr size_t kMaxEntries = 2048;
+    // A few texts of the most a text sheet's cell may hold, with the layouts of thousands of
+    // ordinary ones.
+    static constexpr size_t kMostBytes = size_t(16) << 20;
+
+    static size_t EntryBytes(size_t textBytes, const LaidText& laid) {
+        return textBytes + laid.Bytes() + sizeof(LaidText) + sizeof(Key) + 4 * sizeof(void*);
+    }
 
     struct KeyView {
         const CFontZV* font;
@@ -144,18 +191,24 @@ private:
         }
     };
 
-    // The least lately used half goes.
+    // The least lately used half goes (the one entry there is, when there is one).
     void DropOlderHalf() {
         std::vector<uint64_t> uses;
         uses.reserve(entries_.size());
         for (const auto& entry : entries_) uses.push_back(entry.second.lastUse);
         auto middle = uses.begin() + ptrdiff_t(uses.size() / 2);
         std::nth_element(uses.begin(), middle, uses.end());
-        const uint64_t cut = *middle;
-        std::erase_if(entries_, [cut](const auto& entry) { return entry.second.lastUse < cut; });
+        const uint64_t cut = entries_.size() == 1 ? UINT64_MAX : *middle;
+        std::erase_if(entries_, [this, cut](const auto& entry) {
+            if (entry.second.lastUse >= cut) return false;
+            bytes_ -= EntryBytes(entry.first.text.size(), entry.second);
+            return true;
+        });
     }
 
     std::unordered_map<Key, LaidText, Hash, Equal> entries_;
+    size_t bytes_ = 0;
+    LaidText unkept_;  // the last text laid out that was too large to keep
     uint32_t changes_ = 0;
     uint64_t uses_ = 0;
 };
@@ -231,22 +284,32 @@ CFontZV* Text_SelectFont() {
 
 CFontZV* Text_DrawingFont() { return g_drawing; }
 
-void Text_SplitLines(const char* text, int32_t width, TextLineList& list) { SplitLines(text, width, list); }
-
-bool text_cpp::SplitLines(const char* text, int32_t width, TextLineList& list) {
+void Text_SplitLines(const char* text, int32_t width, TextLineList& list) {
     list.lines.clear();
     list.buffer.clear();
+    if (!text) return;
+    // Line texts are recorded as offsets and turned into pointers once the buffer is final.
+    std::vector<size_t> starts;
+    WalkLines(text, width, list.buffer, [&](const uint32_t* line) { starts.push_back(size_t(line - list.buffer.data())); });
+    list.lines.reserve(starts.size());
+    for (const size_t start : starts) {
+        TextLine line;
+        line.text = list.buffer.data() + start;
+        list.lines.push_back(line);
+    }
+}
+
+template <class Line>
+bool text_cpp::WalkLines(const char* text, int32_t width, std::vector<uint32_t>& b, Line line) {
+    b.clear();
     if (!text) return true;
-    std::vector<uint32_t>& b = list.buffer;
     Decode(text, b);
     const int32_t n = int32_t(b.size()) - 1;
     if (n == 0) return true;
     bool fits = true;
     const bool wrap = width >= 0;
     CFontZV* font = g_drawing ? g_drawing : Text_SelectFont();
-    // Line texts are recorded as offsets and turned into pointers once the buffer is final.
-    std::vector<int32_t> starts;
-    auto append = [&](int32_t s) { starts.push_back(s); };
+    auto append = [&](int32_t s) { line(b.data() + s); };
     uint32_t remembered = b[0];
     int32_t s = 0, p = 0;
     while (s < n) {
@@ -316,26 +379,22 @@ bool text_cpp::SplitLines(const char* text, int32_t width, TextLineList& list) {
         append(s);
         s = p = brk + 1;
     }
-    list.lines.reserve(starts.size());
-    for (const int32_t start : starts) {
-        TextLine line;
-        line.text = b.data() + start;
-        list.lines.push_back(line);
-    }
     return fits;
 }
 
 void Text_Draw(float x, float y, const char* text, int32_t separation, int32_t width) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = int32_t(p.laid->lines.size());
+    const int32_t n = p.laid->lineCount;
     if (n == 0) return;
-    if (g_valign == 1) y -= float(p.lh / 2 + (p.separation * (n - 1)) / 2);
-    if (g_valign == 2) y -= float(p.lh + p.separation * (n - 1));
+    // In 64 bits: a text of millions of lines stays in range.
+    const int64_t rest = int64_t(p.separation) * (n - 1);
+    if (g_valign == 1) y -= float(p.lh / 2 + rest / 2);
+    if (g_valign == 2) y -= float(p.lh + rest);
     const uint32_t colour = DrawColour();
     const float alpha = Draw_GetAlpha();
     Passes(p.font, nullptr, [&](float dx, float dy) {
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < int32_t(p.laid->lines.size()); ++i) {
             const LaidText::Line& line = p.laid->lines[size_t(i)];
             if (line.count == 0) continue;
             p.font->DrawText(AlignX(x + dx, line), y + dy + float(i * p.separation), p.laid->Run(line), colour, alpha);
@@ -347,12 +406,13 @@ void Text_DrawColour(float x, float y, const char* text, int32_t separation, int
                      uint32_t c3, uint32_t c4, float alpha) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = int32_t(p.laid->lines.size());
+    const int32_t n = p.laid->lineCount;
     if (n == 0) return;
-    if (g_valign == 1) y -= float((p.separation * n) / 2);
-    if (g_valign == 2) y -= float(p.separation * n);
+    const int64_t all = int64_t(p.separation) * n;
+    if (g_valign == 1) y -= float(all / 2);
+    if (g_valign == 2) y -= float(all);
     Passes(p.font, nullptr, [&](float dx, float dy) {
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < int32_t(p.laid->lines.size()); ++i) {
             const LaidText::Line& line = p.laid->lines[size_t(i)];
             if (line.count == 0) continue;
             p.font->DrawTextColour(AlignX(x + dx, line), y + dy + float(i * p.separation), p.laid->Run(line),
@@ -368,7 +428,7 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
                           float angle, DrawOne draw) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = int32_t(p.laid->lines.size());
+    const int32_t n = p.laid->lineCount;
     if (n == 0) return;
     const float s = std::sin(angle * 3.1415927f / 180), c = std::cos(angle * 3.1415927f / 180);
     const float lx = float(p.separation) * sy * s, ly = float(p.separation) * sy * c;
@@ -376,7 +436,7 @@ void DrawTransformedLines(float x, float y, const char* text, int32_t separation
     if (g_valign == 2) x -= float(n) * lx, y -= float(n) * ly;
     const float SX = sx * p.font->xScale, SY = sy * p.font->yScale;
     Passes(p.font, nullptr, [&](float dx, float dy) {
-        for (int32_t i = 0; i < n; ++i) {
+        for (int32_t i = 0; i < int32_t(p.laid->lines.size()); ++i) {
             const LaidText::Line& line = p.laid->lines[size_t(i)];
             if (line.count == 0) continue;
             const float w = g_halign == 0 ? 0 : float(line.width);
@@ -410,16 +470,14 @@ void Text_DrawTransformedColour(float x, float y, const char* text, int32_t sepa
 int32_t Text_GetWidth(const char* text, int32_t width) {
     Prepared p;
     Prepare(p, text, -1, width);
-    int32_t widest = 0;
-    for (const LaidText::Line& line : p.laid->lines) widest = std::max(widest, line.width);
-    return widest;
+    return p.laid->widest;
 }
 
 int32_t Text_GetHeight(const char* text, int32_t separation, int32_t width) {
     Prepared p;
     Prepare(p, text, separation, width);
-    const int32_t n = int32_t(p.laid->lines.size());
-    return n == 0 ? 0 : p.lh + p.separation * (n - 1);
+    const int32_t n = p.laid->lineCount;
+    return n == 0 ? 0 : int32_t(std::clamp<int64_t>(p.lh + int64_t(p.separation) * (n - 1), INT32_MIN, INT32_MAX));
 }
 
 void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t fh, int32_t alignment, bool wrap,
@@ -520,10 +578,18 @@ void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t f
     const float height = y - ls - ps;
     const int32_t h = alignment & 0xFF, v = alignment >> 8;
     const float right = wrap ? float(fw) : widest;
+    // The lines kept to be drawn: their texts up to kFontMostLaidGlyphs characters and lines in all
+    // (the last one kept maybe cut short); the measures above are of every line.
+    constexpr size_t kMost = size_t(kFontMostLaidGlyphs);
+    auto kept = [](size_t room, const Made& m) { return std::min(m.text.size(), room - 1); };
     size_t total = 0;
-    for (const Made& m : made) total += m.text.size() + 1;
+    for (const Made& m : made) {
+        if (total >= kMost) break;
+        total += kept(kMost - total, m) + 1;
+    }
     list.buffer.reserve(total);
     for (const Made& m : made) {
+        if (list.buffer.size() >= total) break;
         TextLine line;
         line.width = m.width;
         line.yOffset = m.y;
@@ -535,7 +601,7 @@ void Text_LayoutText(const char* text, TextLineList& list, int32_t fw, int32_t f
         if (h == 2) line.xOffset = right - m.width;
         if (h == 3 && !m.last && m.words > 1) line.spaceAdvance = (right - m.width) / float(m.words - 1);
         line.text = list.buffer.data() + list.buffer.size();
-        list.buffer.insert(list.buffer.end(), m.text.begin(), m.text.end());
+        list.buffer.insert(list.buffer.end(), m.text.begin(), m.text.begin() + ptrdiff_t(kept(kMost - list.buffer.size(), m)));
         list.buffer.push_back(0);
         list.lines.push_back(line);
     }

@@ -98,6 +98,14 @@ TEST_F(ScaledText, GoodStringsBreakPerCharacterOnlyWithoutSpaces) {
         {"a width of 0 breaks before every character, the first too", false, "abc", 1, 0, "\na\nb\nc"},
         {"one character wider than the width: every later one starts a line", false, "abc", 1, 5, "\na\nb\nc"},
         {"line ends in the text stay and count as characters", false, "ab\ncdef", 1, 18, "ab\ncde\nf"},
+        // Only the line after the last line end is measured anew: line ends of every kind and
+        // pairing, and characters as string_char_at gives them where the bytes are no UTF-8.
+        {"pairs of line ends and lone ones", false, "ab\r\ncd\n\rxy\r\r\nz", 1, 12, "ab\r\ncd\n\rxy\r\r\nz"},
+        {"line ends first and last", false, "\n\nabc\r", 1, 6, "\n\na\nb\nc\r"},
+        {"a lead byte that takes a line end into its character", false, "\xE0" "ab\xC3\ncd", 1, 6, "\xE0" "ab\xC3\nc\nd"},
+        {"a character the font lacks", false, "\xF0\x9F\x98\x80" "abc", 1, 6, "\xF0\x9F\x98\x80" "a\nb\nc"},
+        {"a character cut by the end", false, "abc\xE2", 1, 12, "ab\nc\xE2"},
+        {"a line wider than the width before a line end", false, "abcd\nab", 1, 12, "ab\ncd\nab"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -110,6 +110,36 @@ TEST_F(TextEffect, LinesAndAlignmentPlaceEveryCharacter) {
     }
 }
 
+// A text far longer than a view shows (a text sheet's cell may hold 4 MiB) draws its characters
+// up to the runner's budget for one text, lines counted, each where it stands in the whole text:
+// a centred line by the width of all of it. It drew every character, a draw each.
+TEST_F(TextEffect, ALongTextIsDrawnUpToTheBudgetWhereTheWholeTextPutsIt) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t drawn;
+        double firstX, lastY;
+    } cases[] = {
+        {"one line, centred on its whole width", std::string(100000, 'a'), 16383, 100 - 100000 * 6 / 2, 50},
+        {"lines of one character", [] {
+             std::string text;
+             for (int i = 0; i < 50000; ++i) text += "a\n";
+             return text;
+         }(), 8192, 100 - 3, 50 + 10 * 8191},
+    };
+    top->Call(fn<"draw_set_halign">, 1);
+    top->Call(fn<"draw_set_valign">, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Draw(100, 50, c.text.c_str(), 1);
+        ASSERT_EQ(Draws().size(), c.drawn);
+        EXPECT_EQ(Draws().front().x, c.firstX);
+        EXPECT_EQ(Draws().back().y, c.lastY);
+        EXPECT_EQ(Draws().back().text, "a");
+    }
+    top->Call(fn<"draw_set_halign">, 0);
+}
+
 TEST_F(TextEffect, TagsSetTheirColours) {
     struct Case {
         const char* tag;

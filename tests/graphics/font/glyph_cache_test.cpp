@@ -104,6 +104,73 @@ TEST_F(GlyphCacheTest, MissingFilesAndHostileBytesGiveNoFont) {
     g_FontServices = services;
 }
 
+// A font file whose metrics claim a line some hundred thousand pixels tall at the size asked, or
+// whose em of 16 units scales its outlines to thousands of pixels: its page stays within a few
+// ems of the size, the glyphs past that are neither rendered nor drawn (each made the page the
+// device's largest, a gibibyte, and rendered images of tens of megabytes), and its advances stay.
+TEST_F(GlyphCacheTest, AFontFileClaimingHugeGlyphsKeepsItsPageWithinAFewEms) {
+    std::vector<uint8_t> sans;
+    ASSERT_TRUE(Font_LoadSystemFontFile(kSans, &sans));
+    // The offset of a table of the file, by its tag.
+    auto table = [&](const char* tag) {
+        const size_t count = size_t(sans[4]) << 8 | sans[5];
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* entry = sans.data() + 12 + 16 * i;
+            if (std::equal(tag, tag + 4, entry))
+                return size_t(entry[8]) << 24 | size_t(entry[9]) << 16 | size_t(entry[10]) << 8 | entry[11];
+        }
+        ADD_FAILURE() << tag;
+        return size_t(0);
+    };
+    auto put16 = [&](size_t at, int32_t value) {
+        sans[at] = uint8_t(value >> 8);
+        sans[at + 1] = uint8_t(value);
+    };
+    struct Case {
+        const char* what;
+        bool tinyEm, tallLine;
+        bool drawn;  // its glyphs still fit
+    } cases[] = {
+        {"as it is", false, false, true},
+        {"a line of 98,302 units", false, true, false},
+        {"an em of 16 units", true, false, false},
+    };
+    static std::vector<uint8_t> bytes;
+    FontServices services = g_FontServices;
+    g_FontServices.readFile = [](const char*, std::vector<uint8_t>* out) {
+        *out = bytes;
+        return true;
+    };
+    std::vector<uint8_t> original = sans;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sans = original;
+        if (c.tinyEm) put16(table("head") + 18, 16);
+        if (c.tallLine) {
+            put16(table("hhea") + 4, 32767);
+            put16(table("hhea") + 6, -32768);
+            put16(table("hhea") + 8, 32767);
+            put16(table("hhea") + 10, 65535);
+        }
+        bytes = sans;
+        const int32_t index = Font_AddFile("game.ttf", 32, false, false, 32, 127);
+        ASSERT_GE(index, 0);
+        CFontZV* font = Font_FromIndex(index);
+        Text_SetFont(index);
+        device.ClearLog();
+        Text_Draw(0, 0, "Hi", -1, -1);
+        VertexBuilder_Flush();
+        const GlyphCache& cache = *font->cache;
+        EXPECT_LE(cache.TextureWidth(), 1024);
+        EXPECT_LE(cache.TextureHeight(), 1024);
+        EXPECT_EQ(font->GetGlyph('H')->x != -1, c.drawn);
+        EXPECT_EQ(device.draws.empty(), !c.drawn);
+        EXPECT_GT(font->GetGlyph('H')->shift, 0);
+        Font_Delete(index);
+    }
+    g_FontServices = services;
+}
+
 TEST_F(GlyphCacheTest, DrawnGlyphsAreCachedAndOnePageCarriesThem) {
     ASSERT_EQ(Add(kSans, 14), 0);
     Text_SetFont(0);

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/datafile/data_file.h"
 #include "runner/graphics/draw_primitives.h"
@@ -276,6 +280,80 @@ TEST_F(TextTest, KeptLayoutsFollowTheFontTheScaleTheWidthAndTheText) {
     Console_SetLogHook(nullptr);
     const std::string message = "string \"hello\" with width 3 - unable to fit\ncallstack - \n";
     EXPECT_EQ(log, message + message);
+}
+
+// A text far longer than a view shows (the 4 MiB a text sheet's cell may hold) is measured whole
+// and laid out and drawn up to the glyph budget, each drawing routine alike, its lines where a
+// shorter text's would be; a text that does not fit is said by its start and its length. Each
+// drew a glyph a character, the recording device keeping six vertices of each.
+TEST_F(TextTest, ATextPastTheGlyphBudgetIsMeasuredWholeAndDrawnUpToIt) {
+    constexpr size_t kMost = size_t(kFontMostLaidGlyphs);
+    auto repeat = [](const std::string& piece, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) text += piece;
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int32_t wrap;
+        int32_t width, height;
+        size_t drawn;  // glyphs drawn by each routine
+    } cases[] = {
+        {"one line", repeat("A", 200000), -1, 2000000, 12, kMost - 1},
+        {"lines of one glyph", repeat("A\n", 200000), -1, 10, 12 * 200000, kMost / 2},
+        {"wrapped words", repeat("AB ", 100000), 25, 20, 12 * 100000, kMost * 2 / 3},
+        {"empty lines, then glyphs", repeat("\n", 100000) + "ABC", -1, 30, 12 * 100001, 0},
+    };
+    const std::vector<std::pair<const char*, std::function<void(const char*, int32_t)>>> routines = {
+        {"draw", [](const char* t, int32_t w) { Text_Draw(0, 0, t, -1, w); }},
+        {"colour", [](const char* t, int32_t w) { Text_DrawColour(0, 0, t, -1, w, 0xFF, 0xFF00, 0xFF, 0xFF00, 1); }},
+        {"transformed", [](const char* t, int32_t w) { Text_DrawTransformed(0, 0, t, -1, w, 2, 2, 30); }},
+        {"transformed colour",
+         [](const char* t, int32_t w) { Text_DrawTransformedColour(0, 0, t, -1, w, 2, 2, 30, 0xFF, 0xFF00, 0xFF, 0xFF00, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Text_GetWidth(c.text.c_str(), c.wrap), c.width);
+        EXPECT_EQ(Text_GetHeight(c.text.c_str(), -1, c.wrap), c.height);
+        for (const auto& [name, draw] : routines) {
+            SCOPED_TRACE(name);
+            device.ClearLog();
+            draw(c.text.c_str(), c.wrap);
+            EXPECT_EQ(Drawn().size(), 6 * c.drawn);
+        }
+    }
+    // Centred, the glyphs drawn stand where the whole line puts them.
+    Text_SetHAlign(1);
+    device.ClearLog();
+    Text_Draw(0, 0, cases[0].text.c_str(), -1, -1);
+    ASSERT_FALSE(Drawn().empty());
+    EXPECT_FLOAT_EQ(Drawn()[0].x, -1000000 - 1.5f);
+    Text_SetHAlign(0);
+
+    // Paragraphs: the measures of every line, the lines drawn up to the budget.
+    TextLineList list;
+    float width = 0, height = 0;
+    Text_LayoutText(cases[0].text.c_str(), list, -1, -1, 0, false, 0, 0, 0, &width, &height);
+    EXPECT_FLOAT_EQ(width, 2000000);
+    device.ClearLog();
+    Text_DrawLine(0, 0, list, 0, nullptr);
+    EXPECT_EQ(Drawn().size(), 6 * (kMost - 1));
+    Text_LayoutText(cases[1].text.c_str(), list, 1000, -1, 0, true, 0, 0, 0, &width, &height);
+    EXPECT_FLOAT_EQ(height, 12 * 200000);
+    device.ClearLog();
+    Text_DrawLine(0, 0, list, 0, nullptr);
+    EXPECT_EQ(Drawn().size(), 6 * (kMost / 2));
+
+    std::string log;
+    static std::string* sink = nullptr;
+    sink = &log;
+    Console_SetLogHook([](const char* line) { *sink += line; });
+    const std::string unfit = repeat("A", 255) + "\xC3\xA9" + repeat("A", 744);
+    Text_Draw(0, 0, unfit.c_str(), -1, 3);
+    Console_SetLogHook(nullptr);
+    // Cut before a character that the bound would split.
+    EXPECT_EQ(log, "string \"" + repeat("A", 255) + "...\" (1001 bytes) with width 3 - unable to fit\ncallstack - \n");
 }
 
 TEST_F(TextTest, FontChoiceFallsBackToTheDefaultFont) {
