@@ -240,6 +240,9 @@ ZVS_METHOD(StructCard, DrawForward) {
 ZVS_FUNCTION_OF(StructCard, DrawFaceText) {
     const Value shown = self.Call(v<"Text">);
     if (shown.Kind() != VALUE_STRING || shown == Value("")) return;
+    // A card grown from nothing (a reward's, as it appears) has no box yet to write in: measured
+    // there, every text would be one that fits no width.
+    if (Value(self[v<"Scale">]).AsReal() == 0) return;
     const Value font = Call(fn<"draw_get_font">), halign = Call(fn<"draw_get_halign">), valign = Call(fn<"draw_get_valign">);
     Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
     Call(fn<"draw_set_halign">, 1);

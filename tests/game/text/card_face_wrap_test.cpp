@@ -202,5 +202,19 @@ TEST_F(CardFaceWrap, EveryCardOfTheCatalogueKeepsItsTextOnItsPlate) {
     Language("EN");
 }
 
+// A card at scale 0 (a reward's as it starts to grow) writes nothing: its box has no width, and
+// every text measured there was said on the console as one that fits no width.
+TEST_F(CardFaceWrap, ACardOfNoSizeYetWritesNoText) {
+    Fresh();
+    const Value card = Make("ArmorTrick");
+    card[v<"Scale">] = 0;
+    Draws().clear();
+    card.Call(v<"DrawGui">);
+    EXPECT_TRUE(Draws().empty()) << Draws().front().text << " drawn " << Draws().front().width << " wide";
+    card[v<"Scale">] = 0.5;
+    card.Call(v<"DrawGui">);
+    EXPECT_EQ(Draws().size(), 1u);
+}
+
 }  // namespace card_face_wrap_test
 }  // namespace game_test
