@@ -39,6 +39,11 @@ protected:
         std::ofstream(harness.Folder() + "/qazo/save_settings.ini", std::ios::app)
             << "language=\"" << language << "\"\nshader_on=\"0\"\n";
     }
+    // The player's save: the JSON of its ROOT's map.
+    void Save(const std::string& fields) {
+        std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary | std::ios::trunc)
+            << R"({"ROOT":[)" << fields << "]}" << '\0';
+    }
     // The pictures at the frames (the watcher's, counted from 1), only they rasterised.
     GameRun Shots(const Script& script, std::initializer_list<int32_t> frames, const std::string& display = "") {
         std::vector<std::string> extra;
@@ -100,8 +105,7 @@ TEST_F(ReadableTextsEndToEnd, GoldenPictureOfTheLanguageListEachFlagNamingItsLan
 // white and the counts light on the dark rows, over the green of the progress bars as beside them.
 TEST_F(ReadableTextsEndToEnd, GoldenPictureOfTheQuestBoardsTitlesAndCountsOverTheirBars) {
     Settings(1280, 720, "EN");
-    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary | std::ios::trunc)
-        << R"({"ROOT":[{"Trained":true,"Gold":25.0,"GoldForEnemiesNumCurrent":40.0,"GoldForGoblinsNumCurrent":9.0}]})" << '\0';
+    Save(R"({"Trained":true,"Gold":25.0,"GoldForEnemiesNumCurrent":40.0,"GoldForGoblinsNumCurrent":9.0})");
     Script script(1280, 720);
     script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubQuests).Wait(40).Click(kGoldSection).Point(kBelowRows).Wait(60);
     const int32_t shot = script.Length() - 5;
@@ -117,8 +121,7 @@ TEST_F(ReadableTextsEndToEnd, GoldenPicturesInARealWindowOfTheHubNamingTheKnight
     const x_display::XDisplay x(false);
     ASSERT_FALSE(x.Name().empty()) << "no X server";
     Settings(1280, 720, "RU");
-    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary | std::ios::trunc)
-        << R"({"ROOT":[{"Trained":true}]})" << '\0';
+    Save(R"({"Trained":true})");
     Script script(1280, 720);
     script.Wait(200).Click(kPlayButton).Point(kClear).Wait(70);
     const int32_t hub = script.Length() - 5;
@@ -137,8 +140,7 @@ TEST_F(ReadableTextsEndToEnd, GoldenPictureInARealWindowOfTheBestiarysCardsEachT
     const x_display::XDisplay x(false);
     ASSERT_FALSE(x.Name().empty()) << "no X server";
     Settings(998, 560, "EN");
-    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary | std::ios::trunc)
-        << R"({"ROOT":[{"Trained":true}]})" << '\0';
+    Save(R"({"Trained":true})");
     Script script(998, 560);
     script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubBestiary).Wait(40).Point(kBelowRows).Wheel(true, 5).Wait(60);
     const int32_t shot = script.Length() - 5;

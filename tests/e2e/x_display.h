@@ -14,14 +14,16 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 extern char** environ;
 
 namespace x_display {
 
-// Starts a program with the display set; its pid (-1 when it could not start).
-inline pid_t Start(const std::string& display, std::vector<std::string> args) {
+// Starts a program with the display set, its standard output into `out` (-1: nowhere), its errors
+// nowhere (the X tools' chatter is not the test's); its pid (-1 when it could not start).
+inline pid_t Spawn(const std::string& display, std::vector<std::string> args, int out) {
     std::vector<std::string> env{"DISPLAY=" + display};
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
@@ -32,8 +34,8 @@ inline pid_t Start(const std::string& display, std::vector<std::string> args) {
     envp.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Quiet: the X tools' chatter is not the test's.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (out >= 0) posix_spawn_file_actions_adddup2(&actions, out, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
@@ -41,25 +43,15 @@ inline pid_t Start(const std::string& display, std::vector<std::string> args) {
     return pid;
 }
 
+// Starts a program with the display set; its pid (-1 when it could not start).
+inline pid_t Start(const std::string& display, std::vector<std::string> args) { return Spawn(display, std::move(args), -1); }
+
 // Runs an X tool to its end; its standard output.
 inline std::string Run(const std::string& display, std::vector<std::string> args) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return "";
-    std::vector<std::string> env{"DISPLAY=" + display};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = Spawn(display, std::move(args), fds[1]);
+    const bool started = pid > 0;
     close(fds[1]);
     std::string out;
     char buffer[1024];
