@@ -38,7 +38,8 @@ constexpr double kTextBoxY = -16;
 constexpr double kTextBoxWidth = 38;
 constexpr double kTextBoxHeight = 15.4;
 // The text's scale at card scale 1 (capitals 10 pixels high in a 1280 x 720 window), and the
-// least it shrinks to so that a long text still fits the box.
+// least a text taller than the box shrinks to in proportion to its height (below it, only as far
+// as its lines need to fit).
 constexpr double kTextScale = 0.15;
 constexpr double kLeastTextScale = 0.1;
 
@@ -83,6 +84,11 @@ ZVS_CONSTRUCTOR(StructCard) {
     self[v<"Uniq">] = false;
     self[v<"Curse">] = false;
     self[v<"stats_num">] = 0;
+    // The face text's scale, found for the text, wrapping and card scale drawn last (DrawFaceText).
+    self[v<"FaceText">] = text<"">;
+    self[v<"FaceTextSpaced">] = noone;
+    self[v<"FaceTextCardScale">] = noone;
+    self[v<"FaceTextScale">] = card_cpp::kTextScale;
 }
 
 ZVS_METHOD(StructCard, GetWidth) { return Value(card_cpp::kWidth); }
@@ -227,19 +233,36 @@ ZVS_METHOD(StructCard, DrawForward) {
 
 // The card's own text (Text()) in the text box, wrapped to its width, turned and scaled with the
 // card: the pictures carry no words. The font and alignments are given back as they were.
+// Its scale: the usual one; for a text taller than the box, smaller in proportion, to no less
+// than kLeastTextScale; and where its lines still run over the box (a text that keeps as many
+// lines drawn smaller, or one that needs less than that least), the largest smaller one at which
+// they fit. It is found again only when the text, the way of wrapping or the card's scale changes.
 ZVS_FUNCTION_OF(StructCard, DrawFaceText) {
     const Value shown = self.Call(v<"Text">);
     if (shown.Kind() != VALUE_STRING || shown == Value("")) return;
+    // A card grown from nothing (a reward's, as it appears) has no box yet to write in: measured
+    // there, every text would be one that fits no width.
+    if (Value(self[v<"Scale">]).AsReal() == 0) return;
     const Value font = Call(fn<"draw_get_font">), halign = Call(fn<"draw_get_halign">), valign = Call(fn<"draw_get_valign">);
     Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
     Call(fn<"draw_set_halign">, 1);
     Call(fn<"draw_set_valign">, 1);
     const Value scale = self[v<"Scale">];
-    Value textScale = scale * card_cpp::kTextScale;
     const Value width = scale * card_cpp::kTextBoxWidth;
-    const Value height = Call(script<"string_height_sext">, shown, textScale, width);
-    if (height > scale * card_cpp::kTextBoxHeight)
-        textScale = Call(fn<"max">, scale * card_cpp::kLeastTextScale, textScale * scale * card_cpp::kTextBoxHeight / height);
+    const Value spaced = Meta[v<"CharSpace">];
+    // (The scale to the bit: the wrap width follows it.)
+    if (self[v<"FaceText">] != shown || self[v<"FaceTextSpaced">] != spaced ||
+        Value(self[v<"FaceTextCardScale">]).AsReal() != scale.AsReal()) {
+        const Value box = scale * card_cpp::kTextBoxHeight;
+        Value fit = scale * card_cpp::kTextScale;
+        const Value height = Call(script<"string_height_sext">, shown, fit, width);
+        if (height > box) fit = Call(fn<"max">, scale * card_cpp::kLeastTextScale, fit * scale * card_cpp::kTextBoxHeight / height);
+        self[v<"FaceText">] = shown;
+        self[v<"FaceTextSpaced">] = spaced;
+        self[v<"FaceTextCardScale">] = scale;
+        self[v<"FaceTextScale">] = Call(script<"string_fit_box_scale">, shown, fit, width, box);
+    }
+    const Value textScale = self[v<"FaceTextScale">];
     const Value direction = self[v<"Direction">];
     const Value x = self[v<"X">] + Call(fn<"lengthdir_x">, scale * card_cpp::kTextBoxY, direction - 90);
     const Value y = self[v<"Y">] + Call(fn<"lengthdir_y">, scale * card_cpp::kTextBoxY, direction - 90);

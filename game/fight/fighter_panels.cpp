@@ -229,15 +229,20 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
     const Value aw = f.Call(fn<"sprite_get_width">, kAbilitySprite);
     const Value ts = Value(0.175);
     const Value tw = bw - aw;
+    // Each ability a row as tall as the taller of its icon and its text, the icon centred on the
+    // text (a one-line text beside an icon two lines high stands in the icon's middle, not at its
+    // top), so that no icon reaches into the next row.
     for (const Value ability : abilities.Elements()) {
         // Measured as draw_text_transex lays it out: a number on one line with its unit.
         const Value th = f.Call(fn<"string_height_ext">, f.Call(script<"string_join_units">, ability[2]), 40, tw / ts) * ts;
-        f.Call(fn<"draw_sprite_ext">, ability[0], ability[1], left + aw / Value(2), sy + aw / Value(2), 1, 1, 0, kWhite, alpha);
+        const Value row = f.Call(fn<"max">, th, aw);
+        f.Call(fn<"draw_sprite_ext">, ability[0], ability[1], left + aw / Value(2), sy + row / Value(2), 1, 1, 0, kWhite, alpha);
         f.Call(fn<"draw_set_halign">, 0);
-        f.Call(script<"draw_text_transex">, left + aw + Value(self[v<"medium_margin">]), sy, ability[2], 40, tw, ts, 0, kWhite, alpha);
+        f.Call(script<"draw_text_transex">, left + aw + Value(self[v<"medium_margin">]), sy + (row - th) / Value(2), ability[2], 40, tw, ts, 0,
+               kWhite, alpha);
         f.Call(fn<"draw_set_halign">, 1);
         f.Call(fn<"draw_set_valign">, 0);
-        sy += th;
+        sy += row;
     }
     f.Call(fn<"draw_set_alpha">, 1);
     if (known && Value(self[v<"BriefOn">]).AsBool() && look.wrapName) oKeyWords[v<"BottomText">] = shown.Call(v<"TextStats">);

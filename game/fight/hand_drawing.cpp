@@ -2,7 +2,8 @@
 // the pointer or pad, and the Draw event's arched fan around it. The pointed card is lifted and
 // enlarged and its neighbours pushed aside; a held card can be dragged to another slot once the
 // player has card sorting; played and discarded cards float up and fade. Each card eases to the
-// place it is given and draws itself; the selector's overlay comes last.
+// place it is given and draws itself; the selector's overlay comes last. On the break screen the
+// hand's peek stops below "Fight": no card of the fan rises under its plate.
 #include <cmath>
 
 #include "game/objects.h"
@@ -39,6 +40,8 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
     } else if (show == Value("So so")) {
         if (pad) target = oGamepad[v<"State">].Call(v<"Is">, kHandState).AsBool() ? height * 0.95 : height * 1.1;
         else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
+        // The peek rises as the pointer comes down, and the pointer comes down to "Fight".
+        if (self[v<"below_fight">] != noone) target = std::max(target, Value(self[v<"below_fight">]).AsReal());
     } else if (show == Value("No")) {
         target = height * 1.2;
     }
@@ -59,8 +62,38 @@ ZVS_FUNCTION_OF(oHand, FloatAway) {
     }
 }
 
+namespace hand_drawing_cpp {
+// The break screen's "Fight" plate as it is drawn (its sprite about its origin, at the button's
+// scale): left, right and bottom; none while the break screen shows no "Fight".
+struct Plate {
+    bool shown = false;
+    double left = 0, right = 0, bottom = 0;
+};
+template <class F>
+Plate FightPlate(F& f) {
+    Plate plate;
+    if (!f.Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
+        Value(oCardBreak[v<"State">]) != Value("Cards"))
+        return plate;
+    const Value fight = oCardBreak[v<"btnGet">];
+    const Value sprite = fight[v<"SpriteBack">];
+    const double scale = Value(fight[v<"Scale">]).AsReal(), x = Value(fight[v<"X">]).AsReal(), y = Value(fight[v<"Y">]).AsReal();
+    const double xoffset = f.Call(fn<"sprite_get_xoffset">, sprite).AsReal(), yoffset = f.Call(fn<"sprite_get_yoffset">, sprite).AsReal();
+    plate.shown = true;
+    plate.left = x - xoffset * scale;
+    plate.right = x + (f.Call(fn<"sprite_get_width">, sprite).AsReal() - xoffset) * scale;
+    plate.bottom = y + (f.Call(fn<"sprite_get_height">, sprite).AsReal() - yoffset) * scale;
+    return plate;
+}
+}  // namespace hand_drawing_cpp
+
 ZVS_EVENT(oHand, Draw, 0) {
+    using namespace hand_drawing_cpp;
     self[v<"Targeted">] = false;
+    // The lowest anchor at which no card at rest in its slot reaches under "Fight" (its top, the
+    // stat icons above it included, turned by its tilt): what the next step's peek stops at.
+    const Plate plate = FightPlate(*this);
+    double belowFight = -1e9;
     const Value cards = self[v<"Cards">];
     const Value selector = self[v<"Selector">];
     const double width = Value(Screen[v<"Width">]).AsReal();
@@ -102,6 +135,14 @@ ZVS_EVENT(oHand, Draw, 0) {
                 x += 16 / d;
             }
             c.Call(v<"Update">, x, y + Value(self[v<"cardY">]).AsReal(), angle, scale);
+            if (plate.shown && !(c == pointed)) {
+                const double side = Value(c.Call(v<"GetWidth">)).AsReal() / 2;
+                const double top = Value(c[v<"Y">]).AsReal() - Value(c.Call(v<"GetTop">)).AsReal();
+                const double turn = std::fabs(angle) * 3.14159265358979 / 180;
+                const double reach = top * std::cos(turn) + side * std::sin(turn);
+                const double across = side * std::cos(turn) + top * std::sin(turn);
+                if (x + across >= plate.left && x - across <= plate.right) belowFight = std::max(belowFight, plate.bottom + reach - y);
+            }
         }
         arrX[i] = x;
         arrY[i] = y;
@@ -120,6 +161,7 @@ ZVS_EVENT(oHand, Draw, 0) {
     }
     self[v<"arr_x">] = arrX;
     self[v<"arr_y">] = arrY;
+    self[v<"below_fight">] = belowFight > -1e9 ? Value(belowFight) : Value(noone);
     Call(m::oHand::FloatAway, Value(self[v<"Played">]), 10);
     Call(m::oHand::FloatAway, Value(self[v<"Discarded">]), 15);
     selector.Call(v<"Draw">);

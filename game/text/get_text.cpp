@@ -1,5 +1,6 @@
 // The localised text lookups: a key in the player's language (TargetLanguage) in one sheet of
-// GameText, English wherever that language has no text (in every sheet), and texts that carry
+// GameText, English wherever that language has no text (in every sheet; a hero's name first
+// from the other sheet that names him), and texts that carry
 // numbers built from numbered pieces (key1, key2, ...) with the values between them. Nothing is
 // cached; the effect tags in texts pass through untouched.
 #include <set>
@@ -133,12 +134,43 @@ Value ValuesFrom(ScriptFrame& frame, int32_t first) {
 }
 }  // namespace get_text
 
-// The single-key family: the sheet's text, English when empty.
+namespace get_text {
+// The key's cell in the language's column of the sheet; undefined where the sheet, the column or
+// the key is missing (nothing said: the caller goes on to its own lookup).
+Value Cell(ScriptFrame& frame, const Value& sheetName, const Value& language, const Value& key) {
+    const Value sheet = frame.Call(fn<"ds_map_find_value">, frame.Global()[v<"GameText">], sheetName);
+    if (sheet.IsUndefined()) return sheet;
+    const Value column = frame.Call(fn<"ds_map_find_value">, sheet, language);
+    if (column.IsUndefined() || !frame.Call(fn<"ds_map_exists">, column, key).AsBool()) return Value();
+    return frame.Call(fn<"ds_map_find_value">, column, key);
+}
+
+// One thing named in two sheets: the heroes stand under one key in "Game" (the hub, the hero
+// panel, the loadout, the end screens) and in "Names" (the fight), with one English text. Where
+// the player's language has no text for it in this sheet but has one in the other, the player
+// reads that one everywhere, not English on one screen and his language on the next. A key whose
+// English differs between the sheets names two things and shares nothing. Undefined: no such text.
+Value NameFromTheOtherSheet(ScriptFrame& frame, const Value& sheet, const Value& other, const Value& key) {
+    const Value language = frame.Global()[v<"TargetLanguage">];
+    if (language == text<"EN"> || HasWords(Cell(frame, sheet, language, key))) return Value();
+    const Value theirs = Cell(frame, other, language, key);
+    if (!HasWords(theirs)) return Value();
+    const Value english = Cell(frame, sheet, text<"EN">, key);
+    return HasWords(english) && english == Cell(frame, other, text<"EN">, key) ? theirs : Value();
+}
+}  // namespace get_text
+
+// The single-key family: the sheet's text, English when empty ("Game" and "Names" first take the
+// other's text of the same thing in the player's language).
 ZVS_SCRIPT(GetTextGame) {
+    const Value named = get_text::NameFromTheOtherSheet(*this, text<"Game">, text<"Names">, Arg(0));
+    if (!named.IsUndefined()) return named;
     return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Game">, Arg(0)), Method(script<"GetTextGame">), Arg(0));
 }
 ZVS_SCRIPT(GetTextEnemy) { return Call(script<"GetTextGame">, Arg(0)); }
 ZVS_SCRIPT(GetTextName) {
+    const Value named = get_text::NameFromTheOtherSheet(*this, text<"Names">, text<"Game">, Arg(0));
+    if (!named.IsUndefined()) return named;
     return Call(script<"CheckEmpty">, Call(script<"GetText">, text<"Names">, Arg(0)), Method(script<"GetTextName">), Arg(0));
 }
 ZVS_SCRIPT(GetTextNeutral) {

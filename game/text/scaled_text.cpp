@@ -119,6 +119,32 @@ ZVS_SCRIPT(string_fit_scale) {
     return Value(widest * scale <= width ? scale : width / widest);
 }
 
+// string_fit_box_scale(text, scale, width, height): scale, or the largest smaller one at which
+// the text, wrapped as draw_text_transex wraps it at width (screen pixels), fits a box of width x
+// height: its lines no taller together than height, none wider than width (a word can be). Drawn
+// smaller, a text never takes more lines, so what fits at a scale fits at every smaller one: the
+// range between the smallest tried and scale is halved until the scale is found to within a
+// thousandth of it. Drawn with draw_text_transex at that scale and width, the text takes the
+// lines measured (the same sums give the same wrap width).
+ZVS_SCRIPT(string_fit_box_scale) {
+    const double most = Arg(1).AsReal();
+    const Value width = Arg(2);
+    const double height = Arg(3).AsReal();
+    auto fits = [&](double scale) {
+        return Call(script<"string_height_sext">, Arg(0), scale, width).AsReal() <= height &&
+               Call(script<"string_width_sext">, Arg(0), scale, width).AsReal() <= width.AsReal();
+    };
+    if (most <= 0 || fits(most)) return Value(most);
+    constexpr double kLeast = 1.0 / 64;  // of scale: the smallest tried
+    double good = most * kLeast, bad = most;
+    if (!fits(good)) return Value(good);
+    while (bad - good > most / 1000) {
+        const double middle = (good + bad) / 2;
+        (fits(middle) ? good : bad) = middle;
+    }
+    return Value(good);
+}
+
 // font_y_offset(scale): what callers add to a text's y when they draw it scaled, whatever the font.
 ZVS_SCRIPT(font_y_offset) { return Arg(0) * 10; }
 

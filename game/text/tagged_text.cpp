@@ -2,6 +2,7 @@
 // its tags, and breaking a text into lines that fit a width measured without its tags.
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -58,17 +59,29 @@ bool JoinsUnit(const char* text, size_t at, size_t length) {
 
 // string_join_units(text): the text with each space between a number and its unit made a
 // no-break space, which every wrap (the runner's and string_set_width) keeps on one line with
-// them; it is drawn as wide as a space.
+// them; it is drawn as wide as a space. Every scaled draw and measure calls it: a text with no
+// such space (most of them) is given back as it is, copied nowhere.
 ZVS_SCRIPT(string_join_units) {
     const Value input = Arg(0).String();
     const char* chars = input.Chars();
     const size_t length = std::char_traits<char>::length(chars);
-    std::string out;
-    for (size_t at = 0; at < length; ++at) {
+    // The first space that joins a number to its unit, else length.
+    size_t at = length;
+    for (const char* space = static_cast<const char*>(std::memchr(chars, ' ', length)); space;
+         space = static_cast<const char*>(std::memchr(space + 1, ' ', size_t(chars + length - space - 1)))) {
+        if (tagged_text::JoinsUnit(chars, size_t(space - chars), length)) {
+            at = size_t(space - chars);
+            break;
+        }
+    }
+    if (at == length) return input;
+    std::string out(chars, at);
+    out.reserve(length + 8);
+    for (; at < length; ++at) {
         if (tagged_text::JoinsUnit(chars, at, length)) out += "\xC2\xA0";
         else out += chars[at];
     }
-    return out.size() == length ? input : Value(out.c_str());
+    return Value(out.c_str());
 }
 
 // string_get_source(text): the text with every tag removed.

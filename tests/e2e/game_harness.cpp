@@ -50,7 +50,7 @@ WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth, int
     return {int32_t(std::lround(wx)), int32_t(std::lround(wy))};
 }
 
-std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames) {
+std::vector<std::string> DrawOnly(const std::vector<int32_t>& pictureFrames) {
     std::string frames;
     for (const int32_t frame : pictureFrames)
         frames += (frames.empty() ? "" : ",") + std::to_string(std::max(0, frame - 1)) + "-" + std::to_string(frame);
@@ -183,10 +183,10 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
 }
 
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
-                              double limitSeconds, const std::string& quitWhenSays) {
+                              double limitSeconds, const std::string& quitWhenSays, const std::string& display) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
     all.insert(all.end(), extra.begin(), extra.end());
-    GameRun run = Start(all, limitSeconds, quitWhenSays);
+    GameRun run = Start(all, limitSeconds, quitWhenSays, display);
     EXPECT_FALSE(run.Says("was read back but not drawn")) << "a picture was saved from a frame the run did not draw\n" << run.output;
     return run;
 }
@@ -288,9 +288,9 @@ bool LiveRun::WaitFor(const std::string& text, double seconds) {
 }
 
 
-GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays) {
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display) {
     GameRun run;
-    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, ""), folder_);
+    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, display), folder_);
     if (pid < 0) return run;
     bool quitAsked = false;
     for (;;) {

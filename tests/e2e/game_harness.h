@@ -51,7 +51,7 @@ WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth = 18
 // frames as the runner counts them, from 0 (one less than the watchers' "frame <n>:", which count
 // from 1); a run with "-drawframes 0" names each frame it saved a picture of, undrawn. Every other
 // frame runs its draw events as usual.
-std::vector<std::string> DrawOnly(std::initializer_list<int32_t> pictureFrames);
+std::vector<std::string> DrawOnly(const std::vector<int32_t>& pictureFrames);
 
 // frames of nothing but the mouse resting at (x, y).
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
@@ -92,9 +92,10 @@ public:
                 double limitSeconds = 120, const std::string& quitWhenSays = "");
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
     // With DrawOnly(...) among the extra arguments only those frames are rasterised; a picture
-    // read from a frame left undrawn fails the test. quitWhenSays as for Run.
+    // read from a frame left undrawn fails the test. quitWhenSays as for Run. With a display
+    // (":N") the window is a real one on that X server, as a player's is; else the in-memory one.
     GameRun RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
-                     double limitSeconds = 120, const std::string& quitWhenSays = "");
+                     double limitSeconds = 120, const std::string& quitWhenSays = "", const std::string& display = "");
     // The folder the runs start in; the save area of the runs is <folder>/<game name>/.
     const std::string& Folder() const { return folder_; }
     // The addresses the runs asked the desktop's opener for, in order: every run finds a stand-in
@@ -109,7 +110,7 @@ public:
     std::vector<std::string> Environment(bool keepDisplay = false) const;
 
 private:
-    GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays);
+    GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display = "");
     std::string folder_;  // the recordings and the save area
 };
 

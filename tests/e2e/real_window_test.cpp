@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "tests/e2e/game_harness.h"
-
-extern char** environ;
+#include "tests/e2e/x_display.h"
 
 namespace real_window_test {
 
 using namespace game_harness;
+using namespace x_display;
 
 constexpr int32_t kDisplayWidth = 1280, kDisplayHeight = 720;
 // Seconds a screen is given to answer, two cores in CI.
@@ -47,94 +47,6 @@ struct At {
 // arrows stand 0.8 of the view's width in, the win screen's Next at its middle.
 constexpr At kAutosortMore{356, 178}, kWinNext{227, 192};
 constexpr double kNarrowView = 455;
-
-// Starts a program with the display set; its pid (-1 when it could not start).
-pid_t Start(const std::string& display, std::vector<std::string> args) {
-    std::vector<std::string> env{"DISPLAY=" + display};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    // Quiet: the X tools' chatter is not the test's.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
-
-// Runs an X tool to its end; its standard output.
-std::string Run(const std::string& display, std::vector<std::string> args) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return "";
-    std::vector<std::string> env{"DISPLAY=" + display};
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.emplace_back(*e);
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const bool started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string out;
-    char buffer[1024];
-    for (ssize_t got; started && (got = read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(got));
-    close(fds[0]);
-    if (started) waitpid(pid, nullptr, 0);
-    return out;
-}
-
-void Stop(pid_t pid) {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-}
-
-// An X server of its own (Xvfb picks a free display and names it), with openbox when asked.
-class XDisplay {
-public:
-    explicit XDisplay(bool windowManager) {
-        int fds[2];
-        if (pipe(fds) != 0) return;
-        server_ = Start(":0", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               std::to_string(kDisplayWidth) + "x" + std::to_string(kDisplayHeight) + "x24", "-nolisten", "tcp"});
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (server_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (number.empty()) return;
-        name_ = ":" + number;
-        if (!windowManager) return;
-        manager_ = Start(name_, {"openbox"});
-        // The manager is up once it names its check window on the root.
-        for (int32_t i = 0; i < 100 && Run(name_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ~XDisplay() {
-        Stop(manager_);
-        Stop(server_);
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t server_ = -1, manager_ = -1;
-    std::string name_;
-};
 
 // The game's window on the display: its client area on the root.
 struct Client {

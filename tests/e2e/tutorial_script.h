@@ -1,5 +1,5 @@
-// A player's input on the tutorial, frame by frame, for the runner's -playback: waits, clicks, the
-// tutor's bubbles confirmed, rewards taken and cards dragged, at the places the game draws their
+// A player's input on the tutorial, frame by frame, for the runner's -playback: waits, clicks, wheel
+// turns, the tutor's bubbles confirmed, rewards taken and cards dragged, at the places the game draws their
 // targets in a window of the settings file's size (GameWindowPixel).
 #pragma once
 
@@ -40,6 +40,18 @@ public:
     Script& Click(At at) {
         Point(at);
         Append(game_harness::Click(x_, y_));
+        return *this;
+    }
+    // The wheel turned n notches (down, or up), one a frame with a frame of rest after each.
+    Script& Wheel(bool down, int32_t notches) {
+        for (int32_t i = 0; i < notches; ++i) {
+            game_harness::InputFrame frame;
+            frame.mouseX = x_;
+            frame.mouseY = y_;
+            (down ? frame.wheelDown : frame.wheelUp) = true;
+            all_.push_back(frame);
+            Wait(1);
+        }
         return *this;
     }
     // A dialogue of n bubbles: each typed out, then confirmed.

@@ -209,6 +209,51 @@ TEST_F(Lookups, SingleKeysFallBackToEnglishWhenEmpty) {
     }
 }
 
+// A thing the "Game" and "Names" sheets both name (one key, one English text) shows, in either
+// sheet's lookup, the text the player's language has in either; a sheet's own text comes first,
+// and a key whose English differs between them names two things.
+TEST_F(Localisation, AThingNamedInTwoSheetsShowsTheNameThePlayersLanguageHasInEither) {
+    Sheet("game_text",
+          "Game,EN,RU\n"
+          "KnightGuy,Knight,\n"
+          "MageGuy,Mage,Mag\n"
+          "BowGuy,Archer,Luchnik\n"
+          "Toxic,Toxic,\n"
+          "Alone,Alone,\n"
+          "Nobody,Nobody,\n");
+    Sheet("names_text",
+          "Names,EN,RU\n"
+          "KnightGuy,Knight,Rytsar\n"
+          "MageGuy,Mage,\n"
+          "BowGuy,Archer,Strelok\n"
+          "Toxic,Poisonous,Yadovity\n"
+          "Nobody,Nobody,\n");
+    Load();
+    struct Case {
+        const char* language;
+        const char* key;
+        const char* game;   // GetTextGame's
+        const char* names;  // GetTextName's
+    };
+    const Case cases[] = {
+        {"RU", "KnightGuy", "Rytsar", "Rytsar"},
+        {"RU", "MageGuy", "Mag", "Mag"},
+        {"RU", "BowGuy", "Luchnik", "Strelok"},
+        {"RU", "Toxic", "Toxic", "Yadovity"},
+        {"RU", "Alone", "Alone", "Alone"},
+        {"RU", "Nobody", "Nobody", "Nobody"},
+        {"EN", "KnightGuy", "Knight", "Knight"},
+        {"EN", "Toxic", "Toxic", "Poisonous"},
+        {"DE", "KnightGuy", "Knight", "Knight"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        Language(c.language);
+        EXPECT_EQ(Text(Call(script<"GetTextGame">, c.key)), c.game);
+        EXPECT_EQ(Text(Call(script<"GetTextName">, c.key)), c.names);
+    }
+}
+
 TEST_F(Lookups, NumberedPiecesPlaceTheValuesWithTheirSpacing) {
     struct Case {
         const char* language;
@@ -414,6 +459,26 @@ TEST_F(GameSheets, NoKeyTheEnglishColumnFillsIsShownEmptyInAnyOfferedLanguage) {
             EXPECT_TRUE(blank.empty()) << reader.sheet << " in " << language << ": " << blank.size() << " shown empty, such as" << some;
         }
     }
+    Language("EN");
+}
+
+// Whatever the game's two sheets of names both name (a hero, in "Game" for the hub and the end
+// screens and in "Names" for the fight) is called the same in both, in every language the list
+// offers.
+TEST_F(GameSheets, AThingBothSheetsOfNamesNameIsCalledTheSameInEveryOfferedLanguage) {
+    const std::map<std::string, std::string> game = English("Game"), names = English("Names");
+    int32_t shared = 0;
+    for (int32_t l = 0; l < meta::kOfferedLanguages; ++l) {
+        Language(meta::kLanguageCodes[l]);
+        for (const auto& [key, text] : game) {
+            const auto other = names.find(key);
+            if (text.empty() || other == names.end() || other->second != text) continue;
+            ++shared;
+            EXPECT_EQ(Text(Call(script<"GetTextGame">, key.c_str())), Text(Call(script<"GetTextName">, key.c_str())))
+                << key << " in " << meta::kLanguageCodes[l];
+        }
+    }
+    EXPECT_GT(shared, 0) << "the heroes stand in both sheets";
     Language("EN");
 }
 

@@ -47,13 +47,14 @@ ZVS_EVENT(ScreenPad, Create, 0) {
 }
 
 // The break screen, the tutorial dialogue, the keyword panel and the floating texts' list. The
-// break screen's "Fight", which the hand's selector asks whether the pointer is on it, never is.
+// break screen's "Fight", which the hand's selector asks whether the pointer is on it, never is;
+// its plate (sprite 41) stands left of the view unless a test places it.
 ZVS_FUNCTION_OF(ScreenBreak, Away) { return Value(false); }
 ZVS_EVENT(ScreenBreak, Create, 0) {
     self[v<"Active">] = true;
     self[v<"State">] = "Cards";
     self[v<"brief_y_bottom">] = 0;
-    self[v<"btnGet">] = Struct({{v<"GetPoint">, Method(m::ScreenBreak::Away)}});
+    self[v<"btnGet">] = Struct({{v<"GetPoint">, Method(m::ScreenBreak::Away)}, {v<"SpriteBack">, 41}, {v<"X">, -1000}, {v<"Y">, 0}, {v<"Scale">, 1}});
 }
 ZVS_EVENT(ScreenDialogue, Create, 0) {
     self[v<"Type">] = "";
@@ -150,6 +151,8 @@ BUILTIN(FakeSpriteXOffset) {
     ArgView a(argc, args);
     result.SetReal(a.Int32(0) == FightScreenWorld::kArrows || a.Int32(0) == FightScreenWorld::kStatIcons ? 6 : 8);
 }
+// Up and down, each origin in the middle too.
+BUILTIN(FakeSpriteYOffset) { result.SetReal(ArgView(argc, args).Int32(0) == FightScreenWorld::kArrows ? 8 : 16); }
 }  // namespace
 
 }  // namespace fight_screen_world
@@ -185,6 +188,7 @@ void FightScreenWorld::SetUp() {
     Function_Replace("string_height_ext", FakeStringHeight);
     Function_Replace("string_width_ext", FakeStringWidthExt);
     Function_Replace("sprite_get_xoffset", FakeSpriteXOffset);
+    Function_Replace("sprite_get_yoffset", FakeSpriteYOffset);
 
     // The pads: the runner's gamepad family over the null back end. It is registered after the
     // code was linked: each routine goes into the first row of its name, the one the code calls.

@@ -2,7 +2,8 @@
 // scene world's fight and hand, the game's enemy brief (oBrief), and, made once the room has
 // started, the killed-by panel (oKillBy), the mob roulette (oMobRoulette) and the break screen's
 // deck and exhausted views (oDeck, oShowExhausted), over stand-ins for the break screen
-// (oCardBreak: Active, State "Cards", a "Fight" button never pointed), the tutorial dialogue
+// (oCardBreak: Active, State "Cards", a "Fight" button never pointed, its plate left of the view
+// unless a test places it), the tutorial dialogue
 // (oDialogue: no tutorial), the keyword panel (oKeyWords: BottomText) and the floating-text object
 // (oDrawText: its box list).
 //
@@ -18,7 +19,7 @@
 // draw_sprite_ext, the transformed texts, draw_set_alpha. Sprites by name (asset_get_index) are
 // kSprites' numbers; the roulette's pop-in has 24 frames and its pop-out 14, both at 30 a second;
 // the panels' arrows are 12 x 16, the stat icons 12 wide; every other sprite is 16 x 32 wide and
-// high as FightWorld sizes them, each with its origin in the middle across. Texts are 6 pixels a
+// high as FightWorld sizes them, each with its origin in the middle. Texts are 6 pixels a
 // character (FightWorld's) and 10 a line, wrapped at spaces where a width is given.
 #pragma once
 

@@ -309,7 +309,8 @@ TEST_F(FighterPanels, EverySelectionOfTheBriefRetargetsTheHero) {
 
 // The brief's drawing: only on the break screen's card page and after the tutorial's first
 // steps; its centre follows the panel even with no enemy; the selected enemy's name and stat
-// text (while open), its abilities a row of text height each, and the bottom line they end on.
+// text (while open), its abilities each a row with its icon beside the middle of its text, and
+// the bottom line they end on.
 TEST_F(FighterPanels, TheBriefDrawsTheEnemyAndItsAbilitiesOnTheCardPage) {
     Brief()[v<"BriefX">] = W;
     Point(W - 5, 100);
@@ -321,7 +322,7 @@ TEST_F(FighterPanels, TheBriefDrawsTheEnemyAndItsAbilitiesOnTheCardPage) {
     const Value rat = Enemy("rat");
     rat[v<"Draw">][v<"Sprite">] = 813;
     Value spells = top->Call(fn<"array_create">, 0);
-    for (const char* text : {"Bites", "Two\nlines"}) {
+    for (const char* text : {"Bites", "Two\nlines", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10"}) {
         Value ability = top->Call(fn<"array_create">, 0);
         for (const Value& x : {Value(728), Value(2), Value(text)}) ability.Push(x);
         spells.Push(ability);
@@ -347,11 +348,22 @@ TEST_F(FighterPanels, TheBriefDrawsTheEnemyAndItsAbilitiesOnTheCardPage) {
         if (!c.drawn) continue;
         EXPECT_EQ(Text(KeyWords()[v<"BottomText">]), "stats of rat");
         EXPECT_EQ(Texts("draw_text_ext_transformed"), std::vector<std::string>{"rat"});
-        // Ability icons a text's height apart (1.75 for a line at 0.175), from 12 below the base.
-        std::vector<double> icons;
+        // The abilities from 12 below the base, each a row as tall as the taller of its icon (16)
+        // and its text (1.75 a line at 0.175), the icon's middle on the text's: Gobbo Mk2's second
+        // ability, one line, stood half a line above its icon's middle, its row as high as the text.
+        std::vector<double> icons, texts;
         for (const Drawn& d : BodiesDrawn({728})) icons.push_back(d.args[3]);
-        EXPECT_EQ(icons, (std::vector<double>{base + 12 + 8, base + 12 + 1.75 + 8}));
-        EXPECT_NEAR(Number(Break()[v<"brief_y_bottom">]), base + 12 + 1.75 + 3.5, 1e-9);
+        for (const Drawn& d : DrawnAs("draw_text_ext_transformed_color")) texts.push_back(d.args[1]);
+        const double rows[] = {16, 16, 17.5}, heights[] = {1.75, 3.5, 17.5};
+        ASSERT_EQ(icons.size(), 3u);
+        ASSERT_EQ(texts.size(), 3u);
+        double top = base + 12;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_NEAR(icons[i], top + rows[i] / 2, 1e-9) << i;
+            EXPECT_NEAR(texts[i] + heights[i] / 2, icons[i], 1e-9) << i;
+            top += rows[i];
+        }
+        EXPECT_NEAR(Number(Break()[v<"brief_y_bottom">]), top, 1e-9);
     }
     // Closed, the keyword panel is left alone.
     Break()[v<"State">] = "Cards";

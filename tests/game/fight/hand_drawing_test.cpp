@@ -271,5 +271,55 @@ TEST_F(HandDrawing, PlayedAndDiscardedCardsFloatAwayAfterTheHand) {
     EXPECT_EQ(Value(Hand()[v<"Played">]).Call(v<"Length">).AsInt32(), 0);
 }
 
+// On the break screen the hand peeks up as the pointer comes down, and the pointer comes down to
+// "Fight": with the pointer on the plate's lower edge (drawn at the hover scale), a fan wide
+// enough to reach under the plate rises only so far that no card (its stat icons above it
+// included, turned by its tilt) is drawn over the plate; a narrow fan, which stands clear of it,
+// peeks as high as the pointer takes it, and so does a wide one while the break screen shows
+// no "Fight".
+TEST_F(HandDrawing, OnTheBreakScreenTheHandsPeekStopsBelowFight) {
+    struct Case {
+        int cards;
+        const char* page;
+        bool clear;  // no card under the plate
+        bool stopped;  // the peek stopped below the plate
+    } cases[] = {{10, "Cards", true, true}, {8, "Cards", true, true}, {2, "Cards", true, false}, {10, "Deck", false, false}};
+    const Value fight = Value(Break()[v<"btnGet">]);
+    fight[v<"X">] = 405;
+    fight[v<"Y">] = 0.8 * H;
+    fight[v<"Scale">] = 1.2;
+    // The plate: the world's sprites are 16 x 32 about their middle.
+    const double left = 405 - 8 * 1.2, right = 405 + 8 * 1.2, top = 0.8 * H - 16 * 1.2, bottom = 0.8 * H + 16 * 1.2;
+    const double my = bottom - 1;
+    Hand()[v<"CardShow">] = "So so";
+    Hand()[v<"CanTouch">] = false;  // none pointed: over "Fight" the selector points no card
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cards << " cards, page " << c.page);
+        Break()[v<"State">] = c.page;
+        HandCards().Call(v<"Clear">);
+        const std::vector<Value> cards = Deal(c.cards);
+        Point(405, my);
+        RunFrames(200);
+        // A card covers the plate where a point of it (every pixel of its face and the icons
+        // above it, turned as drawn) falls inside the plate.
+        int under = 0;
+        for (const Value& card : cards) {
+            const double x = Number(card[v<"X">]), y = Number(card[v<"Y">]);
+            const double a = Number(card[v<"Direction">]) * 3.14159265358979 / 180;
+            const double reach = y - Number(card.Call(v<"GetTop">));
+            bool covers = false;
+            for (double dx = -24; dx <= 24 && !covers; dx += 1)
+                for (double dy = -reach; dy <= 32 && !covers; dy += 1) {
+                    const double px = x + dx * std::cos(a) + dy * std::sin(a), py = y - dx * std::sin(a) + dy * std::cos(a);
+                    covers = px > left && px < right && py > top && py < bottom;
+                }
+            under += covers ? 1 : 0;
+        }
+        EXPECT_EQ(under == 0, c.clear) << under << " cards over the plate";
+        const double peek = 0.9 * H + (0.9 * H - std::floor(my));
+        EXPECT_EQ(CardY() > peek + 1e-6, c.stopped) << CardY() << " against the peek's " << peek;
+    }
+}
+
 }  // namespace hand_drawing_test
 }  // namespace game_test

@@ -30,17 +30,19 @@ namespace card_face_wrap_test {
 
 using namespace zvs;
 
-// The wrapped draws of a card's face: the text and the width the runner wraps it at.
+// The wrapped draws of a card's face: the text, the width the runner wraps it at and the scale it
+// is drawn at.
 struct Wrapped {
     std::string text;
     int32_t width;
+    double scale;
 };
 std::vector<Wrapped>& Draws() {
     static std::vector<Wrapped> draws;
     return draws;
 }
 void RecordWrapped(RValue&, QZObjectBase*, QZObjectBase*, int32_t argc, RValue* a) {
-    if (argc > 4) Draws().push_back({RValue_StringText(a[2]) ? RValue_StringText(a[2]) : "", int32_t(a[4].AsReal())});
+    if (argc > 5) Draws().push_back({RValue_StringText(a[2]) ? RValue_StringText(a[2]) : "", int32_t(a[4].AsReal()), a[5].AsReal()});
 }
 
 class CardFaceWrap : public StockWorld {
@@ -153,6 +155,65 @@ TEST_F(CardFaceWrap, NoCardOfTheCatalogueLeavesAUnitWithoutItsNumber) {
         EXPECT_GT(drawn, 0) << language;
     }
     Language("EN");
+}
+
+// The plate the card backs leave for the text (the placeholder kit draws it 13 % to 37 % down the
+// card, 8 % in from either side), at card scale 1: the text keeps inside it.
+constexpr double kPlateWidth = 38, kPlateHeight = 15.4;
+
+// Every card of the catalogue (a pet card writes no text), in English, in Russian and in a
+// language that writes no spaces (a line may break anywhere), drawn on a card at rest and on one
+// the hand has made larger: its face text, as the runner wraps and draws it in the game's font,
+// is no wider and no taller than the plate, however long it is ("Attack 1 times; once more each
+// time it is played this run" ran a fourth line over the picture's frame), and says every word.
+TEST_F(CardFaceWrap, EveryCardOfTheCatalogueKeepsItsTextOnItsPlate) {
+    Fresh();
+    std::vector<Value> all;
+    const Value entries = Value(cards.Get()[v<"All">]);
+    for (int32_t i = 0; i < entries.Call(v<"Length">).AsInt32(); ++i) all.push_back(Card(entries.Call(v<"Find">, i)));
+    ASSERT_FALSE(all.empty());
+    struct Way {
+        const char* language;
+        bool spaced;
+    };
+    for (const Way way : {Way{"EN", true}, Way{"RU", true}, Way{"ZH", false}}) {
+        Language(way.language);
+        Meta()[v<"CharSpace">] = way.spaced;
+        for (const double cardScale : {1.0, 1.5}) {
+            for (const Value& card : all) {
+                card[v<"Scale">] = cardScale;
+                Draws().clear();
+                card.Call(v<"DrawGui">);
+                if (Draws().empty()) continue;
+                const Wrapped drawn = Draws().front();
+                const std::string name = std::string(way.language) + " " + Text(card[v<"Name">]) + ": " + drawn.text;
+                Text_SetFont(kFontGeneral);
+                EXPECT_LE(Text_GetHeight(drawn.text.c_str(), -1, drawn.width) * drawn.scale, kPlateHeight * cardScale + 1e-9) << name;
+                EXPECT_LE(Text_GetWidth(drawn.text.c_str(), drawn.width) * drawn.scale, kPlateWidth * cardScale + 1e-9) << name;
+                if (way.spaced) {
+                    std::string said = Text(card.Call(v<"Text">));
+                    while (!said.empty() && said.back() == ' ') said.pop_back();
+                    EXPECT_EQ(Words(FaceLines(card)), said) << name;
+                }
+            }
+        }
+    }
+    Meta()[v<"CharSpace">] = true;
+    Language("EN");
+}
+
+// A card at scale 0 (a reward's as it starts to grow) writes nothing: its box has no width, and
+// every text measured there was said on the console as one that fits no width.
+TEST_F(CardFaceWrap, ACardOfNoSizeYetWritesNoText) {
+    Fresh();
+    const Value card = Make("ArmorTrick");
+    card[v<"Scale">] = 0;
+    Draws().clear();
+    card.Call(v<"DrawGui">);
+    EXPECT_TRUE(Draws().empty()) << Draws().front().text << " drawn " << Draws().front().width << " wide";
+    card[v<"Scale">] = 0.5;
+    card.Call(v<"DrawGui">);
+    EXPECT_EQ(Draws().size(), 1u);
 }
 
 }  // namespace card_face_wrap_test

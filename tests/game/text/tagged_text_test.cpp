@@ -102,6 +102,8 @@ TEST_F(TaggedText, ANumberIsJoinedToItsUnit) {
         {"5  s", "5  s"},
         {"its s", "its s"},
         {"5 s\nnext", "5\xC2\xA0s\nnext"},
+        {"5 ", "5 "},
+        {"hit 3 times for 5 s", "hit 3 times for 5\xC2\xA0s"},
         {"", ""},
     };
     for (const Case& c : cases) {
