@@ -255,5 +255,44 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
 #endif
 }
 
+// The leaderboard's download of a board that "store.txt" fills with the shortest scores, 4 MiB of
+// them (349,525 rows), in a fresh copy of this program under a limit on the address space of the
+// file read with 16 MiB to spare: the rows cost about their bytes (each row was copied whole with
+// its texts, six times the file, and the download ended the program).
+TEST(StoreFile, ABoardOfTheShortestScoresIsAnsweredWithinAboutItsBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::string text;
+    for (size_t n = 0; text.size() + 13 <= (size_t(4) << 20); ++n) text += "score NGP " + std::to_string(n % 100) + "\n";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            FakeClock clock;
+            test_support::RuntimeHarness runtime(&clock);
+            FunctionTableScope table;
+            Builtins_Register(StoreStandIn_Rows());
+            StoreStandIn_Reset();
+            platform_test::TempFolder save;
+            const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
+            PlatformPaths_Reset();
+            PlatformPaths_SetGameName("qazo");
+            LoadSave_Reset();
+            save.Write("qazo/store.txt", text);
+            BuiltinCaller caller;
+            const RValue unlocked = caller.Str("NEW");
+            // The file read first (it costs about twice its bytes), then the limit.
+            caller.Call("steam_get_achievement", {unlocked});
+            test_support::LimitAddressSpace(size_t(16) << 20);
+            const double request = caller.Call("steam_download_scores", {caller.Str("NGP"), caller.Num(1), caller.Num(100)}).real;
+            StoreStandIn_Reset();
+            std::_Exit(request >= 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 }  // namespace
 }  // namespace outside_files_test
