@@ -44,7 +44,19 @@ bool VideoPlayer::Open(const char* path) {
         decoder_.reset();
         return false;
     }
-    info_ = decoder_->Info();
+    // A frame of more pixels than the largest screen shows (7680 x 4320) is no video to play: each
+    // is converted and copied whole, and a file of some hundred KB can claim 16384 x 16384 frames
+    // (a gigabyte each, four copies of it held).
+    constexpr int64_t kMostPixels = int64_t(1) << 25;
+    const VideoStreamInfo& opened = decoder_->Info();
+    if (opened.hasVideo && int64_t(opened.width) * opened.height > kMostPixels) {
+        DebugConsole.Output("video_open: %s has frames of %d x %d pixels, more than the %lld a video's may have: it is not "
+                            "played\n",
+                            path, opened.width, opened.height, static_cast<long long>(kMostPixels));
+        decoder_.reset();
+        return false;
+    }
+    info_ = opened;
     if (info_.hasVideo) width_ = info_.width, height_ = info_.height;
     appliedVolume_ = -1.0;
     requestedVolume_ = 1.0;

@@ -27,14 +27,14 @@ inline bool Drain(AVFormatContext* out, AVCodecContext* c, AVStream* st, AVPacke
     return true;
 }
 
-inline AVCodecContext* Encoder(AVFormatContext* out, AVCodecID id, AVStream** stream) {
+inline AVCodecContext* Encoder(AVFormatContext* out, AVCodecID id, AVStream** stream, int width = kWidth, int height = kHeight) {
     const AVCodec* codec = avcodec_find_encoder(id);
     if (!codec) return nullptr;
     *stream = avformat_new_stream(out, nullptr);
     AVCodecContext* c = avcodec_alloc_context3(codec);
     if (id == AV_CODEC_ID_FFV1) {
-        c->width = kWidth;
-        c->height = kHeight;
+        c->width = width;
+        c->height = height;
         c->pix_fmt = AV_PIX_FMT_YUV444P;
         c->time_base = AVRational{1, kRate};
     } else {
@@ -52,26 +52,26 @@ inline AVCodecContext* Encoder(AVFormatContext* out, AVCodecID id, AVStream** st
     return c;
 }
 
-// Writes the video; false when the encoders are missing.
-inline bool Write(const std::string& path) {
+// Writes the video (another size and length when asked); false when the encoders are missing.
+inline bool Write(const std::string& path, int width = kWidth, int height = kHeight, int frames = kFrames) {
     AVFormatContext* out = nullptr;
     if (avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()) < 0) return false;
     AVStream *vs = nullptr, *as = nullptr;
-    AVCodecContext* v = Encoder(out, AV_CODEC_ID_FFV1, &vs);
+    AVCodecContext* v = Encoder(out, AV_CODEC_ID_FFV1, &vs, width, height);
     AVCodecContext* a = Encoder(out, AV_CODEC_ID_PCM_S16LE, &as);
     bool ok = v && a && avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
     AVFrame* frame = av_frame_alloc();
     AVFrame* sound = av_frame_alloc();
     AVPacket* pkt = av_packet_alloc();
     const int samplesPerFrame = kSampleRate / kRate;
-    for (int i = 0; ok && i < kFrames; ++i) {
+    for (int i = 0; ok && i < frames; ++i) {
         frame->format = AV_PIX_FMT_YUV444P;
-        frame->width = kWidth;
-        frame->height = kHeight;
+        frame->width = width;
+        frame->height = height;
         ok = av_frame_get_buffer(frame, 0) >= 0;
         for (int p = 0; ok && p < 3; ++p)
-            for (int y = 0; y < kHeight; ++y)
-                for (int x = 0; x < kWidth; ++x) frame->data[p][y * frame->linesize[p] + x] = kYuv[i % 3][p];
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) frame->data[p][y * frame->linesize[p] + x] = kYuv[i % 3][p];
         frame->pts = i;
         ok = ok && avcodec_send_frame(v, frame) >= 0 && Drain(out, v, vs, pkt);
         av_frame_unref(frame);

@@ -257,6 +257,21 @@ TEST_F(VideoPlayerTest, MissingAndCorruptFilesFailClearly) {
     EXPECT_TRUE(g_events.size() % 2 == 0) << "no start without its end";
 }
 
+// A video whose frames are more pixels than the largest screen shows (8192 x 4097) is not played,
+// in one line: each of its frames was converted and copied whole, and a file of some hundred KB
+// may claim frames of 16384 x 16384 (a gigabyte each, held four times).
+TEST_F(VideoPlayerTest, AVideoOfFramesLargerThanAScreenShowsIsNotPlayed) {
+    const std::string large = ::testing::TempDir() + "large_video_" + std::to_string(::getpid()) + ".mkv";
+    ASSERT_TRUE(test_video::Write(large, 8192, 4097, 1));
+    g_console.clear();
+    EXPECT_FALSE(Video_Open(large.c_str()));
+    EXPECT_EQ(g_console, "video_open: " + large +
+                             " has frames of 8192 x 4097 pixels, more than the 33554432 a video's may have: it is not played\n"
+                             "Video player being freed\n");
+    EXPECT_EQ(Video_Player(), nullptr);
+    std::remove(large.c_str());
+}
+
 TEST_F(VideoPlayerTest, PixelPairsConvertByTheStudioRangeRule) {
     const uint8_t yuy2[8] = {235, 128, 16, 128, 81, 90, 81, 240};
     uint8_t rgba[16];
