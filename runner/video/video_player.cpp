@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/script/error/console.h"
@@ -208,7 +209,7 @@ void VideoPlayer::PostAudioControl(VideoAudioControl control) {
 void VideoPlayer::FeedAudio(int64_t position, bool all) {
     audioBuffer_.clear();
     int64_t start = -1;
-    decoder_->TakeAudio(&audioBuffer_, &start);
+    decoder_->TakeAudio(&audioBuffer_, &start, all ? INT64_MAX : position + kVideoAudioLead);
     if (!audioBuffer_.empty()) {
         if (audioStore_.empty()) audioStoreTime_ = start >= 0 ? start : position;
         audioStore_.insert(audioStore_.end(), audioBuffer_.begin(), audioBuffer_.end());

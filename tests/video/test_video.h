@@ -10,6 +10,7 @@ extern "C" {
 }
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace test_video {
@@ -95,6 +96,51 @@ inline bool Write(const std::string& path, int width = kWidth, int height = kHei
     av_frame_free(&sound);
     avcodec_free_context(&v);
     avcodec_free_context(&a);
+    if (out->pb) avio_closep(&out->pb);
+    avformat_free_context(out);
+    return ok;
+}
+
+// Writes a file of sound alone: that many seconds of silence, stereo at kSampleRate, in FLAC in
+// Matroska (some 200 KB for an hour); false when the encoder is missing.
+inline bool WriteSilence(const std::string& path, int seconds) {
+    AVFormatContext* out = nullptr;
+    if (avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()) < 0) return false;
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FLAC);
+    AVStream* st = codec ? avformat_new_stream(out, nullptr) : nullptr;
+    AVCodecContext* c = codec ? avcodec_alloc_context3(codec) : nullptr;
+    bool ok = st && c;
+    if (ok) {
+        c->sample_rate = kSampleRate;
+        c->sample_fmt = AV_SAMPLE_FMT_S16;
+        av_channel_layout_default(&c->ch_layout, 2);
+        c->time_base = AVRational{1, kSampleRate};
+        st->time_base = c->time_base;
+        if (out->oformat->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        ok = avcodec_open2(c, codec, nullptr) >= 0 && avcodec_parameters_from_context(st->codecpar, c) >= 0 &&
+             avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) >= 0 && avformat_write_header(out, nullptr) >= 0;
+    }
+    AVFrame* sound = av_frame_alloc();
+    AVPacket* pkt = av_packet_alloc();
+    const int step = ok && c->frame_size > 0 ? c->frame_size : 4608;
+    const int64_t total = int64_t(seconds) * kSampleRate;
+    for (int64_t at = 0; ok && at < total; at += step) {
+        sound->format = AV_SAMPLE_FMT_S16;
+        sound->sample_rate = kSampleRate;
+        sound->nb_samples = step;
+        av_channel_layout_default(&sound->ch_layout, 2);
+        ok = av_frame_get_buffer(sound, 0) >= 0;
+        if (ok) {
+            std::memset(sound->data[0], 0, size_t(step) * 4);
+            sound->pts = at;
+            ok = avcodec_send_frame(c, sound) >= 0 && Drain(out, c, st, pkt);
+        }
+        av_frame_unref(sound);
+    }
+    ok = ok && avcodec_send_frame(c, nullptr) >= 0 && Drain(out, c, st, pkt) && av_write_trailer(out) >= 0;
+    av_packet_free(&pkt);
+    av_frame_free(&sound);
+    avcodec_free_context(&c);
     if (out->pb) avio_closep(&out->pb);
     avformat_free_context(out);
     return ok;
