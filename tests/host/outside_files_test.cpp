@@ -175,6 +175,24 @@ TEST(FontFilesReadByName, PastTheirBoundOrTheMemoryAreNotRead) {
 #endif
 }
 
+// The store stand-in's built-ins over a save area of the game's own name that holds "store.txt".
+struct StoreArea {
+    explicit StoreArea(const std::string& text) : runtime(&clock), area("XDG_DATA_HOME", save.Path()) {
+        Builtins_Register(StoreStandIn_Rows());
+        StoreStandIn_Reset();
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("qazo");
+        LoadSave_Reset();
+        path = save.Write("qazo/store.txt", text);
+    }
+    FakeClock clock;
+    test_support::RuntimeHarness runtime;
+    FunctionTableScope table;
+    platform_test::TempFolder save;
+    const platform_test::ScopedEnv area;
+    std::string path;
+};
+
 // "store.txt" at its costliest shapes within its 4 MiB (the shortest score, which a list of
 // them held at five times its bytes, and achievements of short names each its own, which a tree
 // held at six), read in a fresh copy of this program under a limit on the address space past the
@@ -212,17 +230,8 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                FakeClock clock;
-                test_support::RuntimeHarness runtime(&clock);
-                FunctionTableScope table;
-                Builtins_Register(StoreStandIn_Rows());
-                StoreStandIn_Reset();
-                platform_test::TempFolder save;
-                const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
-                PlatformPaths_Reset();
-                PlatformPaths_SetGameName("qazo");
-                LoadSave_Reset();
-                const std::string path = save.Write("qazo/store.txt", c.text);
+                StoreArea store(c.text);
+                const std::string& path = store.path;
                 BuiltinCaller caller;
                 const RValue name = caller.Str("A7");
                 const RValue unlocked = caller.Str("NEW");
@@ -269,17 +278,7 @@ TEST(StoreFile, ABoardOfTheShortestScoresIsAnsweredWithinAboutItsBytes) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            FakeClock clock;
-            test_support::RuntimeHarness runtime(&clock);
-            FunctionTableScope table;
-            Builtins_Register(StoreStandIn_Rows());
-            StoreStandIn_Reset();
-            platform_test::TempFolder save;
-            const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
-            PlatformPaths_Reset();
-            PlatformPaths_SetGameName("qazo");
-            LoadSave_Reset();
-            save.Write("qazo/store.txt", text);
+            StoreArea store(text);
             BuiltinCaller caller;
             const RValue unlocked = caller.Str("NEW");
             // The file read first (it costs about twice its bytes), then the limit.
