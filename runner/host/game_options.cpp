@@ -170,29 +170,19 @@ int32_t IniFlag(const IniSection* section, const char* key) {
     return Text_ReadDecimal(k->value.c_str()) != 0 ? 1 : 0;
 }
 
-// The most libraries options.ini may have loaded before the graphics start: a game names one or
-// two; a file naming one in each of 40,000 sections held the start 1.4 s in their loads and said
-// two lines for each.
-constexpr size_t kMostPreGraphicsLibraries = 16;
-
 void ReadPreGraphicsLibraries(const IniFile* file) {
     // Sections in file order: the record holds them newest first.
     std::vector<const IniSection*> sections;
     for (const IniSection* s = file->Sections(); s; s = s->next) sections.push_back(s);
-    size_t named = 0;
     for (auto it = sections.rbegin(); it != sections.rend(); ++it) {
         const IniKey* library = (*it)->FindKey("PreGraphicsInitFile");
-        if (!library || ++named > kMostPreGraphicsLibraries) continue;
+        if (!library) continue;
         const IniKey* argument = (*it)->FindKey("PreGraphicsInitArg");
         std::string path = Options_BundleLibraryPath(library->value);
         if (path.empty()) continue;
         if (g_GameOptionsHooks.preGraphicsInit)
             g_GameOptionsHooks.preGraphicsInit(path.c_str(), argument ? argument->value.c_str() : "");
     }
-    if (named > kMostPreGraphicsLibraries)
-        DebugConsole.Output("options.ini: %zu more sections name a library to load before the graphics, more than the %zu it "
-                            "may name: they are not loaded\n",
-                            named - kMostPreGraphicsLibraries, kMostPreGraphicsLibraries);
 }
 
 void ReadWindowsSection(const IniFile* file) {

@@ -379,22 +379,6 @@ TEST_F(OptionsIniTest, PreGraphicsLibrariesComeFromTheGamesFolderInFileOrder) {
     EXPECT_NE(console.Text().find("libs/../../up.so"), std::string::npos);
 }
 
-// An options.ini of 1 MiB whose every section names a library (40,329 of them) has the first 16
-// loaded, in file order, and says in one line how many more it named: each was tried and said in
-// two lines, and held the start 1.4 s.
-TEST_F(OptionsIniTest, AFileNamingALibraryInEverySectionHasAFewLoadedAndSaysHowManyMore) {
-    const std::string section = "[a]\nPreGraphicsInitFile=x.so\n";
-    std::string text;
-    while (text.size() + section.size() <= kOptionsIniMaxBytes) text += section;
-    const size_t named = text.size() / section.size();
-    ConsoleCapture console;
-    Apply(text.c_str());
-    EXPECT_EQ(g_libraryCalls, std::vector<std::string>(16, "/games/demo/x.so|"));
-    EXPECT_EQ(console.Text(), "options.ini: " + std::to_string(named - 16) +
-                                  " more sections name a library to load before the graphics, more than the 16 it may name: they "
-                                  "are not loaded\n");
-}
-
 TEST(OptionsLibraryPathTest, StaysInsideTheGamesFolder) {
     g_GameFilePath = "/games/demo/data.win";
     PlatformPaths_Reset();
