@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "runner/datafile/chunk_reading.h"
 #include "runner/datafile/data_file_image.h"
@@ -95,4 +96,14 @@ uint32_t DebugInfo_ScriptNameEntry(uint32_t index) {
 uint32_t DebugInfo_InstanceNameCount() { return g_debug.instanceCount; }
 uint32_t DebugInfo_InstanceNameEntry(uint32_t index) {
     return index < g_debug.instanceCount ? DebugWord(g_debug.instanceNames + 4 * index) : 0;
+}
+
+const char* DebugInfo_InstanceName(int32_t ordinal) {
+    if (ordinal < 0 || uint32_t(ordinal) >= g_debug.instanceCount) return nullptr;
+    const uint32_t offset = DebugInfo_InstanceNameEntry(uint32_t(ordinal));
+    const std::vector<uint8_t>& image = g_debug.image;
+    if (offset == 0 || offset >= image.size()) return nullptr;
+    const size_t most = std::min(image.size() - offset, kDebugInfoMostNameBytes + 1);
+    const void* end = std::memchr(image.data() + offset, 0, most);
+    return end ? reinterpret_cast<const char*>(image.data() + offset) : nullptr;
 }

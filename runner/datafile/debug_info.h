@@ -2,6 +2,7 @@
 // record, and the script-name and instance-name tables.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -19,3 +20,10 @@ uint32_t DebugInfo_ScriptNameCount();
 uint32_t DebugInfo_ScriptNameEntry(uint32_t index);
 uint32_t DebugInfo_InstanceNameCount();
 uint32_t DebugInfo_InstanceNameEntry(uint32_t index);
+// The longest name the tables' texts may give: an instance's name is a short identifier.
+constexpr size_t kDebugInfoMostNameBytes = 1024;
+// The name of placed instance `ordinal` (its entry of the instance-name table is the offset of the
+// text in the file), or null when there is no such entry, or its text does not end within the
+// file and kDebugInfoMostNameBytes: each placed instance's name is sent to a debugger, and a few
+// entries naming one text as long as the file made a packet of as many times its size.
+const char* DebugInfo_InstanceName(int32_t ordinal);

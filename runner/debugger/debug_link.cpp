@@ -912,17 +912,8 @@ bool ReadCommand(uint32_t command, PacketReader& r, PacketWriter& w) {
     return !r.Failed();
 }
 
-// The name of a placed instance: the entry of the debug information's instance-name table for
-// its ordinal is the offset of the name's text in the file. Null (sent as "<null>") when there is
-// no such entry or the text does not end inside the file.
-const char* InstanceName(int32_t ordinal) {
-    if (ordinal < 0 || uint32_t(ordinal) >= DebugInfo_InstanceNameCount()) return nullptr;
-    const uint32_t offset = DebugInfo_InstanceNameEntry(uint32_t(ordinal));
-    const std::vector<uint8_t>& image = DebugInfo_Image();
-    if (offset == 0 || offset >= image.size()) return nullptr;
-    const void* end = std::memchr(image.data() + offset, 0, image.size() - offset);
-    return end ? reinterpret_cast<const char*>(image.data() + offset) : nullptr;
-}
+// The name of a placed instance (sent as "<null>" when it has none).
+const char* InstanceName(int32_t ordinal) { return DebugInfo_InstanceName(ordinal); }
 
 void GameData(PacketWriter& w) {
     w.U32(0x5645525Fu);

@@ -340,30 +340,58 @@ bool AtomicFile::Fail(int error) {
     return false;
 }
 
-bool AtomicFile::Open() {
-    using namespace file_areas;
-    if (fd_ >= 0) return true;
-    if (error_ != 0) return false;
-    if (path_.empty() || path_.back() == '/') return Fail(EINVAL);
-    const int folder = File_CreatePathDirectories(path_);
-    RemoveStaleTemporaries(path_);
-    temporary_ = path_ + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
-    fd_ = ::mkstemp(temporary_.data());
-    if (fd_ < 0) {
-        const int error = errno;
-        temporary_.clear();
+namespace file_areas {
+
+// The temporary a write of path goes to, made beside it (its folders first) and open to write,
+// with the permissions asked for; -1 with the reason in *error when it cannot be made. `sweep`:
+// the stale temporaries of the folder are removed first.
+int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std::string* temporary, int* error) {
+    const int folder = File_CreatePathDirectories(path);
+    if (sweep) RemoveStaleTemporaries(path);
+    *temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
+    const int fd = ::mkstemp(temporary->data());
+    if (fd < 0) {
+        const int made = errno;
+        temporary->clear();
         // A folder that could not be made is missing: why it could not be made is the reason.
-        return Fail(error == ENOENT && folder != 0 ? folder : error);
+        *error = made == ENOENT && folder != 0 ? folder : made;
+        return -1;
     }
     {
         std::lock_guard lock(g_liveLock);
-        g_live.insert(temporary_);
+        g_live.insert(*temporary);
     }
     // mkstemp makes the file private; it gets the permissions asked for.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd_, mode_t(permissions_) & ~mask);
+    ::fchmod(fd, mode_t(permissions) & ~mask);
+    return fd;
+}
+
+// A temporary that goes: unlinked, and no longer this process's.
+void DropTemporary(const std::string& temporary) {
+    ::unlink(temporary.c_str());
+    std::lock_guard lock(g_liveLock);
+    g_live.erase(temporary);
+}
+
+// Renamed over its path: no longer a temporary of this process's.
+bool RenameTemporary(const std::string& temporary, const std::string& path) {
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return false;
+    std::lock_guard lock(g_liveLock);
+    g_live.erase(temporary);
     return true;
+}
+
+}  // namespace file_areas
+
+bool AtomicFile::Open() {
+    if (fd_ >= 0) return true;
+    if (error_ != 0) return false;
+    if (path_.empty() || path_.back() == '/') return Fail(EINVAL);
+    int error = 0;
+    fd_ = file_areas::MakeTemporary(path_, permissions_, true, &temporary_, &error);
+    return fd_ >= 0 || Fail(error);
 }
 
 bool AtomicFile::Write(const void* bytes, size_t length) {
@@ -378,11 +406,7 @@ bool AtomicFile::Commit() {
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0) return Fail(errno);
-    if (::rename(temporary_.c_str(), path_.c_str()) != 0) return Fail(errno);
-    {
-        std::lock_guard lock(file_areas::g_liveLock);
-        file_areas::g_live.erase(temporary_);
-    }
+    if (!file_areas::RenameTemporary(temporary_, path_)) return Fail(errno);
     temporary_.clear();
     file_areas::SyncDirectory(path_);
     return true;
@@ -392,10 +416,68 @@ void AtomicFile::Abort() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     if (temporary_.empty()) return;
-    ::unlink(temporary_.c_str());
-    std::lock_guard lock(file_areas::g_liveLock);
-    file_areas::g_live.erase(temporary_);
+    file_areas::DropTemporary(temporary_);
     temporary_.clear();
+}
+
+AtomicFileSet::~AtomicFileSet() {
+    for (const Pending& p : pending_) file_areas::DropTemporary(p.temporary);
+}
+
+bool AtomicFileSet::Add(const std::string& path, const void* bytes, size_t length) {
+    using namespace file_areas;
+    Pending p{path, {}};
+    int error = path.empty() || path.back() == '/' ? EINVAL : 0;
+    if (error == 0) {
+        const size_t slash = path.find_last_of('/');
+        const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+        const int fd = MakeTemporary(path, 0666, swept_.insert(folder).second, &p.temporary, &error);
+        if (fd >= 0) {
+            if (!WriteAll(fd, static_cast<const uint8_t*>(bytes), length)) error = errno ? errno : EIO;
+            if (::close(fd) != 0 && error == 0) error = errno;
+            if (error == 0) {
+                pending_.push_back(std::move(p));
+                return true;
+            }
+            DropTemporary(p.temporary);
+        }
+    }
+    DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
+    if (g_FileAreas.writeFailed) g_FileAreas.writeFailed(path, error);
+    return false;
+}
+
+bool AtomicFileSet::Commit() {
+    using namespace file_areas;
+    std::vector<Pending> pending;
+    pending.swap(pending_);
+    // Every temporary reaches the disk before any is renamed: one sync of each file system they
+    // are on (the save area is one).
+    std::set<dev_t> synced;
+    for (const Pending& p : pending) {
+        struct stat info;
+        if (::stat(p.temporary.c_str(), &info) != 0 || !synced.insert(info.st_dev).second) continue;
+        const int fd = ::open(p.temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::syncfs(fd);
+            ::close(fd);
+        }
+    }
+    bool all = true;
+    std::set<std::string> folders;
+    for (const Pending& p : pending) {
+        if (!RenameTemporary(p.temporary, p.path)) {
+            const int error = errno;
+            DropTemporary(p.temporary);
+            DebugConsole.Output("Could not save \"%s\": %s\n", p.path.c_str(), std::strerror(error));
+            if (g_FileAreas.writeFailed) g_FileAreas.writeFailed(p.path, error);
+            all = false;
+            continue;
+        }
+        const size_t slash = p.path.find_last_of('/');
+        if (folders.insert(slash == std::string::npos ? "." : p.path.substr(0, slash)).second) SyncDirectory(p.path);
+    }
+    return all;
 }
 
 namespace file_areas {

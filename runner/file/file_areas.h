@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,29 @@ private:
     unsigned permissions_;
     int fd_ = -1;
     int error_ = 0;
+};
+// Many files replaced together (the entries of an archive), each as File_WriteAtomic replaces
+// one: a crash leaves each file old or new. Each is written to its temporary as it is added, and
+// Commit brings them all to the disk with one sync before it renames them, then syncs each folder
+// once: two syncs for the set rather than two a file, and a folder's stale temporaries swept once.
+// What was added and not committed goes with the set. Failures are said as File_WriteAtomic says
+// them.
+class AtomicFileSet {
+public:
+    AtomicFileSet() = default;
+    ~AtomicFileSet();
+    AtomicFileSet(const AtomicFileSet&) = delete;
+    AtomicFileSet& operator=(const AtomicFileSet&) = delete;
+    bool Add(const std::string& path, const void* bytes, size_t length);
+    // False when a rename failed (the others are made).
+    bool Commit();
+
+private:
+    struct Pending {
+        std::string path, temporary;
+    };
+    std::vector<Pending> pending_;
+    std::set<std::string> swept_;
 };
 // Makes the directory part of a path (before its last "/" or "\") with its missing parents; a
 // path without a separator does nothing. 0 when the directory is there, else the errno of the step

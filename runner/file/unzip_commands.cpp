@@ -1,5 +1,5 @@
-// Extraction into the save area, at once or through the async buffer load, a worker that
-// inflates, and the async buffer saves. Every entry
+// Extraction into the save area, at once or through the async buffer load and a worker that
+// inflates and writes. Every entry
 // name is canonicalised and must stay inside the destination; every entry is written through the
 // save area's resolver, so its rules (no "..", no symbolic link out) apply once more.
 #include <algorithm>
@@ -53,116 +53,74 @@ void NameRow(char* row, int32_t stride, const std::string& text) {
     row[n] = '\0';
 }
 
-struct UnzipFile {
-    std::string path;  // save-area name of the output
-    int32_t buffer = -1;
-};
+// An archive that could not be opened, with the reason when it is the runner's own refusal.
+void SayUnopened(const char* name, int64_t count, const std::string& why) {
+    if (count == kZipTooManyEntries) DebugConsole.Output("Unable to open %s for decompression: %s\n", name, why.c_str());
+    else DebugConsole.Output("Unable to open %s for decompression\n", name);
+}
+
+// Writes an accepted entry into the save area through the set (committed once the archive is
+// read); false, said, when it cannot be.
+bool WriteEntry(AtomicFileSet& files, const std::string& directory, const ZipEntryRead& entry) {
+    const std::string path = FileArea_SavePath(OutputName(directory, entry.path).c_str());
+    if (!path.empty() && files.Add(path, entry.bytes.data(), entry.bytes.size())) return true;
+    DebugConsole.Output("UNZIP: Failed to write compressed file entry :o\n");
+    return false;
+}
 
 struct UnzipJob {
     int32_t id = -1;
     std::string zipPath;
     std::string directory;
     int32_t zipBuffer = -1;
-    int32_t pendingWrites = 0;
     int32_t status = 0;
-    std::vector<UnzipFile> files;
-    std::vector<std::vector<uint8_t>> contents;  // each file's bytes, until its buffer is made
-    std::vector<uint8_t> archive;                // the archive's bytes, while the worker reads them
+    std::vector<uint8_t> archive;  // the archive's bytes, while the worker reads them
 };
+
+void Destroy(UnzipJob* job) {
+    if (job->zipBuffer >= 0 && Buffer_Get(job->zipBuffer)) Buffer_Free(job->zipBuffer);
+    delete job;
+}
 
 void ReleaseHold(int32_t index) {
     if (ByteBuffer* b = Buffer_Get(index); b && --b->userCount < 0)
         DebugConsole.Output("Decrementing buffer ref count to less than zero\n");
 }
 
-void Destroy(UnzipJob* job) {
-    for (UnzipFile& f : job->files)
-        if (f.buffer >= 0 && Buffer_Get(f.buffer)) Buffer_Free(f.buffer);
-    if (job->zipBuffer >= 0 && Buffer_Get(job->zipBuffer)) Buffer_Free(job->zipBuffer);
-    delete job;
-}
-
-void Post(UnzipJob* job) {
+// The one completion event, posted on the main worker.
+void Finish(void* argument) {
+    auto* job = static_cast<UnzipJob*>(argument);
     const char* keys[2] = {"id", "status"};
     const double reals[2] = {double(job->id), double(job->status)};
     const int32_t map = DsMap_CreateFromPairs(2, keys, reals, nullptr);
     if (g_ZipServices.postMapEvent) g_ZipServices.postMapEvent(map, 72);
     else DsMap_Destroy(map);
-}
-
-int32_t OnFileWritten(BufferAsyncRequest* request, int32_t* map) {
-    *map = -1;
-    for (BufferAsyncEntry* e = request->entries; e; e = e->next) {
-        auto* job = static_cast<UnzipJob*>(e->context);
-        if (!job) continue;
-        if (request->status == 0) {
-            DebugConsole.Output("Couldn't write file: %s\n", e->fileName.c_str());
-            job->status = -1;
-        }
-        if (--job->pendingWrites == 0) {
-            Post(job);
-            Destroy(job);
-        }
-    }
-    return -1;
-}
-
-// Main worker: every extracted file saved through the async buffer saves; the last save to
-// finish (or this, when there is nothing to save) posts the one completion event.
-void WriteFiles(void* argument) {
-    auto* job = static_cast<UnzipJob*>(argument);
-    job->pendingWrites = 1;  // the walk's own count: no save can finish the job before it ends
-    for (size_t i = 0; i < job->files.size(); ++i) {
-        UnzipFile& file = job->files[i];
-        std::vector<uint8_t>& bytes = job->contents[i];
-        file.buffer = Buffer_Create(int32_t(bytes.size()), BUFFER_FIXED, 1);
-        ByteBuffer* b = Buffer_Get(file.buffer);
-        if (!b) {
-            DebugConsole.Output("Couldn't allocate buffer for file %s in zip %s\n", file.path.c_str(),
-                                job->zipPath.c_str());
-            file.buffer = -1;
-            job->status = -1;
-            continue;
-        }
-        const int32_t n = int32_t(bytes.size());
-        Buffer_CopyMemory(b, bytes.data(), n, 0, n, 0, false, false, false);
-        b->usedSize = n;
-        std::vector<uint8_t>().swap(bytes);
-        ++job->pendingWrites;
-        if (BufferAsync_QueueSave(file.buffer, file.path.c_str(), 0, -1, OnFileWritten, job, false, "") < 0) {
-            --job->pendingWrites;
-            job->status = -1;
-        }
-    }
-    // An archive with nothing to write still completes.
-    if (--job->pendingWrites == 0) {
-        Post(job);
-        Destroy(job);
-    }
+    Destroy(job);
 }
 
 void Fail(UnzipJob* job) {
     job->status = -1;
-    Post(job);
-    Destroy(job);
+    Finish(job);
 }
 
-// Failures seen on a worker are reported by the main worker (events are posted there).
-void FailOnMainThread(void* argument) { Fail(static_cast<UnzipJob*>(argument)); }
-
-// Worker: inflates every accepted entry of the archive bytes; touches nothing but the job.
+// Worker: inflates every accepted entry of the archive bytes and writes it as it comes (the
+// archive's entries are never held together), then hands the job to the main worker, which
+// posts the event.
 void Extract(void* argument) {
     auto* job = static_cast<UnzipJob*>(argument);
     std::string error;
+    AtomicFileSet files;
     const int64_t count = Zip_ReadArchive(job->archive.data(), job->archive.size(), [&](ZipEntryRead& entry) {
-        if (!Accept(job->directory, entry)) return;
-        job->files.push_back({OutputName(job->directory, entry.path), -1});
-        job->contents.push_back(std::move(entry.bytes));
+        if (Accept(job->directory, entry) && !WriteEntry(files, job->directory, entry)) job->status = -1;
     }, &error);
     std::vector<uint8_t>().swap(job->archive);
-    const bool opened = count >= 0;
-    if (!opened) DebugConsole.Output("Unable to open %s for decompression\n", job->zipPath.c_str());
-    if (Zip_QueueTask(opened ? WriteFiles : FailOnMainThread, job, true)) return;
+    if (count < 0) {
+        SayUnopened(job->zipPath.c_str(), count, error);
+        job->status = -1;
+    } else if (!files.Commit()) {
+        job->status = -1;
+    }
+    if (Zip_QueueTask(Finish, job, true)) return;
     DebugConsole.Output("Unable to start job to write files from zip %s\n", job->zipPath.c_str());
 }
 
@@ -201,16 +159,15 @@ int32_t Zip_Unzip(const char* zipName, const char* directory, int32_t capacity, 
     }
     const std::string dir = directory ? directory : "";
     std::string error;
+    AtomicFileSet files;
     const int64_t count = Zip_ReadArchive(bytes.data(), bytes.size(), [&](ZipEntryRead& entry) {
         if (names && stride > 0 && entry.index < capacity && entry.verdict != ZipEntryVerdict::Suspicious)
             NameRow(names + entry.index * stride, stride, OutputName(dir, entry.path));
-        if (!Accept(dir, entry)) return;
-        const std::string path = FileArea_SavePath(OutputName(dir, entry.path).c_str());
-        if (path.empty() || !File_WriteAtomic(path, entry.bytes.data(), entry.bytes.size()))
-            DebugConsole.Output("UNZIP: Failed to write compressed file entry :o\n");
+        if (Accept(dir, entry)) WriteEntry(files, dir, entry);
     }, &error);
+    files.Commit();
     if (count < 0) {
-        DebugConsole.Output("Unable to open %s for decompression\n", zipName);
+        SayUnopened(zipName, count, error);
         return 0;
     }
     return int32_t(count);

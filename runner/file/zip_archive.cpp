@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <new>
 
 namespace zip_archive {
@@ -24,6 +26,19 @@ bool ReadSource(zip_source_t* source, std::vector<uint8_t>* out) {
     }
     zip_source_close(source);
     return ok;
+}
+
+// The central directory's entry records the bytes could hold: each begins with this signature,
+// so no archive lists more entries than the bytes hold signatures.
+int64_t EntryRecords(const uint8_t* bytes, size_t length) {
+    static constexpr uint8_t kSignature[4] = {'P', 'K', 1, 2};
+    int64_t records = 0;
+    for (const uint8_t* at = bytes, *end = bytes + length; end - at >= 4; ++at) {
+        at = static_cast<const uint8_t*>(std::memchr(at, 'P', size_t(end - at) - 3));
+        if (!at) break;
+        if (std::memcmp(at, kSignature, 4) == 0) ++records;
+    }
+    return records;
 }
 
 }  // namespace zip_archive
@@ -104,6 +119,12 @@ bool Unzip_IsPathInside(const std::string& directory, const std::string& path) {
 
 int64_t Zip_ReadArchive(const uint8_t* bytes, size_t length, const std::function<void(ZipEntryRead&)>& visit,
                         std::string* error) {
+    if (const int64_t records = zip_archive::EntryRecords(bytes, length); records > kZipMostEntries) {
+        if (error)
+            *error = "the archive may list " + std::to_string(records) + " entries, more than the " +
+                     std::to_string(kZipMostEntries) + " one archive may";
+        return kZipTooManyEntries;
+    }
     zip_error_t zerror;
     zip_error_init(&zerror);
     zip_source_t* source = zip_source_buffer_create(bytes, length, 0, &zerror);

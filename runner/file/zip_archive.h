@@ -20,6 +20,13 @@ struct ZipEntryBytes {
 // repeat) is skipped.
 bool Zip_WriteArchive(const std::vector<ZipEntryBytes>& entries, std::vector<uint8_t>* out);
 
+// The most entries one archive may list: libzip keeps an archive's names in a table of its own
+// when it opens it, and names made to land in one place of that table cost it time in the
+// square of their count (65,535 of them held an open 6.5 s, where names of no such making took
+// 0.26 s). An archive that may list more is refused before it is opened.
+constexpr int64_t kZipMostEntries = 16384;
+constexpr int64_t kZipTooManyEntries = -2;
+
 struct ZipLimits {
     // Entries declaring more than this are refused unread: a small archive cannot claim gigabytes.
     int64_t maxEntryBytes = int64_t(256) << 20;
@@ -49,6 +56,7 @@ struct ZipEntryRead {
 };
 
 // Opens the archive over the bytes and hands every entry, in order, to visit. Returns the number
-// of entries, or -1 when the bytes are no archive (libzip's message in error).
+// of entries, or -1 when the bytes are no archive (libzip's message in error), or
+// kZipTooManyEntries when they may list more than kZipMostEntries (why in error).
 int64_t Zip_ReadArchive(const uint8_t* bytes, size_t length, const std::function<void(ZipEntryRead&)>& visit,
                         std::string* error);

@@ -19,6 +19,7 @@ struct DrawState {
     int32_t buffer = -1;
     double width = -1;
     double height = -1;
+    int64_t copied = -1;  // the frame the surface holds (the player's count of frames shown)
 };
 DrawState g_draw;
 
@@ -42,6 +43,7 @@ void Remake(int32_t width, int32_t height) {
     g_draw.buffer = Buffer_Create(width * height * 4, kBufferFixed, 1);
     g_draw.width = width;
     g_draw.height = height;
+    g_draw.copied = -1;
 }
 
 void Triple(RValue& result, double a, double b) {
@@ -81,6 +83,8 @@ BUILTIN(F_VideoOpen) {
     if (!a.Has(0) || !g_VideoPlayerServices.open) return;
     const std::string name = a.String(0);
     const char* bundled = g_VideoPlayerServices.bundlePath ? g_VideoPlayerServices.bundlePath(name.c_str()) : nullptr;
+    // A new video counts its frames from none again.
+    video_builtins::g_draw.copied = -1;
     g_VideoPlayerServices.open(bundled && *bundled ? bundled : name.c_str());
 }
 
@@ -107,6 +111,14 @@ BUILTIN(F_VideoDraw) {
     int32_t width = 0, height = 0;
     if (g_VideoPlayerServices.frameSize) g_VideoPlayerServices.frameSize(&width, &height);
     if (width != 0 && height != 0 && (width != g_draw.width || height != g_draw.height)) Remake(width, height);
+    // A frame the surface already holds is not copied again: a game draws every frame, a video
+    // shows a new frame at its own rate, and a large frame's copy and upload held each frame
+    // (8192 x 8192: 256 MiB twice a frame).
+    const int64_t shown = g_VideoPlayerServices.framesShown ? g_VideoPlayerServices.framesShown() : -1;
+    if (shown > 0 && shown == g_draw.copied) {
+        Triple(result, 0, g_draw.surface);
+        return;
+    }
     ByteBuffer* staging = Buffer_Get(g_draw.buffer);
     const int32_t bytes = int32_t(g_draw.width * g_draw.height * 4);
     const bool copied = staging && staging->data && g_VideoPlayerServices.copyFrame &&
@@ -116,6 +128,7 @@ BUILTIN(F_VideoDraw) {
         return;
     }
     if (g_VideoSurfaceServices.setFromBuffer) g_VideoSurfaceServices.setFromBuffer(g_draw.surface, g_draw.buffer);
+    g_draw.copied = shown;
     Triple(result, 0, g_draw.surface);
 }
 

@@ -36,6 +36,8 @@ struct VideoPlayerServices {
     void (*frameSize)(int32_t* width, int32_t* height) = nullptr;
     // Copies the latest frame (width * height * 4 bytes, RGBA); false when there is none.
     bool (*copyFrame)(uint8_t* destination, int32_t bytes) = nullptr;
+    // How many frames the video has shown since it was opened: a draw copies a frame once.
+    int64_t (*framesShown)() = nullptr;
     // The bundle path of a name, empty when the bundle has no such file.
     const char* (*bundlePath)(const char* name) = nullptr;
 };

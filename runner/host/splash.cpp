@@ -58,12 +58,24 @@ void ReadImage(std::vector<uint8_t>* image) {
     }
 }
 
+// The most pixels a splash may have: it is drawn fitted into the back buffer, and the largest
+// screen (7680 x 4320) shows fewer. A few hundred KB of PNG can claim 16384 x 16384, a gigabyte
+// of pixels decoded at every windowed start.
+constexpr int64_t kSplashMostPixels = int64_t(1) << 25;
+
 // The image as a texture of its own (not a page: nothing else draws it); null when the file is
-// no image the decoders read.
+// no image the decoders read, or one of more pixels than a splash may have (said).
 DeviceTexture* MakeTexture(const std::vector<uint8_t>& png) {
     if (png.empty()) return nullptr;
     TextureImageInfo info;
+    // Only the image's header is read here: its pixels are decoded when it is first drawn.
     DeviceTexture* texture = Texture_DecodeImage(png.data(), uint32_t(png.size()), &info, kTexFormatRGBA8, true, true);
+    if (texture && texture->format != 0 && int64_t(texture->width) * texture->height > kSplashMostPixels) {
+        DebugConsole.Output("Ignoring %s: it is an image of %d x %d pixels, more than the %lld a splash image may have\n",
+                            kSplashFile, texture->width, texture->height, static_cast<long long>(kSplashMostPixels));
+        GR_Texture_Delete(texture);
+        return nullptr;
+    }
     if (texture && texture->format == 0) {
         GR_Texture_Delete(texture);
         texture = nullptr;

@@ -155,9 +155,9 @@ BUILTIN(F_SteamUploadScoreBuffer) {
 
 BUILTIN(F_SteamUpdate) { result.SetReal(0); }
 
-// A kept score line's parts: "score <board> <score> <base64>".
+// A kept score line's parts: "score <board> <score> <base64>", seen where it stands.
 struct Score {
-    std::string board, data;
+    std::string_view board, data;
     int64_t score = 0;
 };
 bool Parse(std::string_view line, Score* out) {
@@ -167,8 +167,14 @@ bool Parse(std::string_view line, Score* out) {
     const size_t data = line.find(' ', score + 1);
     out->board = line.substr(board, score - board);
     out->score = std::strtoll(std::string(line.substr(score + 1, data == std::string::npos ? data : data - score - 1)).c_str(), nullptr, 10);
-    out->data = data == std::string::npos ? "" : line.substr(data + 1);
+    out->data = data == std::string::npos ? std::string_view() : line.substr(data + 1);
     return true;
+}
+
+// The kept score line at `at`, without its line end.
+std::string_view LineAt(size_t at) {
+    const std::string_view scores = g_store.scores;
+    return scores.substr(at, std::min(scores.find('\n', at), scores.size()) - at);
 }
 
 // steam_download_scores(board, first, last): the board's kept scores, best first, ranks first to
@@ -183,24 +189,41 @@ BUILTIN(F_SteamDownloadScores) {
     if (!a.Has(0) || a.Kind(0) != VALUE_STRING) return;
     Load();
     const std::string board = OneLine(a.String(0));
-    std::vector<Score> rows;
+    // A board's rows are its lines' scores and places, a few bytes each: a file of a million
+    // scores costs no more than its bytes, and only the ranks asked for are put in order.
+    struct Row {
+        int64_t score;
+        size_t at;
+    };
+    std::vector<Row> rows;
     const std::string_view scores = g_store.scores;
-    for (size_t at = 0; at < scores.size();) {
-        const size_t end = std::min(scores.find('\n', at), scores.size());
-        Score row;
-        if (Parse(scores.substr(at, end - at), &row) && row.board == board) rows.push_back(row);
-        at = end + 1;
+    // Counted first, so that the rows take one block of their size.
+    for (int pass = 0; pass < 2; ++pass) {
+        size_t count = 0;
+        for (size_t at = 0; at < scores.size();) {
+            const size_t end = std::min(scores.find('\n', at), scores.size());
+            Score row;
+            if (Parse(scores.substr(at, end - at), &row) && row.board == board) {
+                if (pass == 0) ++count;
+                else rows.push_back({row.score, at});
+            }
+            at = end + 1;
+        }
+        if (pass == 0) rows.reserve(count);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Score& x, const Score& y) { return x.score > y.score; });
     const int64_t first = a.Has(1) ? std::max<int64_t>(1, a.Int64(1)) : 1;
-    const int64_t last = a.Has(2) ? a.Int64(2) : int64_t(rows.size());
+    const int64_t last = std::min(a.Has(2) ? a.Int64(2) : int64_t(rows.size()), int64_t(rows.size()));
+    // Best first; of equal scores the one kept first.
+    const auto better = [](const Row& x, const Row& y) { return x.score != y.score ? x.score > y.score : x.at < y.at; };
+    if (last > 0) std::partial_sort(rows.begin(), rows.begin() + last, rows.end(), better);
     std::string entries = "{\"entries\":[";
-    for (int64_t rank = first; rank <= last && rank <= int64_t(rows.size()); ++rank) {
-        const Score& row = rows[size_t(rank - 1)];
+    for (int64_t rank = first; rank <= last; ++rank) {
+        Score row;
+        Parse(LineAt(rows[size_t(rank - 1)].at), &row);
         if (rank > first) entries += ",";
         entries += "{\"name\":\"\",\"score\":" + std::to_string(row.score) + ",\"rank\":" + std::to_string(rank) + ",\"userID\":0";
         // The kept base64 holds letters, digits, "+", "/" and "=" only.
-        if (!row.data.empty() && row.data.find_first_of("\"\\") == std::string::npos) entries += ",\"data\":\"" + row.data + "\"";
+        if (!row.data.empty() && row.data.find_first_of("\"\\") == std::string::npos) entries.append(",\"data\":\"").append(row.data).append("\"");
         entries += "}";
     }
     entries += "]}";

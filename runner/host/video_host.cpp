@@ -239,6 +239,10 @@ void VideoHost_Install() {
         VideoPlayer* p = Video_Player();
         return p && p->CopyFrame(destination, bytes);
     };
+    g_VideoPlayerServices.framesShown = [] {
+        const VideoPlayer* p = Video_Player();
+        return p ? p->FramesShown() : int64_t(-1);
+    };
     g_VideoSurfaceServices.create = [](int32_t width, int32_t height) {
         return Surface_Create(width, height, -1, kTexFormatRGBA8);
     };

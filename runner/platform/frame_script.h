@@ -36,8 +36,14 @@ std::string FrameScript_OutOfMemory(const char* name, size_t bytes);
 // The whole word as a number from low to high, or false.
 bool FrameScript_Number(const std::string& word, int64_t low, int64_t high, int64_t* out);
 
+// Of a script's events, at most this many are played in one frame: the rest of a frame that names
+// more come in the frames after it, in order. A device delivers a few events a frame; a script of
+// a million in one frame would hold that frame for seconds.
+constexpr size_t kFrameScriptMostEventsAFrame = 1024;
+
 // A loaded script's events in frame order, played a frame at a time: each call of PlayFrame is the
-// next frame (the first frame 0), and hands the events of that frame to the caller.
+// next frame (the first frame 0), and hands the events of that frame to the caller (those of
+// earlier frames still waiting first, at most kFrameScriptMostEventsAFrame in all).
 template <typename Event>
 class FrameScriptPlayer {
 public:
@@ -54,7 +60,9 @@ public:
     void RestartFrames() { frame_ = 0; }
     template <typename Post>
     void PlayFrame(Post&& post) {
-        for (; next_ < events_.size() && events_[next_].frame <= frame_; ++next_) post(events_[next_].event);
+        for (size_t played = 0; next_ < events_.size() && events_[next_].frame <= frame_ && played < kFrameScriptMostEventsAFrame;
+             ++next_, ++played)
+            post(events_[next_].event);
         ++frame_;
     }
 

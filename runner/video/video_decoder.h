@@ -25,9 +25,11 @@ public:
     // The next video frame (rowPitch x height bytes of YUY2) and its time in 100-nanosecond
     // units; false at the end of the file.
     virtual bool NextFrame(std::vector<uint8_t>* yuy2, int64_t* time) = 0;
-    // Appends the audio decoded so far (interleaved stereo) and forgets it; the time of its first
-    // sample (100-nanosecond units) in *start, -1 when none was taken.
-    virtual void TakeAudio(std::vector<int16_t>* samples, int64_t* start) = 0;
+    // Appends the audio decoded so far (interleaved stereo), decoded on to `until` (100-nanosecond
+    // units) when the file holds it, and forgets it; the time of its first sample in *start, -1
+    // when none was taken. Sound is decoded as it is asked for: an hour of it in a small file is
+    // not held decoded at once.
+    virtual void TakeAudio(std::vector<int16_t>* samples, int64_t* start, int64_t until) = 0;
     // Moves to the frame at or before the time; false when the file cannot seek.
     virtual bool Seek(int64_t time) = 0;
 };

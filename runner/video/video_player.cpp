@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/script/error/console.h"
@@ -44,7 +45,19 @@ bool VideoPlayer::Open(const char* path) {
         decoder_.reset();
         return false;
     }
-    info_ = decoder_->Info();
+    // A frame of more pixels than the largest screen shows (7680 x 4320) is no video to play: each
+    // is converted and copied whole, and a file of some hundred KB can claim 16384 x 16384 frames
+    // (a gigabyte each, four copies of it held).
+    constexpr int64_t kMostPixels = int64_t(1) << 25;
+    const VideoStreamInfo& opened = decoder_->Info();
+    if (opened.hasVideo && int64_t(opened.width) * opened.height > kMostPixels) {
+        DebugConsole.Output("video_open: %s has frames of %d x %d pixels, more than the %lld a video's may have: it is not "
+                            "played\n",
+                            path, opened.width, opened.height, static_cast<long long>(kMostPixels));
+        decoder_.reset();
+        return false;
+    }
+    info_ = opened;
     if (info_.hasVideo) width_ = info_.width, height_ = info_.height;
     appliedVolume_ = -1.0;
     requestedVolume_ = 1.0;
@@ -196,7 +209,7 @@ void VideoPlayer::PostAudioControl(VideoAudioControl control) {
 void VideoPlayer::FeedAudio(int64_t position, bool all) {
     audioBuffer_.clear();
     int64_t start = -1;
-    decoder_->TakeAudio(&audioBuffer_, &start);
+    decoder_->TakeAudio(&audioBuffer_, &start, all ? INT64_MAX : position + kVideoAudioLead);
     if (!audioBuffer_.empty()) {
         if (audioStore_.empty()) audioStoreTime_ = start >= 0 ? start : position;
         audioStore_.insert(audioStore_.end(), audioBuffer_.begin(), audioBuffer_.end());

@@ -895,4 +895,43 @@ TEST_F(DataFileTest, DebugRecordsAreFoundByCodeIndex) {
     EXPECT_FALSE(DebugInfo_Load(broken));
 }
 
+// Each placed instance's name is sent to a debugger: a name is a text within the file of at most
+// kDebugInfoMostNameBytes, else none (a few entries naming one text as long as the file, its only
+// zero at its end, made a packet of as many times the file).
+TEST_F(DataFileTest, AnInstanceNameIsAShortTextOfTheFileOrNone) {
+    const std::string longest(kDebugInfoMostNameBytes, 'n');
+    DataFileBuilder b;
+    b.BeginChunk("INST");
+    b.U32(5);
+    DataFileBuilder::Label shortName = b.NewLabel(), longestName = b.NewLabel(), tooLong = b.NewLabel(), unended = b.NewLabel();
+    b.LabelRef(shortName);
+    b.LabelRef(longestName);
+    b.LabelRef(tooLong);
+    b.U32(0);
+    b.LabelRef(unended);
+    b.EndChunk();
+    b.BeginChunk("NAME");
+    b.Place(shortName);
+    b.Bytes("inst_3F2A", 10);
+    b.Place(longestName);
+    b.Bytes(longest.c_str(), longest.size() + 1);
+    b.Place(tooLong);
+    b.Bytes((longest + "n").c_str(), longest.size() + 2);
+    b.Place(unended);
+    b.Bytes("inst_", 5);
+    b.EndChunk();
+    std::vector<uint8_t> debug = b.Build();
+    // The last name runs to the file's end: no zero ends it.
+    ASSERT_EQ(debug.back(), uint8_t('_'));
+    ASSERT_TRUE(DebugInfo_Load(debug));
+    const struct {
+        int32_t ordinal;
+        const char* name;  // null: none
+    } cases[] = {{0, "inst_3F2A"}, {1, longest.c_str()}, {2, nullptr}, {3, nullptr}, {4, nullptr}, {5, nullptr}, {-1, nullptr}};
+    for (const auto& c : cases) {
+        const char* name = DebugInfo_InstanceName(c.ordinal);
+        EXPECT_EQ(name ? std::string(name) : "(none)", c.name ? std::string(c.name) : "(none)") << c.ordinal;
+    }
+}
+
 }  // namespace

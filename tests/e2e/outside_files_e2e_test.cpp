@@ -159,9 +159,9 @@ TEST_F(OutsideFilesEndToEnd, AFloodedSaveAreaFileStartsTheGameToTheMenuWithinIts
 
 // The scripts and answers the options name, at their costliest shapes within the 16 MiB such a
 // file may hold (the shortest line, the shortest event, a line of millions of words, the shortest
-// answer; each of them made hundreds of MB), and each past the bound: the game reaches its tenth
-// frame in the address space of its own start with 64 MiB to spare, says in one line what it left
-// out, and goes on.
+// answer, a million events in one frame; each of them made hundreds of MB), and each past the
+// bound: the game reaches its tenth frame in the address space of its own start with 64 MiB to
+// spare, says in one line what it left out, and goes on.
 TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -186,6 +186,10 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
          "Ignoring the pad script "},
         {"-padplayback", "the shortest event", Repeat(kMost / 12, "0 connect 0\n"), "", "Ignoring the pad script "},
         {"-padplayback", "a line of millions of words", words, ": pad script line 1: no pad slot from 0 to 63\n",
+         "Ignoring the pad script "},
+        // Each connection and loss is an event for the game: a million of them in one frame held
+        // the first frame for seconds and took 900 MB.
+        {"-padplayback", "a pad connected and lost again and again in one frame", Repeat(kMost / 27, "0 connect 0\n0 disconnect 0\n"), "",
          "Ignoring the pad script "},
         {"-padplayback", "past the bound", "", past, "-padplayback: "},
         {"-windowplayback", "frames alone", Repeat(kMost / 2, "0\n"), noChange, "Ignoring the window script "},

@@ -22,6 +22,7 @@
 #include "runner/script/jobs/job_manager.h"
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
+#include "tests/support/platform_test_support.h"
 
 namespace zip_test {
 
@@ -419,6 +420,48 @@ TEST_F(ZipTest, UnzipAsyncCompletesAlsoWithNothingToWriteOrNoArchive) {
         const auto event = Await(Number("zip_unzip_async", {Str(c.zip), Str("dest")}));
         ASSERT_TRUE(event) << c.zip;
         EXPECT_EQ(event->status, c.status) << c.zip;
+    }
+}
+
+// An archive may list up to kZipMostEntries entries, each of them written; one that may list more
+// is refused unopened in one line, at once and through the async chain alike (libzip's table of an
+// archive's names, which it fills as it opens one, takes time in the square of how many names meet
+// in one place of it: 65,535 made to do so held an open 6.5 s).
+TEST_F(ZipTest, AnArchiveThatMayListMoreEntriesThanOneMayIsRefusedUnopened) {
+    struct Case {
+        int64_t entries;
+        bool written;
+    } cases[] = {{kZipMostEntries, true}, {kZipMostEntries + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        std::vector<std::pair<std::string, std::string>> files;
+        for (int64_t i = 0; i < c.entries; ++i) files.push_back({"e" + std::to_string(i), "x"});
+        PutArchive("many.zip", Archive(files));
+        const std::string refused = "Unable to open many.zip for decompression: the archive may list " + std::to_string(c.entries) +
+                                    " entries, more than the " + std::to_string(kZipMostEntries) + " one archive may\n";
+        for (const bool async : {false, true}) {
+            SCOPED_TRACE(async ? "zip_unzip_async" : "zip_unzip");
+            const std::string folder = async ? "async" : "now";
+            std::error_code error;
+            std::filesystem::remove_all(save + folder, error);
+            platform_test::ConsoleCapture console;
+            if (async) {
+                const auto event = Await(Number("zip_unzip_async", {Str("many.zip"), Str(folder.c_str())}));
+                ASSERT_TRUE(event);
+                EXPECT_EQ(event->status, c.written ? 0 : -1);
+            } else {
+                EXPECT_EQ(Number("zip_unzip", {Str("many.zip"), Str(folder.c_str())}), c.written ? double(c.entries) : 0);
+            }
+            int64_t written = 0;
+            for (const auto& e : std::filesystem::directory_iterator(save + folder, error)) written += e.is_regular_file();
+            EXPECT_EQ(written, c.written ? c.entries : 0);
+            if (c.written) {
+                EXPECT_EQ(Read(save + folder + "/e" + std::to_string(c.entries - 1)), "x");
+            }
+            const std::string said = console.Text();
+            const size_t line = said.find("many.zip");
+            EXPECT_EQ(line == std::string::npos ? "" : said.substr(said.rfind('\n', line) + 1), c.written ? "" : refused);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The video built-ins over a fake player and fake surfaces: video_draw keeps a surface and a
-// staging buffer the video's size and frees them once the video has closed.
+// staging buffer the video's size, copies each frame the video shows once, and frees them once the
+// video has closed.
 #include "runner/graphics/video_builtins.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,40 @@ TEST_F(VideoBuiltins, VideoDrawKeepsASurfaceTheVideosSize) {
     EXPECT_EQ(Buffer_Get(buffer), nullptr);
     EXPECT_EQ(Video_Surface(), -1);
     EXPECT_EQ(Call("video_get_status", {}).real, 0.0);
+}
+
+// A game draws every frame, a video shows its frames at its own rate: a frame the surface holds
+// is not copied or uploaded again (a video of 8192 x 8192 copied 256 MiB twice a frame), a new one
+// is, and so is the first frame of a video opened after it, whose frames count from none again.
+TEST_F(VideoBuiltins, VideoDrawCopiesEachFrameTheVideoShowsOnce) {
+    static int64_t shown = 0;
+    static int32_t copies = 0;
+    shown = 0;
+    copies = 0;
+    g_VideoPlayerServices.state = [] { return int32_t(VIDEO_PLAYING); };
+    g_VideoPlayerServices.open = [](const char*) { return true; };
+    g_VideoPlayerServices.frameSize = [](int32_t* w, int32_t* h) { *w = 64, *h = 48; };
+    g_VideoPlayerServices.copyFrame = [](uint8_t*, int32_t) { return shown > 0 && ++copies > 0; };
+    g_VideoPlayerServices.framesShown = [] { return shown; };
+    g_VideoSurfaceServices.create = [](int32_t, int32_t) { return 7; };
+    g_VideoSurfaceServices.free = [](int32_t) {};
+    g_VideoSurfaceServices.setFromBuffer = [](int32_t, int32_t) {};
+    Call("video_open", {Str("a.mkv")});
+    struct Step {
+        int64_t shown;
+        int32_t copies;  // after the draw
+        double status;
+    } steps[] = {{0, 0, -1}, {1, 1, 0}, {1, 1, 0}, {1, 1, 0}, {2, 2, 0}, {2, 2, 0}, {5, 3, 0}};
+    for (const Step& s : steps) {
+        shown = s.shown;
+        EXPECT_EQ(Numbers(Call("video_draw", {}))[0], s.status) << s.shown;
+        EXPECT_EQ(copies, s.copies) << s.shown;
+    }
+    // Another video: its first frame is number 1 too.
+    Call("video_open", {Str("b.mkv")});
+    shown = 1;
+    EXPECT_EQ(Numbers(Call("video_draw", {}))[0], 0);
+    EXPECT_EQ(copies, 4);
 }
 
 }  // namespace video_builtins_test

@@ -175,6 +175,24 @@ TEST(FontFilesReadByName, PastTheirBoundOrTheMemoryAreNotRead) {
 #endif
 }
 
+// The store stand-in's built-ins over a save area of the game's own name that holds "store.txt".
+struct StoreArea {
+    explicit StoreArea(const std::string& text) : runtime(&clock), area("XDG_DATA_HOME", save.Path()) {
+        Builtins_Register(StoreStandIn_Rows());
+        StoreStandIn_Reset();
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("qazo");
+        LoadSave_Reset();
+        path = save.Write("qazo/store.txt", text);
+    }
+    FakeClock clock;
+    test_support::RuntimeHarness runtime;
+    FunctionTableScope table;
+    platform_test::TempFolder save;
+    const platform_test::ScopedEnv area;
+    std::string path;
+};
+
 // "store.txt" at its costliest shapes within its 4 MiB (the shortest score, which a list of
 // them held at five times its bytes, and achievements of short names each its own, which a tree
 // held at six), read in a fresh copy of this program under a limit on the address space past the
@@ -212,17 +230,8 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
-                FakeClock clock;
-                test_support::RuntimeHarness runtime(&clock);
-                FunctionTableScope table;
-                Builtins_Register(StoreStandIn_Rows());
-                StoreStandIn_Reset();
-                platform_test::TempFolder save;
-                const platform_test::ScopedEnv area("XDG_DATA_HOME", save.Path());
-                PlatformPaths_Reset();
-                PlatformPaths_SetGameName("qazo");
-                LoadSave_Reset();
-                const std::string path = save.Write("qazo/store.txt", c.text);
+                StoreArea store(c.text);
+                const std::string& path = store.path;
                 BuiltinCaller caller;
                 const RValue name = caller.Str("A7");
                 const RValue unlocked = caller.Str("NEW");
@@ -251,6 +260,35 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// The leaderboard's download of a board that "store.txt" fills with the shortest scores, 4 MiB of
+// them (349,525 rows), in a fresh copy of this program under a limit on the address space of the
+// file read with 16 MiB to spare: the rows cost about their bytes (each row was copied whole with
+// its texts, six times the file, and the download ended the program).
+TEST(StoreFile, ABoardOfTheShortestScoresIsAnsweredWithinAboutItsBytes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    std::string text;
+    for (size_t n = 0; text.size() + 13 <= (size_t(4) << 20); ++n) text += "score NGP " + std::to_string(n % 100) + "\n";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            StoreArea store(text);
+            BuiltinCaller caller;
+            const RValue unlocked = caller.Str("NEW");
+            // The file read first (it costs about twice its bytes), then the limit.
+            caller.Call("steam_get_achievement", {unlocked});
+            test_support::LimitAddressSpace(size_t(16) << 20);
+            const double request = caller.Call("steam_download_scores", {caller.Str("NGP"), caller.Num(1), caller.Num(100)}).real;
+            StoreStandIn_Reset();
+            std::_Exit(request >= 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/graphics/image_fixtures.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 #include "runner/script/error/console.h"
@@ -88,6 +89,24 @@ protected:
         ASSERT_TRUE(PNG_EncodeRGBA(pixels.data(), width, height, png));
         bundle.Write("splash.png", png);
     }
+    // Two splash frames in a fresh copy of this program under a limit on the address space of 64
+    // MiB past what it holds: nothing is drawn, and the console says `said` alone.
+    void DrawsNothingUnderALimitSaying(const std::string& said) {
+        const std::string style = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        EXPECT_EXIT(
+            {
+                std::string log;
+                static std::string* into = &log;
+                Console_SetLogHook([](const char* text) { *into += text; });
+                test_support::LimitAddressSpace(size_t(64) << 20);
+                for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
+                const bool told = log == said;
+                std::_Exit(device.draws.empty() && told ? 0 : told ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+        GTEST_FLAG_SET(death_test_style, style);
+    }
     TempFolder bundle;
     std::string savedGameFile;
     RecordingDevice device;
@@ -155,20 +174,22 @@ TEST_F(SplashDrawTest, AFilePastASplashsSizeIsNotReadAndDrawsNothing) {
 #else
     const std::string path = bundle.Write("splash.png", "");
     ASSERT_EQ(::truncate(path.c_str(), (off_t(1) << 30) - 1), 0);
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            std::string said;
-            static std::string* log = &said;
-            Console_SetLogHook([](const char* text) { *log += text; });
-            test_support::LimitAddressSpace(size_t(64) << 20);
-            for (int32_t frame = 0; frame < 2; ++frame) Splash_Draw(frame);
-            const bool told = said == "Ignoring " + path + ": it is 1073741823 bytes, more than the 67108864 a splash image may have\n";
-            std::_Exit(device.draws.empty() && told ? 0 : told ? 2 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
+    DrawsNothingUnderALimitSaying("Ignoring " + path + ": it is 1073741823 bytes, more than the 67108864 a splash image may have\n");
+#endif
+}
+
+// A "splash.png" of a few KB whose pixels are more than the largest screen shows (8192 x 4097, 128
+// MiB of pixels) is not decoded: one line, nothing drawn (here in a fresh copy of this program
+// under a limit on the address space of 64 MiB past what it holds; 16384 x 16384 took 1.6 GB at
+// every windowed start).
+TEST_F(SplashDrawTest, AnImageOfMorePixelsThanAScreenShowsIsNotDecodedAndDrawsNothing) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const image_fixtures::Bytes png = image_fixtures::PngOfOneColour(8192, 4097);
+    bundle.Write("splash.png", std::string(png.begin(), png.end()));
+    DrawsNothingUnderALimitSaying("Ignoring splash.png: it is an image of 8192 x 4097 pixels, more than the 33554432 a splash image "
+                                  "may have\n");
 #endif
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "runner/script/error/console.h"
+#include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/video/test_video.h"
 
@@ -255,6 +256,47 @@ TEST_F(VideoPlayerTest, MissingAndCorruptFilesFailClearly) {
     EXPECT_TRUE(g_events.empty() || g_events.back() == "video_end");
     std::remove(corrupt.c_str());
     EXPECT_TRUE(g_events.size() % 2 == 0) << "no start without its end";
+}
+
+// A video whose frames are more pixels than the largest screen shows (8192 x 4097) is not played,
+// in one line: each of its frames was converted and copied whole, and a file of some hundred KB
+// may claim frames of 16384 x 16384 (a gigabyte each, held four times).
+TEST_F(VideoPlayerTest, AVideoOfFramesLargerThanAScreenShowsIsNotPlayed) {
+    const std::string large = ::testing::TempDir() + "large_video_" + std::to_string(::getpid()) + ".mkv";
+    ASSERT_TRUE(test_video::Write(large, 8192, 4097, 1));
+    g_console.clear();
+    EXPECT_FALSE(Video_Open(large.c_str()));
+    EXPECT_EQ(g_console, "video_open: " + large +
+                             " has frames of 8192 x 4097 pixels, more than the 33554432 a video's may have: it is not played\n"
+                             "Video player being freed\n");
+    EXPECT_EQ(Video_Player(), nullptr);
+    std::remove(large.c_str());
+}
+
+// A file of an hour of sound alone (some 800 KB of FLAC) plays in a fresh copy of this program
+// under a limit on the address space of 128 MiB past what it holds: its sound is decoded as it
+// comes due (it was decoded whole as the video opened, 635 MB at once, and held while it played).
+TEST_F(VideoPlayerTest, AnHourOfSoundAloneIsDecodedAsItComesDue) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string path = ::testing::TempDir() + "hour_of_sound_" + std::to_string(::getpid()) + ".mkv";
+    ASSERT_TRUE(test_video::WriteSilence(path, 3600));
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(size_t(128) << 20);
+            if (!Video_Open(path.c_str())) std::_Exit(3);
+            for (int64_t ms = 0; ms <= 2000; ms += 100) At(ms);
+            // Two seconds of stereo sound and the lead ahead of them, no more.
+            const size_t most = size_t(test_video::kSampleRate) * 2 * 3;
+            std::_Exit(!g_sound.empty() && g_sound.size() <= most ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::remove(path.c_str());
+#endif
 }
 
 TEST_F(VideoPlayerTest, PixelPairsConvertByTheStudioRangeRule) {

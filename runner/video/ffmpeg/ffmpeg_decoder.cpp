@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 
@@ -89,7 +91,20 @@ public:
         }
     }
 
-    void TakeAudio(std::vector<int16_t>* samples, int64_t* start) override {
+    void TakeAudio(std::vector<int16_t>* samples, int64_t* start, int64_t until) override {
+        while (audio_ && decodedUntil_ < until) {
+            if (!audioPackets_.empty()) {
+                AVPacket* held = audioPackets_.front();
+                audioPackets_.pop_front();
+                DecodeAudio(held);
+                av_packet_free(&held);
+                continue;
+            }
+            // With pictures, the packets come as the frames are read; a file of sound alone is
+            // read on as far as its sound is asked for.
+            if (video_ || audioEnded_) break;
+            if (!ReadPacket()) audioEnded_ = true;
+        }
         *start = audioOut_.empty() ? -1 : audioOutStart_;
         samples->insert(samples->end(), audioOut_.begin(), audioOut_.end());
         audioOut_.clear();
@@ -102,7 +117,7 @@ public:
         if (video_) avcodec_flush_buffers(video_);
         if (audio_) avcodec_flush_buffers(audio_);
         ended_ = false;
-        audioOut_.clear();
+        DropAudio();
         return true;
     }
 
@@ -124,7 +139,9 @@ private:
         return s == AV_NOPTS_VALUE ? 0 : s;
     }
 
-    // One packet read and handed to its decoder (audio decoded at once); false at the end.
+    // One packet read: a video packet handed to its decoder, a sound packet kept as it is until
+    // its sound is asked for (TakeAudio); false at the end. In a file of sound alone each sound
+    // packet is one; in one with pictures, they are read through to the next picture's packet.
     bool ReadPacket() {
         for (;;) {
             if (av_read_frame(format_, packet_) < 0) return false;
@@ -134,20 +151,38 @@ private:
                 av_packet_unref(packet_);
                 return true;
             }
-            if (stream == audioIndex_) DecodeAudio();
+            if (stream == audioIndex_) {
+                AVPacket* held = av_packet_alloc();
+                if (held) {
+                    av_packet_move_ref(held, packet_);
+                    audioPackets_.push_back(held);
+                }
+                if (!video_) return true;
+            }
             av_packet_unref(packet_);
         }
     }
 
-    void DecodeAudio() {
-        if (avcodec_send_packet(audio_, packet_) < 0) return;
+    // The sound packets kept and decoded, and where the decoding stood, forgotten.
+    void DropAudio() {
+        for (AVPacket*& held : audioPackets_) av_packet_free(&held);
+        audioPackets_.clear();
+        audioOut_.clear();
+        decodedUntil_ = INT64_MIN;
+        audioEnded_ = false;
+    }
+
+    void DecodeAudio(AVPacket* packet) {
+        if (avcodec_send_packet(audio_, packet) < 0) return;
         while (avcodec_receive_frame(audio_, frame_) == 0) {
-            if (audioOut_.empty()) {
-                // The held samples start with this frame.
-                const int64_t pts = frame_->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame_->best_effort_timestamp;
-                audioOutStart_ = av_rescale_q(pts - StartTime(audioIndex_), format_->streams[audioIndex_]->time_base,
-                                              AVRational{1, 10000000});
-            }
+            const int64_t pts = frame_->best_effort_timestamp == AV_NOPTS_VALUE ? 0 : frame_->best_effort_timestamp;
+            const int64_t at =
+                av_rescale_q(pts - StartTime(audioIndex_), format_->streams[audioIndex_]->time_base, AVRational{1, 10000000});
+            // The held samples start with this frame.
+            if (audioOut_.empty()) audioOutStart_ = at;
+            decodedUntil_ = std::max(decodedUntil_, at + (frame_->sample_rate > 0 ? int64_t(frame_->nb_samples) * 10000000 /
+                                                                                          frame_->sample_rate
+                                                                                    : 0));
             const int out = swr_get_out_samples(resampler_, frame_->nb_samples);
             if (out > 0) {
                 const size_t at = audioOut_.size();
@@ -161,12 +196,8 @@ private:
         }
     }
 
-    // A file with sound alone: its audio is read to the end and there are no frames.
-    bool DrainAudioOnly() {
-        while (ReadPacket()) {
-        }
-        return false;
-    }
+    // A file with sound alone has no frames: its sound is read as TakeAudio asks for it.
+    bool DrainAudioOnly() { return false; }
 
     void Convert(std::vector<uint8_t>* yuy2) {
         scaler_ = sws_getCachedContext(scaler_, frame_->width, frame_->height, AVPixelFormat(frame_->format), info_.width,
@@ -190,7 +221,7 @@ private:
         info_ = VideoStreamInfo{};
         videoIndex_ = audioIndex_ = -1;
         ended_ = false;
-        audioOut_.clear();
+        DropAudio();
     }
 
     AVFormatContext* format_ = nullptr;
@@ -205,6 +236,9 @@ private:
     VideoStreamInfo info_;
     std::vector<int16_t> audioOut_;
     int64_t audioOutStart_ = 0;
+    std::deque<AVPacket*> audioPackets_;  // read, not yet decoded
+    int64_t decodedUntil_ = INT64_MIN;    // the end of the sound decoded so far (100-ns units)
+    bool audioEnded_ = false;             // a file of sound alone read to its end
 };
 
 }  // namespace ffmpeg_decoder_cpp

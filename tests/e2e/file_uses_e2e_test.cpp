@@ -1,0 +1,127 @@
+// What the runner makes of files from elsewhere, followed to where a game uses it, in the real
+// runner at the costliest shapes within each reader's bound: an archive of the most tiny entries
+// written into the save area, an archive that inflates to gigabytes written through the async
+// chain under a limit on the address space. Each game says what it got and goes on to its tenth
+// frame.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "runner/file/zip_archive.h"
+#include "tests/e2e/process_test.h"
+
+namespace file_uses_e2e_test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace script_game;
+
+class FileUsesEndToEnd : public e2e::ProcessTest {
+protected:
+    // The script game's save area.
+    std::string Area() const { return folder_ + "/save/script_game/"; }
+    void WriteArea(const std::string& name, const std::vector<uint8_t>& bytes) {
+        fs::create_directories(Area());
+        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                               std::streamsize(bytes.size()));
+    }
+    // A game whose object runs `create` at its start and `async` at the async event `subtype`, and
+    // says "ten frames" at its tenth frame.
+    std::string WriteGame(const std::string& create, int32_t subtype = 0, const std::string& async = "") {
+        Object o{"oUse", {{0, 0, create}}};
+        if (!async.empty()) o.events.push_back({7, subtype, async});
+        o.events.push_back({3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(10), Print(Str("ten frames")), "ten")});
+        Game game;
+        game.objects.push_back(o);
+        return ProcessTest::WriteGame("game/data.win", game);
+    }
+    // Runs the game (under `ulimit -v` when a limit in KiB is given) until it has said `said` and
+    // its tenth frame; its output.
+    static std::string Run(const std::string& game, const std::string& said, int64_t limitKiB = 0) {
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.StartUnderLimit({"-game", game, "-steppedclock"}, limitKiB));
+        EXPECT_TRUE(runner.WaitUntil(
+            [&](const std::string& out) { return out.find(said) != std::string::npos && out.find("ten frames\n") != std::string::npos; },
+            60))
+            << runner.Output().substr(0, 4000);
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        return runner.Output();
+    }
+    // The peak address space (KiB) of a game that does nothing, to its tenth frame.
+    int64_t IdlePeakKiB() {
+        const std::string game = WriteGame(Print(Str("idle")));
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
+        EXPECT_TRUE(runner.WaitFor("ten frames\n", 60)) << runner.Output().substr(0, 4000);
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        int64_t kib = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0);
+        return kib;
+    }
+    static std::vector<uint8_t> Archive(const std::vector<ZipEntryBytes>& entries) {
+        std::vector<uint8_t> bytes;
+        EXPECT_TRUE(Zip_WriteArchive(entries, &bytes));
+        return bytes;
+    }
+    size_t FilesIn(const std::string& folder) const {
+        size_t files = 0;
+        std::error_code error;
+        for (const auto& e : fs::directory_iterator(Area() + folder, error)) files += e.is_regular_file();
+        return files;
+    }
+};
+
+// An archive of as many one-byte entries as one may list: each is a file of the save area, and
+// the write of each cost a sweep of the whole folder for stale temporaries and two syncs to the
+// disk (65,535 of them held zip_unzip for 19 minutes; the most one may list now, over a minute).
+TEST_F(FileUsesEndToEnd, AnArchiveOfTheMostTinyEntriesIsWrittenWithoutHoldingTheGame) {
+    const uint8_t x = 'x';
+    std::vector<std::string> names;
+    for (int64_t i = 0; i < kZipMostEntries; ++i) names.push_back("e" + std::to_string(i));
+    std::vector<ZipEntryBytes> entries;
+    for (const std::string& name : names) entries.push_back({name, &x, 1});
+    WriteArea("tiny.zip", Archive(entries));
+    const std::string game = WriteGame(Print(Add(Str("unzipped "), Text(Call("zip_unzip", {Str("tiny.zip"), Str("out")})))));
+    const std::string output = Run(game, "unzipped ");
+    EXPECT_NE(output.find("unzipped " + std::to_string(kZipMostEntries) + "\n"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_EQ(FilesIn("out"), size_t(kZipMostEntries));
+}
+
+// An archive of a few hundred KB whose four entries inflate to 192 MiB each, unzipped through the
+// async chain in the address space of a game that does nothing with 400 MiB to spare: the entries
+// are written as they are inflated (they were all held until written, and the last ones could not
+// be read), and the one event says so.
+TEST_F(FileUsesEndToEnd, AnArchiveThatInflatesToGigabytesIsWrittenAnEntryAtATime) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const int64_t idle = IdlePeakKiB();
+    ASSERT_GT(idle, 0);
+    constexpr size_t kEntry = size_t(192) << 20;
+    const std::vector<uint8_t> zeros(kEntry, 0);
+    std::vector<ZipEntryBytes> entries;
+    for (const char* name : {"a", "b", "c", "d"}) entries.push_back({name, zeros.data(), zeros.size()});
+    WriteArea("bomb.zip", Archive(entries));
+    const std::string game = WriteGame(SetGlobal("id", Call("zip_unzip_async", {Str("bomb.zip"), Str("out")})), 72,
+                                       Print(Add(Str("unzipped "), Text(AsyncValue("status")))));
+    const std::string output = Run(game, "unzipped ", idle + (400 << 10));
+    EXPECT_NE(output.find("unzipped 0\n"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_EQ(output.find("UNZIP"), std::string::npos) << output.substr(0, 4000);
+    for (const char* name : {"a", "b", "c", "d"}) {
+        std::error_code error;
+        EXPECT_EQ(fs::file_size(Area() + "out/" + name, error), kEntry) << name;
+    }
+#endif
+}
+
+}  // namespace
+}  // namespace file_uses_e2e_test
