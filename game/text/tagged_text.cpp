@@ -39,6 +39,35 @@ std::string Source(const char* text, size_t length) {
     return out;
 }
 
+// Appends to `out` the source of the text up to its first tag that more text after it could
+// read otherwise (one whose fourth character is not there yet), and gives the bytes read: the
+// source of the text and what follows starts with it, and goes on with the source of the rest.
+size_t SettledSource(const char* text, size_t length, std::string* out) {
+    size_t at = 0;
+    while (at < length) {
+        const size_t bytes = CharBytes(static_cast<unsigned char>(text[at]));
+        if (text[at] != '#') {
+            out->append(text + at, std::min(bytes, length - at));
+            at += bytes;
+            continue;
+        }
+        // The tag's characters: 3 when the third is "#", else 4.
+        size_t end = at;
+        size_t count = 0;
+        for (; count < 4 && end < length; ++count) {
+            if (count == 2 && text[end] == '#') {
+                end += CharBytes(static_cast<unsigned char>(text[end]));
+                count = 4;
+                break;
+            }
+            end += CharBytes(static_cast<unsigned char>(text[end]));
+        }
+        if (count < 4 || end > length) break;
+        at = end;
+    }
+    return std::min(at, length);
+}
+
 // The units a number is written with (seconds, milliseconds, per cent, health, in English and in
 // Russian): "after 5 s" must not end one line with the 5 and start the next with its unit.
 constexpr const char* kUnits[] = {"s", "ms", "%", "hp", "HP", "\xD1\x81" /* с */, "\xD0\xBC\xD1\x81" /* мс */};
@@ -100,32 +129,46 @@ ZVS_SCRIPT(string_width_effect) { return Call(fn<"string_width">, Call(script<"s
 // writes spaces (Meta.CharSpace) lines break only after a space (not one that joins a number to
 // its unit); elsewhere after any character.
 // The test measures the whole result so far plus the word, so it looks at the widest line: once
-// one line is too wide, every later break point starts a new line.
+// one line is too wide, every later break point starts a new line. The widest line is that of
+// the lines the result's source has ended, kept, and of the line under way, measured anew: the
+// text is walked once, not copied and measured whole at each break point.
 ZVS_SCRIPT(string_set_width) {
     const Value input = Arg(0).String();
     const Value scale = Arg(1);
     const Value width = Arg(2);
     const bool charSpace = Meta[v<"CharSpace">].AsBool();
-    Value result = text<"">;
-    Value word = text<"">;
+    std::string result, word;
+    // The result's source as far as its tags are settled (up to `settled` in the result): a tag
+    // that the result's end may still cut, or lengthen, is read again with what follows it.
+    std::string source;
+    size_t settled = 0;
+    size_t lineStart = 0;  // where the source's line under way starts
+    Value widestEnded = 0;  // the widest of the source's lines before it
+    const auto widest = [](const Value& a, const Value& b) { return b > a ? b : a; };
     auto breakPoint = [&] {
-        if (Call(script<"string_width_effect">, result + word) * scale > width) result = result + Value(text<"\n">);
-        result = result + word;
-        word = text<"">;
+        const std::string rest = result.substr(settled) + word;
+        const std::string line = source.substr(lineStart) + tagged_text::Source(rest.data(), rest.size());
+        if (widest(widestEnded, Call(fn<"string_width">, line.c_str())) * scale > width) result += '\n';
+        result += word;
+        word.clear();
+        settled += tagged_text::SettledSource(result.data() + settled, result.size() - settled, &source);
+        for (size_t end = source.find('\n', lineStart); end != std::string::npos; end = source.find('\n', lineStart)) {
+            widestEnded = widest(widestEnded, Call(fn<"string_width">, source.substr(lineStart, end - lineStart).c_str()));
+            lineStart = end + 1;
+        }
     };
-    // The characters walked once (string_char_at by position walks the text from its start).
     const char* chars = input.Chars();
     const size_t length = std::char_traits<char>::length(chars);
     for (size_t at = 0; at < length;) {
         const size_t bytes = std::min(tagged_text::CharBytes(static_cast<unsigned char>(chars[at])), length - at);
         const bool space = chars[at] == ' ' && !(charSpace && tagged_text::JoinsUnit(chars, at, length));
-        word = word + Value(std::string(chars + at, bytes).c_str());
+        word.append(chars + at, bytes);
         at += bytes;
         if (!space && charSpace) continue;
         breakPoint();
     }
     breakPoint();
-    return result;
+    return Value(result.c_str());
 }
 
 }  // namespace game_text

@@ -1,5 +1,7 @@
 // Texts with inline effect tags: the source text without tags, its width in the current font, and
 // wrapping measured without them (the test font is 6 pixels a character).
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "tests/game/text/text_world.h"
@@ -80,6 +82,51 @@ TEST_F(TaggedText, WrapsAtSpacesWithoutCountingTags) {
         SCOPED_TRACE(c.name);
         SetCharSpace(c.charSpace);
         EXPECT_EQ(Text(Call(script<"string_set_width">, c.text, c.scale, c.width)), c.wrapped);
+    }
+}
+
+// The wrap as its rule says it, measuring the whole result so far plus the word at each break
+// point, beside the game's over texts of tags cut anywhere, line ends, numbers with units and
+// characters of two and three bytes (and one cut short at the end), with and without spaces:
+// the game's keeps the lines its source has ended instead of measuring them again, so a tag
+// across a break point, or one a line end makes, must give the same text.
+TEST_F(TaggedText, AWrapOfAnyTextBreaksWhereMeasuringTheWholeResultWould) {
+    const auto byTheRule = [&](const std::string& text, double scale, double width, bool charSpace) {
+        std::string result, word;
+        auto breakPoint = [&] {
+            const std::string tried = result + word;
+            if (Call(script<"string_width_effect">, tried.c_str()).AsReal() * scale > width) result += '\n';
+            result += word;
+            word.clear();
+        };
+        for (size_t at = 0; at < text.size();) {
+            const unsigned char lead = static_cast<unsigned char>(text[at]);
+            const size_t bytes = std::min<size_t>(lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4, text.size() - at);
+            const bool unit = at > 0 && text[at - 1] >= '0' && text[at - 1] <= '9' && text.compare(at, 3, " s ") == 0;
+            const bool space = text[at] == ' ' && !(charSpace && unit);
+            word.append(text, at, bytes);
+            at += bytes;
+            if (!space && charSpace) continue;
+            breakPoint();
+        }
+        breakPoint();
+        return result;
+    };
+    const char* pieces[] = {"#", "#r3#", "#1#", "#dR#", "ab", "c", " ", "  ", "\n", "5 s ", "\xC3\xA9", "\xE2\x80\x94", "##", "#0#", "wxyz"};
+    uint32_t seed = 7;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int n = 0; n < 400; ++n) {
+        std::string text;
+        const int count = 1 + int(next() % 24);
+        for (int i = 0; i < count; ++i) text += pieces[next() % std::size(pieces)];
+        if (n % 7 == 0) text += "\xE2";  // a character cut short at the end
+        const double width = 6.0 * double(1 + next() % 12);
+        const double scale = n % 3 == 0 ? 1.5 : 1;
+        for (const bool charSpace : {true, false}) {
+            SCOPED_TRACE(testing::Message() << '"' << text << "\" width " << width << " scale " << scale << (charSpace ? "" : " no spaces"));
+            SetCharSpace(charSpace);
+            EXPECT_EQ(Text(Call(script<"string_set_width">, text.c_str(), scale, width)), byTheRule(text, scale, width, charSpace));
+        }
     }
 }
 
