@@ -15,7 +15,8 @@ struct RValue;
 
 // Must be called whenever a reference to target is stored into container.
 void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target);
-// Number of barrier calls with a target (lets tests see that stores are reported).
+// Number of barrier calls with a target (lets tests see that stores are reported). Only in the
+// copy of gc.cpp the tests build (tests/CMakeLists.txt): the runner keeps no such count.
 uint64_t GC_WriteBarrierCount();
 
 // The object being written into: every write of values into an object, data structure or array

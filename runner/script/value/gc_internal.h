@@ -190,7 +190,6 @@ struct GCState {
     bool atOnceListBusy = false;
 
     QZObjectBase* globalStruct = nullptr;
-    uint64_t barrierCount = 0;
 
     // Once the id of "@@Dispose@@" is known, a new cell for it marks its object special; the
     // objects that had one before are found by a walk over the table, entries [disposeScanNext,
