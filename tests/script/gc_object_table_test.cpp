@@ -22,6 +22,7 @@ protected:
             GCObjectTable_Remove(r);
             delete r;
         }
+        records.clear();
         GCFixture::TearDown();
     }
     std::vector<QZObjectBase*> records;
@@ -57,13 +58,7 @@ TEST_F(GCObjectTableTest, ARecordTakenAgainGoesBackToTheEntryItLeft) {
         {"its generation's range moved past it (a compaction)", Then::RangeMovedOn, false},
         {"a compaction under way: the gap behind it or the last entry freed", Then::Compacting, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {
-            TearDown();
-            records.clear();
-            SetUp();
-        }
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
         // Registered as the collector registers what the game makes: in generation 0's range.
         auto registered = [this] {
             records.push_back(new QZObjectBase(0, VALUE_UNSET));
@@ -106,7 +101,7 @@ TEST_F(GCObjectTableTest, ARecordTakenAgainGoesBackToTheEntryItLeft) {
         g_GC.phase = GC_PHASE_IDLE;
         g_GC.promoteNext = g_GC.promoteFill = g_GC.promoteCursor = 0;
         g_GC.promoteLast = -1;
-    }
+    });
 }
 
 TEST_F(GCObjectTableTest, FullTableGrowsByHalf) {

@@ -80,12 +80,7 @@ TEST_F(GCStep, LargeStructMarkedInStretchesKeepsEveryMemberWhateverTheGameDoesMe
     constexpr int32_t n = 1200;
     constexpr int32_t kCapacity = 2048;
     const std::vector<std::string> names = MemberNames(n, kCapacity);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {  // a clean collector for each case
-            TearDown();
-            SetUp();
-        }
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
         QZObjectBase* big = NewStruct();
         std::vector<CWeakRef*> probes;
         std::vector<int32_t> ids;
@@ -150,7 +145,7 @@ TEST_F(GCStep, LargeStructMarkedInStretchesKeepsEveryMemberWhateverTheGameDoesMe
         }
         // Reachable only once stored; else garbage.
         EXPECT_EQ(Alive(looseProbe), c.change == Change::StoreIntoWalkedPart);
-    }
+    });
 }
 
 TEST_F(GCStep, LargeStructThatKeepsChangingStillEndsItsMarking) {
@@ -220,6 +215,7 @@ protected:
             GCObjectTable_Remove(r);
             delete r;
         }
+        records.clear();
         GCFixture::TearDown();
     }
     std::vector<QZObjectBase*> records;  // by table index
@@ -238,13 +234,7 @@ TEST_F(GCTableOrder, NewObjectsTakeTheIndexesTheWrittenOutStackWouldGive) {
         {"as many freed as made", 50, 0, 6000},
         {"stack dropped now and then", 35, 5, 6000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {
-            TearDown();
-            records.clear();
-            SetUp();
-        }
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
         // The fixture's objects: taken out, so the table starts from its first state.
         GC_FreeAllObjects();
         ASSERT_EQ(GC_LiveObjectCount(), 0);
@@ -277,7 +267,7 @@ TEST_F(GCTableOrder, NewObjectsTakeTheIndexesTheWrittenOutStackWouldGive) {
                 ASSERT_EQ(g_GCTable.capacity, plain.Capacity());
             }
         }
-    }
+    });
 }
 
 }  // namespace
