@@ -47,8 +47,15 @@ constexpr int32_t kChainLoad = 2;
 // so no walk is long twice for long (the chains split a bounded number of times: 32 at most).
 constexpr int32_t kLongestPlacing = 16;
 
-// Nodes and slots stepped over by this thread's lookups and inserts (DsMap_Steps).
+// Nodes and slots stepped over by this thread's lookups and inserts (DsMap_Steps), a test's
+// measure: kept only by the copy of this file the tests build (RUNNER_TEST_COUNTS); in the
+// runner the count, and the steps counted for it, compile to nothing.
+#ifdef RUNNER_TEST_COUNTS
 thread_local uint64_t t_steps = 0;
+inline void CountSteps(uint64_t steps) { t_steps += steps; }
+#else
+inline void CountSteps(uint64_t) {}
+#endif
 
 // The gone mark (an address no node has).
 DsMapNode* Gone() { return reinterpret_cast<DsMapNode*>(alignof(DsMapNode)); }
@@ -69,7 +76,7 @@ DsMapNode* Holder(const DsMapIndex& index, uint32_t keyed, uint32_t hash, const 
             break;
         }
     }
-    t_steps += steps;
+    CountSteps(steps);
     return found;
 }
 
@@ -79,7 +86,7 @@ void Put(DsMapIndex& index, DsMapNode* n) {
     size_t i = SlotOf(n->keyed, slotMask);
     uint64_t steps = 1;
     for (; index.slots[i] && index.slots[i] != Gone(); i = (i + 1) & slotMask) ++steps;
-    t_steps += steps;
+    CountSteps(steps);
     if (!index.slots[i]) ++index.taken;
     index.slots[i] = n;
     ++index.live;
@@ -108,7 +115,7 @@ void Remove(DsMapIndex& index, const DsMapNode* n) {
             break;
         }
     }
-    t_steps += steps;
+    CountSteps(steps);
 }
 
 // Room for one more later node of a key: the list doubles, so a key named n times costs n.
@@ -174,7 +181,9 @@ uint32_t KeyedOf(const RValue& key) {
 
 }  // namespace ds_map
 
+#ifdef RUNNER_TEST_COUNTS
 uint64_t DsMap_Steps() { return ds_map::t_steps; }
+#endif
 
 CDS_Map::CDS_Map(int32_t bucketCount) {
     // A count that is no power of two still works: bucket = hash AND (count - 1). Counts below
@@ -224,7 +233,7 @@ void CDS_Map::GrowChains(bool atLeastTwice) {
         to_chain.last = n;
         n = after;
     }
-    ds_map::t_steps += steps;
+    ds_map::CountSteps(steps);
     if (old != &one) delete[] old;
     chains = grown;
     shift = to;
@@ -243,7 +252,7 @@ DsMapNode* CDS_Map::FindInChain(const RValue& key, uint32_t hash) const {
         ++steps;
         if (n->hash == hash && ds_map::SameKey(n->key, key)) break;
     }
-    ds_map::t_steps += steps;
+    ds_map::CountSteps(steps);
     return n;
 }
 
@@ -305,7 +314,7 @@ void CDS_Map::Append(uint32_t hash, const RValue& key, const RValue& value, bool
     DsMapNode* before = c.last;
     int32_t walked = 0;
     for (; before && (before->hash & mask) > (hash & mask); ++walked) before = before->prev;
-    ds_map::t_steps += uint64_t(walked);
+    ds_map::CountSteps(uint64_t(walked));
     n->prev = before;
     n->next = before ? before->next : c.first;
     if (n->next) n->next->prev = n;

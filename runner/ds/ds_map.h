@@ -100,7 +100,8 @@ private:
 };
 
 // The chain nodes and index slots this thread's map lookups and inserts have stepped over, all
-// told: a test's measure of the work a read does.
+// told: a test's measure of the work a read does. Only in the copy of ds_map.cpp the tests build
+// (tests/CMakeLists.txt): the runner keeps no such count.
 uint64_t DsMap_Steps();
 
 // A new 256-bucket map from count (key, real, text or null) triples; the first of a repeated

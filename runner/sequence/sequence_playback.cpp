@@ -27,7 +27,6 @@ struct MomentEntry {
 };
 std::vector<SequenceQueuedMessage> g_messages;
 std::vector<MomentEntry> g_moments;
-SequenceEventCounts g_lastCounts;
 
 float StepOf(const CSequence* s, double fps) {
     if (s->playbackSpeedType == 0) return float(double(s->playbackSpeed) / fps);
@@ -176,7 +175,6 @@ void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, c
             const char* texts[3] = {kind, nullptr, text.c_str()};
             const int32_t map = DsMap_CreateFromPairs(3, keys, reals, texts);
             g_GameVariables.eventDataMap = map;
-            ++g_lastCounts.messages;
             if (onMessage) onMessage(context);
             PerformEventAll(EVENT_OTHER, 76);
             if (g_GameVariables.eventDataMap >= 0 && DsMap_Get(g_GameVariables.eventDataMap))
@@ -187,18 +185,14 @@ void Sequence_DeliverMessages(const std::vector<SequenceQueuedMessage>& queue, c
 }
 
 void Sequence_DeliverEvents(void (*onMessage)(void* context), void* context) {
-    g_lastCounts = SequenceEventCounts{};
     Sequence_DeliverMessages(g_messages, "sequence event", onMessage, context);
     for (size_t i = 0; i < g_moments.size(); ++i) {
         const MomentEntry entry = g_moments[i];
         CTrackKey* key = entry.keyframe ? entry.keyframe->FirstKey() : nullptr;
         if (!key || !entry.instance) continue;
-        ++g_lastCounts.moments;
         RunMethodMember(key, "event", entry.instance);
     }
 }
-
-SequenceEventCounts Sequence_LastPassCounts() { return g_lastCounts; }
 
 void Sequence_RunEventScript(CSequenceInstance* instance, int32_t type, int32_t subtype) {
     if (!instance) return;

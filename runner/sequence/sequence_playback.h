@@ -81,10 +81,3 @@ void Sequence_RunEventScript(CSequenceInstance* instance, int32_t type, int32_t 
 void Sequence_RunMember(CSequenceInstance* instance, const char* member);
 void SequenceInstance_Pause(CSequenceInstance* instance);
 void SequenceInstance_Resume(CSequenceInstance* instance);
-
-// The step counters of the event passes (tests): what the last pass delivered.
-struct SequenceEventCounts {
-    int32_t messages = 0;
-    int32_t moments = 0;
-};
-SequenceEventCounts Sequence_LastPassCounts();

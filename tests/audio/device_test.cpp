@@ -16,6 +16,7 @@
 #include "audio_test_support.h"
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/null/null_device.h"
+#include "tests/support/platform_test_support.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ TEST_F(RealTimeDeviceTest, SdlOutputOnTheDummyDriverPlaysAndSurvivesADeviceChang
 TEST_F(RealTimeDeviceTest, SdlCaptureOnTheDiskDriverFeedsRecording) {
     // SDL's disk driver "records" from a file of samples in the format the device asked for:
     // 16000 Hz float mono.
-    const std::string path = (std::filesystem::temp_directory_path() / "runner-audio-capture.raw").string();
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::string path = folder.Dir() + "capture.raw";
     {
         std::vector<float> samples(16000, 0.25f);
         std::ofstream(path, std::ios::binary)
@@ -146,7 +148,6 @@ TEST_F(RealTimeDeviceTest, SdlCaptureOnTheDiskDriverFeedsRecording) {
         got.insert(got.end(), part.begin(), part.end());
     }
     EXPECT_EQ(Audio_StopRecordingCore(recorder), 0);
-    std::remove(path.c_str());
     ASSERT_GE(got.size(), 1000u);
     EXPECT_EQ(got[100], 8191);  // 0.25 of full scale
 }

@@ -19,6 +19,7 @@
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/stream/ogg_audio.h"
+#include "tests/support/platform_test_support.h"
 
 namespace {
 
@@ -52,17 +53,12 @@ protected:
         return g_OggAudio.FindChannel(Audio_LookupVoice(static_cast<uint32_t>(voice))->sourceIndex, -1);
     }
     std::string WriteTemp(const std::string& name, const std::vector<uint8_t>& bytes) {
-        const std::string path = (std::filesystem::temp_directory_path() / name).string();
+        const std::string path = temps_.Dir() + name;
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                      static_cast<std::streamsize>(bytes.size()));
-        temps_.push_back(path);
         return path;
     }
-    void TearDown() override {
-        AudioTest::TearDown();
-        for (const std::string& path : temps_) std::remove(path.c_str());
-    }
-    std::vector<std::string> temps_;
+    const platform_test::TempFolder temps_;  // this run's own: two test programs may run at once
 };
 
 double Rms(const std::vector<float>& v, size_t from, size_t to) {

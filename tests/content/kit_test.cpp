@@ -21,6 +21,7 @@
 
 #include "tools/content/font_sheets.h"
 #include "tools/content/placeholder_kit.h"
+#include "tests/support/platform_test_support.h"
 
 namespace content_kit_test {
 
@@ -255,12 +256,12 @@ TEST_F(GameFighters, NoTwoFightersShareSilhouetteAndColour) {
 TEST_F(GameFighters, BossesStandLargerThanTheyWouldAsOrdinaryFighters) {
     json_object* root = json_object_from_file(kKit.c_str());
     ASSERT_NE(root, nullptr);
-    const std::string plain = (std::filesystem::temp_directory_path() / "kit_test_no_bosses.json").string();
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::string plain = folder.Dir() + "no_bosses.json";
     json_object_object_del(root, "bosses");
     ASSERT_EQ(json_object_to_file(plain.c_str(), root), 0);
     json_object_put(root);
     PlaceholderKit ordinary(plain, kFace);
-    std::remove(plain.c_str());
     ordinary.Meet(sprites);
     std::set<std::string> names;
     for (const Figure& boss : Bodies()) {
@@ -592,7 +593,8 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
         {"bosses past a float", "{" + families + R"(, "bossScale": 1e39, "rules": [{"match": "^s", "family": "dot"}], "glyphs": {"g": [)" + rows + "]}}",
          "sX", "bossScale is 1e39"},
     };
-    const std::string file = (std::filesystem::temp_directory_path() / "kit_test_faults.json").string();
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::string file = folder.Dir() + "faults.json";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::ofstream(file) << c.kit;
@@ -605,7 +607,6 @@ TEST(KitFile, RefusesWhatItCannotDraw) {
             EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << "the message names no file: " << e.what();
         }
     }
-    std::remove(file.c_str());
 }
 
 }  // namespace content_kit_test

@@ -16,6 +16,7 @@
 #include "runner/script/code/code.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
+#include "tests/support/platform_test_support.h"
 
 namespace {
 
@@ -259,8 +260,8 @@ TEST_F(CommandLineTest, DrawFramesNamesTheFramesTheDeviceRasterises) {
 }
 
 TEST_F(CommandLineTest, OutputSwitchSendsStatusLinesToTheFile) {
-    std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "command_line_output.txt";
-    std::filesystem::remove(file);
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::filesystem::path file = std::filesystem::path(folder.Path()) / "command_line_output.txt";
     Runner_ParseCommandLine(("-output \"" + file.string() + "\"").c_str());
     EXPECT_EQ(g_RunnerOptions.outputFile, file.string());
     StatusConsole.Output("status line %d\n", 7);
@@ -269,7 +270,6 @@ TEST_F(CommandLineTest, OutputSwitchSendsStatusLinesToTheFile) {
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("status line 7"), std::string::npos);
-    std::filesystem::remove(file);
 }
 
 TEST(TextReadDecimalTest, ReadsLikeAtoiWithoutOverflow) {

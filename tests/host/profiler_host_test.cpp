@@ -17,6 +17,7 @@
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/platform_test_support.h"
 
 namespace frame_test {
 namespace {
@@ -33,14 +34,10 @@ protected:
         Room_Start(0, true);
         // Each walker's step takes 2 ms.
         EventActions()[{0, EVENT_STEP, STEP_NORMAL}] = [this](CInstance*) { clock.Advance(2000); };
-        dir = std::filesystem::temp_directory_path() / "profiler_host_test";
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
     }
     void TearDown() override {
         g_Profiler.Shutdown();
         g_RunnerOptions = RunnerOptions{};
-        std::filesystem::remove_all(dir);
         FrameWorld::TearDown();
     }
     // The dump's line that begins with name.
@@ -50,7 +47,8 @@ protected:
             if (line.compare(0, name.size() + 1, name + " ") == 0) return line;
         return "";
     }
-    std::filesystem::path dir;
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::filesystem::path dir{folder.Path()};
 };
 
 TEST_F(ProfilerHostTest, TicksAreMeasuredWithTheirPassesAndEventCode) {

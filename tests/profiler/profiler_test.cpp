@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "runner/platform/timing.h"
+#include "tests/support/platform_test_support.h"
 
 namespace profiler_test {
 
@@ -218,8 +219,8 @@ TEST_F(ProfilerTest, DumpMergesEqualSectionsAndSortsByTotalTime) {
 }
 
 TEST_F(ProfilerTest, DumpFileIsRewrittenEveryIntervalAndAtExitWithWholeRunTotals) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "profiler_test_dump";
-    std::filesystem::remove_all(dir);
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::filesystem::path dir = std::filesystem::path(folder.Path()) / "dump";
     std::filesystem::create_directories(dir);
     const std::string file = (dir / "profile.txt").string();
     auto framesIn = [&] {
@@ -252,7 +253,6 @@ TEST_F(ProfilerTest, DumpFileIsRewrittenEveryIntervalAndAtExitWithWholeRunTotals
     std::filesystem::create_directories(dir);
     for (int i = 0; i < 6; ++i) Frame(1000000, [] {});
     EXPECT_EQ(framesIn(), "Frame Count:                   19");
-    std::filesystem::remove_all(dir);
 }
 
 // The report's numbers, read back.

@@ -50,6 +50,20 @@ protected:
 
     static void ResetSwitches() { test_support::Runtime_ResetCollector(); }
 
+    // Runs fn on each case of a table in turn, each on a clean collector: the fixture is torn down
+    // and set up again between two cases.
+    template <class Case, size_t N, class Fn>
+    void EachCaseOnACleanCollector(const Case (&cases)[N], Fn fn) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            if (&c != cases) {
+                TearDown();
+                SetUp();
+            }
+            fn(c);
+        }
+    }
+
     static QZObjectBase* NewStruct(int32_t generation = -1) {
         int32_t saved = GC_GetAllocGeneration();
         if (generation >= 0) GC_SetAllocGeneration(generation);

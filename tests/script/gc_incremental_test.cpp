@@ -434,7 +434,8 @@ namespace {
 TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
     RValue array = RootedArrayOfStructs("big", 2000);
     array.Free();
-    const std::string path = testing::TempDir() + "gc_steps.txt";
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::string path = folder.Dir() + "gc_steps.txt";
     GC_SetStepLog(path.c_str());
     SlowCalls();
     GC_Collect(-1);
@@ -452,7 +453,6 @@ TEST_F(GCIncremental, TheStepLogListsEachCallAndSumsThemUp) {
                                                " median [0-9]+ us p99 [0-9]+ us worst [0-9]+ us at step [0-9]+ over 1 ms [0-9]+; "
                                                "cpu median [0-9]+ us p99 [0-9]+ us worst [0-9]+ us over 1 ms [0-9]+"))
         << lines.back();
-    std::remove(path.c_str());
 }
 
 // A log that cannot be opened, or whose writes fail (a full disk), is said once; the collector

@@ -22,6 +22,7 @@ protected:
             GCObjectTable_Remove(r);
             delete r;
         }
+        records.clear();
         GCFixture::TearDown();
     }
     std::vector<QZObjectBase*> records;
@@ -36,9 +37,71 @@ TEST_F(GCObjectTableTest, LowestIndexFirstAndAFreedIndexIsTakenNext) {
 
     int32_t freed = second->tableIndex;
     GCObjectTable_Remove(second);
-    EXPECT_EQ(second->tableIndex, -1);
+    EXPECT_LT(second->tableIndex, 0);
+    EXPECT_EQ(GC_FormerEntry(second), freed);
     EXPECT_EQ(GCObjectTable_Get(freed), nullptr);
     EXPECT_EQ(AddRecord()->tableIndex, freed);
+}
+
+// A record taken again (from a reuse list) goes back to the entry it left, when that is empty and
+// within its generation's range, else takes the entry any new object would: the last one freed.
+TEST_F(GCObjectTableTest, ARecordTakenAgainGoesBackToTheEntryItLeft) {
+    enum class Then { Nothing, EntryTaken, RangeMovedOn, Compacting };
+    struct Case {
+        const char* name;
+        Then then;
+        bool backHome;
+    };
+    const Case cases[] = {
+        {"its entry empty, within the range", Then::Nothing, true},
+        {"its entry taken by another object meanwhile", Then::EntryTaken, false},
+        {"its generation's range moved past it (a compaction)", Then::RangeMovedOn, false},
+        {"a compaction under way: the gap behind it or the last entry freed", Then::Compacting, false},
+    };
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
+        // Registered as the collector registers what the game makes: in generation 0's range.
+        auto registered = [this] {
+            records.push_back(new QZObjectBase(0, VALUE_UNSET));
+            GC_RegisterQuietObject(records.back());
+            return records.back();
+        };
+        for (int32_t i = 0; i < 10; ++i) registered();
+        QZObjectBase* taken = records[3];
+        const int32_t left = taken->tableIndex, lastFreed = records[6]->tableIndex;
+        GCObjectTable_Remove(taken);
+        GCObjectTable_Remove(records[6]);  // on top of the free stack
+        int32_t expected = c.backHome ? left : lastFreed;
+        switch (c.then) {
+        case Then::Nothing:
+            break;
+        case Then::EntryTaken:
+            // A new object on it, found from the hint with the free stack dropped; then the first
+            // empty entry from there is the other one.
+            GCObjectTable_ClearFreeStack();
+            g_GCTable.searchHint = left;
+            ASSERT_EQ(registered()->tableIndex, left);
+            break;
+        case Then::RangeMovedOn:
+            GC_Generation(0).ResetRange();
+            GC_Generation(0).IncludeIndex(left + 1);
+            break;
+        case Then::Compacting:
+            ++g_GC.stamp;
+            g_GC.inProgress = true;
+            g_GC.phase = GC_PHASE_PROMOTE;
+            g_GC.promoteNext = g_GC.promoteFill = lastFreed + 1;
+            g_GC.promoteCursor = lastFreed;  // no gap behind it
+            g_GC.promoteLast = 9;
+            break;
+        }
+        GC_RegisterQuietObject(taken);
+        EXPECT_EQ(taken->tableIndex, expected);
+        EXPECT_EQ(GCObjectTable_Get(expected), taken);
+        g_GC.inProgress = false;
+        g_GC.phase = GC_PHASE_IDLE;
+        g_GC.promoteNext = g_GC.promoteFill = g_GC.promoteCursor = 0;
+        g_GC.promoteLast = -1;
+    });
 }
 
 TEST_F(GCObjectTableTest, FullTableGrowsByHalf) {

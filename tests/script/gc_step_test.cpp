@@ -35,15 +35,25 @@ protected:
     // of that stretch, and the last two both have their home just before it. So the second last
     // sits at the last place walked and the last one, pushed past it, at the first place not
     // walked: removing the second last moves the last one back into the part walked.
+    // The first stretch also holds a good many members, each a queue entry marked before the
+    // walk's next stretch: more than a call marks between two looks at its clock, so that the
+    // call that walks the first stretch stops before the second. Ids are handed out in turn and
+    // a map places an id by its value, so where a name lies depends on how many names the
+    // process made before (earlier tests): the names are chosen by the place they get.
     static std::vector<std::string> MemberNames(int32_t n, int32_t capacity) {
         const int32_t mask = capacity - 1;
         const int32_t boundary = GC_MAP_MARK_STRETCH;
         auto home = [&](const std::string& name) { return VariableMap::Hash(Id(name)) & mask; };
         std::vector<std::string> names;
-        for (int32_t k = 0; int32_t(names.size()) < n - 2; ++k) {
+        // Homes well before the end of the first stretch, and well after it.
+        const int32_t earlyCount = boundary / 2, lateCount = n - 2 - earlyCount;
+        for (int32_t k = 0, early = 0, late = 0; early < earlyCount || late < lateCount; ++k) {
             std::string name = "@step_member" + std::to_string(k);
             const int32_t h = home(name);
-            if (h < boundary - 64 || h > boundary + 64) names.push_back(name);
+            if (h < boundary - 64 ? early < earlyCount : h > boundary + 64 && late < lateCount) {
+                names.push_back(name);
+                ++(h < boundary - 64 ? early : late);
+            }
         }
         for (int32_t k = 0; int32_t(names.size()) < n; ++k) {
             std::string name = "@step_pair" + std::to_string(k);
@@ -70,12 +80,7 @@ TEST_F(GCStep, LargeStructMarkedInStretchesKeepsEveryMemberWhateverTheGameDoesMe
     constexpr int32_t n = 1200;
     constexpr int32_t kCapacity = 2048;
     const std::vector<std::string> names = MemberNames(n, kCapacity);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {  // a clean collector for each case
-            TearDown();
-            SetUp();
-        }
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
         QZObjectBase* big = NewStruct();
         std::vector<CWeakRef*> probes;
         std::vector<int32_t> ids;
@@ -89,6 +94,9 @@ TEST_F(GCStep, LargeStructMarkedInStretchesKeepsEveryMemberWhateverTheGameDoesMe
         // The pair straddles the end of the first stretch.
         ASSERT_EQ(big->variables->FindIndex(ids[n - 2]), GC_MAP_MARK_STRETCH - 1);
         ASSERT_EQ(big->variables->FindIndex(ids[n - 1]), GC_MAP_MARK_STRETCH);
+        int32_t inFirstStretch = 0;
+        for (int32_t id : ids) inFirstStretch += big->variables->FindIndex(id) < GC_MAP_MARK_STRETCH;
+        ASSERT_GT(inFirstStretch, GC_WORK_CHECK_INTERVAL);
         QZObjectBase* loose = NewStruct();
         CWeakRef* looseProbe = Probe(loose);
         Root("big", big);
@@ -137,7 +145,7 @@ TEST_F(GCStep, LargeStructMarkedInStretchesKeepsEveryMemberWhateverTheGameDoesMe
         }
         // Reachable only once stored; else garbage.
         EXPECT_EQ(Alive(looseProbe), c.change == Change::StoreIntoWalkedPart);
-    }
+    });
 }
 
 TEST_F(GCStep, LargeStructThatKeepsChangingStillEndsItsMarking) {
@@ -207,6 +215,7 @@ protected:
             GCObjectTable_Remove(r);
             delete r;
         }
+        records.clear();
         GCFixture::TearDown();
     }
     std::vector<QZObjectBase*> records;  // by table index
@@ -225,13 +234,7 @@ TEST_F(GCTableOrder, NewObjectsTakeTheIndexesTheWrittenOutStackWouldGive) {
         {"as many freed as made", 50, 0, 6000},
         {"stack dropped now and then", 35, 5, 6000},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (&c != cases) {
-            TearDown();
-            records.clear();
-            SetUp();
-        }
+    EachCaseOnACleanCollector(cases, [&](const Case& c) {
         // The fixture's objects: taken out, so the table starts from its first state.
         GC_FreeAllObjects();
         ASSERT_EQ(GC_LiveObjectCount(), 0);
@@ -264,7 +267,7 @@ TEST_F(GCTableOrder, NewObjectsTakeTheIndexesTheWrittenOutStackWouldGive) {
                 ASSERT_EQ(g_GCTable.capacity, plain.Capacity());
             }
         }
-    }
+    });
 }
 
 }  // namespace

@@ -337,9 +337,9 @@ TEST_F(SequenceTest, PlaybackMovesTheHeadEvaluatesNodesAndQueuesEventsOnce) {
     for (int step = 1; step <= 62; ++step) {
         Sequence_BeginPass();
         SequenceInstance_Update(&element, false, 60);
+        const size_t delivered = messages.size();
         Sequence_DeliverEvents(onMessage, &messages);
-        const SequenceEventCounts counts = Sequence_LastPassCounts();
-        for (int i = 0; i < counts.messages; ++i) SeqLog().push_back("messages at " + std::to_string(step));
+        for (size_t i = delivered; i < messages.size(); ++i) SeqLog().push_back("messages at " + std::to_string(step));
         if (next < std::size(frames) && frames[next].step == step) {
             const TrackEvalNode* node = inst->nodes;
             ASSERT_NE(node, nullptr);

@@ -13,6 +13,7 @@
 #include "tests/instance/frame_fixture.h"
 #include "tests/sprite/sprite_fixtures.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/platform_test_support.h"
 
 namespace frame_test {
 namespace sprite_builtins_test {
@@ -154,7 +155,8 @@ TEST_F(SpriteBuiltinsTest, AssignAndMergeCheckBothSpritesInOrder) {
 }
 
 TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
-    const std::string dir = testing::TempDir() + "sprite_builtins_files/";
+    const platform_test::TempFolder folder;  // this run's own: two test programs may run at once
+    const std::string dir = folder.Dir() + "files/";
     std::filesystem::create_directories(dir);
     static std::string base;
     base = dir;
@@ -200,8 +202,7 @@ TEST_F(SpriteBuiltinsTest, AddSaveAndReadBackThroughTheFileRules) {
               "sprite_replace argument 1 invalid reference to (sprite) - requested 1 max is 4");
     const RValue escape = Str("../escape.png");
     Call("sprite_save", {Num(2), Num(0), escape});
-    EXPECT_FALSE(std::filesystem::exists(testing::TempDir() + "escape.png"));
-    std::filesystem::remove_all(dir);
+    EXPECT_FALSE(std::filesystem::exists(folder.Dir() + "escape.png"));
 }
 
 }  // namespace sprite_builtins_test

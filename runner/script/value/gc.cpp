@@ -145,9 +145,20 @@ void GCOwnerStack_Grow() {
 
 int32_t GCOwnerStack_Depth() { return g_GCOwnerStack.count; }
 
+#ifdef RUNNER_TEST_COUNTS
+// Barrier calls with a target (GC_WriteBarrierCount), a test's measure: kept only by the copy of
+// this file the tests build; the runner's stores count nothing.
+namespace {
+uint64_t g_barrierCount = 0;
+}  // namespace
+uint64_t GC_WriteBarrierCount() { return g_barrierCount; }
+#endif
+
 void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
     if (!target) return;
-    ++g_GC.barrierCount;
+#ifdef RUNNER_TEST_COUNTS
+    ++g_barrierCount;
+#endif
     if (!container) return;
     if (g_GC.inProgress) [[unlikely]] {
         // A store that needs nothing (a young object's prototype, a value into something younger
@@ -167,8 +178,6 @@ void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target) {
     if (container->generation > target->generation)
         RememberStore(container, container->generation, target, target->generation);
 }
-
-uint64_t GC_WriteBarrierCount() { return g_GC.barrierCount; }
 
 // ---------------------------------------------------------------------------------------------
 // Registration

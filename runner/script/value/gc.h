@@ -15,7 +15,8 @@ struct RValue;
 
 // Must be called whenever a reference to target is stored into container.
 void GC_WriteBarrier(QZObjectBase* container, QZObjectBase* target);
-// Number of barrier calls with a target (lets tests see that stores are reported).
+// Number of barrier calls with a target (lets tests see that stores are reported). Only in the
+// copy of gc.cpp the tests build (tests/CMakeLists.txt): the runner keeps no such count.
 uint64_t GC_WriteBarrierCount();
 
 // The object being written into: every write of values into an object, data structure or array
@@ -69,11 +70,13 @@ void GC_RegisterObject(QZObjectBase* object);
 void GC_MarkSpecial(QZObjectBase* object);
 // The variable id of "@@Dispose@@" once the collector has resolved it, else -1.
 extern int32_t g_GCDisposeVariableId;
-// Stores the object in a free entry and returns the index, which is also written to the object.
-// An entry the collection in progress has still to visit is marked in its bitmap, so that the
+// Stores the object in a free entry and returns the index, which is also written to the object:
+// the entry its record left, when it can (a record taken again), else the last entry freed. An
+// entry the collection in progress has still to visit is marked in its bitmap, so that the
 // collection passes the object over.
 int32_t GCObjectTable_Add(QZObjectBase* object);
-// Empties the object's entry; the object's index becomes -1. Nothing for an unregistered object.
+// Empties the object's entry; the object's index becomes negative, and tells the entry it left
+// (GC_FormerEntry). Nothing for an unregistered object.
 void GCObjectTable_Remove(QZObjectBase* object);
 // Objects in the table.
 int64_t GC_LiveObjectCount();

@@ -190,7 +190,6 @@ struct GCState {
     bool atOnceListBusy = false;
 
     QZObjectBase* globalStruct = nullptr;
-    uint64_t barrierCount = 0;
 
     // Once the id of "@@Dispose@@" is known, a new cell for it marks its object special; the
     // objects that had one before are found by a walk over the table, entries [disposeScanNext,
@@ -249,6 +248,13 @@ inline void GC_SetGeneration(QZObjectBase* object, int32_t generation) {
 }
 // Empties an entry whatever index its object records (the sweep's "wrong slot" case).
 void GCObjectTable_RemoveAt(int32_t index);
+// An object taken out of the table keeps the entry it left, as a table index below -1, so that
+// its record, taken again from a reuse list, can go back there (gc_object_table.cpp).
+inline int32_t GC_OutOfTable(int32_t index) { return -2 - index; }
+// The entry an object out of the table left, or -1 (it never had one, or was freed at once).
+inline int32_t GC_FormerEntry(const QZObjectBase* object) {
+    return object->tableIndex < -1 ? -2 - object->tableIndex : -1;
+}
 // After a compaction the free stack is stale: the table is searched instead.
 void GCObjectTable_ClearFreeStack();
 // Moves an object to an empty entry (compaction).

@@ -1,6 +1,7 @@
 // The object table: one entry per collected object. A new object may take any empty entry, also
 // one the collection in progress has still to visit: it is marked there as it is made, so that
-// the phase passes it over (KeepThroughCollection), and the table grows only once it is full.
+// the phase passes it over (KeepThroughCollection), and the table grows only once it is full. A
+// record taken again goes back to the entry it left where it can (FormerEntry).
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -217,8 +218,27 @@ inline int32_t TakeIndex() {
     s.bitmap[index >> 5] |= 1u << (index & 31);
 }
 
+// The entry a record taken again from a reuse list last had, when it is empty and lies within
+// the range of the new object's generation (so that the range does not grow for it), or -1. The
+// sweep meets the dead in table order: a record that goes back to its own entry keeps the
+// records of neighbouring entries as near one another in memory as they were first made.
+// Taking the last entry freed instead gave an entry another record at almost every reuse (one
+// free stack for every kind, a reuse list for each), so that over a session the sweep met
+// records ever further apart, its next record on another page far more often. Not while a
+// compaction is under way: new objects go into the gap behind it first, below the part still
+// to be compacted.
+int32_t FormerEntry(const QZObjectBase* object) {
+    const int32_t former = GC_FormerEntry(object);
+    const GCObjectTable& t = g_GCTable;
+    if (former < 0 || former >= t.capacity || t.entries[former]) return -1;
+    if (g_GC.inProgress && g_GC.phase == GC_PHASE_PROMOTE) return -1;
+    const GCGeneration& range = GC_Generation(object->generation);
+    return former >= range.lowestIndex && former <= range.highestIndex ? former : -1;
+}
+
 inline int32_t AddEntry(QZObjectBase* object) {
-    const int32_t index = TakeIndex();
+    const int32_t former = FormerEntry(object);
+    const int32_t index = former >= 0 ? former : TakeIndex();
     GCObjectTable& t = g_GCTable;
     // An empty entry's special bit is clear already: every emptying clears it, and only an
     // occupied entry has it set.
@@ -261,7 +281,7 @@ void GCObjectTable_RemoveAt(int32_t index) {
     if (t.freeCount + (t.freshEnd - t.freshNext) < t.capacity) t.freeIndexes[t.freeCount++] = index;
     if (index < t.searchHint) t.searchHint = index;
     --t.liveCount;
-    object->tableIndex = -1;
+    object->tableIndex = GC_OutOfTable(index);
     // An object freed at once while it waits in the mark queue must not be marked later.
     GCState& s = g_GC;
     if (object->flags & OBJECT_QUEUED) {

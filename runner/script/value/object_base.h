@@ -198,7 +198,7 @@ public:
     uint32_t markStamp = 0;
     int32_t generation = 0;
     uint32_t creationStamp;
-    int32_t tableIndex = -1;
+    int32_t tableIndex = -1;  // negative out of the table: -1, or the entry it left (GC_FormerEntry)
     int32_t objectKind = OBJECT_KIND_STRUCT;
     uint32_t defaultCellKind;
 
