@@ -313,6 +313,14 @@ protected:
         return kib;
     }
 
+    // The same with only the backup of gold 555 in the area.
+    int64_t PeakWithTheBackupAlone() {
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+        return PeakAddressSpaceKiB();
+    }
+
     // A save of the game's shape whose save map holds, besides its gold, a list of that many objects.
     static std::string SaveWithObjects(size_t objects, const char* object) {
         std::string text = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[";
@@ -366,10 +374,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheB
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    std::error_code error;
-    fs::remove_all(Area(), error);
-    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
-    const int64_t peak = PeakAddressSpaceKiB();
+    const int64_t peak = PeakWithTheBackupAlone();
     ASSERT_GT(peak, 0);
     const std::string save = SaveWithObjects(340000, "{\"k\":\"abcdefghijklmnopqrstuvwxyz0123456789abcd\"}");
     ASSERT_LE(Json_Cost(save.c_str(), save.size() - 1, JsonInto::kMaps), Json_MostCost(save.size() - 1));
@@ -388,10 +393,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveOfHalfAMillionEmptyObjectsIsSetAsideForIt
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    std::error_code error;
-    fs::remove_all(Area(), error);
-    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
-    const int64_t peak = PeakAddressSpaceKiB();
+    const int64_t peak = PeakWithTheBackupAlone();
     ASSERT_GT(peak, 0);
     const std::string save = SaveWithObjects(524000, "{}");
     const size_t length = save.size() - 1;
