@@ -352,8 +352,10 @@ size_t CostOf(const Census& census, size_t length, JsonInto into) {
            length * kByteCost + census.longest * kLongestCost;
 }
 
-// A tree whose read cost this much or more gives the heap's free pages back when it is let go.
-constexpr size_t kGiveBackCost = size_t(16) << 20;
+// A tree whose read cost more than this gives the heap's free pages back when it is let go (some
+// milliseconds for tens of megabytes). No more than the floor is kept as the system heap keeps as
+// much at its top (runner/script/memory): a game that reads such a text again faults nothing in.
+constexpr size_t kGiveBackCost = kJsonLeastCost;
 // Whether this thread has parsed such a tree since it last gave the pages back.
 thread_local bool t_largeTreeMade = false;
 
@@ -489,7 +491,7 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
     }
     *why = JsonRefusal::kNone;
     *ok = true;
-    if (cost >= kGiveBackCost) t_largeTreeMade = true;
+    if (cost > kGiveBackCost) t_largeTreeMade = true;
     return tree;
 }
 
