@@ -8,6 +8,10 @@
 // hostile save would hold them); and a mebibyte of empty objects beside as many empty arrays,
 // with the memory each decode takes (peak_MiB: the peak resident memory it adds, json-c's tree
 // and the maps together; held_MiB: the heap the decoded document holds), measured in a child.
+// json_read_costs: the costliest texts of each shape within what one read may cost, read by
+// json_decode and json_parse in a child: the address space the read adds at its peak beside what
+// the read's census weighed it at (the weights in runner/file/json_convert.cpp are measured so),
+// its peak and kept resident memory, and its time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>

@@ -2,7 +2,7 @@
 # What a save costs the game's start: the peak memory and the time of one start of the real
 # runner on data.win over each of the save's costliest shapes, beside the game's own save. The
 # shapes are made from the game's own save (written by a first start): half a million maps for
-# card ids (the read's bound on containers), a 16 MiB text before twelve values the restore
+# card ids (within the read's bound on containers; refused for what their read would cost), a 16 MiB text before twelve values the restore
 # refuses (each line shows its value from the file's bytes), 16 MiB of small keys with escapes,
 # and the same keys without them. What the read makes beyond what the game uses shows as the
 # difference between a shape under a key the game reads and the same under one it does not.
