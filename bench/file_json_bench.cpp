@@ -8,11 +8,16 @@
 // hostile save would hold them); and a mebibyte of empty objects beside as many empty arrays,
 // with the memory each decode takes (peak_MiB: the peak resident memory it adds, json-c's tree
 // and the maps together; held_MiB: the heap the decoded document holds), measured in a child.
+// json_read_costs: the costliest texts of each shape within what one read may cost, read by
+// json_decode and json_parse in a child: the address space the read adds at its peak beside what
+// the read's census weighed it at (the weights in runner/file/json_convert.cpp are measured so),
+// its peak and kept resident memory, and its time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +34,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/json_texts.h"
 
 namespace file_json_bench {
 
@@ -229,5 +235,78 @@ void json_decode_save_empties(benchmark::State& state) {
     state.SetLabel(empty);
 }
 BENCHMARK(json_decode_save_empties)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+
+// --- What one read costs at the costliest texts of each shape within what it may cost ---
+
+struct Costs {
+    double items = -1, textMiB = -1, weighedMiB = -1, spaceMiB = -1, peakMiB = -1, keptMiB = -1, readMs = -1;
+};
+
+// In a child, which makes the text itself (so that the address space it inherits peaked below
+// the read's): the address space and the resident memory the read adds at its peak, what stays
+// resident while its result is held, and its time.
+Costs MeasureRead(const std::string& item, bool parse) {
+    int pipeEnds[2];
+    Costs costs;
+    malloc_trim(0);
+    if (pipe(pipeEnds) != 0) return costs;
+    const pid_t child = fork();
+    if (child == 0) {
+        const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
+        const size_t count = json_texts::MostWithinCost(item, into);
+        const std::string text = json_texts::Many(item, count);
+        RValue arg;
+        arg.InitUndefined();
+        RValue_SetString(&arg, text.c_str(), text.size());
+        malloc_trim(0);
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const int64_t sizeKiB = StatusKiB("VmSize:"), residentKiB = StatusKiB("VmRSS:");
+        const auto start = std::chrono::steady_clock::now();
+        RValue result;
+        result.InitUndefined();
+        if (parse) F_JsonParse(result, nullptr, nullptr, 1, &arg);
+        else F_JsonDecode(result, nullptr, nullptr, 1, &arg);
+        Costs c;
+        c.readMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        c.items = double(count);
+        c.textMiB = double(text.size()) / (1 << 20);
+        c.weighedMiB = double(Json_Cost(text.c_str(), text.size(), into)) / (1 << 20);
+        c.spaceMiB = double(StatusKiB("VmPeak:") - sizeKiB) / 1024;
+        c.peakMiB = double(StatusKiB("VmHWM:") - residentKiB) / 1024;
+        c.keptMiB = double(StatusKiB("VmRSS:") - residentKiB) / 1024;
+        if (write(pipeEnds[1], &c, sizeof c) != sizeof c) _exit(1);
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    if (child > 0 && read(pipeEnds[0], &costs, sizeof costs) != sizeof costs) costs = Costs{};
+    close(pipeEnds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return costs;
+}
+
+const char* const kShapes[] = {"{}", "[]", "[0]", "[[]]", "[{}]", "{\"k\":0}", "{\"a\":{}}", "{\"k\":[]}", "[\"a\"]",
+                               "0", "1.5", "\"\"", "true", "keys"};
+
+// Args: the shape (kShapes), json_parse (1) or json_decode (0). space_MiB against weighed_MiB is
+// what the weights of the read's cost are measured by: the one must stay below the other.
+void json_read_costs(benchmark::State& state) {
+    JsonDs_InstallTables();
+    const std::string item = kShapes[state.range(0)];
+    const Costs c = MeasureRead(item, state.range(1) != 0);
+    for (auto _ : state) benchmark::DoNotOptimize(c);
+    state.counters["items"] = c.items;
+    state.counters["text_MiB"] = c.textMiB;
+    state.counters["weighed_MiB"] = c.weighedMiB;
+    state.counters["space_MiB"] = c.spaceMiB;
+    state.counters["peak_MiB"] = c.peakMiB;
+    state.counters["kept_MiB"] = c.keptMiB;
+    state.counters["read_ms"] = c.readMs;
+    state.SetLabel(std::string(state.range(1) ? "json_parse " : "json_decode ") + item);
+}
+BENCHMARK(json_read_costs)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int64_t(std::size(kShapes)) - 1, 1), {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace file_json_bench

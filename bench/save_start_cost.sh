@@ -2,13 +2,15 @@
 # What a save costs the game's start: the peak memory and the time of one start of the real
 # runner on data.win over each of the save's costliest shapes, beside the game's own save. The
 # shapes are made from the game's own save (written by a first start): half a million maps for
-# card ids (the read's bound on containers), a 16 MiB text before twelve values the restore
+# card ids (within the read's bound on containers; refused for what their read would cost), a 16 MiB text before twelve values the restore
 # refuses (each line shows its value from the file's bytes), 16 MiB of small keys with escapes,
 # and the same keys without them. What the read makes beyond what the game uses shows as the
 # difference between a shape under a key the game reads and the same under one it does not.
 #   bench/save_start_cost.sh [runner] [data file]
 # Headless (-headless: the game and its first room start, then end). With DISPLAY set (an X
 # server such as Xvfb), each start runs in a real window instead, ended once the window shows.
+# Beside each: what stays resident once the game runs (a second start, read at its tenth frame
+# headless, at its window's showing in a window), and its peak then.
 set -euo pipefail
 runner=$(realpath "${1:-build/runner/runner}")
 data=$(realpath "${2:-$(dirname "$runner")/data.win}")
@@ -34,6 +36,23 @@ start() {
     /usr/bin/time -f "%e s %M KB" -o "$area/time" env XDG_DATA_HOME="$area" "$runner" -game "$data" -headless > "$area/out" 2>&1
   fi
   tail -1 "$area/time"
+}
+
+# One more start on the area as it is; prints "<resident KB> KB kept, <peak KB> KB peak" once it runs.
+kept() {
+  local area=$1 pid
+  if [ -n "${DISPLAY:-}" ]; then
+    env XDG_DATA_HOME="$area" "$runner" -game "$data" > "$area/kept" 2>&1 &
+    pid=$!
+    xdotool search --sync --onlyvisible --pid "$pid" > /dev/null
+  else
+    env XDG_DATA_HOME="$area" "$runner" -game "$data" -steppedclock -framehashes > "$area/kept" 2>&1 &
+    pid=$!
+    until grep -q '^frame 10 hash' "$area/kept" || ! kill -0 "$pid" 2> /dev/null; do sleep 0.1; done
+  fi
+  awk '/^VmRSS:/ {rss = $2} /^VmHWM:/ {hwm = $2} END {printf "%d KB kept, %d KB peak", rss, hwm}' "/proc/$pid/status"
+  kill -INT "$pid"
+  wait "$pid" || true
 }
 
 start "$work/first" "" > /dev/null
@@ -65,6 +84,11 @@ for shape in own maps-as-card-ids maps-under-an-unread-key 16-MiB-text-then-refu
              16-MiB-of-plain-keys; do
   area="$work/$shape.area"
   figures=$(start "$area" "$work/$shape")
-  printf '%-34s %9d bytes  %s  %2d lines  next save %d bytes\n' "$shape" "$(stat -c %s "$work/$shape")" "$figures" \
-    "$(grep -c '^save_data_release.sav: ' "$area/out" || true)" "$(stat -c %s "$area/qazo/save_data_release.sav")"
+  lines=$(grep -c '^save_data_release.sav: ' "$area/out" || true)
+  next=$(stat -c %s "$area/qazo/save_data_release.sav")
+  # The kept figure from the same save again (the first start may have set it aside).
+  rm -f "$area/qazo/"save_data_*
+  cp "$work/$shape" "$area/qazo/save_data_release.sav"
+  printf '%-34s %9d bytes  %s  %s  %2d lines  next save %d bytes\n' "$shape" "$(stat -c %s "$work/$shape")" "$figures" \
+    "$(kept "$area")" "$lines" "$next"
 done

@@ -9,13 +9,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <malloc.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "runner/debugger/debug_packet.h"
 #include "runner/platform/timing.h"
+#include "runner/script/memory/memory.h"
 
 namespace debug_server_cpp {
 
@@ -42,14 +41,6 @@ bool SameKey(const uint8_t* given, const std::string& key) {
 void SayGoodbye(int fd) {
     ::send(fd, kHandshakeGoodbye, sizeof kHandshakeGoodbye - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     ::close(fd);
-}
-
-// Asks the allocator to hand its free pages back, or the process would keep a flood's peak for
-// good.
-void GiveBackFreePages() {
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
 }
 
 }  // namespace debug_server_cpp
@@ -121,7 +112,7 @@ void DebugServer::Release() {
         std::vector<uint8_t>().swap(input_);
         released = true;
     }
-    if (released) GiveBackFreePages();
+    if (released) MemoryManager::GiveBackFreePages();
 }
 
 size_t DebugServer::UnreadReplies() {
@@ -359,7 +350,7 @@ bool DebugServer::HandleInput(const Callbacks& callbacks) {
             // Dropped while its reply was in hand (it read none of the last ones): the reply goes
             // too, and the pages of both.
             std::vector<uint8_t>().swap(reply);
-            GiveBackFreePages();
+            MemoryManager::GiveBackFreePages();
         }
     }
     if (client_ >= 0) {

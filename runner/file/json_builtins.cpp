@@ -61,7 +61,7 @@ BUILTIN(F_JsonParse) {
         return;
     }
     Json_ObjectToValue(&result, tree);
-    json_object_put(tree);
+    Json_Put(tree);
 }
 
 BUILTIN(F_JsonEncode) {
@@ -83,7 +83,7 @@ BUILTIN(F_JsonDecode) {
     bool ok = false;
     JsonRefusal why = JsonRefusal::kNone;
     JsonStop stop;
-    json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode", &stop);
+    json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode", &stop, JsonInto::kMaps);
     // A text past the read's bound, nested too deep, or that ran out of memory, makes no map at
     // all (its line is said): a save that asks for too much is set aside as a damaged one.
     if (why == JsonRefusal::kPastBound || why == JsonRefusal::kTooDeep || why == JsonRefusal::kOutOfMemory) return;
@@ -95,6 +95,6 @@ BUILTIN(F_JsonDecode) {
         tree = wrapped;
     }
     const int32_t map = Json_ObjectToMapOrNone(tree, "json_decode", length);
-    json_object_put(tree);
+    Json_Put(tree);
     result.InitRef(REFTYPE_DS_MAP, uint32_t(map));
 }

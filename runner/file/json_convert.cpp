@@ -252,30 +252,57 @@ void AddOrDestroy(RValue& value, Add add) {
 // tokenizer reads it (strings in either quote with their escapes, and comments, hold none),
 // without parsing it.
 struct Census {
-    size_t containers = 0;
+    size_t objects = 0;
+    size_t arrays = 0;
     size_t values = 0;
-    size_t depth = 0;  // the most containers open at once
+    size_t members = 0;      // names, each followed by its colon
+    size_t manyMembers = 0;  // the members of an object past its first kSmallObject
+    size_t strings = 0;      // names and string values
+    size_t reals = 0;        // numbers with a fraction or an exponent
+    size_t longest = 0;      // the longest stretch between two marks ({}[],:), strings and numbers in it
+    size_t depth = 0;        // the most containers open at once
+    size_t Containers() const { return objects + arrays; }
 };
+
+// The members json-c's first table of an object holds without growing it.
+constexpr uint32_t kSmallObject = 10;
 
 Census Count(const char* text, size_t length) {
     Census census;
     size_t commas = 0, open = 0;
+    // The members of each open container (an array's: none), as deep as a read may nest and one
+    // more (a text nested deeper is refused whatever it holds).
+    constexpr uint32_t kArray = UINT32_MAX;
+    uint32_t held[kJsonMostNesting + 1];
     enum { kPlain, kString, kEscape, kLineComment, kBlockComment } state = kPlain;
     char quote = 0;
+    size_t stretch = 0, from = 0;  // the stretch begins after the byte at `from - 1`
     for (size_t i = 0; i < length; ++i) {
         const char c = text[i];
         switch (state) {
         case kPlain:
+            if (c == '{' || c == '[' || c == '}' || c == ']' || c == ',' || c == ':') {
+                stretch = std::max(stretch, i - from);
+                from = i + 1;
+            }
             if (c == '{' || c == '[') {
-                ++census.containers;
+                ++(c == '{' ? census.objects : census.arrays);
+                if (open < std::size(held)) held[open] = c == '{' ? 0 : kArray;
                 census.depth = std::max(census.depth, ++open);
             } else if (c == '}' || c == ']') {
-                if (open > 0) --open;
+                if (open > 0 && --open < std::size(held) && held[open] != kArray && held[open] > kSmallObject)
+                    census.manyMembers += held[open] - kSmallObject;
             } else if (c == ',') {
                 ++commas;
+            } else if (c == ':') {
+                ++census.members;
+                if (open > 0 && open <= std::size(held) && held[open - 1] != kArray) ++held[open - 1];
+            } else if (c == '.' || ((c == 'e' || c == 'E') && i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9')) {
+                ++census.reals;
             } else if (c == '"' || c == '\'') {
                 state = kString;
                 quote = c;
+                ++census.strings;
             } else if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
                 state = text[i + 1] == '/' ? kLineComment : kBlockComment;
                 ++i;
@@ -297,10 +324,40 @@ Census Count(const char* text, size_t length) {
             break;
         }
     }
+    census.longest = std::max(stretch, length - from);
     // Each member or element past a container's first follows a comma.
-    census.values = census.containers + commas + 1;
+    census.values = census.Containers() + commas + 1;
     return census;
 }
+
+// What each part a text holds costs its read at most, in the address space: json-c's node (an
+// object's table of 16 entries, an array's 32 slots, a value's node, a real's text kept beside
+// it, a name's copy; a large object's table, grown by doubling) and what the conversion makes of
+// it (a struct or a map, an array or a list, a value, a member with its name, the index of a
+// large struct or map, a string's copy), with the copies of the text's bytes both make, and
+// json-c's buffer of the string or number it reads (grown by doubling; one at a time). Measured
+// over each costliest shape in a fresh process (bench_file_json's json_read_costs), rounded up.
+struct Weights {
+    size_t object, array, value, real, member, manyMember, string;
+};
+constexpr Weights kIntoValues{1024, 416, 96, 32, 112, 288, 64};
+constexpr Weights kIntoMaps{896, 416, 96, 32, 96, 160, 64};
+constexpr size_t kByteCost = 2;
+constexpr size_t kLongestCost = 2;
+
+size_t CostOf(const Census& census, size_t length, JsonInto into) {
+    const Weights& w = into == JsonInto::kMaps ? kIntoMaps : kIntoValues;
+    return census.objects * w.object + census.arrays * w.array + census.values * w.value + census.reals * w.real +
+           census.members * w.member + census.manyMembers * w.manyMember + census.strings * w.string +
+           length * kByteCost + census.longest * kLongestCost;
+}
+
+// A tree whose read cost more than this gives the heap's free pages back when it is let go (some
+// milliseconds for tens of megabytes). No more than the floor is kept as the system heap keeps as
+// much at its top (runner/script/memory): a game that reads such a text again faults nothing in.
+constexpr size_t kGiveBackCost = kJsonLeastCost;
+// Whether this thread has parsed such a tree since it last gave the pages back.
+thread_local bool t_largeTreeMade = false;
 
 // The value a JSON member or element is stored as in a map or list (nested ones built first).
 // std::bad_alloc when the memory runs out, with nothing it made left behind.
@@ -376,17 +433,18 @@ void Json_SayOutOfMemory(const char* what, size_t length) {
     DebugConsole.Output("%s: out of memory while reading a text of %zu bytes: nothing of it is kept\n", what, length);
 }
 
-json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why, const char* what, JsonStop* stop) {
+json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why, const char* what, JsonStop* stop,
+                        JsonInto into) {
     *ok = false;
     JsonRefusal refusal = JsonRefusal::kNotJson;
     if (!why) why = &refusal;
     *why = JsonRefusal::kNotJson;
     if (!text) return nullptr;
     const Census census = Count(text, length);
-    if (census.containers > kJsonMostContainers || census.values > kJsonMostValues) {
+    if (census.Containers() > kJsonMostContainers || census.values > kJsonMostValues) {
         DebugConsole.Output("%s: a text of %zu bytes would make %zu objects and arrays and %zu values, more than the "
                             "%zu and %zu one read may make: it is not read\n",
-                            what, length, census.containers, census.values, kJsonMostContainers, kJsonMostValues);
+                            what, length, census.Containers(), census.values, kJsonMostContainers, kJsonMostValues);
         *why = JsonRefusal::kPastBound;
         return nullptr;
     }
@@ -396,6 +454,15 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
         DebugConsole.Output("%s: a text of %zu bytes is nested %zu deep, more than the %d one read may: it is not read\n", what,
                             length, census.depth, kJsonMostNesting);
         *why = JsonRefusal::kTooDeep;
+        return nullptr;
+    }
+    // Many tiny parts cost json-c and the conversion hundreds of times their bytes.
+    const size_t cost = CostOf(census, length, into);
+    if (cost > Json_MostCost(length)) {
+        DebugConsole.Output("%s: a text of %zu bytes would take some %zu MiB to read, more than the %zu MiB one read of "
+                            "its length may: it is not read\n",
+                            what, length, (cost + (1 << 20) - 1) >> 20, Json_MostCost(length) >> 20);
+        *why = JsonRefusal::kPastBound;
         return nullptr;
     }
     // An allocation that fails in json-c leaves ENOMEM, and no more: its parse may still answer
@@ -424,7 +491,18 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
     }
     *why = JsonRefusal::kNone;
     *ok = true;
+    if (cost > kGiveBackCost) t_largeTreeMade = true;
     return tree;
+}
+
+size_t Json_Cost(const char* text, size_t length, JsonInto into) { return CostOf(Count(text, length), length, into); }
+
+void Json_Put(json_object* tree) {
+    if (!tree) return;
+    json_object_put(tree);
+    if (!t_largeTreeMade) return;
+    t_largeTreeMade = false;
+    MemoryManager::GiveBackFreePages();
 }
 
 bool Json_ParseToValue(RValue* result, const char* text) {
@@ -434,7 +512,7 @@ bool Json_ParseToValue(RValue* result, const char* text) {
     json_object* tree = Json_Parse(text, std::strlen(text), &ok);
     if (!ok) return false;
     Json_ObjectToValue(result, tree);
-    json_object_put(tree);
+    Json_Put(tree);
     return true;
 }
 
@@ -479,9 +557,9 @@ bool Json_MapToText(int32_t map, std::string* text) {
 int32_t Json_TextToMap(const char* text, int32_t map) {
     bool ok = false;
     const size_t length = text ? std::strlen(text) : 0;
-    json_object* tree = Json_Parse(text, length, &ok);
+    json_object* tree = Json_Parse(text, length, &ok, nullptr, "JSON", nullptr, JsonInto::kMaps);
     if (!ok || json_object_get_type(tree) != json_type_object) {
-        json_object_put(tree);
+        Json_Put(tree);
         return -1;
     }
     DsLock lock;
@@ -504,6 +582,6 @@ int32_t Json_TextToMap(const char* text, int32_t map) {
             Json_SayOutOfMemory("JSON", length);
         }
     }
-    json_object_put(tree);
+    Json_Put(tree);
     return made;
 }

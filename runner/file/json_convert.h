@@ -64,12 +64,25 @@ constexpr size_t kJsonMostContainers = size_t(1) << 19;  // objects and arrays
 constexpr size_t kJsonMostValues = size_t(1) << 21;      // every value, members and elements included
 // How deep one read's containers may nest (json-c's limit, which a game's JSON never nears).
 constexpr int kJsonMostNesting = 128;
+// What one read may cost in memory, json-c's tree and what is made of it together, as weighed
+// before the parse from what the text holds (json-c takes some 800 bytes for an empty object, 150
+// for an empty array, 70 for a number, each from a few bytes of text): a multiple of the text's
+// bytes, and never less than a floor that every text a game writes of itself stays far below.
+constexpr size_t kJsonCostPerByte = 32;
+constexpr size_t kJsonLeastCost = size_t(64) << 20;
+constexpr size_t Json_MostCost(size_t length) {
+    return length > kJsonLeastCost / kJsonCostPerByte ? length * kJsonCostPerByte : kJsonLeastCost;
+}
+// What a read makes of the tree: script values (structs and arrays) or maps and lists.
+enum class JsonInto { kValues, kMaps };
+// What the read of a text costs at most, as weighed before its parse (bytes).
+size_t Json_Cost(const char* text, size_t length, JsonInto into);
 
 // Why a text was not read.
 enum class JsonRefusal {
     kNone,
     kNotJson,      // it does not parse
-    kPastBound,    // it would make more than one read may
+    kPastBound,    // it would make more than one read may, or cost more
     kTooDeep,      // its containers nest deeper than one read may
     kOutOfMemory,  // an allocation failed while it was read (all of it freed again)
 };
@@ -82,12 +95,16 @@ struct JsonStop {
 };
 
 // Parses the whole text; null with *ok false when it does not parse or is refused (JSON null
-// parses to null with *ok true). A text past the read's bound or nested deeper than
-// kJsonMostNesting is not parsed at all; those and one whose parse runs out of memory are said in
+// parses to null with *ok true). A text past the read's bound, nested deeper than
+// kJsonMostNesting, or whose read would cost more than Json_MostCost (weighed for what `into`
+// makes of it) is not parsed at all; those and one whose parse runs out of memory are said in
 // one line on the debug console (`what` names the reader). *why, when given, says which; *stop,
 // when given, where a text that is not JSON stopped the parse.
 json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON",
-                        JsonStop* stop = nullptr);
+                        JsonStop* stop = nullptr, JsonInto into = JsonInto::kValues);
+// Releases a tree Json_Parse made (null too), or one that holds it; when it was large, the heap's
+// free pages go back to the system, so that a read costs its peak only while it runs.
+void Json_Put(json_object* tree);
 // The line for a read that ran out of memory after its parse.
 void Json_SayOutOfMemory(const char* what, size_t length);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.

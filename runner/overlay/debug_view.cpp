@@ -468,13 +468,13 @@ bool DBGSection::PasteText(const std::string& text) {
     bool ok = false;
     json_object* tree = Json_Parse(text.data(), text.size(), &ok);
     if (!ok || !tree || json_object_get_type(tree) != json_type_object) {
-        if (tree) json_object_put(tree);
+        Json_Put(tree);
         return false;
     }
     json_object_object_foreach(tree, key, value) {
         for (const std::unique_ptr<DBGControl>& c : controls) c->LoadValue(key, value);
     }
-    json_object_put(tree);
+    Json_Put(tree);
     return true;
 }
 

@@ -2,7 +2,9 @@
 #include "runner/skeleton/skeleton_install.h"
 
 #include <cmath>
+#include <string>
 
+#include "runner/file/json_convert.h"
 #include "runner/instance/bbox.h"
 #include "runner/instance/collision_masks.h"
 #include "runner/instance/instance.h"
@@ -14,6 +16,17 @@
 #include "runner/sprite/sprite_draw_builtins.h"
 
 namespace skeleton_install_cpp {
+
+// Skeleton JSON from a file goes through the runner's read of JSON: within its bounds on what a
+// text makes and costs, said in one line when refused.
+json_object* ParseJson(const char* text, size_t length, std::string* why) {
+    bool ok = false;
+    JsonRefusal refusal = JsonRefusal::kNone;
+    JsonStop stop;
+    json_object* tree = Json_Parse(text, length, &ok, &refusal, "skeleton JSON", &stop);
+    if (!ok) *why = refusal == JsonRefusal::kNotJson ? stop.why : "not read (the line before says why)";
+    return tree;
+}
 
 CSkeletonInstance* Create(int32_t spriteIndex) {
     const CSprite* sprite = Sprite_FromIndex(spriteIndex);
@@ -141,8 +154,11 @@ CSkeletonInstance* Skeleton_CollisionSkeleton(CInstance* instance) {
     return instance->GetSkeletonInstance();
 }
 
+void Skeleton_InstallJsonRead() { skel::g_JsonHooks = {ParseJson, Json_Put}; }
+
 void Skeleton_Install() {
     Skeleton_InstallPageHooks();
+    Skeleton_InstallJsonRead();
     skel::SetYDown(true);
     g_InstanceServices.skeletonCreate = Create;
     g_InstanceServices.skeletonDelete = Delete;

@@ -7,6 +7,8 @@ class CInstance;
 class CSkeletonInstance;
 
 void Skeleton_Install();
+// Skeleton JSON is read through the runner's read of JSON text (its bounds, its lines).
+void Skeleton_InstallJsonRead();
 // The skeleton an instance collides with: its mask sprite's (made and kept on the instance), or
 // its own when its sprite collides by skeleton; null for none.
 CSkeletonInstance* Skeleton_CollisionSkeleton(CInstance* instance);

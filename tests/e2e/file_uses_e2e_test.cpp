@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "runner/file/json_convert.h"
 #include "runner/file/zip_archive.h"
 #include "tests/e2e/process_test.h"
+#include "tests/support/json_texts.h"
 
 namespace file_uses_e2e_test {
 namespace {
@@ -72,6 +74,11 @@ protected:
         EXPECT_TRUE(Zip_WriteArchive(entries, &bytes));
         return bytes;
     }
+    static size_t Count(const std::string& text, const std::string& part) {
+        size_t count = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+        return count;
+    }
     size_t FilesIn(const std::string& folder) const {
         size_t files = 0;
         std::error_code error;
@@ -119,6 +126,83 @@ TEST_F(FileUsesEndToEnd, AnArchiveThatInflatesToGigabytesIsWrittenAnEntryAtATime
     for (const char* name : {"a", "b", "c", "d"}) {
         std::error_code error;
         EXPECT_EQ(fs::file_size(Area() + "out/" + name, error), kEntry) << name;
+    }
+#endif
+}
+
+// A JSON text beside the game at the costliest shapes within one read's bounds on what it makes
+// (the most empty objects, the most numbers of one digit, the most names of one object), read by
+// json_decode into maps and lists and by json_parse into structs and arrays, in the address space
+// of a game that does nothing with room for the text and for the 64 MiB any read may cost: each
+// is refused in one line before json-c's parse (which took hundreds of times the text's bytes,
+// 415 MiB for a mebi-object of empty objects: the memory ran out), json_decode answers no map and
+// the game goes on, json_parse raises its error. The costliest texts within what a read may cost
+// are read whole in the same room.
+TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreRefusedInOneLineOrReadWithinWhatTheyMayCost) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const int64_t idle = IdlePeakKiB();
+    ASSERT_GT(idle, 0);
+    const struct {
+        const char* what;
+        const char* item;
+        size_t count;  // 0: the most within what a read may cost
+    } cases[] = {
+        // The outer object and the list, then the items.
+        {"the most empty objects a read may make", "{}", kJsonMostContainers - 2},
+        {"the most numbers a read may make", "0", kJsonMostValues - 2},
+        {"the most names of one object a read may make", "keys", kJsonMostValues - 2},
+        {"as many empty objects as a read may cost", "{}", 0},
+        {"as many numbers as a read may cost", "0", 0},
+        {"as many names of one object as a read may cost", "keys", 0},
+    };
+    for (const auto& c : cases) {
+        for (const bool parse : {false, true}) {
+            const char* reader = parse ? "json_parse" : "json_decode";
+            SCOPED_TRACE(std::string(c.what) + " through " + reader);
+            const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
+            const size_t count = c.count ? c.count : json_texts::MostWithinCost(c.item, into);
+            const std::string text = json_texts::Many(c.item, count);
+            const bool read = Json_Cost(text.c_str(), text.size(), into) <= Json_MostCost(text.size());
+            ASSERT_EQ(read, c.count == 0);
+            Write("game/flood.json", text + '\0');
+            const std::string t = Global("t");
+            const bool keys = c.item == std::string("keys");
+            // How many items the read gave, or what json_decode answered.
+            std::string said;
+            if (parse) {
+                const std::string a = Call("variable_struct_get", {Call("json_parse", {t}), Str("a")});
+                said = Print(Add(Str("parsed "), Text(keys ? Call("variable_struct_names_count", {a}) : Call("array_length", {a}))));
+            } else {
+                const std::string a = Call("ds_map_find_value", {Global("m"), Str("a")});
+                said = SetGlobal("m", Call("json_decode", {t})) + Print(Add(Str("decoded "), Text(Global("m"))));
+                if (read) said += Print(Add(Str("items "), Text(keys ? Call("ds_map_size", {a}) : Call("ds_list_size", {a}))));
+            }
+            const std::string game =
+                WriteGame(SetGlobal("t", Call("buffer_read", {Call("buffer_load", {Str("flood.json")}), Num(11)})) + said);
+            // The file read whole and its text, and what a read may cost.
+            const int64_t room = int64_t(2 * text.size() + (read ? Json_MostCost(text.size()) : kJsonLeastCost)) >> 10;
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.StartUnderLimit({"-game", game, "-steppedclock"}, idle + room));
+            const std::string end = read || !parse ? "ten frames\n" : "JSON parse error: the text makes more than one read may\n";
+            EXPECT_TRUE(runner.WaitFor(end, 60)) << runner.Output().substr(0, 4000);
+            if (!runner.Ended()) runner.Signal(SIGTERM);
+            const int status = runner.Wait(60);
+            const std::string output = runner.Output();
+            EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+            const std::string line = std::string(reader) + ": a text of " + std::to_string(text.size()) + " bytes would take some ";
+            EXPECT_EQ(Count(output, line), read ? 0u : 1u) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("out of memory"), std::string::npos) << output.substr(0, 4000);
+            if (read) {
+                EXPECT_EQ(status, 0) << output.substr(0, 4000);
+                const std::string items = (parse ? "parsed " : "items ") + std::to_string(count) + "\n";
+                EXPECT_NE(output.find(items), std::string::npos) << items << output.substr(0, 4000);
+            } else if (!parse) {
+                EXPECT_EQ(status, 0) << output.substr(0, 4000);
+                EXPECT_NE(output.find("decoded ref ds_map -1\n"), std::string::npos) << output.substr(0, 4000);
+            }
+        }
     }
 #endif
 }

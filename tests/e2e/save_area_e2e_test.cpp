@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/file/json_convert.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/time_scale.h"
 
@@ -312,6 +313,14 @@ protected:
         return kib;
     }
 
+    // The same with only the backup of gold 555 in the area.
+    int64_t PeakWithTheBackupAlone() {
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
+        return PeakAddressSpaceKiB();
+    }
+
     // A save of the game's shape whose save map holds, besides its gold, a list of that many objects.
     static std::string SaveWithObjects(size_t objects, const char* object) {
         std::string text = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[";
@@ -357,21 +366,43 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsP
                                    "json_decode: a text of 1800048 bytes would make 600004 objects and arrays");
 }
 
-// A save within every bound whose read runs out of memory (half a million small objects, some
-// 400 MB while json-c reads them, under an address-space limit of what the game takes with a
-// small save plus 160 MiB) is set aside the same way.
+// A save within every bound whose read runs out of memory (340,000 objects of one text of 40
+// characters, 16.6 MB within what a read of it may cost, some 300 MB while json-c reads them and
+// the maps are made, under an address-space limit of what the game takes with a small save: a
+// read within the bounds now costs less than that and 160 MiB more) is set aside the same way.
 TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheBackupsProgressGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    std::error_code error;
-    fs::remove_all(Area(), error);
-    WriteArea("save_data_backup.sav", std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0');
-    const int64_t peak = PeakAddressSpaceKiB();
+    const int64_t peak = PeakWithTheBackupAlone();
     ASSERT_GT(peak, 0);
-    ExpectSetAsideForAskingTooMuch(SaveWithObjects(500000, "{\"k\":1}"),
-                                   "json_decode: out of memory while reading a text of 4000048 bytes: nothing of it is kept\n",
-                                   peak + (160 << 10));
+    const std::string save = SaveWithObjects(340000, "{\"k\":\"abcdefghijklmnopqrstuvwxyz0123456789abcd\"}");
+    ASSERT_LE(Json_Cost(save.c_str(), save.size() - 1, JsonInto::kMaps), Json_MostCost(save.size() - 1));
+    ExpectSetAsideForAskingTooMuch(save,
+                                   "json_decode: out of memory while reading a text of " + std::to_string(save.size() - 1) +
+                                       " bytes: nothing of it is kept\n",
+                                   peak);
+#endif
+}
+
+// A save of a few megabytes of empty objects (half a million, 1.6 MB: json-c's tree of them took
+// some 420 MB, and the start 520 MB in all) is set aside as one past the read's bound is, in one
+// line that says what its read would cost, before its parse: within the address space the game
+// takes with a small save and 64 MiB more.
+TEST_F(SaveAskingTooMuchEndToEnd, ASaveOfHalfAMillionEmptyObjectsIsSetAsideForItsCostWithinTheStartsOwnMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const int64_t peak = PeakWithTheBackupAlone();
+    ASSERT_GT(peak, 0);
+    const std::string save = SaveWithObjects(524000, "{}");
+    const size_t length = save.size() - 1;
+    const size_t cost = Json_Cost(save.c_str(), length, JsonInto::kMaps);
+    ExpectSetAsideForAskingTooMuch(save,
+                                   "json_decode: a text of " + std::to_string(length) + " bytes would take some " +
+                                       std::to_string((cost + (1 << 20) - 1) >> 20) + " MiB to read, more than the " +
+                                       std::to_string(Json_MostCost(length) >> 20) + " MiB one read of its length may: it is not read\n",
+                                   peak + (64 << 10));
 #endif
 }
 

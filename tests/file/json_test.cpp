@@ -22,6 +22,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/json_texts.h"
 #include "tests/support/platform_test_support.h"
 
 namespace json_test {
@@ -432,33 +433,66 @@ TEST_F(JsonDsTablesTest, ASaveOfManySmallKeysDecodesWithEveryValueInOrder) {
 int32_t LiveMaps() { return DsMap_CountLive(nullptr, nullptr); }
 int32_t LiveLists() { return DsList_CountLive(nullptr, nullptr); }
 
-// A save of a mebibyte of empty objects (hundreds of thousands of them, which took 4 KiB a map)
-// decodes whole: each is a map of its own, empty, in its place.
-TEST_F(JsonDsTablesTest, ASaveOfAMebibyteOfEmptyObjectsDecodesWithEachOfThem) {
-    const size_t count = (size_t(1) << 20) / 3;  // "{}," each
-    std::string text = "{\"ROOT\":[{\"Gold\":555,\"Empty\":[";
-    for (size_t i = 0; i < count; ++i) text += i ? ",{}" : "{}";
-    text += "]}]}";
-    const RValue document = Call("json_decode", {Str(text.c_str())});
-    ASSERT_GE(int32_t(uint32_t(document.bits)), 0);
-    EXPECT_EQ(LiveMaps(), int32_t(count) + 2);
-    const CDS_List* root = g_DsLists.Get(int32_t(g_DsMaps.Get(int32_t(uint32_t(document.bits)))->Find(Str("ROOT"))->value.real));
-    const CDS_Map* save = g_DsMaps.Get(int32_t(root->elements[0].real));
-    EXPECT_EQ(save->Find(Str("Gold"))->value.real, 555);
-    const CDS_List* empty = g_DsLists.Get(int32_t(save->Find(Str("Empty"))->value.real));
-    ASSERT_NE(empty, nullptr);
-    ASSERT_EQ(empty->size, int32_t(count));
-    for (int32_t i = 0; i < empty->size; ++i) {
-        ASSERT_TRUE(empty->elements[i].kind & DS_MARK_MAP) << i;
-        const CDS_Map* map = g_DsMaps.Get(int32_t(empty->elements[i].real));
-        ASSERT_TRUE(map && map->GetCount() == 0) << i;
+using json_texts::Many;
+using json_texts::MostWithinCost;
+
+// The line for a text whose read would cost more than one read of its length may.
+bool SaysTooCostly(const std::string& console, const char* what, size_t length) {
+    const std::string line = std::string(what) + ": a text of " + std::to_string(length) + " bytes would take some ";
+    const size_t at = console.find(line);
+    const std::string tail = " MiB to read, more than the " + std::to_string(Json_MostCost(length) >> 20) +
+                             " MiB one read of its length may: it is not read\n";
+    return at != std::string::npos && console.find(tail, at) != std::string::npos;
+}
+
+// A save of as many empty objects as one read of it may cost (tens of thousands: they took 4 KiB
+// a map once) decodes whole, each a map of its own, empty, in its place. A mebibyte of them is
+// not read at all, with one line: json-c alone took some 800 bytes for each, 270 MiB for the
+// mebibyte, and the maps another 30.
+TEST_F(JsonDsTablesTest, AsManyEmptyObjectsAsOneReadMayCostDecodeEachAsItsOwnMap) {
+    const size_t most = MostWithinCost("{}", JsonInto::kMaps);
+    const struct {
+        const char* what;
+        size_t count;
+        bool read;
+    } cases[] = {
+        {"as many as one read may cost", most, true},
+        {"one more", most + 1, false},
+        {"a mebibyte of them", (size_t(1) << 20) / 3, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = Many("{}", c.count);
+        platform_test::ConsoleCapture console;
+        const RValue document = Call("json_decode", {Str(text)});
+        if (!c.read) {
+            EXPECT_EQ(int32_t(uint32_t(document.bits)), -1);
+            EXPECT_EQ(LiveMaps(), 0);
+            EXPECT_EQ(LiveLists(), 0);
+            EXPECT_TRUE(SaysTooCostly(console.Text(), "json_decode", text.size())) << console.Text();
+            continue;
+        }
+        ASSERT_GE(int32_t(uint32_t(document.bits)), 0);
+        EXPECT_EQ(console.Text(), "");
+        EXPECT_EQ(LiveMaps(), int32_t(c.count) + 1);
+        const CDS_List* list = g_DsLists.Get(int32_t(g_DsMaps.Get(int32_t(uint32_t(document.bits)))->Find(Str("a"))->value.real));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->size, int32_t(c.count));
+        for (int32_t i = 0; i < list->size; ++i) {
+            ASSERT_TRUE(list->elements[i].kind & DS_MARK_MAP) << i;
+            const CDS_Map* map = g_DsMaps.Get(int32_t(list->elements[i].real));
+            ASSERT_TRUE(map && map->GetCount() == 0) << i;
+        }
+        Ds_DestroyAll();
     }
 }
 
 // One read of JSON text makes at most so many objects and arrays and so many values, whatever
 // the text's size: a text past either is not read at all (json_decode makes no map, json_parse
-// raises), with one line; a text at them is read whole. What strings and comments hold counts
-// for nothing.
+// raises), with one line; a text at them is read whole when what it holds costs no more than one
+// read of its length may (a mebi-object of empty objects, or two mebi-values of one digit each,
+// cost hundreds of times their bytes: those are not read either, for their cost). What strings
+// and comments hold counts for nothing.
 TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
     auto repeated = [](size_t n, const char* item) {
         std::string text = "{\"a\":[";
@@ -466,27 +500,30 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
         return text + "]}";
     };
     const std::string braces(kJsonMostContainers + 10, '{');
+    enum Said { kRead, kPastCount, kPastCost };
     const struct {
         const char* what;
         std::string text;
-        bool read;
+        Said said;
     } cases[] = {
         // The outer object and the array, then the maps.
-        {"objects at the bound", repeated(kJsonMostContainers - 2, "{}"), true},
-        {"objects past the bound", repeated(kJsonMostContainers - 1, "{}"), false},
-        {"arrays past the bound", repeated(kJsonMostContainers - 1, "[]"), false},
+        {"objects at the bound", repeated(kJsonMostContainers - 2, "{}"), kPastCost},
+        {"objects past the bound", repeated(kJsonMostContainers - 1, "{}"), kPastCount},
+        {"arrays past the bound", repeated(kJsonMostContainers - 1, "[]"), kPastCount},
         // The outer object, the array and its members.
-        {"values at the bound", repeated(kJsonMostValues - 2, "0"), true},
-        {"values past the bound", repeated(kJsonMostValues - 1, "0"), false},
-        {"braces in strings and comments", "{\"a\":\"" + braces + "\", 'b':'" + braces + "' /* \" " + braces + " */ // " + braces + "\n}", true},
+        {"values at the bound", repeated(kJsonMostValues - 2, "1000"), kRead},
+        {"values of one digit at the bound", repeated(kJsonMostValues - 2, "0"), kPastCost},
+        {"values past the bound", repeated(kJsonMostValues - 1, "0"), kPastCount},
+        {"braces in strings and comments", "{\"a\":\"" + braces + "\", 'b':'" + braces + "' /* \" " + braces + " */ // " + braces + "\n}", kRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         platform_test::ConsoleCapture console;
         const RValue document = Call("json_decode", {Str(c.text)});
         const std::string line = "json_decode: a text of " + std::to_string(c.text.size()) + " bytes would make ";
-        EXPECT_EQ(console.Text().find(line) != std::string::npos, !c.read) << console.Text().substr(0, 300);
-        if (c.read) {
+        EXPECT_EQ(console.Text().find(line) != std::string::npos, c.said == kPastCount) << console.Text().substr(0, 300);
+        EXPECT_EQ(SaysTooCostly(console.Text(), "json_decode", c.text.size()), c.said == kPastCost) << console.Text().substr(0, 300);
+        if (c.said == kRead) {
             const CDS_Map* map = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
             ASSERT_NE(map, nullptr);
             EXPECT_NE(map->Find(Str("a")), nullptr);
@@ -495,13 +532,88 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
             EXPECT_EQ(int32_t(uint32_t(document.bits)), -1);
             EXPECT_EQ(LiveMaps(), 0);
             EXPECT_EQ(LiveLists(), 0);
-            EXPECT_NE(console.Text().find(", more than the " + std::to_string(kJsonMostContainers) + " and " +
-                                          std::to_string(kJsonMostValues) + " one read may make: it is not read\n"),
-                      std::string::npos);
+            if (c.said == kPastCount) {
+                EXPECT_NE(console.Text().find(", more than the " + std::to_string(kJsonMostContainers) + " and " +
+                                              std::to_string(kJsonMostValues) + " one read may make: it is not read\n"),
+                          std::string::npos);
+            }
             EXPECT_EQ(Error("json_parse", {Str(c.text)}), "JSON parse error: the text makes more than one read may");
         }
         Ds_DestroyAll();
     }
+}
+
+// The costliest texts of each shape within what one read of them may cost are read whole in no
+// more address space than that (here the floor, 64 MiB, in a child whose address space is limited
+// to what it holds and that much more), by json_decode into maps and lists and by json_parse into
+// structs and arrays: the weights the read is refused by hold what json-c's tree and the
+// conversion really take, json-c's tables grown just past a doubling among them. (The child is
+// forked where the test stands: one started afresh would make every text before its own again.)
+TEST_F(JsonDsTablesTest, TheCostliestTextsWithinWhatOneReadMayCostAreReadWithinIt) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const std::string tenNames = [] {
+        std::string object = "{";
+        for (int i = 0; i < 10; ++i) object += (i ? ",\"m" : "\"m") + std::to_string(i) + "\":0";
+        return object + "}";
+    }();
+    const struct {
+        const char* what;
+        std::string item;
+        size_t count;  // 0: the most within the cost
+    } shapes[] = {
+        {"empty objects", "{}", 0},
+        {"empty arrays", "[]", 0},
+        {"arrays of one number", "[0]", 0},
+        {"objects of one member", "{\"k\":0}", 0},
+        {"objects of ten members", tenNames, 0},
+        {"numbers of one digit", "0", 0},
+        {"reals", "1.5", 0},
+        {"empty strings", "\"\"", 0},
+        {"names of one object", "keys", 0},
+        // json-c's table of an object doubles past two thirds full: 86,508 names fill 2^17 slots.
+        {"names of one object just past its table's doubling", "keys", 86509},
+    };
+    for (const auto& shape : shapes) {
+        for (const bool parse : {false, true}) {
+            SCOPED_TRACE(std::string(shape.what) + (parse ? " through json_parse" : " through json_decode"));
+            const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
+            const size_t count = shape.count ? shape.count : MostWithinCost(shape.item, into);
+            const std::string text = Many(shape.item, count);
+            ASSERT_LE(Json_Cost(text.c_str(), text.size(), into), Json_MostCost(text.size()));
+            EXPECT_EXIT(
+                {
+                    // The runtime's first tables and pools, which a game has long made by then.
+                    Call("json_parse", {Str("{\"a\":[{\"b\":[0,\"c\",1.5]}]}")});
+                    const RValue arg = Str(text);
+                    test_support::LimitAddressSpace(Json_MostCost(text.size()));
+                    int32_t made = -1;
+                    if (parse) {
+                        const RValue value = Call("json_parse", {arg});
+                        RValue a;
+                        a.InitUndefined();
+                        if (value.Kind() == VALUE_OBJECT) a = *value.obj->FindVariable(Variable_GetIdForName("a"));
+                        if (a.Kind() == VALUE_ARRAY) made = a.arr->length;
+                        else if (a.Kind() == VALUE_OBJECT) made = int32_t(count);  // every name looked up below
+                        for (size_t i = 0; a.Kind() == VALUE_OBJECT && i < count; i += count / 16 + 1)
+                            if (!a.obj->FindVariable(Variable_GetIdForName(("k" + std::to_string(i)).c_str()))) made = -1;
+                    } else {
+                        const RValue document = Call("json_decode", {arg});
+                        const CDS_Map* map = g_DsMaps.Get(int32_t(uint32_t(document.bits)));
+                        const DsMapNode* a = map ? map->Find(Str("a")) : nullptr;
+                        if (a && (a->value.kind & DS_MARK_LIST)) made = g_DsLists.Get(int32_t(a->value.real))->size;
+                        if (a && (a->value.kind & DS_MARK_MAP)) made = g_DsMaps.Get(int32_t(a->value.real))->GetCount();
+                    }
+                    std::_Exit(made == int32_t(count) ? 0 : made < 0 ? 1 : 2);
+                },
+                ::testing::ExitedWithCode(0), "");
+        }
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 // A text nested deeper than one read may is not read either, and its line says how deep it goes
@@ -553,15 +665,18 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
         SCOPED_TRACE(inParse ? "in the parse" : "in the maps");
         EXPECT_EXIT(
             {
-                // Some hundreds of megabytes in json-c's tree, tens in the maps.
+                // A hundred megabytes in json-c's tree, tens in the maps, within what one read of
+                // the text may cost.
                 std::string text = "{\"ROOT\":[";
-                for (int32_t i = 0; i < 300000; ++i) text += std::string(i ? "," : "") + "{\"k\":\"v" + std::to_string(i) + "\"}";
+                for (int32_t i = 0; i < 100000; ++i)
+                    text += std::string(i ? "," : "") + "{\"k\":\"v" + std::to_string(i) + " and a few more words of text, long enough\"}";
                 text += "]}";
+                if (Json_Cost(text.c_str(), text.size(), JsonInto::kMaps) > Json_MostCost(text.size())) std::_Exit(5);
                 platform_test::ConsoleCapture console;
                 json_object* tree = nullptr;
                 if (!inParse) {
                     bool ok = false;
-                    tree = Json_Parse(text.c_str(), text.size(), &ok);
+                    tree = Json_Parse(text.c_str(), text.size(), &ok, nullptr, "JSON", nullptr, JsonInto::kMaps);
                     if (!ok) std::_Exit(3);
                 }
                 test_support::LimitAddressSpace(8 << 20);

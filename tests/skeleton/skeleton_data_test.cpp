@@ -16,6 +16,7 @@
 #include "runner/graphics/texture_load_manager.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/script/jobs/job_manager.h"
+#include "runner/skeleton/skeleton_install.h"
 #include "runner/sprite/sprite_add_ext.h"
 #include "runner/sprite/sprite_builtins.h"
 #include "runner/sprite/sprite_chunk.h"
@@ -191,6 +192,33 @@ TEST_F(SkeletonDataTest, FilePairsLoadWithTheirPageImages) {
     EXPECT_FALSE(Sprite_LoadSkeletonFile(broken, "art/broken.json"));
     EXPECT_NE(frame_test::ConsoleText().find("Error: Skeleton has no bones"), std::string::npos);
     EXPECT_EQ(broken.spriteType, SPRITE_BITMAP) << "the sprite is left as it was";
+}
+
+// A skeleton file from anywhere is read as every JSON text from a file is, through the runner's
+// read: a file of a mebibyte of empty objects (json-c's own tree of it took some 270 MiB) is
+// refused before its parse in one line and the pair is not loaded; the fixture's pair loads
+// through the same read.
+TEST_F(SkeletonDataTest, AFileOfAMebibyteOfEmptyObjectsIsRefusedBeforeItsParse) {
+    Skeleton_InstallJsonRead();
+    File("art/hero.atlas", skeleton_fixture::kAtlas);
+    File("art/hero.json", skeleton_fixture::kJson);
+    std::string empties = "{\"bones\":[";
+    for (size_t i = 0; i < (size_t(1) << 20) / 3; ++i) empties += i ? ",{}" : "{}";
+    empties += "]}";
+    File("art/empties.atlas", skeleton_fixture::kAtlas);
+    File("art/empties.json", empties);
+    frame_test::ConsoleText().clear();
+    CSprite refused;
+    EXPECT_FALSE(Sprite_LoadSkeletonFile(refused, "art/empties.json"));
+    const std::string said = frame_test::ConsoleText();
+    EXPECT_NE(said.find("skeleton JSON: a text of " + std::to_string(empties.size()) + " bytes would take some "), std::string::npos)
+        << said;
+    EXPECT_NE(said.find("Error: Invalid skeleton JSON: not read (the line before says why)\n"), std::string::npos) << said;
+    EXPECT_EQ(refused.spriteType, SPRITE_BITMAP);
+    CSprite hero;
+    EXPECT_TRUE(Sprite_LoadSkeletonFile(hero, "art/hero.json"));
+    EXPECT_EQ(hero.spriteType, SPRITE_SKELETON);
+    skel::g_JsonHooks = {};
 }
 
 TEST_F(SkeletonDataTest, SpriteAddAndReplaceTakeFilePairs) {

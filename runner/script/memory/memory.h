@@ -98,6 +98,10 @@ struct MemoryManager {
     // unless quiet, prints them on the debug console.
     static void ReportStats(MemoryStatsCallback callback, void* user, bool quiet);
     static MemoryCounters Counters();
+    // Hands the system heap's free pages back to the system, wherever they lie (the heap itself
+    // gives back only what a free leaves at its top past the threshold it keeps): after a large
+    // transient tree or buffer is let go, or the process would keep its peak for good.
+    static void GiveBackFreePages();
 
     // The global allocation functions of the runner: cleared blocks.
     static void* GlobalNew(size_t size);

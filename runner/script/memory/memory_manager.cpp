@@ -410,6 +410,12 @@ void TuneSystemHeap() {
 
 }  // namespace
 
+void MemoryManager::GiveBackFreePages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void MemoryManager::Init() {
     TuneSystemHeap();
     ManagerMutex();

@@ -754,17 +754,29 @@ struct Reader {
 
 }  // namespace skeleton_json_cpp
 
+JsonHooks g_JsonHooks;
+
 std::unique_ptr<SkeletonData> SkeletonJson::Read(const char* text) {
     using namespace skeleton_json_cpp;
     error.clear();
-    json_tokener* tok = json_tokener_new();
-    json_object* root = json_tokener_parse_ex(tok, text, int(std::strlen(text)));
-    const json_tokener_error jerr = json_tokener_get_error(tok);
-    json_tokener_free(tok);
-    if (!root || jerr != json_tokener_success || !IsObject(root)) {
-        error = std::string("Invalid skeleton JSON: ") +
-                (jerr != json_tokener_success ? json_tokener_error_desc(jerr) : "not an object");
-        if (root) json_object_put(root);
+    std::string why;
+    json_object* root = nullptr;
+    if (g_JsonHooks.parse) {
+        root = g_JsonHooks.parse(text, std::strlen(text), &why);
+    } else {
+        json_tokener* tok = json_tokener_new();
+        root = json_tokener_parse_ex(tok, text, int(std::strlen(text)));
+        const json_tokener_error jerr = json_tokener_get_error(tok);
+        json_tokener_free(tok);
+        if (jerr != json_tokener_success) why = json_tokener_error_desc(jerr);
+    }
+    auto release = [](json_object* tree) {
+        if (g_JsonHooks.release) g_JsonHooks.release(tree);
+        else json_object_put(tree);
+    };
+    if (!root || !why.empty() || !IsObject(root)) {
+        error = "Invalid skeleton JSON: " + (why.empty() ? std::string("not an object") : why);
+        if (root) release(root);
         SetError(error);
         return nullptr;
     }
@@ -772,7 +784,7 @@ std::unique_ptr<SkeletonData> SkeletonJson::Read(const char* text) {
     Reader r{*data, loader, {}, scale};
     const bool ok = r.Bones(Get(root, "bones")) && r.Slots(Get(root, "slots")) && r.Constraints(root) &&
                     r.Skins(Get(root, "skins")) && r.Events(Get(root, "events")) && r.Animations(Get(root, "animations"));
-    json_object_put(root);
+    release(root);
     if (!ok) {
         error = r.error;
         SetError(error);

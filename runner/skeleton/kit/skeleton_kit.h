@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+struct json_object;
+
 namespace skel {
 
 // The kit's allocator: every kit object is allocated through it (the runner hands over its
@@ -316,6 +318,15 @@ public:
 };
 
 // Reads skeleton JSON over an atlas; the error text says why a read gave null.
+// How skeleton JSON text is parsed and its tree let go: parse gives the tree, or null with the
+// reason in *why (empty: the text is JSON but no object). Null hooks: json-c's own tokener, with
+// no bound on what a text makes (the kit alone).
+struct JsonHooks {
+    json_object* (*parse)(const char* text, size_t length, std::string* why) = nullptr;
+    void (*release)(json_object* tree) = nullptr;
+};
+extern JsonHooks g_JsonHooks;
+
 class SkeletonJson : public KitObject {
 public:
     explicit SkeletonJson(Atlas* a) : loader(a) {}

@@ -645,9 +645,9 @@ TEST_F(MetaSaveTest, AGamesSaveAtTheTopOfEveryRangeReadsBackAsItWasWritten) {
 
 // A list holds what the game could have made there, read as such: a level's completions one a
 // hero, three potion slots, a loadout list of at most the loadout's entries, each once, its ids
-// looked up rather than searched. A list of two million entries, or of half a million maps,
-// costs the load no more than the game's own save does (the values it reads, counted), and the
-// next save is the game's own size.
+// looked up rather than searched. A list of two million entries, or of as many maps as one read
+// of the save may cost, costs the load no more than the game's own save does (the values it
+// reads, counted), and the next save is the game's own size.
 class ListValuesCounted : public MetaSaveTest {
 protected:
     static int64_t& Reads() {
@@ -724,7 +724,8 @@ TEST_F(ListValuesCounted, AListOfMillionsCostsWhatTheGamesOwnDoesAndTheSaveShrin
              ASSERT_EQ(pull.Length(), 3);
              EXPECT_TRUE(pull[2] == Entry("Potions", "DamagePotion"));
          }},
-        {"half a million maps for card ids (the read makes each a map of its own)", replaced("BarelyCards", repeated("{}", 500000)),
+        // (Half a million would cost the read hundreds of MiB: that save is not read at all.)
+        {"fifty thousand maps for card ids (the read makes each a map of its own)", replaced("BarelyCards", repeated("{}", 50000)),
          [&] { EXPECT_EQ(Member(Catalogue("Cards"), "BarelyCards").Call(v<"Length">).AsInt32(), 0); }},
         {"one gear id ten thousand times", replaced("BarelyGear", repeated("5", 10000)),
          [&] { EXPECT_EQ(Member(Catalogue("Gears"), "BarelyGear").Call(v<"Length">).AsInt32(), 1); }},
