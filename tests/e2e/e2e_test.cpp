@@ -27,6 +27,7 @@
 #include "fixtures/demo/demo_game.h"
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/time_scale.h"
 
 extern char** environ;
@@ -258,7 +259,7 @@ TEST_F(RunnerEndToEnd, ScriptsEndTheGameWithTheirExitCode) {
     // The runner's temporary folder goes on every way out, an uncaught error's too.
     const std::string temp = folder_ + "/temp";
     std::filesystem::create_directories(temp);
-    setenv("TMPDIR", temp.c_str(), 1);
+    const platform_test::ScopedEnv tmpdir("TMPDIR", temp);
     for (const Case& c : cases) {
         const std::string game = WriteDemo("scene/data.win", c.scene, 200);
         const RunResult run = RunRunner({"-game", game});
@@ -267,7 +268,6 @@ TEST_F(RunnerEndToEnd, ScriptsEndTheGameWithTheirExitCode) {
         for (const std::string& line : c.lines) EXPECT_NE(run.output.find(line), std::string::npos) << run.output;
         EXPECT_EQ(Count(run.output, "start 3"), 0u);
     }
-    unsetenv("TMPDIR");
 }
 
 TEST_F(RunnerEndToEnd, ExitRunsTheSecondGameAfterTheFirst) {

@@ -2,8 +2,9 @@
 // that comes while a start made by game_change waits for its starter, or while the game waits for
 // the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too) saves
 // it and ends it, a crash says which signal it was on the console and in the log before the
-// process ends of it, a program the runner starts gets back the default of each signal the runner
-// ignores or takes, and a census file nobody can write holds no exit up.
+// process ends of it, a killed one leaves its temporary folder only in the test program's own, a
+// program the runner starts gets back the default of each signal the runner ignores or takes, and
+// a census file nobody can write holds no exit up.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "tests/e2e/inherited_start.h"
@@ -186,6 +188,30 @@ TEST_F(SignalsEndToEnd, AFatalSignalSaysItsNameOnTheConsoleAndInTheLog) {
         EXPECT_NE(ReadFile(log).find(c.line), std::string::npos) << ReadFile(log);
     }
     setrlimit(RLIMIT_CORE, &core);
+}
+
+// A runner ended by a signal it cannot answer (a SIGKILL, as a test's time limit or a harness's
+// end sends it) leaves its temporary folder behind: in the folder the test program gives the
+// runners it starts, which goes with the program, not in the machine's temporary folder.
+TEST_F(SignalsEndToEnd, ARunnerKilledLeavesItsTemporaryFolderInTheTestProgramsOwn) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    ASSERT_NE(tmpdir, nullptr) << "the runners this program starts make their folders in the machine's /tmp";
+    const std::filesystem::path own = tmpdir;
+    ASSERT_TRUE(std::filesystem::is_directory(own)) << own;
+    EXPECT_NE(std::filesystem::canonical(own), std::filesystem::canonical("/tmp"));
+    auto folders = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(own))
+            if (entry.is_directory()) names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::vector<std::string> before = folders();
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    runner.Signal(SIGKILL);
+    runner.Wait(60);
+    EXPECT_EQ(folders().size(), before.size() + 1) << runner.Output();
 }
 
 // A program the runner starts (the desktop's opener, for url_open) gets back the default of the
