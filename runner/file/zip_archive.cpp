@@ -166,7 +166,12 @@ int64_t Zip_ReadArchive(const uint8_t* bytes, size_t length, const std::function
                 try {
                     while (got < zip_int64_t(stat.size)) {
                         const size_t step = size_t(std::min<zip_uint64_t>(stat.size - zip_uint64_t(got), zip_archive::kReadStep));
-                        entry.bytes.resize(size_t(got) + step);
+                        const size_t want = size_t(got) + step;
+                        // Doubling, but never past the declared size: the growth to 256 MiB
+                        // for a 192 MiB entry held 384 MiB while it copied and 256 after.
+                        if (want > entry.bytes.capacity())
+                            entry.bytes.reserve(std::min(std::max(want, entry.bytes.capacity() * 2), size_t(stat.size)));
+                        entry.bytes.resize(want);
                         const zip_int64_t n = zip_fread(file, entry.bytes.data() + got, step);
                         if (n <= 0) break;
                         got += n;

@@ -18,6 +18,7 @@
 
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
+#include "tests/support/platform_test_support.h"
 
 namespace outside_files_e2e_test {
 namespace {
@@ -224,8 +225,8 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
 // game's own with every English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
 // vertices a character of every draw) and 330 MB in a window (a laid glyph a character); the
 // eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
-// in the address space of the game's own start with 32 MiB to spare, without a window and in a
-// real one, and nothing ends it.
+// in the address space of the game's own start with 32 MiB to spare and three times the sheets'
+// bytes, without a window and in a real one, and nothing ends it.
 TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -294,6 +295,12 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
         shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
     }
+    // The address space stands for memory here: with a heap arena a thread, the C library keeps
+    // 64 MiB of address space for each, and whether a thread's heap grew inside its own or in the
+    // shared one (and whether a new one was made through a passing mapping of 128 MiB) varies from
+    // start to start; the peak of one start then differed from the next by 56 MiB, more than the
+    // 32 MiB to spare. With one arena the starts' peaks agree within a mebibyte.
+    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
     e2e::RunnerProcess server;
     for (const bool windowed : {false, true}) {
         SCOPED_TRACE(windowed ? "in a real window" : "without a window");
@@ -309,8 +316,11 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(shape.what);
             fs::remove_all(Area(), error);
-            for (const auto& [name, bytes] : shape.files) WriteArea(name, bytes);
-            const std::string output = RunUnderLimit(MENU_DATA_FILE, peakKiB + (32 << 10), kMenuShown, {}, windowed);
+            int64_t sheetsKiB = 0;
+            for (const auto& [name, bytes] : shape.files) WriteArea(name, bytes), sheetsKiB += int64_t(bytes.size() >> 10);
+            // What the sheets may cost: a few times their bytes (the eleven of the shortest rows
+            // take about twice theirs), past the start's own and what it has to spare.
+            const std::string output = RunUnderLimit(MENU_DATA_FILE, peakKiB + (32 << 10) + 3 * sheetsKiB, kMenuShown, {}, windowed);
             EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
             EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
             EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);

@@ -393,6 +393,36 @@ TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
 #endif
 }
 
+// An entry that inflates to 192 MiB is read into at most twice its size while it grows: read in
+// a fresh copy of this program whose address space may grow by 352 MiB (it grew its bytes by
+// doubling to 256 MiB, 384 MiB at once while it copied).
+TEST_F(ZipTest, AnEntryGrowsToItsDeclaredSizeAndNoFurther) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    constexpr size_t kEntry = size_t(192) << 20;
+    const std::vector<uint8_t> bytes = Archive({{"zeros.bin", std::string(kEntry, '\0')}});
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Whether the entry was read whole into exactly its size.
+    const auto readWhole = [&bytes] {
+        bool whole = false;
+        std::string error;
+        Zip_ReadArchive(bytes.data(), bytes.size(), [&whole](ZipEntryRead& entry) {
+            whole = entry.verdict == ZipEntryVerdict::Read && entry.bytes.size() == kEntry && entry.bytes.capacity() == kEntry;
+        }, &error);
+        return whole;
+    };
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(size_t(352) << 20);
+            std::_Exit(readWhole() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 TEST_F(ZipTest, UnzipAsyncWritesTheFilesThenPostsOneEvent) {
     PutArchive("pack.zip", Archive({{"one.txt", "1"}, {"dir/two.txt", "22"}, {"empty.txt", ""}, {"../x.txt", "x"}}));
     const double id = Number("zip_unzip_async", {Str("pack.zip"), Str("unpacked")});
