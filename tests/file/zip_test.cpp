@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -54,6 +55,20 @@ std::vector<uint8_t> Archive(const std::vector<std::pair<std::string, std::strin
     std::vector<uint8_t> out;
     EXPECT_TRUE(Zip_WriteArchive(entries, &out));
     return out;
+}
+
+// Expects `holds` to be true in a fresh copy of this program whose address space may grow by only
+// `extra` bytes past what it holds when it starts the check.
+void ExpectUnderAddressSpaceLimit(size_t extra, const std::function<bool()>& holds) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(extra);
+            std::_Exit(holds() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 class ZipTest : public FileAreaTest {
@@ -377,19 +392,10 @@ TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
         if (field != std::string::npos) std::memcpy(&bytes[field], &claimed, 4);
     }
     PutArchive("claims.zip", bytes);
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto unzip = [this] {
+    ExpectUnderAddressSpaceLimit(size_t(64) << 20, [this] {
         const double count = Number("zip_unzip", {Str("claims.zip"), Str("dest")});
         return count == 16 && !Exists(save + "dest/f0.txt");
-    };
-    EXPECT_EXIT(
-        {
-            test_support::LimitAddressSpace(size_t(64) << 20);
-            std::_Exit(unzip() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
+    });
 #endif
 }
 
@@ -402,24 +408,15 @@ TEST_F(ZipTest, AnEntryGrowsToItsDeclaredSizeAndNoFurther) {
 #else
     constexpr size_t kEntry = size_t(192) << 20;
     const std::vector<uint8_t> bytes = Archive({{"zeros.bin", std::string(kEntry, '\0')}});
-    const std::string style = GTEST_FLAG_GET(death_test_style);
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // Whether the entry was read whole into exactly its size.
-    const auto readWhole = [&bytes] {
+    // The entry read whole into exactly its size.
+    ExpectUnderAddressSpaceLimit(size_t(352) << 20, [&bytes] {
         bool whole = false;
         std::string error;
         Zip_ReadArchive(bytes.data(), bytes.size(), [&whole](ZipEntryRead& entry) {
             whole = entry.verdict == ZipEntryVerdict::Read && entry.bytes.size() == kEntry && entry.bytes.capacity() == kEntry;
         }, &error);
         return whole;
-    };
-    EXPECT_EXIT(
-        {
-            test_support::LimitAddressSpace(size_t(352) << 20);
-            std::_Exit(readWhole() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-    GTEST_FLAG_SET(death_test_style, style);
+    });
 #endif
 }
 
