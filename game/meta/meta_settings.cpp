@@ -2,15 +2,19 @@
 // sorting, volumes) and "lag_potion.ini" (the lag potion's availability). Written at every room
 // end and game end after the save (the runner's INI close writes through its atomic file write),
 // read at game start after it, so the settings win. What is read is kept to what the game can
-// use (a language it has, a window the runner can make, gains from 0 to 1, a sorting mode that
-// exists, a potion locked or unlocked; a number in the form the game writes it, or the one a hand
-// edit plainly means, any other text the default), each correction told in a console line with
-// the value as the file holds it: a damaged or hand-made file never stops a start, nor mutes the
-// game in silence. What is written is kept the same way, so a value the runtime gave (a window resized to
-// nothing) never reaches the file.
+// use (a language it has, a window the runner can make and no smaller than 320 x 180, gains from
+// 0 to 1, a sorting mode that exists, a potion locked or unlocked; a number in the form the game
+// writes, or the one a hand edit plainly means, any other text the default), and every text other
+// than the one the game would have written is told in a console line with the value as the file
+// holds it: a damaged or hand-made file never stops a start, nor mutes the game in silence.
+// What is written is kept the same way, so a value the runtime gave (a window resized to nothing)
+// never reaches the file. Numbers are read and written in the one form whatever locale the
+// process holds.
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,6 +36,9 @@ namespace meta_settings_cpp {
 constexpr double kLargestSurfaceSide = 8192;
 constexpr const char* kSettingsFile = "save_settings.ini";
 constexpr double kWidth = 1280, kHeight = 720;
+// The least window a start opens, a quarter of the default's sides: below it the screens' texts
+// cannot be read.
+constexpr double kLeastWidth = kWidth / 4, kLeastHeight = kHeight / 4;
 
 // A stored number between the bounds; one that is no number at all (a damaged file) is the default.
 double Kept(double x, double fallback, double low, double high) {
@@ -40,11 +47,14 @@ double Kept(double x, double fallback, double low, double high) {
 }
 
 // A window side the runner can make a window of, else the default (the window layer fits either
-// to the display, keeping its shape). Every side from 1 pixel up is one a player can give the
-// window: it is resizable, with no least size, so the settings keep what a resize made.
+// to the display, keeping its shape). A resize may give the window any side from 1 pixel up: it is
+// written as it is, so that the file holds the window the player left.
 double KeptSide(double side, double fallback) {
     return std::isnan(side) || side < 1 || side > kLargestSurfaceSide ? fallback : side;
 }
+
+// A side a start opens the window at: a whole number of pixels, and no less than the least.
+double OpenedSide(double side, double fallback, double least) { return std::max(std::round(KeptSide(side, fallback)), least); }
 
 // The lag potion is locked or unlocked; anything else a file holds locks it.
 double KeptLagPotion(double available) { return available == kPotionLocked || available == kPotionUnlocked ? available : kPotionLocked; }
@@ -61,42 +71,112 @@ void TellCorrected(const char* file, const char* key, const Value& read, const V
     ShowDebugMessage(Value(file) + Value(": ") + Value(key) + Value(" was ") + read + Value(", ") + used + Value(" is used"));
 }
 
-// The number a setting's text holds: the whole text in the decimal form the game writes, or one
-// it plainly means (a decimal comma for the point, spaces around it); nullopt for anything else
-// (a word, an empty text, "nan", "inf", hexadecimal). `plain` tells the game's own form.
-std::optional<double> NumberIn(std::string_view text, bool* plain) {
-    auto decimal = [](const std::string& digits, double* x) {
-        if (digits.empty() || digits.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-        if (digits.find_first_of("0123456789") == std::string::npos) return false;
-        char* end = nullptr;
-        *x = std::strtod(digits.c_str(), &end);
-        return end == digits.c_str() + digits.size();
-    };
+// The text the game writes for a number: six decimals after a point ("1280.000000", "0.300000"),
+// the same whatever locale the process holds (a library may set the user's, with its comma).
+std::string Written(double x) {
+    char buffer[400];  // the widest finite double takes 317 characters in this form
+    const std::to_chars_result made = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::fixed, 6);
+    return std::string(buffer, made.ptr);
+}
+
+void WriteNumber(ScriptFrame& f, const char* section, const char* key, double x) {
+    f.Call(fn<"ini_write_string">, Value(section), Value(key), Value(Written(x).c_str()));
+}
+
+// Where a number past the doubles' range lies: an infinity for one of 1 or more, 0 for a smaller
+// one, its sign kept. `digits` is a decimal number in from_chars' form.
+double Beyond(std::string_view digits) {
+    const bool negative = digits[0] == '-';
+    if (negative) digits.remove_prefix(1);
+    const size_t e = std::min(digits.find_first_of("eE"), digits.size());
+    int64_t exponent = 0;
+    if (e < digits.size()) {
+        std::string_view power = digits.substr(e + 1);
+        const bool down = power[0] == '-';
+        if (power[0] == '-' || power[0] == '+') power.remove_prefix(1);
+        constexpr int64_t kFar = int64_t(1) << 40;
+        if (std::from_chars(power.data(), power.data() + power.size(), exponent).ec != std::errc() || exponent > kFar) exponent = kFar;
+        if (down) exponent = -exponent;
+    }
+    // The place of the first digit that is not 0, counted from the point: 1 for the ones, 0 for
+    // the tenths, -1 for the hundredths.
+    const std::string_view mantissa = digits.substr(0, e);
+    const size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const size_t first = mantissa.find_first_of("123456789");
+    const int64_t place = first < point ? int64_t(point - first) : -int64_t(first - point - 1);
+    const double end = place + exponent > 0 ? HUGE_VAL : 0.0;
+    return negative ? -end : end;
+}
+
+// The whole text a decimal number: a sign or none, digits with a point among or after them or none,
+// an exponent or none ("0.5", "5.", "+5", "1e3"); nullopt for anything else (a word, an empty text,
+// "nan", "inf", hexadecimal, a zero byte). Read by from_chars, which no locale changes.
+std::optional<double> Decimal(std::string_view text) {
+    if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
+    if (text.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
+    // from_chars takes a minus sign only.
+    if (text[0] == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
+    }
     double x = 0;
-    *plain = decimal(std::string(text), &x);
-    if (*plain) return x;
+    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), x);
+    if (read.ptr != text.data() + text.size()) return std::nullopt;
+    if (read.ec == std::errc::result_out_of_range) return Beyond(text);
+    if (read.ec != std::errc()) return std::nullopt;
+    return x;
+}
+
+// Digits in groups of three after a first group of one to three, joined by commas ("1,280",
+// "12,345,678"), a point and decimals after them or none: a count written with its thousands marked.
+bool InThousands(std::string_view text) {
+    const std::string_view whole = text.substr(0, text.find('.'));
+    if (whole.size() < 5 || whole.size() % 4 == 0) return false;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        const bool comma = (whole.size() - i) % 4 == 0;
+        if (comma ? whole[i] != ',' : !std::isdigit(static_cast<unsigned char>(whole[i]))) return false;
+    }
+    return true;
+}
+
+// What a comma means in a key's hand-typed number: the decimal point (a volume "0,5"), or, in a
+// count of pixels, the thousands' mark where it stands between groups of three digits ("1,280").
+enum class Comma { kPoint, kThousands };
+
+// The number a setting's text holds or plainly means: the whole text a decimal number (`asIs`), or
+// one once the spaces around it are set aside and its comma read as `comma` says; nullopt for
+// anything else.
+std::optional<double> NumberIn(std::string_view text, Comma comma, bool* asIs) {
+    *asIs = false;
+    if (const std::optional<double> x = Decimal(text)) {
+        *asIs = true;
+        return x;
+    }
     const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     std::string meant(text.substr(first, last + 1 - first));
-    if (std::count(meant.begin(), meant.end(), ',') == 1 && meant.find('.') == std::string::npos) meant[meant.find(',')] = '.';
-    if (decimal(meant, &x)) return x;
-    return std::nullopt;
+    if (comma == Comma::kThousands && InThousands(meant)) meant.erase(std::remove(meant.begin(), meant.end(), ','), meant.end());
+    else if (std::count(meant.begin(), meant.end(), ',') == 1 && meant.find('.') == std::string::npos) meant[meant.find(',')] = '.';
+    return Decimal(meant);
 }
 
 // A number read from a key of an INI file and kept: a missing key is its default; a text that is
-// no number takes the default, one the game could not have written the number it plainly means,
-// and a number the keeping changes the kept one, each told in a line with the text as the file
-// holds it.
+// no number takes the default, and one the game could not have written the number it plainly
+// means; every text other than the one the game writes for the value used is told in a line, with
+// the text as the file holds it.
 template <class Keep>
-double ReadKept(ScriptFrame& f, const char* file, const char* section, const char* key, double fallback, Keep keep) {
+double ReadKept(ScriptFrame& f, const char* file, const char* section, const char* key, double fallback, Keep keep,
+                Comma comma = Comma::kPoint) {
     if (!f.Call(fn<"ini_key_exists">, Value(section), Value(key)).AsBool()) return fallback;
     const Value held = f.Call(fn<"ini_read_string">, Value(section), Value(key), text<"">);
-    const std::string_view bytes = held.Chars() ? held.Chars() : "";
-    bool plain = false;
-    const std::optional<double> read = NumberIn(bytes, &plain);
-    const double used = read ? keep(*read) : fallback;
-    if (!plain || !(used == *read))
-        TellCorrected(file, key, plain ? read_values::AsHeld(bytes) : read_values::Quoted(held), Value(read_values::Number(used).c_str()));
+    const std::string_view bytes = read_values::Bytes(held);
+    bool asIs = false;
+    const std::optional<double> read = NumberIn(bytes, comma, &asIs);
+    double used = read ? keep(*read) : fallback;
+    // The game writes no "-0.000000".
+    if (used == 0) used = 0;
+    if (bytes != Written(used))
+        TellCorrected(file, key, asIs ? read_values::AsHeld(bytes) : read_values::Quoted(held), Value(read_values::Number(used).c_str()));
     return used;
 }
 
@@ -106,20 +186,20 @@ double ReadKept(ScriptFrame& f, const char* file, const char* section, const cha
 ZVS_FUNCTION_OF(Meta, SaveSettings) {
     using namespace meta_settings_cpp;
     Call(fn<"ini_open">, text<"save_settings.ini">);
-    Call(fn<"ini_write_real">, text<"global">, text<"version">, self[v<"Version">]);
+    WriteNumber(*this, "global", "version", self[v<"Version">].AsReal());
     Call(fn<"ini_write_string">, text<"settings">, text<"language">, KeptLanguage(Global()[v<"TargetLanguage">]));
-    Call(fn<"ini_write_real">, text<"settings">, text<"full_screen">, Call(fn<"window_get_fullscreen">));
-    Call(fn<"ini_write_real">, text<"settings">, text<"resolution_width">, KeptSide(Call(fn<"window_get_width">).AsReal(), kWidth));
-    Call(fn<"ini_write_real">, text<"settings">, text<"resolution_height">, KeptSide(Call(fn<"window_get_height">).AsReal(), kHeight));
-    Call(fn<"ini_write_real">, text<"settings">, text<"shader_on">, self[v<"ShaderOn">]);
-    Call(fn<"ini_write_real">, text<"settings">, text<"shake_on">, self[v<"ShakeOn">]);
-    Call(fn<"ini_write_real">, text<"settings">, text<"autosort">, self[v<"Autosort">]);
-    Call(fn<"ini_write_real">, text<"settings">, text<"master_valume">, self[v<"MasterValume">]);
-    Call(fn<"ini_write_real">, text<"settings">, text<"music_valume">, self[v<"MusicValume">]);
-    Call(fn<"ini_write_real">, text<"settings">, text<"sfx_valume">, self[v<"SfxValume">]);
+    WriteNumber(*this, "settings", "full_screen", Call(fn<"window_get_fullscreen">).AsReal());
+    WriteNumber(*this, "settings", "resolution_width", KeptSide(Call(fn<"window_get_width">).AsReal(), kWidth));
+    WriteNumber(*this, "settings", "resolution_height", KeptSide(Call(fn<"window_get_height">).AsReal(), kHeight));
+    WriteNumber(*this, "settings", "shader_on", self[v<"ShaderOn">].AsReal());
+    WriteNumber(*this, "settings", "shake_on", self[v<"ShakeOn">].AsReal());
+    WriteNumber(*this, "settings", "autosort", self[v<"Autosort">].AsReal());
+    WriteNumber(*this, "settings", "master_valume", self[v<"MasterValume">].AsReal());
+    WriteNumber(*this, "settings", "music_valume", self[v<"MusicValume">].AsReal());
+    WriteNumber(*this, "settings", "sfx_valume", self[v<"SfxValume">].AsReal());
     Call(fn<"ini_close">);
     Call(fn<"ini_open">, text<"lag_potion.ini">);
-    Call(fn<"ini_write_real">, text<"potions">, text<"lag_potion">, KeptLagPotion(Value(self[v<"Potions">][v<"LagPotion">][v<"Available">]).AsReal()));
+    WriteNumber(*this, "potions", "lag_potion", KeptLagPotion(Value(self[v<"Potions">][v<"LagPotion">][v<"Available">]).AsReal()));
     Call(fn<"ini_close">);
 }
 
@@ -136,8 +216,10 @@ ZVS_FUNCTION_OF(Meta, LoadSettings) {
     auto setting = [&](const char* key, double fallback, const auto& keep) { return ReadKept(*this, kSettingsFile, "settings", key, fallback, keep); };
     Call(fn<"window_set_fullscreen">, setting("full_screen", 1, zeroToOne));
     if (!Call(fn<"window_get_fullscreen">).AsBool()) {
-        const double width = setting("resolution_width", kWidth, [](double x) { return KeptSide(x, kWidth); });
-        const double height = setting("resolution_height", kHeight, [](double x) { return KeptSide(x, kHeight); });
+        const double width = ReadKept(*this, kSettingsFile, "settings", "resolution_width", kWidth,
+                                      [](double x) { return OpenedSide(x, kWidth, kLeastWidth); }, Comma::kThousands);
+        const double height = ReadKept(*this, kSettingsFile, "settings", "resolution_height", kHeight,
+                                       [](double x) { return OpenedSide(x, kHeight, kLeastHeight); }, Comma::kThousands);
         Call(fn<"window_set_size">, width, height);
     }
     self[v<"ShaderOn">] = setting("shader_on", 1, zeroToOne);

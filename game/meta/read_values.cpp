@@ -24,9 +24,14 @@ std::string_view Head(std::string_view bytes, size_t most) {
     return bytes.substr(0, at);
 }
 std::string Length(size_t characters) { return " (" + std::to_string(characters) + " characters)"; }
-std::string_view BytesOf(const Value& text) {
-    const char* chars = text.Chars();
-    return chars ? std::string_view(chars) : std::string_view();
+// A zero byte as "\0": the console's line would end at it.
+std::string Printable(std::string_view bytes) {
+    std::string out;
+    for (char byte : bytes) {
+        if (byte == '\0') out += "\\0";
+        else out += byte;
+    }
+    return out;
 }
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 // The bytes at which a container's walk has something to do: a string's quote, a bracket, a
@@ -47,17 +52,23 @@ std::string Number(double x) {
     return std::string(buffer, made.ptr);
 }
 
+std::string_view Bytes(const Value& text) {
+    const RValue& raw = text.Raw();
+    if (raw.Kind() != VALUE_STRING || !raw.str || !raw.str->text) return {};
+    return std::string_view(raw.str->text, size_t(raw.str->Length()));
+}
+
 Value Quoted(const Value& text) {
-    const std::string_view bytes = BytesOf(text);
+    const std::string_view bytes = Bytes(text);
     const size_t characters = Characters(bytes);
-    if (characters <= kShownCharacters) return Value(("\"" + std::string(bytes) + "\"").c_str());
-    return Value(("\"" + std::string(Head(bytes, kShownCharacters)) + "...\"" + Length(characters)).c_str());
+    if (characters <= kShownCharacters) return Value(("\"" + Printable(bytes) + "\"").c_str());
+    return Value(("\"" + Printable(Head(bytes, kShownCharacters)) + "...\"" + Length(characters)).c_str());
 }
 
 Value AsHeld(std::string_view bytes) {
     const size_t characters = Characters(bytes);
-    if (characters <= kShownCharacters) return Value(std::string(bytes).c_str());
-    return Value((std::string(Head(bytes, kShownCharacters)) + "..." + Length(characters)).c_str());
+    if (characters <= kShownCharacters) return Value(Printable(bytes).c_str());
+    return Value((Printable(Head(bytes, kShownCharacters)) + "..." + Length(characters)).c_str());
 }
 
 Value Shown(ScriptFrame& f, const Value& value) {

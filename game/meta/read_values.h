@@ -19,9 +19,12 @@ inline constexpr size_t kShownCharacters = 32;
 
 // The shortest text that reads back as the same number ("2.9999999999999996", "1e-320", "nan").
 std::string Number(double x);
-// A text, quoted; a long one cut short, with its length in characters.
+// Every byte of a text value, a zero byte and what follows it too (an INI value may hold them).
+std::string_view Bytes(const zvs::Value& text);
+// A text, quoted; a long one cut short, with its length in characters; a zero byte as "\0".
 zvs::Value Quoted(const zvs::Value& text);
-// Bytes of a file as they are; long ones cut short, with their length in characters.
+// Bytes of a file as they are; long ones cut short, with their length in characters; a zero
+// byte as "\0".
 zvs::Value AsHeld(std::string_view bytes);
 // A value of the runtime: a number as Number shows it, a text quoted, anything else in the
 // runtime's text form.

@@ -150,15 +150,24 @@ TEST_F(MenuEndToEnd, TheDoorTheIntroTheMainMenuTheSettingsKeptAndTheCredits) {
                              "full_screen=\"0.000000\""})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings << first.output;
 
-    // The next start applies the file and writes the same settings back, the window's read back
-    // from the window itself.
+    // The next start applies the file without a word and writes the same lines back, the window's
+    // read back from the window itself (the INI writes its keys in the order it holds them, which
+    // a read turns round).
     const GameRun second = Run("second.rec", Script().Wait(150));
     EXPECT_FALSE(second.Says("ERROR")) << second.output;
+    EXPECT_FALSE(second.Says("save_settings.ini: ")) << second.output;
     EXPECT_EQ(FirstFrame(second, "room 1 menu 1 game 0"), 133) << second.output;
-    const std::string again = ReadFile("save_settings.ini");
-    for (const char* line : {"shader_on=\"0.000000\"", "shake_on=\"0.000000\"", "autosort=\"2.000000\"", "language=\"RU\"",
-                             "full_screen=\"0.000000\""})
-        EXPECT_NE(again.find(line), std::string::npos) << line << "\n" << again;
+    const auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        for (size_t at = 0; at < text.size();) {
+            const size_t end = std::min(text.find('\n', at), text.size());
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(lines(ReadFile("save_settings.ini")), lines(settings));
 }
 
 // A main-menu button acts only on the release of a press begun on it: a press begun on Credits or

@@ -5,10 +5,11 @@
 // target is drawn: the target's room position (what the fixtures' watchers say, or where the
 // screens lay their controls) through the runner's mapping, over the window's client area as the
 // X server has it. Each click must be answered: the screen it leads to is shown (the watcher says
-// the new screen), or the setting it changes is kept. Per window: the intro,
-// the main menu's Settings, the hand-sorting row's arrow (the settings file keeps it), Play, the win
-// screen's Next (menu fixture), a card of the hand dragged above it (fight fixture), the three
-// cards of the card reward and the break screen's Fight (run fixture).
+// the new screen), or the setting it changes is kept. Per window: the size the first room's end
+// writes in the settings, the intro, the main menu's Settings, the hand-sorting row's arrow (the
+// settings file keeps it), Play, the win screen's Next (menu fixture), a card of the hand dragged
+// above it (fight fixture), the three cards of the card reward and the break screen's Fight (run
+// fixture).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -128,6 +129,11 @@ private:
     Client client_;
 };
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
 // One window of the display: windowed at a size, or full screen; with a window manager or none.
 struct Mode {
     bool windowManager;
@@ -183,6 +189,13 @@ protected:
         LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0", "-menu-win"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
+        // The first room's end has written the settings: a window is at the size the file asked
+        // for by then (the display holds it), which a start without a quit keeps.
+        if (!mode.fullScreen) {
+            const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
+            EXPECT_NE(written.find("resolution_width=\"" + std::to_string(mode.width) + ".000000\""), std::string::npos) << written;
+            EXPECT_NE(written.find("resolution_height=\"" + std::to_string(mode.height) + ".000000\""), std::string::npos) << written;
+        }
         Client c;
         ASSERT_TRUE(window.Settle(&c)) << run.Output();
         ExpectTheWindow(mode, c);
@@ -208,8 +221,7 @@ protected:
         // Play: into the run room, where the run just won shows the win screen; its Next leaves.
         ASSERT_TRUE(ClickUntil(window, run, play, ": room 1 menu 6 game 0")) << run.Output();
         ASSERT_TRUE(run.WaitFor(": room 2 menu 7 game 0", kAnswer)) << run.Output();
-        std::ifstream in(harness.Folder() + "/qazo/save_settings.ini");
-        const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string saved = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
         EXPECT_NE(saved.find("autosort=\"2.000000\""), std::string::npos) << saved;
         // Next once the win screen has risen into place and rested (a click while it rises misses).
         ASSERT_TRUE(run.WaitFor(": win_screen settled", kAnswer)) << run.Output();

@@ -76,8 +76,15 @@ bool SetFullscreen(bool on) {
 void SetSize(int32_t width, int32_t height) {
     if (!g_sdlWindow) return;
     // While covering the display by hand the size is the windowed one to go back to.
-    if (g_covering) g_windowedPlace.w = width, g_windowedPlace.h = height;
-    else SDL_SetWindowSize(g_sdlWindow, width, height);
+    if (g_covering) {
+        g_windowedPlace.w = width, g_windowedPlace.h = height;
+        return;
+    }
+    SDL_SetWindowSize(g_sdlWindow, width, height);
+    // The size the window system gave (SDL waits a moment for its answer) is the window's from now
+    // on, as a window sized at once has it: its event comes only at the next pump, and what the game
+    // reads in between (the settings a room end writes) would be the old size.
+    SDL_GetWindowSize(g_sdlWindow, &Window_State().clientWidth, &Window_State().clientHeight);
 }
 
 void SetCaption(const char* caption) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/script/registry/function_registry.h"
+#include "tests/game/meta/decimal_comma_locale.h"
 #include "tests/game/meta/meta_world.h"
 
 namespace game_test {
@@ -167,6 +168,16 @@ TEST_F(GearCatalogueTest, DescriptionsTakeTheNumbersOrTheAlternatives) {
         SCOPED_TRACE(c.member);
         EXPECT_EQ(Text(Design(c.member).Call(v<"Text">)), c.text);
     }
+}
+
+// The catalogues are built again after a clear of progress, when a library may have set the
+// user's locale, whose decimal mark is a comma: the designs' numbers are the same.
+TEST_F(GearCatalogueTest, ABuildInALocaleOfDecimalCommasHoldsTheSameNumbers) {
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Taken()) << "de_DE.UTF-8 is not installed (scripts/setup installs locales-all)";
+    gears = New(script<"MetaGearStock">);
+    EXPECT_EQ(Numbers(Design("BootsRadiance")[v<"Values">]), (std::vector<double>{1, 1.5, 2, 4}));
+    EXPECT_EQ(Numbers(Design("HeadIncreaseCombo")[v<"Values">]), (std::vector<double>{0.2, 0.3, 0.4}));
 }
 
 TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameOrKeptAsTheirNames) {

@@ -31,6 +31,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
+#include "tests/game/meta/decimal_comma_locale.h"
 #include "tests/game/meta/meta_files_world.h"
 
 extern char** environ;
@@ -1081,6 +1082,82 @@ TEST_F(MetaSaveTest, ASettingOfNoNumberIsToldAndNeverReadAsZero) {
         const std::string ini = Read(save + c.file);
         EXPECT_NE(ini.find(std::string(c.key) + "=\"" + c.written + "\""), std::string::npos) << ini;
     }
+}
+
+// A hand-typed number is read as it plainly means, a window side whole and no smaller than 320 x
+// 180, and every text other than the one the game writes is told in its line; what the next save
+// writes is the game's own form.
+TEST_F(MetaSaveTest, AHandTypedSettingIsReadAsItPlainlyMeansAndToldUnlessTheGameWroteIt) {
+    const struct {
+        const char* what;
+        std::string settings;  // after the windowed full_screen line
+        std::string said;
+        std::pair<double, double> size;
+        double gain;
+        const char* written;  // a line of the next save; null: none looked at
+    } cases[] = {
+        {"a side with its thousands marked", "resolution_width=\"1,280\"\r\n",
+         "resolution_width was \"1,280\", 1280 is used\n", {1280, 720}, 1, nullptr},
+        {"a side with a point and no decimals", "resolution_height=\"5.\"\r\n", "resolution_height was 5., 180 is used\n",
+         {1280, 180}, 1, nullptr},
+        {"a side with a plus", "resolution_height=\"+5\"\r\n", "resolution_height was +5, 180 is used\n", {1280, 180}, 1, nullptr},
+        {"a side with an exponent", "resolution_width=\"1e3\"\r\n", "resolution_width was 1e3, 1000 is used\n", {1000, 720}, 1,
+         nullptr},
+        {"a window of 16 x 16 in the game's form", "resolution_width=\"16.000000\"\r\nresolution_height=\"16.000000\"\r\n",
+         "resolution_width was 16.000000, 320 is used\nresolution_height was 16.000000, 180 is used\n", {320, 180}, 1, nullptr},
+        {"a side of part of a pixel", "resolution_width=\"1600.4\"\r\n", "resolution_width was 1600.4, 1600 is used\n", {1600, 720},
+         1, nullptr},
+        {"a volume below the doubles' least", "master_valume=\"1e-999\"\r\n", "master_valume was 1e-999, 0 is used\n",
+         {1280, 720}, 0, "master_valume=\"0.000000\""},
+        {"a volume of minus nothing", "master_valume=\"-0\"\r\n", "master_valume was -0, 0 is used\n", {1280, 720}, 0,
+         "master_valume=\"0.000000\""},
+        {"a volume of minus nothing in the game's form", "master_valume=\"-0.000000\"\r\n",
+         "master_valume was -0.000000, 0 is used\n", {1280, 720}, 0, "master_valume=\"0.000000\""},
+        {"a volume, a zero byte and more", std::string("master_valume=\"0.5") + '\0' + "more\"\r\n",
+         "master_valume was \"0.5\\0more\", 1 is used\n", {1280, 720}, 1, "master_valume=\"1.000000\""},
+        {"a volume's comma before three digits is its point", "master_valume=\"0,250\"\r\n", "master_valume was \"0,250\", 0.25 is used\n",
+         {1280, 720}, 0.25, "master_valume=\"0.250000\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile("save_settings.ini", "[settings]\r\nfull_screen=\"0.000000\"\r\n" + c.settings);
+        Seen() = Calls{};
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        std::string said = testing::internal::GetCapturedStdout();
+        for (size_t at = 0; (at = said.find("save_settings.ini: ", at)) != std::string::npos;) said.erase(at, 19);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
+        ASSERT_EQ(Seen().gain.size(), 1u);
+        EXPECT_EQ(Seen().gain[0], c.gain);
+        EXPECT_FALSE(std::signbit(Seen().gain[0]));
+        if (!c.written) continue;
+        meta.Call(v<"SaveSettings">);
+        const std::string ini = Read(save + "save_settings.ini");
+        EXPECT_NE(ini.find(c.written), std::string::npos) << ini;
+    }
+}
+
+// A library may set the user's locale partway through a run (GTK's file chooser does): the
+// settings the game wrote still read without a word, and are written with their points.
+TEST_F(MetaSaveTest, TheSettingsReadAndWriteTheirPointsInALocaleOfDecimalCommas) {
+    const std::string own = "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\n"
+                            "resolution_height=\"900.000000\"\r\nmaster_valume=\"0.500000\"\r\nmusic_valume=\"0.300000\"\r\n";
+    SaveFile("save_settings.ini", own);
+    const DecimalCommaLocale comma;
+    ASSERT_TRUE(comma.Taken()) << "de_DE.UTF-8 is not installed (scripts/setup installs locales-all)";
+    Seen() = Calls{};
+    testing::internal::CaptureStdout();
+    meta.Call(v<"LoadSettings">);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{{1600, 900}}));
+    EXPECT_EQ(Seen().gain, std::vector<double>{0.5});
+    EXPECT_EQ(Value(meta[v<"MusicValume">]).AsReal(), 0.3);
+    meta.Call(v<"SaveSettings">);
+    const std::string ini = Read(save + "save_settings.ini");
+    for (const char* line : {"version=\"1.000000\"\r\n", "full_screen=\"0.000000\"\r\n", "master_valume=\"0.500000\"\r\n",
+                             "music_valume=\"0.300000\"\r\n", "lag_potion=\"0.000000\"\r\n"})
+        EXPECT_NE((ini + Read(save + "lag_potion.ini")).find(line), std::string::npos) << line << ini;
 }
 
 // Progress that cannot be saved is told to the player: once a run, in the runner's message, with
