@@ -417,9 +417,12 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         potion[v<"SelectedLvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"SelectedLvl">]), 1, Value(potion[v<"Lvl">]));
     }
     // Levels: a completion for each hero the catalogue has, no more (the game writes one a hero).
+    // The dark tutorial is one of Save's entries, and taken once: again, it would give the same
+    // values and say its lines twice.
     const Value levelCatalogue = self[v<"Levels">];
     Value levels = listOf(levelCatalogue, "Save");
-    if (levelCatalogue.IsStruct()) levels.Push(levelCatalogue[v<"DarkTutorial">]);
+    if (levelCatalogue.IsStruct() && !Call(fn<"array_contains">, levels, levelCatalogue[v<"DarkTutorial">]).AsBool())
+        levels.Push(levelCatalogue[v<"DarkTutorial">]);
     const int32_t heroCount = Value(self[v<"Heroes">][v<"All">].Call(v<"Length">)).AsInt32();
     for (int32_t i = 0; i < levels.Length(); ++i) {
         const Value level = levels[i];

@@ -429,6 +429,15 @@ TEST_F(MetaSaveTest, AListsEntriesAreTakenOnlyWhenTheyAreNumbersOfTheirKind) {
              EXPECT_TRUE(jungle[3] == Value(false));
          },
          {"\"JungleCompletedByHero\":[false,false,1.0,false,"}},
+        {"the dark tutorial's completions past the heroes", R"({"DarkTutorialCompletedByHero":[)" + [] {
+             std::string entries;
+             for (int i = 0; i < 16; ++i) entries += i ? ",true" : "true";
+             return entries;
+         }() + "]}",
+         // Once: the dark tutorial is one level, though the catalogue lists it apart too.
+         "save_data_release.sav: DarkTutorialCompletedByHero holds 16 values, more than the 15 the game saves there: the rest are dropped\n",
+         [&] { EXPECT_EQ(Entry("Levels", "DarkTutorial")[v<"CompletedByHero">].Length(), 15); },
+         {"\"DarkTutorialCompletedByHero\":[1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0]"}},
         {"the potion slots", R"({"PotionPull":[{"Index":3},[3],3]})",
          "save_data_release.sav: PotionPull[0] was a map, -4 is used\n"
          "save_data_release.sav: PotionPull[1] was a list, -4 is used\n",
