@@ -227,10 +227,11 @@ ZVS_EVENT(oSetting, Draw, 0) {
                 if (pressed) {
                     self[v<"delete_data_progress">] += 0.01;
                     oLightSystem.Call(v<"SetGlitch">, self[v<"delete_data_progress">] / Value(4));
-                    if (self[v<"delete_data_progress">] >= 1 && Meta[v<"SaveHeld">].AsBool()) {
-                        // A save held (it could not be read nor set aside) is never written over:
-                        // the clear would write nothing and the restart bring the old progress
-                        // back. Refused, and the player told why.
+                    if (self[v<"delete_data_progress">] >= 1 && (Meta[v<"SaveHeld">].AsBool() || Meta[v<"SaveAreaClosed">].AsBool())) {
+                        // A save held (it could not be read nor set aside) is never written over,
+                        // nor is anything in a save folder that takes no file: the clear would
+                        // write nothing and the restart bring the old progress back. Refused, and
+                        // the player told why.
                         self[v<"delete_data_progress">] = 0;
                         oSound.Call(v<"Play">, kRefusalSound);
                         Meta.Call(v<"TellSaveHeld">, true);

@@ -156,6 +156,9 @@ ZVS_EVENT(Meta, Create, 0) {
     self[v<"Version">] = 1;
     // Whether the save is being read, or failed to be and was not set aside (meta_save.cpp).
     self[v<"SaveHeld">] = false;
+    // Whether the save folder is read but takes no file, as the runner found it at the start: no
+    // save reaches it (meta_save.cpp).
+    self[v<"SaveAreaClosed">] = false;
     self[v<"TellSaveHeld">] = Method(m::Meta::TellSaveHeld);
     // What the load cost the player, for the start's notices: the damaged save's new name, why it
     // did not read and what the game goes on from, or that it was gone from beside its backup;

@@ -26,6 +26,7 @@
 // backup that cannot be) is told on screen once at the start, as a held save is.
 #include <cctype>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -92,6 +93,26 @@ Value WritableArray(ScriptFrame& f, const Value& array, const Value& fallback) {
 }
 
 const zvs::WrittenElsewhere kSaveKeysWritten{"SaveVersion"};
+
+// Whether the save area takes files: there is one, and the runner did not find it closed to
+// writes at the start (it is read then, and nothing is written into it).
+bool AreaTakesFiles(ScriptFrame& f) {
+    if (Value(g<"game_save_id">) == text<"">) return false;
+    // "" for an area that can be used, else why not.
+    const Value problem = f.Call(fn<"save_area_problem">);
+    return problem.IsString() || !(problem[0] == text<"NotWritable">);
+}
+
+// The notice of a save area that cannot be used, or over which the progress cannot be cleared.
+Value AreaNotice(ScriptFrame& f, const Value& problem, bool clearing);
+
+// The console's name for a file set aside: a save of a newer game is no damaged one.
+Value SetAsideWhat(const Value& why, const char* file) {
+    const bool newer = why == text<"SaveUnreadNewer">;
+    const bool backup = Value(file) == Value(kBackupFile);
+    return Value(newer ? (backup ? text<"the backup written by a newer version of the game"> : text<"the save written by a newer version of the game">)
+                       : (backup ? text<"the damaged backup"> : text<"the damaged save">));
+}
 }  // namespace meta_save_cpp
 
 // SaveData(): the whole progress written anew. A number that is not finite is written as its
@@ -103,8 +124,8 @@ ZVS_FUNCTION_OF(Meta, SaveData) {
         ShowDebugMessage(text<"the save was not read: it is not written over">);
         return;
     }
-    // No folder to save in: the start said so once.
-    if (Value(g<"game_save_id">) == text<"">) return;
+    // No folder to save in, or one that takes no file: the start said so once.
+    if (!meta_save_cpp::AreaTakesFiles(*this)) return;
     const Value root = Call(fn<"ds_list_create">);
     const Value map = Call(fn<"ds_map_create">);
     Call(fn<"ds_list_add">, root, map);
@@ -417,9 +438,12 @@ ZVS_FUNCTION_OF(Meta, Restore) {
         potion[v<"SelectedLvl">] = Call(fn<"clamp">, Call(fn<"floor">, potion[v<"SelectedLvl">]), 1, Value(potion[v<"Lvl">]));
     }
     // Levels: a completion for each hero the catalogue has, no more (the game writes one a hero).
+    // The dark tutorial is one of Save's entries, and taken once: again, it would give the same
+    // values and say its lines twice.
     const Value levelCatalogue = self[v<"Levels">];
     Value levels = listOf(levelCatalogue, "Save");
-    if (levelCatalogue.IsStruct()) levels.Push(levelCatalogue[v<"DarkTutorial">]);
+    if (levelCatalogue.IsStruct() && !Call(fn<"array_contains">, levels, levelCatalogue[v<"DarkTutorial">]).AsBool())
+        levels.Push(levelCatalogue[v<"DarkTutorial">]);
     const int32_t heroCount = Value(self[v<"Heroes">][v<"All">].Call(v<"Length">)).AsInt32();
     for (int32_t i = 0; i < levels.Length(); ++i) {
         const Value level = levels[i];
@@ -593,6 +617,7 @@ Value Words(ScriptFrame& f, const Value& key, std::initializer_list<Value> value
 // aside, a backup that cannot be) is kept for the start's notices (TellSaveLost).
 ZVS_FUNCTION_OF(Meta, LoadData) {
     using namespace meta_save_cpp;
+    self[v<"SaveAreaClosed">] = !(Value(g<"game_save_id">) == text<"">) && !AreaTakesFiles(*this);
     self[v<"SaveUnreadWhy">] = text<"">;
     self[v<"SaveSetAsideAs">] = text<"">;
     self[v<"SaveGoesOnFrom">] = text<"">;
@@ -618,8 +643,8 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     auto setAsideBackup = [&](const Value& why) {
         const Value kept = setAside(kBackupFile);
         if (kept.IsUndefined()) return kept;
-        ShowDebugMessage(kept == text<""> ? Value(text<"the damaged backup cannot be set aside: it is not written over">)
-                                          : Value(text<"the damaged backup is kept as ">) + kept);
+        const Value what = SetAsideWhat(why, kBackupFile);
+        ShowDebugMessage(kept == text<""> ? what + Value(text<" cannot be set aside: it is not written over">) : what + Value(text<" is kept as ">) + kept);
         self[v<"BackupSetAsideAs">] = kept;
         self[v<"BackupUnreadWhy">] = why;
         self[v<"BackupHeld">] = kept == text<"">;
@@ -638,7 +663,8 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
         Value backup = -1;
         if (Call(fn<"file_exists">, kBackupFile).AsBool()) backup = Call(m::Meta::ReadSave, kBackupFile);
         if (backup >= 0) Call(fn<"ds_map_destroy">, backup);
-        if (backup >= 0 || !(setAsideBackup(self[v<"SaveUnreadWhy">]) == text<"">)) Call(fn<"file_copy">, kSaveFile, kBackupFile);
+        if ((backup >= 0 || !(setAsideBackup(self[v<"SaveUnreadWhy">]) == text<"">)) && AreaTakesFiles(*this))
+            Call(fn<"file_copy">, kSaveFile, kBackupFile);
         self[v<"SaveHeld">] = false;
         return Value();
     }
@@ -652,10 +678,10 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     if (missing) {
         self[v<"SaveHeld">] = false;
     } else if (keptSave == text<"">) {
-        ShowDebugMessage(text<"the damaged save cannot be set aside: it is not written over">);
+        ShowDebugMessage(SetAsideWhat(why, kSaveFile) + Value(text<" cannot be set aside: it is not written over">));
     } else {
         self[v<"SaveHeld">] = false;
-        ShowDebugMessage(Value(text<"the damaged save is kept as ">) + keptSave);
+        ShowDebugMessage(SetAsideWhat(why, kSaveFile) + Value(text<" is kept as ">) + keptSave);
         self[v<"SaveSetAsideAs">] = keptSave;
     }
     // No good save: the backup, the progress of the last load, rather than nothing.
@@ -673,7 +699,7 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
     }
     ShowDebugMessage(missing ? Value(text<"the save is missing: the backup is loaded">) : Value(text<"the backup is loaded">));
     self[v<"SaveGoesOnFrom">] = text<"SaveFromBackup">;
-    if (!self[v<"SaveHeld">].AsBool()) Call(fn<"file_copy">, kBackupFile, kSaveFile);
+    if (!self[v<"SaveHeld">].AsBool() && AreaTakesFiles(*this)) Call(fn<"file_copy">, kBackupFile, kSaveFile);
     Call(m::Meta::Restore, Call(fn<"ds_list_find_value">, Call(fn<"ds_map_find_value">, document, text<"ROOT">), 0), kBackupFile);
     Call(fn<"ds_map_destroy">, document);
     return Value();
@@ -684,11 +710,17 @@ ZVS_FUNCTION_OF(Meta, LoadData) {
 // in this run. At the game's start: no progress is being saved; clearing: the progress could not
 // be cleared (the restart would bring the old save back). The remedy follows the cause, asked of
 // the folder and the names: the folder takes no file (and then no settings either), the files
-// set aside before fill every name the save could take, or the system refused the rename.
+// set aside before fill every name the save could take, or the system refused the rename. A clear
+// over a save read from a folder that takes no file is refused as well, told with that folder.
 ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
     using namespace meta_save_cpp;
     const Value folder = SaveFolder(*this);
     const bool clearing = Arg(0).AsBool();
+    // A clear refused over a save folder that takes no file, the save itself read.
+    if (clearing && !self[v<"SaveHeld">].AsBool() && self[v<"SaveAreaClosed">].AsBool()) {
+        Call(fn<"show_message_async">, AreaNotice(*this, Call(fn<"save_area_problem">), true));
+        return;
+    }
     const Value cause = Value(HeldCause(*this, kSaveFile));
     const Value why = cause == text<"NamesTaken">
                           ? Words(*this, text<"SaveHeldNamesTaken">, {folder, SetAsideName(*this, kSaveFile, 1), SetAsideName(*this, kSaveFile, kMostSetAside)})
@@ -700,8 +732,11 @@ ZVS_FUNCTION_OF(Meta, TellSaveHeld) {
 
 namespace meta_save_cpp {
 // The causes of a failed write the runner tells apart, in the order save_failure_words takes
-// their words.
+// their words, and what the player can do for each, and for another cause (the system's words).
 constexpr const char* kWriteCauses[] = {"SaveWriteNoRoom", "SaveWriteReadOnly", "SaveWriteNotAllowed", "SaveWriteTooLarge", "SaveWriteDiskError"};
+constexpr const char* kWriteAdvice[] = {"SaveAdviceNoRoom",   "SaveAdviceReadOnly",  "SaveAdviceNotAllowed",
+                                        "SaveAdviceTooLarge", "SaveAdviceDiskError", "SaveAdviceOther"};
+constexpr int32_t kCauseCount = int32_t(std::size(kWriteCauses));
 
 // The notice of a failed write up to its reason: that the progress cannot be saved, and in which
 // folder the write failed.
@@ -717,8 +752,36 @@ ZVS_FUNCTION_OF(Meta, GiveSaveWords) {
     self[v<"SaveWordsIn">] = Global()[v<"TargetLanguage">];
     auto words = [&](const char* key) { return Call(script<"GetTextGame">, key); };
     return Call(fn<"save_failure_words">, WriteFailed(*this, SaveFolder(*this)), words("SaveWriteThen"), words(kWriteCauses[0]),
-                words(kWriteCauses[1]), words(kWriteCauses[2]), words(kWriteCauses[3]), words(kWriteCauses[4]));
+                words(kWriteCauses[1]), words(kWriteCauses[2]), words(kWriteCauses[3]), words(kWriteCauses[4]), words(kWriteAdvice[0]),
+                words(kWriteAdvice[1]), words(kWriteAdvice[2]), words(kWriteAdvice[3]), words(kWriteAdvice[4]), words(kWriteAdvice[5]));
 }
+
+namespace meta_save_cpp {
+// The notice of a save area the runner found unusable at the start (save_area_problem's answer),
+// in the player's language: that no progress is saved (or, clearing, cleared), what stands in the
+// way, with the folders it concerns, and what to do.
+Value AreaNotice(ScriptFrame& f, const Value& problem, bool clearing) {
+    auto words = [&](const char* key) { return Value(f.Call(script<"GetTextGame">, key)); };
+    const Value fault = problem[0], variable = problem[1], value = problem[2], area = problem[3], at = problem[4];
+    // The system's reason in the game's words where it has them, and what to do for it.
+    const int32_t cause = Value(problem[5]).AsInt32();
+    const bool worded = cause >= 0 && cause < kCauseCount;
+    const Value reason = worded ? words(kWriteCauses[cause]) : Value(problem[6]);
+    const Value advice = words(kWriteAdvice[worded ? cause : kCauseCount]);
+    if (fault == text<"NoFolder">) return words("SaveNoFolder");
+    if (fault == text<"Climbs">) return Words(f, text<"SaveAreaClimbs">, {variable, value, variable});
+    if (fault == text<"TooLong">) return Words(f, text<"SaveAreaTooLong">, {variable, f.Call(fn<"string_byte_length">, value), variable});
+    if (fault == text<"NotAFolder">) return Words(f, text<"SaveAreaNotAFolder">, {area, at, variable});
+    if (fault == text<"Closed">) return Words(f, text<"SaveAreaClosed">, {area, at, variable});
+    if (fault == text<"CannotBeMade">)
+        return Words(f, text<"SaveAreaCannotBeMade">, {area, at}) + Value(text<" ">) + reason + advice + Words(f, text<"SaveAreaOrAnother">, {variable});
+    if (fault == text<"NotWritable"> && clearing) return Words(f, text<"SaveAreaNotCleared">, {area}) + Value(text<" ">) + reason + advice + words("SaveAreaStartAgain");
+    if (fault == text<"NotWritable">)
+        return Words(f, text<"SaveAreaNotWritable">, {area}) + Value(text<" ">) + reason + words("SaveAreaNotWritableThen") + advice +
+               words("SaveAreaStartAgain");
+    return Words(f, text<"SaveAreaUnreachable">, {area, Value(problem[6]), variable});
+}
+}  // namespace meta_save_cpp
 
 // TellSaveLost(): what the start cost the player, told once on screen at the start as the held
 // save is, in the player's language: a save that could not be read and is set aside (why, where
@@ -734,26 +797,43 @@ ZVS_FUNCTION_OF(Meta, TellSaveLost) {
     using namespace meta_save_cpp;
     const Value folder = SaveFolder(*this);
     auto words = [&](const Value& key) { return Call(script<"GetTextGame">, key); };
+    const Value problem = Call(fn<"save_area_problem">);
     if (folder == text<"">) {
         // Nothing is read or written, and a write refused says nothing more.
         Call(fn<"save_failure_told">);
-        Call(fn<"show_message_async">, words(text<"SaveNoFolder">));
+        Call(fn<"show_message_async">, !problem.IsString() ? AreaNotice(*this, problem, false) : words(text<"SaveNoFolder">));
         return Value();
     }
+    // A folder that takes no file is read, and nothing is written into it: told once, in a notice
+    // of its own or in that of what else the start cost, unless a held save or backup's notice
+    // says it (the folder takes no file, and so no progress nor settings are kept).
+    const bool closed = !problem.IsString() && problem[0] == text<"NotWritable">;
+    if (closed) Call(fn<"save_failure_told">);
+    bool areaTold = !closed || self[v<"SaveHeld">].AsBool() ||
+                    (self[v<"BackupHeld">].AsBool() && Value(HeldCause(*this, kBackupFile)) == text<"FolderClosed">);
+    auto withArea = [&](const Value& said) {
+        if (areaTold) return said;
+        areaTold = true;
+        return said + Value(text<"\n\n">) + AreaNotice(*this, problem, false);
+    };
     const Value failed = self.Call(v<"GiveSaveWords">);
     bool failureTold = failed == text<"">;
     auto failure = [&](const char* then) { return WriteFailed(*this, folder) + failed + words(Value(then)); };
     // The failed write joined to a notice of what else the start cost, in a paragraph of its own.
     auto withFailure = [&](const Value& said, const char* then) {
-        if (failureTold) return said;
+        if (failureTold) return withArea(said);
         failureTold = true;
-        return said + Value(text<"\n\n">) + failure(then);
+        return withArea(said + Value(text<"\n\n">) + failure(then));
     };
+    // A save or backup of a newer game is kept for that game, not as damaged.
+    auto newer = [&](const Value& why) { return why == text<"SaveUnreadNewer">; };
     const Value keptAs = self[v<"SaveSetAsideAs">];
     const Value backupAs = self[v<"BackupSetAsideAs">];
+    const bool backupNewer = newer(self[v<"BackupUnreadWhy">]);
     if (!(keptAs == text<"">)) {
         Value said = words(text<"SaveUnread">) + Value(text<" ">) + words(self[v<"SaveUnreadWhy">]) + Value(text<" ">) +
-                     words(self[v<"SaveGoesOnFrom">]) + Value(text<" ">) + Words(*this, text<"SaveKeptAs">, {folder, keptAs});
+                     words(self[v<"SaveGoesOnFrom">]) + Value(text<" ">) +
+                     Words(*this, newer(self[v<"SaveUnreadWhy">]) ? text<"SaveNewerKeptAs"> : text<"SaveKeptAs">, {folder, keptAs});
         if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptAs">, {backupAs});
         Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
     } else if (self[v<"SaveMissing">].AsBool()) {
@@ -763,15 +843,16 @@ ZVS_FUNCTION_OF(Meta, TellSaveLost) {
         if (self[v<"SaveGoesOnFrom">] == text<"SaveFromBackup">) {
             said = said + words(text<"SaveFromBackup">);
         } else {
-            said = said + words(text<"SaveFromNothingMissing">);
-            if (!(backupAs == text<"">)) said = said + Value(text<" ">) + Words(*this, text<"BackupKeptWhole">, {backupAs});
+            said = said + words(backupNewer ? text<"SaveFromNothingNewer"> : text<"SaveFromNothingMissing">);
+            if (!(backupAs == text<"">))
+                said = said + Value(text<" ">) + Words(*this, backupNewer ? text<"BackupNewerKeptWhole"> : text<"BackupKeptWhole">, {backupAs});
         }
         Call(fn<"show_message_async">, withFailure(said, "SaveWriteThenSetAside"));
     } else if (!(backupAs == text<"">)) {
         // The save read whole; its backup did not, and is set aside (the save is copied over its
         // name, so this is told once).
         const Value said = words(text<"BackupUnread">) + Value(text<" ">) + words(self[v<"BackupUnreadWhy">]) + Value(text<" ">) +
-                           Words(*this, text<"BackupSetAside">, {folder, backupAs});
+                           Words(*this, backupNewer ? text<"BackupNewerSetAside"> : text<"BackupSetAside">, {folder, backupAs});
         Call(fn<"show_message_async">, withFailure(said, "SaveWriteThen"));
     }
     if (self[v<"BackupHeld">].AsBool()) {
@@ -783,12 +864,13 @@ ZVS_FUNCTION_OF(Meta, TellSaveLost) {
             Call(fn<"save_failure_told">);
             failureTold = true;
         }
-        Call(fn<"show_message_async">, cause == text<"NamesTaken"> ? Words(*this, text<"BackupHeldNamesTaken">,
-                                                                            {folder, SetAsideName(*this, kBackupFile, 1),
-                                                                             SetAsideName(*this, kBackupFile, kMostSetAside)})
-                                                                    : Words(*this, Value(text<"BackupHeld">) + cause, {folder}));
+        Call(fn<"show_message_async">, cause == text<"NamesTaken"> ? withArea(Words(*this, text<"BackupHeldNamesTaken">,
+                                                                                     {folder, SetAsideName(*this, kBackupFile, 1),
+                                                                                      SetAsideName(*this, kBackupFile, kMostSetAside)}))
+                                                                    : withArea(Words(*this, Value(text<"BackupHeld">) + cause, {folder})));
     }
-    if (!failureTold) Call(fn<"show_message_async">, failure("SaveWriteThen"));
+    if (!failureTold) Call(fn<"show_message_async">, withArea(failure("SaveWriteThen")));
+    if (!areaTold) Call(fn<"show_message_async">, AreaNotice(*this, problem, false));
     return Value();
 }
 

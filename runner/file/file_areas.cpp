@@ -15,6 +15,7 @@
 #include <set>
 #include <system_error>
 
+#include "runner/file/platform_paths.h"
 #include "runner/platform/file_open.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
@@ -427,6 +428,8 @@ AtomicFileSet::~AtomicFileSet() {
 bool AtomicFileSet::Add(const std::string& path, const void* bytes, size_t length) {
     using namespace file_areas;
     Pending p{path, {}};
+    // A save area found at the start to take no file was said then: nothing is tried in it.
+    if (PlatformPaths_WriteRefused(path)) return false;
     int error = path.empty() || path.back() == '/' ? EINVAL : 0;
     if (error == 0) {
         const size_t slash = path.find_last_of('/');
@@ -486,6 +489,8 @@ namespace file_areas {
 // when notify is set.
 bool WriteAtomic(const std::string& path, const void* bytes, size_t length, unsigned permissions, bool notify) {
     if (path.empty() || path.back() == '/') return false;
+    // A save area found at the start to take no file was said then: nothing is tried in it.
+    if (PlatformPaths_WriteRefused(path)) return false;
     AtomicFile file(path, permissions);
     if (file.Write(bytes, length) && file.Commit()) return true;
     // Nobody else reads these files' results: the failure is said here, with its reason.

@@ -142,6 +142,11 @@ bool File_IsRegularFile(const std::string& path) {
 bool Directory_Create(const std::string& path) {
     if (path.empty()) return false;
     if (Directory_Exists(path)) return true;
+    // A save area found at the start to take no folder was said then: nothing is tried in it.
+    if (PlatformPaths_WriteRefused(path)) {
+        errno = EACCES;
+        return false;
+    }
     std::string trimmed = path;
     while (trimmed.size() > 1 && file_system_cpp::IsSeparator(trimmed.back())) trimmed.pop_back();
     const size_t separator = file_system_cpp::LastSeparator(trimmed);

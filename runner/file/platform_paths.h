@@ -21,12 +21,40 @@ const std::string& Runner_GetGameDirectory();
 void PlatformPaths_SetGameName(const std::string& name);
 const std::string& PlatformPaths_GameName();
 // The save area: "$XDG_DATA_HOME/<game name>/" ("$HOME/.local/share/<game name>/" when
-// XDG_DATA_HOME is unset or not absolute). Empty while the game name is unset or unusable, or
-// when neither variable gives a folder.
+// XDG_DATA_HOME is unset or not absolute), its repeated "/" and "." parts folded away. Empty
+// while the game name is unset or unusable, or when the folder cannot be used at all
+// (SaveAreaFault); computed once a game name.
 const std::string& File_GetSavePrePend();
 // A game name is set and there is no save area for it (said once on the console when the name was
 // set): every file operation in the save area is refused.
 bool PlatformPaths_NoSaveArea();
+
+// Why the save area cannot be used as it is, found once when the game name is set, from the
+// folder's path and what stands on it, as this process may use them. Every fault but the last
+// leaves no save area; the last keeps the area for reading and writes nothing into it.
+enum class SaveAreaFault {
+    kNone,
+    kNoFolder,      // neither XDG_DATA_HOME nor HOME names a folder
+    kClimbs,        // the folder's path goes back up with ".." (folded, it may lead elsewhere)
+    kTooLong,       // its path leaves no room for a file's name under the system's path limit
+    kNotAFolder,    // something on its path is no folder
+    kClosed,        // a folder on its path may not be searched
+    kCannotBeMade,  // it is missing, and the folder it would be made in takes no new folder
+    kUnreachable,   // its status could not be asked, for another reason
+    kNotWritable,   // it is there, but takes no file: read, never written
+};
+struct SaveAreaProblem {
+    SaveAreaFault fault = SaveAreaFault::kNone;
+    std::string variable;  // where the folder comes from: "XDG_DATA_HOME" or "HOME"
+    std::string value;     // that variable's value as the environment holds it
+    std::string area;      // the save area's folder, without its final "/"
+    std::string at;        // the folder at fault: the one not a folder, closed, or to make the area in
+    int error = 0;         // the system's reason, where it gave one
+};
+const SaveAreaProblem& PlatformPaths_SaveAreaProblem();
+// Whether the path lies in a save area found to take no file: a write there is not tried and says
+// nothing, the start having said it once.
+bool PlatformPaths_WriteRefused(const std::string& path);
 // The save-area prefix as last computed, without computing it: safe to read from a signal
 // handler (no allocation). Empty text when not computed yet.
 const char* PlatformPaths_CachedSavePrePend();

@@ -21,6 +21,7 @@
 #include "runner/platform/thread.h"
 #include "runner/script/jobs/job_manager.h"
 #include "runner/script/registry/function_registry.h"
+#include "runner/script/value/ref_array.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/window/dialogs.h"
 
@@ -106,8 +107,9 @@ int CauseOf(int error) {
 
 struct SaveFailureWords {
     bool given = false;
-    std::string before, after;  // the notice is before, the reason, after
+    std::string before, after;  // the notice is before, the reason, what to do for it, after
     std::string causes[kCauses];
+    std::string advice[kCauses + 1];  // the last for a cause the system words
 };
 SaveFailureWords g_words;
 bool g_waiting = false;
@@ -118,6 +120,20 @@ std::string Reason(int error) {
     const int cause = CauseOf(error);
     if (g_words.given && cause >= 0 && !g_words.causes[cause].empty()) return g_words.causes[cause];
     return std::strerror(error);
+}
+
+// What the player can do for the cause, in the game's words once given, else the runner's own.
+std::string Advice(int error) {
+    const int cause = CauseOf(error);
+    if (g_words.given) return g_words.advice[cause >= 0 ? cause : kCauses];
+    switch (cause) {
+    case kNoRoom: return ". Make room on its disk";
+    case kReadOnly: return ". Mount its disk for writing";
+    case kNotAllowed: return ". Let the folder be written to";
+    case kTooLarge: return ". Start the game again without a limit on the size of the files it writes (ulimit -f)";
+    case kDiskError: return ". Check its disk and how it is connected";
+    default: return ". Make room on its disk or let the folder be written to";
+    }
 }
 
 void TellSaveFailure(const std::string& path, int error) {
@@ -131,13 +147,12 @@ void TellSaveFailure(const std::string& path, int error) {
     g_saveFailureTold = true;
     std::string text;
     if (g_words.given) {
-        text = g_words.before + Reason(error) + g_words.after;
+        text = g_words.before + Reason(error) + Advice(error) + g_words.after;
     } else {
         std::string folder = area;
         if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" + std::strerror(error) +
-               "). Make room on its disk or let the folder be written to; the game tries again at each save, and your "
-               "last save stays as it was.";
+        text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" + std::strerror(error) + ")" +
+               Advice(error) + "; the game tries again at each save, and your last save stays as it was.";
     }
     InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
 }
@@ -159,13 +174,15 @@ BUILTIN(F_SaveFailureWait) {
     result.SetUndefined();
 }
 
-// save_failure_words(before, after, no room, read-only, not allowed, too large, disk error): the
-// notice from now on: before, the reason in the words given for its cause (the system's words for
-// a cause given none, or another), after. Answers the reason of a failure that waited for them,
-// which is the game's to tell (the run's notice is then told), or "" when none waited.
+// save_failure_words(before, after, no room, read-only, not allowed, too large, disk error, then
+// what to do for each of them and for another cause): the notice from now on: before, the reason
+// in the words given for its cause (the system's words for a cause given none, or another), what
+// to do for that cause, after. Answers the reason and what to do of a failure that waited for
+// them, which is the game's to tell (the run's notice is then told), or "" when none waited.
+constexpr int kWordsArguments = 2 + kCauses + kCauses + 1;
 BUILTIN(F_SaveFailureWords) {
     ArgView a(argc, args);
-    if (!a.Expect(2 + kCauses, "save_failure_words")) return;
+    if (!a.Expect(kWordsArguments, "save_failure_words")) return;
     const ArgText before = a.Text(0), after = a.Text(1);
     g_words.before.assign(before.data, before.size);
     g_words.after.assign(after.data, after.size);
@@ -173,20 +190,65 @@ BUILTIN(F_SaveFailureWords) {
         const ArgText words = a.Text(2 + cause);
         g_words.causes[cause].assign(words.data, words.size);
     }
+    for (int cause = 0; cause <= kCauses; ++cause) {
+        const ArgText words = a.Text(2 + kCauses + cause);
+        g_words.advice[cause].assign(words.data, words.size);
+    }
     g_words.given = true;
     g_waiting = false;
     std::string waited;
     if (g_waited != 0 && !g_saveFailureTold) {
-        waited = Reason(g_waited);
+        waited = Reason(g_waited) + Advice(g_waited);
         g_saveFailureTold = true;
     }
     g_waited = 0;
     RValue_SetString(&result, waited.c_str(), waited.size());
 }
 
+// The fault's name as the game's notices take it.
+const char* FaultName(SaveAreaFault fault) {
+    switch (fault) {
+    case SaveAreaFault::kNone: return "";
+    case SaveAreaFault::kNoFolder: return "NoFolder";
+    case SaveAreaFault::kClimbs: return "Climbs";
+    case SaveAreaFault::kTooLong: return "TooLong";
+    case SaveAreaFault::kNotAFolder: return "NotAFolder";
+    case SaveAreaFault::kClosed: return "Closed";
+    case SaveAreaFault::kCannotBeMade: return "CannotBeMade";
+    case SaveAreaFault::kUnreachable: return "Unreachable";
+    case SaveAreaFault::kNotWritable: return "NotWritable";
+    }
+    return "";
+}
+
+// save_area_problem(): "" when the save area can be used; else why not, found at the start, as
+// an array: the fault's name, the variable the folder comes from and its value, the save area's
+// folder, the folder at fault, the system's reason by the cause a failed write has (its place
+// among save_failure_words' causes, -1 for another) and in the system's words.
+BUILTIN(F_SaveAreaProblem) {
+    const SaveAreaProblem& p = PlatformPaths_SaveAreaProblem();
+    if (p.fault == SaveAreaFault::kNone) {
+        RValue_SetString(&result, "", 0);
+        return;
+    }
+    RefArray* made = RefArray_NewSized(7);
+    result.Free();
+    RValue_InitArray(&result, made);
+    RValue* array = made->elements;
+    auto text = [&](int32_t at, const std::string& value) { RValue_SetString(&array[at], value.c_str(), value.size()); };
+    text(0, FaultName(p.fault));
+    text(1, p.variable);
+    text(2, p.value);
+    text(3, p.area);
+    text(4, p.at);
+    array[5].SetReal(p.error != 0 ? CauseOf(p.error) : -1);
+    text(6, p.error != 0 ? std::strerror(p.error) : "");
+}
+
 const BuiltinFunctionEntry kRows[] = {{"save_failure_told", F_SaveFailureTold, 0},
                                       {"save_failure_wait", F_SaveFailureWait, 0},
-                                      {"save_failure_words", F_SaveFailureWords, 2 + kCauses}};
+                                      {"save_failure_words", F_SaveFailureWords, kWordsArguments},
+                                      {"save_area_problem", F_SaveAreaProblem, 0}};
 
 }  // namespace file_host
 

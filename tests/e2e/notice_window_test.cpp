@@ -166,6 +166,10 @@ private:
 
 enum class Failure { kReadOnly, kFull };
 
+// The console's line of each failure, as it begins: a save folder that cannot be made is found at
+// the start, a full disk at the first write.
+const char* SaidOf(Failure failure) { return failure == Failure::kReadOnly ? "The save area \"" : "Could not save"; }
+
 // A game whose save area fails.
 class SaveFailure : public e2e::ProcessTest {
 protected:
@@ -257,9 +261,9 @@ protected:
         if (args.empty()) GTEST_SKIP() << "this machine cannot make its save area fail so (a mount namespace, capabilities)";
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start(args, program));
-        ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
-        const size_t said = runner.Output().find("Could not save");
-        EXPECT_NE(runner.Output().find(std::string(reason) + "\n", said), std::string::npos) << runner.Output();
+        ASSERT_TRUE(runner.WaitFor(SaidOf(failure), kStart)) << runner.Output();
+        const size_t said = runner.Output().find(SaidOf(failure));
+        EXPECT_NE(runner.Output().find(reason, said), std::string::npos) << runner.Output();
 
         const std::optional<Form> form = WaitForForm(runner);
         ASSERT_TRUE(form) << runner.Output();
@@ -322,9 +326,9 @@ protected:
     std::string display_;
 };
 
-TEST_P(NoticeWindow, AReadOnlySaveFolderIsToldWhileTheGameGoesOn) { SaveFails(Failure::kReadOnly, "Permission denied"); }
+TEST_P(NoticeWindow, AReadOnlySaveFolderIsToldWhileTheGameGoesOn) { SaveFails(Failure::kReadOnly, "(Permission denied)"); }
 
-TEST_P(NoticeWindow, AFullDiskIsToldWhileTheGameGoesOn) { SaveFails(Failure::kFull, "No space left on device"); }
+TEST_P(NoticeWindow, AFullDiskIsToldWhileTheGameGoesOn) { SaveFails(Failure::kFull, "No space left on device\n"); }
 
 TEST_P(NoticeWindow, TheCodeErrorFormAnswersThePointerAndSigtermEndsTheGame) { CodeErrorFormAnswersThePointer(display_); }
 
@@ -438,8 +442,8 @@ TEST_F(HeadlessNotice, AFailingSaveHoldsNothingUp) {
         if (args.empty()) continue;  // a failure this machine cannot make: the other stands for both
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start(args, program));
-        ASSERT_TRUE(runner.WaitFor("Could not save", kStart)) << runner.Output();
-        const size_t failed = runner.Output().find("Could not save");
+        ASSERT_TRUE(runner.WaitFor(SaidOf(failure), kStart)) << runner.Output();
+        const size_t failed = runner.Output().find(SaidOf(failure));
         auto framesAfter = [failed](const std::string& text) {
             int count = 0;
             for (size_t at = text.find("\nframe ", failed); at != std::string::npos && count < 120; at = text.find("\nframe ", at + 1))

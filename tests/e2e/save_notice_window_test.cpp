@@ -2,15 +2,19 @@
 // real X window (Xvfb at 1280 x 720), over a damaged save beside a good backup, a good save beside
 // a damaged backup (set aside, or held: its every set-aside name taken), a full disk (with a
 // damaged save set aside, or a good save whose backup cannot be written), and no folder to save
-// in at all, in English and in Russian. One notice is drawn, with its text, in the player's
-// letters, and its one button, while the frames go on; its OK takes it away, and no other comes
-// after it. The frames are counted in the collector's step log ("-gcsteps"), the screen read from
-// xwd's dumps. (What the notices say, word for word in both languages, is the game tests'
-// SaveHeldNotice.)
+// in at all (no variable names one; XDG_DATA_HOME goes back up with "..", is 4,095 bytes long,
+// names a folder the game may not search, or a file), in English and in Russian. One notice is
+// drawn, with its text, in the player's letters, and its one button, while the frames go on; its
+// OK takes it away, and no other comes after it (a folder that cannot be used shares the notice
+// of none, and is looked at only). The frames are counted in the collector's step log
+// ("-gcsteps"), the screen read from xwd's dumps. (What the notices say, word for word in both
+// languages, is the game tests' SaveHeldNotice.)
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,23 +39,39 @@ constexpr int kWidth = 1280, kHeight = 720;
 // Bounds that only guard against a hang: the game starts on llvmpipe, on two cores in CI.
 constexpr double kStart = 120, kFrames = 60;
 
-enum class Loss { kSaveSetAside, kBackupHeld, kBackupSetAside, kSetAsideOnAFullDisk, kWriteFailsOnAFullDisk, kNoSaveArea };
+enum class Loss {
+    kSaveSetAside,
+    kBackupHeld,
+    kBackupSetAside,
+    kSetAsideOnAFullDisk,
+    kWriteFailsOnAFullDisk,
+    kNoSaveArea,
+    kAreaGoesBackUp,
+    kAreaTooLong,
+    kAreaClosed,
+    kAreaAFile,
+};
 
-// Each loss: its name, whether its folder is a full disk, and the console line that says what the
-// start did.
+// Each loss: its name, whether its folder is a full disk, whether it leaves the game no save area
+// (and so no settings to name a language), and the console line that says what the start did.
 struct LossCase {
     Loss loss;
     const char* name;
     bool fullDisk;
+    bool noArea;
     const char* said;
 };
 constexpr LossCase kLosses[] = {
-    {Loss::kSaveSetAside, "SaveSetAside", false, "the damaged save is kept as save_data_release.sav.bad\n"},
-    {Loss::kBackupHeld, "BackupHeld", false, "the damaged backup cannot be set aside: it is not written over\n"},
-    {Loss::kBackupSetAside, "BackupSetAside", false, "the damaged backup is kept as save_data_backup.sav.bad\n"},
-    {Loss::kSetAsideOnAFullDisk, "SetAsideOnAFullDisk", true, "the damaged save is kept as save_data_release.sav.bad\n"},
-    {Loss::kWriteFailsOnAFullDisk, "WriteFailsOnAFullDisk", true, "save_data_backup.sav\": No space left on device\n"},
-    {Loss::kNoSaveArea, "NoSaveArea", false, "no save area"},
+    {Loss::kSaveSetAside, "SaveSetAside", false, false, "the damaged save is kept as save_data_release.sav.bad\n"},
+    {Loss::kBackupHeld, "BackupHeld", false, false, "the damaged backup cannot be set aside: it is not written over\n"},
+    {Loss::kBackupSetAside, "BackupSetAside", false, false, "the damaged backup is kept as save_data_backup.sav.bad\n"},
+    {Loss::kSetAsideOnAFullDisk, "SetAsideOnAFullDisk", true, false, "the damaged save is kept as save_data_release.sav.bad\n"},
+    {Loss::kWriteFailsOnAFullDisk, "WriteFailsOnAFullDisk", true, false, "save_data_backup.sav\": No space left on device\n"},
+    {Loss::kNoSaveArea, "NoSaveArea", false, true, "no save area"},
+    {Loss::kAreaGoesBackUp, "AreaGoesBackUp", false, true, "a path that goes back up with \"..\": no save area"},
+    {Loss::kAreaTooLong, "AreaTooLong", false, true, "XDG_DATA_HOME names a folder of 4095 bytes, too long a path to hold the game's files: no save area"},
+    {Loss::kAreaClosed, "AreaClosed", false, true, "may not be searched (Permission denied), and the save area"},
+    {Loss::kAreaAFile, "AreaAFile", false, true, "is not a folder, and the save area"},
 };
 const LossCase& Of(Loss loss) {
     for (const LossCase& c : kLosses)
@@ -117,6 +137,14 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
         WriteArea("save_data_release.sav", good, true);
         break;
     case Loss::kNoSaveArea:
+    case Loss::kAreaGoesBackUp:
+    case Loss::kAreaTooLong:
+        break;
+    case Loss::kAreaClosed:
+        ASSERT_EQ(::mkdir((folder_ + "/closed").c_str(), 0600), 0);
+        break;
+    case Loss::kAreaAFile:
+        std::ofstream(folder_ + "/file") << "not a folder";
         break;
     }
     const std::string log = folder_ + "/frames.txt";
@@ -130,6 +158,23 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
         program = "/usr/bin/env";
         args = {"-u", "HOME", "-u", "XDG_DATA_HOME", RUNNER_EXECUTABLE};
         args.insert(args.end(), game.begin(), game.end());
+    } else if (c.noArea) {
+        const std::string xdg = loss == Loss::kAreaGoesBackUp ? folder_ + "/save/../save"
+                                : loss == Loss::kAreaTooLong  ? "/" + std::string(4094, 'x')
+                                : loss == Loss::kAreaClosed   ? folder_ + "/closed"
+                                                              : folder_ + "/file";
+        program = "/usr/bin/env";
+        args = {"XDG_DATA_HOME=" + xdg};
+        // Root searches a folder of any mode by its capabilities: the game goes without them.
+        if (loss == Loss::kAreaClosed && geteuid() == 0) {
+            const std::string drop = "--bounding-set=-dac_override,-dac_read_search,-fowner";
+            e2e::RunnerProcess probe;
+            if (!probe.Start({drop, "--", "/bin/true"}, "/usr/bin/setpriv") || probe.Wait(20) != 0)
+                GTEST_SKIP() << "this machine cannot start the game without root's capabilities";
+            args.insert(args.end(), {"/usr/bin/setpriv", drop, "--"});
+        }
+        args.push_back(RUNNER_EXECUTABLE);
+        args.insert(args.end(), game.begin(), game.end());
     }
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start(args, program));
@@ -137,6 +182,15 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
     ASSERT_TRUE(resting) << runner.Output();
     const Form& form = resting->form;
     EXPECT_NE(runner.Output().find(c.said), std::string::npos) << runner.Output();
+    if (c.noArea) {
+        // Said once, in one line: no file operation after it says more.
+        const std::string& out = runner.Output();
+        size_t lines = 0;
+        for (size_t at = out.find("save area"); at != std::string::npos; at = out.find("save area", out.find('\n', at))) ++lines;
+        EXPECT_EQ(lines, 1u) << out;
+        for (const char* more : {"not allowing file operation", "Could not save", "could not write the file", "Error creating directory"})
+            EXPECT_EQ(out.find(more), std::string::npos) << more << "\n" << out;
+    }
     // Whole, with its words and its one button.
     EXPECT_GT(form.left, 0);
     EXPECT_LT(form.right, kWidth);
@@ -149,6 +203,15 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
         EXPECT_GT(BetweenToneShare(resting->screen, form), 0.4) << "not in Cyrillic letters";
     } else {
         EXPECT_LT(BetweenToneShare(resting->screen, form), 0.25) << "not in Latin letters";
+    }
+
+    // A save folder that cannot be used is told in the notice of no save area at all, whose OK and
+    // whose being told once NoSaveArea shows (and the game tests, for each cause): its look is
+    // enough here.
+    if (c.noArea && loss != Loss::kNoSaveArea) {
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        return;
     }
 
     // OK, pressed once the form shows the pointer over it, takes it away. The pointer follows the
@@ -188,13 +251,13 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
     }
 }
 
-// Every loss in both languages, but no save area, whose settings (and so the language) cannot be
-// read either.
+// Every loss in both languages, but those of no save area, whose settings (and so the language)
+// cannot be read either.
 std::vector<std::tuple<Loss, const char*>> Cases() {
     std::vector<std::tuple<Loss, const char*>> cases;
     for (const LossCase& c : kLosses)
         for (const char* language : {"EN", "RU"})
-            if (c.loss != Loss::kNoSaveArea || std::string(language) == "EN") cases.emplace_back(c.loss, language);
+            if (!c.noArea || std::string(language) == "EN") cases.emplace_back(c.loss, language);
     return cases;
 }
 

@@ -22,6 +22,7 @@ protected:
         PlatformPaths_Reset();
     }
     std::string savedGameFile;
+    platform_test::TempFolder temp;
 };
 
 TEST_F(PlatformPathsTest, ProgramPathIsThisExecutable) {
@@ -59,15 +60,20 @@ TEST_F(PlatformPathsTest, GameDirectoryIsCachedUntilReset) {
 }
 
 TEST_F(PlatformPathsTest, SaveAreaFollowsXdgDataHomeThenHome) {
+    const std::string t = temp.Dir();  // ends in "/"
     struct Case {
         std::optional<std::string> xdg, home;
-        const char* expected;
+        std::string expected;
     } cases[] = {
-        {"/xdg", "/home/u", "/xdg/Demo/"},
-        {"/xdg/", "/home/u", "/xdg/Demo/"},
-        {std::nullopt, "/home/u", "/home/u/.local/share/Demo/"},
-        {"relative/dir", "/home/u", "/home/u/.local/share/Demo/"},  // a relative value is invalid
+        {t + "xdg", t + "home", t + "xdg/Demo/"},
+        {t + "xdg/", t + "home", t + "xdg/Demo/"},
+        {std::nullopt, t + "home", t + "home/.local/share/Demo/"},
+        {"relative/dir", t + "home", t + "home/.local/share/Demo/"},  // a relative value is invalid
         {std::nullopt, std::nullopt, ""},
+        // Repeated "/" and "." parts name the same folder: folded, the area's files are its own.
+        {t + "xdg//a/./b/", t + "home", t + "xdg/a/b/Demo/"},
+        {"/" + t + "./xdg", t + "home", t + "xdg/Demo/"},
+        {std::nullopt, "/" + t + "home//", t + "home/.local/share/Demo/"},
     };
     for (const Case& c : cases) {
         ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
@@ -75,7 +81,21 @@ TEST_F(PlatformPathsTest, SaveAreaFollowsXdgDataHomeThenHome) {
         PlatformPaths_Reset();
         PlatformPaths_SetGameName("Demo");
         EXPECT_EQ(File_GetSavePrePend(), c.expected) << c.xdg.value_or("(unset)");
-        EXPECT_STREQ(PlatformPaths_CachedSavePrePend(), c.expected);
+        EXPECT_STREQ(PlatformPaths_CachedSavePrePend(), c.expected.c_str());
+    }
+}
+
+// XDG_DATA_HOME "/" is the root, whose save area is "/Demo/", never "//Demo/": every file of such
+// an area was refused, as lying outside it.
+TEST_F(PlatformPathsTest, AnXdgDataHomeOfTheRootNamesTheRootsFolder) {
+    ScopedEnv xdg("XDG_DATA_HOME", "/");
+    PlatformPaths_SetGameName("Demo");
+    const std::string& area = File_GetSavePrePend();
+    if (!area.empty()) {
+        EXPECT_EQ(area, "/Demo/");
+    } else {  // a process that may not make a folder in the root has none, and is told why
+        EXPECT_EQ(PlatformPaths_SaveAreaProblem().fault, SaveAreaFault::kCannotBeMade);
+        EXPECT_EQ(PlatformPaths_SaveAreaProblem().at, "/");
     }
 }
 
@@ -95,11 +115,11 @@ TEST_F(PlatformPathsTest, SaveAreaStaysEmptyWithoutAUsableGameName) {
 }
 
 TEST_F(PlatformPathsTest, NewGameNameRecomputesTheSaveArea) {
-    ScopedEnv xdg("XDG_DATA_HOME", "/xdg");
+    ScopedEnv xdg("XDG_DATA_HOME", temp.Dir() + "xdg");
     PlatformPaths_SetGameName("First");
-    EXPECT_EQ(File_GetSavePrePend(), "/xdg/First/");
+    EXPECT_EQ(File_GetSavePrePend(), temp.Dir() + "xdg/First/");
     PlatformPaths_SetGameName("Second");
-    EXPECT_EQ(File_GetSavePrePend(), "/xdg/Second/");
+    EXPECT_EQ(File_GetSavePrePend(), temp.Dir() + "xdg/Second/");
     EXPECT_EQ(PlatformPaths_GameName(), "Second");
 }
 

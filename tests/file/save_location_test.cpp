@@ -1,15 +1,19 @@
 #include "runner/file/save_location.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 #include <string>
 
+#include "tests/support/file_overrides.h"
 #include "tests/support/platform_test_support.h"
 #include "runner/builtin/ini_file.h"
 #include "runner/host/host_state.h"
+#include "runner/file/file_system.h"
 #include "runner/file/platform_paths.h"
 #include "runner/script/jobs/job_manager.h"
 #include "runner/script/memory/memory.h"
@@ -109,6 +113,89 @@ TEST(SaveLocationWithoutArea, IsSaidInOneLineAndItsRefusalsSayNothingEach) {
         }
         EXPECT_EQ(console.Text(), "Neither XDG_DATA_HOME nor HOME names a folder: no save area, so nothing is saved and no save or "
                                   "settings are read\n");
+    }
+    LoadSave_Reset();
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+}
+
+// A save area that cannot be used, for its path or for what stands on it as the player's process
+// finds them, is found once, when the game name is set, and said in one line; every file
+// operation refused for it after that says nothing more. A folder there that takes no file keeps
+// its files read, and a write into it is not tried.
+TEST(SaveLocationUnusableArea, IsSaidInOneLineAndNothingAfterItSaysMore) {
+    TempFolder temp;
+    const std::string t = temp.Dir();
+    const std::string noArea = ": no save area, so nothing is saved and no save or settings are read\n";
+    enum Make { kNothing, kFile, kClosed, kLocked, kAreaReadOnly };
+    const struct {
+        const char* what;
+        Make make;
+        std::string xdg;
+        SaveAreaFault fault;
+        std::string line;  // the whole console output
+    } cases[] = {
+        {"a path that goes back up", kNothing, t + "a/../b", SaveAreaFault::kClimbs,
+         "XDG_DATA_HOME is \"" + t + "a/../b\", a path that goes back up with \"..\"" + noArea},
+        {"a path of 4,095 bytes", kNothing, "/" + std::string(4094, 'x'), SaveAreaFault::kTooLong,
+         "XDG_DATA_HOME names a folder of 4095 bytes, too long a path to hold the game's files" + noArea},
+        {"a file", kFile, t + "file", SaveAreaFault::kNotAFolder,
+         "\"" + t + "file\" is not a folder, and the save area \"" + t + "file/demo/\" lies under it" + noArea},
+        {"a folder without search permission", kClosed, t + "closed", SaveAreaFault::kClosed,
+         "The folder \"" + t + "closed\" may not be searched (Permission denied), and the save area \"" + t + "closed/demo/\" lies under it" +
+             noArea},
+        {"a folder that takes no new folder", kLocked, t + "locked", SaveAreaFault::kCannotBeMade,
+         "The save area \"" + t + "locked/demo/\" cannot be made in \"" + t + "locked\" (Permission denied)" + noArea},
+        {"a save area that takes no file", kAreaReadOnly, t + "xdg", SaveAreaFault::kNotWritable,
+         "The save area \"" + t + "xdg/demo/\" cannot be written to (Permission denied): its files are read, and nothing is saved in it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(t);
+        std::filesystem::create_directories(t);
+        switch (c.make) {
+        case kNothing: break;
+        case kFile: temp.Write("file", "not a folder"); break;
+        case kClosed: ASSERT_EQ(::mkdir((t + "closed").c_str(), 0600), 0); break;
+        case kLocked: ASSERT_EQ(::mkdir((t + "locked").c_str(), 0500), 0); break;
+        case kAreaReadOnly:
+            temp.Write("xdg/demo/kept.sav", "kept");
+            ASSERT_EQ(::chmod((t + "xdg/demo").c_str(), 0500), 0);
+            break;
+        }
+        const ScopedEnv xdg{"XDG_DATA_HOME", c.xdg};
+        g_GameFilePath = t + "data.win";
+        PlatformPaths_Reset();
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(t);
+        {
+            const WithoutFileOverrides asAPlayer;
+            ConsoleCapture console;
+            PlatformPaths_SetGameName("demo");
+            EXPECT_EQ(PlatformPaths_SaveAreaProblem().fault, c.fault);
+            const bool read = c.fault == SaveAreaFault::kNotWritable;
+            EXPECT_EQ(File_GetSavePrePend().empty(), !read);
+            for (const char* name : {"save_data_release.sav", "save_settings.ini", "sub/slot1.sav", "kept.sav"}) {
+                std::string out = "stale";
+                EXPECT_EQ(LoadSave_SavePath(out, name), 0) << name;
+                EXPECT_EQ(out.empty(), !read) << name;
+                EXPECT_FALSE(LoadSave_WriteFile(name, "x", 1)) << name;
+            }
+            if (read) {
+                EXPECT_FALSE(Directory_Create(t + "xdg/demo/sub"));
+            }
+            size_t size = 0;
+            uint8_t* kept = LoadSave_ReadSaveFile("kept.sav", &size);
+            EXPECT_EQ(kept != nullptr, read);
+            if (kept) {
+                EXPECT_EQ(std::string(reinterpret_cast<char*>(kept), size), "kept");
+                MemoryManager::Free(kept);
+            }
+            EXPECT_EQ(console.Text(), c.line);
+        }
+        ::chmod((t + "xdg/demo").c_str(), 0700);
+        ::chmod((t + "closed").c_str(), 0700);
+        ::chmod((t + "locked").c_str(), 0700);
     }
     LoadSave_Reset();
     g_GameFilePath.clear();

@@ -110,6 +110,7 @@ protected:
         meta[v<"SetStuff">] = top->Method(m::MenuTestMeta::SetStuff, Obj{First(kMeta)});
         meta[v<"SaveData">] = top->Method(m::MenuTestMeta::SaveData, Obj{First(kMeta)});
         meta[v<"SaveHeld">] = false;
+        meta[v<"SaveAreaClosed">] = false;
         meta[v<"TellSaveHeld">] = top->Method(m::MenuTestMeta::TellSaveHeld, Obj{First(kMeta)});
         meta[v<"InitLanguage">] = top->Method(m::MenuTestMeta::InitLanguage, Obj{First(kMeta)});
         Sounds();
@@ -517,20 +518,22 @@ TEST_F(PauseSettingsTest, TheClearDataHoldClearsSavesAndRestartsOnlyOnItsHundred
     EXPECT_EQ(Value(Of(kSetting)[v<"delete_data_progress">]).AsReal(), 0);
 }
 
-// A save the meta object holds (it could not be read nor set aside, so nothing writes over it)
-// cannot be cleared: the hundredth pressed frame plays the refusal and tells the player why,
-// keeps the progress and asks for no restart, which would bring the old save back.
+// A save the meta object holds (it could not be read nor set aside, so nothing writes over it),
+// or one read from a folder that takes no file, cannot be cleared: the hundredth pressed frame
+// plays the refusal and tells the player why, keeps the progress and asks for no restart, which
+// would bring the old save back.
 TEST_F(PauseSettingsTest, TheClearDataHoldOverAHeldSaveIsRefusedWithTheReason) {
     struct Case {
         const char* what;
-        bool held;
+        bool held, closed;  // the save held; its folder read but taking no file
         const char* log;
         size_t restarts;
         int32_t sound;
         double gold;
     };
-    const Case cases[] = {{"a save read or set aside", false, "SetStuff;SaveData;", 1, kClick, 0},
-                          {"a held save", true, "TellSaveHeld 1;", 0, kRefusal, 500}};
+    const Case cases[] = {{"a save read or set aside", false, false, "SetStuff;SaveData;", 1, kClick, 0},
+                          {"a held save", true, false, "TellSaveHeld 1;", 0, kRefusal, 500},
+                          {"a save read from a folder that takes no file", false, true, "TellSaveHeld 1;", 0, kRefusal, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -539,6 +542,7 @@ TEST_F(PauseSettingsTest, TheClearDataHoldOverAHeldSaveIsRefusedWithTheReason) {
         OpenSettings();
         const auto [x, y] = Row("ClearData");
         MetaObject()[v<"SaveHeld">] = c.held;
+        MetaObject()[v<"SaveAreaClosed">] = c.closed;
         SetGlobal(v<"Gold">, 500);
         PointAt(x, y);
         Press();

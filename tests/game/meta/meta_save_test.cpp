@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -430,6 +431,15 @@ TEST_F(MetaSaveTest, AListsEntriesAreTakenOnlyWhenTheyAreNumbersOfTheirKind) {
              EXPECT_TRUE(jungle[3] == Value(false));
          },
          {"\"JungleCompletedByHero\":[false,false,1.0,false,"}},
+        {"the dark tutorial's completions past the heroes", R"({"DarkTutorialCompletedByHero":[)" + [] {
+             std::string entries;
+             for (int i = 0; i < 16; ++i) entries += i ? ",true" : "true";
+             return entries;
+         }() + "]}",
+         // Once: the dark tutorial is one level, though the catalogue lists it apart too.
+         "save_data_release.sav: DarkTutorialCompletedByHero holds 16 values, more than the 15 the game saves there: the rest are dropped\n",
+         [&] { EXPECT_EQ(Entry("Levels", "DarkTutorial")[v<"CompletedByHero">].Length(), 15); },
+         {"\"DarkTutorialCompletedByHero\":[1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0,1.0]"}},
         {"the potion slots", R"({"PotionPull":[{"Index":3},[3],3]})",
          "save_data_release.sav: PotionPull[0] was a map, -4 is used\n"
          "save_data_release.sav: PotionPull[1] was a list, -4 is used\n",
@@ -508,7 +518,12 @@ TEST_F(MetaSaveTest, ASaveVersionNoGameWroteIsToldAndTheSaveIsReadAsTheFirst) {
         SaveFile(kSave, SaveText(std::string(R"({"Gold":77.0,"SaveVersion":)") + c.version + "}"));
         const std::string said = Load();
         if (c.newer) {
-            EXPECT_NE(said.find("save save_data_release.sav: written by a newer version of the game\n"), std::string::npos) << said;
+            // Said as what it is: no damaged save.
+            EXPECT_NE(said.find("save save_data_release.sav: written by a newer version of the game\n"
+                                "the save written by a newer version of the game is kept as save_data_release.sav.bad\n"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("damaged"), std::string::npos) << said;
             EXPECT_TRUE(Has(kDamaged));
             continue;
         }
@@ -1410,6 +1425,7 @@ TEST_F(SaveHeldNotice, ARefusedClearSaysItCouldNotClear) {
 TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLanguage) {
     const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
     const std::string cut = "{\"ROOT\":[{\"Gold\":77";
+    const std::string newer = SaveText(R"({"Gold":900.0,"SaveVersion":2})");
     struct Case {
         const char* what;
         const char* language;
@@ -1462,6 +1478,26 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
          {{"Your save is not in the folder " + Folder() +
            ". Its backup could not be read, so the game starts afresh. The backup is kept whole there, as save_data_backup.sav.bad. The "
            "game does not read it again: you may move it out of the folder or delete it."}}},
+        // A newer game's save or backup is kept for that game, not as a damaged one.
+        {"a newer game's save and a good backup", "EN", newer, good, false,
+         {{"Your save could not be read: it was written by a newer version of the game. The game goes on from its backup",
+           "The save is kept whole in the folder " + Folder() +
+               " as save_data_release.sav.bad. This version of the game does not read it again; the newer one reads it once it is named "
+               "save_data_release.sav again."}}},
+        {"a newer game's save and a good backup", "RU", newer, good, false,
+         {{"Ваше сохранение не удалось прочитать: файл записан более новой версией игры.",
+           "под именем save_data_release.sav.bad. Эта версия игры больше его не читает; более новая прочтёт его, если снова назвать его "
+           "save_data_release.sav."}}},
+        {"a good save and a newer game's backup", "EN", good, newer, false,
+         {{"The backup of your save could not be read: it was written by a newer version of the game. It is kept whole in the folder " +
+           Folder() +
+           " as save_data_backup.sav.bad. This version of the game does not read it again; the newer one reads it once it is named "
+           "save_data_backup.sav again. Your save itself read whole, and the game goes on from it."}}},
+        {"no save and a newer game's backup", "EN", "", newer, false,
+         {{"Your save is not in the folder " + Folder() +
+           ". Its backup was written by a newer version of the game, which this one cannot read, so the game starts afresh. The backup "
+           "is kept whole there, as save_data_backup.sav.bad. This version of the game does not read it again; the newer one reads it "
+           "once it is named save_data_backup.sav again."}}},
         {"a good save and a good backup", "EN", good, good, false, {}},
         {"no save and no backup: a first start", "EN", "", "", false, {}},
     };
@@ -1501,10 +1537,10 @@ TEST_F(SaveHeldNotice, ASaveSetAsideAndABackupHeldAreEachToldOnceInThePlayersLan
 // after the choice gives the runner the words).
 TEST_F(SaveHeldNotice, AFailedWriteIsToldInThePlayersLanguageWithItsCause) {
     const std::string en = "Your progress cannot be saved: writing into the folder ", ru = "Ваш прогресс не удаётся сохранить: запись в папку ";
-    const std::string enThen = ". Make room on its disk or let the folder be written to; the game tries again at each save, and your last save "
-                               "stays as it was.";
-    const std::string ruThen = ". Освободите место на диске или разрешите запись в папку; игра пробует снова при каждом сохранении, а ваше "
-                               "последнее сохранение остаётся как было.";
+    const std::string enThen = "; the game tries again at each save, and your last save stays as it was.";
+    const std::string ruThen = "; игра пробует снова при каждом сохранении, а ваше последнее сохранение остаётся как было.";
+    const std::string enNotAllowed = " failed: the system does not let the game write there. Let the folder be written to" + enThen;
+    const std::string ruNotAllowed = " не удалась: система не даёт игре записывать туда. Разрешите запись в папку" + ruThen;
     struct Case {
         const char* what;
         const char* atStart;  // the settings' language
@@ -1513,12 +1549,16 @@ TEST_F(SaveHeldNotice, AFailedWriteIsToldInThePlayersLanguageWithItsCause) {
         std::string begins, ends;  // the notice, the folder between
     };
     const Case cases[] = {
-        {"a read-only folder", "EN", "EN", true, en, " failed: the system does not let the game write there" + enThen},
-        {"a read-only folder", "RU", "RU", true, ru, " не удалась: система не даёт игре записывать туда" + ruThen},
-        {"a file size limit", "EN", "EN", false, en, " failed: the file would be larger than the system lets the game write" + enThen},
-        {"a file size limit", "RU", "RU", false, ru, " не удалась: файл вышел бы больше, чем система позволяет игре записать" + ruThen},
-        {"a read-only folder, Russian chosen in the run", "EN", "RU", true, ru, " не удалась: система не даёт игре записывать туда" + ruThen},
-        {"a read-only folder, English chosen in the run", "RU", "EN", true, en, " failed: the system does not let the game write there" + enThen},
+        {"a read-only folder", "EN", "EN", true, en, enNotAllowed},
+        {"a read-only folder", "RU", "RU", true, ru, ruNotAllowed},
+        {"a file size limit", "EN", "EN", false, en,
+         " failed: the file would be larger than the system lets the game write. Start the game again without a limit on the size of the "
+         "files it writes (ulimit -f)" + enThen},
+        {"a file size limit", "RU", "RU", false, ru,
+         " не удалась: файл вышел бы больше, чем система позволяет игре записать. Запустите игру снова без ограничения на размер "
+         "записываемых файлов (ulimit -f)" + ruThen},
+        {"a read-only folder, Russian chosen in the run", "EN", "RU", true, ru, ruNotAllowed},
+        {"a read-only folder, English chosen in the run", "RU", "EN", true, en, enNotAllowed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.what) + ", " + c.atStart);
@@ -1550,8 +1590,8 @@ TEST_F(SaveHeldNotice, AWriteThatFailsAtTheStartIsToldOnceWithWhatElseTheStartCo
     const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
     const std::string cut = "{\"ROOT\":[{\"Gold\":77";
     const std::string failed = "Your progress cannot be saved: writing into the folder " + Folder() +
-                               " failed: the file would be larger than the system lets the game write. Make room on its disk or let the "
-                               "folder be written to; the game tries again at each save";
+                               " failed: the file would be larger than the system lets the game write. Start the game again without a "
+                               "limit on the size of the files it writes (ulimit -f); the game tries again at each save";
     struct Case {
         const char* what;
         const char* language;
@@ -1568,8 +1608,8 @@ TEST_F(SaveHeldNotice, AWriteThatFailsAtTheStartIsToldOnceWithWhatElseTheStartCo
          {"Ваше сохранение не удалось прочитать: файл обрывается на середине. Игра продолжается с его резервной копии",
           " под именем save_data_release.sav.bad. Игра больше его не читает: его можно убрать из папки или удалить.\n\nВаш прогресс не "
           "удаётся сохранить: запись в папку " + Folder() +
-              " не удалась: файл вышел бы больше, чем система позволяет игре записать. Освободите место на диске или разрешите запись в "
-              "папку; игра пробует снова при каждом сохранении."},
+              " не удалась: файл вышел бы больше, чем система позволяет игре записать. Запустите игру снова без ограничения на размер "
+              "записываемых файлов (ulimit -f); игра пробует снова при каждом сохранении."},
          "остаётся как было"},
         {"a good save and a damaged backup", "EN", good, cut,
          {"The backup of your save could not be read: it is cut short.",
@@ -1625,6 +1665,183 @@ TEST_F(SaveHeldNotice, AGameWithNoFolderToSaveInSaysSoOnce) {
     EXPECT_EQ(lines, 1u) << said;
     EXPECT_EQ(said.find("not allowing file operation"), std::string::npos) << said;
     EXPECT_EQ(said.find("could not write the file"), std::string::npos) << said;
+}
+
+// A save area that cannot be used, for its path or for what stands on it as the player's process
+// finds them, is told as no folder at all is: once at the start, with what stands in the way and
+// what to do, and in one console line; no file operation after it says anything. A folder there
+// that takes no file is read, and nothing is written into it: the settings it holds choose the
+// notice's language.
+TEST_F(SaveHeldNotice, ASaveAreaThatCannotBeUsedIsToldOnceWithWhatStandsInTheWay) {
+    const std::string good = SaveText(R"({"Gold":300.0,"SaveVersion":1})");
+    const std::string areas = temp.Dir() + "areas/";
+    const std::string notSaved = "Your progress is not being saved: ";
+    const std::string noArea = ": no save area, so nothing is saved and no save or settings are read\n";
+    enum Make { kNothing, kFolders, kFile, kClosed, kLocked, kLoop, kAreaReadOnly };
+    struct Case {
+        const char* what;
+        Make make;
+        std::optional<std::string> xdg, home;
+        std::string notice, line;
+    };
+    const std::string longest = "/" + std::string(4094, 'x');
+    const Case cases[] = {
+        {"a folder that goes back up with ..", kFolders, areas + "a/../b", std::nullopt,
+         notSaved + "XDG_DATA_HOME is " + areas +
+             "a/../b, a path that goes back up with \"..\", which the game does not follow, so it has nowhere to keep its save and "
+             "settings. Start the game with XDG_DATA_HOME naming the folder without \"..\".",
+         "XDG_DATA_HOME is \"" + areas + "a/../b\", a path that goes back up with \"..\"" + noArea},
+        {"a folder of 4,095 bytes", kNothing, longest, std::nullopt,
+         notSaved + "the folder XDG_DATA_HOME names is a path of 4095 bytes, too long for the game's files to be kept in it, so the game "
+                    "has nowhere to keep its save and settings. Start the game with XDG_DATA_HOME naming a folder of a shorter path.",
+         "XDG_DATA_HOME names a folder of 4095 bytes, too long a path to hold the game's files" + noArea},
+        {"a file for XDG_DATA_HOME", kFile, areas + "file", std::nullopt,
+         notSaved + "the game's save folder " + areas + "file/game lies under " + areas +
+             "file, which is not a folder, so the game has nowhere to keep its save and settings. Move it out of the way, or start the "
+             "game with XDG_DATA_HOME naming a folder.",
+         "\"" + areas + "file\" is not a folder, and the save area \"" + areas + "file/game/\" lies under it" + noArea},
+        {"a file for HOME", kFile, std::nullopt, areas + "file",
+         notSaved + "the game's save folder " + areas + "file/.local/share/game lies under " + areas +
+             "file, which is not a folder, so the game has nowhere to keep its save and settings. Move it out of the way, or start the "
+             "game with HOME naming a folder.",
+         "\"" + areas + "file\" is not a folder, and the save area \"" + areas + "file/.local/share/game/\" lies under it" + noArea},
+        {"a folder without search permission", kClosed, areas + "closed", std::nullopt,
+         notSaved + "the game's save folder " + areas + "closed/game lies under the folder " + areas +
+             "closed, which the system does not let the game open, so the game has nowhere to keep its save and settings. Let the game "
+             "open that folder (give your user the x permission on it), or start the game with XDG_DATA_HOME naming another folder.",
+         "The folder \"" + areas + "closed\" may not be searched (Permission denied), and the save area \"" + areas +
+             "closed/game/\" lies under it" + noArea},
+        {"a folder that takes no new folder", kLocked, areas + "locked", std::nullopt,
+         notSaved + "the game cannot make its save folder " + areas + "locked/game in the folder " + areas +
+             "locked, since the system does not let the game write there. Let the folder be written to, or start the game with "
+             "XDG_DATA_HOME naming a folder the game may write to.",
+         "The save area \"" + areas + "locked/game/\" cannot be made in \"" + areas + "locked\" (Permission denied)" + noArea},
+        {"a link that leads to itself", kLoop, areas + "loop", std::nullopt,
+         notSaved + "the game cannot reach its save folder " + areas +
+             "loop/game, since the system answers: Too many levels of symbolic links. The game has nowhere to keep its save and settings: "
+             "start the game with XDG_DATA_HOME naming another folder.",
+         "The save area \"" + areas + "loop/game/\" cannot be reached (\"" + areas + "loop\": Too many levels of symbolic links)" + noArea},
+        {"a save folder that takes no file, its settings in Russian", kAreaReadOnly, temp.Dir() + "xdg", std::nullopt,
+         "Ваш прогресс не сохраняется: папка сохранений игры " + Folder() +
+             " недоступна для записи, так как система не даёт игре записывать туда, поэтому игра продолжает с тем, что в ней есть, и "
+             "ничего в неё не сохраняет. Разрешите запись в папку и запустите игру снова.",
+         "The save area \"" + save + "\" cannot be written to (Permission denied): its files are read, and nothing is saved in it\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Afresh(good, "", "RU");
+        std::filesystem::create_directories(areas);
+        switch (c.make) {
+        case kNothing: break;
+        case kFolders: std::filesystem::create_directories(areas + "a"), std::filesystem::create_directories(areas + "b"); break;
+        case kFile: Write(areas + "file", "not a folder"); break;
+        case kClosed: ASSERT_EQ(::mkdir((areas + "closed").c_str(), 0600), 0); break;
+        case kLocked: ASSERT_EQ(::mkdir((areas + "locked").c_str(), 0500), 0); break;
+        case kLoop: ASSERT_EQ(::symlink((areas + "loop").c_str(), (areas + "loop").c_str()), 0); break;
+        case kAreaReadOnly: ASSERT_EQ(::chmod(save.c_str(), 0500), 0); break;
+        }
+        const std::string before = Read(save + kSave);
+        std::string said;
+        {
+            const platform_test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
+            const WithoutFileOverrides asAPlayer;
+            testing::internal::CaptureStdout();
+            testing::internal::CaptureStderr();
+            PlatformPaths_Reset();
+            PlatformPaths_SetGameName("game");
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+        }
+        ::chmod(save.c_str(), 0700);
+        ::chmod((areas + "closed").c_str(), 0700);
+        ::chmod((areas + "locked").c_str(), 0700);
+        ASSERT_EQ(Told(), 1u);
+        EXPECT_EQ(Shown()[0], c.notice);
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+        size_t lines = 0;
+        for (size_t at = said.find("save area"); at != std::string::npos; at = said.find("save area", said.find('\n', at))) ++lines;
+        EXPECT_EQ(lines, 1u) << said;
+        for (const char* more : {"not allowing file operation", "could not write the file", "Could not save", "Unable to open", "Error creating directory"})
+            EXPECT_EQ(said.find(more), std::string::npos) << more << "\n" << said;
+        // The save the area holds is read where it can be, and never written over.
+        EXPECT_EQ(Value(Global()[v<"Gold">]).AsReal(), c.make == kAreaReadOnly ? 300 : 0);
+        EXPECT_EQ(Read(save + kSave), before);
+        EXPECT_FALSE(std::filesystem::exists(save + kBackup));
+        std::filesystem::remove_all(areas);
+        if (c.make != kAreaReadOnly) continue;
+        // Nor cleared: the restart would read it again.
+        EXPECT_TRUE(meta[v<"SaveAreaClosed">].AsBool());
+        meta.Call(v<"TellSaveHeld">, true);
+        RunFrames(2);  // the first notice's answer delivered, the second shown
+        ASSERT_EQ(Shown().size(), 2u);
+        EXPECT_EQ(Shown()[1], "Ваш прогресс нельзя стереть: папка сохранений игры " + Folder() +
+                                  " недоступна для записи, так как система не даёт игре записывать туда. Разрешите запись в папку и "
+                                  "запустите игру снова.");
+    }
+}
+
+// Each cause of a failed write is told with what to do for it: room made on the disk, the disk
+// mounted for writing, the folder let be written to, the file-size limit lifted, the disk
+// checked; a cause the game has no words for, in the system's words with both remedies that
+// fit most. In the runner's own words until the game gives its own, then in the player's language.
+TEST_F(SaveHeldNotice, AFailedWriteSaysWhatToDoForItsCause) {
+    struct Case {
+        int error;
+        const char* runner;  // the runner's words: the system's reason and what to do
+        const char* en;      // the game's words: the reason and what to do
+        const char* ru;
+    };
+    const Case cases[] = {
+        {ENOSPC, "(No space left on device). Make room on its disk;", "there is no room left on its disk. Make room on its disk;",
+         "на её диске не осталось места. Освободите место на её диске;"},
+        {EDQUOT, "(Disk quota exceeded). Make room on its disk;", "there is no room left on its disk. Make room on its disk;",
+         "на её диске не осталось места. Освободите место на её диске;"},
+        {EROFS, "(Read-only file system). Mount its disk for writing;", "its disk is read-only. Mount its disk for writing;",
+         "её диск доступен только для чтения. Подключите её диск с правом записи;"},
+        {EACCES, "(Permission denied). Let the folder be written to;", "the system does not let the game write there. Let the folder be written to;",
+         "система не даёт игре записывать туда. Разрешите запись в папку;"},
+        {EPERM, "(Operation not permitted). Let the folder be written to;",
+         "the system does not let the game write there. Let the folder be written to;", "система не даёт игре записывать туда. Разрешите запись в папку;"},
+        {EFBIG, "(File too large). Start the game again without a limit on the size of the files it writes (ulimit -f);",
+         "the file would be larger than the system lets the game write. Start the game again without a limit on the size of the files it "
+         "writes (ulimit -f);",
+         "файл вышел бы больше, чем система позволяет игре записать. Запустите игру снова без ограничения на размер записываемых файлов "
+         "(ulimit -f);"},
+        {EIO, "(Input/output error). Check its disk and how it is connected;",
+         "the disk could not be written to (an input/output error). Check its disk and how it is connected;",
+         "не удалось записать на диск (ошибка ввода-вывода). Проверьте её диск и его подключение;"},
+        {ENAMETOOLONG, "(File name too long). Make room on its disk or let the folder be written to;",
+         "File name too long. Make room on its disk or let the folder be written to;",
+         "File name too long. Освободите место на диске или разрешите запись в папку;"},
+    };
+    Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
+    testing::internal::CaptureStdout();
+    StartGame();
+    testing::internal::GetCapturedStdout();
+    for (const Case& c : cases) {
+        for (const char* words : {"", "EN", "RU"}) {
+            SCOPED_TRACE(std::string(std::strerror(c.error)) + " in the words of " + (*words ? words : "the runner"));
+            // A new run, the game's words given as its start gives them.
+            AsyncRequests_Reset();
+            InputQuery_Reset();
+            LoadSave_InstallFileAreas();
+            Shown().clear();
+            if (*words) {
+                Global()[v<"TargetLanguage">] = words;
+                meta.Call(v<"GiveSaveWords">);
+            }
+            testing::internal::CaptureStdout();
+            g_FileAreas.writeFailed(save + kSave, c.error);
+            testing::internal::GetCapturedStdout();
+            ASSERT_EQ(Shown().size(), 1u);
+            const std::string expected = !*words ? c.runner : std::string(words) == "EN" ? c.en : c.ru;
+            EXPECT_NE(Shown()[0].find(expected), std::string::npos) << Shown()[0];
+        }
+    }
 }
 
 // The held notices' cause is asked of the set-aside names and of the folder themselves: anything
