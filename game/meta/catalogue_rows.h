@@ -45,7 +45,7 @@ inline zvs::Value Numbers(const std::string& text, char separator = ',') {
             const int32_t last = std::atoi(item.c_str() + dash + 1);
             for (int32_t n = first; n <= last; ++n) out[count++] = n;
         } else if (!item.empty()) {
-            out[count++] = std::strtod(item.c_str(), nullptr);
+            out[count++] = zvs::ReadNumber(item.c_str());
         }
     }
     return out;

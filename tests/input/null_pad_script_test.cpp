@@ -13,6 +13,7 @@
 #include "runner/input/gamepad_device.h"
 #include "runner/input/null/null_gamepads.h"
 #include "tests/support/address_space.h"
+#include "tests/support/user_locale.h"
 
 namespace null_pad_script_test {
 namespace {
@@ -56,6 +57,18 @@ TEST_F(NullPadScript, EventsLandOnTheirFramesInFileOrder) {
         EXPECT_EQ(pad->ButtonPressed(12), frames[f].pressed);
         EXPECT_FLOAT_EQ(pad->GetAxisValue(0), frames[f].axis);
     }
+}
+
+// A script loaded after a library set the user's locale for the whole process (a game_restart
+// after the desktop's file chooser) reads its values with the decimal point.
+TEST_F(NullPadScript, ValuesKeepTheirDecimalPointInTheUsersLocale) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    std::string error;
+    ASSERT_TRUE(NullGamepads_LoadScript("0 connect 0\n0 axis 0 0 -0.5\n", &error)) << error;
+    Gamepads_Update();
+    ASSERT_NE(Gamepad_Get(0), nullptr);
+    EXPECT_FLOAT_EQ(Gamepad_Get(0)->GetAxisValue(0), -0.5f);
 }
 
 TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {

@@ -5,6 +5,7 @@
 
 #include "runner/input/gamepad_device.h"
 #include "runner/platform/frame_script.h"
+#include "runner/platform/number_text.h"
 
 namespace null_gamepads_cpp {
 
@@ -102,7 +103,7 @@ bool NullGamepads_LoadScript(const std::string& text, std::string* error) {
             if (w.size() != 4 || !FrameScript_Number(w[2], 0, 255, &index))
                 return "button and axis take a slot, an index from 0 to 255 and a value";
             char* end = nullptr;
-            const float value = std::strtof(w[3].c_str(), &end);
+            const float value = NumberText_ToFloat(w[3].c_str(), &end);
             if (*end != '\0' || !(value >= -1.0f && value <= 1.0f)) return "the value is not a number from -1 to 1";
             e->kind = w[0] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
             e->index = int32_t(index);

@@ -7,6 +7,7 @@
 
 #include "runner/script/registry/function_registry.h"
 #include "tests/game/meta/meta_world.h"
+#include "tests/support/user_locale.h"
 
 namespace game_test {
 namespace gear_catalogue_test {
@@ -167,6 +168,15 @@ TEST_F(GearCatalogueTest, DescriptionsTakeTheNumbersOrTheAlternatives) {
         SCOPED_TRACE(c.member);
         EXPECT_EQ(Text(Design(c.member).Call(v<"Text">)), c.text);
     }
+}
+
+// A stock built again after a library set the user's locale for the whole process (a restart
+// after the desktop's file chooser) reads its table's fractions with the decimal point.
+TEST_F(GearCatalogueTest, AStockBuiltInTheUsersLocaleReadsItsFractions) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    gears = New(script<"MetaGearStock">);
+    EXPECT_EQ(Numbers(Design("BootsRadiance")[v<"Values">]), (std::vector<double>{1, 1.5, 2, 4}));
 }
 
 TEST_F(GearCatalogueTest, ItemConstructorsAreFoundByNameOrKeptAsTheirNames) {
