@@ -122,6 +122,22 @@ protected:
         EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
         return {x, y, width, height};
     }
+    // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
+    // came. A loaded server now and then drops a new connection at once, and the program ends:
+    // it is started again.
+    uint64_t OtherProgramsWindow(e2e::RunnerProcess* program, const std::string& title) {
+        std::string text;
+        for (int tries = 0; tries < 5; ++tries) {
+            if (!program->Start({"-title", title}, "/usr/bin/xlogo")) return 0;
+            const auto shown = [&] {
+                return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &text) == 0 || program->Ended();
+            };
+            if (Eventually(shown, 20) && !program->Ended()) return std::stoull(text);
+            program->Wait(5);
+        }
+        ADD_FAILURE() << program->Output();
+        return 0;
+    }
     int display_ = -1;
     e2e::RunnerProcess server_;
 };
@@ -257,17 +273,15 @@ TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWin
         std::memcpy(&block[40], &id, sizeof id);
         return block;
     };
-    std::string text;
-    e2e::RunnerProcess tree;
-    ASSERT_TRUE(tree.Start({"-root", "-display", ":" + std::to_string(display_)}, "/usr/bin/xwininfo"));
-    ASSERT_EQ(tree.Wait(20), 0) << tree.Output();
+    e2e::RunnerProcess tree;  // asked again past a dropped connection (OtherProgramsWindow)
+    for (int tries = 0; tries < 5; ++tries)
+        if (tree.Start({"-root", "-display", ":" + std::to_string(display_)}, "/usr/bin/xwininfo") && tree.Wait(20) == 0) break;
     const size_t at = tree.Output().find("Window id: 0x");
     ASSERT_NE(at, std::string::npos) << tree.Output();
     const uint64_t root = std::stoull(tree.Output().substr(at + 11), nullptr, 16);
     e2e::RunnerProcess logo;
-    ASSERT_TRUE(logo.Start({"-title", "other_program"}, "/usr/bin/xlogo"));
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^other_program$"}, &text), 0) << logo.Output();
-    const uint64_t other = std::stoull(text);
+    const uint64_t other = OtherProgramsWindow(&logo, "other_program");
+    ASSERT_NE(other, 0u);
     const std::vector<int> otherPlace = Geometry("^other_program$");
     const auto notMade = [](uint64_t id) {
         char line[200];
@@ -320,10 +334,8 @@ TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWin
 // window ended the process with exit code 1.
 TEST_F(DesktopDialogs, TheStartersWindowGoneWhileTheGameDrawsInItEndsTheGameAsAQuit) {
     e2e::RunnerProcess owner;
-    ASSERT_TRUE(owner.Start({"-title", "owners_window"}, "/usr/bin/xlogo"));
-    std::string text;
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^owners_window$"}, &text), 0) << owner.Output();
-    const uint64_t window = std::stoull(text);
+    const uint64_t window = OtherProgramsWindow(&owner, "owners_window");
+    ASSERT_NE(window, 0u);
     std::string block = e2e::InheritedStart::FirstRunnersBlock();
     std::memcpy(&block[40], &window, sizeof window);
     const e2e::InheritedStart inherited(block, false);
