@@ -471,7 +471,7 @@ Value Listed(const std::string& text, F&& make) {
     Value out = make();
     for (const std::string& item : catalogue_rows::Parts(text)) {
         if (!item.empty() && item[0] == '\'') out.Push(Value(item.substr(1, item.size() - 2).c_str()));
-        else out.Push(catalogue_rows::Number(item));
+        else out.Push(ReadNumber(item.c_str()));
     }
     return out;
 }
@@ -499,7 +499,7 @@ ZVS_CONSTRUCTOR(MetaCardStock) {
             const CardRow& row = kCards[at];
             const Value cls = block.hero ? Value(Call(fn<"variable_struct_get">, Meta[v<"Heroes">], block.hero)) : Value(noone);
             const std::string type = row.type, numbers = row.numbers;
-            const Value typeArg = type.empty() ? Value() : type.find(',') == std::string::npos ? Value(catalogue_rows::Number(type)) : Listed(type, array);
+            const Value typeArg = type.empty() ? Value() : type.find(',') == std::string::npos ? Value(ReadNumber(type.c_str())) : Listed(type, array);
             const Value numbersArg = numbers.empty() ? Value() : Listed(numbers, array);
             const Value entry = New(script<"StructMetaCard">, catalogue_rows::ItemConstructor(row.card), row.name, cls,
                                     row.rarity, typeArg, numbersArg);

@@ -4,7 +4,6 @@
 // and the members a list of names picks; and the item constructor an entry names.
 #pragma once
 
-#include <charconv>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -34,18 +33,6 @@ inline std::vector<std::string> Parts(const std::string& text, char separator = 
     return parts;
 }
 
-// The decimal number an item of a list starts with ("0.5", "-4"), 0 for none: read by from_chars,
-// so that the catalogues hold the same numbers whatever locale the process holds (a library may
-// set the user's, whose decimal mark is a comma) when they are built again.
-inline double Number(const std::string& item) {
-    const char* first = item.c_str();
-    while (*first == ' ') ++first;
-    if (*first == '+') ++first;
-    double x = 0;
-    std::from_chars(first, item.c_str() + item.size(), x);
-    return x;
-}
-
 // "0,5,7", "1-5", "2,4", "0.5": the numbers in order, as an array (a range gives each whole
 // number from one end to the other).
 inline zvs::Value Numbers(const std::string& text, char separator = ',') {
@@ -58,7 +45,7 @@ inline zvs::Value Numbers(const std::string& text, char separator = ',') {
             const int32_t last = std::atoi(item.c_str() + dash + 1);
             for (int32_t n = first; n <= last; ++n) out[count++] = n;
         } else if (!item.empty()) {
-            out[count++] = Number(item);
+            out[count++] = zvs::ReadNumber(item.c_str());
         }
     }
     return out;

@@ -83,47 +83,17 @@ void WriteNumber(ScriptFrame& f, const char* section, const char* key, double x)
     f.Call(fn<"ini_write_string">, Value(section), Value(key), Value(Written(x).c_str()));
 }
 
-// Where a number past the doubles' range lies: an infinity for one of 1 or more, 0 for a smaller
-// one, its sign kept. `digits` is a decimal number in from_chars' form.
-double Beyond(std::string_view digits) {
-    const bool negative = digits[0] == '-';
-    if (negative) digits.remove_prefix(1);
-    const size_t e = std::min(digits.find_first_of("eE"), digits.size());
-    int64_t exponent = 0;
-    if (e < digits.size()) {
-        std::string_view power = digits.substr(e + 1);
-        const bool down = power[0] == '-';
-        if (power[0] == '-' || power[0] == '+') power.remove_prefix(1);
-        constexpr int64_t kFar = int64_t(1) << 40;
-        if (std::from_chars(power.data(), power.data() + power.size(), exponent).ec != std::errc() || exponent > kFar) exponent = kFar;
-        if (down) exponent = -exponent;
-    }
-    // The place of the first digit that is not 0, counted from the point: 1 for the ones, 0 for
-    // the tenths, -1 for the hundredths.
-    const std::string_view mantissa = digits.substr(0, e);
-    const size_t point = std::min(mantissa.find('.'), mantissa.size());
-    const size_t first = mantissa.find_first_of("123456789");
-    const int64_t place = first < point ? int64_t(point - first) : -int64_t(first - point - 1);
-    const double end = place + exponent > 0 ? HUGE_VAL : 0.0;
-    return negative ? -end : end;
-}
-
 // The whole text a decimal number: a sign or none, digits with a point among or after them or none,
 // an exponent or none ("0.5", "5.", "+5", "1e3"); nullopt for anything else (a word, an empty text,
-// "nan", "inf", hexadecimal, a zero byte). Read by from_chars, which no locale changes.
+// "nan", "inf", hexadecimal, a zero byte). Read in the one form whatever locale the process holds;
+// a number past the doubles' range is an infinity or 0, its sign kept.
 std::optional<double> Decimal(std::string_view text) {
     if (text.empty() || text.find_first_not_of("0123456789+-.eE") != std::string_view::npos) return std::nullopt;
     if (text.find_first_of("0123456789") == std::string_view::npos) return std::nullopt;
-    // from_chars takes a minus sign only.
-    if (text[0] == '+') {
-        text.remove_prefix(1);
-        if (text.empty() || text[0] == '+' || text[0] == '-') return std::nullopt;
-    }
-    double x = 0;
-    const std::from_chars_result read = std::from_chars(text.data(), text.data() + text.size(), x);
-    if (read.ptr != text.data() + text.size()) return std::nullopt;
-    if (read.ec == std::errc::result_out_of_range) return Beyond(text);
-    if (read.ec != std::errc()) return std::nullopt;
+    const std::string digits(text);
+    char* end = nullptr;
+    const double x = ReadNumber(digits.c_str(), &end);
+    if (end != digits.c_str() + digits.size()) return std::nullopt;
     return x;
 }
 

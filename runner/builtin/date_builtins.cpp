@@ -1,10 +1,11 @@
 #include "runner/builtin/date_builtins.h"
 
 #include <atomic>
-#include <clocale>
+#include <locale.h>
 #include <cmath>
 #include <cstring>
 
+#include "runner/platform/number_text.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
@@ -98,10 +99,13 @@ void Format(RValue& result, const ArgView& a, const char* format) {
     std::tm tm;
     char text[1024] = "invalid time";
     if (Calendar(a.Real(0), &tm)) {
-        // The user's own notation; every other text of the runner keeps the "C" forms.
-        std::setlocale(LC_ALL, "");
-        if (std::strftime(text, sizeof text, format, &tm) == 0) text[0] = '\0';
-        std::setlocale(LC_ALL, "C");
+        // The user's own notation, as the environment names it, in a locale object of its own:
+        // the process's locale is left as it is, for the other threads' conversions and for
+        // whatever a library set. An environment naming no locale this machine has gives "C".
+        locale_t user = newlocale(LC_TIME_MASK, "", locale_t(0));
+        const locale_t notation = user ? user : NumberText_CLocale();
+        if (strftime_l(text, sizeof text, format, &tm, notation) == 0) text[0] = '\0';
+        if (user) freelocale(user);
     }
     result.Free();
     RValue_InitString(&result, text);

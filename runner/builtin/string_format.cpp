@@ -2,12 +2,10 @@
 // splitting and the per-character walk.
 #include <algorithm>
 #include <charconv>
-#include <clocale>
 #include <iterator>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <locale.h>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "runner/builtin/string_builtins.h"
 #include "runner/builtin/string_internal.h"
 #include "runner/builtin/utf8_text.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/error.h"
@@ -290,21 +289,7 @@ BUILTIN(F_StringFormat) {
             return;
         }
     }
-    // The decimal point of the "C" locale whatever the process locale is, set for this thread
-    // alone and only for the call.
-    static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-    const locale_t previous = uselocale(cLocale);
-    char small[64];
-    const int needed = std::snprintf(small, sizeof small, "%*.*f", int(width), int(decimals), number);
-    std::string out;
-    if (needed > 0 && size_t(needed) < sizeof small) {
-        out.assign(small, size_t(needed));
-    } else if (needed > 0) {
-        out.resize(size_t(needed));
-        std::snprintf(out.data(), size_t(needed) + 1, "%*.*f", int(width), int(decimals), number);
-    }
-    uselocale(previous);
-    SetText(result, out);
+    SetText(result, NumberText_Format("%*.*f", int(width), int(decimals), number));
 }
 
 BUILTIN(F_StringConcat) {

@@ -7,6 +7,7 @@
 
 #include "runner/buffer/base64_codec.h"
 #include "runner/datafile/image_reader.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
@@ -121,7 +122,7 @@ void ExtensionOption_Value(const ExtensionOption& option, RValue& result) {
     const std::string text = extension_package::DecodeOption(option);
     switch (option.type) {
         case 0: result.SetBool(text == "True"); break;
-        case 1: result.SetReal(std::strtod(text.c_str(), nullptr)); break;
+        case 1: result.SetReal(NumberText_ToDouble(text.c_str())); break;
         case 2:
             result.Free();
             RValue_InitString(&result, text.c_str());

@@ -19,6 +19,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/net/http_client.h"
 #include "runner/net/http_sprites.h"
+#include "runner/platform/number_text.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/timing.h"
 #include "runner/script/code/entry_points.h"
@@ -41,12 +42,7 @@ namespace runner_interface {
 void SlotOutputPrintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(size_t(n > 0 ? n : 0) + 1, '\0');
-    std::vsnprintf(text.data(), text.size(), format, args);
+    const std::string text = NumberText_FormatV(format, args);
     va_end(args);
     StatusConsole.Output("%s", text.c_str());
 }

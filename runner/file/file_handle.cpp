@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/file/file_areas.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/value/rvalue.h"
 
 namespace file_handle_cpp {
@@ -109,7 +110,7 @@ void FileHandle::ReadReal(RValue* result) {
         while (end < data_.size() && data_[end] != 0 && !file_handle_cpp::IsCSpace(data_[end])) ++end;
         const std::string text(reinterpret_cast<const char*>(data_.data()) + position_, end - size_t(position_));
         char* stop = nullptr;
-        value = std::strtod(text.c_str(), &stop);
+        value = NumberText_ToDouble(text.c_str(), &stop);
         position_ += stop - text.c_str();
     }
     result->Free();

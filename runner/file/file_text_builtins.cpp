@@ -6,6 +6,7 @@
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/file_handle.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -260,7 +261,7 @@ BUILTIN(F_FileTextWriteReal) {
     TextSlot* slot = Writing(a);
     if (!slot) return;
     char text[64];
-    std::snprintf(text, sizeof text, "%g ", a.Real(1));
+    NumberText_Print(text, sizeof text, "%g ", a.Real(1));
     slot->handle->WriteString(text);
 }
 

@@ -7,6 +7,7 @@
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/ref_string.h"
@@ -32,7 +33,7 @@ bool RequireOpen(const char* verb) {
 
 std::string RealText(double value) {
     char text[512];
-    std::snprintf(text, sizeof text, "%f", value);
+    NumberText_Print(text, sizeof text, "%f", value);
     return text;
 }
 
@@ -53,7 +54,7 @@ void Ini_Open(const char* name) {
 double Ini_ReadReal(const char* section, const char* key, double defaultValue) {
     if (!RequireOpen("read from")) return defaultValue;
     const IniKey* k = g_open->GetKey(section, key);
-    return k ? std::atof(k->value.c_str()) : defaultValue;
+    return k ? NumberText_ToDouble(k->value.c_str()) : defaultValue;
 }
 
 void Ini_WriteReal(const char* section, const char* key, double value) {

@@ -5,7 +5,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <new>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -75,6 +77,34 @@ bool RealInDirectory(const std::string& path, const std::string& directory) {
 // What follows `directory` in a path InDirectory accepted.
 std::string After(const std::string& path, const std::string& directory) {
     return path.size() >= directory.size() ? path.substr(directory.size()) : std::string();
+}
+
+// The links of the game's folder that lead out of it, each said once (a few: the folder's own).
+std::mutex g_linksSaidLock;
+std::set<std::string> g_linksSaid;
+constexpr size_t kMostLinksSaid = 64;
+
+// A path of the game's folder refused for leading out of it: the first symbolic link on its way
+// down that does so is said, once. A game's folder is the package it came in, which may hold a
+// link anywhere (an archive's extractor makes them): what lies behind one is not the game's to
+// read, and a folder of its texts made a link had every text missing with nothing said.
+void SayLinkOut(const std::string& path, const std::string& directory) {
+    fs::path at = fs::path(directory);
+    const fs::path rest = fs::path(After(path, directory));
+    for (const fs::path& part : rest) {
+        at /= part;
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(at, error)) || RealInDirectory(at.string(), directory)) continue;
+        const std::string link = at.lexically_normal().string();
+        {
+            std::lock_guard<std::mutex> lock(g_linksSaidLock);
+            if (g_linksSaid.size() >= kMostLinksSaid || !g_linksSaid.insert(link).second) return;
+        }
+        const std::string target = fs::read_symlink(at, error).string();
+        DebugConsole.Output("'%s' is a symbolic link to '%s', outside the game's folder: nothing is read through it\n",
+                            link.c_str(), target.c_str());
+        return;
+    }
 }
 
 // The game's folder; while no game file is known, the current directory stands in.
@@ -259,7 +289,10 @@ int32_t LoadSave_BundlePath(std::string& out, const char* name) {
         out = full;
         return 0;
     }
-    if (!out.empty() && !g_Unrestricted && !RealInDirectory(out, game)) out.clear();
+    if (!out.empty() && !g_Unrestricted && !RealInDirectory(out, game)) {
+        SayLinkOut(out, game);
+        out.clear();
+    }
     return 0;
 }
 
@@ -381,4 +414,6 @@ void LoadSave_Reset() {
     g_Unrestricted = false;
     g_CurrentDirectoryOverride.clear();
     g_Jobs = nullptr;
+    std::lock_guard<std::mutex> lock(g_linksSaidLock);
+    g_linksSaid.clear();
 }

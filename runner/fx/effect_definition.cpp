@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runner/platform/number_text.h"
 #include "runner/script/error/error.h"
 
 namespace effect_definition_cpp {
@@ -31,7 +32,12 @@ int32_t KindOf(const char* type) {
 
 void Put(EffectValues& values, int32_t kind, int32_t at, json_object* item) {
     switch (kind) {
-        case kEffectParamFloat: values.floats[size_t(at)] = float(json_object_get_double(item)); break;
+        case kEffectParamFloat: {
+            // A value may be a string, which json-c reads with the C library's strtod.
+            const NumberText_CScope numbers;
+            values.floats[size_t(at)] = float(json_object_get_double(item));
+            break;
+        }
         case kEffectParamInt: values.ints[size_t(at)] = json_object_get_int(item); break;
         case kEffectParamBool: values.bools[size_t(at)] = json_object_get_boolean(item) ? 1 : 0; break;
         case kEffectParamSampler: {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "runner/input/input_state.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
@@ -140,7 +141,7 @@ bool AskString(const ArgView& a, std::string* out) {
 
 BUILTIN(F_GetInteger) {
     std::string text;
-    if (AskString(ArgView(argc, args), &text)) result.SetReal(std::strtod(text.c_str(), nullptr));
+    if (AskString(ArgView(argc, args), &text)) result.SetReal(NumberText_ToDouble(text.c_str()));
 }
 
 BUILTIN(F_GetString) {

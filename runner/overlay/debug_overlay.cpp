@@ -16,6 +16,7 @@
 #include "runner/overlay/debug_windows.h"
 #include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/builtin/misc_builtins.h"
+#include "runner/platform/number_text.h"
 #include "runner/platform/timing.h"
 
 OverlayServices g_OverlayServices;
@@ -154,6 +155,9 @@ void DebugOverlay_EndFrame() {
     // The overlay lives on the graphics device: without one (headless, before the device
     // starts) nothing is drawn.
     if ((OpenMask() & kOverlayShown) && Graphics_Device()) {
+        // ImGui writes its widgets' numbers with the C library's printf and reads what is typed
+        // into them with its scanf: both in the "C" locale, whatever one a library set.
+        const NumberText_CScope numbers;
         // The first frame shown makes ImGui and begins its frame here.
         if (!s.initialised) Init();
         if (s.imguiFramesBegun == 0) {

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "runner/overlay/debug_overlay.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/code/script.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -51,7 +52,7 @@ bool ReadNumber(const std::string& text, double* out) {
     if (!*s) return false;
     char* end = nullptr;
     errno = 0;
-    const double v = std::strtod(s, &end);
+    const double v = NumberText_ToDouble(s, &end);
     if (end == s || *end) return false;
     *out = v;
     return true;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "runner/platform/number_text.h"
 #include "runner/platform/timing.h"
 
 Profiler g_Profiler;
@@ -49,7 +50,7 @@ void Put(std::vector<uint8_t>* out, T value) {
 template <typename... Args>
 void Line(std::string* text, const char* format, Args... args) {
     char buffer[1023];
-    std::snprintf(buffer, sizeof buffer, format, args...);
+    NumberText_Print(buffer, sizeof buffer, format, args...);
     *text += buffer;
     *text += '\n';
 }

@@ -11,6 +11,7 @@
 #include "runner/builtin/misc_builtins.h"
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/memory/memory.h"
 
 DialogProvider g_DialogProvider;
@@ -82,7 +83,7 @@ int32_t Delivered(HTTP_REQ_CONTEXT* r, int32_t map, int32_t* asyncLoad) {
 int32_t InputResult(HTTP_REQ_CONTEXT* r, void*, int32_t* asyncLoad) {
     const std::string text = Answer(r);
     const char* keys[] = {"id", "result", "value", "status"};
-    const double reals[] = {double(r->id), 0, std::strtod(text.c_str(), nullptr), double(r->httpStatus)};
+    const double reals[] = {double(r->id), 0, NumberText_ToDouble(text.c_str()), double(r->httpStatus)};
     const char* texts[] = {nullptr, text.c_str(), nullptr, nullptr};
     return Delivered(r, DsMap_CreateFromPairs(4, keys, reals, texts), asyncLoad);
 }

@@ -150,6 +150,14 @@ SharedRunnerBlock* SharedRunnerBlock_Get() { return g_block; }
 bool SharedRunnerBlock_IsShared() { return g_shared; }
 bool SharedRunnerBlock_OwnWindow() { return g_ownWindow; }
 
+bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode) {
+    struct stat st {};
+    if (!g_shared || g_fd < 0 || fstat(g_fd, &st) != 0) return false;
+    *device = uint64_t(st.st_dev);
+    *inode = uint64_t(st.st_ino);
+    return true;
+}
+
 void SharedRunnerBlock_ExportHandle() {
     if (!g_shared) return;
     char text[32];

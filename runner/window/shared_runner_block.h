@@ -35,6 +35,10 @@ SharedRunnerBlock* SharedRunnerBlock_Get();
 bool SharedRunnerBlock_IsShared();
 // False when the block came from a parent runner.
 bool SharedRunnerBlock_OwnWindow();
+// What tells this block from every other: the device and inode of its memory file, which only the
+// runners of one chain hold (the window's owner marks its window with them). False for a block
+// of the process's own memory.
+bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode);
 // Names the block in the environment for a child about to start, and takes the name away after.
 void SharedRunnerBlock_ExportHandle();
 void SharedRunnerBlock_ClearHandle();

@@ -2,6 +2,7 @@
 // fixed local zone, and dates that have no calendar components.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -11,6 +12,7 @@
 #include "runner/builtin/date_builtins.h"
 #include "runner/builtin/misc_registration.h"
 #include "tests/builtin/general_fixture.h"
+#include "tests/support/user_locale.h"
 
 namespace date_builtins_test {
 
@@ -215,6 +217,22 @@ TEST_F(DateBuiltins, TextFormsUseTheUsersLocale) {
     EXPECT_EQ(Text("date_time_string", moment), "12:34:56");
     EXPECT_EQ(Text("date_date_string", moment), "02/29/24");
     EXPECT_EQ(Text("date_datetime_string", moment), "Thu Feb 29 12:34:56 2024");
+}
+
+// The user's notation is taken for the date alone: the locale the process holds (the "C" one, or
+// the one a library set for the whole process) is left as it is, for every other conversion on
+// every thread.
+TEST_F(DateBuiltins, TextFormsTakeTheUsersNotationAndLeaveTheProcessesLocale) {
+    EnvScope locale("LC_ALL", test_support::UserLocale::kName);
+    const double moment = Create(2024, 2, 29, 12, 34, 56);
+    const std::string held = std::setlocale(LC_ALL, nullptr);
+    EXPECT_EQ(Text("date_date_string", moment), "29.02.2024");
+    EXPECT_EQ(Text("date_time_string", moment), "12:34:56");
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), held);
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    EXPECT_EQ(Text("date_date_string", moment), "29.02.2024");
+    EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), test_support::UserLocale::kName);
 }
 
 TEST_F(DateBuiltins, TimeZoneModeChangesComponentsNotMoments) {

@@ -1,9 +1,10 @@
 // The runner on a desktop: an X server of its own (Xvfb) with the runner's SDL window on it, the
 // player's keys sent by xdotool. get_string is a form in the game's own window, typed into and
 // entered; get_open_filename is the desktop's file chooser, given a path (and closed by a quit
-// request); a game started by game_change draws into its starter's window and takes the keys pressed there, and one given a
-// block that names no window of the display opens its own; a live wallpaper covers the screen
-// under every other window and takes the desktop's pointer.
+// request); a game started by game_change draws into its starter's window and takes the keys
+// pressed there, ends as at a quit once that window is gone, and opens its own when its block
+// names no window its starter made for it; a live wallpaper covers the screen under every other
+// window and takes the desktop's pointer.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -120,6 +121,22 @@ protected:
         int x = -1, y = -1, width = 0, height = 0;
         EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
         return {x, y, width, height};
+    }
+    // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
+    // came. A loaded server now and then drops a new connection at once, and the program ends:
+    // it is started again.
+    uint64_t OtherProgramsWindow(e2e::RunnerProcess* program, const std::string& title) {
+        std::string text;
+        for (int tries = 0; tries < 5; ++tries) {
+            if (!program->Start({"-title", title}, "/usr/bin/xlogo")) return 0;
+            const auto shown = [&] {
+                return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &text) == 0 || program->Ended();
+            };
+            if (Eventually(shown, 20) && !program->Ended()) return std::stoull(text);
+            program->Wait(5);
+        }
+        ADD_FAILURE() << program->Output();
+        return 0;
     }
     int display_ = -1;
     e2e::RunnerProcess server_;
@@ -244,23 +261,47 @@ TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesIts
 }
 
 // A block in the environment that says what no runner writes, or names a window the display
-// does not know, is left with one line: the game opens a window of its own and runs.
+// does not know, or one no runner made for it (the display's root, another program's), is left
+// with one line: the game opens a window of its own and runs, and the other window stays its
+// program's.
 TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWindow) {
     std::mt19937 random(126);
     std::string noise(56, '\0');
     for (char& c : noise) c = char(random());
-    std::string unknownWindow = e2e::InheritedStart::FirstRunnersBlock();
-    const uint64_t nowhere = 0x1FFFFFFF;  // the last id of the last client: given to none here
-    std::memcpy(&unknownWindow[40], &nowhere, sizeof nowhere);
+    const auto naming = [](uint64_t id) {
+        std::string block = e2e::InheritedStart::FirstRunnersBlock();
+        std::memcpy(&block[40], &id, sizeof id);
+        return block;
+    };
+    e2e::RunnerProcess tree;  // asked again past a dropped connection (OtherProgramsWindow)
+    for (int tries = 0; tries < 5; ++tries)
+        if (tree.Start({"-root", "-display", ":" + std::to_string(display_)}, "/usr/bin/xwininfo") && tree.Wait(20) == 0) break;
+    const size_t at = tree.Output().find("Window id: 0x");
+    ASSERT_NE(at, std::string::npos) << tree.Output();
+    const uint64_t root = std::stoull(tree.Output().substr(at + 11), nullptr, 16);
+    e2e::RunnerProcess logo;
+    const uint64_t other = OtherProgramsWindow(&logo, "other_program");
+    ASSERT_NE(other, 0u);
+    const std::vector<int> otherPlace = Geometry("^other_program$");
+    const auto notMade = [](uint64_t id) {
+        char line[200];
+        std::snprintf(line, sizeof line,
+                      "Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is not one "
+                      "a runner made for it; this runner opens its own\n",
+                      static_cast<unsigned long long>(id));
+        return std::string(line);
+    };
     const struct {
         const char* what;
         std::string block;
-        const char* line;
+        std::string line;
     } cases[] = {
         {"56 random bytes", noise, ": the runner block it names holds "},
-        {"a window the display does not know", unknownWindow,
+        {"a window the display does not know", naming(0x1FFFFFFF),  // the last id of the last client: given to none here
          "Ignoring the runner block of the runner that started this one: the window it names (0x1FFFFFFF) is none this "
          "display knows; this runner opens its own\n"},
+        {"the display's root window", naming(root), notMade(root)},
+        {"another program's window", naming(other), notMade(other)},
     };
     Game g;
     g.name = "own_window";
@@ -283,6 +324,46 @@ TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWin
         EXPECT_EQ(out.find("Ignoring", out.find("Ignoring") + 1), std::string::npos) << out;
         EXPECT_EQ(out.find("X Error"), std::string::npos) << out;
     }
+    EXPECT_EQ(Geometry("^other_program$"), otherPlace);
+    logo.Signal(SIGTERM);
+    logo.Wait(20);
+}
+
+// The window a runner made for the game it starts, gone while that game draws in it (its owner
+// ended): one line, and the game ends as at a quit, its game end run, where X's error on the
+// window ended the process with exit code 1.
+TEST_F(DesktopDialogs, TheStartersWindowGoneWhileTheGameDrawsInItEndsTheGameAsAQuit) {
+    e2e::RunnerProcess owner;
+    const uint64_t window = OtherProgramsWindow(&owner, "owners_window");
+    ASSERT_NE(window, 0u);
+    std::string block = e2e::InheritedStart::FirstRunnersBlock();
+    std::memcpy(&block[40], &window, sizeof window);
+    const e2e::InheritedStart inherited(block, false);
+    e2e::RunnerProcess mark;
+    ASSERT_TRUE(mark.Start({"-display", ":" + std::to_string(display_), "-id", std::to_string(window), "-f",
+                            "_ZORVANE_RUNNER_BLOCK", "32c", "-set", "_ZORVANE_RUNNER_BLOCK", inherited.WindowMark()},
+                           "/usr/bin/xprop"));
+    ASSERT_EQ(mark.Wait(20), 0) << mark.Output();
+    Game g;
+    g.name = "taken_window";
+    g.objects.push_back({"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))},
+                                   {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))},
+                                   {7, 3, Print(Str("game end"))}}});
+    const std::string game = WriteGame("data.win", g);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 30)) << runner.Output();
+    owner.Signal(SIGTERM);
+    owner.Wait(20);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    const std::string& out = runner.Output();
+    EXPECT_EQ(out.find("Ignoring"), std::string::npos) << out;
+    const std::string gone = "The window of the runner that started this one is gone (X error ";
+    const size_t said = out.find(gone);
+    EXPECT_NE(said, std::string::npos) << out;
+    EXPECT_EQ(out.find(gone, said + 1), std::string::npos) << out;
+    EXPECT_NE(out.find("game end\n", said), std::string::npos) << out;
+    EXPECT_EQ(out.find("X Error"), std::string::npos) << out;
 }
 
 TEST_F(DesktopDialogs, ALiveWallpaperCoversTheScreenAndFollowsTheDesktopsPointer) {

@@ -1,6 +1,7 @@
 // What a runner started by game_change inherits from its starter, made by a test that plays the
 // starter: the 56-byte block (given, or the one a first runner makes) in a memory file and, when
-// asked, the far end of the channel, both named in the environment while it lives. The test keeps
+// asked, the far end of the channel, both named in the environment while it lives; and the mark
+// the starter puts on the window it names in the block. The test keeps
 // the channel's near end and writes nothing on it: no word to go on ever comes.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -40,6 +42,16 @@ public:
         near_ = pair[0];
         far_ = pair[1];
         channelName_.emplace(kRunnerChannelVariable, Hex(far_));
+    }
+    // The mark a runner puts on the window it names in this block, as xprop sets it
+    // ("-f _ZORVANE_RUNNER_BLOCK 32c -set _ZORVANE_RUNNER_BLOCK <this>"): the block's memory
+    // file's device and inode, each as two 32-bit halves.
+    std::string WindowMark() const {
+        struct stat st {};
+        EXPECT_EQ(fstat(block_, &st), 0);
+        const uint64_t device = uint64_t(st.st_dev), inode = uint64_t(st.st_ino);
+        return std::to_string(device & 0xFFFFFFFFu) + "," + std::to_string(device >> 32) + "," +
+               std::to_string(inode & 0xFFFFFFFFu) + "," + std::to_string(inode >> 32);
     }
     ~InheritedStart() {
         for (const int fd : {block_, near_, far_})

@@ -12,6 +12,7 @@
 #include "runner/extension/extension_package.h"
 #include "runner/extension/runner_interface.h"
 #include "runner/extension/native_library.h"
+#include "runner/script/error/console.h"
 #include "runner/platform/timing.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/registry/variable_registry.h"
@@ -20,6 +21,7 @@
 #include "tests/support/builtin_call.h"
 #include "tests/support/runtime_harness.h"
 #include "tests/support/script_error.h"
+#include "tests/support/user_locale.h"
 
 namespace extensions_test {
 
@@ -194,6 +196,28 @@ TEST_F(Extensions, OptionValuesFollowTheirType) {
     rate.InitUndefined();
     Object_GetVariableValue(all.obj, Variable_FindId("rate"), ARRAY_NO_INDEX, &rate, false, false);
     EXPECT_EQ(rate.real, 2.5);
+}
+
+// With the user's locale taken by a library (a native extension may set it), an option's number is
+// read and a line a library prints through the runner's slot writes its numbers with the decimal
+// point.
+TEST_F(Extensions, NumbersKeepTheirDecimalPointInTheUsersLocale) {
+    Image image;
+    const uint32_t p = Package(image, "F", "Opts", "1", "x.zvs", {}, {{"rate", "Mi41", 1}});  // "2.5"
+    ASSERT_TRUE(Load(image, {p}));
+    static std::string said;
+    said.clear();
+    Console_SetLogHook([](const char* text) { said += text; });
+    void* slots[kRunnerInterfaceSlots] = {};
+    Extension_FillRunnerInterface(slots);
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    EXPECT_EQ(Call("extension_get_option_value", {Str("Opts"), Str("rate")}).real, 2.5);
+    testing::internal::CaptureStdout();
+    reinterpret_cast<void (*)(const char*, ...)>(slots[1])("rate %g\n", 2.5);
+    testing::internal::GetCapturedStdout();
+    Console_SetLogHook(nullptr);
+    EXPECT_EQ(said, "rate 2.5\n");
 }
 
 TEST_F(Extensions, BuiltinsAnswerMissingPackagesAndCheckTheirCounts) {

@@ -86,6 +86,25 @@ TEST_F(CsvLoadTest, SaveAreaComesBeforeTheBundle) {
     EXPECT_EQ(Stored().rows, (Rows{{"saved"}}));
 }
 
+// The game's folder may hold a folder of sheets as a symbolic link: one that stays inside the
+// folder is read through, one that leads out of it (as a package may hold one anywhere) is not,
+// and it is said once, whatever is asked through it.
+TEST_F(CsvLoadTest, AFolderLinkedOutOfTheGamesFolderIsSaidOnceAndNotRead) {
+    elsewhere.Write("Texts/a.csv", "a\n");
+    elsewhere.Write("Texts/b.csv", "b\n");
+    fs::create_directory_symlink(elsewhere.Dir() + "Texts", bundle.Dir() + "Texts");
+    bundle.Write("own/c.csv", "c\n");
+    fs::create_directory_symlink("own", bundle.Dir() + "inner");
+    const platform_test::ConsoleCapture console;
+    EXPECT_EQ(CSV_Load("Texts/a.csv"), -1);
+    EXPECT_EQ(CSV_Load("Texts/b.csv"), -1);
+    EXPECT_EQ(CSV_Load("Texts/a.csv"), -1);
+    EXPECT_EQ(CSV_Load("inner/c.csv"), 7);
+    EXPECT_EQ(Stored().rows, (Rows{{"c"}}));
+    EXPECT_EQ(console.Text(), "'" + bundle.Dir() + "Texts' is a symbolic link to '" + elsewhere.Dir() +
+                                  "Texts', outside the game's folder: nothing is read through it\n");
+}
+
 TEST_F(CsvLoadTest, MissingEscapingOrUnstorableFilesGiveMinusOne) {
     bundle.Write("sheet.csv", "a\n");
     bundle.Write("folder.csv/inner", "");

@@ -7,6 +7,7 @@
 
 #include "tests/file/file_fixture.h"
 #include "tests/support/script_error.h"
+#include "tests/support/user_locale.h"
 
 namespace ini_builtins_test {
 
@@ -52,6 +53,23 @@ TEST_F(IniBuiltinsTest, SettingsFileIsWrittenInItsGoldenForm) {
     EXPECT_EQ(Text("ini_close"),
               "[audio]\r\nsfx=\"0.800000\"\r\n[display]\r\nfullscreen=\"1.000000\"\r\nlanguage=\"en\"\r\n");
     EXPECT_EQ(Text("ini_close"), "");
+}
+
+// With the user's locale taken by a library while the game runs (the desktop's file chooser sets
+// it for the whole process), the settings are still written in their golden form and read back.
+TEST_F(IniBuiltinsTest, NumbersKeepTheirDecimalPointInTheUsersLocale) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    Call("ini_open", {Str("save_settings.ini")});
+    Call("ini_write_real", {Str("audio"), Str("music"), Num(0.5)});
+    Call("ini_write_real", {Str("audio"), Str("sfx"), Num(0.8)});
+    Call("ini_write_real", {Str("display"), Str("fullscreen"), Num(1)});
+    Call("ini_write_string", {Str("display"), Str("language"), Str("en")});
+    Call("ini_write_string", {Str("controls"), Str("keymap"), Str("default")});
+    EXPECT_EQ(Text("ini_close"), kSettingsGolden);
+    Call("ini_open", {Str("save_settings.ini")});
+    EXPECT_EQ(Number("ini_read_real", {Str("audio"), Str("music"), Num(-1)}), 0.5);
+    EXPECT_EQ(Number("ini_read_real", {Str("audio"), Str("sfx"), Num(-1)}), 0.8);
 }
 
 // Values are written between quotes as they are: one holding a quote reads back cut there, and a

@@ -9,6 +9,7 @@
 
 #include "tests/file/file_fixture.h"
 #include "tests/support/file_overrides.h"
+#include "tests/support/user_locale.h"
 
 namespace text_binary_files_test {
 
@@ -63,6 +64,24 @@ TEST_F(TextFilesTest, WritesReachTheSaveAreaOnlyWhenClosed) {
     Call("file_text_close", {Num(f)});
     EXPECT_EQ(Read(save + "saves/log.txt"), "a\r\nb\r\nc\r\n0.1 1e+20 \r\n");
     EXPECT_FALSE(Exists(bundle + "saves/log.txt"));
+}
+
+// With the user's locale taken by a library while the game runs, numbers are written and read
+// with the decimal point as ever.
+TEST_F(TextFilesTest, NumbersKeepTheirDecimalPointInTheUsersLocale) {
+    temp.Write("bundle/read.txt", "0.25 1.5e1\r\n");
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    const double out = Number("file_text_open_write", {Str("written.txt")});
+    Call("file_text_write_real", {Num(out), Num(0.1)});
+    Call("file_text_write_real", {Num(out), Num(2.5)});
+    Call("file_text_close", {Num(out)});
+    EXPECT_EQ(Read(save + "written.txt"), "0.1 2.5 ");
+    const double in = Number("file_text_open_read", {Str("read.txt")});
+    ASSERT_GT(in, 0);
+    EXPECT_EQ(Number("file_text_read_real", {Num(in)}), 0.25);
+    EXPECT_EQ(Number("file_text_read_real", {Num(in)}), 15);
+    Call("file_text_close", {Num(in)});
 }
 
 TEST_F(TextFilesTest, AppendCopiesABundleFileIntoTheSaveArea) {

@@ -9,6 +9,7 @@
 #include "runner/script/registry/variable_registry.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/instance/chunk_image.h"
+#include "tests/support/user_locale.h"
 #include "tools/datafile/effect_chunks.h"
 
 namespace fx_test {
@@ -76,6 +77,18 @@ TEST_F(EffectDefinitions, DefaultBlocksAreZeroFilledToElementsTimesArraySize) {
     EXPECT_FALSE(d.parameters[5].repeat || d.parameters[5].filter);
     EXPECT_EQ(d.parameters[6].kind, kEffectParamOther);
     EXPECT_FALSE(d.parameters[6].defaults);
+}
+
+// A float value written as a string reads as it does in the "C" locale though a library set the
+// user's for the whole process.
+TEST_F(EffectDefinitions, AFloatWrittenAsAStringKeepsItsDecimalPointInTheUsersLocale) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    const EffectDefinition d = Parsed(R"({"name":"f","type":"filter","parameters":[
+        {"name":"pair","type":"float","elements":2,"defaults":["0.5",0.25]}]})");
+    ASSERT_EQ(d.parameters.size(), 1u);
+    ASSERT_TRUE(d.parameters[0].defaults);
+    EXPECT_EQ(d.parameters[0].defaults->floats, (std::vector<float>{0.5f, 0.25f}));
 }
 
 TEST_F(EffectDefinitions, MalformedParametersAreLoggedAndSkipped) {

@@ -14,6 +14,7 @@
 #include "runner/script/value/ref_string.h"
 #include "tests/script/script_runtime_fixture.h"
 #include "tests/support/builtin_call.h"
+#include "tests/support/user_locale.h"
 
 namespace interaction_builtins_test {
 namespace {
@@ -142,6 +143,18 @@ TEST_F(InteractionBuiltinsTest, DialogsClearHeldKeysAndCancelledInputGivesTheNeu
     Call("io_clear", {});
     EXPECT_TRUE(drained);
     EXPECT_FALSE(IO_KeyDown('W'));
+}
+
+// The number typed is read with its decimal point though a library set the user's locale for the
+// whole process (the desktop's file chooser does).
+TEST_F(InteractionBuiltinsTest, ANumberTypedKeepsItsDecimalPointInTheUsersLocale) {
+    g_InteractionServices.getString = [](const char*, const char*, const char*, std::string* out) {
+        *out = "2.5";
+        return true;
+    };
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    EXPECT_EQ(Call("get_integer", {Str("?"), Num(7)}).AsReal(), 2.5);
 }
 
 TEST_F(InteractionBuiltinsTest, ChosenFilesAreAllowedToTheirArea) {

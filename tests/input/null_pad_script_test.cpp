@@ -13,9 +13,18 @@
 #include "runner/input/gamepad_device.h"
 #include "runner/input/null/null_gamepads.h"
 #include "tests/support/address_space.h"
+#include "tests/support/platform_test_support.h"
+#include "tests/support/user_locale.h"
 
 namespace null_pad_script_test {
 namespace {
+
+std::string Repeat(size_t n, const std::string& line) {
+    std::string text;
+    text.reserve(n * line.size());
+    for (; n > 0; --n) text += line;
+    return text;
+}
 
 class NullPadScript : public ::testing::Test {
 protected:
@@ -58,6 +67,64 @@ TEST_F(NullPadScript, EventsLandOnTheirFramesInFileOrder) {
     }
 }
 
+// A pad's connection is the one a frame's events leave it in, as a device looked at once a frame
+// shows it: the game is told of a change at most once a frame (each telling makes it print), and
+// the first pad connected and lost more often within one frame is said in one line.
+TEST_F(NullPadScript, AFramesConnectionsAreTheOneTheFrameEndsIn) {
+    static std::vector<std::string> told;
+    told.clear();
+    const auto saved = g_GamepadServices.connectionEvent;
+    g_GamepadServices.connectionEvent = [](bool found, int32_t slot) { told.push_back((found ? "found " : "lost ") + std::to_string(slot)); };
+    const struct {
+        const char* what;
+        std::string script;
+        std::vector<std::string> told;  // frame by frame, "|" after each
+        std::vector<bool> connected;    // pad 0 after each frame
+        const char* said;
+    } cases[] = {
+        {"one change a frame", "0 connect 0\n1 disconnect 0\n2 connect 0\n", {"found 0", "|", "lost 0", "|", "found 0", "|"},
+         {true, false, true}, ""},
+        {"connected and lost again and again in one frame", Repeat(600, "0 connect 0\n0 disconnect 0\n") + "0 connect 1\n",
+         {"|", "found 1", "|"}, {false, false},
+         "scripted pad events: pad 0 changed its connection 1024 times in one frame: the game is told only of the state "
+         "a frame ends in\n"},
+        {"lost and found again in one frame", "0 connect 0\n1 disconnect 0\n1 connect 0\n1 disconnect 0\n",
+         {"found 0", "|", "lost 0", "|"}, {true, false},
+         "scripted pad events: pad 0 changed its connection 3 times in one frame: the game is told only of the state a "
+         "frame ends in\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Gamepads_Stop();
+        Gamepads_Start(false);
+        std::string error;
+        ASSERT_TRUE(NullGamepads_LoadScript(c.script, &error)) << error;
+        told.clear();
+        const platform_test::ConsoleCapture console;
+        for (const bool connected : c.connected) {
+            Gamepads_Update();
+            told.push_back("|");
+            ASSERT_NE(Gamepad_Get(0), nullptr);
+            EXPECT_EQ(Gamepad_Get(0)->connected, connected);
+        }
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(console.Text(), c.said);
+    }
+    g_GamepadServices.connectionEvent = saved;
+}
+
+// A script loaded after a library set the user's locale for the whole process (a game_restart
+// after the desktop's file chooser) reads its values with the decimal point.
+TEST_F(NullPadScript, ValuesKeepTheirDecimalPointInTheUsersLocale) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    std::string error;
+    ASSERT_TRUE(NullGamepads_LoadScript("0 connect 0\n0 axis 0 0 -0.5\n", &error)) << error;
+    Gamepads_Update();
+    ASSERT_NE(Gamepad_Get(0), nullptr);
+    EXPECT_FLOAT_EQ(Gamepad_Get(0)->GetAxisValue(0), -0.5f);
+}
+
 TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {
     std::string error;
     ASSERT_TRUE(NullGamepads_LoadScript("0 connect 1\n", &error));
@@ -87,13 +154,6 @@ TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {
     EXPECT_TRUE(Gamepad_Get(1)->connected);
 }
 
-
-std::string Repeat(size_t n, const std::string& line) {
-    std::string text;
-    text.reserve(n * line.size());
-    for (; n > 0; --n) text += line;
-    return text;
-}
 
 // Scripts of 16 MiB at the shapes that cost the most per byte (the shortest line, the shortest
 // event, one line of millions of words), read in a fresh copy of this program under a limit on the

@@ -19,6 +19,7 @@
 #include "runner/script/registry/function_registry.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/runtime_harness.h"
+#include "tests/support/user_locale.h"
 
 namespace overlay_test {
 
@@ -128,6 +129,14 @@ TEST_F(OverlayWorld, CommandLinesSplitAndRun) {
     // Not quiet: the output reaches the log through the console.
     DebugConsole_RunCommand({"test_sum", "40", "2"}, false);
     EXPECT_NE(DebugLog_Text().find("42\n"), std::string::npos);
+}
+
+// A number typed in a command line is read with its decimal point though a library set the
+// user's locale for the whole process: an argument, not the text of one.
+TEST_F(OverlayWorld, ANumberTypedKeepsItsDecimalPointInTheUsersLocale) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    EXPECT_EQ(DebugConsole_RunCommand(DebugConsole_SplitArgs("test_echo 0.5"), true), "0.50");
 }
 
 TEST_F(OverlayWorld, CandidatesThatBeginWithTheWordComeFirstThenShorterOnes) {

@@ -15,6 +15,7 @@
 
 #include "runner/platform/timing.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/user_locale.h"
 
 namespace profiler_test {
 
@@ -215,6 +216,10 @@ TEST_F(ProfilerTest, DumpMergesEqualSectionsAndSortsByTotalTime) {
         "<?>                                                0.050        0.050        1.000\n"
         "<?>                                                0.010        0.010        1.000\n";
     // Sorted by total, largest first; a tie keeps the order of the tree.
+    EXPECT_EQ(p.DumpText(), expected);
+    // The same text once a library has set the user's locale for the whole process.
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
     EXPECT_EQ(p.DumpText(), expected);
 }
 

@@ -12,6 +12,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/err_stream_console.h"
 #include "runner/script/error/error.h"
+#include "tests/support/user_locale.h"
 
 namespace {
 
@@ -107,6 +108,19 @@ TEST_F(Consoles, DebugPrintfCutsItsTextTo1023Bytes) {
     testing::internal::CaptureStderr();
     Console_DebugPrintf("%s", longText.c_str());
     EXPECT_EQ(testing::internal::GetCapturedStderr(), longText.substr(0, 1023));
+}
+
+// A line's numbers are written with the decimal point though a library set the user's locale for
+// the whole process: on the stream and to the log hook alike.
+TEST_F(Consoles, NumbersKeepTheirDecimalPointInTheUsersLocale) {
+    Console_SetLogHook([](const char* text) { g_hooked += text; });
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    testing::internal::CaptureStderr();
+    DebugConsole.Output("value %f\n", 3.0);
+    Console_DebugPrintf("speed %g\n", 0.5);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "value 3.000000\nspeed 0.5\n");
+    EXPECT_EQ(g_hooked, "value 3.000000\nspeed 0.5\n");
 }
 
 TEST(ErrStreamConsole, AppendsGrowsAndAnswersWhereEachOutputStarts) {

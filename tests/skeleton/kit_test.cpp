@@ -10,6 +10,7 @@
 
 #include "runner/skeleton/kit/skeleton_kit.h"
 #include "tests/skeleton/skeleton_fixture.h"
+#include "tests/support/user_locale.h"
 
 namespace kit_test {
 
@@ -303,6 +304,25 @@ TEST_F(KitTest, BoundsHoldThePolygonsAndTheirBox) {
     EXPECT_FALSE(b.ContainsPoint(120, 60));
     EXPECT_TRUE(b.IntersectsSegment(80, 60, 120, 60));
     EXPECT_FALSE(b.IntersectsSegment(95, 60, 105, 60)) << "wholly inside crosses no edge";
+}
+
+// A vertex written as a string reads as it does in the "C" locale though a library set the
+// user's for the whole process.
+TEST_F(KitTest, AVertexWrittenAsAStringKeepsItsDecimalPointInTheUsersLocale) {
+    std::string json = skeleton_fixture::kJson;
+    const std::string plain = R"("vertices": [-8, -20, 8, -20, 8, 32, -8, 32])";
+    ASSERT_NE(json.find(plain), std::string::npos);
+    json.replace(json.find(plain), plain.size(), R"("vertices": ["-8.5", -20, 8, -20, 8, 32, -8, 32])");
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    Kit k = Read(json.c_str());
+    ASSERT_TRUE(k.data) << k.error;
+    Skeleton s(k.data.get());
+    s.x = 100, s.y = 100;
+    s.UpdateWorldTransform();
+    SkeletonBounds b;
+    b.Update(s, true);
+    EXPECT_FLOAT_EQ(b.minX, 91.5f);
 }
 
 TEST_F(KitTest, ClippingCutsTrianglesToThePolygon) {

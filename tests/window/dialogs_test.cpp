@@ -14,6 +14,7 @@
 #include "runner/instance/frame_passes.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/ref_string.h"
+#include "tests/support/user_locale.h"
 
 namespace dialogs_test {
 
@@ -118,6 +119,25 @@ TEST_F(Dialogs, InputAnswersAndCancels) {
         EXPECT_EQ(g_delivered[0].value, c.value);
         EXPECT_EQ(g_delivered[0].status, std::to_string(c.status));
     }
+}
+
+// An answer's number is read with its decimal point though a library set the user's locale for
+// the whole process (the desktop's file chooser does).
+TEST_F(Dialogs, AnAnswersNumberKeepsItsDecimalPointInTheUsersLocale) {
+    UseScriptedWindows();
+    static double value;
+    value = 0;
+    g_AsyncPassHooks.sequenceRoomEvent = [](int32_t, int32_t) {
+        RValue key;
+        RValue_InitString(&key, "value");
+        if (DsMapNode* n = DsMap_Get(g_DsAsyncEventMap)->Find(key)) value = n->value.real;
+        key.Free();
+    };
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    InputQuery_Complete(InputQuery_GetStringAsync("G", "P", ""), 1, "-2.5x");
+    AsyncRequests_Deliver();
+    EXPECT_EQ(value, -2.5);
 }
 
 TEST_F(Dialogs, LoginDeliversNameAndPasswordAndStatusFromTheNameLength) {

@@ -1,22 +1,32 @@
 #include "runner/input/null/null_gamepads.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "runner/input/gamepad_device.h"
 #include "runner/platform/frame_script.h"
+#include "runner/platform/number_text.h"
+#include "runner/script/error/console.h"
 
 namespace null_gamepads_cpp {
 
 std::vector<PadEvent> g_queue;
 // The loaded pad script; its frames are the updates run since the back end started.
 FrameScriptPlayer<PadEvent> g_script;
+// Whether the connections that came to nothing within a frame have been said (once a script).
+bool g_saidFlapping = false;
 
 void Update() {
     // Every connected pad gets one update a frame, so edges last one frame.
     const size_t pads = size_t(Gamepad_Count());
     std::vector<std::vector<float>> buttons(pads), axes(pads);
     std::vector<std::vector<int32_t>> hats(pads);
+    // A pad's connection is the one the frame's events leave it in, as a device looked at once a
+    // frame shows it: the game is told of a change once, however often one frame's events connect
+    // and lose the pad (each telling made the game print its lines). -1: no such event.
+    std::vector<int8_t> connected(pads, -1);
+    std::vector<int64_t> changes(pads, 0);
     for (int32_t i = 0; i < Gamepad_Count(); ++i) {
         if (GamepadDevice* pad = Gamepad_Get(i)) {
             buttons[size_t(i)] = pad->buttons;
@@ -32,16 +42,18 @@ void Update() {
         const size_t s = size_t(e.slot);
         switch (e.kind) {
             case PadEventKind::kConnect:
-                pad->SetDescription(e.description);
-                pad->SetConnected(true);
+            case PadEventKind::kDisconnect: {
+                const bool on = e.kind == PadEventKind::kConnect;
+                if (on != (connected[s] < 0 ? pad->connected : connected[s] == 1)) ++changes[s];
+                connected[s] = on ? 1 : 0;
+                pad->SetDescription(on ? e.description : "");
+                if (!on) {
+                    std::fill(buttons[s].begin(), buttons[s].end(), 0.0f);
+                    std::fill(axes[s].begin(), axes[s].end(), 0.0f);
+                    std::fill(hats[s].begin(), hats[s].end(), 0);
+                }
                 break;
-            case PadEventKind::kDisconnect:
-                pad->SetDescription("");
-                pad->SetConnected(false);
-                buttons[s] = pad->buttons;
-                axes[s] = pad->axes;
-                hats[s] = pad->hats;
-                break;
+            }
             case PadEventKind::kButton:
                 if (e.index >= 0 && size_t(e.index) < buttons[s].size()) buttons[s][size_t(e.index)] = e.value;
                 break;
@@ -60,6 +72,18 @@ void Update() {
     for (const PadEvent& e : g_queue) apply(e);
     g_queue.clear();
     g_script.PlayFrame(apply);
+    for (size_t s = 0; s < pads; ++s) {
+        GamepadDevice* pad = Gamepad_Get(int32_t(s));
+        if (!pad || connected[s] < 0) continue;
+        const bool on = connected[s] == 1, changed = on != pad->connected;
+        if (changed) pad->SetConnected(on);
+        if (changes[s] > (changed ? 1 : 0) && !g_saidFlapping) {
+            DebugConsole.Output("scripted pad events: pad %d changed its connection %lld times in one frame: the game is "
+                                "told only of the state a frame ends in\n",
+                                int(s), static_cast<long long>(changes[s]));
+            g_saidFlapping = true;
+        }
+    }
     for (int32_t i = 0; i < Gamepad_Count(); ++i) {
         GamepadDevice* pad = Gamepad_Get(i);
         if (pad && pad->connected) pad->UpdateWithHats(buttons[size_t(i)].data(), axes[size_t(i)].data(), hats[size_t(i)].data());
@@ -75,6 +99,7 @@ const GamepadBackend kBackend{
         g_queue.clear();
         g_script.Load({});
         g_script.RestartFrames();
+        g_saidFlapping = false;
         GamepadPool_Destroy();
     },
     .scripted = true,
@@ -102,7 +127,7 @@ bool NullGamepads_LoadScript(const std::string& text, std::string* error) {
             if (w.size() != 4 || !FrameScript_Number(w[2], 0, 255, &index))
                 return "button and axis take a slot, an index from 0 to 255 and a value";
             char* end = nullptr;
-            const float value = std::strtof(w[3].c_str(), &end);
+            const float value = NumberText_ToFloat(w[3].c_str(), &end);
             if (*end != '\0' || !(value >= -1.0f && value <= 1.0f)) return "the value is not a number from -1 to 1";
             e->kind = w[0] == "button" ? PadEventKind::kButton : PadEventKind::kAxis;
             e->index = int32_t(index);
@@ -114,5 +139,6 @@ bool NullGamepads_LoadScript(const std::string& text, std::string* error) {
     };
     if (!FrameScript_Load<PadEvent>(text, "pad script", make, &script, error)) return false;
     g_script.Load(std::move(script));
+    g_saidFlapping = false;
     return true;
 }

@@ -1,6 +1,9 @@
 // The pads without devices: a queue of scripted pad events applied at the next update, so tests
 // connect pads, move their buttons and axes and disconnect them frame by frame. A pad script
-// ("-padplayback") holds such events for given frames, counted in updates from the first.
+// ("-padplayback") holds such events for given frames, counted in updates from the first. As with
+// a button's or an axis's value, a pad's connection is the one the frame's events leave it in:
+// the game is told of a change at most once a frame and pad, and the first pad whose connection
+// changed more often within a frame is said in one line.
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/platform/number_text.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_operands.h"
@@ -886,8 +887,8 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMExec* ctx) {
         default: {
             RefString* out = nullptr;
             switch (w) {
-                case VT_D: std::snprintf(buffer, sizeof buffer, "%g", d); break;
-                case VT_F: std::snprintf(buffer, sizeof buffer, "%g", double(f)); break;
+                case VT_D: NumberText_Print(buffer, sizeof buffer, "%g", d); break;
+                case VT_F: NumberText_Print(buffer, sizeof buffer, "%g", double(f)); break;
                 case VT_I: std::snprintf(buffer, sizeof buffer, "%d", i); break;
                 case VT_L: std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(l)); break;
                 case VT_B: std::snprintf(buffer, sizeof buffer, "%s", i ? "true" : "false"); break;

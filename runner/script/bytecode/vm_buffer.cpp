@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/platform/number_text.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/registry/id_spaces.h"
@@ -473,13 +474,13 @@ int32_t Debug_FormatInstruction(const uint8_t* code, int32_t size, int32_t offse
             case VT_D: {
                 double d;
                 std::memcpy(&d, operand, 8);
-                std::snprintf(scratch, sizeof scratch, "%f", d);
+                NumberText_Print(scratch, sizeof scratch, "%f", d);
                 break;
             }
             case VT_F: {
                 float f;
                 std::memcpy(&f, operand, 4);
-                std::snprintf(scratch, sizeof scratch, "%f", double(f));
+                NumberText_Print(scratch, sizeof scratch, "%f", double(f));
                 break;
             }
             case VT_I: {

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "runner/platform/number_text.h"
+
 
 // Constant-initialised: code that runs before main may already log.
 constinit TConsole DebugConsole(true);
@@ -68,6 +70,7 @@ const char* tagIConsole::Output(const char* format, ...) {
 
 const char* TConsole::OutputV(const char* format, va_list args) {
     if (!format) return nullptr;
+    const NumberText_CScope numbers;  // a line's numbers read the same whatever locale a library set
     FILE* stream = debug_ ? stderr : stdout;
     const bool reduce = g_reduceLineEnds.load(std::memory_order_relaxed);
 
@@ -110,7 +113,7 @@ void Console_DebugPrintf(const char* format, ...) {
     char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    NumberText_PrintV(text, sizeof text, format, args);
     va_end(args);
     DebugConsole.Output("%s", text);
 }

@@ -12,6 +12,7 @@
 
 #include "runner/script/registry/code_services.h"
 #include "runner/script/code/internal_builtins.h"
+#include "runner/platform/number_text.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
@@ -77,15 +78,12 @@ Value Value::String() const {
 Value Format(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
+    const std::string text = NumberText_FormatV(format, args);
     va_end(args);
-    std::vector<char> text(size_t(length > 0 ? length : 0) + 1, '\0');
-    if (length > 0) std::vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    return Value(text.data());
+    return Value(text.c_str());
 }
+
+double ReadNumber(const char* text, char** end) { return NumberText_ToDouble(text, end); }
 
 void ShowDebugMessage(const Value& text) {
     const Value shown = text.String();

@@ -268,8 +268,13 @@ inline Value SpriteAsset(int32_t index) {
     return Value(ref);
 }
 
-// Text formatting: Format("frames %d", n) is a string value, by printf's rules.
+// Text formatting: Format("frames %d", n) is a string value, by printf's rules, with '.' for the
+// decimal point whatever locale the process holds.
 [[gnu::format(printf, 1, 2)]] Value Format(const char* format, ...);
+// The number at the start of a text, as strtod reads it, with '.' for the decimal point whatever
+// locale the process holds (a library may set the user's, where strtod reads "0.5" as 0); *end,
+// when given, where the number ended.
+double ReadNumber(const char* text, char** end = nullptr);
 // show_debug_message(text): the text form of the value and a line end, on the runner's output.
 void ShowDebugMessage(const Value& text);
 // get_timer(): microseconds since the runner started, read from its one clock.

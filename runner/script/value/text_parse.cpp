@@ -5,20 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <locale.h>
 #include <strings.h>
 
+#include "runner/platform/number_text.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/rvalue.h"
 
 namespace {
-
-// The "C" locale, made once: the parsers must read '.' as the decimal point whatever the
-// process locale says.
-locale_t CLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
 
 bool StartsWith(const char* text, const char* prefix) {
     return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -70,7 +63,7 @@ const char* SkipWhiteSpace(const char* p) {
 
 double Text_StrToD(const char* text, const char** end) {
     char* stop = nullptr;
-    const double value = strtod_l(text, &stop, CLocale());
+    const double value = NumberText_ToDouble(text, &stop);
     if (end) *end = stop;
     return value;
 }
@@ -128,7 +121,7 @@ bool Text_ToInt64(const char* text, int64_t* out) {
     if (text[0] == '0' && text[1] == 'b') return ReadBinary(text + 2, out);
     char* end = nullptr;
     const int saved = errno;
-    const long long value = strtoll_l(text, &end, 10, CLocale());
+    const long long value = strtoll_l(text, &end, 10, NumberText_CLocale());
     errno = saved;
     if (end == text) return false;
     *out = int64_t(value);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/platform/number_text.h"
 #include "runner/skeleton/kit/skeleton_kit.h"
 
 namespace skel {
@@ -56,6 +57,8 @@ Colour ParseColour(const std::string& text, bool withAlpha) {
 std::vector<float> Floats(json_object* v) {
     std::vector<float> out;
     if (!IsArray(v)) return out;
+    // An element may be a string, which json-c reads with the C library's strtod.
+    const NumberText_CScope numbers;
     for (size_t i = 0, n = json_object_array_length(v); i < n; ++i)
         out.push_back(float(json_object_get_double(json_object_array_get_idx(v, i))));
     return out;

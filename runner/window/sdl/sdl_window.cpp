@@ -21,30 +21,71 @@ SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
 bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
 
+// The block is left, and with it the chain's channel: this runner starts as one that no runner
+// started, in a window of its own.
+void LeaveBlock() {
+    SharedRunnerBlock_Leave();
+    RunnerChannel_Reset();
+}
+
 // The X window a runner started by game_change draws into: the one its window's owner put in the
-// block. Null on other video drivers, or when there is none.
+// block, marked by that owner for this block. Null on other video drivers, when there is none, and
+// when the block names another (said in one line; the block is left).
 SDL_Window* AdoptOwnersWindow(const char* driver) {
     const SharedRunnerBlock* block = SharedRunnerBlock_Get();
     if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
-    // A window the display does not know: the block is left, and with it the chain's channel, and
-    // this runner starts as one that no runner started.
-    if (!X11Desktop_WindowKnown(block->windowHandle)) {
+    const unsigned long long id = block->windowHandle;
+    uint64_t device = 0, inode = 0;
+    const X11BlockWindow found =
+        SharedRunnerBlock_Identity(&device, &inode) ? X11Desktop_BlockWindow(id, device, inode) : X11BlockWindow::kUnknown;
+    if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
-                            "none this display knows; this runner opens its own\n",
-                            static_cast<unsigned long long>(block->windowHandle));
-        SharedRunnerBlock_Leave();
-        RunnerChannel_Reset();
+                            "%s; this runner opens its own\n",
+                            id, found == X11BlockWindow::kUnknown ? "none this display knows" : "not one a runner made for it");
+        LeaveBlock();
         return nullptr;
     }
+    // The owner may end or destroy it at any time from here: X's error about it ends the game as a
+    // quit does, where Xlib's own handler ended the process.
+    X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(block->windowHandle)));
-    if (!window) DebugConsole.Output("The window of the runner that started this one cannot be drawn into: %s\n", SDL_GetError());
+    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
+    if (!window) {
+        DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
+                            SDL_GetError());
+        X11Desktop_UnwatchTakenWindow();
+        LeaveBlock();
+    }
     return window;
 }
 
-// The owner of the window names it in the block for a game it may start.
+// Whether the window taken was gone before it could be drawn into (its owner ended while this
+// runner took it): said in one line, and the window and its context let go, for one of this
+// runner's own.
+bool TakenWindowGoneAtOnce() {
+    X11Desktop_Sync(g_sdlWindow);
+    std::string why;
+    if (!X11Desktop_TakenWindowLost(&why)) return false;
+    DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner opens "
+                        "its own\n",
+                        why.c_str());
+    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+    g_sdlContext = nullptr;
+    SDL_DestroyWindow(g_sdlWindow);
+    g_sdlWindow = nullptr;
+    g_sdlAdopted = false;
+    X11Desktop_UnwatchTakenWindow();
+    LeaveBlock();
+    return true;
+}
+
+// The owner of the window names it in the block for a game it may start, and marks it with the
+// block's identity, by which that game tells it from any other window.
 void NameWindowInBlock(SDL_Window* window) {
-    if (SharedRunnerBlock_OwnWindow()) SharedRunnerBlock_Get()->windowHandle = X11Desktop_WindowId(window);
+    if (!SharedRunnerBlock_OwnWindow()) return;
+    SharedRunnerBlock_Get()->windowHandle = X11Desktop_WindowId(window);
+    uint64_t device = 0, inode = 0;
+    if (SharedRunnerBlock_Identity(&device, &inode)) X11Desktop_MarkBlockWindow(window, device, inode);
 }
 
 // Full screen done by hand, where no window manager answers the request: the window moved over
@@ -92,6 +133,13 @@ void SetCaption(const char* caption) {
 }
 
 void Pump() {
+    // The window taken from the runner that started this one is gone (that runner ended): the game
+    // ends as at a quit.
+    std::string why;
+    if (g_sdlAdopted && X11Desktop_TakenWindowLost(&why)) {
+        DebugConsole.Output("The window of the runner that started this one is gone (X error %s): the game ends\n", why.c_str());
+        Window_HandleEvent({WindowEventKind::kClose});
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -382,19 +430,22 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_sdlWindow = AdoptOwnersWindow(driver);
     g_sdlAdopted = g_sdlWindow != nullptr;
-    if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
-    if (!g_sdlWindow) {
-        StatusConsole.Output("Failed to create mainwindow\n");
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
+    for (;;) {
+        if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!g_sdlWindow) {
+            StatusConsole.Output("Failed to create mainwindow\n");
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return false;
+        }
+        g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+        if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+        if (!g_sdlAdopted || !TakenWindowGoneAtOnce()) break;
     }
-    g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
         SDLWindow_Close();
         return false;
     }
-    SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
     GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
     SDL_GL_SetSwapInterval(0);
@@ -430,6 +481,9 @@ void SDLWindow_Close() {
     FreeCursors();
     if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
     if (g_sdlWindow) SDL_DestroyWindow(g_sdlWindow);
+    // The taken window's errors are noted up to here: letting it go may ask of a window gone.
+    if (g_sdlAdopted) X11Desktop_UnwatchTakenWindow();
+    g_sdlAdopted = false;
     g_sdlContext = nullptr;
     if (g_sdlWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_sdlWindow = nullptr;

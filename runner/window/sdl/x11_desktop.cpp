@@ -1,5 +1,7 @@
 #include "runner/window/sdl/x11_desktop.h"
 
+#include <atomic>
+
 #include "runner/window/window.h"
 
 #include <SDL.h>
@@ -18,6 +20,40 @@ bool g_badWindow = false;
 int NoteError(Display*, XErrorEvent*) {
     g_badWindow = true;
     return 0;
+}
+
+// The property that marks a runner's window with its block's identity: the device and the inode
+// of the block's memory file, each as two 32-bit halves.
+constexpr const char* kBlockMark = "_ZORVANE_RUNNER_BLOCK";
+constexpr int kBlockMarkItems = 4;
+
+void BlockMark(uint64_t device, uint64_t inode, long (&values)[kBlockMarkItems]) {
+    values[0] = long(device & 0xFFFFFFFFu), values[1] = long(device >> 32);
+    values[2] = long(inode & 0xFFFFFFFFu), values[3] = long(inode >> 32);
+}
+
+// The taken window's watch: its id (0: none), whether an error about it came, and that error.
+std::atomic<unsigned long> g_watched{0};
+std::atomic<bool> g_lost{false};
+std::atomic<bool> g_lostTold{false};
+int g_lostCode = 0;
+Display* g_lostDisplay = nullptr;
+int (*g_beforeWatch)(Display*, XErrorEvent*) = nullptr;
+
+// An error about the taken window is noted; so is every error after it (the window is gone and
+// the requests still made for it fail in their ways). Any other goes on to the handler there was
+// (SDL's, then Xlib's own, which ends the process).
+int OnWatchedError(Display* display, XErrorEvent* error) {
+    const unsigned long watched = g_watched.load();
+    if (watched != 0 && (error->resourceid == watched || g_lost.load())) {
+        if (!g_lost.load()) {
+            g_lostCode = error->error_code;
+            g_lostDisplay = display;
+            g_lost.store(true);
+        }
+        return 0;
+    }
+    return g_beforeWatch ? g_beforeWatch(display, error) : 0;
 }
 
 // The window a property of `owner` names, or 0; a window that no longer exists reads as none.
@@ -121,26 +157,114 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
 #endif
 }
 
-bool X11Desktop_WindowKnown(uint64_t id) {
+void X11Desktop_MarkBlockWindow(SDL_Window* window, uint64_t device, uint64_t inode) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
-    if (id == 0 || id > 0x1FFFFFFFu) return false;  // X's resource ids have 29 bits
+    Display* display = nullptr;
+    Window x11 = 0;
+    if (!X11Of(window, &display, &x11)) return;
+    long values[kBlockMarkItems];
+    BlockMark(device, inode, values);
+    XChangeProperty(display, x11, XInternAtom(display, kBlockMark, False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(values), kBlockMarkItems);
+    XFlush(display);
+#else
+    (void)window, (void)device, (void)inode;
+#endif
+}
+
+X11BlockWindow X11Desktop_BlockWindow(uint64_t id, uint64_t device, uint64_t inode) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (id == 0 || id > 0x1FFFFFFFu) return X11BlockWindow::kUnknown;  // X's resource ids have 29 bits
     // A connection of its own: SDL's is not reachable before it has a window. A loaded server now
     // and then drops a new connection at once, so it is asked again a few times, a little apart.
     Display* display = nullptr;
     for (int tries = 0; tries < 8 && !(display = XOpenDisplay(nullptr)); ++tries) SDL_Delay(25);
-    if (!display) return false;
+    if (!display) return X11BlockWindow::kUnknown;
     g_badWindow = false;
     int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteError);
     XWindowAttributes attributes;
-    const Status got = XGetWindowAttributes(display, ::Window(id), &attributes);
+    X11BlockWindow found = X11BlockWindow::kUnknown;
+    if (XGetWindowAttributes(display, ::Window(id), &attributes) != 0) {
+        bool root = false;
+        for (int screen = 0; screen < ScreenCount(display); ++screen) root = root || RootWindow(display, screen) == ::Window(id);
+        const Atom mark = XInternAtom(display, kBlockMark, True);  // None while no runner marked a window
+        long wanted[kBlockMarkItems];
+        BlockMark(device, inode, wanted);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        bool marked = false;
+        if (!root && mark != None &&
+            XGetWindowProperty(display, ::Window(id), mark, 0, kBlockMarkItems, False, XA_CARDINAL, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32 && count == kBlockMarkItems) {
+            const auto* values = reinterpret_cast<const long*>(data);
+            marked = true;
+            for (int i = 0; i < kBlockMarkItems; ++i) marked = marked && (values[i] & 0xFFFFFFFFl) == wanted[i];
+        }
+        if (data) XFree(data);
+        found = marked ? X11BlockWindow::kMarked : X11BlockWindow::kNotMarked;
+    }
     XSync(display, False);
+    if (g_badWindow) found = X11BlockWindow::kUnknown;  // gone while it was asked
     XSetErrorHandler(previous);
     XCloseDisplay(display);
-    return got != 0 && !g_badWindow;
+    return found;
+#else
+    (void)id, (void)device, (void)inode;
+    return X11BlockWindow::kUnknown;
+#endif
+}
+
+void X11Desktop_WatchTakenWindow(uint64_t id) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    g_lost.store(false);
+    g_lostTold.store(false);
+    g_watched.store((unsigned long)id);
+    g_beforeWatch = XSetErrorHandler(OnWatchedError);
 #else
     (void)id;
+#endif
+}
+
+void X11Desktop_UnwatchTakenWindow() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (g_watched.load() == 0) return;
+    // A handler set over ours since (a toolkit's) stays.
+    int (*current)(Display*, XErrorEvent*) = XSetErrorHandler(g_beforeWatch);
+    if (current != OnWatchedError) XSetErrorHandler(current);
+    g_watched.store(0);
+    g_beforeWatch = nullptr;
+#endif
+}
+
+bool X11Desktop_TakenWindowLost(std::string* why) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (!g_lost.load() || g_lostTold.exchange(true)) return false;
+    char text[160] = "";
+    XGetErrorText(g_lostDisplay, g_lostCode, text, sizeof text);
+    *why = text;
+    return true;
+#else
+    (void)why;
     return false;
+#endif
+}
+
+void X11Desktop_Sync(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    if (X11Of(window, &display, &x11)) XSync(display, False);
+#else
+    (void)window;
 #endif
 }
 

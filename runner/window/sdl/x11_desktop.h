@@ -1,10 +1,12 @@
 // What SDL does not tell of an X11 desktop: whether a window manager runs on it (without one, a
 // desktop full-screen request is answered by nobody and the window has to cover the display by
-// itself), a window's X11 id, and the windows stacked above one. Kept in a file of its own: the X11
-// headers' macros stay out of the other sources.
+// itself), a window's X11 id, the windows stacked above one, and the window a runner made for the
+// runner it starts (game_change) with that runner's watch on it. Kept in a file of its own: the
+// X11 headers' macros stay out of the other sources.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct SDL_Window;
 struct WindowMonitor;
@@ -14,9 +16,23 @@ struct WindowMonitor;
 bool X11Desktop_HasWindowManager(SDL_Window* window);
 // The window's X11 id (0 on other video drivers): what a runner started by game_change draws into.
 uint64_t X11Desktop_WindowId(SDL_Window* window);
-// Whether the display ($DISPLAY) knows a window of that id: one the display does not know would
-// end the process at its first use (Xlib's own handler of the error exits).
-bool X11Desktop_WindowKnown(uint64_t id);
+// The window a runner owns is marked with the identity of the runner block it names it in (the
+// block's memory file, which only the runners of its chain hold), so that a runner started on
+// that block takes that window and no other: the display's root, another program's window, or a
+// window the display does not know (which would end the process at its first use: Xlib's own
+// handler of the error exits).
+enum class X11BlockWindow { kUnknown, kNotMarked, kMarked };
+void X11Desktop_MarkBlockWindow(SDL_Window* window, uint64_t device, uint64_t inode);
+X11BlockWindow X11Desktop_BlockWindow(uint64_t id, uint64_t device, uint64_t inode);
+// From before the marked window is taken until it is let go: an X error about it (it is gone: its
+// owner ended, or destroyed it) is noted, where Xlib's own handler would end the process; any
+// other error goes on to the handler there was.
+void X11Desktop_WatchTakenWindow(uint64_t id);
+void X11Desktop_UnwatchTakenWindow();
+// True once, after an error about the watched window, with the error's words.
+bool X11Desktop_TakenWindowLost(std::string* why);
+// Waits until the display has answered the window's requests so far (their errors come by then).
+void X11Desktop_Sync(SDL_Window* window);
 // The visible windows stacked above the window, top first, at most max (what covers a live
 // wallpaper): the desktop's own windows (its icons) and translucent ones are passed over. -1 on
 // other video drivers.

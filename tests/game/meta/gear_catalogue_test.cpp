@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "runner/script/registry/function_registry.h"
-#include "tests/game/meta/decimal_comma_locale.h"
 #include "tests/game/meta/meta_world.h"
+#include "tests/support/user_locale.h"
 
 namespace game_test {
 namespace gear_catalogue_test {
@@ -170,11 +170,11 @@ TEST_F(GearCatalogueTest, DescriptionsTakeTheNumbersOrTheAlternatives) {
     }
 }
 
-// The catalogues are built again after a clear of progress, when a library may have set the
-// user's locale, whose decimal mark is a comma: the designs' numbers are the same.
-TEST_F(GearCatalogueTest, ABuildInALocaleOfDecimalCommasHoldsTheSameNumbers) {
-    const DecimalCommaLocale comma;
-    ASSERT_TRUE(comma.Taken()) << "de_DE.UTF-8 is not installed (scripts/setup installs locales-all)";
+// A stock built again after a library set the user's locale for the whole process (a restart
+// after the desktop's file chooser) reads its table's fractions with the decimal point.
+TEST_F(GearCatalogueTest, AStockBuiltInTheUsersLocaleReadsItsFractions) {
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
     gears = New(script<"MetaGearStock">);
     EXPECT_EQ(Numbers(Design("BootsRadiance")[v<"Values">]), (std::vector<double>{1, 1.5, 2, 4}));
     EXPECT_EQ(Numbers(Design("HeadIncreaseCombo")[v<"Values">]), (std::vector<double>{0.2, 0.3, 0.4}));

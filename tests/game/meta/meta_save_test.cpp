@@ -32,7 +32,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
-#include "tests/game/meta/decimal_comma_locale.h"
+#include "tests/support/user_locale.h"
 #include "tests/game/meta/meta_files_world.h"
 
 extern char** environ;
@@ -1159,8 +1159,8 @@ TEST_F(MetaSaveTest, TheSettingsReadAndWriteTheirPointsInALocaleOfDecimalCommas)
     const std::string own = "[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\n"
                             "resolution_height=\"900.000000\"\r\nmaster_valume=\"0.500000\"\r\nmusic_valume=\"0.300000\"\r\n";
     SaveFile("save_settings.ini", own);
-    const DecimalCommaLocale comma;
-    ASSERT_TRUE(comma.Taken()) << "de_DE.UTF-8 is not installed (scripts/setup installs locales-all)";
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
     Seen() = Calls{};
     testing::internal::CaptureStdout();
     meta.Call(v<"LoadSettings">);

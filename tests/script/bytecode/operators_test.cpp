@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include "runner/script/value/js_protocol.h"
+#include "tests/support/user_locale.h"
 
 namespace bytecode_test {
 
@@ -121,6 +122,38 @@ TEST_F(Operators, Conversion) {
         {"push.s \"16\"\nconv.s.v v=2\nret.v", {}, "real 16"},
         {"push.i 1\nconv.i.ds\nret.v", {}, "error: DoConv :: Execution Error"},
     });
+}
+
+// A library may set the user's locale for the whole process while the game runs (the desktop's
+// file chooser does): a number made text still writes the decimal point, and a text read as a
+// number takes it. Each program is assembled before the locale is taken (the assembler reads its
+// operands with the C library's strtod).
+TEST_F(Operators, NumbersAndTextsConvertTheSameInTheUsersLocale) {
+    const struct {
+        const char* program;
+        double argument;
+        const char* expected;
+    } cases[] = {
+        {"push.d 0.1\nconv.d.s\nret.s", 0, "string 0.1"},
+        {"push.f 2.5\nconv.f.s\nret.s", 0, "string 2.5"},
+        {"push.v outer.0\nconv.v.s\nret.s", 0.75, "string 0.75"},
+        {"push.s \"0.25\"\nconv.s.d\nconv.d.s\nret.s", 0, "string 0.25"},
+    };
+    std::vector<CCode*> codes;
+    for (const auto& c : cases) codes.push_back(Code(c.program));
+    const test_support::UserLocale german;
+    ASSERT_TRUE(german.Taken());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Outcome o = RunCode(codes[i], {Real(cases[i].argument)});
+        EXPECT_EQ(o.error.empty() ? o.result : "error: " + o.error, cases[i].expected) << cases[i].program;
+    }
+    // The runtime's listing of an instruction writes its operand the same way.
+    uint32_t pushHalf[3] = {0xC0000000u, 0, 0};
+    const double half = 0.5;
+    std::memcpy(&pushHalf[1], &half, sizeof half);
+    char line[256];
+    Debug_FormatInstruction(reinterpret_cast<const uint8_t*>(pushHalf), 12, 0, line, sizeof line);
+    EXPECT_NE(std::string(line).find("push.d    0.500000\n"), std::string::npos) << line;
 }
 
 TEST_F(Operators, BitwiseShiftAndUnary) {
