@@ -1,28 +1,32 @@
 // The runner and the signals of its process: a quit request that comes as it starts is kept, one
 // that comes while a start made by game_change waits for its starter, or while the game waits for
-// the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too) saves
-// it and ends it, a crash says which signal it was on the console and in the log before the
-// process ends of it, a killed one leaves its temporary folder only in the test program's own, a
-// program the runner starts gets back the default of each signal the runner ignores or takes, and
-// a census file nobody can write holds no exit up.
+// the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too, and with
+// its output a full pipe nobody reads) saves it and ends it, a reader that stops reading the output
+// does not hold the game, a crash says which signal it was on the console and in the log before
+// the process ends of it, a killed one leaves its temporary folder only in the test program's own,
+// a program the runner starts gets back the default of each signal the runner ignores or takes,
+// and a census file nobody can write holds no exit up.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/time_scale.h"
 
 namespace signals_e2e_test {
 namespace {
@@ -60,6 +64,15 @@ protected:
     std::string ReadFile(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Looks at the file until it holds `part`; false when `seconds` pass first.
+    bool WaitForFile(const std::string& path, const std::string& part, double seconds) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        while (ReadFile(path).find(part) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 };
 
@@ -111,8 +124,9 @@ TEST_F(SignalsEndToEnd, AQuitSignalEndsAStartWaitingForItsStarterToLetItGoOn) {
 
 #ifdef GAME_DATA_FILE
 // A quit request at the running game: a hang-up (the terminal closed), SIGTERM or SIGINT ends the
-// runner with exit code 0 and the game's end writes the save and both settings files. A runner
-// started with hang-ups ignored, as nohup starts it, runs on through one.
+// runner with exit code 0 and the game's end writes the save and both settings files, also when
+// the runner's output is a pipe that is full and never read. A runner started with hang-ups
+// ignored, as nohup starts it, runs on through one.
 TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
     const std::string area = folder_ + "/save/qazo/";
     const char* const kWritten[] = {"save_data_release.sav", "save_settings.ini", "lag_potion.ini"};
@@ -120,10 +134,12 @@ TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
         const char* what;
         int signal;
         bool ignored;
-    } cases[] = {{"a hang-up", SIGHUP, false},
-                 {"SIGTERM", SIGTERM, false},
-                 {"SIGINT", SIGINT, false},
-                 {"a hang-up, ignored from the start", SIGHUP, true}};
+        bool stalled;
+    } cases[] = {{"a hang-up", SIGHUP, false, false},
+                 {"SIGTERM", SIGTERM, false, false},
+                 {"SIGINT", SIGINT, false, false},
+                 {"a hang-up, ignored from the start", SIGHUP, true, false},
+                 {"SIGTERM, the output a full pipe nobody reads", SIGTERM, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ScopedDisposition hangUp(SIGHUP, c.ignored ? SIG_IGN : SIG_DFL);
@@ -132,6 +148,9 @@ TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
         ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
         // The start's own files go: what stands there at the end, the game's end wrote.
         for (const char* file : kWritten) std::filesystem::remove(area + file);
+        if (c.stalled) {
+            ASSERT_TRUE(runner.StallOutput());
+        }
         const size_t sent = runner.Output().size();
         runner.Signal(c.signal);
         if (c.ignored) {
@@ -271,6 +290,26 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForAPlaybackFifosRecord) {
         EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
         if (held >= 0) close(held);
     }
+}
+
+// The runner's output a pipe whose reader stops reading: the game goes on (its log, a file, shows
+// it), and once the reader reads again the console says how many lines it dropped meanwhile.
+TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
+    const std::string log = folder_ + "/log.txt";
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-steppedclock", "-debugoutput", log}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    ASSERT_TRUE(runner.StallOutput());
+    // Steps well past any the pipe took before it was full.
+    EXPECT_TRUE(WaitForFile(log, "step 2000\n", 60)) << ReadFile(log).substr(0, 2000);
+    runner.ResumeOutput();
+    const auto saidAndStepped = [](const std::string& text) {
+        const size_t said = text.find(" dropped here: nothing read them)\n");
+        return said != std::string::npos && text.find("step ", said) != std::string::npos;
+    };
+    EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0);
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
