@@ -2,10 +2,10 @@
 // that comes while a start made by game_change waits for its starter, or while the game waits for
 // the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too, and with
 // its output a full pipe nobody reads) saves it and ends it, a reader that stops reading the output
-// does not hold the game, a crash says which signal it was on the console and in the log before
-// the process ends of it, a killed one leaves its temporary folder only in the test program's own,
-// a program the runner starts gets back the default of each signal the runner ignores or takes,
-// and a census file nobody can write holds no exit up.
+// does not hold the game, the end says what ended the game, a crash says which signal it was on
+// the console and in the log before the process ends of it, a killed one leaves its temporary
+// folder only in the test program's own, a program the runner starts gets back the default of each
+// signal the runner ignores or takes, and a census file nobody can write holds no exit up.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -310,6 +310,39 @@ TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(60), 0);
+}
+
+// The runner's end says in one line what ended the game: the game itself, or a quit signal and
+// the process that sent it (here this one).
+TEST_F(SignalsEndToEnd, TheEndSaysWhatEndedTheGame) {
+    const std::string sender = " from process " + std::to_string(getpid()) + " (";
+    const struct {
+        const char* what;
+        int signal;
+        std::string line;
+    } cases[] = {{"game_end", 0, "The game ended: the game ended itself\n"},
+                 {"SIGTERM", SIGTERM, "The game ended: SIGTERM" + sender},
+                 {"SIGHUP", SIGHUP, "The game ended: SIGHUP" + sender}};
+    const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const std::string ends = SteppingGame();
+    const std::string endsItself = WriteGame("ends.win", [] {
+        Object o{"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps")))) +
+                                       IfEqual(Global("steps"), Num(3), Do(Call("game_end")), "e")}}};
+        Game g;
+        g.objects.push_back(o);
+        return g;
+    }());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", c.signal ? ends : endsItself, "-steppedclock"}));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        if (c.signal) runner.Signal(c.signal);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        const size_t said = runner.Output().find(c.line);
+        EXPECT_NE(said, std::string::npos) << runner.Output();
+        EXPECT_EQ(runner.Output().find("The game ended:", said + 1), std::string::npos) << runner.Output();
+    }
 }
 
 // RUNNER_GC_CENSUS naming a FIFO nobody reads: the census is not written, that is said once, and
