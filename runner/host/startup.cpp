@@ -498,10 +498,9 @@ int Runner_Main(int argc, char** argv) {
 
     while (RunPass() && g_RestartRequested && !QuitWake_Raised()) {
     }
-    // One line of what ended the game, so that a player who saw it close can tell why.
-    if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
-
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    // The last line: what ended the game, so that a player who saw it close can tell why.
+    if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
     return g_ExitCode;
 }
 

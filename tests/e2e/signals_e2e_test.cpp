@@ -1,16 +1,22 @@
 // The runner and the signals of its process: a quit request that comes as it starts is kept, one
 // that comes while a start made by game_change waits for its starter, or while the game waits for
-// the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too, and with
-// its output a full pipe nobody reads) saves it and ends it, a reader that stops reading the output
-// does not hold the game, the end says what ended the game, a crash says which signal it was on
-// the console and in the log before the process ends of it, a killed one leaves its temporary
-// folder only in the test program's own, a program the runner starts gets back the default of each
-// signal the runner ignores or takes, and a census file nobody can write holds no exit up.
+// the desktop's opener (said as such, the opener holding none of the runner's output past it), for
+// a recording's reader or for a video's address, ends the wait, one that comes while the game runs
+// (a hang-up too, and with its output a full pipe nobody reads) saves it and ends it, a reader that
+// stops reading the output does not hold the game, the end says what ended the game, a crash says
+// which signal it was on the console and in the log before the process ends of it, a killed one
+// leaves its temporary folder only in the test program's own, a program the runner starts gets
+// back the default of each signal the runner ignores or takes, and a census file nobody can write
+// holds no exit up.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -310,6 +316,73 @@ TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(60), 0);
+}
+
+// A recording (-record) into a FIFO whose reader takes nothing more (it left room for part of a
+// record only): a quit request ends the wait for it, with a line, and the runner exits 0.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsARecordingsWaitForItsReader) {
+    const std::string fifo = folder_ + "/record.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The test is its reader: filled to the brim, then a page read back.
+    const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::string page(4096, 'x');
+    while (write(reader, page.data(), page.size()) > 0) {
+    }
+    char back[4096];
+    ASSERT_EQ(read(reader, back, sizeof back), ssize_t(sizeof back));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-steppedclock", "-record", fifo}));
+    ASSERT_TRUE(runner.WaitFor("Entering main loop.\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("-record: the game quits while the recording's reader takes nothing; the recording ends "
+                                   "here, its last record cut\n"),
+              std::string::npos)
+        << runner.Output();
+    close(reader);
+}
+
+// video_open of a web address whose server takes the connection and sends nothing: a quit
+// request ends the decoder's wait for it.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitOfAVideoOpenForAnAddressThatSendsNothing) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/video.mkv";
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(Do(Call("video_open", {Str(url)}))), "-steppedclock"}));
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 60000), 1) << runner.Output();
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    close(connection);
+    close(listener);
+}
+
+// A quit request that ends the wait for the desktop's opener says so (the opener was started: no
+// "could not be started"), and an opener left running, though it holds the output it was given,
+// does not keep the runner's output from its end.
+TEST_F(SignalsEndToEnd, AnOpenerLeftRunningAtAQuitIsSaidAndHoldsNoOutputOfTheRunners) {
+    const auto opener = Opener("echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nexec sleep 100000\n");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")}))), "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("opener up\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_TRUE(runner.OutputEnded()) << runner.Output();
+    EXPECT_NE(runner.Output().find("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n"),
+              std::string::npos)
+        << runner.Output();
+    EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output();
 }
 
 // The runner's end says in one line what ended the game: the game itself, or a quit signal and
