@@ -303,11 +303,16 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForAPlaybackFifosRecord) {
 TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     const std::string log = folder_ + "/log.txt";
     e2e::RunnerProcess runner;
-    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-steppedclock", "-debugoutput", log}));
+    // At the game's own pace: the steps the test waits for cost no more than their frames.
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-debugoutput", log}));
     ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
     ASSERT_TRUE(runner.StallOutput());
-    // Steps well past any the pipe took before it was full.
-    EXPECT_TRUE(WaitForFile(log, "step 2000\n", 60)) << ReadFile(log).substr(0, 2000);
+    // Steps past the last one the log held when the pipe was full.
+    const std::string held = ReadFile(log);
+    const size_t last = held.rfind("step ");
+    ASSERT_NE(last, std::string::npos) << held;
+    const int next = std::atoi(held.c_str() + last + 5) + 30;
+    EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(next) + "\n", 60)) << ReadFile(log);
     runner.ResumeOutput();
     const auto saidAndStepped = [](const std::string& text) {
         const size_t said = text.find(" dropped here: nothing read them)\n");
