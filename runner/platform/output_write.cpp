@@ -25,9 +25,12 @@ struct Output {
     dev_t device = 0;
     ino_t inode = 0;
     bool used = false;
-    // A description of this process's own, opened without waiting (-1: none could be made).
+    // A device that is no terminal: no reader holds it, it is written as a file is.
+    bool plain = false;
+    // A description of this process's own, opened without waiting (-1: none yet). Tried again at
+    // the next write while the FIFO has no reader; given up where there is no /proc to open it by.
     int own = -1;
-    bool ownTried = false;
+    bool ownRefused = false;
     bool stalled = false;
     // A write was cut partway: the next one that goes ends its line first.
     bool cut = false;
@@ -49,7 +52,9 @@ void Close(Output& o) {
     o = Output{};
 }
 
-Output& Find(const struct stat& info) {
+// The output's record, made at its first write (what it is looked at once: every later write
+// costs one look at the descriptor and the write).
+Output& Find(int fd, const struct stat& info) {
     Output* oldest = &g_outputs[0];
     for (Output& o : g_outputs) {
         if (o.used && o.device == info.st_dev && o.inode == info.st_ino) {
@@ -63,22 +68,28 @@ Output& Find(const struct stat& info) {
     oldest->device = info.st_dev;
     oldest->inode = info.st_ino;
     oldest->lastUse = ++g_uses;
+    oldest->plain = S_ISCHR(info.st_mode) && !isatty(fd);
     return *oldest;
 }
 
-// A pipe's or a terminal's description of this process's own, in which waiting can be turned
-// off without turning it off for whoever shares `fd` (a shell's terminal, a parent's pipe).
-int OpenOwn(int fd, const struct stat& info) {
+// A pipe's or a terminal's description of this process's own, in which waiting is off without
+// being turned off for whoever shares `fd` (a shell's terminal, a parent's pipe).
+void OpenOwn(Output& o, int fd) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     const int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (own < 0) return -1;
-    struct stat same;
-    if (fstat(own, &same) != 0 || same.st_dev != info.st_dev || same.st_ino != info.st_ino) {
-        close(own);
-        return -1;
+    // A FIFO with no reader (ENXIO) may get one; a system without /proc never gives one.
+    if (own < 0) {
+        o.ownRefused = errno != ENXIO;
+        return;
     }
-    return own;
+    struct stat same;
+    if (fstat(own, &same) != 0 || same.st_dev != o.device || same.st_ino != o.inode) {
+        close(own);
+        o.ownRefused = true;
+        return;
+    }
+    o.own = own;
 }
 
 enum class Way { kSend, kNonBlocking, kPolled };
@@ -144,23 +155,17 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     struct stat info;
     if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
     const bool socket = S_ISSOCK(info.st_mode);
-    if (!socket && !S_ISFIFO(info.st_mode) && !(S_ISCHR(info.st_mode) && isatty(fd))) return WritePlain(fd, text, length);
+    if (!socket && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode)) return WritePlain(fd, text, length);
 
     std::lock_guard<std::mutex> lock(Lock());
-    Output& o = Find(info);
+    Output& o = Find(fd, info);
+    if (o.plain) return WritePlain(fd, text, length);
     int target = fd;
     Way way = Way::kSend;
     if (!socket) {
-        const int flags = fcntl(fd, F_GETFL);
-        way = Way::kNonBlocking;
-        if (flags < 0 || !(flags & O_NONBLOCK)) {
-            if (!o.ownTried) {
-                o.ownTried = true;
-                o.own = OpenOwn(fd, info);
-            }
-            if (o.own >= 0) target = o.own;
-            else way = Way::kPolled;  // no /proc, or no reader yet: the write itself tells
-        }
+        if (o.own < 0 && !o.ownRefused) OpenOwn(o, fd);
+        way = o.own >= 0 ? Way::kNonBlocking : Way::kPolled;  // no /proc, or no reader: the write tells
+        if (o.own >= 0) target = o.own;
     }
     // What was cut or dropped before is said first, in the same write.
     std::string before;
