@@ -25,18 +25,21 @@ ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attribute
 
 namespace child_process_cpp {
 
-// What the pipe holds now, handed to `take`; false once its every writer has closed it.
+// What the pipe holds now (a pipe's worth at most, so that a child that writes without end does
+// not keep the wait from its quit), handed to `take`; false once its every writer has closed it.
 bool TakeWhatIsThere(int output, const std::function<void(const char*, size_t)>& take) {
     char bytes[4096];
-    for (;;) {
+    for (int reads = 0; reads < 16;) {
         const ssize_t n = read(output, bytes, sizeof bytes);
         if (n > 0) {
             if (take) take(bytes, size_t(n));
+            ++reads;
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    return true;
 }
 
 }  // namespace child_process_cpp
