@@ -79,7 +79,7 @@ TEST_F(OutputWriteTest, AReaderThatTakesNothingHasItsLinesDroppedAndCounted) {
         const char* what;
         bool socket;
         bool quit;  // a quit request: nothing is waited for
-    } cases[] = {{"a pipe", false, false}, {"a stream socket", true, false}, {"a pipe at a quit", false, true}};
+    } cases[] = {{"a pipe", false, false}, {"a pipe at a quit", false, true}, {"a stream socket at a quit", true, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QuitWake_Lower();
@@ -102,14 +102,15 @@ TEST_F(OutputWriteTest, AReaderThatTakesNothingHasItsLinesDroppedAndCounted) {
     }
 }
 
-// A line the reader took only part of before it stalled: its end is written first, before the
-// count, once the reader takes more.
+// A line the reader took only part of before it stalled (here at a quit, which waits for nothing):
+// its end is written first, before the count, once the reader takes more.
 TEST_F(OutputWriteTest, ALineCutByAStallIsEndedBeforeTheNextOne) {
     int ends[2];
     ASSERT_TRUE(Ends(false, ends));
     Fill(ends[1], false);
     char page[4096];
     ASSERT_EQ(read(ends[0], page, sizeof page), ssize_t(sizeof page));  // room for one page
+    QuitWake_Raise();
     const std::string line = std::string(5000, 'x') + "\n";
     EXPECT_EQ(Output_Write(ends[1], line.data(), line.size()), OutputWritten::kDropped);
     const std::string before = Drain(ends[0]);
