@@ -43,11 +43,11 @@ struct FileRange {
     uint64_t first, end;  // offsets in the file
 };
 
-bool Stopped(const volatile std::sig_atomic_t* stop) { return stop && *stop != 0; }
+bool Stopped(const std::atomic<bool>* stop) { return stop && *stop != 0; }
 
 // The ranges of the chunks the walks patch in place ("CODE", "TPAG"), from the chunk headers alone;
 // the walk of the headers stops at the first header that does not fit, and when `stop` is raised.
-std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size, const volatile std::sig_atomic_t* stop) {
+std::vector<FileRange> PatchedRanges(const uint8_t* image, uint64_t size, const std::atomic<bool>* stop) {
     std::vector<FileRange> ranges;
     uint32_t walked = 0;
     for (uint64_t at = 8; at + 8 <= size;) {
@@ -68,7 +68,7 @@ constexpr size_t kReadSlice = 8u << 20;
 
 // Reads `length` bytes at `offset` of the file; false (with the reason in `error`) when the file
 // cannot be read, is shorter than that, or `stop` is raised.
-bool ReadAt(int fd, uint8_t* out, size_t length, uint64_t offset, const volatile std::sig_atomic_t* stop,
+bool ReadAt(int fd, uint8_t* out, size_t length, uint64_t offset, const std::atomic<bool>* stop,
             std::string* error) {
     for (size_t done = 0; done < length;) {
         if (Stopped(stop)) {
@@ -112,7 +112,7 @@ std::vector<FileRange> HugePageRanges(const std::vector<FileRange>& ranges, uint
 // its own, and the walks write to nearly every page of the bytecode: memory that is populated in
 // huge pages up front takes those writes for a few faults. False when the file cannot be read.
 bool ReadIntoPrivateMemory(int fd, uint8_t* map, uint64_t size, const FileRange& range,
-                           const volatile std::sig_atomic_t* stop, std::string* error) {
+                           const std::atomic<bool>* stop, std::string* error) {
     uint8_t* at = map + range.first;
     const size_t length = size_t(range.end - range.first);
     if (mmap(at, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) == MAP_FAILED)
@@ -126,7 +126,7 @@ bool ReadIntoPrivateMemory(int fd, uint8_t* map, uint64_t size, const FileRange&
 
 // Maps the file so that the first patched range starts on a huge-page boundary (the ranges are only
 // looked for when `walk` is set). Null when the file cannot be mapped.
-uint8_t* MapAligned(int fd, size_t size, uint64_t page, bool walk, const volatile std::sig_atomic_t* stop,
+uint8_t* MapAligned(int fd, size_t size, uint64_t page, bool walk, const std::atomic<bool>* stop,
                     std::vector<FileRange>* ranges) {
     const int prot = PROT_READ | PROT_WRITE;
     void* map = mmap(nullptr, size, prot, MAP_PRIVATE, fd, 0);
@@ -157,7 +157,7 @@ uint8_t* MapAligned(int fd, size_t size, uint64_t page, bool walk, const volatil
 
 }  // namespace
 
-bool DataFileImage::Load(const std::string& path, const volatile std::sig_atomic_t* stop) {
+bool DataFileImage::Load(const std::string& path, const std::atomic<bool>* stop) {
     Release();
     error_.clear();
     struct stat info;
@@ -169,7 +169,7 @@ bool DataFileImage::Load(const std::string& path, const volatile std::sig_atomic
     return read;
 }
 
-bool DataFileImage::LoadOpen(int fd, const struct stat& info, const volatile std::sig_atomic_t* stop) {
+bool DataFileImage::LoadOpen(int fd, const struct stat& info, const std::atomic<bool>* stop) {
     if (uint64_t(info.st_size) > UINT32_MAX) {
         error_ = "is " + std::to_string(uint64_t(info.st_size)) + " bytes, more than the " +
                  std::to_string(UINT32_MAX) + " a game file can hold";

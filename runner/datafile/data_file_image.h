@@ -1,7 +1,7 @@
 // The game data file's bytes in memory, and the tag of a chunk.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -33,7 +33,7 @@ public:
     // False (and nothing held, and Error() says why) when the file cannot be opened or read, is not
     // a regular file, is 4 GB or more, or `stop` turned non-zero while it was read (a quit request:
     // the reading stops between slices instead of finishing a file of hundreds of megabytes).
-    bool Load(const std::string& path, const volatile std::sig_atomic_t* stop = nullptr);
+    bool Load(const std::string& path, const std::atomic<bool>* stop = nullptr);
     void Release();
     uint8_t* Data() const { return data_; }
     uint32_t Size() const { return size_; }
@@ -42,7 +42,7 @@ public:
     const std::string& Error() const { return error_; }
 
 private:
-    bool LoadOpen(int fd, const struct stat& info, const volatile std::sig_atomic_t* stop);
+    bool LoadOpen(int fd, const struct stat& info, const std::atomic<bool>* stop);
 
     uint8_t* data_ = nullptr;
     uint32_t size_ = 0;

@@ -1,6 +1,8 @@
 #include "runner/host/crash_handler.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -43,9 +45,45 @@ constexpr SignalName kSignalNames[] = {
 
 // --- async-signal-safe output ---
 
+// A pipe, a socket or a terminal whose reader stopped reading would hold the crashed process for
+// ever: such an output is written a piece at a time as it polls writable (a piece of no more than
+// PIPE_BUF bytes goes whole into a pipe that does), and given up, for the rest of the process,
+// once it has taken nothing for a second. The standard outputs and the log, by descriptor.
+constexpr int kStallMilliseconds = 1000;
+constexpr int kWatchedOutputs = 8;
+int g_stalledOutputs[kWatchedOutputs] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+bool Stalled(int fd) {
+    for (const int stalled : g_stalledOutputs)
+        if (stalled == fd) return true;
+    return false;
+}
+
+void MarkStalled(int fd) {
+    for (int& stalled : g_stalledOutputs)
+        if (stalled < 0) {
+            stalled = fd;
+            return;
+        }
+}
+
 void WriteAll(int fd, const char* text, size_t length) {
+    struct stat info;
+    const bool mayStall = fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode));
+    if (mayStall && Stalled(fd)) return;
     while (length > 0) {
-        ssize_t n = write(fd, text, length);
+        size_t piece = length;
+        if (mayStall) {
+            pollfd p{fd, POLLOUT, 0};
+            const int ready = poll(&p, 1, kStallMilliseconds);
+            if (ready < 0 && errno == EINTR) continue;
+            if (ready == 0) {
+                MarkStalled(fd);
+                return;
+            }
+            if (piece > PIPE_BUF) piece = PIPE_BUF;
+        }
+        ssize_t n = write(fd, text, piece);
         if (n < 0) {
             if (errno == EINTR) continue;
             return;

@@ -273,7 +273,7 @@ void Options_ReadWindowsIni(const IniFile* file) {
     ReadDefaultSection(file);
 }
 
-void Options_ReadIniFile(const std::string& path, const volatile std::sig_atomic_t* stop) {
+void Options_ReadIniFile(const std::string& path, const std::atomic<bool>* stop) {
     std::vector<uint8_t> text;
     std::string why;
     switch (Runner_ReadSideFile(path, kOptionsIniMaxBytes, &text, &why, stop)) {

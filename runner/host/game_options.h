@@ -7,7 +7,7 @@
 // location rules. The rest is held here.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -62,7 +62,7 @@ void Options_ReadWindowsIni(const IniFile* file);
 // Reads "options.ini" at `path` and applies it. A file that is not there changes nothing; one that
 // cannot be read, is past kOptionsIniMaxBytes or is more than the memory can take changes nothing
 // either, after a line "Ignoring <path>: it <why>" (none once `stop` has turned non-zero).
-void Options_ReadIniFile(const std::string& path, const volatile std::sig_atomic_t* stop = nullptr);
+void Options_ReadIniFile(const std::string& path, const std::atomic<bool>* stop = nullptr);
 
 // The native-library call the options make (the host's system wiring fills it; tests record it);
 // null does nothing.

@@ -2,7 +2,9 @@
 
 std::string g_CommandLine;
 bool g_Running = false;
-volatile sig_atomic_t g_QuitReceived = 0;
+std::atomic<bool> g_QuitReceived{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+const char* g_GameEndCause = nullptr;
 bool g_RestartRequested = false;
 int32_t g_ExitCode = 0;
 

@@ -3,7 +3,7 @@
 // instance layer's, which reads it before every event; the host acts on it after the frame.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -17,9 +17,15 @@
 extern std::string g_CommandLine;
 // True while the main loop should keep running.
 extern bool g_Running;
-// Set when a quit request (a signal, or the window closed) stops the loop; a signal handler may
-// write it, hence its type.
-extern volatile sig_atomic_t g_QuitReceived;
+// Set when a quit request (a signal, or the window closed) stops the loop; the quit signal's
+// handler writes it on whichever thread took the signal, hence an atomic (one that needs no lock).
+extern std::atomic<bool> g_QuitReceived;
+// What ended the game, for the line the runner's end says ("its window was closed"); the first
+// cause of a pass is kept. A quit signal is said in its own words instead.
+extern const char* g_GameEndCause;
+inline void Host_SetGameEndCause(const char* cause) {
+    if (!g_GameEndCause) g_GameEndCause = cause;
+}
 // Cleared at the top of each pass of the restart loop; a relaunch sets it.
 extern bool g_RestartRequested;
 // What the process returns.

@@ -95,6 +95,7 @@ void RunRoomCreationCode(CRoom* room, int32_t index) {
 bool Run_HandleRoomChange() {
     const int32_t pending = PendingRoom;
     if (pending == kPendingGameEnd || pending == kPendingFailureEnd) {
+        Host_SetGameEndCause(pending == kPendingGameEnd ? "the game ended itself" : "an error ended it");
         g_Running = false;
         return true;
     }
@@ -171,6 +172,7 @@ void Run_GameStart() {
     DebugHost_WaitForDebugger();
     if (PendingRoom == kPendingGameEnd || PendingRoom == kPendingFailureEnd) {
         DebugConsole.Output("Game ended before loading first room\n");
+        Host_SetGameEndCause(PendingRoom == kPendingGameEnd ? "the game ended itself" : "an error ended it");
         // An error ended it (one raised while the data file was read, say): a failed start, not
         // a run that ended well. A game_end asked for keeps the code the game gave.
         if (PendingRoom == kPendingFailureEnd && g_ExitCode == 0) g_ExitCode = 1;

@@ -1,8 +1,12 @@
 #include "runner/host/startup.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -152,15 +156,72 @@ struct PassExit {
 
 // A quit request from outside (Ctrl+C, a service manager, the terminal closed) acts as closing the
 // window: the loop sees the flag after the frame and stops, and a start not yet finished stops at
-// its next step. Unlike a closed window it also ends the process: no further pass of the restart
-// loop runs.
-volatile sig_atomic_t g_QuitSignalled = 0;
+// its next step. Unlike a closed window it also ends the process (QuitWake_Raised): no further pass
+// of the restart loop runs.
+//
+// Who sent the first one, for the line the runner's end says. The handler, on whichever thread
+// took the signal, claims the record (-1), fills it, then publishes the signal's number.
+std::atomic<int> g_quitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
+struct QuitSender {
+    int code = 0;
+    pid_t pid = 0;
+    uid_t uid = 0;
+    char name[17] = {};  // the sender's program as /proc names it (15 bytes at most)
+} g_quitSender;
 
-void OnQuitSignal(int) {
-    g_QuitSignalled = 1;
-    g_QuitReceived = 1;
+// The sender's program name, read while it may still be there (a kill(1) ends at once): open,
+// read and close are safe in a handler, snprintf is not.
+void ReadSenderName(pid_t pid, char* name, size_t size) {
+    char path[32] = "/proc/";
+    char digits[16];
+    size_t n = 0;
+    for (uint32_t v = uint32_t(pid); n == 0 || v != 0; v /= 10) digits[n++] = char('0' + v % 10);
+    size_t at = 6;
+    while (n > 0) path[at++] = digits[--n];
+    std::memcpy(path + at, "/comm", 6);
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    const ssize_t got = read(fd, name, size - 1);
+    close(fd);
+    size_t end = got > 0 ? size_t(got) : 0;
+    while (end > 0 && (name[end - 1] == '\n' || name[end - 1] == '\0')) --end;
+    name[end] = '\0';
+}
+
+void OnQuitSignal(int signal, siginfo_t* info, void*) {
+    const int saved = errno;
+    g_QuitReceived.store(true);
+    int none = 0;
+    if (g_quitSignal.compare_exchange_strong(none, -1)) {
+        g_quitSender.code = info ? info->si_code : SI_KERNEL;
+        g_quitSender.pid = info ? info->si_pid : 0;
+        g_quitSender.uid = info ? info->si_uid : 0;
+        if (g_quitSender.code <= 0 && g_quitSender.pid > 0)
+            ReadSenderName(g_quitSender.pid, g_quitSender.name, sizeof g_quitSender.name);
+        g_quitSignal.store(signal, std::memory_order_release);
+    }
+    errno = saved;
     // A wait on a read or a child ends at it too (quit_wake.h).
     QuitWake_Raise();
+}
+
+// What ended the game, in words: the quit signal and who sent it, or what the pass recorded.
+std::string EndCause() {
+    const int signal = g_quitSignal.load(std::memory_order_acquire);
+    if (signal <= 0) return g_GameEndCause ? g_GameEndCause : "";
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : signal == SIGTERM ? "SIGTERM" : "a signal";
+    const QuitSender& s = g_quitSender;
+    // A signal of the system's own: the terminal's interrupt key, or the terminal gone.
+    if (s.code > 0 || s.pid <= 0) {
+        if (signal == SIGINT) return std::string(name) + " from the terminal (Ctrl+C)";
+        if (signal == SIGHUP) return std::string(name) + ": the terminal was closed";
+        return std::string(name) + " from the system";
+    }
+    std::string cause = std::string(name) + " from process " + std::to_string(s.pid);
+    if (s.name[0]) cause += std::string(" (") + s.name + ")";
+    if (s.uid != getuid()) cause += ", user " + std::to_string(s.uid);
+    return cause;
 }
 
 void InstallQuitSignals() {
@@ -172,7 +233,8 @@ void InstallQuitSignals() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
     struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
+    action.sa_sigaction = OnQuitSignal;
+    action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
@@ -194,7 +256,7 @@ void InstallQuitSignals() {
 // before the step instead of after the whole start: the game never runs, and the pass goes
 // straight to shutdown and release.
 void StartStep(const char* name) {
-    if (g_QuitReceived) EndPass(g_ExitCode);
+    if (g_QuitReceived.load()) EndPass(g_ExitCode);
     Startup_Step(name);
 }
 
@@ -304,7 +366,8 @@ bool RunPass() {
     g_Running = false;
     // Dispose handlers run only while the game runs: from Run_Start until the loop stops.
     g_GameRunning = false;
-    g_QuitReceived = g_QuitSignalled;
+    g_QuitReceived.store(QuitWake_Raised());
+    g_GameEndCause = nullptr;
     PendingRoom = kPendingNone;
     g_GameFilePath.clear();
     PlatformPaths_Reset();
@@ -413,7 +476,7 @@ void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGame
 int Runner_Main(int argc, char** argv) {
     // First of all: the very first line may go into a pipe that is already closed. The flag is
     // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
-    g_QuitSignalled = 0;
+    g_quitSignal.store(0);
     QuitWake_Lower();
     InstallQuitSignals();
     g_ExitCode = 0;
@@ -433,10 +496,11 @@ int Runner_Main(int argc, char** argv) {
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error) Runner_MoveAtFiles(working.string());
 
-    while (RunPass() && g_RestartRequested && !g_QuitSignalled) {
+    while (RunPass() && g_RestartRequested && !QuitWake_Raised()) {
     }
-
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    // The last line: what ended the game, so that a player who saw it close can tell why.
+    if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
     return g_ExitCode;
 }
 

@@ -4,7 +4,7 @@
 // built-in function table, preparation needs every chunk loaded), so the order is the contract.
 #pragma once
 
-#include <csignal>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,7 +63,7 @@ enum class SideFileRead { kRead, kMissing, kRefused, kTooLarge };
 // take now. Unless read, `why` says why, of the file ("is a directory, not a file", "cannot be
 // opened: No such file or directory", "is 17 bytes, more than the 16 it may have").
 SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
-                                 std::string* why, const volatile std::sig_atomic_t* stop = nullptr);
+                                 std::string* why, const std::atomic<bool>* stop = nullptr);
 
 // Restores the nested paths of files named with "@" between their parts ("a@b@c.txt" becomes
 // "a/b/c.txt"), inside `directory` only. Plain, visible, writable files are considered; a name

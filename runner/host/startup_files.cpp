@@ -42,7 +42,7 @@ std::string Runner_BuildCommandLine(int argc, char** argv) {
 }
 
 SideFileRead Runner_ReadSideFile(const std::string& path, size_t limit, std::vector<uint8_t>* bytes,
-                                 std::string* why, const volatile std::sig_atomic_t* stop) {
+                                 std::string* why, const std::atomic<bool>* stop) {
     bytes->clear();
     why->clear();
     struct stat info;

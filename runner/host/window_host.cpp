@@ -103,7 +103,8 @@ void WindowHost_Install() {
     // Closing the window ends the game; vsync sets the frame loop's presentation interval.
     g_WindowServices.closed = [] {
         g_Running = false;
-        g_QuitReceived = 1;
+        g_QuitReceived.store(true);
+        Host_SetGameEndCause("its window was closed");
     };
     g_WindowServices.vsyncChanged = [](bool on) { g_FrameTiming.vsyncInterval = on ? 1 : 0; };
     g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };

@@ -57,6 +57,29 @@ size_t ReadFifoRecord(uint8_t* record, size_t size) {
     return got;
 }
 
+// A quit request came while the reader took nothing.
+constexpr const char* kQuitWhileWaiting = "a quit";
+
+// One record into the recording: null when it went whole, else why it did not.
+const char* WriteRecord(const uint8_t* record, size_t size) {
+    const int fd = fileno(g_file);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, record + done, size - done);
+        if (n > 0) {
+            done += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!QuitWake_WaitWritable(fd)) return kQuitWhileWaiting;
+            continue;
+        }
+        return n < 0 ? std::strerror(errno) : "nothing was written";
+    }
+    return nullptr;
+}
+
 struct StateWriter {
     uint8_t* at;
     void Int(int32_t v) {
@@ -153,6 +176,9 @@ void StateFile_Open(const std::string& recordFile, const std::string& playbackFi
         // Opened without waiting: a FIFO that nobody reads is refused instead of holding the start.
         std::string why;
         const int fd = File_OpenToWrite(recordFile, &why);
+        // Its writes never block: a reader that stops reading is waited for as long as no quit
+        // request has come (this description is the recorder's own).
+        if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
         g_file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
         if (fd >= 0 && !g_file) {
             why = std::strerror(errno);
@@ -189,13 +215,17 @@ void StateFile_WriteFrame() {
     uint8_t record[kStateFileRecordSize];
     StateFile_Encode(record);
     // A write that fails (a pipe whose reader went away, a full disk) stops the recording with
-    // one line; the game goes on.
-    if (std::fwrite(record, 1, sizeof record, g_file) != sizeof record || std::fflush(g_file) != 0) {
-        const int error = errno;
+    // one line; the game goes on. A reader that takes nothing is waited for until a quit request
+    // comes, which ends the recording there (its last record cut, as a playback takes it).
+    const char* why = WriteRecord(record, sizeof record);
+    if (why) {
         std::fclose(g_file);
         g_file = nullptr;
         g_recording = false;
-        DebugConsole.Output("-record: the recording cannot be written on (%s); it stops here, the game goes on\n",
-                            std::strerror(error));
+        if (why == kQuitWhileWaiting)
+            DebugConsole.Output("-record: the game quits while the recording's reader takes nothing; the recording ends "
+                                "here, its last record cut\n");
+        else
+            DebugConsole.Output("-record: the recording cannot be written on (%s); it stops here, the game goes on\n", why);
     }
 }

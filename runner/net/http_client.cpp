@@ -7,6 +7,7 @@
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/platform/thread.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/mutex.h"
 
@@ -100,6 +101,7 @@ void Start(HTTP_REQ_CONTEXT_WIN32* r) {
     slot.done = new std::atomic<bool>(false);
     AsyncRequest_SetStatus(r, ASYNC_STATUS_PENDING);
     try {
+        const QuitSignalsBlocked quit;  // a quit request is the main thread's
         slot.thread = std::thread(RunRequest, r, slot.done);
     } catch (const std::exception&) {
         // No thread: the record finishes at once with nothing received.

@@ -17,11 +17,14 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/network/server.h"
 #include "runner/network/socket_table.h"
 #include "runner/network/websocket_client.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 
@@ -370,7 +373,32 @@ long qzSocket::Read(uint8_t* into, size_t size, int flags) {
 
 long qzSocket::Write(const uint8_t* bytes, size_t size) {
     if (handle == kInvalidSocket) return kSocketError;
-    return ::send(handle, bytes, size, MSG_NOSIGNAL);
+    if (!blocking) return ::send(handle, bytes, size, MSG_NOSIGNAL);
+    // A blocking socket waits for room in it as its send time-out allows (none: for as long as it
+    // takes), as the system's blocking send would, but a quit request ends the wait: a peer that
+    // reads nothing more would hold the game's end for ever. What went is answered, or the error.
+    // Real time, as the system's own send time-out counts it.
+    using Steady = std::chrono::steady_clock;
+    const Steady::time_point limit = Steady::now() + std::chrono::milliseconds(sendTimeout);
+    size_t sent = 0;
+    while (sent < size) {
+        const long n = ::send(handle, bytes + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += size_t(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int64_t left =
+                sendTimeout > 0 ? std::chrono::duration_cast<std::chrono::milliseconds>(limit - Steady::now()).count() : -1;
+            if (sendTimeout > 0 && left <= 0) break;
+            if (QuitWake_WaitWritableWithin(handle, int(std::min<int64_t>(left, INT32_MAX))) == 0) continue;
+            errno = EAGAIN;
+            break;
+        }
+        return sent > 0 ? long(sent) : n;
+    }
+    return sent > 0 ? long(sent) : -1;
 }
 
 long qzSocket::ReceiveFrom(uint8_t* into, size_t size, int flags, const char** from, int32_t* fromPort) {

@@ -3,6 +3,9 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cstddef>
+#include <functional>
+
 // posix_spawn attributes that give the child the default action of the signals the runner
 // ignores: SIGPIPE, so that a closed pipe never ends the game, and SIGXFSZ, so that a file past
 // the size limit does not either. A program it starts expects the dispositions a shell would give
@@ -21,4 +24,8 @@ private:
 
 // Waits for the child `pid` to end, its status in `status`: true then. False when a quit request
 // (quit_wake.h) comes first, the child left running, or when it is no child to wait for.
-bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status);
+// `output`, when given, is the read end of a pipe the child writes into: what comes through it is
+// handed to `take` as it comes, and what is left there as the wait ends, without waiting for it
+// (a program the child started may hold the pipe on).
+bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status, int output = -1,
+                                 const std::function<void(const char*, size_t)>& take = {});

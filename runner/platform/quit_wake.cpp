@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdint>
 
@@ -46,13 +47,42 @@ bool QuitWake_Raised() { return g_raised.load(); }
 
 int QuitWake_Descriptor() { return g_fd; }
 
-bool QuitWake_WaitReadable(int fd) {
-    pollfd fds[2] = {{fd, POLLIN, 0}, {g_fd, POLLIN, 0}};
+namespace quit_wake_cpp {
+
+// The wait of them all: `fds` with `events` each, and the quit descriptor after them. The index of
+// the one that is ready; -1 at a quit, -2 when `milliseconds` (not -1) have passed.
+int Wait(const int* fds, int count, short events, int milliseconds) {
+    constexpr int kMost = 8;
+    if (count < 0 || count > kMost) return -1;
+    pollfd all[kMost + 1];
+    for (int i = 0; i < count; ++i) all[i] = {fds[i], events, 0};
+    all[count] = {g_fd, POLLIN, 0};
+    const int watched = g_fd >= 0 ? count + 1 : count;
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if (g_raised.load()) return false;
-        const int ready = poll(fds, g_fd >= 0 ? 2 : 1, g_fd >= 0 ? -1 : kFlagLookMilliseconds);
-        if (ready < 0 && errno != EINTR) return true;  // the read says what is wrong
-        if (g_raised.load() || (ready > 0 && fds[1].revents != 0)) return false;
-        if (ready > 0 && fds[0].revents != 0) return true;
+        if (g_raised.load()) return -1;
+        int wait = g_fd >= 0 ? -1 : kFlagLookMilliseconds;
+        if (milliseconds >= 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+            const int64_t left = int64_t(milliseconds) - spent.count();
+            if (left <= 0) return -2;
+            if (wait < 0 || left < wait) wait = int(left);
+        }
+        const int ready = poll(all, nfds_t(watched), wait);
+        // A failed poll: the read or write that follows says what is wrong.
+        if (ready < 0 && errno != EINTR) return 0;
+        if (g_raised.load() || (ready > 0 && g_fd >= 0 && all[count].revents != 0)) return -1;
+        for (int i = 0; ready > 0 && i < count; ++i)
+            if (all[i].revents != 0) return i;
     }
 }
+
+}  // namespace quit_wake_cpp
+
+bool QuitWake_WaitReadable(int fd) { return Wait(&fd, 1, POLLIN, -1) == 0; }
+
+bool QuitWake_WaitWritable(int fd) { return Wait(&fd, 1, POLLOUT, -1) == 0; }
+
+int QuitWake_WaitWritableWithin(int fd, int milliseconds) { return Wait(&fd, 1, POLLOUT, milliseconds); }
+
+int QuitWake_WaitReadableOf(const int* fds, int count, int milliseconds) { return Wait(fds, count, POLLIN, milliseconds); }

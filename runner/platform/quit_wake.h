@@ -16,3 +16,11 @@ int QuitWake_Descriptor();
 // Waits until `fd` can be read (or its far end is gone, or it failed: the read that follows
 // tells): true then; false when a quit is raised first.
 bool QuitWake_WaitReadable(int fd);
+// The same for a write: until `fd` takes bytes (or failed: the write that follows tells).
+bool QuitWake_WaitWritable(int fd);
+// The same within `milliseconds` (-1: no bound): 0 when it takes bytes, -1 at a quit, -2 when the
+// time is up.
+int QuitWake_WaitWritableWithin(int fd, int milliseconds);
+// Waits until one of `count` descriptors can be read, at most `milliseconds` (-1: no bound): its
+// index then; -1 when a quit is raised first, -2 when the time is up.
+int QuitWake_WaitReadableOf(const int* fds, int count, int milliseconds = -1);

@@ -48,6 +48,15 @@ void* Thread_StartRoutine(void* arg) {
 
 }  // namespace
 
+QuitSignalsBlocked::QuitSignalsBlocked() {
+    sigset_t quit;
+    sigemptyset(&quit);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&quit, signal);
+    pthread_sigmask(SIG_BLOCK, &quit, &before_);
+}
+
+QuitSignalsBlocked::~QuitSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
+
 bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char* name, int /*priority*/) {
     thread->userData = data;
     thread->routine = routine;
@@ -56,7 +65,11 @@ bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char*
     std::strncpy(thread->name, name ? name : "", sizeof thread->name - 1);
     thread->name[sizeof thread->name - 1] = '\0';
     thread->running.store(true);
-    int error = pthread_create(&thread->handle, nullptr, Thread_StartRoutine, thread);
+    int error = 0;
+    {
+        const QuitSignalsBlocked quit;  // the new thread's mask is this one's
+        error = pthread_create(&thread->handle, nullptr, Thread_StartRoutine, thread);
+    }
     if (error != 0) {
         thread->lastError = error;
         thread->running.store(false);

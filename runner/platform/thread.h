@@ -3,6 +3,7 @@
 #pragma once
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 
@@ -19,6 +20,21 @@ struct Thread {
     void* userData = nullptr;
     ThreadRoutine routine = nullptr;
     char name[16] = {};         // set by the thread itself before its routine runs
+};
+
+// A quit request (SIGINT, SIGTERM, SIGHUP) is the main thread's to take: there it breaks the
+// blocking call the main thread is in, where on a worker it would break the worker's own wait and
+// leave the main thread's as it was. A thread made while this lives starts with the quit signals
+// blocked (Thread_Start makes every thread so; a std::thread is made inside one of these).
+class QuitSignalsBlocked {
+public:
+    QuitSignalsBlocked();
+    ~QuitSignalsBlocked();
+    QuitSignalsBlocked(const QuitSignalsBlocked&) = delete;
+    QuitSignalsBlocked& operator=(const QuitSignalsBlocked&) = delete;
+
+private:
+    sigset_t before_;
 };
 
 // Starts routine(thread) on a new thread named `name` (cut to the 15 bytes the system keeps).

@@ -1,11 +1,15 @@
 #include "runner/profiler/profiler.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
 
+#include "runner/platform/file_open.h"
 #include "runner/platform/number_text.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/timing.h"
 
 Profiler g_Profiler;
@@ -309,14 +313,17 @@ bool Profiler::Dump() {
     char line[1100];
     std::snprintf(line, sizeof line, "Dumping profile data to %s\n", dumpFile.c_str());
     Print(line);
-    std::FILE* file = std::fopen(dumpFile.c_str(), "w");
-    if (!file) {
+    // Opened without waiting and written as the console writes: the file may be the runner's own
+    // output pipe ("/dev/stdout"), whose reader may have stopped reading.
+    std::string why;
+    const int fd = File_OpenToWrite(dumpFile, &why);
+    if (fd < 0) {
         Print("...FAILED to open file\n");
         return false;
     }
     const std::string text = DumpText();
-    std::fwrite(text.data(), 1, text.size(), file);
-    std::fclose(file);
+    Output_Write(fd, text.data(), text.size());
+    close(fd);
     return true;
 }
 

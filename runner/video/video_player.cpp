@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "runner/platform/thread.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/mutex.h"
 
@@ -82,6 +83,7 @@ bool VideoPlayer::Open(const char* path) {
     Post(Command::kStart);
     if (hooks_.threaded && !thread_.joinable()) {
         stopThread_ = false;
+        const QuitSignalsBlocked quit;  // a quit request is the main thread's
         thread_ = std::thread([this] { SessionLoop(); });
     }
     return true;

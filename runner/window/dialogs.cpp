@@ -1,5 +1,7 @@
 #include "runner/window/dialogs.h"
 
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/number_text.h"
+#include "runner/platform/output_write.h"
 #include "runner/script/memory/memory.h"
 
 DialogProvider g_DialogProvider;
@@ -273,7 +276,8 @@ int32_t ErrorDialog_Show(const char* text, bool mayIgnore) {
     // gets one.
     if (g_DebugSwitches.breakOnError && Debugger_IsAttached()) std::raise(SIGTRAP);
     if (!g_DialogProvider.error) {
-        std::fprintf(stderr, "%s\n", text ? text : "");
+        const std::string line = std::string(text ? text : "") + "\n";
+        Output_Write(STDERR_FILENO, line.data(), line.size());
         return 1;
     }
     const char* kept = text ? text : "";

@@ -1,5 +1,7 @@
 #include "runner/window/display.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -21,6 +23,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/wallpaper_window.h"
@@ -263,9 +266,11 @@ void Display_EndScene(bool present) {
         g_recording->Present();
         const int32_t hashed = g_hashedFrames++;
         if (g_recording->recording) {
-            std::printf("frame %d hash %016llx draws %zu\n", hashed, static_cast<unsigned long long>(FrameHash(*g_recording)),
-                        g_recording->draws.size());
-            std::fflush(stdout);
+            // Written as the console writes: a reader that stopped reading never holds the frame.
+            char line[80];
+            const int length = std::snprintf(line, sizeof line, "frame %d hash %016llx draws %zu\n", hashed,
+                                             static_cast<unsigned long long>(FrameHash(*g_recording)), g_recording->draws.size());
+            Output_Write(STDOUT_FILENO, line, size_t(length));
         }
         g_recording->ClearLog();
         return;

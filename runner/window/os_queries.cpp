@@ -1,11 +1,13 @@
 #include "runner/window/os_queries.h"
 
+#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
@@ -15,6 +17,7 @@
 
 #include "runner/buffer/digests.h"
 #include "runner/platform/child_process.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -57,14 +60,41 @@ bool OS_SystemOpenUrl(const char* url) {
     if (!scheme("http://") && !scheme("https://") && !scheme("file:/")) return false;
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
+    // Its output and errors come through a pipe of the runner's own, onto the console while it is
+    // waited for: an opener (or the browser it starts) left running never holds the runner's own
+    // output open past the runner, where a reader waits for its end.
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     pid_t pid = 0;
     const ChildSignalDefaults signals;
-    const int spawned = posix_spawnp(&pid, program, nullptr, signals.Get(), argv, environ);
-    if (spawned != 0) return false;
+    const int spawned = posix_spawnp(&pid, program, &actions, signals.Get(), argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    std::string line;
+    auto take = [&line](const char* bytes, size_t n) {
+        line.append(bytes, n);
+        for (size_t end; (end = line.find('\n')) != std::string::npos; line.erase(0, end + 1))
+            DebugConsole.Output("%.*s\n", int(end), line.c_str());
+    };
     // The opener may take as long as the program it opens: a quit request ends the wait (the
     // opener is left to run), so the game ends at once.
     int status = 0;
-    return ChildProcess_WaitUnlessQuit(pid, &status) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool ended = ChildProcess_WaitUnlessQuit(pid, &status, pipeFds[0], take);
+    close(pipeFds[0]);
+    if (!line.empty()) DebugConsole.Output("%s\n", line.c_str());
+    if (!ended && QuitWake_Raised()) {
+        DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
+        return true;
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 double OS_SystemDpiX() {

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -203,7 +204,7 @@ TEST(DataFileImageTest, ARaisedStopFlagEndsTheReading) {
     const std::vector<uint8_t> bytes = Container({{"GEN8", 100}, {"CODE", 3 * kMB}});
     const std::string path = folder.Dir() + "data.win";
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    volatile std::sig_atomic_t stop = 1;
+    std::atomic<bool> stop{true};
 
     DataFileImage image;
     EXPECT_FALSE(image.Load(path, &stop));

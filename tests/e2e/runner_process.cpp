@@ -8,10 +8,14 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 
 #include "runner/platform/child_process.h"
 
@@ -32,6 +36,7 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     if (out_ >= 0) close(out_);
     out_ = -1;
     ended_ = false;
+    stalled_ = false;
     exitCode_ = -1;
     endSignal_ = 0;
     std::vector<std::string> all{program};
@@ -68,6 +73,7 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
 
 bool RunnerProcess::Read(int milliseconds) {
     if (out_ < 0) return false;
+
     pollfd fd{out_, POLLIN, 0};
     if (poll(&fd, 1, milliseconds) <= 0) return true;
     char buffer[4096];
@@ -97,7 +103,15 @@ int RunnerProcess::Wait(double seconds) {
     if (pid_ <= 0) return -1;
     if (ended_) return exitCode_;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
-    while (Read(20)) {
+    if (stalled_) {
+        // Nothing is read: the wait is for the process's end alone.
+        const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - std::chrono::steady_clock::now());
+        pollfd p{ended, POLLIN, 0};
+        if (ended < 0 || poll(&p, 1, int(std::max<int64_t>(left.count(), 0))) <= 0) kill(pid_, SIGKILL);
+        if (ended >= 0) close(ended);
+    }
+    while (!stalled_ && Read(20)) {
         if (std::chrono::steady_clock::now() > limit) {
             kill(pid_, SIGKILL);
             break;
@@ -136,6 +150,23 @@ bool RunnerProcess::StartUnderLimit(std::vector<std::string> arguments, int64_t 
 
 void RunnerProcess::BlockAtStart(std::initializer_list<int> signals) {
     for (const int signal : signals) sigaddset(&blocked_, signal);
+}
+
+bool RunnerProcess::StallOutput() {
+    if (out_ < 0) return false;
+    // A writing end of the same pipe, of this process's own, that does not wait.
+    const std::string path = "/proc/self/fd/" + std::to_string(out_);
+    const int in = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (in < 0) return false;
+    stalled_ = true;
+    const std::string dots(4096, '.');
+    while (write(in, dots.data(), dots.size()) > 0 || errno == EINTR) {
+    }
+    // Pages part filled leave room for a write smaller than a page: filled a byte at a time.
+    while (write(in, ".", 1) > 0 || errno == EINTR) {
+    }
+    close(in);
+    return true;
 }
 
 void RunnerProcess::CloseOutput() {

@@ -47,6 +47,13 @@ public:
     // Closes the reading end of its output, as a reader that leaves does ("| head -3"): what it
     // writes from now on goes nowhere.
     void CloseOutput();
+    // Stops reading its output and fills the pipe to the brim, as a reader that stays but reads no
+    // more does ("| less" left alone): what it writes from now on finds no room. Wait then waits for
+    // its end without reading; ResumeOutput reads on (the filling first).
+    bool StallOutput();
+    void ResumeOutput() { stalled_ = false; }
+    // Whether its output has reached its end: every writer of the pipe has closed it.
+    bool OutputEnded() const { return out_ < 0; }
 
     const std::string& Output() const { return output_; }
     pid_t Pid() const { return pid_; }
@@ -60,6 +67,7 @@ private:
     bool ended_ = false;
     int exitCode_ = -1;
     int endSignal_ = 0;
+    bool stalled_ = false;
     sigset_t blocked_;
     std::string output_;
 };

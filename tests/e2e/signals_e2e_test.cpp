@@ -1,28 +1,38 @@
 // The runner and the signals of its process: a quit request that comes as it starts is kept, one
 // that comes while a start made by game_change waits for its starter, or while the game waits for
-// the desktop's opener, ends the wait, one that comes while the game runs (a hang-up too) saves
-// it and ends it, a crash says which signal it was on the console and in the log before the
-// process ends of it, a killed one leaves its temporary folder only in the test program's own, a
-// program the runner starts gets back the default of each signal the runner ignores or takes, and
-// a census file nobody can write holds no exit up.
+// the desktop's opener (said as such, the opener holding none of the runner's output past it), for
+// a recording's reader or for a video's address, ends the wait, one that comes while the game runs
+// (a hang-up too, and with its output a full pipe nobody reads) saves it and ends it, a reader that
+// stops reading the output does not hold the game, the end says what ended the game, a crash says
+// which signal it was on the console and in the log before the process ends of it, a killed one
+// leaves its temporary folder only in the test program's own, a program the runner starts gets
+// back the default of each signal the runner ignores or takes, and a census file nobody can write
+// holds no exit up.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
-#include <unistd.h>
 
 #include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/time_scale.h"
 
 namespace signals_e2e_test {
 namespace {
@@ -60,6 +70,15 @@ protected:
     std::string ReadFile(const std::string& path) const {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // Looks at the file until it holds `part`; false when `seconds` pass first.
+    bool WaitForFile(const std::string& path, const std::string& part, double seconds) const {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        while (ReadFile(path).find(part) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
     }
 };
 
@@ -111,8 +130,9 @@ TEST_F(SignalsEndToEnd, AQuitSignalEndsAStartWaitingForItsStarterToLetItGoOn) {
 
 #ifdef GAME_DATA_FILE
 // A quit request at the running game: a hang-up (the terminal closed), SIGTERM or SIGINT ends the
-// runner with exit code 0 and the game's end writes the save and both settings files. A runner
-// started with hang-ups ignored, as nohup starts it, runs on through one.
+// runner with exit code 0 and the game's end writes the save and both settings files, also when
+// the runner's output is a pipe that is full and never read. A runner started with hang-ups
+// ignored, as nohup starts it, runs on through one.
 TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
     const std::string area = folder_ + "/save/qazo/";
     const char* const kWritten[] = {"save_data_release.sav", "save_settings.ini", "lag_potion.ini"};
@@ -120,10 +140,12 @@ TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
         const char* what;
         int signal;
         bool ignored;
-    } cases[] = {{"a hang-up", SIGHUP, false},
-                 {"SIGTERM", SIGTERM, false},
-                 {"SIGINT", SIGINT, false},
-                 {"a hang-up, ignored from the start", SIGHUP, true}};
+        bool stalled;
+    } cases[] = {{"a hang-up", SIGHUP, false, false},
+                 {"SIGTERM", SIGTERM, false, false},
+                 {"SIGINT", SIGINT, false, false},
+                 {"a hang-up, ignored from the start", SIGHUP, true, false},
+                 {"SIGTERM, the output a full pipe nobody reads", SIGTERM, false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ScopedDisposition hangUp(SIGHUP, c.ignored ? SIG_IGN : SIG_DFL);
@@ -132,6 +154,9 @@ TEST_F(SignalsEndToEnd, AQuitSignalAtARunningGameWritesTheSaveAndEndsIt) {
         ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
         // The start's own files go: what stands there at the end, the game's end wrote.
         for (const char* file : kWritten) std::filesystem::remove(area + file);
+        if (c.stalled) {
+            ASSERT_TRUE(runner.StallOutput());
+        }
         const size_t sent = runner.Output().size();
         runner.Signal(c.signal);
         if (c.ignored) {
@@ -270,6 +295,131 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForAPlaybackFifosRecord) {
         EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
         EXPECT_EQ(runner.EndSignal(), 0) << runner.Output();
         if (held >= 0) close(held);
+    }
+}
+
+// The runner's output a pipe whose reader stops reading: the game goes on (its log, a file, shows
+// it), and once the reader reads again the console says how many lines it dropped meanwhile.
+TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
+    const std::string log = folder_ + "/log.txt";
+    e2e::RunnerProcess runner;
+    // At the game's own pace: the steps the test waits for cost no more than their frames.
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-debugoutput", log}));
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    ASSERT_TRUE(runner.StallOutput());
+    // Steps past the last one the log held when the pipe was full.
+    const std::string held = ReadFile(log);
+    const size_t last = held.rfind("step ");
+    ASSERT_NE(last, std::string::npos) << held;
+    const int next = std::atoi(held.c_str() + last + 5) + 30;
+    EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(next) + "\n", 60)) << ReadFile(log);
+    runner.ResumeOutput();
+    const auto saidAndStepped = [](const std::string& text) {
+        const size_t said = text.find(" dropped here: nothing read them)\n");
+        return said != std::string::npos && text.find("step ", said) != std::string::npos;
+    };
+    EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0);
+}
+
+// A recording (-record) into a FIFO whose reader takes nothing more (it left room for part of a
+// record only): a quit request ends the wait for it, with a line, and the runner exits 0.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsARecordingsWaitForItsReader) {
+    const std::string fifo = folder_ + "/record.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // The test is its reader: filled to the brim, then a page read back.
+    const int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    const std::string page(4096, 'x');
+    while (write(reader, page.data(), page.size()) > 0) {
+    }
+    char back[4096];
+    ASSERT_EQ(read(reader, back, sizeof back), ssize_t(sizeof back));
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-steppedclock", "-record", fifo}));
+    ASSERT_TRUE(runner.WaitFor("Entering main loop.\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    EXPECT_NE(runner.Output().find("-record: the game quits while the recording's reader takes nothing; the recording ends "
+                                   "here, its last record cut\n"),
+              std::string::npos)
+        << runner.Output();
+    close(reader);
+}
+
+// video_open of a web address whose server takes the connection and sends nothing: a quit
+// request ends the decoder's wait for it.
+TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitOfAVideoOpenForAnAddressThatSendsNothing) {
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/video.mkv";
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(Do(Call("video_open", {Str(url)}))), "-steppedclock"}));
+    pollfd waiting{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&waiting, 1, 60000), 1) << runner.Output();
+    const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    ASSERT_GE(connection, 0);
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+    close(connection);
+    close(listener);
+}
+
+// A quit request that ends the wait for the desktop's opener says so (the opener was started: no
+// "could not be started"), and an opener left running, though it holds the output it was given,
+// does not keep the runner's output from its end.
+TEST_F(SignalsEndToEnd, AnOpenerLeftRunningAtAQuitIsSaidAndHoldsNoOutputOfTheRunners) {
+    const auto opener = Opener("echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nexec sleep 100000\n");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")}))), "-steppedclock"}));
+    ASSERT_TRUE(runner.WaitFor("opener up\n", 60)) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_TRUE(runner.OutputEnded()) << runner.Output();
+    EXPECT_NE(runner.Output().find("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n"),
+              std::string::npos)
+        << runner.Output();
+    EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output();
+}
+
+// The runner's end says in one line what ended the game: the game itself, or a quit signal and
+// the process that sent it (here this one).
+TEST_F(SignalsEndToEnd, TheEndSaysWhatEndedTheGame) {
+    const std::string sender = " from process " + std::to_string(getpid()) + " (";
+    const struct {
+        const char* what;
+        int signal;
+        std::string line;
+    } cases[] = {{"game_end", 0, "The game ended: the game ended itself\n"},
+                 {"SIGTERM", SIGTERM, "The game ended: SIGTERM" + sender},
+                 {"SIGHUP", SIGHUP, "The game ended: SIGHUP" + sender}};
+    const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const std::string ends = SteppingGame();
+    const std::string endsItself = WriteGame("ends.win", [] {
+        Object o{"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps")))) +
+                                       IfEqual(Global("steps"), Num(3), Do(Call("game_end")), "e")}}};
+        Game g;
+        g.objects.push_back(o);
+        return g;
+    }());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", c.signal ? ends : endsItself, "-steppedclock"}));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        if (c.signal) runner.Signal(c.signal);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        const size_t said = runner.Output().find(c.line);
+        EXPECT_NE(said, std::string::npos) << runner.Output();
+        EXPECT_EQ(runner.Output().find("The game ended:", said + 1), std::string::npos) << runner.Output();
     }
 }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <algorithm>
 #include <chrono>
@@ -786,7 +787,7 @@ TEST(StartupSideFile, IsReadWholeUpToItsLimit) {
     WriteFile(folder / "17.txt", std::string(17, 'x'));
     struct Case {
         std::string name;
-        std::sig_atomic_t stop;
+        bool stop;
         SideFileRead result;
         size_t size;
         std::string why;
@@ -801,7 +802,7 @@ TEST(StartupSideFile, IsReadWholeUpToItsLimit) {
         SCOPED_TRACE(c.name);
         std::vector<uint8_t> bytes{1};
         std::string why = "stale";
-        const volatile std::sig_atomic_t stop = c.stop;
+        const std::atomic<bool> stop{c.stop};
         EXPECT_EQ(Runner_ReadSideFile(folder / c.name, 16, &bytes, &why, &stop), c.result);
         EXPECT_EQ(bytes.size(), c.size);
         EXPECT_EQ(why, c.why);

@@ -109,13 +109,17 @@ TEST_F(WindowHostTest, ClosingTheWindowEndsTheGame) {
     Window_SetBackend(NullWindow_Backend());
     NullWindow_Clear();
     g_Running = true;
-    g_QuitReceived = 0;
+    g_QuitReceived = false;
+    g_GameEndCause = nullptr;
     NullWindow_Post({WindowEventKind::kClose});
     Window_ProcessMessages();
     EXPECT_FALSE(g_Running);
-    EXPECT_NE(g_QuitReceived, 0);
+    EXPECT_TRUE(g_QuitReceived);
+    // What the runner's end says of it.
+    EXPECT_STREQ(g_GameEndCause, "its window was closed");
     EXPECT_NE(console.Text().find("###game_end###254\n"), std::string::npos);
-    g_QuitReceived = 0;
+    g_QuitReceived = false;
+    g_GameEndCause = nullptr;
     Window_SetBackend(nullptr);
 }
 

@@ -9,13 +9,16 @@
 #include <sys/socket.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/time_scale.h"
 #include "runner/network/engine_packet.h"
 #include "runner/network/socket.h"
 #include "runner/network/websocket_frame.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/platform/timing.h"
 #include "tests/network/network_fixture.h"
 
@@ -479,6 +482,45 @@ TEST_F(SilentPeerTest, ARawClientThatKeepsTalkingIsNotIdle) {
         EXPECT_FALSE(talker.Closed()) << minute;
     }
     EXPECT_EQ(Count(2, int(server)), 0);
+}
+
+// A synchronous connection whose peer reads nothing, its send time-out none (for as long as it
+// takes): a quit request ends network_send_raw's wait for room, what went answered. (Should it
+// wait, the test's peer reads everything after a while, so that the send ends and the test tells.)
+TEST_F(HostilePeerTest, AQuitRequestEndsASendsWaitForAPeerThatReadsNothing) {
+    QuitWake_Lower();
+    Listener listener;
+    const double socket = Number("network_create_socket", {Num(0)});
+    ASSERT_EQ(Number("network_connect_raw", {Num(socket), Str("127.0.0.1"), Num(listener.port)}), 0);
+    Peer peer = listener.Accept();
+    ASSERT_GE(peer.fd_, 0);
+    Number("network_set_timeout", {Num(socket), Num(0), Num(0)});
+    const std::string bytes(32 << 20, 'n');  // far more than the connection holds
+    const RValue buffer = BufferOf(bytes);
+    std::mutex lock;
+    std::condition_variable changed;
+    bool returned = false, drained = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (changed.wait_for(hold, std::chrono::seconds(30), [&] { return returned; })) return;
+        drained = true;
+        hold.unlock();
+        while (!peer.Take(1 << 20).empty()) {
+        }
+    });
+    QuitWake_Raise();
+    const double sent = Number("network_send_raw", {Num(socket), buffer, Num(double(bytes.size()))});
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        returned = true;
+    }
+    changed.notify_one();
+    Call("network_destroy", {Num(socket)});
+    watchdog.join();
+    EXPECT_FALSE(drained) << "the send waited for the peer";
+    EXPECT_GT(sent, 0);
+    EXPECT_LT(sent, double(bytes.size()));
+    QuitWake_Lower();
 }
 
 // Peers that answer a byte a second: a synchronous connect gives up within its bound on the

@@ -5,13 +5,19 @@
 #include "runner/video/video_player.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runner/script/error/console.h"
@@ -129,25 +135,66 @@ TEST_F(VideoPlayerTest, PauseHoldsThePositionAndResumeGoesOn) {
     EXPECT_EQ(g_events, (std::vector<std::string>{"video_start", "video_start"}));
 }
 
+// As a path, and as the "file:" address the runner hands the decoder (read through the decoder's
+// own descriptor).
 TEST_F(VideoPlayerTest, SeekAndLoop) {
-    ASSERT_TRUE(Video_Open(path_->c_str()));
-    VideoPlayer& p = *Video_Player();
-    At(0);
-    p.SeekTo(500);
-    At(10);
-    EXPECT_EQ(Pixel(), kRed) << "frame 5";
-    EXPECT_NEAR(p.PositionMs(), 500, 1e-6);
-    At(110);
-    EXPECT_EQ(Pixel(), kWhite) << "frame 6";
-    p.SetLoop(true);
-    EXPECT_TRUE(p.Looping());
-    At(700);
-    EXPECT_EQ(p.State(), kVideoPlaying) << "the end restarts at 0";
-    At(710);
-    EXPECT_EQ(Pixel(), kWhite) << "frame 0 again";
-    At(815);
-    EXPECT_EQ(Pixel(), kBlack);
-    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "video_end"), 0);
+    for (const std::string& input : {*path_, "file:" + *path_}) {
+        SCOPED_TRACE(input);
+        g_events.clear();
+        ASSERT_TRUE(Video_Open(input.c_str()));
+        VideoPlayer& p = *Video_Player();
+        At(0);
+        p.SeekTo(500);
+        At(10);
+        EXPECT_EQ(Pixel(), kRed) << "frame 5";
+        EXPECT_NEAR(p.PositionMs(), 500, 1e-6);
+        At(110);
+        EXPECT_EQ(Pixel(), kWhite) << "frame 6";
+        p.SetLoop(true);
+        EXPECT_TRUE(p.Looping());
+        At(700);
+        EXPECT_EQ(p.State(), kVideoPlaying) << "the end restarts at 0";
+        At(710);
+        EXPECT_EQ(Pixel(), kWhite) << "frame 0 again";
+        At(815);
+        EXPECT_EQ(Pixel(), kBlack);
+        EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "video_end"), 0);
+        Video_Release();
+    }
+}
+
+// A FIFO at a file's address (put there after the host looked at the path) is no video: the open
+// says so at once, whether no writer has come or one holds the FIFO and sends nothing, where the
+// decoder's own open waited for a writer and its reads for bytes. (Should it wait, the test's
+// writer comes and goes after a while, so that the open ends and the test tells.)
+TEST_F(VideoPlayerTest, AFifoAtAFilesAddressOpensNothingAndWaitsForNoWriter) {
+    for (const bool writer : {false, true}) {
+        SCOPED_TRACE(writer ? "a writer that sends nothing" : "no writer");
+        const std::string fifo = ::testing::TempDir() + "video_fifo_" + std::to_string(::getpid()) + ".mkv";
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        // Both ends: its open waits for no reader.
+        int held = writer ? ::open(fifo.c_str(), O_RDWR | O_CLOEXEC) : -1;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool returned = false, unblocked = false;
+        std::thread watchdog([&] {
+            std::unique_lock<std::mutex> hold(lock);
+            if (changed.wait_for(hold, std::chrono::seconds(30), [&] { return returned; })) return;
+            unblocked = true;
+            if (held >= 0) ::close(std::exchange(held, -1));  // the reads see the end
+            else ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));  // the open goes on
+        });
+        EXPECT_FALSE(Video_Open(("file:" + fifo).c_str()));
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            returned = true;
+        }
+        changed.notify_one();
+        watchdog.join();
+        EXPECT_FALSE(unblocked) << "the open waited on the FIFO";
+        if (held >= 0) ::close(held);
+        ::unlink(fifo.c_str());
+    }
 }
 
 TEST_F(VideoPlayerTest, VolumeAndSound) {

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/platform/output_write.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 
@@ -55,14 +56,20 @@ void Session_Log(const char* format, ...) {
         std::snprintf(name, sizeof name, "log-%d.log", int(getpid()));
         g_log.file = std::fopen(name, "w");
     }
-    FILE* out = g_log.file ? g_log.file : stdout;
     const int32_t elapsed = int32_t(now - g_log.origin);
-    std::fprintf(out, "%d.%03d : ", elapsed / 1000, elapsed % 1000);
+    char text[2048];
+    int length = std::snprintf(text, sizeof text, "%d.%03d : ", elapsed / 1000, elapsed % 1000);
     va_list args;
     va_start(args, format);
-    std::vfprintf(out, format, args);
+    std::vsnprintf(text + length, sizeof text - size_t(length), format, args);
     va_end(args);
-    if (g_log.file) std::fflush(g_log.file);
+    if (g_log.file) {
+        std::fputs(text, g_log.file);
+        std::fflush(g_log.file);
+    } else {
+        // Written as the console writes: a reader that stopped reading never holds the session.
+        Output_Write(STDOUT_FILENO, text, std::strlen(text));
+    }
 }
 
 bool Session_AssertFailed(const char* condition, const char* source, int32_t line) {

@@ -1,9 +1,12 @@
 #include "runner/rollback/lib/sync_test_backend.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "runner/platform/output_write.h"
 #include "runner/rollback/lib/session_listener.h"
 #include "runner/rollback/lib/session_log.h"
 
@@ -105,8 +108,7 @@ void SyncTestBackend::CheckFrom(int32_t from, int32_t frame) {
         rerunInputs_ = first ? first->inputs : last_;
         if (listener_) listener_->AdvanceFrame();
         if (sync_.frameCount != f) {
-            std::printf("Frame number %d does not match saved frame number %d\n", sync_.frameCount, f);
-            std::fflush(stdout);
+            Output_Printf(STDOUT_FILENO, "Frame number %d does not match saved frame number %d\n", sync_.frameCount, f);
             Session_Log("Frame number %d does not match saved frame number %d\n", sync_.frameCount, f);
             ++mismatches_;
             Session_DebugBreak("the frame number after a rollback does not match the saved one");
@@ -122,9 +124,7 @@ void SyncTestBackend::CheckFrom(int32_t from, int32_t frame) {
             listener_->LogGameState("state-rollback.log", again.state, again.stateSize);
             listener_->CompareGameStates(first->state.data(), copySize, again.state, again.stateSize);
         }
-        std::printf("Checksum for frame %d does not match saved (%d != %d)\n", f, int32_t(again.checksum),
-                    int32_t(first->checksum));
-        std::fflush(stdout);
+        Output_Printf(STDOUT_FILENO, "Checksum for frame %d does not match saved (%d != %d)\n", f, int32_t(again.checksum), int32_t(first->checksum));
         ++mismatches_;
         Session_DebugBreak("a frame run again after a rollback does not match its first run");
     }

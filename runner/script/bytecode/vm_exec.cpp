@@ -13,8 +13,10 @@
 #include <string>
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include "runner/profiler/profiler.h"
+#include "runner/platform/output_write.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_verify.h"
@@ -106,8 +108,8 @@ uintptr_t NativeStackFloor() {
 }  // namespace vm_exec_cpp
 
 void VM_StackOverflow(const char* name) {
-    std::fputs("Stack Overflow detected!!! exiting...\n", stdout);
-    std::fflush(stdout);
+    constexpr char kLine[] = "Stack Overflow detected!!! exiting...\n";
+    Output_Write(STDOUT_FILENO, kLine, sizeof kLine - 1);
     char text[1024];
     std::snprintf(text, sizeof text, "Stack overflow detected - %s", name ? name : "");
     // Headless the report goes to the console; on a desktop the dialog names the code.
@@ -555,7 +557,7 @@ uint8_t* VM_PushScriptFrame(CScript* script, int32_t argc, uint8_t* args, VMExec
         reinterpret_cast<RValue*>(slot)->InitUndefined();
         return slot;
     }
-    if (g_RunnerTrace) std::printf("script call = %s\n", code->name ? code->name : "");
+    if (g_RunnerTrace) Output_Printf(STDOUT_FILENO, "script call = %s\n", code->name ? code->name : "");
     const int32_t declared = code->arguments;
     const int32_t extra = declared > argc ? declared - argc : 0;
     const int32_t argsPos = VM_PosOf(ctx, args);
@@ -1201,7 +1203,7 @@ void VM_ExecuteCode(CCode* code, QZObjectBase* self, QZObjectBase* other, RValue
     if (!code || !code->codeBuffer) return;
     // Runaway recursion through native calls is reported before the native stack overflows.
     if (NativeStackExhausted()) [[unlikely]] VM_StackOverflow(name);
-    if (g_RunnerTrace) std::printf("script = %s\n", name);
+    if (g_RunnerTrace) Output_Printf(STDOUT_FILENO, "script = %s\n", name);
     if (g_RunnerListCode) Debug_ListCode(code, code->codeBuffer, &DebugConsole);
     VMExec ctx;
     ctx.stack = static_cast<uint8_t*>(CodeMain_Alloc(kStackBlock));

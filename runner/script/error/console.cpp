@@ -1,5 +1,8 @@
 #include "runner/script/error/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +10,7 @@
 #include <string>
 
 #include "runner/platform/number_text.h"
+#include "runner/platform/output_write.h"
 
 
 // Constant-initialised: code that runs before main may already log.
@@ -48,12 +52,14 @@ void ReduceLineEnds(char* text) {
     *out = '\0';
 }
 
+// Opened without waiting, and written as the standard streams are: a log that is the runner's
+// own output pipe ("/dev/stderr") never holds the game for a reader that stopped reading.
 void AppendToFile(const std::string& path, const char* text) {
     if (path.empty()) return;
-    if (FILE* file = std::fopen(path.c_str(), "a+")) {
-        std::fputs(text, file);
-        std::fclose(file);
-    }
+    const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    Output_Write(fd, text, std::strlen(text));
+    close(fd);
 }
 
 }  // namespace
@@ -71,26 +77,31 @@ const char* tagIConsole::Output(const char* format, ...) {
 const char* TConsole::OutputV(const char* format, va_list args) {
     if (!format) return nullptr;
     const NumberText_CScope numbers;  // a line's numbers read the same whatever locale a library set
-    FILE* stream = debug_ ? stderr : stdout;
+    const int stream = debug_ ? STDERR_FILENO : STDOUT_FILENO;
     const bool reduce = g_reduceLineEnds.load(std::memory_order_relaxed);
 
     char line[kLineBufferSize];
     va_list copy;
     va_copy(copy, args);
-    if (!reduce) std::vfprintf(stream, format, copy);  // the stream gets the whole text
-    va_end(copy);
-    std::vsnprintf(line, sizeof line, format, args);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
     if (reduce) {
         ReduceLineEnds(line);
-        std::fputs(line, stream);
+        Output_Write(stream, line, std::strlen(line));
+    } else if (length >= int(sizeof line)) {
+        // The stream gets the whole text.
+        std::string whole(size_t(length) + 1, '\0');
+        std::vsnprintf(whole.data(), whole.size(), format, copy);
+        Output_Write(stream, whole.data(), size_t(length));
+    } else if (length > 0) {
+        Output_Write(stream, line, size_t(length));
     }
+    va_end(copy);
 
     if (auto hook = g_logHook.load(std::memory_order_relaxed)) hook(line);
     {
         std::lock_guard<std::mutex> lock(SettingsMutex());
         AppendToFile(debug_ ? DebugOutputPath() : StatusOutputPath(), line);
     }
-    std::fflush(stream);
     return nullptr;
 }
 

@@ -2,7 +2,10 @@
 // target generation.
 #include "runner/script/value/gc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdarg>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/file_open.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc_internal.h"
@@ -222,7 +227,7 @@ namespace {
 
 // "-gcsteps": every call's time, written as it ends and summed up when the log closes.
 struct StepLog {
-    std::FILE* file = nullptr;
+    int fd = -1;
     std::string path;
     std::vector<double> us;
     std::vector<double> cpu;
@@ -242,15 +247,26 @@ void CollectStep(int32_t forcedGeneration);
 
 // A log that cannot be written (a folder that is not there or not ours, a full disk) is said once
 // and given up; the game goes on without it.
-void SayStepLogUnwritable(const char* path, int error) {
-    DebugConsole.Output("-gcsteps: %s cannot be written (%s); the collector's steps are not logged\n", path,
-                        std::strerror(error));
+void SayStepLogUnwritable(const char* path, const std::string& why) {
+    DebugConsole.Output("-gcsteps: %s cannot be written (%s); the collector's steps are not logged\n", path, why.c_str());
 }
 void GiveUpStepLog(int error) {
-    SayStepLogUnwritable(g_stepLog->path.c_str(), error);
-    std::fclose(g_stepLog->file);
+    SayStepLogUnwritable(g_stepLog->path.c_str(), std::strerror(error));
+    close(g_stepLog->fd);
     delete g_stepLog;
     g_stepLog = nullptr;
+}
+
+// One line into the log, written as the console writes (the log may be the runner's own output
+// pipe, "/dev/stdout", whose reader may stop reading); false, with errno, when the write failed.
+[[gnu::format(printf, 2, 3)]] bool StepLine(const StepLog& log, const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (length < 0) return false;
+    return Output_Write(log.fd, line, std::min(size_t(length), sizeof line - 1)) != OutputWritten::kFailed;
 }
 
 }  // namespace
@@ -265,26 +281,27 @@ void GC_SetStepLog(const char* path) {
             return v.empty() ? 0.0 : v[std::min(v.size() - 1, size_t(q * double(v.size())))];
         };
         auto over = [](const std::vector<double>& v) { return size_t(v.end() - std::upper_bound(v.begin(), v.end(), 1000.0)); };
-        const int written = std::fprintf(log.file,
+        const bool written = StepLine(log,
                      "collector steps %zu median %.0f us p99 %.0f us worst %.0f us at step %lld over 1 ms %zu; "
                      "cpu median %.0f us p99 %.0f us worst %.0f us over 1 ms %zu\n",
                      sorted.size(), at(sorted, 0.5), at(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
                      static_cast<long long>(log.worstStep), over(sorted), at(cpu, 0.5), at(cpu, 0.99),
                      cpu.empty() ? 0.0 : cpu.back(), over(cpu));
-        if (written < 0 || std::fflush(log.file) != 0 || std::ferror(log.file)) {
+        if (!written) {
             GiveUpStepLog(errno);
         } else {
-            std::fclose(log.file);
+            close(log.fd);
             delete g_stepLog;
             g_stepLog = nullptr;
         }
     }
     if (!path || !*path) return;
-    std::FILE* file = std::fopen(path, "w");
-    if (!file) return SayStepLogUnwritable(path, errno);
+    // Opened without waiting: the option's check let through no FIFO but the runner's own output.
+    std::string why;
+    const int fd = File_OpenToWrite(path, &why);
+    if (fd < 0) return SayStepLogUnwritable(path, why);
     // A line a step as it is taken: the log can be followed while the game runs.
-    std::setvbuf(file, nullptr, _IOLBF, 0);
-    g_stepLog = new StepLog{file, path, {}, {}, -1};
+    g_stepLog = new StepLog{fd, path, {}, {}, -1};
 }
 
 void GC_Collect(int32_t forcedGeneration) {
@@ -301,11 +318,10 @@ void GC_Collect(int32_t forcedGeneration) {
     if (log.worstStep < 0 || us > log.us[size_t(log.worstStep)]) log.worstStep = step;
     log.us.push_back(us);
     log.cpu.push_back(cpu);
-    if (std::fprintf(log.file, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
+    if (!StepLine(log, "step %lld frame %d us %.0f cpu %.0f generation %d from %s to %s%s\n",
                      static_cast<long long>(step), g_GC.gcFrame, us, cpu,
                      g_GC.completedThisFrame ? g_GC.lastCollected : -1, from, g_GC.inProgress ? kPhases[g_GC.phase] : "done",
-                     forcedGeneration >= 0 ? " forced" : "") < 0 ||
-        std::ferror(log.file))
+                     forcedGeneration >= 0 ? " forced" : ""))
         GiveUpStepLog(errno);
 }
 

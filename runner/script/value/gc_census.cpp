@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runner/platform/file_open.h"
+#include "runner/platform/output_write.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/value/instance_seam.h"
@@ -196,7 +197,11 @@ void GC_WriteCensusIfAsked() {
     // waiting (a FIFO with no reader would hold the collection, and the runner's end, for ever).
     std::string why;
     const int fd = File_CanWrite(file, &why) ? File_OpenToWrite(file, &why, g_censusCount > 0) : -1;
-    std::FILE* out = fd >= 0 ? fdopen(fd, g_censusCount == 0 ? "w" : "a") : nullptr;
+    // Made whole first, then written as the console writes: the file may be the runner's own
+    // output pipe, whose reader may have stopped reading.
+    char* text = nullptr;
+    size_t length = 0;
+    std::FILE* out = fd >= 0 ? open_memstream(&text, &length) : nullptr;
     if (!out) {
         if (fd >= 0) close(fd);
         static bool said = false;
@@ -206,4 +211,7 @@ void GC_WriteCensusIfAsked() {
     }
     GC_WriteCensus(out, g_censusCount++);
     std::fclose(out);
+    Output_Write(fd, text, length);
+    std::free(text);
+    close(fd);
 }

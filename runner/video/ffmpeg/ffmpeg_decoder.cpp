@@ -10,11 +10,19 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 
+#include "runner/platform/output_write.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/video/video_decoder.h"
 
 namespace ffmpeg_decoder_cpp {
@@ -25,7 +33,17 @@ public:
 
     bool Open(const char* path) override {
         Close();
-        if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return false;
+        format_ = avformat_alloc_context();
+        if (!format_) return false;
+        // A quit request ends every wait of the library's (an address that sends nothing, a read
+        // a signal broke, which it would try again).
+        format_->interrupt_callback = {[](void*) { return QuitWake_Raised() ? 1 : 0; }, nullptr};
+        if (std::strncmp(path, "file:", 5) == 0 && !OpenFile(path + 5)) {
+            avformat_free_context(format_);
+            format_ = nullptr;
+            return false;
+        }
+        if (avformat_open_input(&format_, path, nullptr, nullptr) < 0) return false;  // frees format_
         if (avformat_find_stream_info(format_, nullptr) < 0) return false;
         videoIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         audioIndex_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoIndex_, nullptr, 0);
@@ -122,6 +140,46 @@ public:
     }
 
 private:
+    // A file is read through a descriptor of this decoder's own, opened without waiting and taken
+    // only when it is a regular file: a FIFO put in the file's place after the host looked at it
+    // would hold the library's own open until its writer came, and its reads for as long as the
+    // writer sent nothing.
+    bool OpenFile(const char* file) {
+        fd_ = open(file, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        struct stat info;
+        if (fd_ < 0 || fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+        fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+        constexpr int kBufferSize = 32768;  // the library's own for a file
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        if (buffer) io_ = avio_alloc_context(buffer, kBufferSize, 0, this, ReadFile, nullptr, SeekFile);
+        if (!io_) {
+            av_free(buffer);
+            return false;
+        }
+        format_->pb = io_;
+        return true;
+    }
+
+    static int ReadFile(void* opaque, uint8_t* into, int size) {
+        const int fd = static_cast<FFmpegDecoder*>(opaque)->fd_;
+        for (;;) {
+            const ssize_t n = read(fd, into, size_t(size));
+            if (n > 0) return int(n);
+            if (n == 0) return AVERROR_EOF;
+            if (errno != EINTR) return AVERROR(errno);
+        }
+    }
+
+    static int64_t SeekFile(void* opaque, int64_t offset, int whence) {
+        const int fd = static_cast<FFmpegDecoder*>(opaque)->fd_;
+        if (whence & AVSEEK_SIZE) {
+            struct stat info;
+            return fstat(fd, &info) == 0 ? int64_t(info.st_size) : AVERROR(errno);
+        }
+        const off_t at = lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : int64_t(at);
+    }
+
     bool OpenCodec(int index, AVCodecContext** context) {
         const AVCodecParameters* parameters = format_->streams[index]->codecpar;
         const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
@@ -218,6 +276,12 @@ private:
         av_frame_free(&frame_);
         av_packet_free(&packet_);
         if (format_) avformat_close_input(&format_);
+        if (io_) {
+            av_freep(&io_->buffer);  // the library may have replaced the one it was given
+            avio_context_free(&io_);
+        }
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
         info_ = VideoStreamInfo{};
         videoIndex_ = audioIndex_ = -1;
         ended_ = false;
@@ -225,6 +289,8 @@ private:
     }
 
     AVFormatContext* format_ = nullptr;
+    AVIOContext* io_ = nullptr;  // a file's reads, over fd_
+    int fd_ = -1;
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audio_ = nullptr;
     AVFrame* frame_ = nullptr;
@@ -244,7 +310,16 @@ private:
 }  // namespace ffmpeg_decoder_cpp
 
 std::unique_ptr<VideoDecoder> VideoDecoder_CreateFFmpeg() {
-    // The library's own warnings (a guessed format, say) stay off the console; errors remain.
+    // The library's own warnings (a guessed format, say) stay off the console; its errors go to
+    // standard error as the library writes them, but as the console writes: a reader that stopped
+    // reading never holds the game.
     av_log_set_level(AV_LOG_ERROR);
+    av_log_set_callback([](void* context, int level, const char* format, va_list args) {
+        if (level > av_log_get_level()) return;
+        thread_local int prefix = 1;
+        char line[1024];
+        const int length = av_log_format_line2(context, level, format, args, line, sizeof line, &prefix);
+        if (length > 0) Output_Write(STDERR_FILENO, line, std::min(size_t(length), sizeof line - 1));
+    });
     return std::make_unique<ffmpeg_decoder_cpp::FFmpegDecoder>();
 }
