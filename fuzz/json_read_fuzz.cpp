@@ -23,10 +23,12 @@
 #include "fuzz/quiet_streams.h"
 #include "game/meta/read_values.h"
 #include "runner/ds/ds_core.h"
+#include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
 #include "runner/file/json_lexer.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
 #if defined(__has_feature)
@@ -153,16 +155,16 @@ void Fail(const char* what, size_t size, long long a, long long b) {
     std::abort();
 }
 
-// json_decode's read, as F_JsonDecode makes it.
-void Decode(const std::string& text) {
-    bool ok = false;
-    json_object* tree = Json_Parse(text.c_str(), text.size(), &ok, nullptr, "json_decode", nullptr, JsonInto::kMaps);
-    if (ok && json_object_get_type(tree) == json_type_object) Json_ObjectToMapOrNone(tree, "json_decode", text.size());
-    Json_Put(tree);
+// json_decode itself (a text that is not JSON kept whole under "default" too), its maps let go of.
+void Decode(RValue& text) {
+    RValue result;
+    result.InitUndefined();
+    F_JsonDecode(result, nullptr, nullptr, 1, &text);
     Ds_DestroyAll();
 }
 
-// json_parse's read, its value let go of and collected.
+// json_parse's read as F_JsonParse makes it (which raises a script error where this one stops),
+// its value let go of.
 void Parse(const std::string& text, bool* parsed) {
     bool ok = false;
     json_object* tree = Json_Parse(text.c_str(), text.size(), &ok, nullptr, "json_parse");
@@ -248,9 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // Each read twice, the second counted.
     bool parsed = false;
+    RValue argument;
+    argument.InitUndefined();
+    RValue_SetString(&argument, text.c_str(), text.size());
     for (const JsonInto into : {JsonInto::kMaps, JsonInto::kValues}) {
         auto read = [&] {
-            if (into == JsonInto::kMaps) Decode(text);
+            if (into == JsonInto::kMaps) Decode(argument);
             else Parse(text, &parsed);
         };
         read();
@@ -258,11 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t peak = PeakOf(read);
         GC_CollectFull();
         const int64_t weighed = int64_t(Json_Cost(text.c_str(), text.size(), into));
-        // Beyond the weight, json-c's tokener itself (its 128 levels and its first buffer).
-        constexpr int64_t kTokener = 8 << 10;
-        if (peak > weighed + kTokener)
+        if (peak > weighed)
             Fail(into == JsonInto::kMaps ? "json_decode took more than its weight" : "json_parse took more than its weight", size, peak, weighed);
     }
+    argument.Free();
 
     if (parsed) {
         bool ok = false;

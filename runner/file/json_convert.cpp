@@ -318,12 +318,15 @@ constexpr Weights kIntoValues{1024, 416, 112, 32, 112, 288, 64};
 constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
 constexpr size_t kLongestCost = 2;
+// json-c's tokener (its levels and first buffer) and, for a text that is no JSON, the map
+// json_decode keeps it in.
+constexpr size_t kReadCost = 16 << 10;
 
 size_t CostOf(const Census& census, size_t length, JsonInto into) {
     const Weights& w = into == JsonInto::kMaps ? kIntoMaps : kIntoValues;
     return census.objects * w.object + census.arrays * w.array + census.values * w.value + census.reals * w.real +
            census.members * w.member + census.manyMembers * w.manyMember + census.strings * w.string +
-           length * kByteCost + census.longest * kLongestCost;
+           length * kByteCost + census.longest * kLongestCost + kReadCost;
 }
 
 // A tree whose read cost more than this gives the heap's free pages back when it is let go (some

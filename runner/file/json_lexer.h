@@ -13,6 +13,7 @@
 //                                             the bytes json-c keeps of it (up to a \u0000)
 //     Value(Kind, size_t begin, size_t end, size_t held)  a scalar made; held: a string's bytes
 //     Comment(size_t begin, size_t end)       a comment json-c skipped (to the text's end when open)
+//     Comma(size_t at)                        a comma between members or elements
 #pragma once
 
 #include <json-c/json_tokener.h>
@@ -35,6 +36,7 @@ struct Handler {
     void Key(size_t, size_t, size_t) {}
     void Value(Kind, size_t, size_t, size_t) {}
     void Comment(size_t, size_t) {}
+    void Comma(size_t) {}
 };
 
 // How json-c's parse of the text ends.
@@ -504,6 +506,7 @@ Outcome Lex(const char* text, size_t length, H& handler, int maxDepth = kMostDep
                 JSON_LEXER_SAVED = kFinish;
                 JSON_LEXER_STATE = kEatWs;
             } else if (c == ',') {
+                handler.Comma(i);
                 JSON_LEXER_SAVED = kArrayAfterSep;
                 JSON_LEXER_STATE = kEatWs;
             } else {
@@ -556,6 +559,7 @@ Outcome Lex(const char* text, size_t length, H& handler, int maxDepth = kMostDep
                 JSON_LEXER_SAVED = kFinish;
                 JSON_LEXER_STATE = kEatWs;
             } else if (c == ',') {
+                handler.Comma(i);
                 JSON_LEXER_SAVED = kFieldStartAfterSep;
                 JSON_LEXER_STATE = kEatWs;
             } else {
