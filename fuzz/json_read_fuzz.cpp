@@ -48,22 +48,25 @@ namespace {
 // The bytes of the system heap's chunk for a block of n (its header, 16-byte steps, 32 at least).
 int64_t Chunk(size_t n) { return int64_t(std::max<size_t>(32, (n + 8 + 15) & ~size_t(15))); }
 
+// While counting: the heap's chunks taken since it began (the collector's threads take some too),
+// and the most of them in use at once, the pools' free elements left out.
 std::atomic<bool> g_counting{false};
-int64_t g_live = 0;  // the heap's chunks, less the pools' free elements, while counting
-int64_t g_peak = 0;
+std::atomic<int64_t> g_live{0};
+std::atomic<int64_t> g_peak{0};
 
 void Note() {
-    const int64_t used = g_live - BucketPools_FreeBytes() - RValuePool_FreeBytes();
-    g_peak = std::max(g_peak, used);
+    const int64_t used = g_live.load(std::memory_order_relaxed) - BucketPools_FreeBytes() - RValuePool_FreeBytes();
+    for (int64_t peak = g_peak.load(std::memory_order_relaxed); used > peak && !g_peak.compare_exchange_weak(peak, used);) {
+    }
 }
 void Took(int64_t bytes) {
     if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_live += bytes;
+    g_live.fetch_add(bytes, std::memory_order_relaxed);
     Note();
 }
 void Gave(int64_t bytes) {
     if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_live -= bytes;
+    g_live.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -139,15 +142,15 @@ const bool g_ready = [] {
 // What the read adds at its peak.
 template <class Read>
 int64_t PeakOf(Read read) {
-    g_live = 0;
-    g_peak = INT64_MIN;
+    g_live.store(0);
+    g_peak.store(INT64_MIN);
     g_counting.store(true);
     Note();
-    const int64_t before = g_peak;
+    const int64_t before = g_peak.load();
     read();
     Note();
     g_counting.store(false);
-    return g_peak - before;
+    return g_peak.load() - before;
 }
 
 void Fail(const char* what, size_t size, long long a, long long b) {
