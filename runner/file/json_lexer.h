@@ -313,6 +313,14 @@ Outcome Lex(const char* text, size_t length, H& handler, int maxDepth = kMostDep
         case kString:
         case kField:
             for (;;) {
+                // Past the bytes that neither end the string nor begin an escape.
+                if (c != quote && c != '\\' && c) {
+                    size_t k = i + 1;
+                    while (k < length && text[k] != quote && text[k] != '\\' && text[k]) ++k;
+                    held += k - i;
+                    i = k;
+                    c = at(i);
+                }
                 if (c == quote) {
                     if (JSON_LEXER_STATE == kString) {
                         handler.Value(Kind::kString, begin, i + 1, held);
