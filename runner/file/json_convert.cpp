@@ -474,10 +474,12 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
     }
     if (cost > kRoomCheckedPast) {
         const size_t room = Json_RoomLeft();
-        if (room < kJsonRoomKept || cost > room - kJsonRoomKept) {
+        // What the game goes on with is kept: a read may fit and leave it none.
+        const size_t spare = room > kJsonRoomKept ? room - kJsonRoomKept : 0;
+        if (cost > spare) {
             DebugConsole.Output("%s: a text of %zu bytes would take some %zu MiB to read, more than the %zu MiB this "
-                                "process can still take and leave %zu MiB: it is not read\n",
-                                what, length, MiB(cost), room >> 20, kJsonRoomKept >> 20);
+                                "process can still spare: it is not read\n",
+                                what, length, MiB(cost), spare >> 20);
             *why = JsonRefusal::kPastBound;
             return nullptr;
         }

@@ -68,11 +68,11 @@ constexpr int kJsonMostNesting = 128;
 // What one read may cost in memory, json-c's tree and what is made of it together, as weighed
 // before the parse from what json-c's tokener would make of the text (json-c takes some 800 bytes
 // for an empty object, 150 for an empty array, 70 for a number, each from a few bytes of text).
-// Plain data costs at most some 160 times its bytes (records of one short member, arrays of one
-// number), numbers 50 and records of a few members 100: a text may cost this multiple of its
+// Plain data costs at most some 220 times its bytes (lists of one-number arrays into maps),
+// numbers some 65 and records of a few members some 110: a text may cost this multiple of its
 // bytes, never less than a floor that every text a game writes of itself stays far below, so
-// that only shapes of next to no data (empty objects, at some 330 times their bytes) are refused
-// for their shape.
+// that only shapes of next to no data (empty objects, some 340 times their bytes) are refused for
+// their shape.
 constexpr size_t kJsonCostPerByte = 256;
 constexpr size_t kJsonLeastCost = size_t(64) << 20;
 constexpr size_t Json_MostCost(size_t length) {

@@ -201,7 +201,7 @@ TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreReadWithinTheirWeight
             const std::string line = std::string(reader) + ": a text of " + std::to_string(text.size()) + " bytes would take some ";
             EXPECT_EQ(Count(output, line), read ? 0u : 1u) << output.substr(0, 4000);
             EXPECT_EQ(Count(output, " MiB one read of its length may: it is not read\n"), c.said == kPastShape ? 1u : 0u) << output.substr(0, 4000);
-            EXPECT_EQ(Count(output, " MiB this process can still take and leave "), c.said == kPastRoom ? 1u : 0u) << output.substr(0, 4000);
+            EXPECT_EQ(Count(output, " MiB this process can still spare: it is not read\n"), c.said == kPastRoom ? 1u : 0u) << output.substr(0, 4000);
             EXPECT_EQ(output.find("out of memory"), std::string::npos) << output.substr(0, 4000);
             if (read) {
                 EXPECT_EQ(status, 0) << output.substr(0, 4000);

@@ -389,7 +389,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAside
         save, "json_decode: a text of " + std::to_string(length) + " bytes would take some " + std::to_string((cost + (1 << 20) - 1) >> 20) +
                   " MiB to read, more than the ",
         peak);
-    EXPECT_NE(output.find(" MiB this process can still take and leave 16 MiB: it is not read\n"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_NE(output.find(" MiB this process can still spare: it is not read\n"), std::string::npos) << output.substr(0, 4000);
 #endif
 }
 
