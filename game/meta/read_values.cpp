@@ -28,8 +28,7 @@ std::string_view BytesOf(const Value& text) {
     const char* chars = text.Chars();
     return chars ? std::string_view(chars) : std::string_view();
 }
-// json-c's white space: a form feed or vertical tab is none.
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 // The bytes at which a container's walk has something to do: a string's quote, a bracket, a
 // comment's slash.
 constexpr auto kOpensOrCloses = [] {

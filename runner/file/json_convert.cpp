@@ -299,6 +299,7 @@ struct Census : json_lexer::Handler {
 Census Count(const char* text, size_t length) {
     Census census;
     census.outcome = json_lexer::Lex(text, length, census, kJsonMostNesting);
+    census.longest = std::max(census.longest, census.outcome.unfinished);
     return census;
 }
 
@@ -317,7 +318,8 @@ struct Weights {
 constexpr Weights kIntoValues{1024, 416, 112, 32, 112, 288, 64};
 constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
-constexpr size_t kLongestCost = 2;
+// json-c's buffer doubles as it grows: the old and the new are held at once while it copies.
+constexpr size_t kLongestCost = 3;
 // json-c's tokener (its levels and first buffer) and, for a text that is no JSON, the map
 // json_decode keeps it in.
 constexpr size_t kReadCost = 16 << 10;

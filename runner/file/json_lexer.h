@@ -48,6 +48,9 @@ struct Outcome {
     // The error then is json_tokener_error_parse_eof; the top value never completed.
     bool endedOpen = false;
     size_t levels = 0;  // the most values open at once, the top one included (json-c's depth + 1)
+    // The bytes of the string, number or comment json-c was reading where it stopped (its
+    // buffer holds them; a token it completed is told to the handler).
+    size_t unfinished = 0;
 };
 
 namespace detail {
@@ -580,6 +583,14 @@ Outcome Lex(const char* text, size_t length, H& handler, int maxDepth = kMostDep
         if (!c) break;
     }
 out:
+    switch (JSON_LEXER_STATE) {
+    case kString: case kField: case kStringEscape: case kEscapeUnicode: case kNeedEscape: case kNeedU: case kNumber:
+    case kNull: case kBoolean: case kInf: case kCommentStart: case kComment: case kCommentEol: case kCommentEnd:
+        outcome.unfinished = std::min(i, length) - std::min(begin, length);
+        break;
+    default:
+        break;
+    }
     // At the NUL: whatever else went wrong, a value not complete is an end of data.
     if (!c && JSON_LEXER_STATE != kFinish && JSON_LEXER_SAVED != kFinish) error = json_tokener_error_parse_eof;
 #undef JSON_LEXER_STATE
