@@ -72,11 +72,13 @@ void Gave(int64_t bytes) {
 }  // namespace
 
 #ifdef JSON_READ_FUZZ_SANITIZED
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' own allocator tells of every block (declared here: GCC ships no header of them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*));
+extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);
 namespace {
 void OnMalloc(const volatile void*, size_t size) { Took(Chunk(size)); }
 void OnFree(const volatile void* block) {
-    if (block) Gave(Chunk(__sanitizer_get_allocated_size(const_cast<const void*>(block))));
+    if (block) Gave(Chunk(__sanitizer_get_allocated_size(block)));
 }
 const bool g_hooked = (__sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree), true);
 }  // namespace
@@ -133,6 +135,10 @@ void free(void* block) {
 namespace {
 
 const bool g_ready = [] {
+    // The collector on this thread alone: a thread of its own allocating while a read is counted
+    // would count for the read.
+    GC_StopThread();
+    GC_SetThreadedSweep(false);
     MemoryManager::Init();
     JsonDs_InstallTables();
     (void)RValuePool_FreeBytes();
