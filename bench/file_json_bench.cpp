@@ -8,10 +8,10 @@
 // hostile save would hold them); and a mebibyte of empty objects beside as many empty arrays,
 // with the memory each decode takes (peak_MiB: the peak resident memory it adds, json-c's tree
 // and the maps together; held_MiB: the heap the decoded document holds), measured in a child.
-// json_read_costs: the costliest texts of each shape within what one read may cost, read by
-// json_decode and json_parse in a child: the address space the read adds at its peak beside what
-// the read's census weighed it at (the weights in runner/file/json_convert.cpp are measured so),
-// its peak and kept resident memory, and its time.
+// json_read_costs: the costliest texts of each shape within what one read may cost (up to 256
+// MiB), read by json_decode and json_parse in a child: the address space the read adds at its
+// peak beside what it was weighed at (the weights in runner/file/json_convert.cpp are measured
+// so), its peak and kept resident memory, and its time.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -243,6 +243,9 @@ struct Costs {
     double items = -1, textMiB = -1, weighedMiB = -1, spaceMiB = -1, peakMiB = -1, keptMiB = -1, readMs = -1;
 };
 
+// Texts up to this weight: past some tens of mebibytes each shape costs its items alike.
+constexpr size_t kMostMeasured = size_t(256) << 20;
+
 // In a child, which makes the text itself (so that the address space it inherits peaked below
 // the read's): the address space and the resident memory the read adds at its peak, what stays
 // resident while its result is held, and its time.
@@ -254,7 +257,7 @@ Costs MeasureRead(const std::string& item, bool parse) {
     const pid_t child = fork();
     if (child == 0) {
         const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
-        const size_t count = json_texts::MostWithinCost(item, into);
+        const size_t count = json_texts::MostWithinCost(item, into, kMostMeasured);
         const std::string text = json_texts::Many(item, count);
         RValue arg;
         arg.InitUndefined();

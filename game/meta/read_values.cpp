@@ -82,8 +82,13 @@ size_t JsonSpans::CommentEnd(size_t at) const {
         const size_t end = text_.find('\n', at);
         return end == std::string_view::npos ? text_.size() : end + 1;
     }
-    const size_t end = text_.find("*/", at + 2);
-    return end == std::string_view::npos ? text_.size() : end + 2;
+    // As json-c reads a block comment: a star closes it only with the slash right after it, and
+    // the byte after a star that does not close is passed over, so "**/" closes nothing.
+    for (size_t i = at + 2; i < text_.size(); ++i) {
+        if (text_[i] != '*') continue;
+        if (++i < text_.size() && text_[i] == '/') return i + 1;
+    }
+    return text_.size();
 }
 
 size_t JsonSpans::Space(size_t at) const {
@@ -193,6 +198,8 @@ bool JsonSpans::Names(std::string_view token, std::string_view key) {
                 unsigned code = 0;
                 const std::from_chars_result read = std::from_chars(inner.data() + i + 1, inner.data() + std::min(i + 5, inner.size()), code, 16);
                 if (read.ptr != inner.data() + i + 5 || code >= 0x80) return false;
+                // json-c keeps a name up to its first NUL.
+                if (code == 0) return k == key.size();
                 c = char(code);
                 i += 4;
             } else if (c != '"' && c != '\\' && c != '/' && c != '\'') {

@@ -50,7 +50,8 @@ public:
     // In an array: the element at index.
     Span Element(const Span& array, size_t index) const;
     // A key token (its quotes and escapes as written) that names key, a key of plain characters
-    // (as a save's are): an escape of any other character names none of them.
+    // (as a save's are): an escape of any other character names none of them, and the name ends
+    // at an escaped NUL, as json-c keeps it.
     static bool Names(std::string_view token, std::string_view key);
 
 private:

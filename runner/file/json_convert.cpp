@@ -2,6 +2,10 @@
 
 #include <json-c/json.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -13,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "runner/file/json_lexer.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/object_base.h"
@@ -248,108 +253,82 @@ void AddOrDestroy(RValue& value, Add add) {
     value.Free();
 }
 
-// The objects, arrays and values json-c makes of a text, and how deep they nest, counted as its
-// tokenizer reads it (strings in either quote with their escapes, and comments, hold none),
-// without parsing it.
-struct Census {
+// The objects, arrays and values json-c makes of a text, and how deep they nest, as its own
+// tokener reads the text (json_lexer.h): what strings and comments hold counts for nothing, and
+// nothing past where json-c stops.
+struct Census : json_lexer::Handler {
     size_t objects = 0;
     size_t arrays = 0;
-    size_t values = 0;
-    size_t members = 0;      // names, each followed by its colon
+    size_t values = 0;       // every value, members and elements included
+    size_t members = 0;      // names
     size_t manyMembers = 0;  // the members of an object past its first kSmallObject
     size_t strings = 0;      // names and string values
-    size_t reals = 0;        // numbers with a fraction or an exponent
-    size_t longest = 0;      // the longest stretch between two marks ({}[],:), strings and numbers in it
-    size_t depth = 0;        // the most containers open at once
+    size_t reals = 0;        // numbers with a fraction or an exponent (json-c keeps their text)
+    size_t longest = 0;      // the longest string, number or comment (json-c's buffer holds it)
+    json_lexer::Outcome outcome;
     size_t Containers() const { return objects + arrays; }
-};
 
-// The members json-c's first table of an object holds without growing it.
-constexpr uint32_t kSmallObject = 10;
+    // The members json-c's first table of an object holds without growing it.
+    static constexpr uint32_t kSmallObject = 10;
+    static constexpr uint32_t kArray = UINT32_MAX;
+    uint32_t held[json_lexer::kMostDepth] = {};  // each open container's members (an array's: kArray)
+    size_t open = 0;
+
+    void Open(bool object, size_t) {
+        ++(object ? objects : arrays);
+        ++values;
+        if (open < std::size(held)) held[open] = object ? 0 : kArray;
+        ++open;
+    }
+    void Close(bool, size_t) { --open; }
+    void Key(size_t begin, size_t end, size_t) {
+        ++members;
+        ++strings;
+        longest = std::max(longest, end - begin);
+        if (open > 0 && open <= std::size(held) && held[open - 1] != kArray && ++held[open - 1] > kSmallObject) ++manyMembers;
+    }
+    void Value(json_lexer::Kind kind, size_t begin, size_t end, size_t) {
+        ++values;
+        strings += kind == json_lexer::Kind::kString;
+        reals += kind == json_lexer::Kind::kReal;
+        longest = std::max(longest, end - begin);
+    }
+    void Comment(size_t begin, size_t end) { longest = std::max(longest, end - begin); }
+};
 
 Census Count(const char* text, size_t length) {
     Census census;
-    size_t commas = 0, open = 0;
-    // The members of each open container (an array's: none), as deep as a read may nest and one
-    // more (a text nested deeper is refused whatever it holds).
-    constexpr uint32_t kArray = UINT32_MAX;
-    uint32_t held[kJsonMostNesting + 1];
-    enum { kPlain, kString, kEscape, kLineComment, kBlockComment } state = kPlain;
-    char quote = 0;
-    size_t stretch = 0, from = 0;  // the stretch begins after the byte at `from - 1`
-    for (size_t i = 0; i < length; ++i) {
-        const char c = text[i];
-        switch (state) {
-        case kPlain:
-            if (c == '{' || c == '[' || c == '}' || c == ']' || c == ',' || c == ':') {
-                stretch = std::max(stretch, i - from);
-                from = i + 1;
-            }
-            if (c == '{' || c == '[') {
-                ++(c == '{' ? census.objects : census.arrays);
-                if (open < std::size(held)) held[open] = c == '{' ? 0 : kArray;
-                census.depth = std::max(census.depth, ++open);
-            } else if (c == '}' || c == ']') {
-                if (open > 0 && --open < std::size(held) && held[open] != kArray && held[open] > kSmallObject)
-                    census.manyMembers += held[open] - kSmallObject;
-            } else if (c == ',') {
-                ++commas;
-            } else if (c == ':') {
-                ++census.members;
-                if (open > 0 && open <= std::size(held) && held[open - 1] != kArray) ++held[open - 1];
-            } else if (c == '.' || ((c == 'e' || c == 'E') && i > 0 && text[i - 1] >= '0' && text[i - 1] <= '9')) {
-                ++census.reals;
-            } else if (c == '"' || c == '\'') {
-                state = kString;
-                quote = c;
-                ++census.strings;
-            } else if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
-                state = text[i + 1] == '/' ? kLineComment : kBlockComment;
-                ++i;
-            }
-            break;
-        case kString:
-            if (c == '\\') state = kEscape;
-            else if (c == quote) state = kPlain;
-            break;
-        case kEscape: state = kString; break;
-        case kLineComment:
-            if (c == '\n') state = kPlain;
-            break;
-        case kBlockComment:
-            if (c == '*' && i + 1 < length && text[i + 1] == '/') {
-                state = kPlain;
-                ++i;
-            }
-            break;
-        }
-    }
-    census.longest = std::max(stretch, length - from);
-    // Each member or element past a container's first follows a comma.
-    census.values = census.Containers() + commas + 1;
+    census.outcome = json_lexer::Lex(text, length, census, kJsonMostNesting);
+    census.longest = std::max(census.longest, census.outcome.unfinished);
     return census;
 }
 
 // What each part a text holds costs its read at most, in the address space: json-c's node (an
-// object's table of 16 entries, an array's 32 slots, a value's node, a real's text kept beside
-// it, a name's copy; a large object's table, grown by doubling) and what the conversion makes of
-// it (a struct or a map, an array or a list, a value, a member with its name, the index of a
-// large struct or map, a string's copy), with the copies of the text's bytes both make, and
-// json-c's buffer of the string or number it reads (grown by doubling; one at a time). Measured
-// over each costliest shape in a fresh process (bench_file_json's json_read_costs), rounded up.
+// object's table of 16 entries, an array's 32 slots, which stay a hole when json-c shrinks the
+// array it closes, a value's node, a real's text kept beside it, a name's copy; a large object's
+// table, grown by doubling) and what the conversion makes of it (a struct or a map, an array or
+// a list with its first slots, a value, a member with its name, the index of a large struct or
+// map, a string's copy), with the copies of the text's bytes both make, and json-c's buffer of
+// the string or number it reads (grown by doubling; one at a time). Measured over each costliest
+// shape, just past a doubling, by what a read allocates (fuzz_json_read counts every block) and
+// by the address space it adds in a fresh process (bench_file_json's json_read_costs), rounded up.
 struct Weights {
     size_t object, array, value, real, member, manyMember, string;
 };
-constexpr Weights kIntoValues{1024, 416, 96, 32, 112, 288, 64};
-constexpr Weights kIntoMaps{896, 416, 96, 32, 96, 160, 64};
+constexpr Weights kIntoValues{1024, 416, 112, 32, 112, 288, 64};
+constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
-constexpr size_t kLongestCost = 2;
+// json-c's buffer doubles as it grows: the old and the new are held at once while it copies.
+constexpr size_t kLongestCost = 3;
+// json-c's tokener (its levels and first buffer) and, for a text that is no JSON, the map
+// json_decode keeps it in.
+constexpr size_t kReadCost = 16 << 10;
 
 size_t CostOf(const Census& census, size_t length, JsonInto into) {
     const Weights& w = into == JsonInto::kMaps ? kIntoMaps : kIntoValues;
     return census.objects * w.object + census.arrays * w.array + census.values * w.value + census.reals * w.real +
            census.members * w.member + census.manyMembers * w.manyMember + census.strings * w.string +
-           length * kByteCost + census.longest * kLongestCost;
+           length * kByteCost + census.longest * kLongestCost + kReadCost;
 }
 
 // A tree whose read cost more than this gives the heap's free pages back when it is let go (some
@@ -395,6 +374,36 @@ void ToDsValue(RValue* out, json_object* tree, bool inObject) {
         ToValue(out, tree);
         return;
     }
+}
+
+// Mebibytes, rounded up.
+size_t MiB(size_t bytes) { return (bytes + (size_t(1) << 20) - 1) >> 20; }
+
+// A read whose cost is past this asks the system what room is left (two small reads of /proc).
+constexpr size_t kRoomCheckedPast = size_t(1) << 20;
+
+// The number after `field` in a /proc file of "name: value" lines (its first 8 KiB), or -1.
+// Read into a buffer of its own: no allocation where memory may be short.
+int64_t ProcField(const char* path, const char* field) {
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    char buffer[8192];
+    size_t filled = 0;
+    for (ssize_t n; filled < sizeof buffer - 1 && (n = read(fd, buffer + filled, sizeof buffer - 1 - filled)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        filled += size_t(n);
+    }
+    close(fd);
+    buffer[filled] = 0;
+    const size_t fieldLength = std::strlen(field);
+    for (const char* line = buffer; *line;) {
+        if (std::strncmp(line, field, fieldLength) == 0) return std::strtoll(line + fieldLength, nullptr, 10);
+        const char* next = std::strchr(line, '\n');
+        if (!next) break;
+        line = next + 1;
+    }
+    return -1;
 }
 
 }  // namespace json_convert
@@ -450,9 +459,9 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
     }
     // json-c stops at its nesting limit as at a text that is no JSON: the depth is said here, so
     // that a reader can tell a text nested too deep from one that is not JSON at all.
-    if (census.depth > size_t(kJsonMostNesting)) {
+    if (census.outcome.error == json_tokener_error_depth) {
         DebugConsole.Output("%s: a text of %zu bytes is nested %zu deep, more than the %d one read may: it is not read\n", what,
-                            length, census.depth, kJsonMostNesting);
+                            length, census.outcome.levels, kJsonMostNesting);
         *why = JsonRefusal::kTooDeep;
         return nullptr;
     }
@@ -461,9 +470,21 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
     if (cost > Json_MostCost(length)) {
         DebugConsole.Output("%s: a text of %zu bytes would take some %zu MiB to read, more than the %zu MiB one read of "
                             "its length may: it is not read\n",
-                            what, length, (cost + (1 << 20) - 1) >> 20, Json_MostCost(length) >> 20);
+                            what, length, MiB(cost), Json_MostCost(length) >> 20);
         *why = JsonRefusal::kPastBound;
         return nullptr;
+    }
+    if (cost > kRoomCheckedPast) {
+        const size_t room = Json_RoomLeft();
+        // What the game goes on with is kept: a read may fit and leave it none.
+        const size_t spare = room > kJsonRoomKept ? room - kJsonRoomKept : 0;
+        if (cost > spare) {
+            DebugConsole.Output("%s: a text of %zu bytes would take some %zu MiB to read, more than the %zu MiB this "
+                                "process can still spare: it is not read\n",
+                                what, length, MiB(cost), spare >> 20);
+            *why = JsonRefusal::kPastBound;
+            return nullptr;
+        }
     }
     // An allocation that fails in json-c leaves ENOMEM, and no more: its parse may still answer
     // success, with no tree or one short of members, so any failure at all refuses the text.
@@ -476,7 +497,10 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
         // The terminating NUL is passed too, so a number at the very end is known to be complete.
         tree = json_tokener_parse_ex(tokener, text, int(length + 1));
         outOfMemory = errno == ENOMEM;
-        const json_tokener_error error = json_tokener_get_error(tokener);
+        json_tokener_error error = json_tokener_get_error(tokener);
+        // The NUL also ends a comment or a value inside a container, and json-c then answers the
+        // last value it completed: a text cut short inside its top value is no JSON.
+        if (error == json_tokener_success && census.outcome.endedOpen) error = json_tokener_error_parse_eof;
         parsed = error == json_tokener_success;
         if (!parsed && stop) *stop = {std::min(json_tokener_get_parse_end(tokener), length), json_tokener_error_desc(error)};
         json_tokener_free(tokener);
@@ -496,6 +520,19 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
 }
 
 size_t Json_Cost(const char* text, size_t length, JsonInto into) { return CostOf(Count(text, length), length, into); }
+
+size_t Json_RoomLeft() {
+    size_t room = SIZE_MAX;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+        const int64_t sizeKiB = ProcField("/proc/self/status", "VmSize:");
+        const size_t size = sizeKiB < 0 ? 0 : size_t(sizeKiB) << 10;
+        room = size < limit.rlim_cur ? size_t(limit.rlim_cur) - size : 0;
+    }
+    const int64_t availableKiB = ProcField("/proc/meminfo", "MemAvailable:");
+    if (availableKiB >= 0) room = std::min(room, size_t(availableKiB) << 10);
+    return room;
+}
 
 void Json_Put(json_object* tree) {
     if (!tree) return;

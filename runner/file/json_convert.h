@@ -62,17 +62,27 @@ void Json_ObjectToValue(RValue* result, json_object* tree);
 // (the game's holds a few hundred values).
 constexpr size_t kJsonMostContainers = size_t(1) << 19;  // objects and arrays
 constexpr size_t kJsonMostValues = size_t(1) << 21;      // every value, members and elements included
-// How deep one read's containers may nest (json-c's limit, which a game's JSON never nears).
+// How deep one read's values may nest, the top one and a scalar innermost counted (json-c's
+// limit, which a game's JSON never nears).
 constexpr int kJsonMostNesting = 128;
 // What one read may cost in memory, json-c's tree and what is made of it together, as weighed
-// before the parse from what the text holds (json-c takes some 800 bytes for an empty object, 150
-// for an empty array, 70 for a number, each from a few bytes of text): a multiple of the text's
-// bytes, and never less than a floor that every text a game writes of itself stays far below.
-constexpr size_t kJsonCostPerByte = 32;
+// before the parse from what json-c's tokener would make of the text (json-c takes some 800 bytes
+// for an empty object, 150 for an empty array, 70 for a number, each from a few bytes of text).
+// Plain data costs at most some 220 times its bytes (lists of one-number arrays into maps),
+// numbers some 65 and records of a few members some 110: a text may cost this multiple of its
+// bytes, never less than a floor that every text a game writes of itself stays far below, so
+// that only shapes of next to no data (empty objects, some 340 times their bytes) are refused for
+// their shape.
+constexpr size_t kJsonCostPerByte = 256;
 constexpr size_t kJsonLeastCost = size_t(64) << 20;
 constexpr size_t Json_MostCost(size_t length) {
     return length > kJsonLeastCost / kJsonCostPerByte ? length * kJsonCostPerByte : kJsonLeastCost;
 }
+// And no more than the process can still take, less this much kept for what the game does next.
+constexpr size_t kJsonRoomKept = size_t(16) << 20;
+// The memory this process can still take: what its address-space limit leaves of it and the
+// machine's memory available, the less of the two (SIZE_MAX when neither is known).
+size_t Json_RoomLeft();
 // What a read makes of the tree: script values (structs and arrays) or maps and lists.
 enum class JsonInto { kValues, kMaps };
 // What the read of a text costs at most, as weighed before its parse (bytes).
@@ -96,8 +106,8 @@ struct JsonStop {
 
 // Parses the whole text; null with *ok false when it does not parse or is refused (JSON null
 // parses to null with *ok true). A text past the read's bound, nested deeper than
-// kJsonMostNesting, or whose read would cost more than Json_MostCost (weighed for what `into`
-// makes of it) is not parsed at all; those and one whose parse runs out of memory are said in
+// kJsonMostNesting, or whose read would cost more than Json_MostCost or than the room left
+// (weighed for what `into` makes of it) is not parsed at all; those and one whose parse runs out of memory are said in
 // one line on the debug console (`what` names the reader). *why, when given, says which; *stop,
 // when given, where a text that is not JSON stopped the parse.
 json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* why = nullptr, const char* what = "JSON",

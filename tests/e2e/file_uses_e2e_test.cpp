@@ -130,42 +130,47 @@ TEST_F(FileUsesEndToEnd, AnArchiveThatInflatesToGigabytesIsWrittenAnEntryAtATime
 #endif
 }
 
-// A JSON text beside the game at the costliest shapes within one read's bounds on what it makes
-// (the most empty objects, the most numbers of one digit, the most names of one object), read by
-// json_decode into maps and lists and by json_parse into structs and arrays, in the address space
-// of a game that does nothing with room for the text and for the 64 MiB any read may cost: each
-// is refused in one line before json-c's parse (which took hundreds of times the text's bytes,
-// 415 MiB for a mebi-object of empty objects: the memory ran out), json_decode answers no map and
-// the game goes on, json_parse raises its error. The costliest texts within what a read may cost
-// are read whole in the same room.
-TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreRefusedInOneLineOrReadWithinWhatTheyMayCost) {
+// A JSON text beside the game at the costliest shapes within one read's bounds on what it makes,
+// read by json_decode into maps and lists and by json_parse into structs and arrays, in the
+// address space of a game that does nothing with room for the text and for what the read is
+// weighed at (or only the 64 MiB floor): plain data is read whole at its cost (two mebi-values of
+// one digit, a hundred thousand small records, the costliest shapes up to the floor), and a
+// flood of empty objects, or a text whose read would not fit the room left, is refused in one
+// line before json-c's parse (which took hundreds of times the text's bytes, 415 MiB for a
+// mebi-object of empty objects: the memory ran out): json_decode answers no map and the game goes
+// on, json_parse raises its error.
+TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreReadWithinTheirWeightOrRefusedInOneLine) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t idle = IdlePeakKiB();
     ASSERT_GT(idle, 0);
+    enum Said { kRead, kPastShape, kPastRoom };
     const struct {
         const char* what;
         const char* item;
-        size_t count;  // 0: the most within what a read may cost
+        size_t count;  // 0: the most within what a read may cost, up to the floor
+        bool room;     // room for what the read is weighed at; else the floor's alone
+        Said said;
     } cases[] = {
         // The outer object and the list, then the items.
-        {"the most empty objects a read may make", "{}", kJsonMostContainers - 2},
-        {"the most numbers a read may make", "0", kJsonMostValues - 2},
-        {"the most names of one object a read may make", "keys", kJsonMostValues - 2},
-        {"as many empty objects as a read may cost", "{}", 0},
-        {"as many numbers as a read may cost", "0", 0},
-        {"as many names of one object as a read may cost", "keys", 0},
+        {"the most empty objects a read may make", "{}", kJsonMostContainers - 2, true, kPastShape},
+        {"the most numbers a read may make", "0", kJsonMostValues - 2, true, kRead},
+        {"the most numbers a read may make, in less room", "0", kJsonMostValues - 2, false, kPastRoom},
+        {"a hundred thousand small records", "{\"x\":12.5,\"y\":-3}", 100000, true, kRead},
+        {"as many empty objects as a read may cost", "{}", 0, true, kRead},
+        {"as many names of one object as the floor may cost", "keys", 0, true, kRead},
     };
     for (const auto& c : cases) {
         for (const bool parse : {false, true}) {
             const char* reader = parse ? "json_parse" : "json_decode";
             SCOPED_TRACE(std::string(c.what) + " through " + reader);
             const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
-            const size_t count = c.count ? c.count : json_texts::MostWithinCost(c.item, into);
+            const size_t count = c.count ? c.count : json_texts::MostWithinCost(c.item, into, kJsonLeastCost);
             const std::string text = json_texts::Many(c.item, count);
-            const bool read = Json_Cost(text.c_str(), text.size(), into) <= Json_MostCost(text.size());
-            ASSERT_EQ(read, c.count == 0);
+            const size_t cost = Json_Cost(text.c_str(), text.size(), into);
+            ASSERT_EQ(cost <= Json_MostCost(text.size()), c.said != kPastShape);
+            const bool read = c.said == kRead;
             Write("game/flood.json", text + '\0');
             const std::string t = Global("t");
             const bool keys = c.item == std::string("keys");
@@ -181,8 +186,10 @@ TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreRefusedInOneLineOrRea
             }
             const std::string game =
                 WriteGame(SetGlobal("t", Call("buffer_read", {Call("buffer_load", {Str("flood.json")}), Num(11)})) + said);
-            // The file read whole and its text, and what a read may cost.
-            const int64_t room = int64_t(2 * text.size() + (read ? Json_MostCost(text.size()) : kJsonLeastCost)) >> 10;
+            // The file read whole and its text, and what the read is weighed at with what a read
+            // leaves the game (and 8 MiB for what the call adds beside it).
+            const size_t forRead = c.room ? cost + kJsonRoomKept + (size_t(8) << 20) : kJsonLeastCost;
+            const int64_t room = int64_t(2 * text.size() + forRead) >> 10;
             e2e::RunnerProcess runner;
             ASSERT_TRUE(runner.StartUnderLimit({"-game", game, "-steppedclock"}, idle + room));
             const std::string end = read || !parse ? "ten frames\n" : "JSON parse error: the text makes more than one read may\n";
@@ -193,6 +200,8 @@ TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreRefusedInOneLineOrRea
             EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
             const std::string line = std::string(reader) + ": a text of " + std::to_string(text.size()) + " bytes would take some ";
             EXPECT_EQ(Count(output, line), read ? 0u : 1u) << output.substr(0, 4000);
+            EXPECT_EQ(Count(output, " MiB one read of its length may: it is not read\n"), c.said == kPastShape ? 1u : 0u) << output.substr(0, 4000);
+            EXPECT_EQ(Count(output, " MiB this process can still spare: it is not read\n"), c.said == kPastRoom ? 1u : 0u) << output.substr(0, 4000);
             EXPECT_EQ(output.find("out of memory"), std::string::npos) << output.substr(0, 4000);
             if (read) {
                 EXPECT_EQ(status, 0) << output.substr(0, 4000);

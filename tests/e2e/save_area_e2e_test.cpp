@@ -331,14 +331,17 @@ protected:
     // Starts the game (through /bin/sh under `ulimit -v` when a limit in KiB is given) with the save
     // and a backup of gold 555: the save must be set aside whole with the runner's line (`said`) and
     // the game's, in order, and the game go on from the backup, whose progress the next save keeps.
-    void ExpectSetAsideForAskingTooMuch(const std::string& save, const std::string& said, int64_t limitKiB = 0) {
+    // Its output.
+    std::string ExpectSetAsideForAskingTooMuch(const std::string& save, const std::string& said, int64_t limitKiB = 0) {
         const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
         std::error_code error;
         fs::remove_all(Area(), error);
         WriteArea("save_data_backup.sav", backup);
         WriteArea("save_data_release.sav", save);
         e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.StartUnderLimit({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}, limitKiB));
+        const bool started = runner.StartUnderLimit({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}, limitKiB);
+        EXPECT_TRUE(started);
+        if (!started) return "";
         EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
@@ -356,6 +359,7 @@ protected:
         EXPECT_EQ(ReadArea("save_data_release.sav.bad"), save);
         EXPECT_TRUE(HoldsGold(ReadArea("save_data_release.sav"), 555)) << output.substr(0, 4000);
         EXPECT_EQ(ReadArea("save_data_backup.sav"), backup);
+        return output;
     }
 };
 
@@ -366,22 +370,26 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsP
                                    "json_decode: a text of 1800048 bytes would make 600004 objects and arrays");
 }
 
-// A save within every bound whose read runs out of memory (340,000 objects of one text of 40
-// characters, 16.6 MB within what a read of it may cost, some 300 MB while json-c reads them and
-// the maps are made, under an address-space limit of what the game takes with a small save: a
-// read within the bounds now costs less than that and 160 MiB more) is set aside the same way.
-TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadRunsOutOfMemoryIsSetAsideAndTheBackupsProgressGoesOn) {
+// A save within every bound whose read would not fit the room the process has left (340,000
+// objects of one text of 40 characters, 16.6 MB within what a read of it may cost, some 300 MB
+// while json-c reads them and the maps are made, under an address-space limit of what the game
+// takes with a small save) is set aside the same way, in one line before its parse, and the
+// start goes on.
+TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAsideAndTheBackupsProgressGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t peak = PeakWithTheBackupAlone();
     ASSERT_GT(peak, 0);
     const std::string save = SaveWithObjects(340000, "{\"k\":\"abcdefghijklmnopqrstuvwxyz0123456789abcd\"}");
-    ASSERT_LE(Json_Cost(save.c_str(), save.size() - 1, JsonInto::kMaps), Json_MostCost(save.size() - 1));
-    ExpectSetAsideForAskingTooMuch(save,
-                                   "json_decode: out of memory while reading a text of " + std::to_string(save.size() - 1) +
-                                       " bytes: nothing of it is kept\n",
-                                   peak);
+    const size_t length = save.size() - 1;
+    const size_t cost = Json_Cost(save.c_str(), length, JsonInto::kMaps);
+    ASSERT_LE(cost, Json_MostCost(length));
+    const std::string output = ExpectSetAsideForAskingTooMuch(
+        save, "json_decode: a text of " + std::to_string(length) + " bytes would take some " + std::to_string((cost + (1 << 20) - 1) >> 20) +
+                  " MiB to read, more than the ",
+        peak);
+    EXPECT_NE(output.find(" MiB this process can still spare: it is not read\n"), std::string::npos) << output.substr(0, 4000);
 #endif
 }
 

@@ -332,7 +332,13 @@ TEST_F(JsonTest, DecodeSaysWhereATextThatIsNotJsonStopsItsRead) {
         {"{\"Gold\":\n  +5}", "byte 12 (line 2, column 3): unexpected character"},
         {"not json", "byte 2 (line 1, column 2): null expected"},
         {"{\"ROOT\":{\"hp\":4", "byte 16, past its end (line 1, column 16): unexpected end of data"},
+        // Cut short inside a comment: json-c would take the last value it completed ({"b":1}).
+        {"{\"a\":{\"b\":1}//x", "byte 16, past its end (line 1, column 16): unexpected end of data"},
+        {"{\"a\":{\"b\":1}/* x", "byte 17, past its end (line 1, column 17): unexpected end of data"},
         {"{\"a\":1 /* a comment */, 'b':NaN}", nullptr},
+        // A comment after the whole text needs no end.
+        {"{\"a\":1} // the end", nullptr},
+        {"{\"a\":1} /* the end", nullptr},
         {"[1,2]", nullptr},
     };
     for (const auto& c : cases) {
@@ -490,9 +496,9 @@ TEST_F(JsonDsTablesTest, AsManyEmptyObjectsAsOneReadMayCostDecodeEachAsItsOwnMap
 // One read of JSON text makes at most so many objects and arrays and so many values, whatever
 // the text's size: a text past either is not read at all (json_decode makes no map, json_parse
 // raises), with one line; a text at them is read whole when what it holds costs no more than one
-// read of its length may (a mebi-object of empty objects, or two mebi-values of one digit each,
-// cost hundreds of times their bytes: those are not read either, for their cost). What strings
-// and comments hold counts for nothing.
+// read of its length may (two mebi-values of one digit each and a hundred thousand records are
+// read; a mebi-object of empty objects costs hundreds of times its bytes and is not, for its
+// cost). What strings and comments hold counts for nothing, as json-c reads them.
 TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
     auto repeated = [](size_t n, const char* item) {
         std::string text = "{\"a\":[";
@@ -512,9 +518,12 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
         {"arrays past the bound", repeated(kJsonMostContainers - 1, "[]"), kPastCount},
         // The outer object, the array and its members.
         {"values at the bound", repeated(kJsonMostValues - 2, "1000"), kRead},
-        {"values of one digit at the bound", repeated(kJsonMostValues - 2, "0"), kPastCost},
+        {"values of one digit at the bound", repeated(kJsonMostValues - 2, "0"), kRead},
         {"values past the bound", repeated(kJsonMostValues - 1, "0"), kPastCount},
+        {"small records", repeated(100000, "{\"x\":12.5,\"y\":-3}"), kRead},
         {"braces in strings and comments", "{\"a\":\"" + braces + "\", 'b':'" + braces + "' /* \" " + braces + " */ // " + braces + "\n}", kRead},
+        // json-c does not end the comment at "**/": the objects after it are its own.
+        {"objects behind a comment that does not end at **/", "/* **/ \" */" + repeated(2000000, "{}") + "\"", kPastCount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -543,12 +552,13 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
     }
 }
 
-// The costliest texts of each shape within what one read of them may cost are read whole in no
-// more address space than that (here the floor, 64 MiB, in a child whose address space is limited
-// to what it holds and that much more), by json_decode into maps and lists and by json_parse into
-// structs and arrays: the weights the read is refused by hold what json-c's tree and the
-// conversion really take, json-c's tables grown just past a doubling among them. (The child is
-// forked where the test stands: one started afresh would make every text before its own again.)
+// The costliest texts of each shape within what one read of them may cost, up to the floor's 64
+// MiB, are read whole in the address space they are weighed at and what a read leaves the game
+// (in a child whose address space is limited to what it holds and that much more), by
+// json_decode into maps and lists and by json_parse into structs and arrays: the weights hold
+// what json-c's tree and the conversion really take, json-c's tables grown just past a doubling
+// among them. (The child is forked where the test stands: one started afresh would make every
+// text before its own again.)
 TEST_F(JsonDsTablesTest, TheCostliestTextsWithinWhatOneReadMayCostAreReadWithinIt) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -581,15 +591,17 @@ TEST_F(JsonDsTablesTest, TheCostliestTextsWithinWhatOneReadMayCostAreReadWithinI
         for (const bool parse : {false, true}) {
             SCOPED_TRACE(std::string(shape.what) + (parse ? " through json_parse" : " through json_decode"));
             const JsonInto into = parse ? JsonInto::kValues : JsonInto::kMaps;
-            const size_t count = shape.count ? shape.count : MostWithinCost(shape.item, into);
+            const size_t count = shape.count ? shape.count : MostWithinCost(shape.item, into, kJsonLeastCost);
             const std::string text = Many(shape.item, count);
-            ASSERT_LE(Json_Cost(text.c_str(), text.size(), into), Json_MostCost(text.size()));
+            const size_t cost = Json_Cost(text.c_str(), text.size(), into);
+            ASSERT_LE(cost, Json_MostCost(text.size()));
             EXPECT_EXIT(
                 {
                     // The runtime's first tables and pools, which a game has long made by then.
                     Call("json_parse", {Str("{\"a\":[{\"b\":[0,\"c\",1.5]}]}")});
                     const RValue arg = Str(text);
-                    test_support::LimitAddressSpace(Json_MostCost(text.size()));
+                    // A mebibyte for what the call adds beside the read.
+                    test_support::LimitAddressSpace(cost + kJsonRoomKept + (size_t(1) << 20));
                     int32_t made = -1;
                     if (parse) {
                         const RValue value = Call("json_parse", {arg});
@@ -618,9 +630,14 @@ TEST_F(JsonDsTablesTest, TheCostliestTextsWithinWhatOneReadMayCostAreReadWithinI
 
 // A text nested deeper than one read may is not read either, and its line says how deep it goes
 // (json-c alone would take it for a text that is no JSON, which json_decode keeps under
-// "default"); one at the limit is read whole, and brackets in strings nest nothing.
+// "default"); one at the limit is read whole, and brackets in strings nest nothing. A value
+// innermost is a level of its own, as json-c counts them.
 TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
     auto nested = [](size_t depth) { return "{\"a\":" + std::string(depth - 1, '[') + std::string(depth - 1, ']') + "}"; };
+    // `containers` containers, the value innermost.
+    auto holding = [](size_t containers, const char* value) {
+        return "{\"a\":" + std::string(containers - 1, '[') + value + std::string(containers - 1, ']') + "}";
+    };
     const struct {
         const char* what;
         std::string text;
@@ -628,6 +645,9 @@ TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
     } cases[] = {
         {"at the limit", nested(kJsonMostNesting), 0},
         {"one past it", nested(kJsonMostNesting + 1), kJsonMostNesting + 1},
+        // A value innermost is one level more, as json-c counts.
+        {"at the limit with a number innermost", holding(kJsonMostNesting - 1, "0"), 0},
+        {"one past it with a number innermost", holding(kJsonMostNesting, "0"), kJsonMostNesting + 1},
         {"ten thousand deep", nested(10000), 10000},
         {"ten thousand brackets in a string", "{\"a\":\"" + std::string(10000, '[') + "\"}", 0},
     };
@@ -652,9 +672,10 @@ TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
     }
 }
 
-// A read that runs out of memory (here under a limit on the address space, in a fresh copy of
-// this program) makes nothing, leaves nothing behind, and says so in one line: whether json-c's
-// parse or the building of the maps meets the failure.
+// A read that runs out of memory (here under a limit on the data it may hold, which it cannot
+// weigh before it as it weighs the address space's, in a fresh copy of this program) makes
+// nothing, leaves nothing behind, and says so in one line: whether json-c's parse or the
+// building of the maps meets the failure.
 TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -679,7 +700,7 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
                     tree = Json_Parse(text.c_str(), text.size(), &ok, nullptr, "JSON", nullptr, JsonInto::kMaps);
                     if (!ok) std::_Exit(3);
                 }
-                test_support::LimitAddressSpace(8 << 20);
+                test_support::LimitData(8 << 20);
                 int32_t made;
                 if (inParse) made = int32_t(uint32_t(Call("json_decode", {Str(text)}).bits));
                 else made = Json_ObjectToMapOrNone(tree, "json_decode", text.size());

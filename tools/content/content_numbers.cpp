@@ -2,6 +2,8 @@
 
 #include <json-c/json.h>
 
+#include "runner/file/json_lexer.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <set>
@@ -97,12 +100,11 @@ std::string Byte(unsigned char b) {
 // written twice, a string in single quotes that hides the numbers after it), a name cut or
 // changed (\u0000, a lone surrogate, bytes that are no UTF-8, a raw control character), or a
 // file that reads otherwise elsewhere (comments, a comma after the last member). Each is refused
-// at its place; where json-c fails first, its own message says where.
+// at its place; where json-c fails first, its own message says where. The text is taken token by
+// token as json-c's tokener takes it, so that a word is a number exactly where json-c made one.
 std::vector<std::string_view> NumberWords(const std::string& path, std::string_view text) {
     std::vector<std::string_view> words;
-    auto inWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.'; };
     auto fail = [&](size_t at, const std::string& what) { throw std::runtime_error(path + ":" + LineAndColumn(text, at) + ": " + what); };
-    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
     auto hex4 = [&](size_t at) {
         uint32_t code = 0;
         for (size_t k = at; k < at + 4; ++k) {
@@ -153,63 +155,65 @@ std::vector<std::string_view> NumberWords(const std::string& path, std::string_v
         }
         return i + 1;
     };
-    // Each open object's keys; whether the next string of the innermost open object is a key.
-    std::vector<std::set<std::string>> keys;
-    std::vector<bool> inObject;
-    bool keyNext = false;
-    for (size_t i = 0; i < text.size();) {
-        const char c = text[i];
-        if (c == '"') {
-            const size_t start = i;
+    // The tokens as json-c's own tokener reads them (json_lexer.h), so that each number word is
+    // the text of the number json-c made, in its order; each is checked against plain JSON.
+    struct Words : json_lexer::Handler {
+        std::string_view text;
+        std::vector<std::string_view>* words;
+        const std::function<void(size_t, const std::string&)>* fail;
+        const std::function<size_t(size_t, std::string*)>* string;
+        std::vector<std::set<std::string>> keys;  // each open object's
+        size_t comma = std::string_view::npos;    // the comma before the next member or element
+        void Open(bool object, size_t) {
+            if (object) keys.emplace_back();
+            comma = std::string_view::npos;
+        }
+        void Close(bool object, size_t at) {
+            if (comma != std::string_view::npos)
+                (*fail)(comma, std::string("a comma before the closing '") + text[at] + "'; plain JSON has none after the last " +
+                                   (object ? "member" : "element"));
+            if (object && !keys.empty()) keys.pop_back();
+        }
+        void Comma(size_t at) { comma = at; }
+        void Quoted(size_t begin, std::string* decoded) {
+            if (text[begin] == '\'') (*fail)(begin, "a string in single quotes; a content file is plain JSON, its strings in double quotes");
+            (*string)(begin, decoded);
+        }
+        void Key(size_t begin, size_t, size_t) {
+            comma = std::string_view::npos;
             std::string decoded;
-            i = string(i, &decoded);
-            if (keyNext && !keys.empty()) {
-                if (!keys.back().insert(decoded).second) fail(start, "the key \"" + ContentQuote(decoded) + "\" is written twice in one object");
-                keyNext = false;
+            Quoted(begin, &decoded);
+            if (!keys.empty() && !keys.back().insert(decoded).second)
+                (*fail)(begin, "the key \"" + ContentQuote(decoded) + "\" is written twice in one object");
+        }
+        void Value(json_lexer::Kind kind, size_t begin, size_t end, size_t) {
+            comma = std::string_view::npos;
+            if (kind == json_lexer::Kind::kString) {
+                std::string decoded;
+                Quoted(begin, &decoded);
+                return;
             }
-        } else if (c == '\'') {
-            fail(i, "a string in single quotes; a content file is plain JSON, its strings in double quotes");
-        } else if (c == '/') {
-            fail(i, "a comment; a content file is plain JSON, which has none");
-        } else if (inWord(c)) {
-            const size_t start = i;
-            while (i < text.size() && inWord(text[i])) ++i;
-            const std::string_view word = text.substr(start, i - start);
-            if (word == "true" || word == "false" || word == "null") continue;
+            const std::string_view word = text.substr(begin, end - begin);
+            if (word == "true" || word == "false" || word == "null") return;
             if (!PlainNumber(word)) {
                 const std::string_view digits = word.substr(word[0] == '-' ? 1 : 0);
                 const bool leadingZero = digits.size() > 1 && digits[0] == '0' && std::isdigit(static_cast<unsigned char>(digits[1]));
-                fail(start, "'" + ContentQuote(word) + "' is " +
-                                (leadingZero ? "a number with a leading zero, which plain JSON does not write"
-                                             : "no value of plain JSON (a number as JSON writes it, true, false or null)"));
+                (*fail)(begin, "'" + ContentQuote(word) + "' is " +
+                                   (leadingZero ? "a number with a leading zero, which plain JSON does not write"
+                                                : "no value of plain JSON (a number as JSON writes it, true, false or null)"));
             }
-            words.push_back(word);
-        } else if (space(c)) {
-            ++i;
-        } else if (c == '{' || c == '[') {
-            if (c == '{') keys.emplace_back();
-            inObject.push_back(c == '{');
-            keyNext = c == '{';
-            ++i;
-        } else if (c == '}' || c == ']') {
-            if (c == '}' && !keys.empty()) keys.pop_back();
-            if (!inObject.empty()) inObject.pop_back();
-            keyNext = false;
-            ++i;
-        } else if (c == ',') {
-            size_t next = i + 1;
-            while (next < text.size() && space(text[next])) ++next;
-            if (next < text.size() && (text[next] == '}' || text[next] == ']'))
-                fail(i, std::string("a comma before the closing '") + text[next] + "'; plain JSON has none after the last " +
-                            (text[next] == '}' ? "member" : "element"));
-            keyNext = !inObject.empty() && inObject.back();
-            ++i;
-        } else if (c == ':') {
-            ++i;
-        } else {
-            fail(i, "byte " + Byte(static_cast<unsigned char>(c)) + " outside a string, where plain JSON has none");
+            words->push_back(word);
         }
-    }
+        void Comment(size_t begin, size_t) { (*fail)(begin, "a comment; a content file is plain JSON, which has none"); }
+    };
+    const std::function<void(size_t, const std::string&)> failing = fail;
+    const std::function<size_t(size_t, std::string*)> reading = string;
+    Words walk;
+    walk.text = text;
+    walk.words = &words;
+    walk.fail = &failing;
+    walk.string = &reading;
+    json_lexer::Lex(text.data(), text.size(), walk, JSON_TOKENER_DEFAULT_DEPTH);
     return words;
 }
 

@@ -481,6 +481,10 @@ TEST_F(MetaSaveTest, ALineShowsTheValueAsTheFileHoldsIt) {
         {"a hand edit's spaces and comment", "{\"HungryGuyNumCurrent\" :  -1e-7 /* edited */ }", "HungryGuyNumCurrent was -1e-7, 0 is used"},
         {"a key written with an escape", R"({"Hero\u0043hosen":15})", "HeroChosen was 15, 0 is used"},
         {"a key written twice: the last is read", R"({"HeroChosen":99,"HeroChosen":-3})", "HeroChosen was -3, 0 is used"},
+        // As the read takes them: a comment closes at a star-slash whose star follows no star it
+        // passed ("/***/" does not close), and a name ends at an escaped NUL.
+        {"a comment that runs on past /***/", R"({"HeroChosen":/***/1,"Gold":/* */4294967296})", "HeroChosen was 4294967296, 0 is used"},
+        {"a key that ends at an escaped NUL", R"({"HeroChosen":0,"HeroChosen\u0000x":4294967296})", "HeroChosen was 4294967296, 0 is used"},
         {"a text in single quotes", R"({"Gold":'lots'})", "Gold was 'lots', 0 is used"},
         {"a long text", "{\"Gold\":\"" + std::string(40, 'x') + "\"}", "Gold was \"" + std::string(31, 'x') + "... (42 characters), 0 is used"},
         {"a completion", R"({"JungleCompletedByHero":[ 0.5e0 ,true]})", "JungleCompletedByHero[0] was 0.5e0, false is used"},
@@ -532,8 +536,9 @@ TEST_F(MetaSaveTest, ASaveVersionNoGameWroteIsToldAndTheSaveIsReadAsTheFirst) {
     }
 }
 
-// A save that is not JSON (a number in a form JSON has not) is set aside, and said to be not JSON,
-// after the read's own line of where it stopped: the byte, and its line and column.
+// A save that is not JSON (a number in a form JSON has not, a text cut short) is set aside, and
+// said to be not JSON, after the read's own line of where it stopped: the byte, and its line and
+// column.
 TEST_F(MetaSaveTest, ASaveThatIsNotJsonIsSetAsideSayingWhereItsReadStopped) {
     const struct {
         std::string text;
@@ -543,6 +548,8 @@ TEST_F(MetaSaveTest, ASaveThatIsNotJsonIsSetAsideSayingWhereItsReadStopped) {
         {"{\"ROOT\":[{\"Gold\":+5}]}", "byte 18 (line 1, column 18): unexpected character"},
         {"{\"ROOT\":[{\"Gold\":.5}]}", "byte 18 (line 1, column 18): unexpected character"},
         {"{\"ROOT\":[{\n  \"Gold\":1,\n  \"Trained\":yes}]}", "byte 36 (line 3, column 13): unexpected character"},
+        // Cut short after a comment's slashes: not the last value the read completed.
+        {"{\"ROOT\":[{\"Gold\":5,\"SaveVersion\":1}//", "byte 38, past its end (line 1, column 38): unexpected end of data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
