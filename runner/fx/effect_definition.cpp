@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "runner/file/json_convert.h"
 #include "runner/platform/number_text.h"
 #include "runner/script/error/error.h"
 
@@ -104,18 +105,17 @@ const EffectParameter* EffectDefinition::Find(const char* parameterName) const {
 }
 
 void EffectDefinition_Parse(EffectDefinition* d, const char* json) {
-    json_tokener* tokener = json_tokener_new();
-    json_object* root = json_tokener_parse_ex(tokener, json ? json : "", int(json ? std::strlen(json) : 0));
-    const bool failed = json_tokener_get_error(tokener) != json_tokener_success || !json;
-    json_tokener_free(tokener);
-    if (failed) {
-        json_object_put(root);
+    // Through the runner's one bounded read: a text costing far more than its bytes is refused in
+    // a line before json-c builds its tree.
+    bool ok = false;
+    json_object* root = json ? Json_Parse(json, std::strlen(json), &ok, nullptr, "effect definition") : nullptr;
+    if (!ok) {
         Script_RuntimeError("JSON parse error");
         return;
     }
     struct Put {
         json_object* root;
-        ~Put() { json_object_put(root); }
+        ~Put() { Json_Put(root); }
     } put{root};
     if (!json_object_is_type(root, json_type_object)) return;
     d->name = TextOf(root, "name");

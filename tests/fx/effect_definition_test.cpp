@@ -110,6 +110,19 @@ TEST_F(EffectDefinitions, BadJsonRaisesAndNonObjectsLeaveItEmpty) {
     EXPECT_TRUE(list.parameters.empty());
 }
 
+// An effect's text comes from the data file or a script: one whose read would cost far more than
+// data of its length (a mebibyte of empty objects, some 380 times its bytes) is refused before its
+// parse, as every JSON read of the runner is, and raises as a text that does not parse.
+TEST_F(EffectDefinitions, ATextCostingFarMoreThanItsBytesIsRefusedBeforeItsParse) {
+    std::string flood = "[";
+    while (flood.size() < (1u << 20)) flood += "{},";
+    flood += "{}]";
+    frame_test::ConsoleText().clear();
+    EffectDefinition d;
+    EXPECT_EQ(ErrorOf([&] { EffectDefinition_Parse(&d, flood.c_str()); }), "JSON parse error");
+    EXPECT_THAT(frame_test::ConsoleText(), testing::HasSubstr("it is not read"));
+}
+
 TEST_F(EffectDefinitions, UnknownNamesGetMadeUpDefinitions) {
     struct Case {
         const char* name;
