@@ -85,6 +85,9 @@ void Run_MainLoop();
 FakeClock& Frame_SteppedClock();
 // One tick; returns the frame rate that paces the next one.
 int32_t Runner_Tick();
+// Memory ran out where the game cannot go on (`what`, said in one line): the surfaces set are let
+// go, the reserve kept for the end is given back, and the game ends as a quit does, saved.
+void Run_EndOutOfMemory(const char* what);
 void Run_Frame();
 void Run_Update();
 // The last frame of a window resize: the new size reaches the device, and the surfaces go with

@@ -367,6 +367,11 @@ bool RunPass() {
         g_ExitCode = exit.code;
         g_Running = false;
         stop = true;
+    } catch (const std::bad_alloc&) {
+        // As in a frame (Runner_Tick): a library's allocation that throws ends the game.
+        Run_EndOutOfMemory("Out of memory");
+        g_Running = false;
+        stop = true;
     }
 
     if (!stop) {
