@@ -367,8 +367,15 @@ int32_t Runner_Tick() {
     }
 }
 
+namespace {
+bool g_endedOutOfMemory = false;
+}  // namespace
+
+bool Run_EndedOutOfMemory() { return g_endedOutOfMemory; }
+
 void Run_EndOutOfMemory(const char* what) {
-    if (g_QuitReceived) return;
+    if (g_endedOutOfMemory) return;
+    g_endedOutOfMemory = true;
     MemoryReserve_Release();
     // A frame cut short may have left surfaces set: the game's end frees them.
     while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {

@@ -402,6 +402,7 @@ bool RunPass() {
     }
 
     Runner_Shutdown();
+    if (Run_EndedOutOfMemory()) return false;
     Runner_ReleaseForRelaunch();
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
@@ -437,6 +438,14 @@ int Runner_Main(int argc, char** argv) {
     std::error_code error;
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error) Runner_MoveAtFiles(working.string());
+
+    // A system that refuses new threads (a limit on processes): the GL driver's rasteriser would
+    // wait for ever on the threads it could not make, so it draws on the calling thread; the
+    // runner's own threads each have a way without one.
+    if (const int refused = Thread_StartRefused()) {
+        setenv("LP_NUM_THREADS", "0", 1);
+        DebugConsole.Output("New threads cannot be started (%s): the game runs without them\n", std::strerror(refused));
+    }
 
     while (RunPass() && g_RestartRequested && !g_QuitSignalled) {
     }
