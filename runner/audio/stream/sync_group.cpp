@@ -169,8 +169,15 @@ bool AudioSyncGroup_Init(AudioSyncGroup* g, int32_t index, int32_t /*stride*/, i
     g->initialised = true;
     // Main-thread polling also steps the groups from the player's update, so tests run them
     // deterministically; otherwise each group has its thread.
-    if (!Audio_MainThreadPolling())
+    if (!Audio_MainThreadPolling()) {
         g->threadStarted = Thread_Start(&g->thread, SyncGroupThread, g, "Audio Sync", kThreadPriorityNormal);
+        // A group with no thread of its own would never mix: the main thread steps it, as the
+        // stream workers' fallback does.
+        if (!g->threadStarted) {
+            Audio_Print("Error: Audio sync thread was not created, swapping to main thread polling\n");
+            Audio_SetMainThreadPolling(true);
+        }
+    }
     return true;
 }
 
