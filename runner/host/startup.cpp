@@ -402,7 +402,11 @@ bool RunPass() {
     }
 
     Runner_Shutdown();
-    if (Run_EndedOutOfMemory()) return false;
+    if (Run_EndedOutOfMemory()) {
+        // What the release writes is written; the rest goes with the process (Runner_Main).
+        Score_SaveHighscores();
+        return false;
+    }
     Runner_ReleaseForRelaunch();
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
@@ -451,6 +455,12 @@ int Runner_Main(int argc, char** argv) {
     }
 
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
+    // exit handlers then found the heap corrupted): the process ends without running them.
+    if (Run_EndedOutOfMemory()) {
+        std::fflush(nullptr);
+        std::_Exit(g_ExitCode);
+    }
     return g_ExitCode;
 }
 
