@@ -177,6 +177,28 @@ TEST_F(OggStreamTest, ADecoderThatRunsOutOfMemoryEndsItsVoiceInOneLine) {
     EXPECT_TRUE(atRead);
 }
 
+// A sound decoded whole (as its group loads) when memory runs out at each of the decoder's
+// allocations in turn: no buffer, one line, and the next decode of it is whole.
+TEST_F(OggStreamTest, ASoundDecodedWholeAsMemoryRunsOutIsNotMadeInOneLine) {
+    SoundAsset* sound = Audio_LookupSound(AddOggSound("stereo_48k.ogg"));
+    ASSERT_NE(sound, nullptr);
+    for (int64_t k = 0;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        TakeLog();
+        OggHeap_FailAfter(k);
+        const uint32_t buffer = DecompressOgg(sound);
+        OggHeap_FailAfter(-1);
+        const std::string log = TakeLog();
+        if (log.find("ran out of memory") == std::string::npos) {
+            EXPECT_NE(buffer, 0u) << log;
+            break;
+        }
+        EXPECT_EQ(buffer, 0u);
+        EXPECT_EQ(log.find("ran out of memory"), log.rfind("ran out of memory")) << log;
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 TEST_F(OggStreamTest, CorruptAudioPageIsReportedAndTheStreamStops) {
     std::vector<uint8_t> bytes = ReadFixture("noise_8k.ogg");
     ASSERT_EQ(bytes.size(), 12166u);

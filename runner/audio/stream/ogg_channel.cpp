@@ -272,6 +272,8 @@ void SOggChannel::Start(StreamOwner* owner) {
         else
             decoder.PcmSeek(decoder.PcmTotal());
     }
+    // A seek that ran out of memory gave the decoder up, and what it had read with it.
+    info = decoder.Info();
     streamPosition = decoder.PcmTell();
     streamLength = decoder.PcmTotal();
     {
@@ -293,6 +295,13 @@ void SOggChannel::Start(StreamOwner* owner) {
 }
 
 int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag) {
+    if (decoder.OutOfMemory()) {
+        // Given up by a seek before this fill.
+        info = nullptr;
+        Report(owner, "ov_read returned %d -> %s\n", kOggOutOfMemory);
+        currentHalf ^= 1;
+        return 0;
+    }
     const int32_t channels = Channels();
     const int32_t frameBytes = channels * 2;
     int64_t start, end;
@@ -343,6 +352,12 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
                 break;
             }
         }
+    }
+    // A seek in the loop that ran out of memory said so: what was read goes with the decoder.
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        currentHalf ^= 1;
+        return 0;
     }
     // Whole frames only reach the buffer.
     written -= written % frameBytes;
@@ -430,6 +445,11 @@ void SOggChannel::SetLooping(bool flag) {
 }
 
 int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        Report(group, "ov_read returned %d -> %s\n", kOggOutOfMemory);
+        return 0;
+    }
     uint8_t* half = halves[currentHalf];
     int32_t written = 0;
     int32_t emptyReads = 0;
@@ -458,6 +478,11 @@ int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
             currentHalf ^= 1;
             return 0;
         }
+    }
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        currentHalf ^= 1;
+        return 0;
     }
     const int32_t frameBytes = Channels() * 2;
     written -= written % frameBytes;
@@ -495,7 +520,7 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     OggDecoder decoder;
     const int opened = decoder.Open(&source, OggMem_Callbacks());
     if (opened != 0) {
-        Audio_Print("Error %d opening ogg stream for %s\n", opened, sound->name.c_str());
+        Audio_Print("Error %d opening ogg stream for %s -> %s\n", opened, sound->name.c_str(), Ogg_ErrorText(opened));
         return 0;
     }
     const vorbis_info* info = decoder.Info();
@@ -505,27 +530,37 @@ uint32_t DecompressOgg(SoundAsset* sound) {
         decoder.Clear();
         return 0;
     }
-    const int32_t bytesPerFrame = info->channels == 1 ? 2 : 4;
+    // Kept apart: a read that runs out of memory frees what the decoder held, its info too.
+    const int32_t channels = info->channels;
+    const int32_t rate = static_cast<int32_t>(info->rate);
+    const int32_t bytesPerFrame = channels == 1 ? 2 : 4;
     const int64_t size = frames > 0 ? frames * bytesPerFrame : 0;
     // The total comes from the stream's last page, which the file may forge: the samples are
     // gathered as they decode (at most what a buffer can hold), never allocated up front from it.
     constexpr int64_t kMaxBytes = INT32_MAX & ~3;
     std::vector<uint8_t> decoded;
-    decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
     int64_t n = 0;
-    for (;;) {
-        if (size > 0 && n >= size) break;
-        const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
-        if (n + want > kMaxBytes) break;
-        decoded.resize(static_cast<size_t>(n + want));
-        int bitstream = 0;
-        const long c = decoder.Read(reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
-        if (c <= 0) {
-            if (c < 0) Audio_Print("ov_read error: %d\n", static_cast<int>(c));
-            break;
+    // It runs on a group's loading thread too, where nothing would catch a failed allocation.
+    try {
+        decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
+        for (;;) {
+            if (size > 0 && n >= size) break;
+            const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
+            if (n + want > kMaxBytes) break;
+            decoded.resize(static_cast<size_t>(n + want));
+            int bitstream = 0;
+            const long c = decoder.Read(reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
+            if (c <= 0) {
+                if (c < 0) Audio_Print("ov_read error: %d -> %s\n", static_cast<int>(c), Ogg_ErrorText(int(c)));
+                break;
+            }
+            n += c;
         }
-        n += c;
+    } catch (const std::bad_alloc&) {
+        Audio_Print("ERROR: out of memory decoding sound %s\n", sound->name.c_str());
+        return 0;
     }
+    if (decoder.OutOfMemory()) return 0;  // said by the read
     if (n != size)
         Audio_Print("Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(n), static_cast<long long>(size));
     const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
@@ -539,8 +574,7 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     if (block) std::memcpy(block, decoded.data(), static_cast<size_t>(usable));
     uint32_t buffer = 0;
     alGenBuffers(1, &buffer);
-    const int32_t format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    const int32_t rate = static_cast<int32_t>(info->rate);
+    const int32_t format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
     decoder.Clear();
     alBufferData(buffer, format, block, usable, rate);
     if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || usable == 0) {
