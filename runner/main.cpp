@@ -2,6 +2,7 @@
 #include "runner/host/display.h"
 #include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
+#include "runner/platform/memory_reserve.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -9,6 +10,8 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 int main(int argc, char** argv) {
+    // First of all, while there is room for it: what a game that runs out of memory ends with.
+    MemoryReserve_Take();
     // Once per process, before the first pass: the display chains its step into the data file's
     // after-chunks step, which the particle module chains into again in every pass
     // (host_seams.h). Tests run without the display's seams.

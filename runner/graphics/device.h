@@ -185,6 +185,9 @@ public:
     virtual bool BindBackBuffer(int32_t* /*width*/, int32_t* /*height*/) { return false; }
     // True once the device has been lost (or reset): its objects are gone and it must be rebuilt.
     virtual bool Lost() const { return false; }
+    // True once the device said it is out of memory: from then on it draws and clears nothing (a
+    // driver that has run out fails in its shader compiler), and the game ends.
+    virtual bool OutOfMemory() const { return false; }
 
     // One draw of count vertices of stride bytes with a user program and one of its layouts.
     virtual void DrawProgram(GRPrimitive /*type*/, uint32_t /*program*/, uint32_t /*layout*/, const void* /*vertices*/,

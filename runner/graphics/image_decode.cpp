@@ -4,6 +4,7 @@
 #include <bzlib.h>
 #include <climits>
 #include <csetjmp>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -30,6 +31,19 @@ uint8_t* AllocPixels(uint64_t width, uint64_t height, bool clear = true) {
     return static_cast<uint8_t*>(clear ? std::calloc(bytes, 1) : std::malloc(bytes));
 }
 
+// Whether this thread's decodes keep their lines to themselves (Image_QuietDecodes).
+thread_local bool t_quiet = false;
+
+[[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
+    if (t_quiet) return;
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    DebugConsole.Output("%s", text);
+}
+
 void Fail(int32_t* width, int32_t* height) {
     *width = -1;
     *height = -1;
@@ -54,16 +68,31 @@ void PngRead(png_structp png, png_bytep out, png_size_t count) {
 
 void PngQuietWarning(png_structp, png_const_charp) {}
 
+// libpng's own handler writes its reason on a line of its own before ours: it is kept for ours.
+struct PngReason {
+    char text[128] = "";
+};
+
+[[noreturn]] void PngFailed(png_structp png, png_const_charp message) {
+    if (auto* reason = static_cast<PngReason*>(png_get_error_ptr(png)))
+        std::snprintf(reason->text, sizeof reason->text, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
 // Decodes (or only sizes, when pixels is null and sizeOnly) a PNG. On success with !sizeOnly,
 // *pixels is a new block.
 bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixels, int32_t* width, int32_t* height) {
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
-        DebugConsole.Output("Not a PNG\n");
-        DebugConsole.Output("ReadPNG :: a PNG error occured\n");
+        Say("Not a PNG\n");
+        Say("ReadPNG :: a PNG error occured\n");
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, PngQuietWarning);
-    if (!png) return false;
+    PngReason reason;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, PngFailed, PngQuietWarning);
+    if (!png) {
+        Say("ReadPNG :: a PNG error occured: out of memory\n");
+        return false;
+    }
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = png_create_info_struct(png);
     PngSource source{data, length, 8};
@@ -73,7 +102,8 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
         std::free(block);
         std::free(rows);
         png_destroy_read_struct(&png, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
-        DebugConsole.Output("ReadPNG :: a PNG error occured\n");
+        if (reason.text[0]) Say("ReadPNG :: a PNG error occured: %s\n", reason.text);
+        else Say("ReadPNG :: a PNG error occured: out of memory\n");
         return false;
     }
     png_set_read_fn(png, &source, PngRead);
@@ -161,7 +191,7 @@ void JpegErrorExit(j_common_ptr info) {
 void JpegOutputMessage(j_common_ptr info) {
     char text[JMSG_LENGTH_MAX];
     (*info->err->format_message)(info, text);
-    DebugConsole.Output("JPEG_Decode :: %s\n", text);
+    Say("JPEG_Decode :: %s\n", text);
 }
 
 }  // namespace image_decode_cpp
@@ -179,6 +209,9 @@ ImageBlobKind Image_KindOf(const uint8_t* data, uint32_t length) {
     if ((tag & 0xFFFFFF) == 0xFFD8FF) return kImageJPEG;
     return kImageUnknown;
 }
+
+Image_QuietDecodes::Image_QuietDecodes(bool quiet) : was_(t_quiet) { t_quiet = was_ || quiet; }
+Image_QuietDecodes::~Image_QuietDecodes() { t_quiet = was_; }
 
 void Image_SetTextureGlobalScale(int32_t scale) { g_textureScale = scale < 1 ? 1 : scale; }
 int32_t Image_GetTextureGlobalScale() { return g_textureScale; }
@@ -461,7 +494,7 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* 
     DGifCloseFile(gif, &error);
     if (!read) {
         Image_FreePixels(place.pixels);
-        DebugConsole.Output("ReadGIF :: a GIF error occured\n");
+        Say("ReadGIF :: a GIF error occured\n");
         return nullptr;
     }
     uint8_t* pixels = place.pixels;
@@ -546,7 +579,7 @@ bool ReadJpeg(const uint8_t* data, uint32_t length, uint8_t** pixels, int32_t* w
     // coefficients, a few bytes a pixel) are made and filled as it starts, before any pixel.
     jpeg_calc_output_dimensions(&info);
     if (uint64_t(info.output_width) * info.output_height > kMaxPixels) {
-        DebugConsole.Output("JPEG_Decode :: an image of %u x %u pixels is more than a texture can hold\n",
+        Say("JPEG_Decode :: an image of %u x %u pixels is more than a texture can hold\n",
                             unsigned(info.output_width), unsigned(info.output_height));
         jpeg_destroy_decompress(&info);
         return false;

@@ -15,6 +15,19 @@ void Image_FreePixels(uint8_t* pixels);
 void Image_HalveRGBA(int32_t dw, int32_t dh, uint32_t* dst, int32_t sw, int32_t sh, const uint32_t* src);
 
 // The global texture scale (a power of two, 1 at start) the PNG decoder halves by on request.
+// While one lives, this thread's decodes say nothing of their failures: an image that already
+// said why it cannot be decoded is tried again quietly.
+class Image_QuietDecodes {
+public:
+    explicit Image_QuietDecodes(bool quiet);
+    ~Image_QuietDecodes();
+    Image_QuietDecodes(const Image_QuietDecodes&) = delete;
+    Image_QuietDecodes& operator=(const Image_QuietDecodes&) = delete;
+
+private:
+    bool was_;
+};
+
 void Image_SetTextureGlobalScale(int32_t scale);
 int32_t Image_GetTextureGlobalScale();
 

@@ -138,9 +138,16 @@ void GR_UnbindAllTextures() {
 
 int64_t GR_TextureBindCount() { return g_binds; }
 
+namespace {
+bool g_drawsDiscarded = false;
+}  // namespace
+
+void GR_SetDrawsDiscarded(bool discarded) { g_drawsDiscarded = discarded; }
+bool GR_DrawsDiscarded() { return g_drawsDiscarded; }
+
 void GR_D3D_Clear(uint32_t colour, float depth, int32_t stencil, uint32_t flags) {
     GraphicsDevice* device = Graphics_Device();
-    if (!device || flags == 0) return;
+    if (!device || flags == 0 || g_drawsDiscarded) return;
     std::vector<DeviceTexture*> targets;
     int32_t width = Graphics_GetBackBufferWidth(), height = Graphics_GetBackBufferHeight();
     for (DeviceTexture* t : g_sets[g_top].colour) {

@@ -20,6 +20,10 @@ bool GR_RenderTargets_Holds(const DeviceTexture* texture);
 // Removes the texture from every colour and depth slot of every level.
 void GR_RenderTargets_Forget(const DeviceTexture* texture);
 void GR_RenderTargets_Reset();
+// While set, draws and clears go nowhere: the surface stack's top is a surface whose texture the
+// device could not make.
+void GR_SetDrawsDiscarded(bool discarded);
+bool GR_DrawsDiscarded();
 
 void GR_SetTexture(int32_t stage, DeviceTexture* texture);
 void GR_BindTexture(int32_t stage, DeviceTexture* texture, bool force);

@@ -33,6 +33,9 @@ struct SurfaceStackEntry {
     bool cullSkip = false;
     int32_t targets[4] = {-1, -1, -1, -1};
     bool pushedSet = false;  // this entry pushed a render-target set that its reset pops
+    // The surface's texture could not be made on the device: the entry keeps the stack balanced
+    // for the reset the game's draw code makes, and what is drawn while it is on top goes nowhere.
+    bool standIn = false;
 };
 
 std::unordered_map<int32_t, SurfaceRecord> g_surfaceTable;
@@ -250,11 +253,22 @@ bool Surface_PushTarget(int32_t slot, int32_t id) {
         return false;
     }
     DeviceTexture* texture = ResidentTexture(*r);
-    if (!texture) return false;
+    if (!texture && slot != 0) return false;
     if (g_surfaceDepth >= kSurfaceStackEntries) {
         Script_RuntimeError(
             "Surface stack is full - ensure surface_reset_target() is called for each surface_set_target().");
         return false;
+    }
+    if (!texture) {
+        // The texture said once that it could not be made; the targets stay as they are.
+        SurfaceStackEntry e;
+        e.viewport = Graphics_GetViewport();
+        std::memcpy(e.targets, g_surfaceTargets, sizeof g_surfaceTargets);
+        e.cullSkip = g_SurfaceServices.getCullSkip && g_SurfaceServices.getCullSkip();
+        e.standIn = true;
+        g_surfaceStack[g_surfaceDepth++] = e;
+        GR_SetDrawsDiscarded(true);
+        return true;
     }
     if (slot != 0) {
         if (!changed) return true;
@@ -291,6 +305,7 @@ bool Surface_PushTarget(int32_t slot, int32_t id) {
         e.pushedSet = true;
     }
     g_surfaceStack[g_surfaceDepth++] = e;
+    GR_SetDrawsDiscarded(false);
     if (!changed) return true;
     Graphics_SetViewport(0, 0, r->width, r->height);
     SurfaceShowRect(0, 0, float(r->width), float(r->height), 0);
@@ -304,6 +319,8 @@ bool Surface_ResetTarget() {
         return false;
     }
     SurfaceStackEntry& e = g_surfaceStack[g_surfaceDepth - 1];
+    // What was drawn into a surface that could not be made, still batched, goes with it.
+    if (e.standIn) VertexBuilder_Flush();
     bool changed = false;
     for (int32_t slot = 3; slot >= 0; --slot)
         if (e.targets[slot] != g_surfaceTargets[slot]) changed = true;
@@ -321,6 +338,7 @@ bool Surface_ResetTarget() {
     }
     const SurfaceStackEntry saved = e;
     --g_surfaceDepth;
+    GR_SetDrawsDiscarded(g_surfaceDepth > 0 && g_surfaceStack[g_surfaceDepth - 1].standIn);
     std::memcpy(g_surfaceTargets, saved.targets, sizeof g_surfaceTargets);
     if (g_SurfaceServices.setCullSkip) g_SurfaceServices.setCullSkip(saved.cullSkip);
     if (g_SurfaceServices.drawingGui && g_SurfaceServices.drawingGui() && g_surfaceDepth == 0) {
@@ -499,5 +517,6 @@ void Surface_Reset() {
     g_appWidth = g_appHeight = 1;
     for (int32_t& t : g_surfaceTargets) t = -1;
     g_surfaceDepth = 0;
+    GR_SetDrawsDiscarded(false);
     g_depthDisabled = false;
 }

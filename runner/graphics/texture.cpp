@@ -249,6 +249,9 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
         h = callerHeight;
     } else {
         const uint32_t size = uint32_t(t->blobSize);
+        // A page whose image could not be decoded (memory that ran out) is tried again at its
+        // next draw, having said why once.
+        const Image_QuietDecodes quiet(t->failureReported);
         switch (Image_KindOf(t->blob, size)) {
             case kImageRaw: source = t->blob + 16; break;
             case kImagePNG:
@@ -263,6 +266,7 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
         }
         if (!source && !t->renderTarget) {
             if (usesCachedPng) PNG_FreeDecoder();
+            t->failureReported = true;
             return;  // the decoders said why
         }
         if (Image_KindOf(t->blob, size) != kImageRaw) format = kTexFormatRGBA8;

@@ -89,7 +89,7 @@ void VertexBuilder_ReleaseVerts(int32_t n) {
 
 void GR_D3D_DrawPrimitive(int32_t type, int32_t count, const void* vertices, int32_t format) {
     GraphicsDevice* device = Graphics_Device();
-    if (!device) return;
+    if (!device || GR_DrawsDiscarded()) return;
     const GRPrimitive topology = type >= 1 && type <= 5 ? GRPrimitive(type) : kPrimPointList;
     if (DeviceShader* shader = Shader_CurrentDevice()) {
         const int32_t stride = StrideOf(format);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "runner/audio/audio_interface.h"
 #include "runner/datafile/data_file.h"
 #include "runner/debugger/debug_link.h"
 #include "runner/fx/effects_manager.h"
+#include "runner/graphics/device.h"
 #include "runner/graphics/surface.h"
 #include "runner/host/absent_features.h"
 #include "runner/host/display.h"
@@ -30,6 +32,7 @@
 #include "runner/overlay/dialog_forms.h"
 #include "runner/particle/particle.h"
 #include "runner/physics/physics_world.h"
+#include "runner/platform/memory_reserve.h"
 #include "runner/platform/runner_options.h"
 #include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
@@ -341,6 +344,8 @@ int32_t Runner_Tick() {
                 Frame_Step(present ? "present" : "no-present");
                 Display_EndScene(present);
             }
+            if (const GraphicsDevice* device = Graphics_Device(); device && device->OutOfMemory())
+                Run_EndOutOfMemory("The graphics device is out of memory");
             Frame_Step("HandleRoomChange");
             // A game that ends here returns without the profiler's frame end.
             if (Run_HandleRoomChange()) return 60;
@@ -353,7 +358,30 @@ int32_t Runner_Tick() {
     } catch (const QZZVSException& e) {
         if (frameLock.owns_lock()) frameLock.unlock();
         Exception_Unhandled(e.Value());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out where nothing on the way checks for it (the GL driver's shader compiler,
+        // the script runtime): the frame ends there and the game ends as a quit does, saved.
+        if (frameLock.owns_lock()) frameLock.unlock();
+        Run_EndOutOfMemory("Out of memory");
+        return 60;
     }
+}
+
+namespace {
+bool g_endedOutOfMemory = false;
+}  // namespace
+
+bool Run_EndedOutOfMemory() { return g_endedOutOfMemory; }
+
+void Run_EndOutOfMemory(const char* what) {
+    if (g_endedOutOfMemory) return;
+    g_endedOutOfMemory = true;
+    MemoryReserve_Release();
+    // A frame cut short may have left surfaces set: the game's end frees them.
+    while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {
+    }
+    DebugConsole.Output("%s: the game ends\n", what);
+    g_QuitReceived = 1;
 }
 
 void Run_Frame() {

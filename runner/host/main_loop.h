@@ -85,6 +85,12 @@ void Run_MainLoop();
 FakeClock& Frame_SteppedClock();
 // One tick; returns the frame rate that paces the next one.
 int32_t Runner_Tick();
+// Memory ran out where the game cannot go on (`what`, said in one line): the surfaces set are let
+// go, the reserve kept for the end is given back, and the game ends as a quit does, saved.
+void Run_EndOutOfMemory(const char* what);
+// Whether the game ended so. The script runtime may then hold records a thrown allocation left
+// half made: the process ends without walking them.
+bool Run_EndedOutOfMemory();
 void Run_Frame();
 void Run_Update();
 // The last frame of a window resize: the new size reaches the device, and the surfaces go with

@@ -430,6 +430,11 @@ bool RunPass() {
         g_ExitCode = exit.code;
         g_Running = false;
         stop = true;
+    } catch (const std::bad_alloc&) {
+        // As in a frame (Runner_Tick): a library's allocation that throws ends the game.
+        Run_EndOutOfMemory("Out of memory");
+        g_Running = false;
+        stop = true;
     }
 
     if (!stop) {
@@ -460,6 +465,11 @@ bool RunPass() {
     }
 
     Runner_Shutdown();
+    if (Run_EndedOutOfMemory()) {
+        // What the release writes is written; the rest goes with the process (Runner_Main).
+        Score_SaveHighscores();
+        return false;
+    }
     Runner_ReleaseForRelaunch();
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
@@ -496,11 +506,25 @@ int Runner_Main(int argc, char** argv) {
     const std::filesystem::path working = std::filesystem::current_path(error);
     if (!error) Runner_MoveAtFiles(working.string());
 
+    // A system that refuses new threads (a limit on processes): the GL driver's rasteriser would
+    // wait for ever on the threads it could not make, so it draws on the calling thread; the
+    // runner's own threads each have a way without one.
+    if (const int refused = Thread_StartRefused()) {
+        setenv("LP_NUM_THREADS", "0", 1);
+        DebugConsole.Output("New threads cannot be started (%s): the game runs without them\n", std::strerror(refused));
+    }
+
     while (RunPass() && g_RestartRequested && !QuitWake_Raised()) {
     }
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
     // The last line: what ended the game, so that a player who saw it close can tell why.
     if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
+    // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
+    // exit handlers then found the heap corrupted): the process ends without running them.
+    if (Run_EndedOutOfMemory()) {
+        std::fflush(nullptr);
+        std::_Exit(g_ExitCode);
+    }
     return g_ExitCode;
 }
 

@@ -85,6 +85,13 @@ void Thread_Wait(Thread* thread) {
     thread->started = false;
 }
 
+int Thread_StartRefused() {
+    pthread_t probe;
+    const int error = pthread_create(&probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
+    if (error == 0) pthread_join(probe, nullptr);
+    return error;
+}
+
 void Thread_MarkMainThread() { t_isMainThread = true; }
 
 bool Thread_IsMainThread() { return t_isMainThread; }

@@ -44,6 +44,9 @@ private:
 bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char* name, int priority);
 // Waits without a time limit for the thread to end. Nothing when it was never started.
 void Thread_Wait(Thread* thread);
+// 0 when a new thread can be started now (one is started and waited for), else the error the
+// system gives (EAGAIN at a limit on processes).
+int Thread_StartRefused();
 
 // The main-thread marker: set once by the game start on the main thread; threads started by
 // Thread_Start never carry it. Code that may run anywhere asks before reporting script errors.

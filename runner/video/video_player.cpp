@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <system_error>
 
 #include "runner/platform/thread.h"
 #include "runner/script/error/console.h"
@@ -81,10 +82,16 @@ bool VideoPlayer::Open(const char* path) {
     }
     state_ = kVideoStarting;
     Post(Command::kStart);
-    if (hooks_.threaded && !thread_.joinable()) {
+    if (hooks_.threaded && !thread_.joinable() && !pumpedByUpdate_) {
         stopThread_ = false;
-        const QuitSignalsBlocked quit;  // a quit request is the main thread's
-        thread_ = std::thread([this] { SessionLoop(); });
+        try {
+            const QuitSignalsBlocked quit;  // a quit request is the main thread's
+            thread_ = std::thread([this] { SessionLoop(); });
+        } catch (const std::system_error& e) {
+            // No thread for the session: the frame's Update runs it, a step a frame.
+            DebugConsole.Output("video_open: the video's thread cannot be started (%s): it plays on the game's own\n", e.what());
+            pumpedByUpdate_ = true;
+        }
     }
     return true;
 }
@@ -276,13 +283,14 @@ bool VideoPlayer::CopyFrame(uint8_t* destination, int32_t bytes) {
 }
 
 void VideoPlayer::Update() {
+    if (pumpedByUpdate_) Pump();
     const double requested = requestedVolume_.load();
     if (requested != appliedVolume_ && decoder_ && info_.hasAudio) appliedVolume_ = requested;
     Deliver();
     if (state_ == kVideoFinished && sessionOpen_) {
         state_ = kVideoClosing;
         Post(Command::kClose);
-        if (!hooks_.threaded) Pump();
+        if (!hooks_.threaded || pumpedByUpdate_) Pump();
     }
     if (state_ == kVideoClosed) {
         state_ = kVideoShutDown;

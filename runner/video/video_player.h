@@ -161,6 +161,7 @@ private:
     std::vector<AudioStep> pendingAudio_;
     std::thread thread_;
     std::atomic<bool> stopThread_{false};
+    bool pumpedByUpdate_ = false;  // its thread could not be started: Update runs the session
 };
 
 // The player of the video built-ins: made by the first open, kept for reuse.

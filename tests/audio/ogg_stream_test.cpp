@@ -149,6 +149,56 @@ TEST_F(OggStreamTest, HostileDataGivesAClearErrorAndEndsTheVoice) {
     }
 }
 
+// Memory that runs out in the decoder, at each of the allocations a stream's open and decoding
+// make in turn: one line, the voice ends, and the next one plays to its end.
+TEST_F(OggStreamTest, ADecoderThatRunsOutOfMemoryEndsItsVoiceInOneLine) {
+    const int32_t sound = AddOggSound("mono_48k.ogg");
+    bool atOpen = false, atRead = false;
+    for (int64_t k = 0;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        TakeLog();
+        OggHeap_FailAfter(k);
+        const int32_t voice = Play(sound);
+        RunUntilEnded(voice, 100);
+        OggHeap_FailAfter(-1);
+        EXPECT_FALSE(Audio_IsPlayingCore(voice));
+        Step();  // the worker's lines are said at its next pass
+        const std::string log = TakeLog();
+        const size_t said = log.find(" -> The decoder ran out of memory: the stream goes without it.\n");
+        if (said == std::string::npos) break;  // past the last allocation
+        EXPECT_EQ(said, log.rfind(" -> The decoder ran out of memory")) << log;
+        atOpen |= log.find("ov_open_callbacks returned -1000") != std::string::npos;
+        atRead |= log.find("ov_read returned -1000") != std::string::npos;
+        const int32_t next = Play(sound);
+        EXPECT_GE(RunUntilEnded(next, 100), 32);
+        ASSERT_FALSE(HasFailure());
+    }
+    EXPECT_TRUE(atOpen);
+    EXPECT_TRUE(atRead);
+}
+
+// A sound decoded whole (as its group loads) when memory runs out at each of the decoder's
+// allocations in turn: no buffer, one line, and the next decode of it is whole.
+TEST_F(OggStreamTest, ASoundDecodedWholeAsMemoryRunsOutIsNotMadeInOneLine) {
+    SoundAsset* sound = Audio_LookupSound(AddOggSound("stereo_48k.ogg"));
+    ASSERT_NE(sound, nullptr);
+    for (int64_t k = 0;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        TakeLog();
+        OggHeap_FailAfter(k);
+        const uint32_t buffer = DecompressOgg(sound);
+        OggHeap_FailAfter(-1);
+        const std::string log = TakeLog();
+        if (log.find("ran out of memory") == std::string::npos) {
+            EXPECT_NE(buffer, 0u) << log;
+            break;
+        }
+        EXPECT_EQ(buffer, 0u);
+        EXPECT_EQ(log.find("ran out of memory"), log.rfind("ran out of memory")) << log;
+        ASSERT_FALSE(HasFailure());
+    }
+}
+
 TEST_F(OggStreamTest, CorruptAudioPageIsReportedAndTheStreamStops) {
     std::vector<uint8_t> bytes = ReadFixture("noise_8k.ogg");
     ASSERT_EQ(bytes.size(), 12166u);

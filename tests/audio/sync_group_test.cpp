@@ -16,6 +16,7 @@
 #include "audio_test_support.h"
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/stream/ogg_audio.h"
+#include "tests/support/no_new_threads.h"
 
 namespace {
 
@@ -234,6 +235,29 @@ TEST_F(ThreadedSyncGroupTest, GroupThreadMixesWhileTheMainThreadRenders) {
     }
     EXPECT_TRUE(started);
     EXPECT_FALSE(Audio_SyncGroupIsPlayingCore(group));
+}
+
+// A group whose thread cannot be started (a filter refuses new threads, in a fresh copy of this
+// program) is stepped by the main thread and plays to its end, where it was never mixed.
+TEST_F(ThreadedSyncGroupTest, AGroupWhoseThreadCannotStartPlaysOnTheMainThread) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [this] {
+        if (!test_support::RefuseNewThreads()) std::_Exit(4);
+        const int32_t group = Audio_SyncGroupCreateCore(false);
+        Audio_PlayInSyncGroupCore(group, AddOggSound("stereo_48k.ogg"));
+        Audio_StartSyncGroupCore(group);
+        bool started = false;
+        for (int i = 0; i < 100; ++i) {
+            Step();
+            started |= Audio_SyncGroupIsPlayingCore(group);
+            if (started && !Audio_SyncGroupIsPlayingCore(group)) break;
+        }
+        const bool said = audio_test::TakeLog().find("Audio sync thread was not created") != std::string::npos;
+        std::_Exit(started && !Audio_SyncGroupIsPlayingCore(group) && said ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ TEST_F(ImagesFromFilesEndToEnd, TheCostliestImagesAreRefusedInOneLineOrAddedAndT
     } cases[] = {
         {"a PNG of 8192 x 8192 pixels, all one colour", image_fixtures::PngOfOneColour(8192, 8192),
          "Out of memory for an image of 8192 x 8192 pixels: it is not loaded\n"},
-        {"a PNG claiming 16384 x 16384 pixels, cut short", truncated, "ReadPNG :: a PNG error occured\n"},
+        {"a PNG claiming 16384 x 16384 pixels, cut short", truncated, "ReadPNG :: a PNG error occured: out of memory\n"},
         {"a PNG wider than a texture", image_fixtures::PngOfOneColour(20000, 8),
          "An image of 20000 x 8 pixels makes frames of 20000 x 8, more than the 16384 x 16384 a texture can hold: it "
          "is not loaded\n"},

@@ -330,5 +330,71 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
 #endif
 }
 
+// The eleven text sheets at their bound, 64 languages a row and 1,024 rows, each within its 4 MiB
+// (45 MB): the start takes some 140 MiB more for them, and in the address space of the game's own
+// start with only 64 MiB to spare something cannot be had (a sheet, an image, a sound's decoder,
+// a texture, the script runtime's next block). That ended the start in a crash in the sound
+// decoder, in the GL driver or at an uncaught std::bad_alloc, or in the script error "Unbalanced
+// surface stack". Now it reaches the menu, going without what it could not make, or ends as a
+// quit does, in one line, its save written: without a window and in a real one.
+TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTakeNeverCrashTheGame) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    constexpr size_t kMost = size_t(4) << 20;
+    static const char* const kSheets[] = {"game", "cards", "artifacts", "gear", "keyword", "names",
+                                          "ability", "neutral_events", "dialogue", "quest", "buffs"};
+    std::vector<std::string> sheets;
+    for (size_t i = 0; i < std::size(kSheets); ++i) {
+        std::string text = "S" + std::to_string(i);
+        for (int32_t c = 0; c < 64; ++c) text += ",L" + std::to_string(c);
+        text += "\n";
+        const size_t cell = (kMost - text.size()) / 1024 / 64 - 2;
+        for (int32_t r = 0; r < 1024; ++r) {
+            text += std::to_string(r);
+            for (int32_t c = 0; c < 64; ++c) text += "," + std::string(cell, 'x');
+            text += "\n";
+        }
+        ASSERT_LE(text.size(), kMost);
+        sheets.push_back(std::move(text));
+    }
+    // One heap arena, as the sheets' tests above: the starts' peaks then agree.
+    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
+    e2e::RunnerProcess server;
+    for (const bool windowed : {false, true}) {
+        SCOPED_TRACE(windowed ? "in a real window" : "without a window");
+        std::string display;
+        if (windowed) {
+            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
+        }
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        std::string plain;
+        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
+        ASSERT_GT(peakKiB, 0);
+        fs::remove_all(Area(), error);
+        for (size_t i = 0; i < sheets.size(); ++i) WriteArea("Texts/" + std::string(kSheets[i]) + "_text - SheetMaster.csv", sheets[i]);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.StartUnderLimit(Arguments(MENU_DATA_FILE, windowed), peakKiB + (64 << 10)));
+        const auto settled = [](const std::string& text) {
+            return text.find(kMenuShown) != std::string::npos || text.find(": the game ends\n") != std::string::npos;
+        };
+        EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
+        const bool ended = runner.Output().find(": the game ends\n") != std::string::npos;
+        if (!ended) runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        const std::string output = runner.Output();
+        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);
+        if (ended) {
+            EXPECT_EQ(LinesWith(output, ": the game ends").size(), 1u) << output.substr(0, 4000);
+            EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav")) << output.substr(0, 4000);
+        }
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+#endif
+}
+
 }  // namespace
 }  // namespace outside_files_e2e_test

@@ -158,18 +158,23 @@ TEST(PngDecodeTest, HostilePngsFailWithTheirMessages) {
     forgedSize[16] = 0x7F;  // width 0x7F000004: far more rows than the data holds
     Bytes badCrc = good;
     badCrc[good.size() - 20] ^= 0xFF;
-    const std::pair<const char*, Bytes> cases[] = {
-        {"truncated", Bytes(good.begin(), good.begin() + good.size() / 2)},
-        {"signature only", Bytes(good.begin(), good.begin() + 8)},
-        {"forged size", forgedSize},
-        {"damaged data", badCrc},
+    // Each says in one line why, in libpng's words.
+    struct Case {
+        const char* name;
+        Bytes png;
+        const char* said;
+    } cases[] = {
+        {"truncated", Bytes(good.begin(), good.begin() + good.size() / 2), "read past the end of the data"},
+        {"signature only", Bytes(good.begin(), good.begin() + 8), "read past the end of the data"},
+        {"forged size", forgedSize, "IHDR: CRC error"},
+        {"damaged data", badCrc, "IDAT: CRC error"},
     };
-    for (const auto& [name, png] : cases) {
+    for (const Case& c : cases) {
         platform_test::ConsoleCapture console;
         int32_t w = 0, h = 0;
-        EXPECT_EQ(PNG_Decode(png.data(), uint32_t(png.size()), &w, &h), nullptr) << name;
-        EXPECT_EQ(w, -1) << name;
-        EXPECT_NE(console.Text().find("ReadPNG :: a PNG error occured\n"), std::string::npos) << name;
+        EXPECT_EQ(PNG_Decode(c.png.data(), uint32_t(c.png.size()), &w, &h), nullptr) << c.name;
+        EXPECT_EQ(w, -1) << c.name;
+        EXPECT_EQ(console.Text(), "ReadPNG :: a PNG error occured: " + std::string(c.said) + "\n") << c.name;
     }
     platform_test::ConsoleCapture console;
     int32_t w = 0, h = 0;

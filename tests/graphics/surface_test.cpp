@@ -4,9 +4,12 @@
 
 #include <optional>
 
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/render_target.h"
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/view_2d.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/support/runtime_harness.h"
@@ -117,6 +120,43 @@ TEST_F(SurfaceTest, PushingTheCurrentTargetAgainStacksWithoutRebinding) {
     EXPECT_EQ(Surface_GetTarget(), s);
     ASSERT_TRUE(Surface_ResetTarget());
     EXPECT_EQ(GR_RenderTargetLevel(), 0);
+}
+
+// A surface whose texture the device cannot make (memory that ran out) is set and reset as the
+// game's draw code does, balanced: what is drawn into it goes nowhere, and the target drawn into
+// before it, and one set over it, take their draws as ever.
+TEST_F(SurfaceTest, ASurfaceTheDeviceCannotMakeIsSetAndResetAndItsDrawsGoNowhere) {
+    const int32_t made = Make(32, 16), lost = Make(32, 16);
+    ASSERT_TRUE(Surface_PushTarget(0, made));  // its texture made on the device
+    ASSERT_TRUE(Surface_ResetTarget());
+    device.failTextures = true;
+    Graphics_SetView2D(10, 20, 640, 480, 0);
+    Draw_Rectangle(0, 0, 4, 4, false);  // batched for the frame before the set
+    device.ClearLog();
+    std::string error;
+    error = ErrorOf([&] { EXPECT_TRUE(Surface_PushTarget(0, lost)); });
+    EXPECT_EQ(device.draws.size(), 1u);  // the frame's rectangle, drawn where it was meant to be
+    device.ClearLog();
+    Draw_Clear(0);
+    Draw_Rectangle(0, 0, 8, 8, false);
+    // A surface set over it draws, and what follows its reset goes nowhere again.
+    ASSERT_TRUE(Surface_PushTarget(0, made));
+    Draw_Rectangle(0, 0, 2, 2, false);
+    ASSERT_TRUE(Surface_ResetTarget());
+    const size_t onTheSurfaceMade = device.draws.size();
+    Draw_Rectangle(0, 0, 8, 8, false);
+    error += ErrorOf([&] { EXPECT_TRUE(Surface_ResetTarget()); });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(onTheSurfaceMade, 1u);
+    EXPECT_EQ(device.draws.size(), 1u);
+    EXPECT_TRUE(device.clears.empty());
+    EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(GR_RenderTargetLevel(), 0);
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_EQ(Graphics_GetView2D().width, 640);
+    Draw_Rectangle(0, 0, 4, 4, false);
+    VertexBuilder_Flush();
+    EXPECT_EQ(device.draws.size(), 2u);
 }
 
 TEST_F(SurfaceTest, TheStackHoldsSeventeenEntries) {

@@ -66,6 +66,35 @@ TEST_F(TextureTest, ATextureWhosePixelsDoNotFitIsNotMade) {
 #endif
 }
 
+// A page whose image memory cannot hold (its 64 MiB of pixels under a limit on the address space,
+// in a fresh copy of this program) is drawn as nothing and tried again at each draw: it says why
+// once, in one line, and libpng says nothing of its own.
+TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoOnceInOneLine) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Bytes png = image_fixtures::Png(4096, 4096, PNG_COLOR_TYPE_GRAY, 1, std::vector<Bytes>(4096, Bytes(512, 0)));
+    EXPECT_EXIT(
+        {
+            platform_test::ConsoleCapture console;
+            ::testing::internal::CaptureStderr();
+            TextureImageInfo info;
+            DeviceTexture* t = Texture_DecodeImage(png.data(), uint32_t(png.size()), &info, kTexFormatRGBA8, true);
+            test_support::LimitAddressSpace(size_t(32) << 20);
+            for (int draw = 0; draw < 3; ++draw) GR_Texture_Prepare(t);
+            const std::string stderrText = ::testing::internal::GetCapturedStderr();
+            std::_Exit(t && !t->gpu && console.Text() == "ReadPNG :: a PNG error occured: out of memory\n" &&
+                                 stderrText.find("libpng") == std::string::npos
+                         ? 0
+                         : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 TEST_F(TextureTest, MipChainsAreBuiltOnTheCpu) {
     struct Case {
         int32_t width, height, maxMip, mode;

@@ -14,6 +14,8 @@
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
+#include "tests/support/no_new_threads.h"
+#include "tests/support/platform_test_support.h"
 
 namespace {
 
@@ -74,6 +76,31 @@ TEST(JobManagerTest, QueueTaskPrefersEmptyThenShortestQueues) {
     EXPECT_EQ(jobs.MainWorker()->QueuedCount(), 1);
     EXPECT_TRUE(order.empty());
     // The queued tasks are dropped unrun when the manager goes.
+}
+
+// A system that refuses new threads (here a filter, in a fresh copy of this program): no worker
+// starts, and the tasks given to workers run on the main worker, where before they waited for
+// ever in the queues of workers that had no thread.
+TEST(JobManagerTest, TasksForWorkersThatCouldNotStartRunOnTheMainWorker) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [] {
+        if (!test_support::RefuseNewThreads()) std::_Exit(4);
+        platform_test::ConsoleCapture console;
+        std::vector<int> order;
+        Step step{&order, 7};
+        JobManager jobs;
+        jobs.Init(6);
+        jobs.StartWorkers();
+        const bool queued = jobs.QueueTask(RunStep, 0, &step, -1, nullptr, 0, false) >= 0;
+        jobs.RunMainWorkerFor(1000);
+        const bool said = console.Text() ==
+                          "JobManager::StartWorkers() - could not start the 4 workers (Resource temporarily unavailable): "
+                          "their tasks run on the main thread\n";
+        std::_Exit(queued && jobs.UsableCount() == 0 && order == std::vector<int>{7} && said ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(JobManagerTest, TasksWaitForTheirDependencyTokens) {

@@ -22,6 +22,7 @@
 
 #include "runner/script/error/console.h"
 #include "tests/support/address_space.h"
+#include "tests/support/no_new_threads.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/video/test_video.h"
 
@@ -356,6 +357,31 @@ TEST_F(VideoPlayerTest, PixelPairsConvertByTheStudioRangeRule) {
     uint8_t partial[16] = {};
     VideoPlayer::ConvertYUY2(yuy2, 6, 8, 4, 1, partial);
     EXPECT_EQ(partial[8], 0);
+}
+
+// Where no thread can be started (here a filter refuses them, in a fresh copy of this program),
+// the session runs a step at each of the game's frames: one line, and the video plays to its end,
+// where the thread's start ended the game at an uncaught std::system_error.
+TEST_F(VideoPlayerTest, WithoutAThreadItPlaysOnTheGamesFrames) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto child = [this] {
+        if (!test_support::RefuseNewThreads()) std::_Exit(4);
+        VideoPlayerHooks hooks;
+        hooks.now = [] { return g_now; };
+        hooks.postEvent = [](const char* type) { g_events.push_back(type); };
+        Video_SetHooks(hooks);
+        if (!Video_Open(path_->c_str())) std::_Exit(3);
+        for (int64_t ms = 0; ms <= 1200 && Video_Player()->State() != kVideoShutDown; ms += 50) {
+            g_now = ms * 1000;
+            Video_Update();
+        }
+        const bool said = g_console.find("video_open: the video's thread cannot be started") != std::string::npos;
+        const bool played = g_events == std::vector<std::string>{"video_start", "video_end"};
+        std::_Exit(said && played && Video_Player()->State() == kVideoShutDown ? 0 : 1);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(VideoPlayerTest, OnItsOwnThreadItPlaysToTheEnd) {

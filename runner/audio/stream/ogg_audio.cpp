@@ -421,7 +421,7 @@ int32_t Audio_GetSyncDebugInfo(SyncDebugReport* report) {
         } else {
             track.name = "NULL";
         }
-        if (t && report->state != 0 && t->decoderOpen) track.bytes = ov_pcm_total(&t->decoder, -1);
+        if (t && report->state != 0 && t->decoder.IsOpen()) track.bytes = t->decoder.PcmTotal();
         track.syncLength = t ? t->mixLength : 0;
         report->tracks.push_back(track);
     }

@@ -177,6 +177,7 @@ const char* Ogg_ErrorText(int code) {
         case -136: return "Invalid packet submitted to vorbis_synthesis.";
         case -137: return "Invalid stream section supplied to libvorbis/libvorbisfile, or the requested link is corrupt.";
         case -138: return "Bitstream is not seekable.";
+        case kOggOutOfMemory: return "The decoder ran out of memory: the stream goes without it.";
     }
     return "Unknown return/error code.";
 }
@@ -186,8 +187,7 @@ void SOggChannel::Destroy() {
         alDeleteBuffers(2, alBuffers);
         hasAlBuffers = false;
     }
-    if (decoderOpen) ov_clear(&decoder);
-    decoderOpen = false;
+    decoder.Clear();
     block.clear();
     block.shrink_to_fit();
     halves[0] = halves[1] = nullptr;
@@ -218,10 +218,7 @@ bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
         return false;
     }
     auto* source = new (std::nothrow) OggFileSource{file, StreamEnd(file, int64_t(status.st_size))};
-    decoder = OggVorbis_File{};
-    const int result = source && fseeko(file, 0, SEEK_SET) == 0
-                           ? ov_open_callbacks(source, &decoder, nullptr, 0, {FileRead, FileSeek, FileClose, FileTell})
-                           : OV_EREAD;
+    const int result = source && fseeko(file, 0, SEEK_SET) == 0 ? decoder.Open(source, {FileRead, FileSeek, FileClose, FileTell}) : OV_EREAD;
     if (result != 0) {
         // A source the decoder did not take is still ours.
         std::fclose(file);
@@ -230,30 +227,27 @@ bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
         state = kOggIdle;
         return false;
     }
-    decoderOpen = true;
-    info = ov_info(&decoder, -1);
+    info = decoder.Info();
     state = kOggOpen;
     return true;
 }
 
 bool SOggChannel::OpenMemory(StreamOwner* owner) {
     memory = {sound ? sound->compressedData : nullptr, sound ? sound->compressedLength : 0, 0};
-    decoder = OggVorbis_File{};
-    const int result = ov_open_callbacks(&memory, &decoder, nullptr, 0, OggMem_Callbacks());
+    const int result = decoder.Open(&memory, OggMem_Callbacks());
     if (result != 0) {
         Report(owner, "ov_open_callbacks returned %d -> %s\n", result);
         state = kOggIdle;
         return false;
     }
-    decoderOpen = true;
-    info = ov_info(&decoder, -1);
+    info = decoder.Info();
     state = kOggOpen;
     return true;
 }
 
 void SOggChannel::Start(StreamOwner* owner) {
     state = looping ? kOggPlayingLooped : kOggPlaying;
-    info = ov_info(&decoder, -1);
+    info = decoder.Info();
     buffersCompleted = 0;
     // A stream whose header names no usable format cannot be played.
     if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
@@ -269,17 +263,19 @@ void SOggChannel::Start(StreamOwner* owner) {
     alSourcei(source, AL_LOOPING, 0);
     if (const uint32_t code = alGetError(); code && owner) owner->Error("AL Error %x set looping to false", code);
     if (startOffset > 0) {
-        const int64_t total = ov_time_total(&decoder, -1);
+        const int64_t total = decoder.TimeTotal();
         if (startOffset > total) startOffset = static_cast<int32_t>(std::max<int64_t>(total, 0));
         // At or past the end the stream starts at its last frame. (A raw seek to the raw total
         // would take this decoder back to the first page instead.)
         if (startOffset < total)
-            ov_time_seek(&decoder, startOffset);
+            decoder.TimeSeek(startOffset);
         else
-            ov_pcm_seek(&decoder, ov_pcm_total(&decoder, -1));
+            decoder.PcmSeek(decoder.PcmTotal());
     }
-    streamPosition = ov_pcm_tell(&decoder);
-    streamLength = ov_pcm_total(&decoder, -1);
+    // A seek that ran out of memory gave the decoder up, and what it had read with it.
+    info = decoder.Info();
+    streamPosition = decoder.PcmTell();
+    streamLength = decoder.PcmTotal();
     {
         OwnerLock hold(owner);
         SetLoopStart(pendingLoopStart);
@@ -299,6 +295,13 @@ void SOggChannel::Start(StreamOwner* owner) {
 }
 
 int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag) {
+    if (decoder.OutOfMemory()) {
+        // Given up by a seek before this fill.
+        info = nullptr;
+        Report(owner, "ov_read returned %d -> %s\n", kOggOutOfMemory);
+        currentHalf ^= 1;
+        return 0;
+    }
     const int32_t channels = Channels();
     const int32_t frameBytes = channels * 2;
     int64_t start, end;
@@ -312,7 +315,7 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
     int32_t written = 0;
     int32_t emptyReads = 0;
     while (written < kHalfBytes) {
-        int64_t a = ov_pcm_tell(&decoder);
+        int64_t a = decoder.PcmTell();
         const bool before = a < end;
         const bool inLoop = InLoop(a);
         int32_t want = kHalfBytes - written;
@@ -321,7 +324,7 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
             want = static_cast<int32_t>(std::min(framesLeft, end - a) * frameBytes);
         }
         int bitstream = 0;
-        const long n = want > 0 ? ov_read(&decoder, reinterpret_cast<char*>(half + written), want, &bitstream) : 0;
+        const long n = want > 0 ? decoder.Read(reinterpret_cast<char*>(half + written), want, &bitstream) : 0;
         if (n < 0) {
             Report(owner, "ov_read returned %d -> %s\n", static_cast<int>(n));
             currentHalf ^= 1;
@@ -330,8 +333,8 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
         if (n == 0) {
             // Two empty reads in a row at the loop start: the data cannot loop.
             if (!(loopFlag && inLoop) || ++emptyReads > 1) break;
-            const int result = ov_pcm_seek(&decoder, start);
-            list.emplace_back(written / frameBytes, ov_pcm_tell(&decoder));
+            const int result = decoder.PcmSeek(start);
+            list.emplace_back(written / frameBytes, decoder.PcmTell());
             if (result != 0) {
                 Report(owner, "ov_raw_seek returned %d -> %s\n", result);
                 break;
@@ -340,15 +343,21 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
         }
         emptyReads = 0;
         written += static_cast<int32_t>(n);
-        a = ov_pcm_tell(&decoder);
+        a = decoder.PcmTell();
         if (loopFlag && a >= end && before) {
-            const int result = ov_pcm_seek(&decoder, start);
-            list.emplace_back(written / frameBytes, ov_pcm_tell(&decoder));
+            const int result = decoder.PcmSeek(start);
+            list.emplace_back(written / frameBytes, decoder.PcmTell());
             if (result != 0) {
                 Report(owner, "ov_pcm_seek returned %d -> %s\n", result);
                 break;
             }
         }
+    }
+    // A seek in the loop that ran out of memory said so: what was read goes with the decoder.
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        currentHalf ^= 1;
+        return 0;
     }
     // Whole frames only reach the buffer.
     written -= written % frameBytes;
@@ -356,7 +365,7 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
         OwnerLock hold(owner);
         alBufferData(alBuffers[bufferIndex], channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, half, written,
                      static_cast<int32_t>(info->rate));
-        streamPosition = ov_pcm_tell(&decoder);
+        streamPosition = decoder.PcmTell();
         positionTable.push_back(std::move(list));
     }
     currentHalf ^= 1;
@@ -406,8 +415,7 @@ void SOggChannel::Stop(StreamOwner* owner) {
         }
         positionTable.clear();
     }
-    if (decoderOpen) ov_clear(&decoder);
-    decoderOpen = false;
+    decoder.Clear();
     info = nullptr;
     state = kOggIdle;
     buffersCompleted = 0;
@@ -437,12 +445,17 @@ void SOggChannel::SetLooping(bool flag) {
 }
 
 int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        Report(group, "ov_read returned %d -> %s\n", kOggOutOfMemory);
+        return 0;
+    }
     uint8_t* half = halves[currentHalf];
     int32_t written = 0;
     int32_t emptyReads = 0;
     while (written < kHalfBytes) {
         int bitstream = 0;
-        const long n = ov_read(&decoder, reinterpret_cast<char*>(half + written), kHalfBytes - written, &bitstream);
+        const long n = decoder.Read(reinterpret_cast<char*>(half + written), kHalfBytes - written, &bitstream);
         if (n > 0) {
             written += static_cast<int32_t>(n);
             emptyReads = 0;
@@ -458,13 +471,18 @@ int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
             currentHalf ^= 1;
             return 0;
         }
-        const int result = ov_pcm_seek(&decoder, ov_pcm_tell(&decoder) % mixLength);
+        const int result = decoder.PcmSeek(decoder.PcmTell() % mixLength);
         if (result != 0) {
             Report(group, "ov_pcm_seek returned %d -> %s\n", result);
             if (written > 0) break;
             currentHalf ^= 1;
             return 0;
         }
+    }
+    if (decoder.OutOfMemory()) {
+        info = nullptr;
+        currentHalf ^= 1;
+        return 0;
     }
     const int32_t frameBytes = Channels() * 2;
     written -= written % frameBytes;
@@ -487,7 +505,7 @@ void SOggChannel::ReadInfo(SoundAsset* sound) {
     channel.sound = sound;
     const bool opened = sound->streamed ? channel.OpenFile(sound->path.c_str(), nullptr) : channel.OpenMemory(nullptr);
     if (!opened || !channel.info || channel.info->rate <= 0) return;
-    const int64_t frames = ov_pcm_total(&channel.decoder, -1);
+    const int64_t frames = channel.decoder.PcmTotal();
     sound->sampleRate = static_cast<int32_t>(channel.info->rate);
     sound->channels = channel.info->channels;
     sound->sampleCount = frames;
@@ -499,40 +517,50 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     if (!sound->compressedData || sound->compressedLength == 0) return 0;
     Audio_Print("Decoding ogg %s ...\n", sound->name.c_str());
     OggMemSource source{sound->compressedData, sound->compressedLength, 0};
-    OggVorbis_File decoder{};
-    const int opened = ov_open_callbacks(&source, &decoder, nullptr, 0, OggMem_Callbacks());
+    OggDecoder decoder;
+    const int opened = decoder.Open(&source, OggMem_Callbacks());
     if (opened != 0) {
-        Audio_Print("Error %d opening ogg stream for %s\n", opened, sound->name.c_str());
+        Audio_Print("Error %d opening ogg stream for %s -> %s\n", opened, sound->name.c_str(), Ogg_ErrorText(opened));
         return 0;
     }
-    const vorbis_info* info = ov_info(&decoder, -1);
-    const int64_t frames = ov_pcm_total(&decoder, -1);
+    const vorbis_info* info = decoder.Info();
+    const int64_t frames = decoder.PcmTotal();
     if (!info || info->channels < 1 || info->channels > 2) {
         Audio_Print("Error %d opening ogg stream for %s\n", -130, sound->name.c_str());
-        ov_clear(&decoder);
+        decoder.Clear();
         return 0;
     }
-    const int32_t bytesPerFrame = info->channels == 1 ? 2 : 4;
+    // Kept apart: a read that runs out of memory frees what the decoder held, its info too.
+    const int32_t channels = info->channels;
+    const int32_t rate = static_cast<int32_t>(info->rate);
+    const int32_t bytesPerFrame = channels == 1 ? 2 : 4;
     const int64_t size = frames > 0 ? frames * bytesPerFrame : 0;
     // The total comes from the stream's last page, which the file may forge: the samples are
     // gathered as they decode (at most what a buffer can hold), never allocated up front from it.
     constexpr int64_t kMaxBytes = INT32_MAX & ~3;
     std::vector<uint8_t> decoded;
-    decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
     int64_t n = 0;
-    for (;;) {
-        if (size > 0 && n >= size) break;
-        const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
-        if (n + want > kMaxBytes) break;
-        decoded.resize(static_cast<size_t>(n + want));
-        int bitstream = 0;
-        const long c = ov_read(&decoder, reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
-        if (c <= 0) {
-            if (c < 0) Audio_Print("ov_read error: %d\n", static_cast<int>(c));
-            break;
+    // It runs on a group's loading thread too, where nothing would catch a failed allocation.
+    try {
+        decoded.reserve(static_cast<size_t>(std::min<int64_t>(size, 1 << 24)));
+        for (;;) {
+            if (size > 0 && n >= size) break;
+            const int64_t want = std::min<int64_t>(size > n ? size - n : 65536, 65536);
+            if (n + want > kMaxBytes) break;
+            decoded.resize(static_cast<size_t>(n + want));
+            int bitstream = 0;
+            const long c = decoder.Read(reinterpret_cast<char*>(decoded.data() + n), static_cast<int>(want), &bitstream);
+            if (c <= 0) {
+                if (c < 0) Audio_Print("ov_read error: %d -> %s\n", static_cast<int>(c), Ogg_ErrorText(int(c)));
+                break;
+            }
+            n += c;
         }
-        n += c;
+    } catch (const std::bad_alloc&) {
+        Audio_Print("ERROR: out of memory decoding sound %s\n", sound->name.c_str());
+        return 0;
     }
+    if (decoder.OutOfMemory()) return 0;  // said by the read
     if (n != size)
         Audio_Print("Ogg unexpected decompressed size: %d (expected: %lld)\n", static_cast<int>(n), static_cast<long long>(size));
     const int32_t usable = static_cast<int32_t>(n - n % bytesPerFrame);
@@ -540,15 +568,14 @@ uint32_t DecompressOgg(SoundAsset* sound) {
     if (usable > 0 && !block) {
         Audio_Print("ERROR: failed to allocate buffer of %lld bytes for sound %s\n", static_cast<long long>(usable),
                     sound->name.c_str());
-        ov_clear(&decoder);
+        decoder.Clear();
         return 0;
     }
     if (block) std::memcpy(block, decoded.data(), static_cast<size_t>(usable));
     uint32_t buffer = 0;
     alGenBuffers(1, &buffer);
-    const int32_t format = info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-    const int32_t rate = static_cast<int32_t>(info->rate);
-    ov_clear(&decoder);
+    const int32_t format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+    decoder.Clear();
     alBufferData(buffer, format, block, usable, rate);
     if (Audio_CheckALError("DecompressOgg: alBufferData") != 0 || usable == 0) {
         delete[] block;

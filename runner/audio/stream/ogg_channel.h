@@ -6,6 +6,8 @@
 
 #include <tremor/ivorbisfile.h>
 
+#include "runner/audio/stream/ogg_decoder.h"
+
 #include <cstdint>
 #include <deque>
 #include <utility>
@@ -50,8 +52,7 @@ enum OggChannelState : int32_t {
 struct SOggChannel {
     static constexpr int32_t kHalfBytes = 16384;
 
-    OggVorbis_File decoder{};
-    bool decoderOpen = false;
+    OggDecoder decoder;
     vorbis_info* info = nullptr;
     std::vector<uint8_t> block;  // two halves
     uint8_t* halves[2] = {nullptr, nullptr};

@@ -54,8 +54,8 @@ void Seek(OggStreamWorker* worker, SOggChannel* c) {
         c->buffersCompleted = 0;
         c->positionTable.clear();
     }
-    ov_time_seek(&c->decoder, c->seekMilliseconds);
-    c->streamPosition = ov_pcm_tell(&c->decoder);
+    c->decoder.TimeSeek(c->seekMilliseconds);
+    c->streamPosition = c->decoder.PcmTell();
     c->currentHalf = 0;
     const bool looping = c->state == kOggPlayingLooped;
     const int32_t first = c->Fill(worker, 0, looping);

@@ -34,8 +34,7 @@ void UnqueueAll(AudioSyncGroup* g) {
 }
 
 void CloseTrack(AudioSyncGroup* g, SOggChannel* t) {
-    if (t->decoderOpen) ov_clear(&t->decoder);
-    t->decoderOpen = false;
+    t->decoder.Clear();
     t->info = nullptr;
     t->state = kOggIdle;
     t->blocksMixed = 0;
@@ -46,7 +45,7 @@ void CloseTrack(AudioSyncGroup* g, SOggChannel* t) {
 void StopTracks(AudioSyncGroup* g) {
     for (int32_t i = 0; i < g->trackCapacity; ++i) {
         SOggChannel* t = g->tracks[static_cast<size_t>(i)].get();
-        if (t->state != kOggIdle || t->decoderOpen) CloseTrack(g, t);
+        if (t->state != kOggIdle || t->decoder.IsOpen()) CloseTrack(g, t);
     }
 }
 
@@ -67,11 +66,10 @@ void MixTracks(AudioSyncGroup* g, int32_t blocks, bool looping) {
             std::lock_guard<std::mutex> hold(g->lock);
             if (!t->active) continue;
         }
-        if (!t->decoderOpen) continue;
+        if (!t->decoder.IsOpen()) continue;
         for (int32_t n = 0; n < blocks; ++n) {
             ++t->blocksMixed;
-            if (ov_pcm_tell(&t->decoder) != t->mixPosition && t->mixPosition <= t->mixLength)
-                ov_pcm_seek(&t->decoder, t->mixPosition);
+            if (t->decoder.PcmTell() != t->mixPosition && t->mixPosition <= t->mixLength) t->decoder.PcmSeek(t->mixPosition);
             if (t->DecodeForMix(g, looping) == 0) t->state = kOggDrained;
         }
         if (t->state == kOggDrained) CloseTrack(g, t);
@@ -86,8 +84,7 @@ bool OpenTracks(AudioSyncGroup* g, bool looping) {
         t->mixGain = sound ? sound->gain.Current() : 1.0f;
         const bool opened = sound && (sound->streamed ? t->OpenFile(sound->path.c_str(), nullptr) : t->OpenMemory(nullptr));
         if (!opened || !t->info || t->info->channels < 1 || t->info->channels > 2 || t->info->rate <= 0) {
-            if (t->decoderOpen) ov_clear(&t->decoder);
-            t->decoderOpen = false;
+            t->decoder.Clear();
             t->state = kOggIdle;
             g->Error("failed to open stream file!");
             return false;
@@ -98,7 +95,7 @@ bool OpenTracks(AudioSyncGroup* g, bool looping) {
             t->active = true;
         }
         t->blocksMixed = 0;
-        t->mixLength = ov_pcm_total(&t->decoder, -1);
+        t->mixLength = t->decoder.PcmTotal();
         t->currentHalf = 0;
         if (t->DecodeForMix(g, looping) == 0) CloseTrack(g, t);
     }
@@ -172,8 +169,15 @@ bool AudioSyncGroup_Init(AudioSyncGroup* g, int32_t index, int32_t /*stride*/, i
     g->initialised = true;
     // Main-thread polling also steps the groups from the player's update, so tests run them
     // deterministically; otherwise each group has its thread.
-    if (!Audio_MainThreadPolling())
+    if (!Audio_MainThreadPolling()) {
         g->threadStarted = Thread_Start(&g->thread, SyncGroupThread, g, "Audio Sync", kThreadPriorityNormal);
+        // A group with no thread of its own would never mix: the main thread steps it, as the
+        // stream workers' fallback does.
+        if (!g->threadStarted) {
+            Audio_Print("Error: Audio sync thread was not created, swapping to main thread polling\n");
+            Audio_SetMainThreadPolling(true);
+        }
+    }
     return true;
 }
 

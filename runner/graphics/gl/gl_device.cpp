@@ -192,6 +192,7 @@ struct GLDevice::Impl {
     GRDepthStencilDesc depth;
     bool errorReported = false;
     bool lost = false;
+    bool outOfMemory = false;  // said so once: nothing more is drawn
     bool rasterising = true;
     bool undrawnRead = false;
     float ySign = -1;  // +1 while drawing onto the window's framebuffer
@@ -399,6 +400,7 @@ struct GLDevice::Impl {
     void CheckError(const char* call) {
         const GLenum error = glGetError();
         if (error == GL_CONTEXT_LOST) lost = true;
+        if (error == GL_OUT_OF_MEMORY) outOfMemory = true;
         if (error == GL_NO_ERROR || errorReported) return;
         // Reported once; the frame goes on.
         DebugConsole.Output("OpenGL call failed: error 0x%x\n\nCall: %s\n", unsigned(error), call);
@@ -453,6 +455,7 @@ void GLDevice::ResizeFrame(int32_t width, int32_t height) {
     d.FreeTarget(d.frame);
     if (!d.MakeTarget(d.frame, width > 0 ? width : 1, height > 0 ? height : 1, true)) {
         DebugConsole.Output("OpenGL: the frame of %d x %d cannot be made\n", width, height);
+        d.CheckError("the frame");
         d.FreeTarget(d.frame);
         return;
     }
@@ -599,7 +602,7 @@ void GLDevice::SetPixelMaterialConstants(const GRPixelMaterialConstants& c) {
 
 void GLDevice::Draw(GRPrimitive type, GRShaderPair pair, int32_t format, const void* vertices, int32_t count) {
     Impl& d = *impl_;
-    if (!d.rasterising) return;
+    if (!d.rasterising || d.outOfMemory) return;
     const int builtin = format == 16 ? 0 : format == 24 ? 1 : format == 36 ? 2 : -1;
     const VertexFormat* user = builtin < 0 ? VertexFormat_Find(uint32_t(format)) : nullptr;
     if ((builtin < 0 && !user) || count <= 0) return;
@@ -623,7 +626,7 @@ void GLDevice::SetScissor(int32_t x, int32_t y, int32_t width, int32_t height) {
 
 void GLDevice::Clear(uint32_t flags, uint32_t colour, float depth, int32_t stencil) {
     Impl& d = *impl_;
-    if (!d.rasterising) return;
+    if (!d.rasterising || d.outOfMemory) return;
     // A clear covers the whole target whatever the masks and the scissor say.
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -700,6 +703,7 @@ bool GLDevice::BindBackBuffer(int32_t* width, int32_t* height) {
 }
 
 bool GLDevice::Lost() const { return impl_->lost; }
+bool GLDevice::OutOfMemory() const { return impl_->outOfMemory; }
 
 void GLDevice::SetRasterising(bool on) { impl_->rasterising = on; }
 
@@ -890,7 +894,7 @@ void GLDevice::ReleaseInputLayout(uint32_t layout) {
 void GLDevice::DrawProgram(GRPrimitive type, uint32_t program, uint32_t layout, const void* vertices, int32_t count,
                            int32_t stride) {
     Impl& d = *impl_;
-    if (!d.rasterising || !program || !layout || count <= 0 || stride <= 0) return;
+    if (!d.rasterising || d.outOfMemory || !program || !layout || count <= 0 || stride <= 0) return;
     d.EnsureDepthStencil();
     glUseProgram(program);
     glBindBuffer(GL_ARRAY_BUFFER, d.vbo);

@@ -72,6 +72,7 @@ public:
     GPUTexture* FrameTexture() override;
     bool BindBackBuffer(int32_t* width, int32_t* height) override;
     bool Lost() const override;
+    bool OutOfMemory() const override;
     // Off: draws and clears are dropped, the rasteriser's work; everything else (textures and their
     // uploads, targets, state, programs, the present) goes on, so that a later frame drawn with it
     // on shows what a device that drew every frame would. For runs that look at only some frames.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <utility>
 #include <thread>
 
 #include "runner/platform/thread.h"
@@ -220,6 +221,7 @@ void JobManager::Init(int32_t hardwareThreads) {
     workerCount_ = WorkerCountFor(hardwareThreads);
     workers_ = new JobWorker*[size_t(workerCount_)];
     for (int32_t i = 0; i < workerCount_; ++i) workers_[i] = new JobWorker(this, i, true);
+    usableCount_ = workerCount_;
     mainWorker_ = new JobWorker(this, -1, false);
     MutexLock lock(mutex_);
     nextToken_.store(0);
@@ -227,11 +229,21 @@ void JobManager::Init(int32_t hardwareThreads) {
 }
 
 void JobManager::StartWorkers() {
+    // A worker whose thread could not start would hold the tasks given to it for ever: those that
+    // started come first and alone take tasks; with none, the main worker takes them all.
+    int32_t started = 0, error = 0;
     for (int32_t i = 0; i < workerCount_; ++i) {
-        if (!workers_[i]->Start()) {
-            DebugConsole_Output("JobManager::StartWorkers() - could not start worker %d\n", i);
-        }
+        if (workers_[i]->Start()) std::swap(workers_[i], workers_[started++]);
+        else error = workers_[i]->thread_->thread.lastError;
     }
+    usableCount_ = started;
+    if (started == workerCount_) return;
+    if (started == 0)
+        DebugConsole_Output("JobManager::StartWorkers() - could not start the %d workers (%s): their tasks run on the main thread\n",
+                            workerCount_, std::strerror(error));
+    else
+        DebugConsole_Output("JobManager::StartWorkers() - could not start %d of %d workers (%s): their tasks go to the others\n",
+                            workerCount_ - started, workerCount_, std::strerror(error));
 }
 
 void JobManager::Shutdown() {
@@ -241,6 +253,7 @@ void JobManager::Shutdown() {
     delete[] workers_;
     workers_ = nullptr;
     workerCount_ = 0;
+    usableCount_ = 0;
     delete mainWorker_;
     mainWorker_ = nullptr;
 }
@@ -249,11 +262,11 @@ int64_t JobManager::QueueTask(JobRoutine routine, int64_t reserved, void* argume
                               const int32_t* dependencies, int32_t dependencyCount, bool onMainWorker) {
     if (!mainWorker_) return -1;
     JobWorker* chosen = mainWorker_;
-    if (workerCount_ > 0 && !onMainWorker) {
-        int32_t probes = workerCount_ < kMaxProbes ? workerCount_ : kMaxProbes;
+    if (usableCount_ > 0 && !onMainWorker) {
+        int32_t probes = usableCount_ < kMaxProbes ? usableCount_ : kMaxProbes;
         int32_t fewest = INT32_MAX;
         for (int32_t k = 0; k < probes; ++k) {
-            JobWorker* worker = workerCount_ > kMaxProbes ? workers_[RandomBelow(uint32_t(workerCount_))] : workers_[k];
+            JobWorker* worker = usableCount_ > kMaxProbes ? workers_[RandomBelow(uint32_t(usableCount_))] : workers_[k];
             int32_t queued = worker->QueuedCount();
             if (queued < fewest) {
                 fewest = queued;

@@ -122,6 +122,9 @@ public:
     int64_t RunMainWorkerFor(int64_t microseconds);
 
     int32_t WorkerCount() const { return workerCount_; }
+    // The workers tasks go to, the first of workers_: all of them, but those whose threads could
+    // not be started.
+    int32_t UsableCount() const { return usableCount_; }
     JobWorker* Worker(int32_t index) { return workers_[index]; }
     JobWorker* MainWorker() { return mainWorker_; }
 
@@ -131,6 +134,7 @@ private:
 
     JobWorker** workers_ = nullptr;
     int32_t workerCount_ = 0;
+    int32_t usableCount_ = 0;
     JobWorker* mainWorker_ = nullptr;
     std::atomic<int32_t> nextToken_{0};
     IntIntMap tokens_{8};
