@@ -7,7 +7,8 @@
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
-// card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; and golden
+// card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
+// an event's answer as its page drops in, which never takes the answer above; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, and of a fight against two different enemies.
 #include <gtest/gtest.h>
@@ -82,6 +83,15 @@ public:
         release.released = true;
         frames_.push_back(press);
         frames_.push_back(release);
+        return *this;
+    }
+    // The left button pressed and let go at `at` within one frame: a touchpad's tap, or a click
+    // the desktop hands over at once.
+    Script& Tap(At at) {
+        MoveTo(at);
+        Frame tap = Rest();
+        tap.pressed = tap.released = true;
+        frames_.push_back(tap);
         return *this;
     }
     // The left button pressed where the pointer is, then held, the pointer moved to `to`, until
@@ -320,6 +330,29 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
             EXPECT_EQ(FrameOf(run, screen.done, opened) > 0, press == kAClick) << run.output;
         }
     }
+}
+
+// The banana barrel's event in place of the second floor's, at 1280 x 720: its first answer
+// ("Eat one now", of two lines) above "Pack some". As the page drops in, its answers move down a
+// little each step; a tap on the top row of "Pack some" as drawn two frames before (a screen may
+// show a frame late) lies where the step's own layout put "Eat one now" by then. It chooses
+// nothing; a click on "Pack some" once the page stands chooses it.
+TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen) {
+    // The page's first step is at frame 2365 (the fixture says each state a frame later), its
+    // 22nd, at 2386, the first to take input (its scale 0.9): the top of "Pack some" is drawn at
+    // 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at 133.1; the tap comes
+    // at 2387, whose step places "Eat one now" from 112.0 to 136.5 at its full height.
+    constexpr At kPackTopAsItDrops{318.6, 135.8}, kPack{318.6, 156.3};
+    GameHarness harness;
+    harness.WindowSettings(1280, 720);
+    Script script = FirstFloorAndChoices(kPath, 1280, 720);
+    script.Until(2386).Tap(kPackTopAsItDrops).Until(2450).Click(kPack).Wait(10);
+    const GameRun run = Run(harness, script.Write(harness.Folder() + "/banana.rec"), script, {"-run-event", "4"});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_EQ(FrameOf(run, "run Neutral, floor 1 stage 1"), 2366) << run.output;
+    EXPECT_LT(FrameOf(run, "event page BananaBarbel1"), 0) << "the tap took the answer above\n" << run.output;
+    ASSERT_GT(FrameOf(run, "answer 2 at 318.6 156.3"), 0) << "the page's layout moved: the tap's place needs its new one\n" << run.output;
+    EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
