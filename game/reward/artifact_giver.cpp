@@ -117,7 +117,15 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
     }
     const char* key = self[v<"CurseMode">].AsBool() ? "GetCurse" : "GetArtifact";
     if (Value(self[v<"CountSelected">]) - Value(Value(self[v<"Selected">]).Call(v<"Length">)) == Value(0)) key = "Go";
-    Call(fn<"draw_text_transformed">, self[v<"TextX">], self[v<"TextY">], Call(script<"GetTextGame">, key), 0.35, 0.35, 0);
+    const Value title = Call(script<"GetTextGame">, key);
+    // While the keyword band shows at the top (the pointer on the lowest offer), the title stands
+    // below it, and eases back from there once it goes.
+    const Value band = Call(script<"keyword_band_top_bottom">);
+    if (band >= Value(0)) {
+        const Value above = Call(fn<"string_height">, title) * 0.35 * Value(Call(fn<"draw_get_valign">)) / Value(2);
+        self[v<"TextY">] = Call(fn<"max">, self[v<"TextY">], band + above + Value(1));
+    }
+    Call(fn<"draw_text_transformed">, self[v<"TextX">], self[v<"TextY">], title, 0.35, 0.35, 0);
     Call(script<"draw_text_effect">, self[v<"bottomTextX">], self[v<"bottomTextY">], self[v<"BottomText">], 0.2);
     self[v<"BottomText">] = "";
     self[v<"bottomTextX">] = cx;
@@ -209,10 +217,6 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
 // Drawn also while the run is held.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
-    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 1);
-    self.Call(v<"DrawText">);
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);
     for (Value item : offers.Elements()) item.Call(v<"DrawGui">);
     const Value pointed = self[v<"Pointed">];
@@ -220,6 +224,11 @@ ZVS_EVENT(oArtifactGiver, Draw, 0) {
         pointed.Call(v<"DrawGui">);
         pointed.Call(v<"DrawGuiPointed">);
     }
+    // The texts last, once the pointed offer has written the keyword band's text.
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    self.Call(v<"DrawText">);
 }
 
 // A take button that shows while a pick is held; a mouse click takes it and opens the break

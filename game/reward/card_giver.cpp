@@ -199,6 +199,13 @@ ZVS_FUNCTION_OF(oCardGiver, DrawText) {
     const bool refused = Value(fight[v<"pressed">]).AsBool() && !fight.Call(v<"Enable">).AsBool();
     const Value colour = refused ? Value(Meta[v<"Red">]) : Value(kWhite);
     Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    // The pointer low raises the title into the keyword band's place at the top: while the band
+    // shows there, the title stands below it (and eases back from there once it goes).
+    const Value band = Call(script<"keyword_band_top_bottom">);
+    if (band >= Value(0)) {
+        const Value above = Call(fn<"string_height">, text) * 0.25 * Value(Call(fn<"draw_get_valign">)) / Value(2);
+        self[v<"TextY">] = Call(fn<"max">, self[v<"TextY">], band + above + Value(1));
+    }
     Call(fn<"draw_text_transformed_color">, self[v<"TextX">], self[v<"TextY">], text, 0.25, 0.25, 0, colour, colour, colour, colour,
          1);
 }

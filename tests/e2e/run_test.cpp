@@ -10,7 +10,8 @@
 // card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
 // an event's answer as its page drops in, which never takes the answer above; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
-// lines, and of a fight against two different enemies.
+// lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
+// two different enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -622,6 +623,34 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
     ASSERT_LT(opened, kShot - 60) << run.output;
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "event_two_line_answers", harness.Folder() + "/qazo/run_" + std::to_string(kShot) + ".png",
                                    1280, 720, 0, run.output);
+}
+
+// The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
+// jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
+// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it. Then
+// two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
+// the hand stays down, nothing of it between the page's rows.
+TEST_F(RunEndToEnd, GoldenPicturesOfTheBreakScreensKeywordBandAndDeckPageAt998x560) {
+    constexpr int32_t kBand = 999, kDeckPage = 1099;
+    constexpr At kFightLow{406.2, 210}, kDeckButton{440.2, 16};
+    GameHarness harness;
+    harness.WindowSettings(998, 560);
+    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
+            << "{\"ROOT\":[{\"Trained\":1.0,\"EquipTrained\":1.0,\"TargetTrained\":1.0}]}" << '\0';
+    Script script(998, 560);
+    script.Until(970).MoveTo(kFightLow).Until(kBand + 1).Click(kCards[0]).Wait(5).Click(kCards[1]).Wait(5).Click(kDeckButton).Wait(3);
+    script.MoveTo({300, 250}).Until(kDeckPage + 1);
+    const std::string recording = script.Write(harness.Folder() + "/break.rec");
+    std::vector<std::string> extra{"-run-chest-foes", "EnemyBulldog", "-run-shot-at", std::to_string(kBand), "-run-shot-at", std::to_string(kDeckPage)};
+    for (const std::string& arg : DrawOnly({kBand - 1, kDeckPage - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_GT(FrameOf(run, "break view Deck"), kBand) << run.output;
+    ASSERT_LT(FrameOf(run, "break view Deck"), kDeckPage - 60) << run.output;
+    for (const auto& [name, frame] : {std::pair{"break_keyword_band_998x560", kBand}, std::pair{"break_deck_page_998x560", kDeckPage}})
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/run_" + std::to_string(frame) + ".png", 998, 560, 0,
+                                       run.output);
 }
 
 // A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo

@@ -1,10 +1,13 @@
 // The artifact reward: the offer's size and places, an empty pool, picking by pointer (a second
 // pick replaces the first), by a tap and by the pad's Cross, "Next" through the sprite button and
 // the gamepad's triangle, what a taken artifact or curse does to the pool, the take-artifact
-// handlers, and a held run.
+// handlers, a held run, and the title kept below the keyword band at the top.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "runner/script/code/builtin_kit.h"
 #include "tests/game/reward/reward_world.h"
 
 namespace reward_artifact_giver_test {
@@ -25,6 +28,9 @@ ZVS_FUNCTION_OF(RewardArtifactTest, TakeTwo) {
     objects::oArtifactGiver.Call(v<"Loot">);
 }
 
+// The details of an offer with keywords: its line for the keyword band, as a drawable's are.
+ZVS_FUNCTION_OF(RewardArtifactTest, Keywords) { objects::oKeyWords[v<"BottomText">] = "Curse: a keyword"; }
+
 }  // namespace reward_artifact_giver_test
 
 namespace game_test {
@@ -32,6 +38,12 @@ namespace {
 
 using namespace zvs;
 using namespace objects;
+
+// Text 40 pixels a line, as the game's font has it.
+BUILTIN(FontLines) {
+    const std::string text = ArgView(argc, args).String(0);
+    result.SetReal(40.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+}
 
 class ArtifactReward : public RewardWorld {
 protected:
@@ -152,6 +164,43 @@ TEST_F(ArtifactReward, ATakenCurseRisesALevelUntilItsLast) {
         EXPECT_EQ(Value(taken[v<"Lvl">]).AsInt32(), c.levelAfter);
         EXPECT_EQ((c.enemy ? enemies : curses).Call(v<"Find">, taken) != Value(-1), c.stays);
         EXPECT_NE(Names(Hero()[v<"ListArtifacts">]).find("Taken"), std::string::npos);
+    }
+}
+
+// The pointer on the lowest item of the meat pit's curse offer (its enemy curse, in the lower fifth
+// of the view) raises the title and puts the keyword band at the top, where the title would lie:
+// while the band shows there (the item has keywords) the title stands below it; with no keyword
+// line it keeps its place.
+TEST_F(MeatPitReward, TheTitleKeepsBelowTheKeywordBandAtTheTop) {
+    constexpr double kBandBottom = 256 * 0.05 + 40 * 0.15, kTitleHalf = 40 * 0.35 / 2;
+    for (const bool keywords : {true, false}) {
+        SCOPED_TRACE(keywords ? "a keyword line" : "none");
+        TearDown();
+        SetUp();
+        Function_Replace("string_height", FontLines);
+        Of(oKeyWords)[v<"bottomScale">] = 0.15;
+        const Value curses = Pool()[v<"Curses">];
+        curses.Call(v<"Clear">);
+        for (const char* name : {"A", "B", "C", "D"}) curses.Call(v<"Add">, CurseEntry(name, false));
+        Pool()[v<"CursesEnemy">].Call(v<"Clear">);
+        Pool()[v<"CursesEnemy">].Call(v<"Add">, CurseEntry("Enemy", true));
+        Giver()[v<"CurseMode">] = true;
+        Open();
+        ASSERT_EQ(Offers().Call(v<"Length">).AsInt32(), 5);
+        const Value lowest = Offer(4);
+        if (keywords) lowest[v<"DrawGuiPointed">] = top->Method(reward_artifact_giver_test::m::RewardArtifactTest::Keywords, lowest.Object());
+        MoveTo(Value(lowest[v<"X">]).AsReal(), Value(lowest[v<"Y">]).AsReal() + 20);
+        RunFrames(60);
+        ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == lowest);
+        Draws();
+        RunFrames(1);
+        const std::string drawn = Draws();
+        const size_t at = drawn.find("text 'GetCurse' ");
+        ASSERT_NE(at, std::string::npos) << drawn;
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(drawn.c_str() + at, "text 'GetCurse' %lf %lf", &x, &y), 2);
+        if (keywords) EXPECT_GE(y - kTitleHalf, kBandBottom) << "the title under the band";
+        else EXPECT_LT(y - kTitleHalf, kBandBottom) << "the title at its place";
     }
 }
 
