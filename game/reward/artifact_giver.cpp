@@ -185,12 +185,17 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     };
     letGoAway();
     const int32_t n = offers.Call(v<"Length">).AsInt32();
+    // Where offers meet (as they fly in), the pointer is on the one drawn over the others: the
+    // later.
+    if (Value(self[v<"Pointed">]) == Value(noone)) {
+        for (int32_t i = 0; i < n; ++i) {
+            const Value item = offers.Call(v<"Find">, i);
+            if (Call(fn<"point_in_circle">, mx, my, item[v<"X">], item[v<"Y">], kPointRadius).AsBool()) self[v<"Pointed">] = item;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) {
         const Value item = offers.Call(v<"Find">, i);
         double scale = 1;
-        if (Value(self[v<"Pointed">]) == Value(noone) &&
-            Call(fn<"point_in_circle">, mx, my, item[v<"X">], item[v<"Y">], kPointRadius).AsBool())
-            self[v<"Pointed">] = item;
         if (Value(self[v<"Pointed">]) == item) scale = 1.2;
         if (selected.Call(v<"Find">, item) != Value(-1)) scale = 1.5;
         const Slot& slot = kSlots[std::min(i, kSlotCount - 1)];

@@ -260,27 +260,41 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
     const Grid grid(*this);
-    // The pointed item is let go before pointing anew once the pointer is off it (out of its box
-    // and away from its place): a click is then asked of what lies under the pointer now, so
-    // that one that jumped off the item in this step (a tap on the floor or on another item, a
-    // touch screen) takes the item it landed on, or nothing. The pad's focus leaves an item
-    // only below.
-    Value held = self[v<"Pointed">];
-    if (held != Value(noone) && !oGamepad.Call(v<"IsIntegrate">).AsBool() && !held.Call(v<"GetPoint">).AsBool() &&
-        !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool()) {
+    // The item under the pointer, as the last frame drew the offer: where boxes meet (the offer
+    // gliding in, the items not yet apart) the later one, drawn over the other.
+    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
+    const int32_t n = cards.Call(v<"Length">).AsInt32();
+    Value under = noone;
+    int32_t underI = -1;
+    for (int32_t i = 0; i < n && !pad; ++i) {
+        const Value item = cards.Call(v<"Find">, i);
+        if (item.Call(v<"GetPoint">).AsBool()) under = item, underI = i;
+    }
+    // The pointed item is let go before pointing anew once the pointer is on another item, or off
+    // it (out of its box and away from its place): a click is then asked of what lies under the
+    // pointer now, so that one that jumped off the item in this step (a tap on the floor or on
+    // another item, a touch screen) takes the item it landed on, or nothing. The pad's focus
+    // leaves an item only below.
+    const Value held = self[v<"Pointed">];
+    if (held != Value(noone) && !pad &&
+        (under != Value(noone) ? under != held : !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool())) {
         held.Call(v<"UnsubBloom">);
         self[v<"Pointed">] = noone;
     }
+    if (Value(self[v<"Pointed">]) == Value(noone) && under != Value(noone)) {
+        self[v<"Pointed">] = under;
+        self[v<"PointedI">] = underI;
+        under.Call(v<"SubBloom">);
+    }
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
-    const int32_t n = cards.Call(v<"Length">).AsInt32();
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
         Value x, y;
         grid.Place(*this, i, x, y);
         drawX[i] = x;
         drawY[i] = y;
-        if (Value(self[v<"Pointed">]) == Value(noone) && (item.Call(v<"GetPoint">).AsBool() || PadPicking())) {
+        if (Value(self[v<"Pointed">]) == Value(noone) && PadPicking()) {
             self[v<"Pointed">] = item;
             self[v<"PointedI">] = i;
             item.Call(v<"SubBloom">);
@@ -325,7 +339,6 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Letting go: the pointer more than 32 away, or the gamepad's focus gone elsewhere.
     if (pointed != Value(noone)) {
-        const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
         if ((!pad && !Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool()) ||
             (pad && !Value(oGamepad[v<"State">]).Call(v<"Is">, kCardPicking).AsBool())) {
             pointed.Call(v<"UnsubBloom">);

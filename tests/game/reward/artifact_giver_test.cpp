@@ -1,5 +1,5 @@
 // The artifact reward: the offer's size and places, an empty pool, picking by pointer (a second
-// pick replaces the first), by a tap and by the pad's Cross, "Next" through the sprite button and
+// pick replaces the first; where offers meet, the one drawn over), by a tap and by the pad's Cross, "Next" through the sprite button and
 // the gamepad's triangle, what a taken artifact or curse does to the pool, the take-artifact
 // handlers, a held run, and the title kept below the keyword band at the top.
 #include <algorithm>
@@ -282,6 +282,19 @@ TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
             EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(c.tapped));
         }
     }
+}
+
+// Where two offers meet (as they fly in from one corner), a tap takes the one drawn over the other,
+// the later, whichever of them the pointer's circle found first.
+TEST_F(ArtifactReward, ATapWhereTwoOffersMeetTakesTheOneDrawnOver) {
+    Open();
+    MoveTo(20, 230);
+    Value later = Offer(1);
+    later[v<"X">] = Value(Offer(0)[v<"X">]).AsReal() + 12;
+    later[v<"Y">] = Offer(0)[v<"Y">];
+    TapAt(Value(Offer(0)[v<"X">]).AsReal() + 6, Value(Offer(0)[v<"Y">]).AsReal());
+    ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(1));
 }
 
 // With a pad the stick moves the pointer: the pad's Cross takes the offer under it, and nothing
