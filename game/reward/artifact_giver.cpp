@@ -17,6 +17,10 @@ namespace artifact_giver_cpp {
 constexpr int32_t kNextSprite = 41;
 constexpr int32_t kWhite = 16777215;
 constexpr double kPointRadius = 32;
+// The offers fly in, each easing a tenth of its way a step: the offer takes input once they stand
+// within 3% of their way from their places, as the card reward's does; before, a press seen on
+// one could land on another sliding under it.
+constexpr int32_t kOpenSteps = 35;
 // The offers' places as fractions of the view. A curse offer of four hero curses holds a fifth
 // item, the enemy curse: it goes under the others, clear of the "Next" button.
 struct Slot {
@@ -34,6 +38,7 @@ ZVS_DECLARE_METHOD(oArtifactGiver, Loot);
 ZVS_FUNCTION_OF(oArtifactGiver, Activate) {
     using namespace artifact_giver_cpp;
     self[v<"Active">] = true;
+    self[v<"OpenSteps">] = 0;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
     // An item pointed at when the last offer closed is not one of this offer.
@@ -134,6 +139,7 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
 
 ZVS_EVENT(oArtifactGiver, Create, 0) {
     self[v<"Active">] = false;
+    self[v<"OpenSteps">] = 0;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"btn_get">] = noone;
     self[v<"CurseMode">] = false;
@@ -174,6 +180,13 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
+    // While the offers fly in, a release takes nothing, nor later one of a press begun meanwhile.
+    const Value click = Global()[v<"MsClick">];
+    if (self[v<"OpenSteps">] < Value(kOpenSteps)) {
+        self[v<"OpenSteps">] += 1;
+        if (self[v<"OpenSteps">] == Value(kOpenSteps)) click.Call(v<"Opened">);
+        else click.Call(v<"Opening">);
+    }
     // An offer is held while the pointer stays near it. It is let go here too, before pointing
     // anew, so that a click is asked of what lies under the pointer now: one that jumped off the
     // offer in this step (a tap on the floor or on another offer, a touch screen) must not take
@@ -207,7 +220,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     if (pointed == Value(noone)) return;
     // A pick is the release of a confirm press begun on the offer: one begun on the floor or on
     // another offer takes nothing.
-    if (Value(Global()[v<"MsClick">]).Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
+    if (click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
         if (selected.Call(v<"Length">) > Value(0)) {
             const Value first = selected.Call(v<"Find">, 0);
             selected.Call(v<"Remove">, first);

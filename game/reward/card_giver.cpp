@@ -24,8 +24,10 @@ constexpr int32_t kCardPicking = 2;  // the gamepad's focus state of card pickin
 constexpr int32_t kColumns = 4;
 constexpr double kHoldRadius = 32;
 // The offer flies in from the view's corner, each item easing a tenth of its way a step: after
-// this many steps every item stands near its place, and the offer takes input.
-constexpr int32_t kOpenSteps = 20;
+// this many steps every item stands within 3% of its way from its place, and the offer takes
+// input. Earlier, in the fifth of a second a player takes to see an item and press it, the
+// items still slid by more than the gap between two of them: the press could land on the next.
+constexpr int32_t kOpenSteps = 35;
 constexpr int32_t kWhite = 16777215;
 
 // The hero's stat of that name, as it stands now.

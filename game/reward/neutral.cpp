@@ -1,9 +1,10 @@
 // oNeutral: the screen of a neutral event. One page at a time: its text in a box at the right of
 // the view and its answers in a column below, the box dropping in as the page opens. The pointer
-// (on an answer as last drawn, so that the page's motion never brings another under it) or the
-// gamepad selects an answer, a confirm release chooses it: its own function runs, then it leads
-// to another page, keeps this one, or ends the event and hands the run back. What an event does
-// to the run happens in the functions of its pages and answers.
+// (on an answer as the last frame drew it) or the gamepad selects an answer; a confirm release
+// chooses it once the page has come to rest, so that its motion never brings another answer
+// under a press: its own function runs, then it leads to another page, keeps this one, or ends
+// the event and hands the run back. What an event does to the run happens in the functions of
+// its pages and answers.
 #include <cstring>
 
 #include "game/objects.h"
@@ -21,9 +22,11 @@ constexpr int32_t kSelectSound = 8;
 constexpr int32_t kChooseSound = 148;
 constexpr int32_t kChooseShake = 5;
 constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
-// The page has dropped in (its scale this near 1) before it takes input: until then the player
-// has not seen its question.
-constexpr double kOpenScale = 0.9;
+// The page comes to rest this near its place (after 66 steps, as its text still types): it
+// stands there from then on, the last thousandth of its way (under a pixel) taken at once, and
+// takes input. Until then it chooses nothing, nor later a press begun meanwhile: while it moves,
+// the answer under a press is not the one the player saw there a moment before.
+constexpr double kOpenScale = 0.999;
 
 bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
 bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
@@ -201,6 +204,7 @@ ZVS_EVENT(oNeutral, Step, 0) {
     if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
     oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
+    if (self[v<"scale">] >= Value(kOpenScale)) self[v<"scale">] = 1;
     const Value scale = self[v<"scale">];
     // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];

@@ -337,12 +337,13 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
 // ("Eat one now", of two lines) above "Pack some". As the page drops in, its answers move down a
 // little each step; a tap on the top row of "Pack some" as drawn two frames before (a screen may
 // show a frame late) lies where the step's own layout put "Eat one now" by then. It chooses
-// nothing; a click on "Pack some" once the page stands chooses it.
+// nothing (the page moves still); a click on "Pack some" once the page stands chooses it.
 TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen) {
-    // The page's first step is at frame 2365 (the fixture says each state a frame later), its
-    // 22nd, at 2386, the first to take input (its scale 0.9): the top of "Pack some" is drawn at
-    // 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at 133.1; the tap comes
-    // at 2387, whose step places "Eat one now" from 112.0 to 136.5 at its full height.
+    // The page's first step is at frame 2365 (the fixture says each state a frame later); from its
+    // 22nd, at 2386 (its scale 0.9), the page took input while it still moved: the top of "Pack
+    // some" is drawn at 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at
+    // 133.1; the tap comes at 2387, whose step placed "Eat one now" from 112.0 to 136.5 at its
+    // full height. The page now stands from its 66th step.
     constexpr At kPackTopAsItDrops{318.6, 135.8}, kPack{318.6, 156.3};
     GameHarness harness;
     harness.WindowSettings(1280, 720);

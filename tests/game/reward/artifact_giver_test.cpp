@@ -1,7 +1,8 @@
 // The artifact reward: the offer's size and places, an empty pool, picking by pointer (a second
-// pick replaces the first; where offers meet, the one drawn over), by a tap and by the pad's Cross, "Next" through the sprite button and
-// the gamepad's triangle, what a taken artifact or curse does to the pool, the take-artifact
-// handlers, a held run, and the title kept below the keyword band at the top.
+// pick replaces the first; where offers meet, the one drawn over; none as they fly in), by a tap
+// and by the pad's Cross, "Next" through the sprite button and the gamepad's triangle, what a
+// taken artifact or curse does to the pool, the take-artifact handlers, a held run, and the
+// title kept below the keyword band at the top.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -281,6 +282,25 @@ TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
         if (c.tapped >= 0) {
             EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(c.tapped));
         }
+    }
+}
+
+// The offers fly in over their first 35 steps: a tap on one then takes nothing, as they come and as
+// they still slide in; one once they stand takes it.
+TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
+    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {40, 1}};  // the step of the tap, the picks
+    for (const auto& [step, picks] : cases) {
+        SCOPED_TRACE(step);
+        TearDown();
+        SetUp();
+        MoveTo(20, 230);
+        Giver().Call(v<"Activate">);
+        RunFrames(step - 1);
+        Value offer = Offer(0);
+        offer[v<"X">] = 200;
+        offer[v<"Y">] = 120;
+        TapAt(200, 120);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), picks);
     }
 }
 

@@ -383,7 +383,7 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
     }
 }
 
-// The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
+// The offer comes in over its first 35 steps: a release then takes nothing, nor later one of a
 // press begun then (the offer opened again here, its items already at their places under the
 // pointer); a click once it has come in takes the item.
 TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
@@ -392,7 +392,10 @@ TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunTh
         int32_t press, release;  // the steps of the opening offer they fall in
         int32_t picks;
     };
-    const Case cases[] = {{"clicked as it comes in", 5, 6, 0}, {"pressed as it comes in, let go once in", 5, 30, 0}, {"clicked once in", 25, 26, 1}};
+    const Case cases[] = {{"clicked as it comes in", 5, 6, 0},
+                          {"clicked as its items still slide in", 30, 31, 0},
+                          {"pressed as it comes in, let go once in", 5, 45, 0},
+                          {"clicked once in", 40, 41, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshOffer();

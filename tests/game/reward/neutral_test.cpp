@@ -159,15 +159,16 @@ TEST_F(NeutralEvent, ThePointerChoosesOnTheReleaseOfAPressBegunOnTheAnswer) {
     EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
 }
 
-// A page drops in before it takes input (its scale 0.9 after 22 steps): a press begun as it drops
-// in and let go over an answer once it is in chooses nothing; a click then chooses.
+// A page comes to rest before it takes input (its scale 0.999 after 66 steps, then 1): a press
+// begun as it drops in and let go over an answer once it is in chooses nothing; a click then
+// chooses.
 TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
     struct Case {
         const char* what;
         int32_t press, release;  // the steps of the opening page they fall in
         bool chosen;
     };
-    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 60, false}, {"clicked once in", 60, 61, true}};
+    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 80, false}, {"clicked once in", 80, 81, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -188,10 +189,11 @@ TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
 
 // As the page drops in, a press takes the answer the player saw under the pointer, or nothing.
 // The answers move down each step, so that a tap on the top row of the lower answer or on the
-// bottom row of the upper one, as drawn a frame before (or two: the screen may show a frame
-// late), can find the neighbour there by the step's own layout; it never takes the neighbour.
-// A tap inside an answer as last drawn takes it at every step. Upper answers of two lines and
-// of three, the taller moving its neighbour further.
+// bottom row of the upper one, as drawn a frame before, or two (a screen may show a frame late),
+// or twelve (the fifth of a second a player takes to see and press), could find the neighbour
+// there by the step's own layout: it never takes the neighbour. A tap inside an answer as last
+// drawn takes it at every step once the page has come to rest (its 66th step), and nothing is
+// taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
 TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNothing) {
     struct Box {
         double left, top, right, bottom;
@@ -213,16 +215,18 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
         int32_t answer;
         Row row;
         int32_t late;  // frames between the one drawn and the tap
-        bool always;   // the tap takes the answer at every step
+        bool always;   // the tap takes the answer at every step the page takes input
     };
     const Case cases[] = {
         {"the lower answer's top row, a frame late", 1, kTopRow, 1, false},
         {"the lower answer's top row, two frames late", 1, kTopRow, 2, false},
+        {"the lower answer's top row, a fifth of a second late", 1, kTopRow, 12, false},
         {"the upper answer's bottom row, a frame late", 0, kBottomRow, 1, false},
         {"the upper answer's bottom row, two frames late", 0, kBottomRow, 2, false},
         {"the lower answer's middle", 1, kMiddle, 1, true},
     };
-    constexpr int32_t kOpened = 22;  // the step whose scale first reaches 0.9
+    constexpr int32_t kFirstTap = 23;  // the step after the page's scale first reaches 0.9
+    constexpr int32_t kAtRest = 66;    // the step whose scale first reaches 0.999
     for (const char* upper : {"One\nof two lines", "One\nof\nthree lines"}) {
         const Value first = Page("First\npage");
         const std::string names[] = {upper, "Two"};
@@ -231,11 +235,11 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
             SCOPED_TRACE(testing::Message() << c.what << ", " << upper);
             Screen().Call(v<"Activate">, first);
             std::vector<std::vector<Box>> seen;
-            for (int32_t step = 1; step <= kOpened; ++step) {
+            for (int32_t step = 1; step < kFirstTap; ++step) {
                 MoveTo(10, 10);
                 seen.push_back(boxes(Draws()));
             }
-            for (int32_t step = kOpened + 1; step <= 60; ++step) {
+            for (int32_t step = kFirstTap; step <= 80; ++step) {
                 const std::vector<Box> shown = seen[size_t(step - 1 - c.late)];
                 ASSERT_EQ(shown.size(), 2u);
                 const Box& b = shown[size_t(c.answer)];
@@ -245,7 +249,9 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
                 seen.push_back(boxes(Draws()));
                 const std::string calls = Calls();
                 EXPECT_EQ(calls.find("click " + names[1 - c.answer] + ";"), std::string::npos) << "step " << step << " at y " << y << ": " << calls;
-                if (c.always) {
+                if (step <= kAtRest) {
+                    EXPECT_EQ(calls.find("click "), std::string::npos) << "step " << step << ": " << calls;
+                } else if (c.always) {
                     EXPECT_NE(calls.find("click " + names[c.answer] + ";"), std::string::npos) << "step " << step << ": " << calls;
                 }
             }
