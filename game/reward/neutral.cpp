@@ -23,10 +23,12 @@ constexpr int32_t kChooseSound = 148;
 constexpr int32_t kChooseShake = 5;
 constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
 // The page comes to rest this near its place (after 66 steps, as its text still types): it
-// stands there from then on, the last thousandth of its way (under a pixel) taken at once, and
-// takes input. Until then it chooses nothing, nor later a press begun meanwhile: while it moves,
-// the answer under a press is not the one the player saw there a moment before.
+// stands there from then on, the last thousandth of its way (under a pixel) taken at once. It
+// takes input once it has stood for the fifth of a second a player takes to see an answer and
+// press it, so that a press always goes where the player saw the answer standing; until then it
+// chooses nothing, nor later a press begun meanwhile.
 constexpr double kOpenScale = 0.999;
+constexpr int32_t kSeenSteps = 12;
 
 bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
 bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
@@ -81,6 +83,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     self[v<"charNumber">] = 0;
     self[v<"scale">] = 0;
     self[v<"Opening">] = true;
+    self[v<"RestSteps">] = 0;
     self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;
     self[v<"boxRight">] = Value(Screen[v<"XRight">]) * 0.95;
     self[v<"boxCenter">] = Call(fn<"mean">, self[v<"boxLeft">], self[v<"boxRight">]);
@@ -153,6 +156,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"fontSize">] = 0.25;
     self[v<"charNumber">] = 0;
     self[v<"Opening">] = false;
+    self[v<"RestSteps">] = 0;
     self[v<"randomCharCoef">] = 1;
     self[v<"shake">] = false;
     self[v<"snd_hover">] = true;
@@ -209,7 +213,8 @@ ZVS_EVENT(oNeutral, Step, 0) {
     // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];
     if (self[v<"Opening">].AsBool()) {
-        const bool open = scale >= Value(kOpenScale);
+        if (scale == Value(1)) self[v<"RestSteps">] += 1;
+        const bool open = Value(self[v<"RestSteps">]) > Value(kSeenSteps);
         if (open) click.Call(v<"Opened">);
         else click.Call(v<"Opening">);
         self[v<"Opening">] = !open;

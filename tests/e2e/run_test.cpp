@@ -210,7 +210,8 @@ Script FirstFloorAndChoices(At path, int32_t width = 1820, int32_t height = 1024
 // answered to the death, the lose screen's Back.
 Script WholeLevel() {
     Script script = FirstFloorAndChoices(kPath);
-    script.Until(2430).Click(kMemoriesOn).Until(2500).Click(kMemoriesChoice).Until(2570).Click(kMemoriesDeath).Until(2995).Click(kLoseBack).Wait(60);
+    // Each page takes input once it has stood for a fifth of a second, 78 frames after it opens.
+    script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
 
@@ -309,10 +310,10 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
         const char* done;               // and once the item is taken or chosen
     };
     // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
-    // 2366 and has settled by 2426.
+    // 2366 and takes input from 2444.
     const Screen screens[] = {
         {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
-        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2430, "run Neutral, floor 1 stage 1", "answer 3 at"},
+        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2450, "run Neutral, floor 1 stage 1", "answer 3 at"},
     };
     enum Press { kInTheFight, kAsItOpens, kAClick };
     for (const Screen& screen : screens) {

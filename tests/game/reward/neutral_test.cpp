@@ -159,16 +159,16 @@ TEST_F(NeutralEvent, ThePointerChoosesOnTheReleaseOfAPressBegunOnTheAnswer) {
     EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
 }
 
-// A page comes to rest before it takes input (its scale 0.999 after 66 steps, then 1): a press
-// begun as it drops in and let go over an answer once it is in chooses nothing; a click then
-// chooses.
+// A page takes input once it has stood at rest for twelve steps (its scale 0.999 after 66 steps,
+// then 1): a press begun as it drops in and let go over an answer once it is in chooses nothing;
+// a click then chooses.
 TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
     struct Case {
         const char* what;
         int32_t press, release;  // the steps of the opening page they fall in
         bool chosen;
     };
-    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 80, false}, {"clicked once in", 80, 81, true}};
+    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 85, false}, {"clicked once in", 85, 86, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -192,8 +192,8 @@ TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
 // bottom row of the upper one, as drawn a frame before, or two (a screen may show a frame late),
 // or twelve (the fifth of a second a player takes to see and press), could find the neighbour
 // there by the step's own layout: it never takes the neighbour. A tap inside an answer as last
-// drawn takes it at every step once the page has come to rest (its 66th step), and nothing is
-// taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
+// drawn takes it at every step once the page has stood at rest (from its 66th step) for twelve
+// steps, and nothing is taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
 TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNothing) {
     struct Box {
         double left, top, right, bottom;
@@ -226,7 +226,7 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
         {"the lower answer's middle", 1, kMiddle, 1, true},
     };
     constexpr int32_t kFirstTap = 23;  // the step after the page's scale first reaches 0.9
-    constexpr int32_t kAtRest = 66;    // the step whose scale first reaches 0.999
+    constexpr int32_t kAtRest = 66 + 12;  // the step whose scale first reaches 0.999, and twelve more
     for (const char* upper : {"One\nof two lines", "One\nof\nthree lines"}) {
         const Value first = Page("First\npage");
         const std::string names[] = {upper, "Two"};
@@ -239,7 +239,7 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
                 MoveTo(10, 10);
                 seen.push_back(boxes(Draws()));
             }
-            for (int32_t step = kFirstTap; step <= 80; ++step) {
+            for (int32_t step = kFirstTap; step <= 90; ++step) {
                 const std::vector<Box> shown = seen[size_t(step - 1 - c.late)];
                 ASSERT_EQ(shown.size(), 2u);
                 const Box& b = shown[size_t(c.answer)];
