@@ -34,25 +34,18 @@ ZVS_EVENT(oLeaderboard, Draw, 0) {
          Call(fn<"mean">, self[v<"PanelTop">], self[v<"PanelBottom">]), Call(script<"GetTextGame">, "Ledearboard"), self[v<"titleScale">],
          self[v<"titleScale">], 0);
     Value y = Call(script<"panel_screen_draw_list">);
-    const Value rank = Meta[v<"steam_rank">], name = Meta[v<"steam_name">], win = Meta[v<"steam_win">], hero = Meta[v<"steam_hero">],
-                lvl = Meta[v<"steam_lvl">], floor = Meta[v<"steam_floor">], sec = Meta[v<"steam_sec">];
     const Value centre = Screen[v<"CenterX">];
-    for (int32_t i = 0; i < rank.Length(); ++i) {
-        // A row without its data block (a shorter array there) reads as a lost run of hero 0 on
-        // the first level's first floor in no time.
-        const auto field = [&](const Value& array) { return i < array.Length() ? At(array, i) : Value(0); };
-        const Value heroEntry = Meta[v<"Heroes">][v<"All">].Call(v<"Find">, field(hero));
-        const Value levelEntry = Meta[v<"Levels">][v<"All">].Call(v<"Find">, field(lvl));
-        const Value heroName = heroEntry.IsStruct() ? Call(script<"GetTextGame">, heroEntry[v<"Name">]) : Value("?");
-        const Value levelName = levelEntry.IsStruct() ? Call(script<"GetTextGame">, levelEntry[v<"Name">]) : Value("?");
-        const int64_t seconds = field(sec).AsInt64();
+    for (int32_t i = 0; i < Value(Meta[v<"steam_rank">]).Length(); ++i) {
+        const Value row = Call(script<"leaderboard_row">, i);
+        const int64_t seconds = Value(row[v<"Seconds">]).AsInt64();
         const Value minutes = seconds / 60, rest = seconds % 60;
-        const Value line = Value(field(win)).AsBool()
-                                   ? Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", At(rank, i), field(name), heroName, minutes, rest)
-                                   : Call(fn<"string">, "{0}. {1} {2} {3}^{4} {5}:{6}", At(rank, i), field(name), heroName, levelName,
-                                          field(floor) + Value(1), minutes, rest);
+        const Value name = row[v<"Name">];
+        const Value line = Value(row[v<"Win">]).AsBool()
+                                   ? Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", row[v<"Rank">], name, row[v<"Hero">], minutes, rest)
+                                   : Call(fn<"string">, "{0}. {1} {2} {3}^{4} {5}:{6}", row[v<"Rank">], name, row[v<"Hero">], row[v<"Level">],
+                                          Value(row[v<"Floor">]) + Value(1), minutes, rest);
         const Value w = Call(script<"string_width_sext">, line, kLineScale), h = Call(script<"string_height_sext">, line, kLineScale);
-        if (Value(Meta[v<"playerName">]) == field(name))
+        if (Value(Meta[v<"playerName">]) == name)
             Call(fn<"draw_rectangle_color">, centre - w / Value(2), y - h / Value(2), centre + w / Value(2), y + h / Value(2), Meta[v<"Yellow">],
                  Meta[v<"Yellow">], Meta[v<"Yellow">], Meta[v<"Yellow">], false);
         Call(script<"draw_text_bold_bottom">, centre, y, line, kLineScale, 0, kWhite, Meta[v<"Dark">], 1);

@@ -190,26 +190,19 @@ ZVS_EVENT(oEnd, Draw, 0) {
         if (Global()[v<"MsClick">].Call(v<"ReleasedCross">).AsBool()) self[v<"state">] = "end";
         Value rowY = 32;
         const Value rowScale = 0.25;
-        const Value ranks = Meta[v<"steam_rank">];
-        const Value seconds = Meta[v<"steam_sec">];
-        const Value names = Meta[v<"steam_name">];
-        const Value heroes = Meta[v<"steam_hero">];
-        const Value levels = Meta[v<"steam_lvl">];
-        const Value floors = Meta[v<"steam_floor">];
-        const Value wins = Meta[v<"steam_win">];
         const Value cx = Screen[v<"CenterX">];
-        for (int32_t i = 0; i < ranks.Length(); ++i) {
-            const Value minutes = Call(fn<"floor">, seconds[i] / Value(60));
-            const Value rest = seconds[i] % Value(60);
-            const Value name = names[i];
-            const Value hero = Call(script<"GetTextGame">, Meta[v<"Heroes">][v<"All">].Call(v<"Find">, heroes[i])[v<"Name">]);
-            const Value level = Call(script<"GetTextGame">, Meta[v<"Levels">][v<"All">].Call(v<"Find">, levels[i])[v<"Name">]);
-            Value row = Call(fn<"string">, "{0}. {1} {2} {3}^{4} {5}:{6}", ranks[i], name, hero, level,
-                             floors[i] + Value(1), minutes, rest);
+        for (int32_t i = 0; i < Value(Meta[v<"steam_rank">]).Length(); ++i) {
+            const Value entry = Call(script<"leaderboard_row">, i);
+            const Value seconds = entry[v<"Seconds">];
+            const Value minutes = Call(fn<"floor">, seconds / Value(60));
+            const Value rest = seconds % Value(60);
+            const Value name = entry[v<"Name">], hero = entry[v<"Hero">];
+            Value row = Call(fn<"string">, "{0}. {1} {2} {3}^{4} {5}:{6}", entry[v<"Rank">], name, hero, entry[v<"Level">],
+                             Value(entry[v<"Floor">]) + Value(1), minutes, rest);
             const Value w = Call(script<"string_width_sext">, row, rowScale, Value());
             const Value h = Call(script<"string_height_sext">, row, rowScale, Value());
-            if (wins[i].AsBool())
-                row = Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", ranks[i], name, hero, minutes, rest);
+            if (Value(entry[v<"Win">]).AsBool())
+                row = Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", entry[v<"Rank">], name, hero, minutes, rest);
             if (Meta[v<"playerName">] == name) {
                 const Value yellow = Meta[v<"Yellow">];
                 Call(fn<"draw_rectangle_color">, cx - w / Value(2), rowY, cx + w / Value(2), rowY + h, yellow, yellow, yellow, yellow, false);

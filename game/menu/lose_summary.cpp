@@ -132,27 +132,20 @@ ZVS_FUNCTION_OF(oLose, SummaryDraw) {
 ZVS_FUNCTION_OF(oLose, LeaderboardDraw) {
     const Value scale = 0.25;
     Value y = self[v<"big_margin">];
-    const Value ranks = Meta[v<"steam_rank">];
-    const Value names = Meta[v<"steam_name">];
-    const Value heroes = Meta[v<"steam_hero">];
-    const Value levels = Meta[v<"steam_lvl">];
-    const Value floors = Meta[v<"steam_floor">];
-    const Value seconds = Meta[v<"steam_sec">];
-    const Value wins = Meta[v<"steam_win">];
     const Value yellow = Meta[v<"Yellow">];
     const Value cx = Screen[v<"CenterX">];
-    for (int32_t i = 0; i < ranks.Length(); ++i) {
-        const Value hero = Call(script<"GetTextGame">, Meta[v<"Heroes">][v<"All">].Call(v<"Find">, heroes[i])[v<"Name">]);
-        const Value level = Call(script<"GetTextGame">, Meta[v<"Levels">][v<"All">].Call(v<"Find">, levels[i])[v<"Name">]);
-        const Value minutes = Call(fn<"floor">, seconds[i] / Value(60));
-        const Value rest = seconds[i] % Value(60);
-        Value line = Call(fn<"string">, "{0}. {1} {2} {3}-{4} {5}:{6}", ranks[i], names[i], hero, level, floors[i] + Value(1),
-                          minutes, rest);
+    for (int32_t i = 0; i < Value(Meta[v<"steam_rank">]).Length(); ++i) {
+        const Value row = Call(script<"leaderboard_row">, i);
+        const Value name = row[v<"Name">], hero = row[v<"Hero">], seconds = row[v<"Seconds">];
+        const Value minutes = Call(fn<"floor">, seconds / Value(60));
+        const Value rest = seconds % Value(60);
+        Value line = Call(fn<"string">, "{0}. {1} {2} {3}-{4} {5}:{6}", row[v<"Rank">], name, hero, row[v<"Level">],
+                          Value(row[v<"Floor">]) + Value(1), minutes, rest);
         const Value w = Call(script<"string_width_sext">, line, scale, Value());
         const Value h = Call(script<"string_height_sext">, line, scale, Value());
-        if (Value(wins[i]).AsBool())
-            line = Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", ranks[i], names[i], hero, minutes, rest);
-        if (Meta[v<"playerName">] == Value(names[i]))
+        if (Value(row[v<"Win">]).AsBool())
+            line = Call(fn<"string">, "{0}. {1} {2} Completed {3}:{4}", row[v<"Rank">], name, hero, minutes, rest);
+        if (Meta[v<"playerName">] == name)
             Call(fn<"draw_rectangle_color">, cx - w / Value(2), y, cx + w / Value(2), y + h, yellow, yellow, yellow, yellow, false);
         Call(fn<"draw_text_transformed">, cx, y, line, scale, scale, 0);
         y += self[v<"medium_margin">];

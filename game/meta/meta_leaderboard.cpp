@@ -1,7 +1,8 @@
 // The leaderboard rows the store platform answers with: the meta object's async event (store
 // platform, 69) takes the answer to its own request (score_get), and fills nine arrays, one
-// position per row, that the leaderboard, lose and ending screens draw from. A row may carry the
-// run's 8-byte score buffer in base64 (win, hero, level, floor, seconds).
+// position per row, that the leaderboard, lose and ending screens draw from, each row read
+// through leaderboard_row. A row may carry the run's 8-byte score buffer in base64 (win, hero,
+// level, floor, seconds).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -66,6 +67,34 @@ ZVS_EVENT(Meta, Other, 69) {
     self[v<"steam_sec">] = sec;
     Call(fn<"ds_list_destroy">, rows);
     Call(fn<"ds_map_destroy">, root);
+}
+
+// leaderboard_row(i): row i of the arrays as a screen shows it: its rank and name, the names of
+// its hero and level ("?" for a number the catalogues do not hold: a row's bytes are whatever its
+// writer gave, 0 to 255, a hand-edited store.txt's among them), its floor counted from 0, its
+// seconds and whether the run was won. A field its row did not give (the arrays past a row
+// without its data block are shorter) reads 0: a lost run of hero 0 on the first level's first
+// floor in no time.
+ZVS_SCRIPT(leaderboard_row) {
+    const int32_t i = Arg(0).AsInt32();
+    const auto field = [&](const VarName& name) {
+        const Value array = Meta[name];
+        if (i >= array.Length()) return Value(0);
+        const Value value = array[i];
+        return value.IsNumber() || value.Kind() == VALUE_BOOL ? value : Value(0);
+    };
+    const auto named = [&](const Value& catalogue, const Value& number) {
+        const Value entry = catalogue.Call(v<"Find">, number);
+        return entry.IsStruct() ? Call(script<"GetTextGame">, entry[v<"Name">]) : Value("?");
+    };
+    const Value rank = Meta[v<"steam_rank">], name = Meta[v<"steam_name">];
+    return Struct({{v<"Rank">, i < rank.Length() ? Value(rank[i]) : Value(0)},
+                   {v<"Name">, i < name.Length() ? Value(name[i]) : Value("")},
+                   {v<"Hero">, named(Meta[v<"Heroes">][v<"All">], field(v<"steam_hero">))},
+                   {v<"Level">, named(Meta[v<"Levels">][v<"All">], field(v<"steam_lvl">))},
+                   {v<"Floor">, field(v<"steam_floor">)},
+                   {v<"Seconds">, field(v<"steam_sec">)},
+                   {v<"Win">, Value(field(v<"steam_win">).AsBool())}});
 }
 
 }  // namespace meta

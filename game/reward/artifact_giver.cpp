@@ -17,6 +17,10 @@ namespace artifact_giver_cpp {
 constexpr int32_t kNextSprite = 41;
 constexpr int32_t kWhite = 16777215;
 constexpr double kPointRadius = 32;
+// The offers fly in, each easing a tenth of its way a step: the offer takes input once they stand
+// within 3% of their way from their places, as the card reward's does; before, a press seen on
+// one could land on another sliding under it.
+constexpr int32_t kOpenSteps = 35;
 // The offers' places as fractions of the view. A curse offer of four hero curses holds a fifth
 // item, the enemy curse: it goes under the others, clear of the "Next" button.
 struct Slot {
@@ -34,6 +38,7 @@ ZVS_DECLARE_METHOD(oArtifactGiver, Loot);
 ZVS_FUNCTION_OF(oArtifactGiver, Activate) {
     using namespace artifact_giver_cpp;
     self[v<"Active">] = true;
+    self[v<"OpenSteps">] = 0;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
     // An item pointed at when the last offer closed is not one of this offer.
@@ -117,7 +122,15 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
     }
     const char* key = self[v<"CurseMode">].AsBool() ? "GetCurse" : "GetArtifact";
     if (Value(self[v<"CountSelected">]) - Value(Value(self[v<"Selected">]).Call(v<"Length">)) == Value(0)) key = "Go";
-    Call(fn<"draw_text_transformed">, self[v<"TextX">], self[v<"TextY">], Call(script<"GetTextGame">, key), 0.35, 0.35, 0);
+    const Value title = Call(script<"GetTextGame">, key);
+    // While the keyword band shows at the top (the pointer on the lowest offer), the title stands
+    // below it, and eases back from there once it goes.
+    const Value band = Call(script<"keyword_band_top_bottom">);
+    if (band >= Value(0)) {
+        const Value above = Call(fn<"string_height">, title) * 0.35 * Value(Call(fn<"draw_get_valign">)) / Value(2);
+        self[v<"TextY">] = Call(fn<"max">, self[v<"TextY">], band + above + Value(1));
+    }
+    Call(fn<"draw_text_transformed">, self[v<"TextX">], self[v<"TextY">], title, 0.35, 0.35, 0);
     Call(script<"draw_text_effect">, self[v<"bottomTextX">], self[v<"bottomTextY">], self[v<"BottomText">], 0.2);
     self[v<"BottomText">] = "";
     self[v<"bottomTextX">] = cx;
@@ -126,6 +139,7 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
 
 ZVS_EVENT(oArtifactGiver, Create, 0) {
     self[v<"Active">] = false;
+    self[v<"OpenSteps">] = 0;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"btn_get">] = noone;
     self[v<"CurseMode">] = false;
@@ -166,6 +180,13 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
+    // While the offers fly in, a release takes nothing, nor later one of a press begun meanwhile.
+    const Value click = Global()[v<"MsClick">];
+    if (self[v<"OpenSteps">] < Value(kOpenSteps)) {
+        self[v<"OpenSteps">] += 1;
+        if (self[v<"OpenSteps">] == Value(kOpenSteps)) click.Call(v<"Opened">);
+        else click.Call(v<"Opening">);
+    }
     // An offer is held while the pointer stays near it. It is let go here too, before pointing
     // anew, so that a click is asked of what lies under the pointer now: one that jumped off the
     // offer in this step (a tap on the floor or on another offer, a touch screen) must not take
@@ -177,12 +198,17 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     };
     letGoAway();
     const int32_t n = offers.Call(v<"Length">).AsInt32();
+    // Where offers meet (as they fly in), the pointer is on the one drawn over the others: the
+    // later.
+    if (Value(self[v<"Pointed">]) == Value(noone)) {
+        for (int32_t i = 0; i < n; ++i) {
+            const Value item = offers.Call(v<"Find">, i);
+            if (Call(fn<"point_in_circle">, mx, my, item[v<"X">], item[v<"Y">], kPointRadius).AsBool()) self[v<"Pointed">] = item;
+        }
+    }
     for (int32_t i = 0; i < n; ++i) {
         const Value item = offers.Call(v<"Find">, i);
         double scale = 1;
-        if (Value(self[v<"Pointed">]) == Value(noone) &&
-            Call(fn<"point_in_circle">, mx, my, item[v<"X">], item[v<"Y">], kPointRadius).AsBool())
-            self[v<"Pointed">] = item;
         if (Value(self[v<"Pointed">]) == item) scale = 1.2;
         if (selected.Call(v<"Find">, item) != Value(-1)) scale = 1.5;
         const Slot& slot = kSlots[std::min(i, kSlotCount - 1)];
@@ -194,7 +220,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     if (pointed == Value(noone)) return;
     // A pick is the release of a confirm press begun on the offer: one begun on the floor or on
     // another offer takes nothing.
-    if (Value(Global()[v<"MsClick">]).Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
+    if (click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
         if (selected.Call(v<"Length">) > Value(0)) {
             const Value first = selected.Call(v<"Find">, 0);
             selected.Call(v<"Remove">, first);
@@ -209,10 +235,6 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
 // Drawn also while the run is held.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
-    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    Call(fn<"draw_set_halign">, 1);
-    Call(fn<"draw_set_valign">, 1);
-    self.Call(v<"DrawText">);
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);
     for (Value item : offers.Elements()) item.Call(v<"DrawGui">);
     const Value pointed = self[v<"Pointed">];
@@ -220,6 +242,11 @@ ZVS_EVENT(oArtifactGiver, Draw, 0) {
         pointed.Call(v<"DrawGui">);
         pointed.Call(v<"DrawGuiPointed">);
     }
+    // The texts last, once the pointed offer has written the keyword band's text.
+    Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    Call(fn<"draw_set_halign">, 1);
+    Call(fn<"draw_set_valign">, 1);
+    self.Call(v<"DrawText">);
 }
 
 // A take button that shows while a pick is held; a mouse click takes it and opens the break

@@ -54,15 +54,26 @@ ZVS_FUNCTION_OF(oCardBreak, FightGetPoint) {
     return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), x - xoffset, y - half, x + (width - xoffset),
                 y + half);
 }
+// The deck and exhausted views fill the view: the hand, whose peek belongs to the card page (the
+// picks join it half seen), is lowered while one shows, and comes back as it was.
+ZVS_FUNCTION_OF(oCardBreak, HideHand) {
+    if (self[v<"State">] == Value("Cards")) self[v<"HandShown">] = oHand[v<"CardShow">];
+    oHand[v<"CardShow">] = "No";
+}
 ZVS_FUNCTION_OF(oCardBreak, OpenDeck) {
+    Call(m::oCardBreak::HideHand);
     self[v<"State">] = "Deck";
     Value(self[v<"Deck">]).Call(v<"UpdateCards">);
 }
 ZVS_FUNCTION_OF(oCardBreak, OpenExhausted) {
+    Call(m::oCardBreak::HideHand);
     self[v<"State">] = "Exhausted";
     Value(self[v<"Exhausted">]).Call(v<"UpdateCards">);
 }
-ZVS_FUNCTION_OF(oCardBreak, Back) { self[v<"State">] = "Cards"; }
+ZVS_FUNCTION_OF(oCardBreak, Back) {
+    if (self[v<"State">] != Value("Cards")) oHand[v<"CardShow">] = self[v<"HandShown">];
+    self[v<"State">] = "Cards";
+}
 
 ZVS_EVENT(oCardBreak, Create, 0) {
     using namespace card_break_cpp;
@@ -73,6 +84,7 @@ ZVS_EVENT(oCardBreak, Create, 0) {
     self[v<"Exhausted">] = Call(fn<"instance_create_layer">, 0, 0, self[v<"layer">], oShowExhausted);
     self[v<"littleMargin">] = 4;
     self[v<"State">] = "Cards";
+    self[v<"HandShown">] = "So so";
     const Value fight = New(script<"StructButton">, "Fight", 0.25, Method(m::oCardBreak::FightClick));
     fight[v<"GamepadKey">] = kTriangle;
     fight[v<"SpriteBack">] = kFightPlate;

@@ -24,8 +24,10 @@ constexpr int32_t kCardPicking = 2;  // the gamepad's focus state of card pickin
 constexpr int32_t kColumns = 4;
 constexpr double kHoldRadius = 32;
 // The offer flies in from the view's corner, each item easing a tenth of its way a step: after
-// this many steps every item stands near its place, and the offer takes input.
-constexpr int32_t kOpenSteps = 20;
+// this many steps every item stands within 3% of its way from its place, and the offer takes
+// input. Earlier, in the fifth of a second a player takes to see an item and press it, the
+// items still slid by more than the gap between two of them: the press could land on the next.
+constexpr int32_t kOpenSteps = 35;
 constexpr int32_t kWhite = 16777215;
 
 // The hero's stat of that name, as it stands now.
@@ -199,6 +201,13 @@ ZVS_FUNCTION_OF(oCardGiver, DrawText) {
     const bool refused = Value(fight[v<"pressed">]).AsBool() && !fight.Call(v<"Enable">).AsBool();
     const Value colour = refused ? Value(Meta[v<"Red">]) : Value(kWhite);
     Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
+    // The pointer low raises the title into the keyword band's place at the top: while the band
+    // shows there, the title stands below it (and eases back from there once it goes).
+    const Value band = Call(script<"keyword_band_top_bottom">);
+    if (band >= Value(0)) {
+        const Value above = Call(fn<"string_height">, text) * 0.25 * Value(Call(fn<"draw_get_valign">)) / Value(2);
+        self[v<"TextY">] = Call(fn<"max">, self[v<"TextY">], band + above + Value(1));
+    }
     Call(fn<"draw_text_transformed_color">, self[v<"TextX">], self[v<"TextY">], text, 0.25, 0.25, 0, colour, colour, colour, colour,
          1);
 }
@@ -253,27 +262,41 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
     const Grid grid(*this);
-    // The pointed item is let go before pointing anew once the pointer is off it (out of its box
-    // and away from its place): a click is then asked of what lies under the pointer now, so
-    // that one that jumped off the item in this step (a tap on the floor or on another item, a
-    // touch screen) takes the item it landed on, or nothing. The pad's focus leaves an item
-    // only below.
-    Value held = self[v<"Pointed">];
-    if (held != Value(noone) && !oGamepad.Call(v<"IsIntegrate">).AsBool() && !held.Call(v<"GetPoint">).AsBool() &&
-        !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool()) {
+    // The item under the pointer, as the last frame drew the offer: where boxes meet (the offer
+    // gliding in, the items not yet apart) the later one, drawn over the other.
+    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
+    const int32_t n = cards.Call(v<"Length">).AsInt32();
+    Value under = noone;
+    int32_t underI = -1;
+    for (int32_t i = 0; i < n && !pad; ++i) {
+        const Value item = cards.Call(v<"Find">, i);
+        if (item.Call(v<"GetPoint">).AsBool()) under = item, underI = i;
+    }
+    // The pointed item is let go before pointing anew once the pointer is on another item, or off
+    // it (out of its box and away from its place): a click is then asked of what lies under the
+    // pointer now, so that one that jumped off the item in this step (a tap on the floor or on
+    // another item, a touch screen) takes the item it landed on, or nothing. The pad's focus
+    // leaves an item only below.
+    const Value held = self[v<"Pointed">];
+    if (held != Value(noone) && !pad &&
+        (under != Value(noone) ? under != held : !Call(fn<"point_in_circle">, mx, my, held[v<"X">], held[v<"Y">], kHoldRadius).AsBool())) {
         held.Call(v<"UnsubBloom">);
         self[v<"Pointed">] = noone;
     }
+    if (Value(self[v<"Pointed">]) == Value(noone) && under != Value(noone)) {
+        self[v<"Pointed">] = under;
+        self[v<"PointedI">] = underI;
+        under.Call(v<"SubBloom">);
+    }
     Value drawX = self[v<"draw_x">];
     Value drawY = self[v<"draw_y">];
-    const int32_t n = cards.Call(v<"Length">).AsInt32();
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
         Value x, y;
         grid.Place(*this, i, x, y);
         drawX[i] = x;
         drawY[i] = y;
-        if (Value(self[v<"Pointed">]) == Value(noone) && (item.Call(v<"GetPoint">).AsBool() || PadPicking())) {
+        if (Value(self[v<"Pointed">]) == Value(noone) && PadPicking()) {
             self[v<"Pointed">] = item;
             self[v<"PointedI">] = i;
             item.Call(v<"SubBloom">);
@@ -318,7 +341,6 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Letting go: the pointer more than 32 away, or the gamepad's focus gone elsewhere.
     if (pointed != Value(noone)) {
-        const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
         if ((!pad && !Call(fn<"point_in_circle">, mx, my, pointed[v<"X">], pointed[v<"Y">], kHoldRadius).AsBool()) ||
             (pad && !Value(oGamepad[v<"State">]).Call(v<"Is">, kCardPicking).AsBool())) {
             pointed.Call(v<"UnsubBloom">);

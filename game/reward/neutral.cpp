@@ -1,8 +1,10 @@
 // oNeutral: the screen of a neutral event. One page at a time: its text in a box at the right of
 // the view and its answers in a column below, the box dropping in as the page opens. The pointer
-// or the gamepad selects an answer, a confirm release chooses it: its own function runs, then
-// it leads to another page, keeps this one, or ends the event and hands the run back. What an
-// event does to the run happens in the functions of its pages and answers.
+// (on an answer as the last frame drew it) or the gamepad selects an answer; a confirm release
+// chooses it once the page has come to rest, so that its motion never brings another answer
+// under a press: its own function runs, then it leads to another page, keeps this one, or ends
+// the event and hands the run back. What an event does to the run happens in the functions of
+// its pages and answers.
 #include <cstring>
 
 #include "game/objects.h"
@@ -20,15 +22,32 @@ constexpr int32_t kSelectSound = 8;
 constexpr int32_t kChooseSound = 148;
 constexpr int32_t kChooseShake = 5;
 constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
-// The page has dropped in (its scale this near 1) before it takes input: until then the player
-// has not seen its question.
-constexpr double kOpenScale = 0.9;
+// The page comes to rest this near its place (after 66 steps, as its text still types): it
+// stands there from then on, the last thousandth of its way (under a pixel) taken at once. It
+// takes input once it has stood for the fifth of a second a player takes to see an answer and
+// press it, so that a press always goes where the player saw the answer standing; until then it
+// chooses nothing, nor later a press begun meanwhile.
+constexpr double kOpenScale = 0.999;
+constexpr int32_t kSeenSteps = 12;
 
 bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
 bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
 // An answer is offered unless its AvailableFunc says no.
 bool Offered(Frame& f, const Value& answer) {
     return !f.Call(fn<"variable_struct_exists">, answer, "AvailableFunc").AsBool() || answer.Call(v<"AvailableFunc">).AsBool();
+}
+// The answer the player saw under the pointer: the one whose button the last frame drew there
+// (the later one where two overlap, as it lies on top), or -1. The page moves as it opens, so
+// the places this step computes are not yet on screen, and the button is as tall as drawn.
+template <class F>
+int32_t SeenUnder(F& f, Obj self, const Value& mx, const Value& my) {
+    const Value drawn = self[v<"btnDrawn">];
+    int32_t under = -1;
+    for (int32_t i = 0; i < drawn.Length(); ++i) {
+        const Value box = drawn[i];
+        if (f.Call(fn<"is_array">, box).AsBool() && f.Call(fn<"point_in_rectangle">, mx, my, box[0], box[1], box[2], box[3]).AsBool()) under = i;
+    }
+    return under;
 }
 bool Hidden() {
     const Value run = oControl[v<"State">];
@@ -64,6 +83,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     self[v<"charNumber">] = 0;
     self[v<"scale">] = 0;
     self[v<"Opening">] = true;
+    self[v<"RestSteps">] = 0;
     self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;
     self[v<"boxRight">] = Value(Screen[v<"XRight">]) * 0.95;
     self[v<"boxCenter">] = Call(fn<"mean">, self[v<"boxLeft">], self[v<"boxRight">]);
@@ -96,6 +116,8 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     self[v<"btnText">] = texts;
     self[v<"btnHeight">] = heights;
     self[v<"btnScale">] = scales;
+    // Nothing of this page has been seen yet.
+    self[v<"btnDrawn">] = Call(fn<"array_create">, 0);
     self[v<"boxHeight">] = outer + Value(self[v<"textHeight">]) + outer + sum + outer;
     const Value watchers = Value(Fight[v<"ListBuffEventChoice">]).Call(v<"GetArray">);
     for (Value buff : watchers.Elements()) buff.Call(v<"EventChoice">, self[v<"Event">]);
@@ -126,6 +148,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"btnX">] = Call(fn<"array_create">, 0);
     self[v<"btnY">] = Call(fn<"array_create">, 0);
     self[v<"btnScale">] = Call(fn<"array_create">, 0);
+    self[v<"btnDrawn">] = Call(fn<"array_create">, 0);
     self[v<"btnSel">] = -1;
     self[v<"btnClick">] = false;
     self[v<"outerMargin">] = 12;
@@ -133,6 +156,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"fontSize">] = 0.25;
     self[v<"charNumber">] = 0;
     self[v<"Opening">] = false;
+    self[v<"RestSteps">] = 0;
     self[v<"randomCharCoef">] = 1;
     self[v<"shake">] = false;
     self[v<"snd_hover">] = true;
@@ -184,11 +208,13 @@ ZVS_EVENT(oNeutral, Step, 0) {
     if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
     oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
+    if (self[v<"scale">] >= Value(kOpenScale)) self[v<"scale">] = 1;
     const Value scale = self[v<"scale">];
     // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];
     if (self[v<"Opening">].AsBool()) {
-        const bool open = scale >= Value(kOpenScale);
+        if (scale == Value(1)) self[v<"RestSteps">] += 1;
+        const bool open = Value(self[v<"RestSteps">]) > Value(kSeenSteps);
         if (open) click.Call(v<"Opened">);
         else click.Call(v<"Opening">);
         self[v<"Opening">] = !open;
@@ -210,6 +236,7 @@ ZVS_EVENT(oNeutral, Step, 0) {
         self[v<"btnSel">] = -1;
     }
     self[v<"btnClick">] = false;
+    const int32_t under = pad ? -1 : SeenUnder(*this, self, mx, my);
     for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
         const Value answer = Value(self[v<"choice">])[i];
         if (!Offered(*this, answer)) continue;
@@ -220,11 +247,8 @@ ZVS_EVENT(oNeutral, Step, 0) {
         ys[i] = y0;
         scales[i] = 1;
         y += (height + inner) * scale;
-        bool over = false;
+        const bool over = i == under;
         if (!pad) {
-            const Value half = Value(self[v<"btnWidth">]) / Value(2);
-            const Value bx = self[v<"textX">];
-            over = Call(fn<"point_in_rectangle">, mx, my, bx - half, y0, bx + half, y0 + height).AsBool();
             if (over) {
                 self[v<"btnSel">] = i;
                 if (self[v<"snd_hover">].AsBool()) {
@@ -267,6 +291,8 @@ ZVS_EVENT(oNeutral, Draw, 0) {
     Call(fn<"draw_set_valign">, 1);
     const Value width = self[v<"btnWidth">];
     const Value scale = self[v<"scale">];
+    // Each button's box as drawn, where the next step looks for the pointer (none: not drawn).
+    Value drawn = Call(fn<"array_create">, self[v<"btnNum">], noone);
     for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
         const Value answer = Value(self[v<"choice">])[i];
         // An answer the step has not placed yet (a page entered since, while the run is held).
@@ -275,9 +301,17 @@ ZVS_EVENT(oNeutral, Draw, 0) {
         const Value s = Value(self[v<"btnScale">])[i], height = Value(self[v<"btnHeight">])[i];
         int32_t frame = 0;
         if (Value(self[v<"btnSel">]) == Value(i)) frame = self[v<"btnClick">].AsBool() ? 2 : 1;
-        Call(fn<"draw_sprite_stretched">, kAnswerSprite, frame, x - width / Value(2) * s, y, width * s, height * scale * s);
+        const Value left = x - width / Value(2) * s, w = width * s, h = height * scale * s;
+        Call(fn<"draw_sprite_stretched">, kAnswerSprite, frame, left, y, w, h);
         Call(script<"draw_text_effect">, x, y + height / Value(2), Value(Value(self[v<"btnText">])[i]), fontSize * s);
+        Value box = Call(fn<"array_create">, 0);
+        box.Push(left);
+        box.Push(y);
+        box.Push(left + w);
+        box.Push(y + h);
+        drawn[i] = box;
     }
+    self[v<"btnDrawn">] = drawn;
 }
 
 }  // namespace reward

@@ -1,7 +1,8 @@
 // oKeyWords: a mailbox for one line of keyword explanations. During a frame the pointed item
 // writes BottomText; the Draw shows it on a dark band across the view (at the bottom, or at the
-// top while the pointer is in the lower fifth) and empties it. Only the break, artifact reward
-// and neutral event screens show the panel; the band fades towards the black veil's alpha.
+// top while the pointer is in the lower fifth, where the reward screens' titles keep below it)
+// and empties it. Only the break, artifact reward and neutral event screens show the panel; the
+// band fades towards the black veil's alpha.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -21,6 +22,16 @@ ZVS_EVENT(oKeyWords, Create, 0) {
     self[v<"bottomTextY">] = Screen[v<"Height">] * 0.95;
     self[v<"bottomScale">] = 0.15;
     self[v<"alpha">] = 0;
+}
+
+// keyword_band_top_bottom(): the bottom of the band where it is drawn at the top of the view this
+// frame (the pointer in the lower fifth, a text written so far), or -1: a title at the top of a
+// screen keeps below it. Measured as the Draw measures it, in the font current now.
+ZVS_SCRIPT(keyword_band_top_bottom) {
+    const Value height = Screen[v<"Height">];
+    const Value text = oKeyWords[v<"BottomText">];
+    if (text.IsUndefined() || text == "" || Value(g<"mouse_y">) < height * 0.8) return Value(-1);
+    return height * 0.05 + Call(fn<"string_height">, text) * oKeyWords[v<"bottomScale">];
 }
 
 // The band is drawn with last frame's alpha and measured in whatever font is current; the text

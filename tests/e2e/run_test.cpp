@@ -7,9 +7,11 @@
 // frames twice; as a New Game Plus final the standing uploaded at the floor's end and at the win
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
-// card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; and golden
+// card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
+// an event's answer as its page drops in, which never takes the answer above; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
-// lines, and of a fight against two different enemies.
+// lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
+// two different enemies.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -82,6 +84,15 @@ public:
         release.released = true;
         frames_.push_back(press);
         frames_.push_back(release);
+        return *this;
+    }
+    // The left button pressed and let go at `at` within one frame: a touchpad's tap, or a click
+    // the desktop hands over at once.
+    Script& Tap(At at) {
+        MoveTo(at);
+        Frame tap = Rest();
+        tap.pressed = tap.released = true;
+        frames_.push_back(tap);
         return *this;
     }
     // The left button pressed where the pointer is, then held, the pointer moved to `to`, until
@@ -199,7 +210,8 @@ Script FirstFloorAndChoices(At path, int32_t width = 1820, int32_t height = 1024
 // answered to the death, the lose screen's Back.
 Script WholeLevel() {
     Script script = FirstFloorAndChoices(kPath);
-    script.Until(2430).Click(kMemoriesOn).Until(2500).Click(kMemoriesChoice).Until(2570).Click(kMemoriesDeath).Until(2995).Click(kLoseBack).Wait(60);
+    // Each page takes input once it has stood for a fifth of a second, 78 frames after it opens.
+    script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
 
@@ -298,10 +310,10 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
         const char* done;               // and once the item is taken or chosen
     };
     // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
-    // 2366 and has settled by 2426.
+    // 2366 and takes input from 2444.
     const Screen screens[] = {
         {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
-        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2430, "run Neutral, floor 1 stage 1", "answer 3 at"},
+        {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2450, "run Neutral, floor 1 stage 1", "answer 3 at"},
     };
     enum Press { kInTheFight, kAsItOpens, kAClick };
     for (const Screen& screen : screens) {
@@ -320,6 +332,30 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
             EXPECT_EQ(FrameOf(run, screen.done, opened) > 0, press == kAClick) << run.output;
         }
     }
+}
+
+// The banana barrel's event in place of the second floor's, at 1280 x 720: its first answer
+// ("Eat one now", of two lines) above "Pack some". As the page drops in, its answers move down a
+// little each step; a tap on the top row of "Pack some" as drawn two frames before (a screen may
+// show a frame late) lies where the step's own layout put "Eat one now" by then. It chooses
+// nothing (the page moves still); a click on "Pack some" once the page stands chooses it.
+TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen) {
+    // The page's first step is at frame 2365 (the fixture says each state a frame later); from its
+    // 22nd, at 2386 (its scale 0.9), the page took input while it still moved: the top of "Pack
+    // some" is drawn at 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at
+    // 133.1; the tap comes at 2387, whose step placed "Eat one now" from 112.0 to 136.5 at its
+    // full height. The page now stands from its 66th step.
+    constexpr At kPackTopAsItDrops{318.6, 135.8}, kPack{318.6, 156.3};
+    GameHarness harness;
+    harness.WindowSettings(1280, 720);
+    Script script = FirstFloorAndChoices(kPath, 1280, 720);
+    script.Until(2386).Tap(kPackTopAsItDrops).Until(2450).Click(kPack).Wait(10);
+    const GameRun run = Run(harness, script.Write(harness.Folder() + "/banana.rec"), script, {"-run-event", "4"});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_EQ(FrameOf(run, "run Neutral, floor 1 stage 1"), 2366) << run.output;
+    EXPECT_LT(FrameOf(run, "event page BananaBarbel1"), 0) << "the tap took the answer above\n" << run.output;
+    ASSERT_GT(FrameOf(run, "answer 2 at 318.6 156.3"), 0) << "the page's layout moved: the tap's place needs its new one\n" << run.output;
+    EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
@@ -589,6 +625,34 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
     ASSERT_LT(opened, kShot - 60) << run.output;
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "event_two_line_answers", harness.Folder() + "/qazo/run_" + std::to_string(kShot) + ".png",
                                    1280, 720, 0, run.output);
+}
+
+// The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
+// jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
+// (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
+// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it. Then
+// two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
+// the hand stays down, nothing of it between the page's rows.
+TEST_F(RunEndToEnd, GoldenPicturesOfTheBreakScreensKeywordBandAndDeckPageAt998x560) {
+    constexpr int32_t kBand = 999, kDeckPage = 1099;
+    constexpr At kFightLow{406.2, 210}, kDeckButton{440.2, 16};
+    GameHarness harness;
+    harness.WindowSettings(998, 560);
+    std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary)
+            << "{\"ROOT\":[{\"Trained\":1.0,\"EquipTrained\":1.0,\"TargetTrained\":1.0}]}" << '\0';
+    Script script(998, 560);
+    script.Until(970).MoveTo(kFightLow).Until(kBand + 1).Click(kCards[0]).Wait(5).Click(kCards[1]).Wait(5).Click(kDeckButton).Wait(3);
+    script.MoveTo({300, 250}).Until(kDeckPage + 1);
+    const std::string recording = script.Write(harness.Folder() + "/break.rec");
+    std::vector<std::string> extra{"-run-chest-foes", "EnemyBulldog", "-run-shot-at", std::to_string(kBand), "-run-shot-at", std::to_string(kDeckPage)};
+    for (const std::string& arg : DrawOnly({kBand - 1, kDeckPage - 1})) extra.push_back(arg);
+    const GameRun run = harness.RunDrawn(RUN_DATA_FILE, recording, extra, 120);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_GT(FrameOf(run, "break view Deck"), kBand) << run.output;
+    ASSERT_LT(FrameOf(run, "break view Deck"), kDeckPage - 60) << run.output;
+    for (const auto& [name, frame] : {std::pair{"break_keyword_band_998x560", kBand}, std::pair{"break_deck_page_998x560", kDeckPage}})
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, harness.Folder() + "/qazo/run_" + std::to_string(frame) + ".png", 998, 560, 0,
+                                       run.output);
 }
 
 // A fight against two different enemies, the town's first boss (the minigun gobbo) and his ammo

@@ -180,5 +180,30 @@ TEST_F(PanelsTest, TheLeaderboardListsTheStoresAnswerWithTimesWithoutLeadingZero
     EXPECT_TRUE(has("3.  KnightGuy Jungle^1 2:5"));
 }
 
+// A hand-edited store.txt: a run of hero 200 on level 250 (a row's bytes are whatever its writer
+// gave), and below it one with no data block. The board shows "?" for each number the catalogues
+// do not hold, and the row without data as a lost run of hero 0 on the first level's first floor
+// in no time; the lose and ending screens read these rows through the same guard.
+TEST_F(PanelsTest, AHandEditedBoardRowShowsItsUnknownHeroAndLevelAsQuestionMarks) {
+    const Value buffer = top->Call(fn<"buffer_create">, 8, 0, 1);
+    top->Call(fn<"buffer_write">, buffer, 10, false);
+    for (int32_t b : {200, 250, 3}) top->Call(fn<"buffer_write">, buffer, 1, b);
+    top->Call(fn<"buffer_write">, buffer, 5, 70);
+    SaveFile("store.txt", "score NGP 900 " + Text(top->Call(fn<"buffer_base64_encode">, buffer, 0, 8)) + "\nscore NGP 100\n");
+    top->Call(fn<"buffer_delete">, buffer);
+    StoreStandIn_Reset();
+    Open(4);
+    RunFrames(1);
+    TakeDraws();
+    RunFrames(1);
+    std::vector<std::string> lines;
+    for (const std::string& line : TakeDraws())
+        if (line.rfind("draw_text_transformed_color", 0) == 0 && line.find(". ") != std::string::npos && line.find(" 16777215 ") != std::string::npos)
+            lines.push_back(line.substr(0, line.find(" 0.25")));
+    ASSERT_EQ(lines.size(), 2u) << testing::PrintToString(lines);
+    EXPECT_NE(lines[0].find("1.  ? ?^4 1:10"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("2.  KnightGuy Tutorial^1 0:0"), std::string::npos) << lines[1];
+}
+
 }  // namespace panels_test
 }  // namespace game_test

@@ -267,6 +267,35 @@ TEST_F(EndingTest, TheLeaderboardRowsWithThePlayersOwnBacked) {
     EXPECT_EQ(boxes, std::vector<std::string>{box});
 }
 
+// A row of a hero and level the catalogues do not hold (the bytes of a hand-edited store.txt)
+// reads "?" for each; one without its data block, after the last that had one, a lost run of
+// hero 0 on the first level's first floor in no time, as the hub's board reads them.
+TEST_F(EndingTest, ALeaderboardRowOfAnUnknownHeroAndLevelOrWithoutItsDataReadsAsTheHubsBoard) {
+    Value meta = MetaObject();
+    meta[v<"PlusMode">] = true;
+    Value rank, name, hero, level, floor, seconds, won;
+    rank[0] = 1, name[0] = "Ann", hero[0] = 255, level[0] = 250, floor[0] = 3, seconds[0] = 70, won[0] = false;
+    rank[1] = 2, name[1] = "Bob";
+    meta[v<"steam_rank">] = rank;
+    meta[v<"steam_name">] = name;
+    meta[v<"steam_hero">] = hero;
+    meta[v<"steam_lvl">] = level;
+    meta[v<"steam_floor">] = floor;
+    meta[v<"steam_sec">] = seconds;
+    meta[v<"steam_win">] = won;
+    Value end = End();
+    end[v<"state">] = "leaderbord";
+    Take();
+    RunFrames(1);
+    std::vector<std::string> lines;
+    for (const std::string& call : Take())
+        if (call.rfind("draw_text_transformed_color ", 0) == 0 && call.find(" 16777215 16777215 16777215 16777215 ") != std::string::npos)
+            lines.push_back(call.substr(0, call.find(" 0.25 ")));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(" 32 1. Ann ? ?^4 1:10"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find(" 48 2. Bob HeroA LevelA^1 0:0"), std::string::npos) << lines[1];
+}
+
 // Heroes 13 and 14 have no pictures of their own and show hero 0's.
 TEST_F(EndingTest, HeroesWithoutPicturesOfTheirOwnShowTheFirstHeros) {
     const std::pair<double, int32_t> cases[] = {{5, 5}, {13, 0}, {14, 0}};

@@ -528,5 +528,33 @@ TEST_F(LoseTest, TheLeaderboardShowsTheMetaObjectsRowsWithThePlayersOwnBoxed) {
     }
 }
 
+// A row's hero and level are the numbers its writer gave, 0 to 255 (a hand-edited store.txt's
+// among them): one the catalogues do not hold reads "?". A row that came without its data block,
+// after the last that had one, finds the five arrays ended: it reads as a lost run of hero 0 on
+// the first level's first floor in no time. The hub's board reads them the same.
+TEST_F(LoseTest, ALeaderboardRowOfAnUnknownHeroAndLevelOrWithoutItsDataReadsAsTheHubsBoard) {
+    Value meta = MetaObject();
+    meta[v<"PlusMode">] = true;
+    const Value lose = Lose();
+    RunFrames(91);
+    Value rank, name, hero, level, floor, seconds, won;
+    rank[0] = 1, name[0] = "Ann", hero[0] = 200, level[0] = 250, floor[0] = 3, seconds[0] = 70, won[0] = false;
+    rank[1] = 2, name[1] = "Bob";
+    meta[v<"steam_rank">] = rank;
+    meta[v<"steam_name">] = name;
+    meta[v<"steam_hero">] = hero;
+    meta[v<"steam_lvl">] = level;
+    meta[v<"steam_floor">] = floor;
+    meta[v<"steam_sec">] = seconds;
+    meta[v<"steam_win">] = won;
+    Take();
+    RunFrames(1);
+    std::vector<std::string> lines;
+    for (const std::string& call : Take())
+        if (call.rfind("draw_text_transformed ", 0) == 0 && call.find(" 0.25 0.25 0") != std::string::npos) lines.push_back(call);
+    EXPECT_EQ(lines, (std::vector<std::string>{"draw_text_transformed 227.5 32 1. Ann ? ?-4 1:10 0.25 0.25 0",
+                                               "draw_text_transformed 227.5 48 2. Bob HeroA LevelA-1 0:0 0.25 0.25 0"}));
+}
+
 }  // namespace lose_test
 }  // namespace game_test

@@ -1,10 +1,14 @@
 // The artifact reward: the offer's size and places, an empty pool, picking by pointer (a second
-// pick replaces the first), by a tap and by the pad's Cross, "Next" through the sprite button and
-// the gamepad's triangle, what a taken artifact or curse does to the pool, the take-artifact
-// handlers, and a held run.
+// pick replaces the first; where offers meet, the one drawn over; none as they fly in), by a tap
+// and by the pad's Cross, "Next" through the sprite button and the gamepad's triangle, what a
+// taken artifact or curse does to the pool, the take-artifact handlers, a held run, and the
+// title kept below the keyword band at the top.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "runner/script/code/builtin_kit.h"
 #include "tests/game/reward/reward_world.h"
 
 namespace reward_artifact_giver_test {
@@ -25,6 +29,9 @@ ZVS_FUNCTION_OF(RewardArtifactTest, TakeTwo) {
     objects::oArtifactGiver.Call(v<"Loot">);
 }
 
+// The details of an offer with keywords: its line for the keyword band, as a drawable's are.
+ZVS_FUNCTION_OF(RewardArtifactTest, Keywords) { objects::oKeyWords[v<"BottomText">] = "Curse: a keyword"; }
+
 }  // namespace reward_artifact_giver_test
 
 namespace game_test {
@@ -32,6 +39,12 @@ namespace {
 
 using namespace zvs;
 using namespace objects;
+
+// Text 40 pixels a line, as the game's font has it.
+BUILTIN(FontLines) {
+    const std::string text = ArgView(argc, args).String(0);
+    result.SetReal(40.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
+}
 
 class ArtifactReward : public RewardWorld {
 protected:
@@ -155,6 +168,43 @@ TEST_F(ArtifactReward, ATakenCurseRisesALevelUntilItsLast) {
     }
 }
 
+// The pointer on the lowest item of the meat pit's curse offer (its enemy curse, in the lower fifth
+// of the view) raises the title and puts the keyword band at the top, where the title would lie:
+// while the band shows there (the item has keywords) the title stands below it; with no keyword
+// line it keeps its place.
+TEST_F(MeatPitReward, TheTitleKeepsBelowTheKeywordBandAtTheTop) {
+    constexpr double kBandBottom = 256 * 0.05 + 40 * 0.15, kTitleHalf = 40 * 0.35 / 2;
+    for (const bool keywords : {true, false}) {
+        SCOPED_TRACE(keywords ? "a keyword line" : "none");
+        TearDown();
+        SetUp();
+        Function_Replace("string_height", FontLines);
+        Of(oKeyWords)[v<"bottomScale">] = 0.15;
+        const Value curses = Pool()[v<"Curses">];
+        curses.Call(v<"Clear">);
+        for (const char* name : {"A", "B", "C", "D"}) curses.Call(v<"Add">, CurseEntry(name, false));
+        Pool()[v<"CursesEnemy">].Call(v<"Clear">);
+        Pool()[v<"CursesEnemy">].Call(v<"Add">, CurseEntry("Enemy", true));
+        Giver()[v<"CurseMode">] = true;
+        Open();
+        ASSERT_EQ(Offers().Call(v<"Length">).AsInt32(), 5);
+        const Value lowest = Offer(4);
+        if (keywords) lowest[v<"DrawGuiPointed">] = top->Method(reward_artifact_giver_test::m::RewardArtifactTest::Keywords, lowest.Object());
+        MoveTo(Value(lowest[v<"X">]).AsReal(), Value(lowest[v<"Y">]).AsReal() + 20);
+        RunFrames(60);
+        ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == lowest);
+        Draws();
+        RunFrames(1);
+        const std::string drawn = Draws();
+        const size_t at = drawn.find("text 'GetCurse' ");
+        ASSERT_NE(at, std::string::npos) << drawn;
+        double x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(drawn.c_str() + at, "text 'GetCurse' %lf %lf", &x, &y), 2);
+        if (keywords) EXPECT_GE(y - kTitleHalf, kBandBottom) << "the title under the band";
+        else EXPECT_LT(y - kTitleHalf, kBandBottom) << "the title at its place";
+    }
+}
+
 // A take-artifact handler that takes offers during the opening closes the screen before its first
 // frame, every pick taken.
 TEST_F(ArtifactReward, ATakeArtifactHandlerMayTakeTheOffersAtOnce) {
@@ -233,6 +283,38 @@ TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
             EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(c.tapped));
         }
     }
+}
+
+// The offers fly in over their first 35 steps: a tap on one then takes nothing, as they come and as
+// they still slide in; one once they stand takes it.
+TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
+    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {40, 1}};  // the step of the tap, the picks
+    for (const auto& [step, picks] : cases) {
+        SCOPED_TRACE(step);
+        TearDown();
+        SetUp();
+        MoveTo(20, 230);
+        Giver().Call(v<"Activate">);
+        RunFrames(step - 1);
+        Value offer = Offer(0);
+        offer[v<"X">] = 200;
+        offer[v<"Y">] = 120;
+        TapAt(200, 120);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), picks);
+    }
+}
+
+// Where two offers meet (as they fly in from one corner), a tap takes the one drawn over the other,
+// the later, whichever of them the pointer's circle found first.
+TEST_F(ArtifactReward, ATapWhereTwoOffersMeetTakesTheOneDrawnOver) {
+    Open();
+    MoveTo(20, 230);
+    Value later = Offer(1);
+    later[v<"X">] = Value(Offer(0)[v<"X">]).AsReal() + 12;
+    later[v<"Y">] = Offer(0)[v<"Y">];
+    TapAt(Value(Offer(0)[v<"X">]).AsReal() + 6, Value(Offer(0)[v<"Y">]).AsReal());
+    ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
+    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(1));
 }
 
 // With a pad the stick moves the pointer: the pad's Cross takes the offer under it, and nothing

@@ -311,14 +311,16 @@ TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
 }
 
 // A tap (pressed and let go in the frame the pointer lands) takes the item it lands on, whichever
-// item the pointer was over before.
+// item the pointer was over before, also one still near that item's place (as the offer glides
+// in, the items not yet apart).
 TEST_F(CardReward, ATapTakesTheItemItLandsOn) {
     struct Case {
         const char* what;
         int32_t over;  // the item pointed before the tap, -1 none
         int32_t tapped;
+        bool near;  // the tapped item 20 right of the one pointed, within its hold
     };
-    const Case cases[] = {{"on another item", 0, 2}, {"on an item, from the floor", -1, 1}};
+    const Case cases[] = {{"on another item", 0, 2, false}, {"on an item, from the floor", -1, 1, false}, {"on an item near the one pointed", 0, 1, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshOffer();
@@ -327,6 +329,11 @@ TEST_F(CardReward, ATapTakesTheItemItLandsOn) {
         } else {
             MoveTo(Value(Item(c.over)[v<"X">]).AsReal(), Value(Item(c.over)[v<"Y">]).AsReal());
             ASSERT_TRUE(Value(Giver()[v<"Pointed">]) == Item(c.over));
+        }
+        if (c.near) {
+            Value tapped = Item(c.tapped);
+            tapped[v<"X">] = Value(Item(c.over)[v<"X">]).AsReal() + 20;
+            tapped[v<"Y">] = Item(c.over)[v<"Y">];
         }
         TapAt(Value(Item(c.tapped)[v<"X">]).AsReal(), Value(Item(c.tapped)[v<"Y">]).AsReal());
         ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), 1);
@@ -376,7 +383,7 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
     }
 }
 
-// The offer comes in over its first 20 steps: a release then takes nothing, nor later one of a
+// The offer comes in over its first 35 steps: a release then takes nothing, nor later one of a
 // press begun then (the offer opened again here, its items already at their places under the
 // pointer); a click once it has come in takes the item.
 TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
@@ -385,7 +392,10 @@ TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunTh
         int32_t press, release;  // the steps of the opening offer they fall in
         int32_t picks;
     };
-    const Case cases[] = {{"clicked as it comes in", 5, 6, 0}, {"pressed as it comes in, let go once in", 5, 30, 0}, {"clicked once in", 25, 26, 1}};
+    const Case cases[] = {{"clicked as it comes in", 5, 6, 0},
+                          {"clicked as its items still slide in", 30, 31, 0},
+                          {"pressed as it comes in, let go once in", 5, 45, 0},
+                          {"clicked once in", 40, 41, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshOffer();

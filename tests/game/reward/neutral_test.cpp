@@ -1,8 +1,11 @@
 // The neutral event screen over small pages of its own: the page opening and its text clock, the
-// column of offered answers, choosing by pointer (hover sound, press anywhere, release over an
-// answer) and by the gamepad, where an answer leads (a page, "Stay Here", "Function", "End",
+// column of offered answers, choosing by pointer (hover sound, press and release over an answer,
+// the answer seen under the pointer while the page moves) and by the gamepad, where an answer leads (a page, "Stay Here", "Function", "End",
 // none), the buffs told of each page, a held run and a lost one.
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
 #include <string>
 
 #include "runner/script/code/builtin_kit.h"
@@ -156,15 +159,16 @@ TEST_F(NeutralEvent, ThePointerChoosesOnTheReleaseOfAPressBegunOnTheAnswer) {
     EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
 }
 
-// A page drops in before it takes input (its scale 0.9 after 22 steps): a press begun as it drops
-// in and let go over an answer once it is in chooses nothing; a click then chooses.
+// A page takes input once it has stood at rest for twelve steps (its scale 0.999 after 66 steps,
+// then 1): a press begun as it drops in and let go over an answer once it is in chooses nothing;
+// a click then chooses.
 TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
     struct Case {
         const char* what;
         int32_t press, release;  // the steps of the opening page they fall in
         bool chosen;
     };
-    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 60, false}, {"clicked once in", 60, 61, true}};
+    const Case cases[] = {{"pressed as it drops in, let go once in", 5, 85, false}, {"clicked once in", 85, 86, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
@@ -180,6 +184,78 @@ TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
         ClearCalls();
         Release();
         EXPECT_EQ(Calls().find("click One;") != std::string::npos, c.chosen) << Calls();
+    }
+}
+
+// As the page drops in, a press takes the answer the player saw under the pointer, or nothing.
+// The answers move down each step, so that a tap on the top row of the lower answer or on the
+// bottom row of the upper one, as drawn a frame before, or two (a screen may show a frame late),
+// or twelve (the fifth of a second a player takes to see and press), could find the neighbour
+// there by the step's own layout: it never takes the neighbour. A tap inside an answer as last
+// drawn takes it at every step once the page has stood at rest (from its 66th step) for twelve
+// steps, and nothing is taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
+TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNothing) {
+    struct Box {
+        double left, top, right, bottom;
+    };
+    // The answers' buttons as the frame drew them, in order.
+    const auto boxes = [](const std::string& drawn) {
+        std::vector<Box> found;
+        for (size_t at = drawn.find("stretched 960 "); at != std::string::npos; at = drawn.find("stretched 960 ", at + 1)) {
+            int frame = 0;
+            double x = 0, y = 0, w = 0, h = 0;
+            EXPECT_EQ(std::sscanf(drawn.c_str() + at, "stretched 960 %d %lf %lf %lf %lf", &frame, &x, &y, &w, &h), 5);
+            found.push_back({x, y, x + w, y + h});
+        }
+        return found;
+    };
+    enum Row { kTopRow, kMiddle, kBottomRow };
+    struct Case {
+        const char* what;
+        int32_t answer;
+        Row row;
+        int32_t late;  // frames between the one drawn and the tap
+        bool always;   // the tap takes the answer at every step the page takes input
+    };
+    const Case cases[] = {
+        {"the lower answer's top row, a frame late", 1, kTopRow, 1, false},
+        {"the lower answer's top row, two frames late", 1, kTopRow, 2, false},
+        {"the lower answer's top row, a fifth of a second late", 1, kTopRow, 12, false},
+        {"the upper answer's bottom row, a frame late", 0, kBottomRow, 1, false},
+        {"the upper answer's bottom row, two frames late", 0, kBottomRow, 2, false},
+        {"the lower answer's middle", 1, kMiddle, 1, true},
+    };
+    constexpr int32_t kFirstTap = 23;  // the step after the page's scale first reaches 0.9
+    constexpr int32_t kAtRest = 66 + 12;  // the step whose scale first reaches 0.999, and twelve more
+    for (const char* upper : {"One\nof two lines", "One\nof\nthree lines"}) {
+        const Value first = Page("First\npage");
+        const std::string names[] = {upper, "Two"};
+        for (const std::string& name : names) Answer(first, name.c_str(), Value("Stay Here"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << upper);
+            Screen().Call(v<"Activate">, first);
+            std::vector<std::vector<Box>> seen;
+            for (int32_t step = 1; step < kFirstTap; ++step) {
+                MoveTo(10, 10);
+                seen.push_back(boxes(Draws()));
+            }
+            for (int32_t step = kFirstTap; step <= 90; ++step) {
+                const std::vector<Box> shown = seen[size_t(step - 1 - c.late)];
+                ASSERT_EQ(shown.size(), 2u);
+                const Box& b = shown[size_t(c.answer)];
+                const double y = c.row == kTopRow ? std::ceil(b.top) : c.row == kBottomRow ? std::floor(b.bottom) : std::floor((b.top + b.bottom) / 2);
+                ClearCalls();
+                TapAt(std::floor((b.left + b.right) / 2), y);
+                seen.push_back(boxes(Draws()));
+                const std::string calls = Calls();
+                EXPECT_EQ(calls.find("click " + names[1 - c.answer] + ";"), std::string::npos) << "step " << step << " at y " << y << ": " << calls;
+                if (step <= kAtRest) {
+                    EXPECT_EQ(calls.find("click "), std::string::npos) << "step " << step << ": " << calls;
+                } else if (c.always) {
+                    EXPECT_NE(calls.find("click " + names[c.answer] + ";"), std::string::npos) << "step " << step << ": " << calls;
+                }
+            }
+        }
     }
 }
 
