@@ -3,8 +3,13 @@
 #include <glib-unix.h>
 #include <gtk/gtk.h>
 
-#include <cctype>
+#include <unistd.h>
 
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/window/dialogs.h"
 
@@ -13,8 +18,27 @@ namespace gtk_file_dialogs_cpp {
 enum class ToolkitState { kUnknown, kRunning, kAbsent };
 ToolkitState g_state = ToolkitState::kUnknown;
 
+// GLib's own writer waits on a full stderr ("Gtk-Message: GtkDialog mapped without a transient
+// parent" as a chooser opens): its lines go through the runner's writer, which never holds the game
+// for a reader that stopped reading. What the default writer would leave out stays out.
+GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+    const char* domain = nullptr;
+    for (gsize i = 0; i < count; ++i)
+        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0 && fields[i].length < 0) domain = static_cast<const char*>(fields[i].value);
+    if (g_log_writer_default_would_drop(level, domain)) return G_LOG_WRITER_HANDLED;
+    gchar* line = g_log_writer_format_fields(level, fields, count, FALSE);
+    std::string text = line ? line : "";
+    g_free(line);
+    text += '\n';
+    Output_Write(STDERR_FILENO, text.data(), text.size());
+    return G_LOG_WRITER_HANDLED;
+}
+
 bool Start() {
-    if (g_state == ToolkitState::kUnknown) g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
+    if (g_state == ToolkitState::kUnknown) {
+        GtkFileDialogs_RouteToolkitLog();
+        g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
+    }
     return g_state == ToolkitState::kRunning;
 }
 
@@ -89,6 +113,12 @@ bool Run(GtkFileChooserAction action, const char* filter, const char* defaultNam
 }
 
 }  // namespace gtk_file_dialogs_cpp
+
+void GtkFileDialogs_RouteToolkitLog() {
+    // GLib takes a writer once a process, before its first line.
+    static const bool routed = (g_log_set_writer_func(gtk_file_dialogs_cpp::WriteLog, nullptr, nullptr), true);
+    (void)routed;
+}
 
 using namespace gtk_file_dialogs_cpp;
 

@@ -8,6 +8,9 @@
 #include <utility>
 #include <vector>
 
+// The toolkit's log lines (GLib's) go out through the runner's writer, which never waits on a
+// reader that stopped reading; done before GTK starts.
+void GtkFileDialogs_RouteToolkitLog();
 // Whether a chooser can be shown (GTK starts on the session's display).
 bool GtkFileDialogs_Available();
 // The modal choosers: true with the chosen path. The filter is "description|pattern;pattern|...".
