@@ -2,7 +2,7 @@
 // characters in DejaVu Sans 12 added from its file (the glyph cache), drawn into a 1280x720 frame
 // with draw_text's core, its coloured form or its transformed form; one pixel read back a frame
 // so that the frame is finished. Reports glyphs per second. bench/compare_love_text.sh runs LÖVE
-// printing the same lines.
+// printing the same lines. Beside it the same lines in a data file's font drawn small.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +12,8 @@
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/font/text.h"
 #include "runner/graphics/texture_page.h"
+#include "tests/graphics/font/font_fixture.h"
+#include "tools/content/font_sheets.h"
 
 namespace {
 
@@ -71,3 +73,60 @@ void BM_TextGlyphs(benchmark::State& state) {
 BENCHMARK(BM_TextGlyphs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// The game's text font as its data file carries it (DejaVu Sans Bold at 26 points rasterised onto
+// a sheet, read through the "FONT" reader), 200 lines of 50 characters drawn with the coloured
+// transformed form (as the game draws): at scale 1 from the sheet alone; at 0.42 and 0.33 (a card
+// face at 1280 x 720 and 998 x 560), where a line with a letter whose runs the sheet would lose
+// takes that letter from a copy; and turned by 5 degrees at 0.42 (a card in the hand), where such a
+// line is drawn wholly from copies. The copies are made in the first frames; the figure is the
+// frames after. Range: scale in hundredths, angle.
+void BM_SheetTextGlyphs(benchmark::State& state) {
+    const float scale = float(state.range(0)) / 100, angle = float(state.range(1));
+    EGLHeadlessContext context;
+    auto device = BenchGL_Create(state, context, 1280, 720);
+    if (!device) return;
+    BenchGL_Reset(device.get(), 1280, 720);
+    RenderStateManager::SetBlendMode(0);
+    FontSheet sheet = RasteriseFont("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "FontDigital", 26, kGameCharacters);
+    std::vector<uint8_t> rgba;
+    for (uint32_t texel : sheet.sheet.pixels)
+        for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
+    const int32_t page = Texture_CreateFromPixels(sheet.sheet.width, sheet.sheet.height, rgba.data(), uint32_t(rgba.size()),
+                                                  kTexFormatRGBA8);
+    DataFileBuilder b;
+    const DataFileBuilder::Header header;
+    b.Gen8(header);
+    DataFileBuilder::PageEntry entry;
+    entry.width = entry.targetWidth = entry.boundingWidth = uint16_t(sheet.sheet.width);
+    entry.height = entry.targetHeight = entry.boundingHeight = uint16_t(sheet.sheet.height);
+    entry.page = uint16_t(page);
+    sheet.record.page = b.Tpag({entry})[0];
+    WriteFonts(b, {sheet.record}, header.version);
+    std::vector<uint8_t> image = b.Build();
+    if (!font_test::LoadFonts(image)) {
+        state.SkipWithError("the font did not load");
+        return;
+    }
+    Text_SetFont(0);
+    const std::vector<std::string> lines = Lines();
+    uint8_t pixel[4];
+    auto frame = [&] {
+        Draw_Clear(0x1A1A1A);
+        for (int i = 0; i < kLines; ++i)
+            Text_DrawTransformedColour(float((i * 13) % 700), float((i * 29) % 700), lines[size_t(i)].c_str(), -1, -1, scale, scale,
+                                       angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        VertexBuilder_Flush();
+        device->ReadPixels(0, 0, 1, 1, pixel);
+        VertexBuilder_EndFrame();
+    };
+    for (int i = 0; i < 3; ++i) frame();
+    const int64_t batches = VertexBuilder_Stats().batches;
+    for (auto _ : state) frame();
+    state.SetItemsProcessed(int64_t(state.iterations()) * kLines * kColumns);
+    state.counters["draws_per_frame"] = benchmark::Counter(double(VertexBuilder_Stats().batches - batches) / double(state.iterations()));
+    Text_ResetState();
+    Font_DeleteAll();
+    Texture_DeleteAll();
+}
+BENCHMARK(BM_SheetTextGlyphs)->Args({100, 0})->Args({42, 0})->Args({33, 0})->Args({42, 5})->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -119,6 +119,7 @@ CFontZV::~CFontZV() {
 
 void CFontZV::ReleaseResources() {
     ++g_FontLayoutChanges;
+    copies.reset();
     name.clear();
     cache.reset();  // the face first: it reads the file data
     fileData.clear();
@@ -137,6 +138,7 @@ void CFontZV::ReleaseResources() {
 }
 
 void CFontZV::UnloadTexture() {
+    copies.reset();
     if (ownPage != -1) Texture_Unload(ownPage);
     ownPage = -1;
     if (cache) {
@@ -291,6 +293,7 @@ void CFontZV::CreateFromSprite(int32_t spriteIndex, const char* map, bool propor
 
 void CFontZV::IndexGlyphs() {
     ++g_FontLayoutChanges;
+    copies.reset();  // made from the glyphs as they were
     lowIndex.assign(256, -1);
     // The first of equal characters, as the search by halving finds it.
     for (size_t i = glyphs.size(); i-- > 0;)

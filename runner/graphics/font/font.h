@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/font/font_copies.h"
 #include "runner/graphics/font/glyph_cache.h"
 
 struct TexturePageEntry;
@@ -145,6 +146,7 @@ public:
     std::vector<int32_t> lowIndex;  // glyph of each character below 256, -1 for none
     std::vector<uint8_t> fileData;
     std::unique_ptr<GlyphCache> cache;  // fonts made from a font file only
+    std::unique_ptr<FontCopies> copies;  // of glyphs drawn smaller than the sheet keeps them
     float size = 12;
     int32_t ascenderOffset = 0, ascender = 0;
     int32_t sdfSpread = 8;
