@@ -27,6 +27,10 @@ namespace fs = std::filesystem;
 
 // Where the menu fixture's watcher sees the main menu (the intro gone by itself).
 constexpr const char* kMenuShown = ": room 1 menu 1 game 0";
+// The game's text sheets, and the most bytes one of them may hold.
+constexpr const char* kSheets[] = {"game", "cards", "artifacts", "gear", "keyword", "names",
+                                   "ability", "neutral_events", "dialogue", "quest", "buffs"};
+constexpr size_t kSheetMost = size_t(4) << 20;
 
 class OutsideFilesEndToEnd : public e2e::ProcessTest {
 protected:
@@ -54,6 +58,28 @@ protected:
     static std::vector<std::string> Arguments(const char* game, bool windowed = false) {
         if (windowed) return {"-game", game, "-steppedclock"};
         return {"-game", game, "-steppedclock", "-framehashes"};
+    }
+
+    // body(windowed, peakKiB, plain) without a window, then in a real one on a display of its own:
+    // each after the menu fixture's own start there, over an empty save area, has been measured
+    // (its peak address space in KiB, its output plain).
+    template <class Body>
+    void InBothWindows(Body body) {
+        e2e::RunnerProcess server;
+        for (const bool windowed : {false, true}) {
+            SCOPED_TRACE(windowed ? "in a real window" : "without a window");
+            std::string display;
+            if (windowed) {
+                ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
+            }
+            std::error_code error;
+            fs::remove_all(Area(), error);
+            std::string plain;
+            const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
+            ASSERT_GT(peakKiB, 0);
+            body(windowed, peakKiB, plain);
+        }
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 
     // The peak address space (KiB) of the game started with the save area as it is, once it has
@@ -231,14 +257,11 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    constexpr size_t kMost = size_t(4) << 20;
-    static const char* const kSheets[] = {"game", "cards", "artifacts", "gear", "keyword", "names",
-                                          "ability", "neutral_events", "dialogue", "quest", "buffs"};
     auto file = [](const std::string& sheet) { return "Texts/" + sheet + "_text - SheetMaster.csv"; };
     // The game's "Play" text as the only row of its sheet, its English cell filling the sheet.
     auto play = [&](const std::string& piece, bool quoted) {
         const std::string head = "Game,EN,RU\nPlay,", tail = quoted ? "\",x\n" : ",x\n";
-        const size_t room = kMost - head.size() - tail.size() - (quoted ? 1 : 0);
+        const size_t room = kSheetMost - head.size() - tail.size() - (quoted ? 1 : 0);
         return head + (quoted ? "\"" : "") + Repeat(room / piece.size(), piece) + tail;
     };
     // 1,024 language codes, then rows of a key each and empty cells.
@@ -249,7 +272,7 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         const std::string commas(1023, ',');
         for (size_t r = 0;; ++r) {
             const std::string row = std::to_string(r) + commas + "\n";
-            if (text.size() + row.size() > kMost) return text;
+            if (text.size() + row.size() > kSheetMost) return text;
             text += row;
         }
     };
@@ -258,7 +281,7 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         std::string text = "S" + std::to_string(index) + ",EN\n";
         for (size_t r = 0;; ++r) {
             const std::string row = std::to_string(r) + ",a\n";
-            if (text.size() + row.size() > kMost) return text;
+            if (text.size() + row.size() > kSheetMost) return text;
             text += row;
         }
     };
@@ -290,7 +313,7 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         {"eleven sheets of the shortest rows", {}},
     };
     for (size_t i = 0; i < std::size(kSheets); ++i) {
-        shapes[2].files.push_back({file(kSheets[i]), std::string(kMost, ',')});
+        shapes[2].files.push_back({file(kSheets[i]), std::string(kSheetMost, ',')});
         shapes[3].files.push_back({file(kSheets[i]), columns(i)});
         shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
         shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
@@ -301,18 +324,8 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
     // start to start; the peak of one start then differed from the next by 56 MiB, more than the
     // 32 MiB to spare. With one arena the starts' peaks agree within a mebibyte.
     const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
-    e2e::RunnerProcess server;
-    for (const bool windowed : {false, true}) {
-        SCOPED_TRACE(windowed ? "in a real window" : "without a window");
-        std::string display;
-        if (windowed) {
-            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
-        }
+    InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
-        fs::remove_all(Area(), error);
-        std::string plain;
-        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
-        ASSERT_GT(peakKiB, 0);
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(shape.what);
             fs::remove_all(Area(), error);
@@ -325,8 +338,7 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
             EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
             EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);
         }
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    });
 #endif
 }
 
@@ -341,37 +353,24 @@ TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTake
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    constexpr size_t kMost = size_t(4) << 20;
-    static const char* const kSheets[] = {"game", "cards", "artifacts", "gear", "keyword", "names",
-                                          "ability", "neutral_events", "dialogue", "quest", "buffs"};
     std::vector<std::string> sheets;
     for (size_t i = 0; i < std::size(kSheets); ++i) {
         std::string text = "S" + std::to_string(i);
         for (int32_t c = 0; c < 64; ++c) text += ",L" + std::to_string(c);
         text += "\n";
-        const size_t cell = (kMost - text.size()) / 1024 / 64 - 2;
+        const size_t cell = (kSheetMost - text.size()) / 1024 / 64 - 2;
         for (int32_t r = 0; r < 1024; ++r) {
             text += std::to_string(r);
             for (int32_t c = 0; c < 64; ++c) text += "," + std::string(cell, 'x');
             text += "\n";
         }
-        ASSERT_LE(text.size(), kMost);
+        ASSERT_LE(text.size(), kSheetMost);
         sheets.push_back(std::move(text));
     }
     // One heap arena, as the sheets' tests above: the starts' peaks then agree.
     const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
-    e2e::RunnerProcess server;
-    for (const bool windowed : {false, true}) {
-        SCOPED_TRACE(windowed ? "in a real window" : "without a window");
-        std::string display;
-        if (windowed) {
-            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
-        }
+    InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
-        fs::remove_all(Area(), error);
-        std::string plain;
-        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
-        ASSERT_GT(peakKiB, 0);
         fs::remove_all(Area(), error);
         for (size_t i = 0; i < sheets.size(); ++i) WriteArea("Texts/" + std::string(kSheets[i]) + "_text - SheetMaster.csv", sheets[i]);
         e2e::RunnerProcess runner;
@@ -391,8 +390,7 @@ TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTake
             EXPECT_EQ(LinesWith(output, ": the game ends").size(), 1u) << output.substr(0, 4000);
             EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav")) << output.substr(0, 4000);
         }
-    }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    });
 #endif
 }
 

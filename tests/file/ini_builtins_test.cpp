@@ -17,6 +17,15 @@ protected:
         Call("ini_close");
         FileAreaTest::TearDown();
     }
+    // The settings file opened and written as the game's first run writes it.
+    void WriteTheSettings() {
+        Call("ini_open", {Str("save_settings.ini")});
+        Call("ini_write_real", {Str("audio"), Str("music"), Num(0.5)});
+        Call("ini_write_real", {Str("audio"), Str("sfx"), Num(0.8)});
+        Call("ini_write_real", {Str("display"), Str("fullscreen"), Num(1)});
+        Call("ini_write_string", {Str("display"), Str("language"), Str("en")});
+        Call("ini_write_string", {Str("controls"), Str("keymap"), Str("default")});
+    }
 };
 
 // The game's settings, as the first run writes them.
@@ -31,12 +40,7 @@ const char* const kSettingsGolden =
     "music=\"0.500000\"\r\n";
 
 TEST_F(IniBuiltinsTest, SettingsFileIsWrittenInItsGoldenForm) {
-    Call("ini_open", {Str("save_settings.ini")});
-    Call("ini_write_real", {Str("audio"), Str("music"), Num(0.5)});
-    Call("ini_write_real", {Str("audio"), Str("sfx"), Num(0.8)});
-    Call("ini_write_real", {Str("display"), Str("fullscreen"), Num(1)});
-    Call("ini_write_string", {Str("display"), Str("language"), Str("en")});
-    Call("ini_write_string", {Str("controls"), Str("keymap"), Str("default")});
+    WriteTheSettings();
     EXPECT_EQ(Text("ini_close"), kSettingsGolden);
     EXPECT_EQ(Read(save + "save_settings.ini"), kSettingsGolden);
 
@@ -60,12 +64,7 @@ TEST_F(IniBuiltinsTest, SettingsFileIsWrittenInItsGoldenForm) {
 TEST_F(IniBuiltinsTest, NumbersKeepTheirDecimalPointInTheUsersLocale) {
     const test_support::UserLocale german;
     ASSERT_TRUE(german.Taken());
-    Call("ini_open", {Str("save_settings.ini")});
-    Call("ini_write_real", {Str("audio"), Str("music"), Num(0.5)});
-    Call("ini_write_real", {Str("audio"), Str("sfx"), Num(0.8)});
-    Call("ini_write_real", {Str("display"), Str("fullscreen"), Num(1)});
-    Call("ini_write_string", {Str("display"), Str("language"), Str("en")});
-    Call("ini_write_string", {Str("controls"), Str("keymap"), Str("default")});
+    WriteTheSettings();
     EXPECT_EQ(Text("ini_close"), kSettingsGolden);
     Call("ini_open", {Str("save_settings.ini")});
     EXPECT_EQ(Number("ini_read_real", {Str("audio"), Str("music"), Num(-1)}), 0.5);

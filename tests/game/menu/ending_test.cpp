@@ -219,31 +219,7 @@ TEST_F(EndingTest, OnlyTheTrueEndingUnlocksItsAchievementOnceAndAsksForTheRows) 
 TEST_F(EndingTest, TheLeaderboardRowsWithThePlayersOwnBacked) {
     Value meta = MetaObject();
     meta[v<"PlusMode">] = true;
-    Value rank, name, hero, level, floor, seconds, won;
-    const struct {
-        double rank;
-        const char* name;
-        double hero, level, floor, seconds;
-        bool won;
-    } rows[] = {{1, "Ann", 1, 0, 0, 65, false}, {2, "Me", 0, 1, 1, 600, true}};
-    int32_t i = 0;
-    for (const auto& r : rows) {
-        rank[i] = r.rank;
-        name[i] = r.name;
-        hero[i] = r.hero;
-        level[i] = r.level;
-        floor[i] = r.floor;
-        seconds[i] = r.seconds;
-        won[i] = r.won;
-        ++i;
-    }
-    meta[v<"steam_rank">] = rank;
-    meta[v<"steam_name">] = name;
-    meta[v<"steam_hero">] = hero;
-    meta[v<"steam_lvl">] = level;
-    meta[v<"steam_floor">] = floor;
-    meta[v<"steam_sec">] = seconds;
-    meta[v<"steam_win">] = won;
+    SetBoard({{1, "Ann", 1, 0, 0, 65, false}, {2, "Me", 0, 1, 1, 600, true}});
     Value end = End();
     end[v<"state">] = "leaderbord";
     Take();
@@ -273,16 +249,7 @@ TEST_F(EndingTest, TheLeaderboardRowsWithThePlayersOwnBacked) {
 TEST_F(EndingTest, ALeaderboardRowOfAnUnknownHeroAndLevelOrWithoutItsDataReadsAsTheHubsBoard) {
     Value meta = MetaObject();
     meta[v<"PlusMode">] = true;
-    Value rank, name, hero, level, floor, seconds, won;
-    rank[0] = 1, name[0] = "Ann", hero[0] = 255, level[0] = 250, floor[0] = 3, seconds[0] = 70, won[0] = false;
-    rank[1] = 2, name[1] = "Bob";
-    meta[v<"steam_rank">] = rank;
-    meta[v<"steam_name">] = name;
-    meta[v<"steam_hero">] = hero;
-    meta[v<"steam_lvl">] = level;
-    meta[v<"steam_floor">] = floor;
-    meta[v<"steam_sec">] = seconds;
-    meta[v<"steam_win">] = won;
+    SetBoard({{1, "Ann", 255, 250, 3, 70, false}, {2, "Bob", 0, 0, 0, 0, false}}, 1);
     Value end = End();
     end[v<"state">] = "leaderbord";
     Take();

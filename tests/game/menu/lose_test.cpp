@@ -464,38 +464,17 @@ TEST_F(LoseTest, TheLeaderboardShowsTheMetaObjectsRowsWithThePlayersOwnBoxed) {
     const Value lose = Lose();
     RunFrames(91);
     EXPECT_TRUE(TextsWith(" 0.25 0.25 0").empty()) << "no row before an answer";
+    const std::vector<BoardRow> board = {{4, "Ann", 1, 0, 0, 307, false}, {5, "Me", 0, 1, 1, 65, true}, {6, "Me", 1, 1, 0, 60, false}};
     struct Row {
-        double rank;
-        const char* name;
-        double hero, level, floor, seconds;
-        bool won;
         const char* line;
         const char* measured;  // the first form, which the box is measured on ("" no box)
     };
     const Row rows[] = {
-        {4, "Ann", 1, 0, 0, 307, false, "4. Ann HeroB LevelA-1 5:7", ""},
-        {5, "Me", 0, 1, 1, 65, true, "5. Me HeroA Completed 1:5", "5. Me HeroA LevelB-2 1:5"},
-        {6, "Me", 1, 1, 0, 60, false, "6. Me HeroB LevelB-1 1:0", "6. Me HeroB LevelB-1 1:0"},
+        {"4. Ann HeroB LevelA-1 5:7", ""},
+        {"5. Me HeroA Completed 1:5", "5. Me HeroA LevelB-2 1:5"},
+        {"6. Me HeroB LevelB-1 1:0", "6. Me HeroB LevelB-1 1:0"},
     };
-    Value rank, name, hero, level, floor, seconds, won;
-    int32_t i = 0;
-    for (const Row& r : rows) {
-        rank[i] = r.rank;
-        name[i] = r.name;
-        hero[i] = r.hero;
-        level[i] = r.level;
-        floor[i] = r.floor;
-        seconds[i] = r.seconds;
-        won[i] = r.won;
-        ++i;
-    }
-    meta[v<"steam_rank">] = rank;
-    meta[v<"steam_name">] = name;
-    meta[v<"steam_hero">] = hero;
-    meta[v<"steam_lvl">] = level;
-    meta[v<"steam_floor">] = floor;
-    meta[v<"steam_sec">] = seconds;
-    meta[v<"steam_win">] = won;
+    SetBoard(board);
     Take();
     RunFrames(1);
     const std::vector<std::string> calls = Take();
@@ -537,16 +516,7 @@ TEST_F(LoseTest, ALeaderboardRowOfAnUnknownHeroAndLevelOrWithoutItsDataReadsAsTh
     meta[v<"PlusMode">] = true;
     const Value lose = Lose();
     RunFrames(91);
-    Value rank, name, hero, level, floor, seconds, won;
-    rank[0] = 1, name[0] = "Ann", hero[0] = 200, level[0] = 250, floor[0] = 3, seconds[0] = 70, won[0] = false;
-    rank[1] = 2, name[1] = "Bob";
-    meta[v<"steam_rank">] = rank;
-    meta[v<"steam_name">] = name;
-    meta[v<"steam_hero">] = hero;
-    meta[v<"steam_lvl">] = level;
-    meta[v<"steam_floor">] = floor;
-    meta[v<"steam_sec">] = seconds;
-    meta[v<"steam_win">] = won;
+    SetBoard({{1, "Ann", 200, 250, 3, 70, false}, {2, "Bob", 0, 0, 0, 0, false}}, 1);
     Take();
     RunFrames(1);
     std::vector<std::string> lines;

@@ -142,6 +142,30 @@ void MenuWorld::UseRealWindow(int32_t width, int32_t height) {
     for (const auto& [name, routine] : window) Function_Replace(name, routine);
 }
 
+void MenuWorld::SetBoard(const std::vector<BoardRow>& rows, size_t withData) {
+    Value rank, name, hero, level, floor, seconds, won;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const BoardRow& r = rows[i];
+        const int32_t at = int32_t(i);
+        rank[at] = r.rank;
+        name[at] = r.name;
+        if (i >= withData) continue;
+        hero[at] = r.hero;
+        level[at] = r.level;
+        floor[at] = r.floor;
+        seconds[at] = r.seconds;
+        won[at] = r.won;
+    }
+    Value meta = MetaObject();
+    meta[v<"steam_rank">] = rank;
+    meta[v<"steam_name">] = name;
+    meta[v<"steam_hero">] = hero;
+    meta[v<"steam_lvl">] = level;
+    meta[v<"steam_floor">] = floor;
+    meta[v<"steam_sec">] = seconds;
+    meta[v<"steam_win">] = won;
+}
+
 void MenuWorld::PointAt(double x, double y) {
     Fake().mouseX = x;
     Fake().mouseY = y;

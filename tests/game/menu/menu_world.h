@@ -10,8 +10,10 @@
 // ("opened <address>").
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "runner/window/os_queries.h"
 #include "tests/game/screen/screen_world.h"
@@ -50,6 +52,16 @@ protected:
     void UseRealWindow(int32_t width, int32_t height);
     Value Of(int32_t object) { return Value(Obj{First(object)}); }
     Value MetaObject() { return Value(kMeta); }
+    // A row of the downloaded leaderboard.
+    struct BoardRow {
+        double rank;
+        const char* name;
+        double hero, level, floor, seconds;
+        bool won;
+    };
+    // The board as the store's answer leaves it in the meta object, one array a field; the rows
+    // from withData on came without their data block and hold only their rank and name.
+    void SetBoard(const std::vector<BoardRow>& rows, size_t withData = SIZE_MAX);
     double GlobalReal(const VarName& name) { return Value(top->Global()[name]).AsReal(); }
     static std::map<std::string, int32_t>& Assets();
 

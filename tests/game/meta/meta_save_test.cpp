@@ -1284,6 +1284,20 @@ protected:
         MetaFilesWorld::TearDown();
     }
     std::string Folder() const { return save.substr(0, save.size() - 1); }
+    // A start in the save area the environment names, its first room's end and a save of the
+    // data and the settings: what the console said meanwhile.
+    std::string StartAndSave() {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        PlatformPaths_Reset();
+        PlatformPaths_SetGameName("game");
+        StartGame();
+        g<"room"> = 1;
+        RunFrames(1);  // the first room's end saves
+        meta.Call(v<"SaveData">);
+        meta.Call(v<"SaveSettings">);
+        return testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    }
     // A world afresh over a save folder of these files: the save and its backup (none where
     // empty), and the settings in the language.
     void Afresh(const std::string& saveBytes, const std::string& backupBytes, const char* language) {
@@ -1653,16 +1667,7 @@ TEST_F(SaveHeldNotice, AWriteThatFailsAtTheStartIsToldOnceWithWhatElseTheStartCo
 // nothing: told once at the start, and the console says it in one line, not a line a file.
 TEST_F(SaveHeldNotice, AGameWithNoFolderToSaveInSaysSoOnce) {
     const platform_test::ScopedEnv noData("XDG_DATA_HOME", std::nullopt), noHome("HOME", std::nullopt);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    PlatformPaths_Reset();
-    PlatformPaths_SetGameName("game");
-    StartGame();
-    g<"room"> = 1;
-    RunFrames(1);  // the first room's end saves
-    meta.Call(v<"SaveData">);
-    meta.Call(v<"SaveSettings">);
-    const std::string said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    const std::string said = StartAndSave();
     ASSERT_EQ(Told(), 1u);
     EXPECT_EQ(Shown()[0],
               "Your progress is not being saved: neither HOME nor XDG_DATA_HOME names a folder, so the game has nowhere to keep its save "
@@ -1752,16 +1757,7 @@ TEST_F(SaveHeldNotice, ASaveAreaThatCannotBeUsedIsToldOnceWithWhatStandsInTheWay
         {
             const platform_test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg), home("HOME", c.home);
             const WithoutFileOverrides asAPlayer;
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            PlatformPaths_Reset();
-            PlatformPaths_SetGameName("game");
-            StartGame();
-            g<"room"> = 1;
-            RunFrames(1);  // the first room's end saves
-            meta.Call(v<"SaveData">);
-            meta.Call(v<"SaveSettings">);
-            said = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+            said = StartAndSave();
         }
         ::chmod(save.c_str(), 0700);
         ::chmod((areas + "closed").c_str(), 0700);
