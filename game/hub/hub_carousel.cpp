@@ -16,6 +16,8 @@ namespace hub_carousel {
 constexpr int32_t kSamples = 8;
 }  // namespace hub_carousel
 
+ZVS_DECLARE_METHOD(oHub, ColumnButtonShown);
+
 // Each figure's box over its foot point at the current scroll.
 ZVS_FUNCTION_OF(oHub, PlaceFigures) {
     const Value list = self[v<"ListHeroBtn">];
@@ -43,16 +45,20 @@ ZVS_EVENT(oHub, Step, 0) {
     const Value list = self[v<"ListHeroBtn">];
     const int32_t n = list.Call(v<"Length">).AsInt32();
 
-    // The figures, and the first one under the pointer while none is chosen.
+    // The figures, and the one under the pointer while none is chosen: where figures overlap, the
+    // later, drawn over the others, also when the pointer comes onto it from the one beneath.
     Call(m::oHub::PlaceFigures);
+    Value under = noone;
     for (int32_t i = 0; i < n; ++i) {
         const Value b = list.Call(v<"Find">, i);
         b[v<"hover">] = false;
-        if (self[v<"Select">] == noone && self[v<"Point">] == noone && b.Call(v<"GetPoint">).AsBool()) {
-            self[v<"Point">] = b;
-            const Value voice = self[v<"Point">][v<"Content">][v<"SoundVoice">];
-            if (!oSound.Call(v<"CheckPlay">, voice).AsBool()) oSound.Call(v<"Play">, voice);
-        }
+        if (b.Call(v<"GetPoint">).AsBool()) under = b;
+    }
+    const Value held = self[v<"Point">];
+    if (self[v<"Select">] == noone && under != noone && under != held && (held == noone || held.Call(v<"GetPoint">).AsBool())) {
+        self[v<"Point">] = under;
+        const Value voice = under[v<"Content">][v<"SoundVoice">];
+        if (!oSound.Call(v<"CheckPlay">, voice).AsBool()) oSound.Call(v<"Play">, voice);
     }
     // Only a trained player picks: a press that became a drag of more than bigMargin does not.
     if (self[v<"Point">] != noone && Meta[v<"Trained">].AsBool()) {
@@ -133,22 +139,24 @@ ZVS_EVENT(oHub, Step, 0) {
                              self[v<"mediumMargin">];
         block[v<"X">] = Screen.Call(v<"GetX">) + block[v<"Width">] / Value(2) + self[v<"smallMargin">];
         block[v<"Y">] = Screen.Call(v<"GetY">) + Screen.Call(v<"GetHeight">) - block[v<"Height">] / Value(2);
+        // The play and loadout buttons glide in with the zoom: each takes a press where the last
+        // frame drew it, before it moves on.
+        play[v<"Index">] = 0;
+        play[v<"Scale">] = Call(script<"approach_smooth">, play[v<"Scale">], 1, 2);
+        play.Call(v<"UpdateClick">);
         Call(m::oHub::SizeTextButton, play);
         play[v<"X">] = Call(script<"approach_smooth">, play[v<"X">],
                             Screen.Call(v<"GetX">) + Screen.Call(v<"GetWidth">) - play[v<"Width">] / Value(2) - self[v<"mediumMargin">], 5);
         play[v<"Y">] = Call(script<"approach_smooth">, play[v<"Y">],
                             Screen.Call(v<"GetY">) + Screen.Call(v<"GetHeight">) - play[v<"Height">] / Value(2) - self[v<"mediumMargin">], 5);
-        play[v<"Index">] = 0;
-        play[v<"Scale">] = Call(script<"approach_smooth">, play[v<"Scale">], 1, 2);
-        play.Call(v<"UpdateClick">);
         if (Meta[v<"HeroChosen">] == kLoadoutHero) {
+            deck[v<"Index">] = 0;
+            deck[v<"Scale">] = Call(script<"approach_smooth">, deck[v<"Scale">], 1, 2);
+            deck.Call(v<"UpdateClick">);
             deck[v<"Text">] = Call(script<"GetTextGame">, "BarelyDeck") + Call(fn<"string">, " {0}/3", deck.Call(v<"check_barely">));
             Call(m::oHub::SizeTextButton, deck);
             deck[v<"X">] = play[v<"X">] - play[v<"Width">] / Value(2) - self[v<"mediumMargin">] - deck[v<"Width">] / Value(2);
             deck[v<"Y">] = Value(play[v<"Y">]);
-            deck[v<"Index">] = 0;
-            deck[v<"Scale">] = Call(script<"approach_smooth">, deck[v<"Scale">], 1, 2);
-            deck.Call(v<"UpdateClick">);
         }
     } else {
         play[v<"X">] = Call(script<"approach_smooth">, play[v<"X">], Screen[v<"XRight">] + self[v<"bigMargin">], 5);
@@ -164,13 +172,15 @@ ZVS_EVENT(oHub, Step, 0) {
     Call(m::oHub::PlaceFigures);
 
     // The column of panel buttons, flush right from the top; the leaderboard only in New Game Plus.
+    // A button takes presses only while it is drawn (ColumnButtonShown): none while a hero is
+    // chosen, only the shop's before training.
     const Value column = self[v<"ListHubBtn">];
     const int32_t shown = column.Call(v<"Length">).AsInt32() - (Meta[v<"PlusMode">].AsBool() ? 0 : 1);
     for (int32_t i = 0; i < shown; ++i) {
         const Value c = column.Call(v<"Find">, i);
         c[v<"X">] = Screen[v<"XRight">] - c[v<"Width">] / Value(2);
         c[v<"Y">] = Screen[v<"Y">] + self[v<"smallMargin">] + c[v<"Height">] / Value(2) + Value(i) * (c[v<"Height">] + self[v<"littleMargin">]);
-        c.Call(v<"Update">);
+        if (self[v<"Select">] == noone && Call(m::oHub::ColumnButtonShown, c).AsBool()) c.Call(v<"Update">);
     }
     bool none = self[v<"Select">] == noone;
     const Value back = self[v<"btn_back">];

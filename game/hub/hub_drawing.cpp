@@ -48,13 +48,20 @@ ZVS_FUNCTION_OF(oHub, DrawTextButton) {
          0, b[v<"Color">], b[v<"ColorBold">], 1, 1, 1);
 }
 
-// A column button, with the shop's and the quests' badges; before training only the shop shows,
-// outside New Game Plus no leaderboard.
+// Whether a column button shows (while no hero is chosen): before training only the shop,
+// outside New Game Plus no leaderboard. The hub's step asks it too, so that a hidden button takes
+// no press.
+ZVS_FUNCTION_OF(oHub, ColumnButtonShown) {
+    const Value name = Arg(0)[v<"Name">];
+    if (!Meta[v<"Trained">].AsBool() && name != text<"Shop">) return Value(false);
+    return Value(Meta[v<"PlusMode">].AsBool() || name != text<"Leaderboard">);
+}
+
+// A column button, with the shop's and the quests' badges.
 ZVS_FUNCTION_OF(oHub, DrawColumnButton) {
     const Value c = Arg(0);
     const Value name = c[v<"Name">];
-    if (!Meta[v<"Trained">].AsBool() && name != text<"Shop">) return;
-    if (!Meta[v<"PlusMode">].AsBool() && name == text<"Leaderboard">) return;
+    if (!Call(m::oHub::ColumnButtonShown, c).AsBool()) return;
     c.Call(v<"Draw">);
     // A shop that has not weighed its offers yet has no badge to show.
     const bool shop = name == text<"Shop"> && Call(fn<"variable_instance_exists">, oShop, "Alert").AsBool() && oShop[v<"Alert">].AsBool();

@@ -1,8 +1,9 @@
 // oBarelyDeck's Draw: the frame and header, then the open section in its view (the catalogue or
 // the loadout), laid out and drawn in one pass that also takes the picks: a card, an artifact or
-// a gear block let go over (the left button released) joins the loadout or leaves it. The counts
-// against their limits (the section's in the header, each rarity's in the card loadout) are what
-// the player sees of the limits; a pick over one is refused without a word.
+// a gear block let go over (the left button released) where the last frame drew it joins the
+// loadout or leaves it. The counts against their limits (the section's in the header, each
+// rarity's in the card loadout) are what the player sees of the limits; a pick over one is
+// refused without a word.
 #include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -131,6 +132,13 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
         item[v<"X">] = x;
         item[v<"Y">] = ry;
     };
+    // The item a release takes: the one the pointer is on where the last frame drew it, each
+    // asked before it is laid out anew at this frame's scroll, and the later where items overlap
+    // (the rows of a flow lie half an item apart), as it was drawn over the other.
+    Value under = noone;
+    const auto point = [&](const Value& item) {
+        if (Call(m::oBarelyDeck::PointedItem, item, mx, my).AsBool()) under = item;
+    };
 
     if (section == text<"Cards">) {
         const Value rarityText = self[v<"rarityText">];
@@ -147,16 +155,11 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                         const Value card = items.Call(v<"Find">, i);
                         const Value owner = card[v<"Class">];
                         if (Value(card[v<"Rarity">]) != Value(r) || !owner.IsStruct() || Value(owner[v<"Class">]) != hero[v<"Class">]) continue;
+                        point(card);
                         place(card, x, ry);
                         card.Call(v<"DrawGui">);
-                        const Value entry = card[v<"MetaCard">];
-                        const bool taken = !Call(script<"check_noone">, cards.Call(v<"Find">, entry)).AsBool();
+                        const bool taken = !Call(script<"check_noone">, cards.Call(v<"Find">, card[v<"MetaCard">])).AsBool();
                         if (taken) Call(fn<"draw_sprite">, kTakenMark, 0, card[v<"X">], card[v<"Y">]);
-                        if (Call(m::oBarelyDeck::PointedItem, card, mx, my).AsBool()) {
-                            card.Call(v<"DrawGuiPointed">);
-                            if (released && taken) self.Call(v<"barely_remove_card">, entry);
-                            if (released && !taken) self.Call(v<"barely_add_card">, entry);
-                        }
                         const Value w = card.Call(v<"GetWidth">), h = card.Call(v<"GetHeight">);
                         x += w + little;
                         if (x > contentRight) {
@@ -166,6 +169,14 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                     }
                     const Value last = items.Call(v<"Last">);
                     y = ry + (last.IsStruct() ? last.Call(v<"GetHeight">) : Value(0)) / Value(2);
+                }
+            }
+            if (under != noone) {
+                under.Call(v<"DrawGuiPointed">);
+                const Value entry = under[v<"MetaCard">];
+                if (released) {
+                    if (!Call(script<"check_noone">, cards.Call(v<"Find">, entry)).AsBool()) self.Call(v<"barely_remove_card">, entry);
+                    else self.Call(v<"barely_add_card">, entry);
                 }
             }
             Call(fn<"shader_reset">);
@@ -188,15 +199,9 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                 for (int32_t i = 0; i < items.Call(v<"Length">).AsInt32(); ++i) {
                     const Value card = items.Call(v<"Find">, i);
                     if (Value(card[v<"Rarity">]) != Value(r)) continue;
+                    point(card);
                     place(card, x, ry);
                     card.Call(v<"DrawGui">);
-                    if (Call(m::oBarelyDeck::PointedItem, card, mx, my).AsBool()) {
-                        card.Call(v<"DrawGuiPointed">);
-                        if (released) {
-                            items.Call(v<"Remove">, card);
-                            self.Call(v<"barely_remove_card">, card[v<"MetaCard">]);
-                        }
-                    }
                     const Value w = card.Call(v<"GetWidth">), h = card.Call(v<"GetHeight">);
                     x += w + little;
                     if (x > contentRight) {
@@ -205,6 +210,13 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                     }
                 }
                 y = ry + h0 / Value(2);
+            }
+            if (under != noone) {
+                under.Call(v<"DrawGuiPointed">);
+                if (released) {
+                    items.Call(v<"Remove">, under);
+                    self.Call(v<"barely_remove_card">, under[v<"MetaCard">]);
+                }
             }
             Call(fn<"shader_reset">);
         }
@@ -221,6 +233,7 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                 x = rowStart + w / Value(2);
                 ry += h / Value(2) + little;
             }
+            point(artifact);
             place(artifact, x, ry);
             return Value(w);
         };
@@ -242,19 +255,21 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                     const Value h = artifact.Call(v<"GetHeight">);
                     Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayDark">], 0, x - w / Value(2), ry - h / Value(2), w, h);
                     artifact.Call(v<"DrawGui">);
-                    const bool taken = !Call(script<"check_noone">, artifacts.Call(v<"Find">, entry)).AsBool();
-                    if (taken) Call(fn<"draw_sprite">, kTakenMark, 0, artifact[v<"X">], artifact[v<"Y">]);
-                    if (Call(m::oBarelyDeck::PointedItem, artifact, mx, my).AsBool()) {
-                        artifact.Call(v<"DrawGuiPointed">);
-                        if (released) {
-                            if (!taken && artifacts.Call(v<"Length">) < self[v<"maxArtifacts">]) artifacts.Call(v<"Add">, entry);
-                            else artifacts.Call(v<"Remove">, entry);
-                        }
-                    }
+                    if (!Call(script<"check_noone">, artifacts.Call(v<"Find">, entry)).AsBool())
+                        Call(fn<"draw_sprite">, kTakenMark, 0, artifact[v<"X">], artifact[v<"Y">]);
                     x += w + little;
                 }
                 const Value last = items.Call(v<"Last">);
                 y = ry + (last.IsStruct() ? last.Call(v<"GetHeight">) : Value(0)) / Value(2) + small;
+            }
+            if (under != noone) {
+                under.Call(v<"DrawGuiPointed">);
+                const Value entry = under[v<"MetaArtifact">];
+                if (released) {
+                    const bool taken = !Call(script<"check_noone">, artifacts.Call(v<"Find">, entry)).AsBool();
+                    if (!taken && artifacts.Call(v<"Length">) < self[v<"maxArtifacts">]) artifacts.Call(v<"Add">, entry);
+                    else artifacts.Call(v<"Remove">, entry);
+                }
             }
         } else {
             const Value items = self[v<"BarelyContentList">];
@@ -266,14 +281,14 @@ ZVS_EVENT(oBarelyDeck, Draw, 0) {
                 // The first is the hero's starting artifact: it stands on the bare backdrop.
                 if (k >= 1) Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayDark">], 0, x - w / Value(2), ry - h / Value(2), w, h);
                 artifact.Call(v<"DrawGui">);
-                if (Call(m::oBarelyDeck::PointedItem, artifact, mx, my).AsBool()) {
-                    artifact.Call(v<"DrawGuiPointed">);
-                    if (released) {
-                        artifacts.Call(v<"Remove">, artifact[v<"MetaArtifact">]);
-                        items.Call(v<"Remove">, artifact);
-                    }
-                }
                 x += w + little;
+            }
+            if (under != noone) {
+                under.Call(v<"DrawGuiPointed">);
+                if (released) {
+                    artifacts.Call(v<"Remove">, under[v<"MetaArtifact">]);
+                    items.Call(v<"Remove">, under);
+                }
             }
         }
         Call(fn<"shader_reset">);

@@ -63,12 +63,13 @@ ZVS_EVENT(oCredits, Draw, 0) {
     using namespace credits;
     // The list keeps scrolling while hidden, so that it keeps its place between visits.
     const bool shown = Global()[v<"MenuState">] == kCredits;
+    const scroll::Drawn drawn = scroll::Shown(*this);
     scroll::SlideOverVeil(*this, shown);
     if (shown && Call(fn<"keyboard_check_released">, kEscape).AsBool()) self.Call(v<"back_button">);
     scroll::Scroll(*this);
 
-    const auto [mx, my, x, cx, left, right] = scroll::LayOut(*this);
-    scroll::BackButton(*this, x, Call(fn<"point_in_circle">, mx, my, x + 24, 24, kBackReach).AsBool(),
+    const auto [mx, my, backY, x, cx, left, right] = scroll::LayOut(*this, drawn);
+    scroll::BackButton(*this, x, Call(fn<"point_in_circle">, mx, backY, x + 24, 24, kBackReach).AsBool(),
                        Call(fn<"asset_get_index">, "sCreditsBack"));
     Value t = scroll::Title(*this, cx, "Credits");
     const Value medium = self[v<"medium_margin">];

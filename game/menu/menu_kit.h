@@ -4,7 +4,6 @@
 // credits and the settings). The helpers take the calling event's frame, whose self they shape.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "game/objects.h"
@@ -120,16 +119,34 @@ void Scroll(F& f) {
     f.self[v<"y">] += (f.Call(fn<"clamp">, f.self[v<"y">], f.self[v<"available_scroll">], 0) - f.self[v<"y">]) / Value(10);
 }
 
-// The frame's layout, in room coordinates: the pointer (x and y), the column's offset, its centre
-// and its left and right edges.
+// Where the column stood as the last frame drew it: taken as the event begins, before this
+// frame's slide and scroll move it.
+struct Drawn {
+    zvs::Value x, y;
+};
 template <class F>
-std::array<zvs::Value, 6> LayOut(F& f) {
+Drawn Shown(F& f) {
+    using zvs::v;
+    return {f.self[v<"x">], f.self[v<"y">]};
+}
+
+// The frame's layout, in room coordinates: the pointer, the column's offset, its centre and its
+// left and right edges. The pointer (mx, my) is taken to where this frame's column holds what the
+// last frame drew under it, so that a press while the column slides or scrolls takes the row the
+// player saw there; backY is its own y, for the back button, which slides with the column but
+// does not scroll.
+struct Layout {
+    zvs::Value mx, my, backY, x, cx, left, right;
+};
+template <class F>
+Layout LayOut(F& f, const Drawn& drawn) {
     using namespace zvs;
     const Value W = objects::Screen[v<"Width">];
     const Value mx = f.Call(fn<"device_mouse_x">, 0);
     const Value my = f.Call(fn<"device_mouse_y">, 0);
     const Value x = f.self[v<"x">];
-    return {mx, my, x, x + W / Value(2), x + W * 0.2, x + W * 0.8};
+    const Value y = f.self[v<"y">];
+    return {mx + (x - drawn.x), my + (y - drawn.y), my, x, x + W / Value(2), x + W * 0.2, x + W * 0.8};
 }
 
 // The back button at (x + 24, 24), drawn with the sprite: larger and gold while near the pointer,

@@ -150,13 +150,14 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const auto shown = [&] {
         return Global()[v<"MenuState">] == kSettingsMenuState || Global()[v<"GameState">] == kSettingsGameState;
     };
+    const scroll::Drawn drawn = scroll::Shown(*this);
     scroll::SlideOverVeil(*this, shown());
     if (shown() && (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool()))
         self.Call(v<"back_button">);
     if (!shown()) return;
     scroll::Scroll(*this);
 
-    const auto [mx, my, x, cx, left, right] = scroll::LayOut(*this);
+    const auto [mx, my, backY, x, cx, left, right] = scroll::LayOut(*this, drawn);
     const Value small = self[v<"small_margin">];
     const Value medium = self[v<"medium_margin">];
     const Value big = self[v<"big_margin">];
@@ -165,7 +166,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
     const bool held = click.Call(v<"CheckCross">).AsBool();
     const bool released = click.Call(v<"ReleasedCross">).AsBool();
     const Value arrow = Call(fn<"asset_get_index">, "sSettingArrow");
-    scroll::BackButton(*this, x, Call(fn<"point_distance">, mx, my, x + 24, 24) <= kArrowReach, arrow);
+    scroll::BackButton(*this, x, Call(fn<"point_distance">, mx, backY, x + 24, 24) <= kArrowReach, arrow);
     Value ty = scroll::Title(*this, cx, "Setting");
 
     const bool fullScreen = [&] { return Call(fn<"window_get_fullscreen">).AsBool(); }();

@@ -198,7 +198,6 @@ ZVS_SCRIPT(bestiary_draw_gear) {
         row[v<"Scale">] = Call(script<"approach">, row[v<"Scale">], kEase, 1);
         colL = row.Call(v<"GetLeft">);
         colW = row.Call(v<"GetWidth">) / Value(kRarities);
-        row.Call(v<"UpdateClick">);
         Call(fn<"draw_sprite_stretched">, self[v<"sprUnderlayDark">], self[v<"Pointed">] == row ? 1 : 0, row.Call(v<"GetLeft">),
              row.Call(v<"GetTop">), row.Call(v<"GetWidth">), row.Call(v<"GetHeight">));
         for (int32_t j = 0; j < kRarities; ++j)

@@ -1,7 +1,7 @@
 // What the shop and the bestiary draw alike (their layout and their gear column are the loadout's
 // too: panel_layout and panel_gear in the hub's area): the marker under the chosen section; the
-// pointer landing on a row; and the rule that lets go of the pointed row once the pointer leaves
-// the list. Each runs with the screen as self.
+// pointer and a press landing on a row; and the rule that lets go of the pointed row once the
+// pointer leaves the list. Each runs with the screen as self.
 #include "game/objects.h"
 #include "game/shop/shop_kit.h"
 #include "runner/script/game_api/game_api.h"
@@ -28,17 +28,21 @@ ZVS_SCRIPT(catalogue_panel_tabs) {
     Value(self[v<"btnBack">]).Call(v<"Draw">);
 }
 
-// catalogue_panel_point(row): the pointer on the row (its box as the last frame left it) makes it
-// the pointed one and pops it up; the hover sound only when the pointer comes onto the list.
+// catalogue_panel_point(row): the row answers the pointer where the last frame drew it, before it
+// is laid out anew at this frame's scroll, so that a press while the list scrolls or glides takes
+// the row the player saw under the pointer: the pointer on it makes it the pointed one and pops
+// it up (the hover sound only when the pointer comes onto the list), then its click cycle.
 ZVS_SCRIPT(catalogue_panel_point) {
     const Value row = Arg(0);
-    if (!row.Call(v<"GetPoint">).AsBool()) return;
-    if (!self[v<"PointHover">].AsBool()) {
-        self[v<"PointHover">] = true;
-        oSound.Call(v<"Play">, kHoverSound);
+    if (row.Call(v<"GetPoint">).AsBool()) {
+        if (!self[v<"PointHover">].AsBool()) {
+            self[v<"PointHover">] = true;
+            oSound.Call(v<"Play">, kHoverSound);
+        }
+        self[v<"Pointed">] = row;
+        row[v<"Scale">] = catalogue_panel_cpp::kPointedScale;
     }
-    self[v<"Pointed">] = row;
-    row[v<"Scale">] = catalogue_panel_cpp::kPointedScale;
+    row.Call(v<"UpdateClick">);
 }
 
 // catalogue_panel_leave(x, y): the pointer (as the frame began) outside the list column lets go

@@ -1,7 +1,8 @@
 // oShop's Draw: the frame (backdrop, list area, section tabs, back button, gold counter) and the
-// open section's list, in which each drawn row is tested against the pointer and given its click
-// cycle as it is laid out; beside the list the pointed feature's preview, the pointed design's
-// details or the hero filter, or the potion slots with what the next run pays for them.
+// open section's list, in which each row is tested against the pointer and given its click cycle
+// where the last frame drew it, then laid out and drawn; beside the list the pointed feature's
+// preview, the pointed design's details or the hero filter, or the potion slots with what the
+// next run pays for them.
 #include "game/objects.h"
 #include "game/shop/shop_kit.h"
 #include "runner/script/game_api/game_api.h"
@@ -92,7 +93,6 @@ ZVS_SCRIPT(shop_draw_gameplay) {
         Call(script<"shop_row_place">, row, y, Call(fn<"sprite_get_height">, feature[v<"Sprite">]));
         const Value alpha = Global()[v<"Gold">] >= feature[v<"Price">] ? Value(1) : Value(kDimmed);
         Call(fn<"draw_set_alpha">, alpha);
-        if (running) row.Call(v<"UpdateClick">);
         const Value frame = Call(script<"shop_row_frame">, row);
         const Value left = row.Call(v<"GetLeft">), top = row.Call(v<"GetTop">), height = row.Call(v<"GetHeight">);
         Call(fn<"draw_sprite_stretched">, kRowFrame, frame, left, top, z, height);
@@ -155,7 +155,6 @@ ZVS_SCRIPT(shop_draw_gear) {
              Call(fn<"sprite_get_height">, gear[v<"Sprite">]) + self[v<"smallMargin">]);
         colL = row.Call(v<"GetLeft">);
         colW = row.Call(v<"GetWidth">) / Value(kRarities);
-        row.Call(v<"UpdateClick">);
         const Value alpha = Global()[v<"Gold">] >= gear[v<"Price">] ? Value(1) : Value(kDimmed);
         Call(fn<"draw_set_alpha">, alpha);
         const Value left = row.Call(v<"GetLeft">), rowTop = row.Call(v<"GetTop">);
@@ -199,8 +198,10 @@ ZVS_SCRIPT(shop_draw_potions) {
         const Value up = row[v<"btnRight">];
         const Value aw = down[v<"Width">];
         Call(script<"catalogue_panel_point">, row);
+        // The level arrows too answer where the last frame drew them.
+        down.Call(v<"Update">);
+        up.Call(v<"Update">);
         Call(script<"shop_row_place">, row, y, size);
-        row.Call(v<"UpdateClick">);
         const Value left = row.Call(v<"GetLeft">), top = row.Call(v<"GetTop">), height = row.Call(v<"GetHeight">);
         const Value ix = left + aw;
         const Value tx = left + z + self[v<"littleMargin">] + aw * Value(2);
@@ -211,8 +212,6 @@ ZVS_SCRIPT(shop_draw_potions) {
         down[v<"Y">] = Value(row[v<"Y">]);
         up[v<"X">] = left + aw * 1.5 + z;
         up[v<"Y">] = Value(row[v<"Y">]);
-        down.Call(v<"Update">);
-        up.Call(v<"Update">);
         if (potion[v<"SelectedLvl">] == 1) down[v<"Index">] = kUnavailableFrame;
         if (potion[v<"SelectedLvl">] == potion[v<"Lvl">]) up[v<"Index">] = kUnavailableFrame;
         if (potion[v<"Lvl">] > 1) {

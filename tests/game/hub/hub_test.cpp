@@ -197,6 +197,99 @@ TEST_F(HubTest, PlayOpensTheMapOrStartsTheChainAndTheLoadoutHeroNeedsAFullLoadou
     }
 }
 
+// A press takes the control the last frame drew under the pointer. The column's buttons take none
+// while hidden: before training all but the shop's, and all while a hero is chosen.
+TEST_F(HubTest, AHiddenColumnButtonTakesNoPress) {
+    struct Case {
+        const char* button;
+        bool trained, chosen;
+        int32_t state;  // the hub's panel after the click: 0, none
+    };
+    const Case cases[] = {
+        {"quest_btn", false, false, 0}, {"bestiary_btn", false, false, 0}, {"shop_btn", false, false, 1},
+        {"shop_btn", true, true, 0},    {"quest_btn", true, true, 0},      {"quest_btn", true, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.button) + (c.trained ? " trained" : " untrained") + (c.chosen ? ", a hero chosen" : ""));
+        TearDown();
+        SetUp();
+        Open(c.trained);
+        if (c.chosen) {
+            Hub()[v<"Select">] = Figure("KnightGuy");
+            meta.Call(v<"SetHero">, 0);
+        }
+        RunFrames(1);
+        const Value button = top->Call(fn<"variable_instance_get">, Hub(), c.button);
+        ClickAt(Real(button[v<"X">]), Real(button[v<"Y">]));
+        EXPECT_EQ(Real(Hub()[v<"State">]), c.state);
+    }
+}
+
+// The play button glides in from the right once a hero is chosen: a tap takes it where the last
+// frame drew it, inside its right edge there, and nothing just left of it, where it only lies
+// after this frame's glide.
+TEST_F(HubTest, ATapOnThePlayButtonAsItGlidesInTakesItWhereItWasDrawn) {
+    struct Case {
+        const char* what;
+        bool inside;  // the tap inside the drawn box's right edge, or left of its left edge
+        int32_t menuState;
+    };
+    const Case cases[] = {{"inside its drawn right edge", true, 5}, {"left of its drawn left edge", false, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open(true);
+        Hub()[v<"Select">] = Figure("KnightGuy");
+        meta.Call(v<"SetHero">, 0);
+        RunFrames(4);
+        const Value play = Hub()[v<"btn_play">];
+        const double x = Real(play[v<"X">]);
+        RunFrames(1);
+        const double glide = x - Real(play[v<"X">]);
+        ASSERT_GT(glide, 4) << "still gliding";
+        const double drawnX = Real(play[v<"X">]);
+        const double drawnHalf = Real(play.Call(v<"GetWidth">)) / 2;
+        TapAt(c.inside ? drawnX + drawnHalf - 1 : drawnX - drawnHalf - 2, Real(play[v<"Y">]));
+        EXPECT_EQ(Real(MenuState()), c.menuState);
+    }
+}
+
+// Two figures overlapping (the second's foot point 20 to the right of the first's): a tap where
+// both lie takes the second, drawn over the first, also when the pointer came there from the
+// first; a tap on the first alone takes it.
+TEST_F(HubTest, ATapWhereFiguresOverlapTakesTheOneDrawnOnTop) {
+    struct Case {
+        const char* what;
+        double from;  // the pointer's x before the tap, from the first's foot point (none: 1000)
+        double at;    // the tap's x, from the first's foot point
+        int32_t taken;
+    };
+    const Case cases[] = {
+        {"where both lie", 1000, 10, 1},
+        {"where both lie, come from the first", -15, 10, 1},
+        {"on the first alone", 1000, -15, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open(true, {"HungryGuy"});
+        const Value list = Hub()[v<"ListHeroBtn">];
+        const Value first = list.Call(v<"Find">, 0), second = list.Call(v<"Find">, 1);
+        const Value foot = first[v<"Vec">];
+        const double x = Real(foot.Call(v<"GetX">)) - HubX(), y = Real(foot.Call(v<"GetY">)) - 20;
+        const Value secondFoot = second[v<"Vec">];
+        secondFoot[v<"X">] = foot[v<"X">] + Value(20);
+        secondFoot[v<"Y">] = Value(foot[v<"Y">]);
+        RunFrames(1);
+        if (c.from < 1000) MoveTo(x + c.from, y);
+        TapAt(x + c.at, y);
+        ASSERT_TRUE(Value(Hub()[v<"Select">]).IsStruct());
+        EXPECT_TRUE(Value(Hub()[v<"Select">]) == (c.taken == 0 ? first : second)) << Text(Hub()[v<"Select">][v<"Name">]);
+    }
+}
+
 // A drag whose last eight pointer places run from 500 to 430 throws the panorama on by 7, 6 ...
 // 1 pixels; it never leaves 0 .. 1400 - 455.
 TEST_F(HubTest, ADragThrowsThePanoramaWhichCoastsToAStopInsideItsEnds) {

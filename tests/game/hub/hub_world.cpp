@@ -202,6 +202,14 @@ void ScreensWorld::ReleaseAt(double x, double y) {
     Input_HandleMouseMove(int32_t(x), int32_t(y));
     Release();
 }
+void ScreensWorld::TapAt(double x, double y) {
+    Noted().windowMouseX = x;
+    Noted().windowMouseY = y;
+    Input_HandleMouseMove(int32_t(x), int32_t(y));
+    Input_HandleMouseDown(1, 0, 0);
+    Input_HandleMouseUp(1, 0, 0);
+    RunFrames(1);
+}
 void ScreensWorld::PadButton(int32_t code, bool down) {
     NullGamepads_Post({PadEventKind::kButton, 0, Gamepad_MapButtonConstant(0, code), down ? 1.0f : 0.0f});
     RunFrames(1);

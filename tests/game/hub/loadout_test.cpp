@@ -4,6 +4,9 @@
 // draws of them; the views, the sections and the hero filters; a stored loadout counted at
 // creation; the picks in the save; the filter buttons, the starting artifact and a pointed
 // design's explanation as drawn.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 
 #include "tests/game/hub/hub_world.h"
@@ -188,6 +191,76 @@ TEST_F(LoadoutTest, CardPicksInBothViewsAndTheCountsTheyShow) {
     EXPECT_EQ(Length(Cards()), 0);
     EXPECT_EQ(Counted(0), 0);
     EXPECT_EQ(Length(screen[v<"BarelyContentList">]), 0);
+}
+
+// A release takes the card the last frame drew under the pointer, and only that one: with the
+// catalogue gliding by a row this frame (its scroll moved), the card drawn there, not the one now
+// lying there; where two cards overlap (a rarity's cards wrap onto a row half a card lower, in the
+// loadout of nine base cards), the later, drawn over the other, alone, taken out of the loadout.
+TEST_F(LoadoutTest, ATapTakesTheCardDrawnOnTopWhereItWasDrawn) {
+    for (const bool gliding : {true, false}) {
+        SCOPED_TRACE(gliding ? "the catalogue gliding by a row" : "two cards overlapping");
+        TearDown();
+        SetUp();
+        Open();
+        const Value screen = Screen();
+        std::vector<Value> shown;  // the cards as the last frame drew them
+        if (gliding) {
+            ShowCatalogue();
+            RunFrames(1);
+            for (Value item : Value(screen[v<"ContentList">]).Call(v<"GetArray">).Elements()) {
+                const Value owner = item[v<"Class">];
+                if (owner.IsStruct() && Value(owner[v<"Class">]) == screen[v<"SelectedCardHero">]) shown.push_back(item);
+            }
+        } else {
+            Value limits = screen[v<"maxCardRarity">];
+            limits[0] = 9;
+            screen[v<"maxCardRarity">] = limits;
+            for (const Value& entry : CardsOfRarity(0)) {
+                if (Counted(0) == 9) break;
+                Add(entry);
+            }
+            ASSERT_EQ(Counted(0), 9);
+            Click(screen[v<"BtnBarely">]);
+            RunFrames(1);
+            for (Value item : Value(screen[v<"BarelyContentList">]).Call(v<"GetArray">).Elements()) shown.push_back(item);
+        }
+        const auto box = [&](const Value& item) {
+            return std::array<double, 4>{Real(item.Call(v<"GetLeft">)), Real(item.Call(v<"GetTop">)), Real(item.Call(v<"GetRight">)),
+                                         Real(item.Call(v<"GetBottom">))};
+        };
+        // A card, and a later one: in its column further down, or overlapping it.
+        Value drawn, later;
+        double x = 0, y = 0;
+        for (size_t i = 0; i < shown.size() && !later.IsStruct(); ++i)
+            for (size_t j = i + 1; j < shown.size() && !later.IsStruct(); ++j) {
+                const auto a = box(shown[i]), b = box(shown[j]);
+                if (gliding && std::abs(Real(shown[j][v<"X">]) - Real(shown[i][v<"X">])) < 0.5 && b[1] > a[3]) {
+                    drawn = shown[i], later = shown[j];
+                    x = Real(drawn[v<"X">]);
+                    y = Real(drawn[v<"Y">]);
+                } else if (!gliding && b[0] < a[2] && b[2] > a[0] && b[1] < a[3] && b[3] > a[1]) {
+                    drawn = shown[i], later = shown[j];
+                    x = (std::max(a[0], b[0]) + std::min(a[2], b[2])) / 2;
+                    y = (std::max(a[1], b[1]) + std::min(a[3], b[3])) / 2;
+                }
+            }
+        ASSERT_TRUE(later.IsStruct());
+        const Value taken = gliding ? drawn : later;
+        const Value scroll = screen[v<"Scroll">];
+        if (gliding) scroll[v<"Y">] = Real(scroll[v<"Y">]) - (Real(later[v<"Y">]) - Real(drawn[v<"Y">]));
+        TapAt(x, y);
+        if (gliding) {
+            const auto b = box(later);
+            ASSERT_TRUE(x > b[0] && x < b[2] && y > b[1] && y < b[3]) << "the later card lies where the first was drawn";
+            ASSERT_EQ(Length(Cards()), 1);
+            EXPECT_EQ(Value(Cards().Call(v<"Find">, 0)), Value(taken[v<"MetaCard">]));
+        } else {
+            EXPECT_EQ(Length(Cards()), 8);
+            EXPECT_EQ(Real(Cards().Call(v<"FindIndex">, taken[v<"MetaCard">])), -1) << "the card on top taken out";
+            EXPECT_NE(Real(Cards().Call(v<"FindIndex">, drawn[v<"MetaCard">])), -1) << "the one under it kept";
+        }
+    }
 }
 
 // The artifact and gear catalogues list owned entries only; at six artifacts (nine designs) a pick

@@ -578,6 +578,25 @@ TEST_F(PauseSettingsTest, TheWheelScrollsWithinTheContentAndSpringsBackFromPastI
     EXPECT_NEAR(Value(Of(kSetting)[v<"y">]).AsReal(), lowest, 0.1);
 }
 
+// A release takes the row the last frame drew under the pointer: a press just inside the bottom
+// of the Shaders row, let go in the frame the wheel scrolls the column up by 16, turns its switch
+// (the row then lies 16 higher, the pointer below it).
+TEST_F(PauseSettingsTest, AReleaseAsTheColumnScrollsTakesTheRowWhereItWasDrawn) {
+    StartRoom(1);
+    OpenSettings();
+    const auto [x, y] = Row("Shaders");
+    const Value setting = Of(kSetting);
+    const double bottom = y - Value(setting[v<"medium_margin">]).AsReal() + Value(setting[v<"big_margin">]).AsReal();
+    const double before = MetaReal(v<"ShaderOn">);
+    PointAt(x, bottom - 1);
+    Press();
+    const double scrolled = Value(setting[v<"y">]).AsReal();
+    Wheel(false);
+    Release();
+    EXPECT_EQ(Value(setting[v<"y">]).AsReal(), scrolled - 16);
+    EXPECT_NE(MetaReal(v<"ShaderOn">), before);
+}
+
 // The game's save area in a folder of its own, as the host resolves it, for the meta object's
 // settings file.
 struct SaveArea {

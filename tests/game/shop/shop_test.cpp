@@ -395,6 +395,62 @@ TEST_F(ShopTest, ARowIsBoughtOnlyByTheReleaseOfAPressBegunOnIt) {
     }
 }
 
+// A press takes the row the last frame drew under the pointer: with the list gliding by a row
+// this frame (its scroll moved), a tap on a row as drawn takes that row, not the next one, which
+// now lies there; the same for a potion's level arrow.
+TEST_F(ShopTest, ATapWhileTheListGlidesTakesTheRowDrawnThere) {
+    enum Check { kBought, kSlotted, kLevelled };
+    struct Case {
+        const char* what;
+        const char* save;
+        int32_t section;
+        const char *drawn, *next;  // the row tapped where it was drawn, and the one gliding there
+        Check check;
+    };
+    const Case cases[] = {
+        {"a feature", R"({"Gold":25})", 0, "Equip", "MoreCards", kBought},
+        {"a potion", R"({"Potion":true,"CardPotionAvailable":1,"CardPotionLvl":3,"RebornPotionAvailable":1,"RerollPotionAvailable":1})", 1,
+         "CardPotion", "RebornPotion", kSlotted},
+        {"a potion's level arrow", R"({"Potion":true,"CardPotionAvailable":1,"CardPotionLvl":3,"RebornPotionAvailable":1,"RebornPotionLvl":3})",
+         1, "CardPotion", "RebornPotion", kLevelled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartMenu(1, c.save);
+        Shop().Call(v<"SetSection">, c.section);
+        RunFrames(2);
+        const Value drawn = Row(Shop(), c.drawn), next = Row(Shop(), c.next);
+        ASSERT_TRUE(drawn.IsStruct() && next.IsStruct());
+        double x = RowX(drawn), y = RowY(drawn);
+        if (c.check == kLevelled) {
+            const Value up = drawn[v<"btnRight">];
+            x = Value(up[v<"X">]).AsReal();
+            y = Value(up[v<"Y">]).AsReal();
+        }
+        const Value scroll = Shop()[v<"Scroll">];
+        scroll[v<"Y">] = Value(scroll[v<"Y">]).AsReal() - (RowY(next) - RowY(drawn));
+        TapAt(x, y);
+        RunFrames(1);
+        ASSERT_TRUE(y > Value(next.Call(v<"GetTop">)).AsReal() && y < Value(next.Call(v<"GetBottom">)).AsReal())
+            << "the next row lies where the tapped one was drawn";
+        switch (c.check) {
+            case kBought:
+                EXPECT_EQ(Value(drawn[v<"Content">][v<"Available">]).AsReal(), 3);
+                EXPECT_NE(Value(next[v<"Content">][v<"Available">]).AsReal(), 3);
+                break;
+            case kSlotted:
+                EXPECT_TRUE(Value(Value(meta[v<"PotionPull">])[0]) == Value(drawn[v<"Content">]));
+                break;
+            case kLevelled:
+                EXPECT_EQ(Value(drawn[v<"Content">][v<"SelectedLvl">]).AsReal(), 2);
+                EXPECT_EQ(Value(next[v<"Content">][v<"SelectedLvl">]).AsReal(), 1);
+                break;
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 // While the game is paused (GameState not 0) the features neither answer the pointer nor take a
 // click; the gear still does.
 TEST_F(ShopTest, APausedGameLeavesTheFeaturesAloneButNotTheGear) {
