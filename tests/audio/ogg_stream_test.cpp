@@ -186,11 +186,15 @@ TEST_F(OggStreamTest, ASoundDecodedWholeAsMemoryRunsOutIsNotMadeInOneLine) {
         SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
         TakeLog();
         OggHeap_FailAfter(k);
-        const uint32_t buffer = DecompressOgg(sound);
+        uint32_t buffer = DecompressOgg(sound);
         OggHeap_FailAfter(-1);
         const std::string log = TakeLog();
         if (log.find("ran out of memory") == std::string::npos) {
             EXPECT_NE(buffer, 0u) << log;
+            // The whole decode's samples are the buffer's to free once a caller takes them, as a
+            // group's load does.
+            alBufferTakeData(buffer);
+            alDeleteBuffers(1, &buffer);
             break;
         }
         EXPECT_EQ(buffer, 0u);
