@@ -59,13 +59,17 @@ void Note() {
     for (int64_t peak = g_peak.load(std::memory_order_relaxed); used > peak && !g_peak.compare_exchange_weak(peak, used);) {
     }
 }
+// Each block's state is looked at as the next one is taken or given (and at the read's end), not
+// as it is taken: a pool's new page is taken before the pool counts its elements free, and looked
+// at in between it would count as a page of elements in use.
 void Took(int64_t bytes) {
     if (!g_counting.load(std::memory_order_relaxed)) return;
-    g_live.fetch_add(bytes, std::memory_order_relaxed);
     Note();
+    g_live.fetch_add(bytes, std::memory_order_relaxed);
 }
 void Gave(int64_t bytes) {
     if (!g_counting.load(std::memory_order_relaxed)) return;
+    Note();
     g_live.fetch_sub(bytes, std::memory_order_relaxed);
 }
 
