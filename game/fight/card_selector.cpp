@@ -186,17 +186,20 @@ ZVS_METHOD(CardSelector, Update) {
             self[v<"Pointed">] = noone;
             self[v<"State">] = "Idle";
         } else if (!pad) {
-            if (click.Call(v<"PressedCross">).AsBool() && Value(hand[v<"CanSelect">]).AsBool() && pointed.Call(v<"CanPlay">).AsBool()) {
-                self[v<"Selected">] = pointed;
-                self[v<"State">] = "Select";
-                oSound.Call(v<"Play">, kPickSound);
-            } else if (!Call(fn<"point_in_rectangle">, mx, my, pointed.Call(v<"GetLeft">), pointed.Call(v<"GetTop">), pointed.Call(v<"GetRight">),
-                             pointed.Call(v<"GetBottom">) + pointed.Call(v<"GetHeight">) * Value(0.1))
-                            .AsBool() ||
-                       cards.Call(v<"Find">, pointed) == Value(-1)) {
+            // The pointer off the pointed card (where the last frame drew it) lets it go before a
+            // press is read: a press that came with the pointer elsewhere (a flick, a tap on a
+            // touch screen) picks up nothing the player did not see under it.
+            if (!Call(fn<"point_in_rectangle">, mx, my, pointed.Call(v<"GetLeft">), pointed.Call(v<"GetTop">), pointed.Call(v<"GetRight">),
+                      pointed.Call(v<"GetBottom">) + pointed.Call(v<"GetHeight">) * Value(0.1))
+                     .AsBool() ||
+                cards.Call(v<"Find">, pointed) == Value(-1)) {
                 pointed.Call(v<"UnsubBloom">);
                 self[v<"Pointed">] = noone;
                 self[v<"State">] = "Idle";
+            } else if (click.Call(v<"PressedCross">).AsBool() && Value(hand[v<"CanSelect">]).AsBool() && pointed.Call(v<"CanPlay">).AsBool()) {
+                self[v<"Selected">] = pointed;
+                self[v<"State">] = "Select";
+                oSound.Call(v<"Play">, kPickSound);
             }
         } else if (!focusOnHand()) {
             pointed.Call(v<"UnsubBloom">);

@@ -3,7 +3,8 @@
 // scrolled by the UI kit's scroll) and the exhausted-cards view (oShowExhausted, one card a run
 // entry of the exhausted list in a grid of four columns that glides into place and scrolls with
 // the wheel). Each steps and draws only on its page of the break screen; both point with the
-// same protocol: the card under the pointer glows and its details are drawn last.
+// same protocol: the card under the pointer, as the last frame drew it, glows and its details
+// are drawn last.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -25,6 +26,7 @@ constexpr double kWheelStep = 16;
 // initialised, so bound to no hero).
 ZVS_FUNCTION_OF(oDeck, UpdateCards) {
     const Value groups = self[v<"listArray">];
+    self[v<"Drawn">] = false;
     for (Value group : groups.Elements()) group.Call(v<"Clear">);
     const Value pool = Global()[v<"StaffControl">];
     const Value sources[] = {pool[v<"CardsBase">],   pool[v<"CardsCommon">], pool[v<"CardsRare">],
@@ -58,11 +60,34 @@ ZVS_EVENT(oDeck, Create, 0) {
     self[v<"textY">] = Call(fn<"array_create">, 6, 0);
     self[v<"textScale">] = 0.2;
     self[v<"Pointed">] = noone;
+    self[v<"Drawn">] = false;
 }
 
+// The pointer is read against the cards where the last frame drew them, before the scroll moves
+// them on: the places this step gives them are not on screen yet (a wheel notch carries a card
+// 20 pixels, and the next row up under the pointer). Where cards overlap, the one drawn over the
+// others (the later) is pointed; a set of cards not drawn yet (the page just opened) none.
 ZVS_EVENT(oDeck, Step, 0) {
     using namespace deck_views_cpp;
     if (Value(oCardBreak[v<"State">]) != Value("Deck")) return;
+    const Value groups = self[v<"listArray">];
+    if (Value(self[v<"Pointed">]) == Value(noone) && self[v<"Drawn">].AsBool()) {
+        Value under = noone;
+        for (int32_t i = 0; i < 6; ++i) {
+            const Value cards = Value(groups[i]).Call(v<"GetArray">);
+            for (Value card : cards.Elements())
+                if (card.Call(v<"GetPoint">).AsBool()) under = card;
+        }
+        if (under != Value(noone)) {
+            self[v<"Pointed">] = under;
+            under.Call(v<"SubBloom">);
+        }
+    }
+    const Value pointed = self[v<"Pointed">];
+    if (pointed != Value(noone) && !pointed.Call(v<"GetPoint">).AsBool()) {
+        pointed.Call(v<"UnsubBloom">);
+        self[v<"Pointed">] = noone;
+    }
     const Value scroll = self[v<"Scroll">];
     scroll.Call(v<"Update">);
     const Value width = Screen[v<"Width">];
@@ -71,7 +96,6 @@ ZVS_EVENT(oDeck, Step, 0) {
     Value y = Value(scroll[v<"Y">]) + height * Value(0.1);
     const Value dx = width * Value(0.14);
     const Value dy = height * Value(0.33);
-    const Value groups = self[v<"listArray">];
     Value textX = self[v<"textX">];
     Value textY = self[v<"textY">];
     for (int32_t i = 0; i < 6; ++i) {
@@ -88,21 +112,12 @@ ZVS_EVENT(oDeck, Step, 0) {
             }
             card[v<"X">] = x;
             card[v<"Y">] = y;
-            if (Value(self[v<"Pointed">]) == Value(noone) && card.Call(v<"GetPoint">).AsBool()) {
-                self[v<"Pointed">] = card;
-                card.Call(v<"SubBloom">);
-            }
             x += dx;
         }
         y += height * Value(0.175);
     }
     self[v<"textX">] = textX;
     self[v<"textY">] = textY;
-    const Value pointed = self[v<"Pointed">];
-    if (pointed != Value(noone) && !pointed.Call(v<"GetPoint">).AsBool()) {
-        pointed.Call(v<"UnsubBloom">);
-        self[v<"Pointed">] = noone;
-    }
     scroll.Call(v<"SetHeight">, y);
 }
 
@@ -120,6 +135,7 @@ ZVS_EVENT(oDeck, Draw, 0) {
         for (Value card : cards.Elements()) card.Call(v<"DrawGui">);
     }
     if (Value(self[v<"Pointed">]) != Value(noone)) self[v<"Pointed">].Call(v<"DrawGuiPointed">);
+    self[v<"Drawn">] = true;
 }
 
 // --- the exhausted cards ---

@@ -81,6 +81,7 @@ void CreatePanel(Frame& f, Obj self, double maxCoef) {
     self[v<"Len">] = 0;
     self[v<"Fighters">] = f.New(script<"List">);
     self[v<"SelectedFighter">] = 0;
+    self[v<"ArrowsDrawn">] = false;
     self[v<"small_margin">] = 2;
     self[v<"medium_margin">] = 4;
     self[v<"big_margin">] = 8;
@@ -100,8 +101,13 @@ void CreatePanel(Frame& f, Obj self, double maxCoef) {
 }
 
 // The step both panels share once they are live: open by the pointer (or by the pad's focus),
-// the resting places from the view's width, the slide, the arrows beside the fighter.
+// the resting places from the view's width, the slide, the arrows beside the fighter. The arrows
+// (and the wheel) take input only where the last frame drew them: the killed-by panel's slide
+// carries them on before they are drawn again, and the brief is live on the break screen's other
+// pages, and in the tutorial's first lessons, where it is not drawn at all.
 void StepPanel(Frame& f, Obj self, bool open, bool gamepadKeys) {
+    const bool seen = Value(self[v<"ArrowsDrawn">]).AsBool();
+    self[v<"ArrowsDrawn">] = false;
     const Value width = Screen[v<"Width">];
     self[v<"BriefOn">] = open;
     self[v<"BriefSetMax">] = width * Value(self[v<"MaxCoef">]);
@@ -117,18 +123,17 @@ void StepPanel(Frame& f, Obj self, bool open, bool gamepadKeys) {
     const Value right = self[v<"swapMobBtnRight">];
     const Value little = self[v<"littleMargin">];
     const Value big = self[v<"bigMargin">];
-    left[v<"Color">] = kWhite;
+    for (const Value& arrow : {left, right}) {
+        arrow[v<"Color">] = kWhite;
+        arrow[v<"Alpha">] = self[v<"Alpha">];
+        if (!seen) continue;
+        arrow.Call(v<"Update">);
+        if (gamepadKeys) arrow.Call(v<"UpdateClickGamepad">);
+    }
     left[v<"X">] = c - Value(left[v<"Width">]) / Value(2) - little + big;
     left[v<"Y">] = left[v<"setY">];
-    left[v<"Alpha">] = self[v<"Alpha">];
-    left.Call(v<"Update">);
-    if (gamepadKeys) left.Call(v<"UpdateClickGamepad">);
-    right[v<"Color">] = kWhite;
     right[v<"X">] = c + Value(right[v<"Width">]) / Value(2) + little + big;
     right[v<"Y">] = right[v<"setY">];
-    right[v<"Alpha">] = self[v<"Alpha">];
-    right.Call(v<"Update">);
-    if (gamepadKeys) right.Call(v<"UpdateClickGamepad">);
     if (gamepadKeys) {
         const bool pad = f.Global()[v<"Gamepad">].AsBool();
         const Value arrows = f.Call(fn<"asset_get_index">, "sPanelArrows");
@@ -137,7 +142,7 @@ void StepPanel(Frame& f, Obj self, bool open, bool gamepadKeys) {
         right[v<"Sprite">] = pad ? Value(kGlyphSprite) : arrows;
         right[v<"Index">] = pad ? kGlyphRight : 1;
     }
-    if (open) {
+    if (open && seen) {
         if (f.Call(fn<"mouse_wheel_down">).AsBool()) right.Call(v<"ClickFunc">);
         if (f.Call(fn<"mouse_wheel_up">).AsBool()) left.Call(v<"ClickFunc">);
     }
@@ -221,6 +226,7 @@ Value DrawPanel(Frame& f, Obj self, const PanelLook& look) {
     if (len > 1) {
         arrowLeft.Call(v<"Draw">);
         arrowRight.Call(v<"Draw">);
+        self[v<"ArrowsDrawn">] = true;
     }
     if (look.wrapName) f.Call(fn<"draw_text_ext_transformed">, left, ny, name, -1, room / ns, ns, ns, 0);
     else f.Call(fn<"draw_text_transformed">, left, ny, name, ns, ns, 0);

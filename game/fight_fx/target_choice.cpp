@@ -1,5 +1,6 @@
 // StructTarget: the player's choice of the enemy the hero attacks. The mouse points at and
-// clicks a candidate (its 64 x 96 box over its drawn position); a pad's shoulder buttons step
+// clicks a candidate (its 64 x 96 box over the position the last frame drew it at: the fight's
+// step has already moved it on; a fighter not yet drawn takes none); a pad's shoulder buttons step
 // through the candidates. While enemies taunt, only they are candidates. Draw marks the hero's
 // target and the candidate under the mouse.
 #include "game/objects.h"
@@ -46,8 +47,9 @@ ZVS_METHOD(StructTarget, Update) {
     for (int32_t i = 0; i < self[v<"TargetsFight">].Call(v<"Length">); ++i) {
         const Value f = self[v<"TargetsFight">].Call(v<"Find">, i);
         const Value draw = f[v<"Draw">];
-        const Value fx = draw[v<"X">];
-        const Value fy = draw[v<"Y">];
+        if (!Call(fn<"variable_struct_exists">, draw, "DrawnX").AsBool()) continue;
+        const Value fx = draw[v<"DrawnX">];
+        const Value fy = draw[v<"DrawnY">];
         if (!Call(fn<"point_in_rectangle">, mx, my, fx - kBoxWidth / 2, fy - kBoxHeight, fx + kBoxWidth / 2, fy).AsBool()) continue;
         if (!(Call(fn<"point_distance">, mx, my, fx, fy - kBoxHeight / 2) < range)) continue;
         self[v<"Pointed">] = f;

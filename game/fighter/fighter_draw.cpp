@@ -232,6 +232,9 @@ ZVS_METHOD(FighterDraw, check_white_shader) {
 // The shadow, then the body in the pose of the state. Only a fighting body lunges; every body
 // shakes.
 ZVS_METHOD(FighterDraw, DrawFighter) {
+    // Where this frame shows the fighter, for the pointer of the next step (the step moves it first).
+    self[v<"DrawnX">] = self[v<"X">];
+    self[v<"DrawnY">] = self[v<"Y">];
     const double x0 = self[v<"X">].AsReal() + self[v<"x_damaged_offset">].AsReal();
     const double y0 = self[v<"Y">].AsReal();
     const double scale = self[v<"Scale">].AsReal();

@@ -23,6 +23,7 @@ constexpr int32_t kWhite = 16777215;
 
 ZVS_FUNCTION_OF(oCardBreak, Activate) {
     self[v<"Active">] = true;
+    self[v<"LaidOut">] = "";
     Value(self[v<"Giver">]).Call(v<"Activate">);
     oProgressBar.Call(v<"ProgressBloomActivate">);
 }
@@ -105,12 +106,18 @@ ZVS_EVENT(oCardBreak, Create, 0) {
     self[v<"Activate">] = Method(m::oCardBreak::Activate);
     self[v<"Next">] = Method(m::oCardBreak::Next);
     self[v<"brief_y_bottom">] = 0;
+    self[v<"LaidOut">] = "";
 }
 
-// The buttons placed from the view every step; the paused game does not stop this screen.
+// The buttons placed from the view every step; the paused game does not stop this screen. They
+// take a press where the last frame drew them, before they are placed anew ("Fight" follows the
+// brief's bottom, which the brief's drawing moves when another enemy is shown), and none on the
+// first step of a page, which no frame has drawn yet.
 ZVS_EVENT(oCardBreak, Step, 0) {
     if (!self[v<"Active">].AsBool()) return;
     const Value state = self[v<"State">];
+    const bool seen = Value(self[v<"LaidOut">]) == state;
+    self[v<"LaidOut">] = state;
     const Value margin = self[v<"littleMargin">];
     const Value back = self[v<"btnBack">];
     if (state == Value("Cards")) {
@@ -118,6 +125,12 @@ ZVS_EVENT(oCardBreak, Step, 0) {
         const Value deck = self[v<"btnDeck">];
         const Value exhausted = self[v<"btnExhausted">];
         const Value height = Screen[v<"Height">];
+        if (seen) {
+            fight.Call(v<"Update">);
+            fight.Call(v<"UpdateClickGamepad">);
+            if (Meta[v<"Trained">].AsBool()) deck.Call(v<"Update">);
+            if (Value(Global()[v<"StaffControl">][v<"Exhausted">]).Call(v<"Length">) > Value(0)) exhausted.Call(v<"Update">);
+        }
         // Below the enemy brief's right end, which rests inside the view: the button keeps to the
         // view's edge wherever the brief stands.
         fight[v<"X">] = Value(Screen[v<"XRight">]) - Value(50);
@@ -127,14 +140,10 @@ ZVS_EVENT(oCardBreak, Step, 0) {
         fight[v<"Y">] = Call(fn<"clamp">, Value(self[v<"brief_y_bottom">]) + Value(32), height * 0.8, height * 0.95);
         deck[v<"Y">] = Value(deck[v<"Height">]) / Value(2) + margin;
         exhausted[v<"Y">] = Value(exhausted[v<"Height">]) / Value(2) + margin;
-        fight.Call(v<"Update">);
-        fight.Call(v<"UpdateClickGamepad">);
-        if (Meta[v<"Trained">].AsBool()) deck.Call(v<"Update">);
-        if (Value(Global()[v<"StaffControl">][v<"Exhausted">]).Call(v<"Length">) > Value(0)) exhausted.Call(v<"Update">);
     } else if (state == Value("Deck") || state == Value("Exhausted")) {
+        if (seen) back.Call(v<"Update">);
         back[v<"X">] = Value(Screen[v<"X">]) + Value(50);
         back[v<"Y">] = Screen[v<"CenterY">];
-        back.Call(v<"Update">);
     }
 }
 

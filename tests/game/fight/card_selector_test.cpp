@@ -201,6 +201,40 @@ TEST_F(CardSelector, APressPicksUpThePointedCardWhenAllowed) {
     }
 }
 
+// A press that comes with the pointer off the pointed card (a flick, or a tap elsewhere on a touch
+// screen, in one frame) picks up nothing: the card lets go first; a card under the pointer there
+// is pointed from the next frame, and a press then takes it.
+TEST_F(CardSelector, APressWithThePointerOffThePointedCardPicksUpNothing) {
+    const Value a = Card("a", 100, 230), b = Card("b", 300, 230);
+    Allow(true, false, false);
+    struct Case {
+        double x, y;
+        const char* pointedAfter;  // "" for none
+    } cases[] = {{300, 100, ""}, {300, 230, "b"}};
+    for (const Case& c : cases) {
+        Point(100, 230);
+        Frame();
+        ASSERT_TRUE(Is(v<"Pointed">, a));
+        ClearCalls();
+        Point(c.x, c.y);
+        Press();
+        Frame();
+        EXPECT_EQ(State(), "Idle") << c.x << " " << c.y;
+        EXPECT_TRUE(Is(v<"Selected">, noone));
+        EXPECT_FALSE(Glows(a));
+        EXPECT_EQ(Calls(), "");
+        Release();
+        Frame();
+        const Value pointed = Selector()[v<"Pointed">];
+        EXPECT_EQ(pointed == Value(noone) ? std::string() : Text(pointed[v<"Name">]), c.pointedAfter);
+    }
+    Press();
+    Frame();
+    EXPECT_TRUE(Is(v<"Selected">, b)) << "a press on the card seen pointed takes it";
+    Release();
+    Frame();
+}
+
 // Outside a fight, a card dragged into the play zone again and again (as a fight ends) leaves one
 // "OnlyBattle" on the screen: each refusal takes the place of the one before.
 TEST_F(CardSelector, RefusalsOutsideAFightShowOneAtATime) {

@@ -124,10 +124,10 @@ TEST_F(DeckViews, TheDeckLaysItsGroupsOutAtOnce) {
     }
 }
 
-// Pointing: the first card in display order under the pointer glows and its details are drawn
-// after every face; moving straight to another card lets the first go at the end of one step and
-// points the other in the next. Off its page the deck neither moves nor draws.
-TEST_F(DeckViews, TheDeckPointsTheFirstCardUnderThePointer) {
+// Pointing: the card under the pointer glows and its details are drawn after every face; where
+// two overlap, the later, drawn over the other; moving straight to another card lets the first go
+// in one step and points the other in the next. Off its page the deck neither moves nor draws.
+TEST_F(DeckViews, TheDeckPointsTheCardDrawnOnTopUnderThePointer) {
     Pool().Call(v<"AddCard">, Entry("a", 0));
     Pool().Call(v<"AddCard">, Entry("b", 0));
     Page("Deck");
@@ -139,16 +139,17 @@ TEST_F(DeckViews, TheDeckPointsTheFirstCardUnderThePointer) {
     Point((Number(a[v<"X">]) + Number(b[v<"X">])) / 2, y);
     ClearCalls();
     RunFrames(1);
-    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == a);
-    EXPECT_TRUE(Glows(a));
-    EXPECT_EQ(Calls(), "face a;face b;details a;");
-    View()[v<"Width">] = W;
-    Point(0.44 * W, y);
-    RunFrames(1);
-    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == Value(noone)) << "let go at the end of the step";
-    EXPECT_FALSE(Glows(a));
-    RunFrames(1);
     EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == b);
+    EXPECT_TRUE(Glows(b));
+    EXPECT_FALSE(Glows(a));
+    EXPECT_EQ(Calls(), "face a;face b;details b;");
+    View()[v<"Width">] = W;
+    Point(0.3 * W, y);
+    RunFrames(1);
+    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == Value(noone)) << "let go";
+    EXPECT_FALSE(Glows(b));
+    RunFrames(1);
+    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == a);
 
     Page("Cards");
     View()[v<"Width">] = 300;
@@ -156,6 +157,41 @@ TEST_F(DeckViews, TheDeckPointsTheFirstCardUnderThePointer) {
     RunFrames(1);
     EXPECT_EQ(Calls(), "");
     EXPECT_NEAR(Number(b[v<"X">]), 0.44 * W, 1e-9);
+}
+
+// The wheel scrolls the deck by 20 in a step: the pointer is read against the cards where the
+// last frame drew them, not where the step puts them. Aimed at the gap between two rows, it
+// points nothing as the lower row comes up under it, and that row's card once it is drawn there;
+// a set of cards just made (never drawn) points none.
+TEST_F(DeckViews, TheDeckPointsWhatTheLastFrameDrewWhileTheWheelScrollsIt) {
+    for (const char* name : {"a", "b", "c", "d", "e"}) Pool().Call(v<"AddCard">, Entry(name, 0));
+    Page("Deck");
+    Deck().Call(v<"UpdateCards">);
+    RunFrames(1);
+    const Value a = Group(0).Call(v<"Find">, 0), e = Group(0).Call(v<"Find">, 4);
+    const double gap = (Number(a.Call(v<"GetBottom">)) + Number(e.Call(v<"GetTop">))) / 2;
+    ASSERT_LT(Number(e.Call(v<"GetTop">)) - 20, gap) << "a notch brings e under the pointer";
+    Point(Number(e[v<"X">]), gap);
+    RunFrames(1);
+    ASSERT_TRUE(Value(Deck()[v<"Pointed">]) == Value(noone));
+    const double before = Number(e[v<"Y">]);
+    Wheel(false);
+    RunFrames(1);
+    ASSERT_NEAR(Number(e[v<"Y">]), before - 20, 1e-9);
+    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == Value(noone)) << "the gap was drawn under the pointer";
+    EXPECT_FALSE(Glows(e));
+    RunFrames(1);
+    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == e);
+
+    // Opened anew: a card made where it was never drawn (its first place, before its layout)
+    // takes no pointer there.
+    Deck()[v<"Pointed">].Call(v<"UnsubBloom">);
+    Deck()[v<"Pointed">] = noone;
+    Deck().Call(v<"UpdateCards">);
+    const Value made = Group(0).Call(v<"Find">, 0);
+    Point(Number(made[v<"X">]), Number(made[v<"Y">]));
+    RunFrames(2);
+    EXPECT_TRUE(Value(Deck()[v<"Pointed">]) == Value(noone));
 }
 
 // Opening the exhausted view: one display card an exhausted entry, in the list's order, not

@@ -218,6 +218,30 @@ TEST_F(FighterPanels, SeveralFightersFanOutAndTheArrowsStepRoundThem) {
     EXPECT_EQ(Number(KillBy()[v<"SelectedFighter">]), 2);
 }
 
+// While the panel slides in, a press on an arrow goes where the last frame drew it: the step moves
+// the arrows on (here 7 pixels, more than half an arrow) before they are drawn again. The pointer
+// follows the arrow to let go on it.
+TEST_F(FighterPanels, TheKilledByPanelsArrowsTakeAPressWhereTheyWereDrawnAsItSlides) {
+    Lose();
+    KillBy().Call(v<"SetBriefFighters">, ListOf({Body("a", 813), Body("b", 203), Body("c", 388)}));
+    Point(W - 10, 100);
+    RunFrames(3);  // the arrows' line settles
+    KillBy()[v<"BriefX">] = 500;
+    Frame();
+    const Value left = KillBy()[v<"swapMobBtnLeft">];
+    const double x = Number(left[v<"X">]), y = Number(left.Call(v<"GetTop">)) + 8;
+    ASSERT_LT(x + 6, W);
+    ASSERT_GT((Number(KillBy()[v<"BriefX">]) - W) / 5, 6) << "the next step carries the arrow off the tap";
+    Point(x, y);
+    Press();
+    Frame();
+    EXPECT_LT(Number(left[v<"X">]), x - 6);
+    Point(Number(left[v<"X">]), y);
+    Release();
+    Frame();
+    EXPECT_EQ(Number(KillBy()[v<"SelectedFighter">]), 2) << "the left arrow as drawn took the tap";
+}
+
 // Outside the death screen the panel is not drawn.
 TEST_F(FighterPanels, TheKilledByPanelDrawsOnlyOnTheDeathScreen) {
     KillBy().Call(v<"SetBriefFighters">, Body("rat", 813));
@@ -305,6 +329,44 @@ TEST_F(FighterPanels, EverySelectionOfTheBriefRetargetsTheHero) {
     EXPECT_EQ(Number(Value(Brief()[v<"swapMobBtnLeft">])[v<"Sprite">]), 934);
     EXPECT_EQ(Number(Value(Brief()[v<"swapMobBtnLeft">])[v<"Index">]), 8);
     EXPECT_EQ(Number(Value(Brief()[v<"swapMobBtnRight">])[v<"Index">]), 9);
+}
+
+// The brief is live on all the break screen's pages but drawn on its card page only: elsewhere
+// (the deck view here) its arrows, the wheel and the shoulder buttons step nothing, nor retarget
+// the hero; back on the card page, once drawn, they do.
+TEST_F(FighterPanels, TheBriefTakesNoInputWhereItIsNotDrawn) {
+    const Value rat = Enemy("rat"), bat = Enemy("bat");
+    const Value hero = Fight()[v<"Hero">];
+    hero[v<"Target">] = rat;
+    Point(W - 5, 100);
+    Brief()[v<"BriefX">] = W;
+    RunFrames(3);
+    const Value right = Brief()[v<"swapMobBtnRight">];
+    Break()[v<"State">] = "Deck";
+    Frame();
+    auto tap = [&] {
+        Point(Number(right[v<"X">]), Number(right.Call(v<"GetTop">)) + 8);
+        Press();
+        Frame();
+        Release();
+        Frame();
+    };
+    tap();
+    Wheel(false);
+    Frame();
+    GamepadMode(true);
+    PadButton(32774, true);
+    Frame();
+    PadButton(32774, false);
+    Frame();
+    GamepadMode(false);
+    EXPECT_EQ(Number(Brief()[v<"SelectedFighter">]), 0);
+    EXPECT_TRUE(Value(hero[v<"Target">]) == rat);
+    Break()[v<"State">] = "Cards";
+    Frame();
+    tap();
+    EXPECT_EQ(Number(Brief()[v<"SelectedFighter">]), 1);
+    EXPECT_TRUE(Value(hero[v<"Target">]) == bat);
 }
 
 // The brief's drawing: only on the break screen's card page and after the tutorial's first

@@ -44,11 +44,12 @@ void FakeDraw(RValue&, QZObjectBase*, QZObjectBase*, int32_t, RValue* a) {
     Drawn().push_back(line);
 }
 
-// A fighter with a drawn position; a gamepad button; the controller's fighting test.
+// A fighter with a position, drawn there by the last frame; a gamepad button; the controller's
+// fighting test.
 ZVS_CONSTRUCTOR(TargetTestFighter) {
     self[v<"Name">] = Arg(0);
     self[v<"Target">] = noone;
-    self[v<"Draw">] = Struct({{v<"X">, Arg(1)}, {v<"Y">, Arg(2)}});
+    self[v<"Draw">] = Struct({{v<"X">, Arg(1)}, {v<"Y">, Arg(2)}, {v<"DrawnX">, Arg(1)}, {v<"DrawnY">, Arg(2)}});
 }
 ZVS_CONSTRUCTOR(TargetTestButton) { self[v<"Down">] = false; }
 ZVS_METHOD(TargetTestButton, CheckPressed) { return Value(self[v<"Down">]); }
@@ -140,10 +141,37 @@ TEST_F(TargetChoiceTest, PointingUsesTheBoxOverTheDrawnPosition) {
     }
     // Overlapping boxes: the later candidate wins the point and the click.
     Value{enemies[2][v<"Draw">]}[v<"X">] = 620;
+    Value{enemies[2][v<"Draw">]}[v<"DrawnX">] = 620;
     Frame(610, 250, true, true);
     EXPECT_EQ(PointedName(), "c");
     Frame(610, 250, false, false, true);
     EXPECT_EQ(TargetName(), "c");
+}
+
+// The fight's step moves a fighter before the choice reads the pointer: the box stands where the
+// last frame drew the fighter, not where it is going, and a fighter never drawn has none.
+TEST_F(TargetChoiceTest, TheBoxStandsWhereTheLastFrameDrewTheCandidate) {
+    Value b = enemies[1][v<"Draw">];
+    b[v<"X">] = 640;  // gliding right: this step's place, not drawn yet
+    struct Case {
+        const char* name;
+        double x;
+        const char* chosen;
+    } cases[] = {{"where b was drawn", 590, "b"}, {"where b goes", 650, "a"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hero()[v<"Target">] = enemies[0];
+        Frame(c.x, 250, true, true);
+        Frame(c.x, 250, false, false, true);
+        EXPECT_EQ(TargetName(), c.chosen);
+    }
+    Value fresh = New(script<"TargetTestFighter">, "d", 800, 300);
+    top->Call(fn<"variable_struct_remove">, Value(fresh[v<"Draw">]), "DrawnX");
+    Enemies().Call(v<"Add">, fresh);
+    Frame(800, 250, true, true);
+    Frame(800, 250, false, false, true);
+    EXPECT_EQ(PointedName(), "noone");
+    EXPECT_EQ(TargetName(), "a");
 }
 
 TEST_F(TargetChoiceTest, AReleaseOverTheClickedCandidateChoosesIt) {

@@ -320,6 +320,9 @@ TEST_F(DrawState, EachStateDrawsItsBody) {
         d.Call(v<"DrawFighter">);
         EXPECT_EQ(Drawn(), c.drawn);
         EXPECT_EQ(Text(d[v<"State">]), c.after);
+        // Where the target choice's next step looks for the pointer.
+        EXPECT_EQ(Value(d[v<"DrawnX">]).AsReal(), 100);
+        EXPECT_EQ(Value(d[v<"DrawnY">]).AsReal(), 80);
     }
     // At rest in the fight pose, the idle animation plays (at X plus the shake).
     Value d = Draw();

@@ -82,6 +82,25 @@ TEST_F(BreakScreen, TheFightPlateShowsWhetherItCanBePressed) {
     }
 }
 
+// "Fight" takes a press where the last frame drew it: as the brief's drawing lowers its bottom
+// (another enemy shown), the step moves "Fight" down before it is drawn there, and a tap on the
+// plate as seen still fights; one below it, where the plate goes, does not yet.
+TEST_F(BreakScreen, FightTakesATapWhereTheLastFrameDrewIt) {
+    for (const double y : {200.0, 240.0}) {
+        SCOPED_TRACE(y);
+        SetStat(v<"CardNumber">, 4);
+        SetStat(v<"CardTake">, 0);
+        Break()[v<"brief_y_bottom">] = 0;
+        Break().Call(v<"Activate">);
+        RunFrames(40);
+        ASSERT_DOUBLE_EQ(Value(FightButton()[v<"Y">]).AsReal(), 204.8);
+        Break()[v<"brief_y_bottom">] = 230;
+        TapAt(405, y);
+        EXPECT_DOUBLE_EQ(Value(FightButton()[v<"Y">]).AsReal(), 243.2);
+        EXPECT_EQ(Break()[v<"Active">].AsBool(), y == 240.0) << "fought";
+    }
+}
+
 // With a gamepad, the triangle fires "Fight" once it is enabled; before, it does nothing, and no
 // refusal sound is played.
 TEST_F(BreakScreen, TheTriangleFiresFightOnlyWhileEnabled) {
