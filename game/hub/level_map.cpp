@@ -75,6 +75,9 @@ ZVS_FUNCTION_OF(oMap, Activate) {
         title[v<"Text">] = Value(entry[v<"Name">]);
         title[v<"ExtraX">] = 0;
         title[v<"ExtraY">] = 0;
+        title[v<"Placed">] = false;
+        title[v<"ShiftX">] = 0;
+        title[v<"ShiftY">] = 0;
         title[v<"Level">] = entry;
         title[v<"GamepadKey">] = kCross;
         title[v<"Num">] = i;
@@ -84,6 +87,13 @@ ZVS_FUNCTION_OF(oMap, Activate) {
     self[v<"map_index">] = titles.Call(v<"Length">) - Value(2);
 }
 
+// The back button under the pointer, unless the unselect button, drawn over it where the two
+// pass each other at the corner, is: a press there is the unselect button's.
+ZVS_FUNCTION_OF(oMap, BackGetPoint) {
+    if (Value(self[v<"Owner">][v<"btn_unselect">]).Call(v<"GetPoint">).AsBool()) return Value(false);
+    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
+                self.Call(v<"GetRight">), self.Call(v<"GetBottom">));
+}
 ZVS_FUNCTION_OF(oMap, Back) {
     Global()[v<"MenuState">] = Call(fn<"int64">, kHubScreen);
     oHub.Call(v<"Init">);
@@ -145,6 +155,7 @@ ZVS_EVENT(oMap, Create, 0) {
     back[v<"Indexed">] = true;
     back[v<"GamepadKey">] = kCircle;
     back[v<"ClickFunc">] = Method(m::oMap::Back);
+    back[v<"GetPoint">] = Method(m::oMap::BackGetPoint, back.Object());
     back[v<"SetX">] = Screen[v<"X">] + self[v<"littleMargin">] + back[v<"Width">] / Value(2);
     back[v<"Y">] = Screen[v<"Y">] + self[v<"littleMargin">] + back[v<"Height">] / Value(2);
     self[v<"btn_back">] = back;

@@ -26,10 +26,12 @@ ZVS_FUNCTION_OF(oMap, TitleHover) {
     map[v<"zooming_x">] = Call(script<"approach_smooth">, map[v<"zooming_x">], self[v<"X">], 10);
     map[v<"zooming_y">] = Call(script<"approach_smooth">, map[v<"zooming_y">], self[v<"Y">], 10);
 }
+// The pointer is taken along by the title's move this step (ShiftX, ShiftY), so that the title
+// answers where the last frame drew it.
 ZVS_FUNCTION_OF(oMap, TitleGetPoint) {
     const Value half = self[v<"Height">] / Value(2);
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), self[v<"X">], self[v<"Y">] - half,
-                self[v<"X">] + self[v<"Width">], self[v<"Y">] + half);
+    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">) + self[v<"ShiftX">], Value(g<"mouse_y">) + self[v<"ShiftY">], self[v<"X">],
+                self[v<"Y">] - half, self[v<"X">] + self[v<"Width">], self[v<"Y">] + half);
 }
 ZVS_FUNCTION_OF(oMap, TitlePressed) {
     self[v<"Scale">] = 1.1;
@@ -74,11 +76,18 @@ ZVS_EVENT(oMap, Step, 0) {
         t[v<"Height">] = Call(script<"string_height_sext">, label, scale) + self[v<"mediumMargin">];
         anchor[v<"xOffset">] = mx;
         anchor[v<"yOffset">] = my;
-        t[v<"X">] = anchor.Call(v<"GetX">);
-        t[v<"Y">] = anchor.Call(v<"GetY">);
+        // The titles lean with the map and ease back from the pointer's pull: a title answers
+        // where the last frame drew it (its first step after Activate, where it stands now).
+        const Value shownX = t[v<"X">], shownY = t[v<"Y">];
         t[v<"Scale">] = Call(script<"approach">, t[v<"Scale">], 0.05, 1);
         t[v<"ExtraX">] = Ease(*this, t[v<"ExtraX">], 0, 10);
         t[v<"ExtraY">] = Ease(*this, t[v<"ExtraY">], 0, 10);
+        t[v<"X">] = anchor.Call(v<"GetX">) + t[v<"ExtraX">];
+        t[v<"Y">] = anchor.Call(v<"GetY">) + t[v<"ExtraY">];
+        const bool placed = t[v<"Placed">].AsBool();
+        t[v<"Placed">] = true;
+        t[v<"ShiftX">] = placed ? t[v<"X">] - shownX : Value(0);
+        t[v<"ShiftY">] = placed ? t[v<"Y">] - shownY : Value(0);
         t[v<"Color">] = Value(self[v<"title_col">]);
         t[v<"Enable">] = Method(m::oMap::TitleEnable, t.Object());
         t[v<"Hover">] = Method(m::oMap::TitleHover, t.Object());
@@ -88,8 +97,6 @@ ZVS_EVENT(oMap, Step, 0) {
             self[v<"Point">] = t;
             oSound.Call(v<"Play">, kMapPointSound);
         }
-        t[v<"X">] += t[v<"ExtraX">];
-        t[v<"Y">] += t[v<"ExtraY">];
         if (self[v<"Select">] == t) {
             t[v<"Scale">] = 1.5;
         } else if (self[v<"Select">] != noone) {
@@ -148,9 +155,11 @@ ZVS_EVENT(oMap, Step, 0) {
             const Value size = self[v<"potionSize">] * 0.5;
             potion[v<"Width">] = size * 3 + self[v<"littleMargin">] * 4;
             potion[v<"Height">] = size + self[v<"smallMargin">];
+            // The slots and "Play" glide in: each takes a press where the last frame drew it,
+            // before it moves on.
+            potion.Call(v<"UpdateClick">);
             potion[v<"X">] = Ease(*this, potion[v<"X">], viewX + potion[v<"Width">] / Value(2), 5);
             potion[v<"Y">] = Ease(*this, potion[v<"Y">], viewY + viewH - potion[v<"Height">] / Value(2) - self[v<"spr_dot_height">], 5);
-            potion.Call(v<"UpdateClick">);
             potion[v<"Scale">] = potion[v<"hover">].AsBool() ? 0.98 : 1;
         }
         self[v<"point_feature">] = noone;
@@ -164,11 +173,11 @@ ZVS_EVENT(oMap, Step, 0) {
         const Value label = Call(script<"GetTextGame">, play[v<"Text">]);
         play[v<"Width">] = Call(fn<"string_width">, label) * play[v<"FontScale">] + self[v<"mediumMargin">];
         play[v<"Height">] = Call(fn<"string_height">, label) * play[v<"FontScale">] + self[v<"smallMediumMargin">];
-        play[v<"X">] = Ease(*this, play[v<"X">], viewX + viewW - play[v<"Width">] / Value(2) - self[v<"mediumMargin">], 5);
-        play[v<"Y">] = Ease(*this, play[v<"Y">], viewY + viewH - play[v<"Height">] / Value(2) - self[v<"bigMargin">], 5);
         play[v<"Index">] = 0;
         play[v<"Scale">] = Ease(*this, play[v<"Scale">], 1, 2);
         play.Call(v<"UpdateClick">);
+        play[v<"X">] = Ease(*this, play[v<"X">], viewX + viewW - play[v<"Width">] / Value(2) - self[v<"mediumMargin">], 5);
+        play[v<"Y">] = Ease(*this, play[v<"Y">], viewY + viewH - play[v<"Height">] / Value(2) - self[v<"bigMargin">], 5);
         clearance[v<"Width">] = self[v<"spr_dot_width">] * Meta[v<"Heroes">].Call(v<"Count">);
         clearance[v<"Height">] = Value(self[v<"spr_dot_height">]);
         clearance[v<"X">] = Ease(*this, clearance[v<"X">], viewX, 5);
@@ -194,19 +203,22 @@ ZVS_EVENT(oMap, Step, 0) {
     }
     Screen.Call(v<"Zoom">, self[v<"zooming">], self[v<"zooming_x">], self[v<"zooming_y">]);
 
+    // The back and unselect buttons glide in and out at the same corner as a level is chosen or
+    // let go: each takes a press where the last frame drew it, before either moves on; where they
+    // overlap, the unselect button's (BackGetPoint).
     const Value back = self[v<"btn_back">];
+    back.Call(v<"Update">);
     back[v<"SetX">] = self[v<"Select">] == noone ? Screen[v<"X">] + self[v<"littleMargin">] + back[v<"Width">] / Value(2)
                                                  : Screen[v<"X">] - self[v<"bigMargin">];
     back[v<"X">] = Ease(*this, back[v<"X">], back[v<"SetX">], 10);
-    back.Call(v<"Update">);
     if (self[v<"Select">] == noone) back.Call(v<"UpdateClickGamepad">);
     const Value unselect = self[v<"btn_unselect">];
+    unselect.Call(v<"Update">);
     unselect[v<"SetX">] = self[v<"Select">] != noone ? Screen.Call(v<"GetX">) + self[v<"littleMargin">] + unselect[v<"Width">] / Value(2)
                                                      : Screen[v<"X">] - self[v<"bigMargin">];
     unselect[v<"SetY">] = Screen.Call(v<"GetY">) + self[v<"littleMargin">] + unselect[v<"Height">] / Value(2);
     unselect[v<"X">] = Ease(*this, unselect[v<"X">], unselect[v<"SetX">], 10);
     unselect[v<"Y">] = Ease(*this, unselect[v<"Y">], unselect[v<"SetY">], 10);
-    unselect.Call(v<"Update">);
     if (self[v<"Select">] != noone) unselect.Call(v<"UpdateClickGamepad">);
 }
 

@@ -58,17 +58,20 @@ ZVS_EVENT(oLanguage, Draw, 0) {
     const Value W = Screen[v<"Width">];
     const Value fw = self[v<"flag_width">];
     const Value fh = self[v<"flag_height">];
-    const Value mx = g<"mouse_x">;
-    const Value my = g<"mouse_y">;
     const Value msClick = Global()[v<"MsClick">];
     const bool click = msClick.Call(v<"ReleasedCross">).AsBool();
     // A flag acts on the release of a press begun on it (-1 the current flag, i the list's i-th).
     const auto clicked = [&](bool on, int32_t flag) { return on && msClick.Call(v<"ClickOn">, self[v<"flag_press">], flag).AsBool(); };
     const bool pad = Global()[v<"Gamepad">].AsBool();
+    const Value drawnX = self[v<"x">];
     self[v<"set_x">] = Global()[v<"MenuState">] == kMainMenu ? W - fw / Value(2) - self[v<"outer_margin">] : W * 1.2;
     self[v<"x">] += (self[v<"set_x">] - self[v<"x">]) / Value(10);
     self[v<"y">] = self[v<"outer_margin">] + fh / Value(2);
     const Value x = self[v<"x">];
+    // The flags are tested where this frame draws them, after the slide: the pointer is taken along
+    // by the slide, so that a press as they slide takes the flag the last frame drew under it.
+    const Value mx = Value(g<"mouse_x">) + (x - drawnX);
+    const Value my = g<"mouse_y">;
     const Value y = self[v<"y">];
     const Value sprite = self[v<"flag_spr">];
     const Value map = self[v<"FlagMap">];

@@ -80,22 +80,18 @@ ZVS_EVENT(oPause, Create, 0) {
 ZVS_EVENT(oPause, Step, 0) {
     using namespace pause;
     Call(fn<"draw_set_font">, Global()[v<"FontGeneral">]);
-    const Value cx = self[v<"x">] + self[v<"outer_margin">];
     const Value h = Call(fn<"string_height">, "M");
     const Value margin = self[v<"inner_margin">];
     const Value texts = self[v<"btn_texts">];
     Value scales = self[v<"btn_scale">], targets = self[v<"bnt_scale_targets">];
     Value xs = self[v<"btn_x">], ys = self[v<"btn_y">], heights = self[v<"btn_heights">], widths = self[v<"btn_widths">];
-    // The sizes from the scales of the last step; the column's first centre half a button high.
+    // The sizes at the scales the last frame drew; the column's first centre half a button high.
     Value total = 0;
     for (int32_t i = 0; i < kButtons; ++i) {
         widths[i] = Call(fn<"string_width">, Call(script<"GetTextGame">, texts[i])) * Value(scales[i]);
         heights[i] = h * Value(scales[i]);
         total += Value(heights[i]) + margin;
     }
-    Value y = Screen[v<"CenterY">] - total / Value(2);
-    for (int32_t i = 0; i < kButtons; ++i) xs[i] = cx + margin * (kButtons - 1 - i);
-    self[v<"btn_x">] = xs;
     self[v<"btn_heights">] = heights;
     self[v<"btn_widths">] = widths;
     self[v<"pointed">] = -1;
@@ -110,24 +106,34 @@ ZVS_EVENT(oPause, Step, 0) {
             Global()[v<"GameState">] = Value(self[v<"pre_state">]);
         }
     }
-    if (Global()[v<"GameState">] != kPaused) {
+    const bool open = Global()[v<"GameState">] == kPaused;
+    // The button under the pointer where the last frame drew it (btn_x, btn_y), before the panel
+    // slides on and the column is laid out anew: a press while it slides in takes the button the
+    // player saw there. A later button under the pointer wins.
+    int32_t pointed = -1;
+    bool under[kButtons] = {};
+    for (int32_t i = 0; open && i < kButtons; ++i) {
+        const Value bx = xs[i];
+        const Value by = ys[i];
+        const Value bh = heights[i];
+        under[i] = Call(fn<"point_in_rectangle">, mx, my, bx, by - bh / Value(2), bx + Value(widths[i]), by + bh / Value(2)).AsBool();
+        if (under[i]) pointed = i;
+    }
+    // The staircase from the panel's place before this step's slide.
+    const Value cx = self[v<"x">] + self[v<"outer_margin">];
+    for (int32_t i = 0; i < kButtons; ++i) xs[i] = cx + margin * (kButtons - 1 - i);
+    self[v<"btn_x">] = xs;
+    if (!open) {
         self[v<"x">] += (-Screen[v<"Width">] - self[v<"x">]) / Value(10);
         return;
     }
     self[v<"x">] -= self[v<"x">] / Value(10);
-    int32_t pointed = -1;
+    Value y = Screen[v<"CenterY">] - total / Value(2);
     for (int32_t i = 0; i < kButtons; ++i) {
         ys[i] = y;
         scales[i] = Call(script<"approach_smooth">, Value(scales[i]), Value(targets[i]), 6);
-        const Value bx = xs[i];
-        const Value bh = heights[i];
-        const Value bw = widths[i];
-        // A later button under the pointer wins.
-        if (Call(fn<"point_in_rectangle">, mx, my, bx, y - bh / Value(2), bx + bw, y + bh / Value(2)).AsBool())
-            pointed = i;
-        else
-            targets[i] = Value(self[v<"idle_scale">]);
-        y += margin + bh;
+        if (!under[i]) targets[i] = Value(self[v<"idle_scale">]);
+        y += margin + Value(heights[i]);
     }
     self[v<"btn_y">] = ys;
     self[v<"btn_scale">] = scales;

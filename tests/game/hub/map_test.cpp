@@ -2,6 +2,8 @@
 // (the dark tutorial's rule included), a title picked by the pointer and what it does to the
 // meta state, the detail panels' texts, "Play", back, the potion slot opening the shop, the map
 // standing still under the shop, and its drawing (reveal, swell, gold titles, potion costs).
+#include <cmath>
+
 #include "tests/game/hub/hub_world.h"
 
 namespace game_test {
@@ -160,6 +162,78 @@ TEST_F(MapTest, APressOnThePotionSlotOpensTheShopAtItsPotionsAndTheMapWaitsUnder
     RunFrames(5);
     EXPECT_EQ(Real(Map()[v<"map_x_smooth">]), x);
     EXPECT_TRUE(TakeDraws("draw_sprite").empty());
+}
+
+// The panels' buttons glide in as a level is chosen (the potion slot, the unselect button, "Play")
+// or let go (the back button): a tap takes one where the last frame drew it. Just beyond the edge
+// it glides towards (where it lies only after this frame's glide) a tap takes nothing; just inside
+// its drawn edge, it is taken ("Play"'s trailing edge, the others' leading one: their trailing
+// edges are still outside the view). The unselect button comes in over the back button gliding
+// out of the same corner: where both were drawn, the unselect button, drawn on top, is taken.
+TEST_F(MapTest, ATapOnAGlidingButtonTakesItWhereItWasDrawn) {
+    enum Control { kPlay, kPotion, kUnselect, kBack };
+    struct Case {
+        Control control;
+        bool inside;
+    };
+    const Case cases[] = {{kPlay, true}, {kPlay, false}, {kPotion, true}, {kPotion, false},
+                          {kUnselect, true}, {kUnselect, false}, {kBack, true}, {kBack, false}};
+    const char* const names[] = {"btn_play", "potion_block", "btn_unselect", "btn_back"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(names[c.control]) + (c.inside ? " inside" : " beyond"));
+        TearDown();
+        SetUp();
+        Open();
+        meta[v<"Potion">] = true;
+        ClickTitle(1);
+        if (c.control == kBack) {
+            RunFrames(30);
+            Map()[v<"Select">] = noone;
+        }
+        const Value b = top->Call(fn<"variable_instance_get">, Map(), names[c.control]);
+        // "Play" glides left, the others right.
+        const auto tapX = [&] {
+            const double half = Real(b.Call(v<"GetWidth">)) / 2;
+            if (c.control == kPlay) return c.inside ? std::floor(Real(b[v<"X">]) + half) : std::ceil(Real(b[v<"X">]) - half) - 1;
+            return std::floor(Real(b[v<"X">]) + half) + (c.inside ? 0 : 1);
+        };
+        double glide = 0;
+        for (int32_t frame = 0; frame < 60; ++frame) {
+            const double x = Real(b[v<"X">]);
+            RunFrames(1);
+            glide = std::abs(Real(b[v<"X">]) - x);
+            if (tapX() >= 0 && tapX() < 455) break;
+        }
+        ASSERT_GT(glide, 1.5) << "still gliding";
+        if (c.control == kUnselect && c.inside) {
+            const Value back = Map()[v<"btn_back">];
+            ASSERT_LE(tapX(), Real(back.Call(v<"GetRight">))) << "over the back button";
+        }
+        TapAt(tapX(), Real(b[v<"Y">]));
+        bool taken = false;
+        switch (c.control) {
+            case kPlay: taken = Real(MenuState()) == 6; break;
+            case kPotion: taken = Real(Hub()[v<"State">]) == 1; break;
+            case kUnselect: taken = Real(Map()[v<"Select">]) == noone && Real(MenuState()) == 5; break;
+            case kBack: taken = Real(MenuState()) == 4; break;
+        }
+        EXPECT_EQ(taken, c.inside);
+    }
+}
+
+// The titles lean with the map away from the pointer: a tap on the drawn left end of a title, the
+// pointer come from the view's far right (the map leaning back by more than a pixel in that
+// frame), picks it.
+TEST_F(MapTest, ATapOnATitleAsTheMapLeansPicksItWhereItWasDrawn) {
+    Open();
+    MoveTo(454, 250);
+    RunFrames(120);
+    const Value t = Title(1);
+    const double x = Real(t[v<"X">]);
+    TapAt(std::ceil(x), Real(t[v<"Y">]));
+    ASSERT_GT(Real(t[v<"X">]) - x, 1) << "the map leans";
+    ASSERT_TRUE(Value(Map()[v<"Select">]).IsStruct());
+    EXPECT_EQ(Text(Map()[v<"Select">][v<"Text">]), "Jungle");
 }
 
 // A release over a title picks it only when its press began on it: a press begun on the hub and

@@ -1,7 +1,9 @@
 // The main menu's language flag in the menus' world: the first and a repeated entry of the
 // pointer, the list of seventeen flags in two columns (the break at the runner's round), choosing
-// a flag in either column, a click outside with or without a highlighted flag, the flag off screen
+// a flag in either column, a click outside with or without a highlighted flag, a click as the flags slide in, the flag off screen
 // away from the main menu, a language without a flag of its own, and the map going with the picker.
+#include <cmath>
+
 #include "tests/game/menu/menu_world.h"
 
 namespace game_test {
@@ -179,6 +181,32 @@ TEST_F(LanguageTest, AwayFromTheMainMenuTheFlagSlidesOffAndAClickStillClosesTheL
     SetGlobal(v<"MenuState">, 1);
     RunFrames(120);
     EXPECT_NEAR(Field(v<"x">), ScreenReal(v<"Width">) - 16, 0.01);
+}
+
+// A click as the open list slides back in with the main menu takes the flag where the last frame
+// drew it: the pointer on the drawn right end of a flag of the left column presses, and lets go on
+// the right end where the next frame drew it, while each frame moves the flags on by more than a
+// pixel to the left.
+TEST_F(LanguageTest, AClickAsTheFlagsSlideInTakesTheFlagWhereItWasDrawn) {
+    OpenList();
+    SetGlobal(v<"MenuState">, 4);
+    PointAt(200, 200);
+    RunFrames(120);
+    SetGlobal(v<"MenuState">, 1);
+    const double W = ScreenReal(v<"Width">);
+    const int32_t flag = 9;
+    const auto onRightEnd = [&] {
+        const auto [x, y] = ListFlag(flag);
+        PointAt(std::floor(x + 8), y);
+        return x + 8;
+    };
+    for (int32_t frame = 0; frame < 120 && onRightEnd() > W - 1; ++frame) RunFrames(1);
+    const double before = Field(v<"x">);
+    Press();
+    ASSERT_GT(before - Field(v<"x">), 1) << "the flags still slide";
+    onRightEnd();
+    Release();
+    EXPECT_EQ(Language(), kCodes[flag]);
 }
 
 // "RO" is in the codes but has no flag: the list never offers it and, as the current language,

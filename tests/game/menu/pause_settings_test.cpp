@@ -276,6 +276,28 @@ TEST_F(PauseSettingsTest, ThePausesButtonsActOnTheRelease) {
     }
 }
 
+// A click as the panel slides in takes the button where the last frame drew it: the pointer half a
+// pixel inside the drawn left end of "Continue" presses, and lets go half a pixel inside where the
+// next frame drew it, while each step lays the column out more than a pixel further right.
+TEST_F(PauseSettingsTest, AClickAsThePanelSlidesInTakesTheButtonWhereItWasDrawn) {
+    StartRoom(2);
+    Escape();
+    RunFrames(24);
+    const Value pause = Of(kPause);
+    const auto drawnLeft = [&] {
+        PointAt(Value(pause[v<"btn_x">][0]).AsReal() + 0.5, Value(pause[v<"btn_y">][0]).AsReal());
+    };
+    const double before = Value(pause[v<"x">]).AsReal();
+    ASSERT_GT(Value(pause[v<"btn_x">][0]).AsReal(), 0) << "on the view";
+    drawnLeft();
+    Press();
+    ASSERT_GT(Value(pause[v<"x">]).AsReal() - before, 1) << "the panel still slides";
+    EXPECT_EQ(Value(pause[v<"pointed">]).AsReal(), 0);
+    drawnLeft();
+    Release();
+    EXPECT_EQ(GlobalReal(v<"GameState">), 0) << "continued";
+}
+
 TEST_F(PauseSettingsTest, ThePointedButtonGrowsItsUnderlineAndLeavingItDropsItAtOnce) {
     StartRoom(2);
     OpenPause();
