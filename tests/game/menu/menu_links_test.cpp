@@ -6,6 +6,8 @@
 // and end button in a small room of their own.
 #include "tests/game/menu/menu_world.h"
 
+#include <cmath>
+
 #include "runner/input/input_state.h"
 
 namespace game_test {
@@ -246,6 +248,24 @@ TEST_F(MenuLinksTest, ALinkButtonSoundsOncePerEntryShowsItsHoldAndCountsItsClick
     PointAt(100, 80);
     Release();
     EXPECT_TRUE(Opened().empty());
+}
+
+// A click as the button drops in takes it where the last frame drew it: the pointer on the view's
+// top edge, half a pixel inside the circle the last frame drew, presses and lets go there, while
+// each frame moves the button down by a pixel or more.
+TEST_F(MenuLinksTest, AClickAsALinkButtonDropsInTakesItWhereItWasDrawn) {
+    Value button = Make(kSocial, 100, -100);
+    button[v<"link">] = "https://example.org/qazo/wiki";
+    const auto drawnY = [&] { return Value(button[v<"y">]).AsReal(); };
+    while (drawnY() < 13) RunFrames(1);
+    const auto aim = [&] { PointAt(100 + std::sqrt(17.5 * 17.5 - drawnY() * drawnY()), 0); };
+    aim();
+    const double before = drawnY();
+    Press();
+    ASSERT_GE(drawnY() - before, 1) << "the button still drops in";
+    aim();
+    Release();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"opened https://example.org/qazo/wiki"});
 }
 
 TEST_F(MenuLinksTest, TheRegionalNetworksButtonDropsInOnlyInRussian) {
