@@ -398,6 +398,51 @@ TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage
     }
 }
 
+// As the start door's button and the end button glide down to the room's middle, a press and its
+// release half a pixel inside the top edge the last frame drew take the button, while each frame
+// moves it down by more than a pixel; in the frame that makes one, nothing is drawn yet and the
+// pointer on it takes nothing.
+TEST_F(MenuLinksTest, AClickAsARoomButtonGlidesTakesItWhereItWasDrawn) {
+    struct Case {
+        int32_t object;
+        double x;
+    };
+    for (const Case& c : {Case{kStart, 227.5}, Case{kEnd, 227.5}}) {
+        SCOPED_TRACE(c.object);
+        Value button = Make(c.object, c.x, 0);
+        const auto y = [&] { return Value(button[v<"y">]).AsReal(); };
+        // Pressed and let go within the first frame, on the place it is about to be drawn at.
+        PointAt(c.x, 0);
+        Input_HandleMouseDown(1, int32_t(c.x), 0);
+        Input_HandleMouseUp(1, int32_t(c.x), 0);
+        double drawn = y();
+        RunFrames(1);
+        EXPECT_TRUE(Take("room_goto").empty());
+        if (c.object == kEnd) {
+            EXPECT_FALSE(Value(button[v<"Ending">]).AsBool());
+        }
+        for (int32_t frame = 0; frame < 100 && y() < 40; ++frame) {
+            drawn = y();
+            RunFrames(1);
+        }
+        // Each frame: the pointer on what the last one drew, then the next frame drawn.
+        const auto aim = [&] {
+            PointAt(c.x, drawn - 8 + 0.5);
+            drawn = y();
+        };
+        aim();
+        Press();
+        ASSERT_GT(y() - drawn, 1) << "still gliding";
+        aim();
+        Release();
+        if (c.object == kStart) EXPECT_EQ(Take("room_goto"), std::vector<std::string>{"room_goto 2"});
+        else EXPECT_TRUE(Value(button[v<"Ending">]).AsBool());
+        top->Call(fn<"instance_destroy">, button);
+        RunFrames(1);
+        Take();
+    }
+}
+
 // The end button: from a background offset of -300 the slide takes 38 frames, from -100 28, and
 // from 0 the menu room is asked for in the frame of the click; from an offset past the start it
 // ends too (100 in 36 frames, the last ten pixels one a frame; 5 in 5). The start picture and the
