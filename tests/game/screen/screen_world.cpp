@@ -104,18 +104,17 @@ BUILTIN(FakeSurfaceExists) { result.SetBool(ArgView(argc, args).Real(0) != Scree
 BUILTIN(FakeSurfaceTexture) { result.SetReal(100 + ArgView(argc, args).Real(0)); }
 BUILTIN(FakeWindowWidth) { result.SetReal(ScreenWorld::Fake().windowWidth); }
 BUILTIN(FakeWindowHeight) { result.SetReal(ScreenWorld::Fake().windowHeight); }
-BUILTIN(FakeWindowSetSize) {
-    Record("window_set_size", argc, args);
+// A setter of two numbers: recorded, and the arguments from first on kept in the fakes' fields.
+void RecordPair(const char* name, int32_t argc, RValue* args, int32_t first, double ScreenWorld::Fakes::*x,
+                double ScreenWorld::Fakes::*y) {
+    Record(name, argc, args);
     ArgView a(argc, args);
-    ScreenWorld::Fake().windowWidth = a.Real(0);
-    ScreenWorld::Fake().windowHeight = a.Real(1);
+    ScreenWorld::Fake().*x = a.Real(first);
+    ScreenWorld::Fake().*y = a.Real(first + 1);
 }
-BUILTIN(FakeSurfaceResize) {
-    Record("surface_resize", argc, args);
-    ArgView a(argc, args);
-    ScreenWorld::Fake().surfaceWidth = a.Real(1);
-    ScreenWorld::Fake().surfaceHeight = a.Real(2);
-}
+using F = ScreenWorld::Fakes;
+BUILTIN(FakeWindowSetSize) { RecordPair("window_set_size", argc, args, 0, &F::windowWidth, &F::windowHeight); }
+BUILTIN(FakeSurfaceResize) { RecordPair("surface_resize", argc, args, 1, &F::surfaceWidth, &F::surfaceHeight); }
 BUILTIN(FakeSurfaceWidth) { result.SetReal(ScreenWorld::Fake().surfaceWidth); }
 BUILTIN(FakeSurfaceHeight) { result.SetReal(ScreenWorld::Fake().surfaceHeight); }
 BUILTIN(FakeCameraCreate) {
@@ -134,18 +133,8 @@ BUILTIN(FakeLayerGetFx) {
 }
 BUILTIN(FakeGuiWidth) { result.SetReal(ScreenWorld::Fake().guiWidth); }
 BUILTIN(FakeGuiHeight) { result.SetReal(ScreenWorld::Fake().guiHeight); }
-BUILTIN(Fake_camera_set_view_size) {
-    Record("camera_set_view_size", argc, args);
-    ArgView a(argc, args);
-    ScreenWorld::Fake().cameraWidth = a.Real(1);
-    ScreenWorld::Fake().cameraHeight = a.Real(2);
-}
-BUILTIN(Fake_camera_set_view_pos) {
-    Record("camera_set_view_pos", argc, args);
-    ArgView a(argc, args);
-    ScreenWorld::Fake().cameraX = a.Real(1);
-    ScreenWorld::Fake().cameraY = a.Real(2);
-}
+BUILTIN(Fake_camera_set_view_size) { RecordPair("camera_set_view_size", argc, args, 1, &F::cameraWidth, &F::cameraHeight); }
+BUILTIN(Fake_camera_set_view_pos) { RecordPair("camera_set_view_pos", argc, args, 1, &F::cameraX, &F::cameraY); }
 BUILTIN(FakeMouseX) {
     const ScreenWorld::Fakes& f = ScreenWorld::Fake();
     result.SetReal(f.mouseThroughCamera ? f.cameraX + f.mouseX / f.windowWidth * f.cameraWidth : f.mouseX);
