@@ -1,8 +1,8 @@
 // StructTarget: the player's choice of the enemy the hero attacks. The mouse points at and
 // clicks a candidate (its 64 x 96 box over the position the last frame drew it at: the fight's
-// step has already moved it on; a fighter not yet drawn takes none); a pad's shoulder buttons step
-// through the candidates. While enemies taunt, only they are candidates. Draw marks the hero's
-// target and the candidate under the mouse.
+// step has already moved it on; a fighter not yet drawn takes none; where boxes overlap, the one
+// drawn on top); a pad's shoulder buttons step through the candidates. While enemies taunt, only
+// they are candidates. Draw marks the hero's target and the candidate under the mouse.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -42,8 +42,10 @@ ZVS_METHOD(StructTarget, Update) {
     const Value taunting = self[v<"Control">][v<"EnemiesTaunt">];
     self[v<"TargetsFight">] =
         taunting.Call(v<"Length">) > 0 ? taunting : self[v<"Control">][v<"Enemies">];
-    self[v<"Pointed">] = noone;
-    // Every box under the mouse takes its turn: the last in the list stays pointed at.
+    // The candidate under the mouse: where boxes overlap, the one the last frame drew on top (the
+    // latest in the fight's drawing order; among those without one, the later in the list).
+    Value pointed = noone;
+    double pointedOrder = 0;
     for (int32_t i = 0; i < self[v<"TargetsFight">].Call(v<"Length">); ++i) {
         const Value f = self[v<"TargetsFight">].Call(v<"Find">, i);
         const Value draw = f[v<"Draw">];
@@ -52,12 +54,18 @@ ZVS_METHOD(StructTarget, Update) {
         const Value fy = draw[v<"DrawnY">];
         if (!Call(fn<"point_in_rectangle">, mx, my, fx - kBoxWidth / 2, fy - kBoxHeight, fx + kBoxWidth / 2, fy).AsBool()) continue;
         if (!(Call(fn<"point_distance">, mx, my, fx, fy - kBoxHeight / 2) < range)) continue;
-        self[v<"Pointed">] = f;
-        if (Call(fn<"device_mouse_check_button_pressed">, 0, kLeftButton).AsBool()) self[v<"Clicked">] = f;
-        const bool onClicked = self[v<"Clicked">] == self[v<"Pointed">];
+        const double order = Call(fn<"variable_struct_exists">, draw, "DrawnOrder").AsBool() ? draw[v<"DrawnOrder">].AsReal() : -1;
+        if (pointed != noone && order < pointedOrder) continue;
+        pointed = f;
+        pointedOrder = order;
+    }
+    self[v<"Pointed">] = pointed;
+    if (pointed != noone) {
+        if (Call(fn<"device_mouse_check_button_pressed">, 0, kLeftButton).AsBool()) self[v<"Clicked">] = pointed;
+        const bool onClicked = self[v<"Clicked">] == pointed;
         if (Call(fn<"device_mouse_check_button">, 0, kLeftButton).AsBool() && onClicked) self[v<"target_scale">] = kPressedScale;
         if (Call(fn<"device_mouse_check_button_released">, 0, kLeftButton).AsBool() && onClicked) {
-            self[v<"Control">][v<"Hero">][v<"Target">] = f;
+            self[v<"Control">][v<"Hero">][v<"Target">] = pointed;
             Screen.Call(v<"ScreenShake">, kShake);
         }
     }

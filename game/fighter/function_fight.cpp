@@ -259,7 +259,9 @@ ZVS_SCRIPT(DrawFighters) {
     for (int32_t i = 0; i < deads.Length(); ++i) deads[i][v<"Draw">].Call(v<"DrawFighter">);
     for (int32_t i = 0; i < Fight[v<"draw_fighters">].Length(); ++i) {
         const Value fighter = Fight[v<"draw_fighters">][i];
-        const Value draw = fighter[v<"Draw">];
+        Value draw = fighter[v<"Draw">];
+        // Which is drawn over which, for the pointer of the next step (the target choice).
+        draw[v<"DrawnOrder">] = i;
         draw.Call(v<"DrawFighter">);
         draw.Call(v<"DrawEffects">);
         if (fighter[v<"Type">] == text<"Pet">)

@@ -74,6 +74,8 @@ ZVS_EVENT(oMenu, Step, 0) {
     if (!pad) self[v<"pointed">] = -1;
     const Value mx = Call(fn<"device_mouse_x">, 0);
     const Value my = Call(fn<"device_mouse_y">, 0);
+    // Where the last frame drew the row: the panel's place before this step's slide.
+    const Value drawnY = self[v<"y">];
     if (Global()[v<"MenuState">] == kMainMenu) {
         self[v<"y">] -= self[v<"y">] / Value(10);
     } else {
@@ -87,13 +89,17 @@ ZVS_EVENT(oMenu, Step, 0) {
     }
     Value runX = startX;
     for (int32_t i = 0; i < kButtons; ++i) {
+        // The hit box stands where the last frame drew the button (the row rising with the
+        // panel, its xs as they were before a growing button re-centres them): half a unit above
+        // the line, two below.
+        const Value bx = xs[i];
+        const Value by = drawnY + Value(ys[i]);
+        const Value bh = heights[i];
+        if (Call(fn<"point_in_rectangle">, mx, my, bx, by - bh / Value(2), bx + Value(widths[i]), by + bh * 2).AsBool() && !pad)
+            self[v<"pointed">] = i;
         ys[i] = rowY;
         xs[i] = runX;
         scales[i] = Call(script<"approach_smooth">, Value(scales[i]), Value(targets[i]), 6);
-        const Value bh = heights[i];
-        // The hit box matches the resting row: half a unit above the line, two below.
-        if (Call(fn<"point_in_rectangle">, mx, my, runX, rowY - bh / Value(2), runX + Value(widths[i]), rowY + bh * 2).AsBool() && !pad)
-            self[v<"pointed">] = i;
         if (self[v<"pointed">] == i) {
             if (self[v<"snd_hover">].AsBool()) {
                 oSound.Call(v<"Play">, kHoverSound);

@@ -19,12 +19,23 @@ constexpr int32_t kMenuRoom = 1;
 constexpr int32_t kWhite = 16777215;
 constexpr int32_t kBlack = 0;
 constexpr int32_t kLeftButton = 1;
+
+// Whether the pointer is on the button (w x h, centred on x) where the last frame drew it: both
+// buttons glide after drawing, so their place now is one the player has not seen yet. None before
+// the first frame has drawn it.
+template <class F>
+bool UnderDrawn(F& f, const Value& mx, const Value& my, const Value& x, const Value& w, const Value& h) {
+    const Value y = f.self[v<"drawn_y">];
+    if (y.IsUndefined()) return false;
+    return f.Call(fn<"point_in_rectangle">, mx, my, x - w / Value(2), y - h / Value(2), x + w / Value(2), y + h / Value(2)).AsBool();
+}
 }  // namespace room_buttons
 
 ZVS_EVENT(oBtnStart, PreCreate, 0) {
     self[v<"sDoorStart">] = Call(fn<"asset_get_index">, "sDoorStart");
     self[v<"sBtnStart">] = Call(fn<"asset_get_index">, "sBtnStart");
     self[v<"sLang">] = Call(fn<"asset_get_index">, "sLang");
+    self[v<"drawn_y">] = Value();
 }
 
 ZVS_EVENT(oBtnStart, Draw, 0) {
@@ -42,13 +53,14 @@ ZVS_EVENT(oBtnStart, Draw, 0) {
     const Value x = self[v<"x">];
     const Value y = self[v<"y">];
     const bool released = Call(fn<"mouse_check_button_released">, kLeftButton).AsBool();
-    if (Call(fn<"point_in_rectangle">, mx, my, x - w / Value(2), y - h / Value(2), x + w / Value(2), y + h / Value(2)).AsBool()) {
+    if (UnderDrawn(*this, mx, my, x, w, h)) {
         frame = 1;
         scale = 0.8;
         if (released) Call(fn<"room_goto">, kRunRoom);
     }
     Call(fn<"draw_sprite">, self[v<"sDoorStart">], 0, 0, 0);
     Call(fn<"draw_sprite_ext">, button, frame + languageOffset, x, y, scale, scale, 0, kWhite, 1);
+    self[v<"drawn_y">] = y;
     self[v<"y">] += (Value(g<"room_height">) / Value(2) - y) / Value(10);
     const Value width = Screen[v<"Width">];
     const Value flags = self[v<"sLang">];
@@ -60,7 +72,10 @@ ZVS_EVENT(oBtnStart, Draw, 0) {
         Global()[v<"TargetLanguage">] = text<"RU">;
 }
 
-ZVS_EVENT(oBtnEnd, PreCreate, 0) { self[v<"sBtnEnd">] = Call(fn<"asset_get_index">, "sBtnEnd"); }
+ZVS_EVENT(oBtnEnd, PreCreate, 0) {
+    self[v<"sBtnEnd">] = Call(fn<"asset_get_index">, "sBtnEnd");
+    self[v<"drawn_y">] = Value();
+}
 
 ZVS_EVENT(oBtnEnd, Create, 0) {
     self[v<"Ending">] = false;
@@ -81,12 +96,13 @@ ZVS_EVENT(oBtnEnd, Draw, 0) {
     Value scale = 1;
     const Value x = self[v<"x">];
     const Value y = self[v<"y">];
-    if (Call(fn<"point_in_rectangle">, mx, my, x - w / Value(2), y - h / Value(2), x + w / Value(2), y + h / Value(2)).AsBool()) {
+    if (UnderDrawn(*this, mx, my, x, w, h)) {
         frame = 1;
         scale = 0.8;
         if (Call(fn<"mouse_check_button_released">, kLeftButton).AsBool()) self[v<"Ending">] = true;
     }
     Call(fn<"draw_sprite_ext">, button, frame, x, y, scale, scale, 0, kWhite, 1);
+    self[v<"drawn_y">] = y;
     if (self[v<"Ending">].AsBool()) {
         Value step = Call(fn<"ceil">, (Value(0) - oDrawBackground[v<"x">]) / Value(10));
         // From an offset of 1 or more the rounded-up tenth becomes 0 short of the end and the

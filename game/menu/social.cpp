@@ -54,15 +54,18 @@ ZVS_EVENT(oSocialBtn, Create, 0) {
 
 ZVS_EVENT(oSocialBtn, Draw, 0) {
     using namespace social;
-    const Value px = g<"mouse_x">;
-    const Value py = g<"mouse_y">;
     int32_t frame = 0;
     const bool regionalHidden = self[v<"sprite">] == Call(fn<"asset_get_index">, "sSocialNetwork") &&
                                 Global()[v<"TargetLanguage">] != text<"RU">;
     const double goal = Global()[v<"MenuState">] == kMainMenu && !regionalHidden ? kShownY : kHiddenY;
+    const Value drawnY = self[v<"y">];
     self[v<"y">] += (Value(goal) - self[v<"y">]) / Value(10);
     const Value x = self[v<"x">];
     const Value y = self[v<"y">];
+    // The button is tested where this frame draws it, after the slide: the pointer is taken along
+    // by the slide, so that a press as it drops in takes the button the last frame drew under it.
+    const Value px = g<"mouse_x">;
+    const Value py = Value(g<"mouse_y">) + (y - drawnY);
     if (Call(fn<"point_in_circle">, px, py, x, y, kReach).AsBool()) {
         if (self[v<"snd_hover">].AsBool()) {
             oSound.Call(v<"Play">, kHoverSound);

@@ -89,6 +89,8 @@ ZVS_EVENT(Screen, Create, 0) {
     self[v<"ZoomGoalY">] = 0;
     self[v<"ZoomX">] = 0;
     self[v<"ZoomY">] = 0;
+    self[v<"shown_width">] = self[v<"Width">];
+    self[v<"shown_height">] = self[v<"Height">];
     self[v<"Zoom">] = Method(m::Screen::Zoom);
     self[v<"GetX">] = Method(m::Screen::GetX);
     self[v<"GetY">] = Method(m::Screen::GetY);
@@ -112,9 +114,9 @@ ZVS_EVENT(Screen, Step, 0) {
         self[v<"ZoomX">] = screen::Clamp(self[v<"ZoomGoalX">].AsReal() - shownWidth / 2, 0, width - shownWidth);
         self[v<"ZoomY">] = screen::Clamp(self[v<"ZoomGoalY">].AsReal() - shownHeight / 2, 0, height - shownHeight);
     }
-    const Value camera = self[v<"ThisCamera">];
-    Call(fn<"camera_set_view_size">, camera, self.Call(v<"GetWidth">), self.Call(v<"GetHeight">));
-    Call(fn<"camera_set_view_pos">, camera, self[v<"ZoomX">], self[v<"ZoomY">]);
+    // The rectangle this frame shows; the camera takes it once every step has run (End Step).
+    self[v<"shown_width">] = self.Call(v<"GetWidth">);
+    self[v<"shown_height">] = self.Call(v<"GetHeight">);
     // A room whose "ShakeLayer" carries no effect (layer_get_fx gave -1) shakes nothing.
     const Value fx = self[v<"shake_fx">];
     // The filter moves no pixel while the magnitude it was last handed is not above 0 (it stops
@@ -142,6 +144,16 @@ ZVS_EVENT(Screen, Step, 0) {
         self[v<"CenterX">] = self[v<"Width">] / Value(2);
         self[v<"CenterY">] = self[v<"Height">] / Value(2);
     }
+}
+
+// The camera moves to this frame's rectangle only after every step: the runner answers the
+// pointer in room coordinates through the camera as it stands, and a step that reads it (a press
+// on the hub, the level map, the menus) must read it through the view the last frame drew, which
+// the player saw, not the one this frame is about to draw.
+ZVS_EVENT(Screen, Step, 2) {
+    const Value camera = self[v<"ThisCamera">];
+    Call(fn<"camera_set_view_size">, camera, self[v<"shown_width">], self[v<"shown_height">]);
+    Call(fn<"camera_set_view_pos">, camera, self[v<"ZoomX">], self[v<"ZoomY">]);
 }
 
 // Room Start: view 0 of the new room shows the game's camera; a room with a "ShakeLayer" hands

@@ -148,6 +148,29 @@ TEST_F(TargetChoiceTest, PointingUsesTheBoxOverTheDrawnPosition) {
     EXPECT_EQ(TargetName(), "c");
 }
 
+// Where boxes overlap, the candidate the last frame drew on top takes the point and the click,
+// whichever comes first in the list of candidates.
+TEST_F(TargetChoiceTest, WhereBoxesOverlapTheOneDrawnOnTopIsChosen) {
+    Value b = enemies[1][v<"Draw">];
+    Value c = enemies[2][v<"Draw">];
+    c[v<"X">] = 620;
+    c[v<"DrawnX">] = 620;
+    struct Case {
+        double bOrder, cOrder;
+        const char* chosen;
+    } cases[] = {{2, 1, "b"}, {1, 2, "c"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.chosen);
+        Hero()[v<"Target">] = enemies[0];
+        b[v<"DrawnOrder">] = k.bOrder;
+        c[v<"DrawnOrder">] = k.cOrder;
+        Frame(610, 250, true, true);
+        EXPECT_EQ(PointedName(), k.chosen);
+        Frame(610, 250, false, false, true);
+        EXPECT_EQ(TargetName(), k.chosen);
+    }
+}
+
 // The fight's step moves a fighter before the choice reads the pointer: the box stands where the
 // last frame drew the fighter, not where it is going, and a fighter never drawn has none.
 TEST_F(TargetChoiceTest, TheBoxStandsWhereTheLastFrameDrewTheCandidate) {

@@ -359,6 +359,9 @@ TEST_F(FightFunctions, DrawingGivesBodiesFirstThenEachFighterWholeWithItsOwnInte
     Call(script<"DrawFighters">);
     EXPECT_EQ(Text(Obj{GlobalStruct_Get()}[v<"test_draws">]),
               "body:body;body:hero;effects:hero;ui:hero;body:pet;effects:pet;petui:pet;");
+    // The drawing order each living fighter was drawn in, for the target choice's pointer.
+    EXPECT_EQ(Value(hero.Get()[v<"Draw">][v<"DrawnOrder">]).AsReal(), 0);
+    EXPECT_EQ(Value(pet[v<"Draw">][v<"DrawnOrder">]).AsReal(), 1);
 }
 
 }  // namespace function_fight_test

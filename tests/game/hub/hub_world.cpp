@@ -158,7 +158,9 @@ void ScreensWorld::GameObjects(bool store) {
     if (store) Object_AddEvent(metaType, EVENT_OTHER, 69, CompiledCode_FindFunction("zvs_Object_Meta_Other_69"));
     persistent(metaType);
     persistent(Object(Screen.Index(), "Screen",
-                      {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"}, {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"}}));
+                      {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"},
+                       {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"},
+                       {EVENT_STEP, 2, "zvs_Object_Screen_Step_2"}}));
     Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, 2, "zvs_Object_oSound_Step_2"}});
 }
 

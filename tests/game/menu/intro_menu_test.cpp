@@ -158,6 +158,39 @@ TEST_F(IntroMenuTest, SettingsCreditsAndExitAndTheVersionOnlyOnTheMainMenu) {
     EXPECT_TRUE(Take("draw_text_transformed_color 4 ").empty());
 }
 
+// As the menu rises into view, a press and its release on a button where the last frame drew it
+// (the panel's offset above its resting row) take that button; the row's resting place, where
+// nothing is drawn yet, takes nothing.
+TEST_F(IntroMenuTest, AClickAsTheMenuRisesTakesTheButtonWhereItWasDrawn) {
+    struct Case {
+        const char* name;
+        bool atDrawn;
+        double menuState;
+    };
+    for (const Case& c : {Case{"where it was drawn", true, 8}, Case{"at the resting row", false, 1}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        StartMenu(true);
+        RunFrames(1);
+        SetGlobal(v<"MenuState">, 1);
+        const Value menu = Of(kMenu);
+        // Rising until the row is on the view, still well above its box's height a frame off.
+        while (Value(menu[v<"y">]).AsReal() > 12) RunFrames(1);
+        const double height = Value(menu[v<"btn_heights">][1]).AsReal();
+        const double offset = Value(menu[v<"y">]).AsReal();
+        ASSERT_GT(offset * 0.9, height * 2) << "the row rises past its box in a frame";
+        const double x = Value(menu[v<"btn_x">][1]).AsReal() + Value(menu[v<"btn_widths">][1]).AsReal() / 2;
+        const double rest = Value(menu[v<"btn_y">][1]).AsReal();
+        const auto aim = [&] { PointAt(x, c.atDrawn ? Value(menu[v<"y">]).AsReal() + rest : rest); };
+        aim();
+        Press();
+        aim();
+        Release();
+        EXPECT_EQ(GlobalReal(v<"MenuState">), c.menuState);
+    }
+}
+
 // With the pad in control the pointer points at nothing; the first step after the mouse's nothing
 // selects the first button, pushed or not; each push then moves the selection one button, sounding
 // once a move, and stops at either end without a sound; with the pad's focus on the language list

@@ -6,6 +6,8 @@
 // and end button in a small room of their own.
 #include "tests/game/menu/menu_world.h"
 
+#include <cmath>
+
 #include "runner/input/input_state.h"
 
 namespace game_test {
@@ -248,6 +250,24 @@ TEST_F(MenuLinksTest, ALinkButtonSoundsOncePerEntryShowsItsHoldAndCountsItsClick
     EXPECT_TRUE(Opened().empty());
 }
 
+// A click as the button drops in takes it where the last frame drew it: the pointer on the view's
+// top edge, half a pixel inside the circle the last frame drew, presses and lets go there, while
+// each frame moves the button down by a pixel or more.
+TEST_F(MenuLinksTest, AClickAsALinkButtonDropsInTakesItWhereItWasDrawn) {
+    Value button = Make(kSocial, 100, -100);
+    button[v<"link">] = "https://example.org/qazo/wiki";
+    const auto drawnY = [&] { return Value(button[v<"y">]).AsReal(); };
+    while (drawnY() < 13) RunFrames(1);
+    const auto aim = [&] { PointAt(100 + std::sqrt(17.5 * 17.5 - drawnY() * drawnY()), 0); };
+    aim();
+    const double before = drawnY();
+    Press();
+    ASSERT_GE(drawnY() - before, 1) << "the button still drops in";
+    aim();
+    Release();
+    EXPECT_EQ(Opened(), std::vector<std::string>{"opened https://example.org/qazo/wiki"});
+}
+
 TEST_F(MenuLinksTest, TheRegionalNetworksButtonDropsInOnlyInRussian) {
     Value button = Make(kSocial, 100, -100);
     button[v<"sprite">] = Asset("sSocialNetwork");
@@ -375,6 +395,51 @@ TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage
         ASSERT_EQ(flags.size(), 2u);
         EXPECT_EQ(flags[0].rfind("draw_sprite 903 " + std::to_string(c.enFlag) + " ", 0), 0u) << flags[0];
         EXPECT_EQ(flags[1].rfind("draw_sprite 903 " + std::to_string(c.ruFlag) + " ", 0), 0u) << flags[1];
+    }
+}
+
+// As the start door's button and the end button glide down to the room's middle, a press and its
+// release half a pixel inside the top edge the last frame drew take the button, while each frame
+// moves it down by more than a pixel; in the frame that makes one, nothing is drawn yet and the
+// pointer on it takes nothing.
+TEST_F(MenuLinksTest, AClickAsARoomButtonGlidesTakesItWhereItWasDrawn) {
+    struct Case {
+        int32_t object;
+        double x;
+    };
+    for (const Case& c : {Case{kStart, 227.5}, Case{kEnd, 227.5}}) {
+        SCOPED_TRACE(c.object);
+        Value button = Make(c.object, c.x, 0);
+        const auto y = [&] { return Value(button[v<"y">]).AsReal(); };
+        // Pressed and let go within the first frame, on the place it is about to be drawn at.
+        PointAt(c.x, 0);
+        Input_HandleMouseDown(1, int32_t(c.x), 0);
+        Input_HandleMouseUp(1, int32_t(c.x), 0);
+        double drawn = y();
+        RunFrames(1);
+        EXPECT_TRUE(Take("room_goto").empty());
+        if (c.object == kEnd) {
+            EXPECT_FALSE(Value(button[v<"Ending">]).AsBool());
+        }
+        for (int32_t frame = 0; frame < 100 && y() < 40; ++frame) {
+            drawn = y();
+            RunFrames(1);
+        }
+        // Each frame: the pointer on what the last one drew, then the next frame drawn.
+        const auto aim = [&] {
+            PointAt(c.x, drawn - 8 + 0.5);
+            drawn = y();
+        };
+        aim();
+        Press();
+        ASSERT_GT(y() - drawn, 1) << "still gliding";
+        aim();
+        Release();
+        if (c.object == kStart) EXPECT_EQ(Take("room_goto"), std::vector<std::string>{"room_goto 2"});
+        else EXPECT_TRUE(Value(button[v<"Ending">]).AsBool());
+        top->Call(fn<"instance_destroy">, button);
+        RunFrames(1);
+        Take();
     }
 }
 

@@ -184,5 +184,32 @@ TEST_F(ScreenTest, AZoomJumpsAndEasesBackCentredOnItsPointButInsideTheScreen) {
     EXPECT_NEAR(ScreenReal(v<"Zooming">), held - 0.01, 1e-9);
 }
 
+// A step after the screen's (the hub's, the level map's) reads the pointer through the view the
+// last frame drew: with the pointer resting near a corner of the window while a zoom eases back,
+// each step finds under it the room point the frame before drew there.
+ZVS_EVENT(ScreenTestProbe, Step, 0) { Global()[v<"stepped">] = Call(fn<"device_mouse_x">, 0); }
+ZVS_EVENT(ScreenTestProbe, Draw, 0) { Global()[v<"drawn">] = Call(fn<"device_mouse_x">, 0); }
+TEST_F(ScreenTest, AStepReadsThePointerThroughTheViewTheLastFrameDrew) {
+    constexpr int32_t kProbe = objects::oMap.Index();
+    static_assert(kProbe > kScreen, "steps after the screen");
+    Object(kProbe, "ScreenTestProbe",
+           {{EVENT_STEP, 0, "zvs_Object_ScreenTestProbe_Step_0"}, {EVENT_DRAW, 0, "zvs_Object_ScreenTestProbe_Draw_0"}});
+    Fake().windowWidth = 455;
+    Fake().windowHeight = 300;
+    StartWith({kProbe});
+    Fake().mouseThroughCamera = true;
+    Fake().mouseX = Fake().windowWidth * 0.97;
+    Fake().mouseY = Fake().windowHeight * 0.9;
+    ScreenObject().Call(v<"Zoom">, 0.8);
+    RunFrames(1);
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        const double drawn = Value(top->Global()[v<"drawn">]).AsReal();
+        RunFrames(1);
+        EXPECT_DOUBLE_EQ(Value(top->Global()[v<"stepped">]).AsReal(), drawn);
+        EXPECT_GT(std::fabs(Value(top->Global()[v<"drawn">]).AsReal() - drawn), 1) << "the view still moves";
+    }
+}
+
 }  // namespace screen_test
 }  // namespace game_test

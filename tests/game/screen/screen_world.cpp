@@ -56,8 +56,6 @@ void Record(const char* name, int32_t argc, RValue* args) { ScreenWorld::Fake().
     BUILTIN(Fake_##name) { Record(#name, argc, args); }
 SCREEN_WORLD_RECORDER(window_set_position)
 SCREEN_WORLD_RECORDER(view_set_camera)
-SCREEN_WORLD_RECORDER(camera_set_view_size)
-SCREEN_WORLD_RECORDER(camera_set_view_pos)
 SCREEN_WORLD_RECORDER(fx_set_parameter)
 SCREEN_WORLD_RECORDER(draw_set_alpha)
 SCREEN_WORLD_RECORDER(draw_set_colour)
@@ -106,18 +104,17 @@ BUILTIN(FakeSurfaceExists) { result.SetBool(ArgView(argc, args).Real(0) != Scree
 BUILTIN(FakeSurfaceTexture) { result.SetReal(100 + ArgView(argc, args).Real(0)); }
 BUILTIN(FakeWindowWidth) { result.SetReal(ScreenWorld::Fake().windowWidth); }
 BUILTIN(FakeWindowHeight) { result.SetReal(ScreenWorld::Fake().windowHeight); }
-BUILTIN(FakeWindowSetSize) {
-    Record("window_set_size", argc, args);
+// A setter of two numbers: recorded, and the arguments from first on kept in the fakes' fields.
+void RecordPair(const char* name, int32_t argc, RValue* args, int32_t first, double ScreenWorld::Fakes::*x,
+                double ScreenWorld::Fakes::*y) {
+    Record(name, argc, args);
     ArgView a(argc, args);
-    ScreenWorld::Fake().windowWidth = a.Real(0);
-    ScreenWorld::Fake().windowHeight = a.Real(1);
+    ScreenWorld::Fake().*x = a.Real(first);
+    ScreenWorld::Fake().*y = a.Real(first + 1);
 }
-BUILTIN(FakeSurfaceResize) {
-    Record("surface_resize", argc, args);
-    ArgView a(argc, args);
-    ScreenWorld::Fake().surfaceWidth = a.Real(1);
-    ScreenWorld::Fake().surfaceHeight = a.Real(2);
-}
+using F = ScreenWorld::Fakes;
+BUILTIN(FakeWindowSetSize) { RecordPair("window_set_size", argc, args, 0, &F::windowWidth, &F::windowHeight); }
+BUILTIN(FakeSurfaceResize) { RecordPair("surface_resize", argc, args, 1, &F::surfaceWidth, &F::surfaceHeight); }
 BUILTIN(FakeSurfaceWidth) { result.SetReal(ScreenWorld::Fake().surfaceWidth); }
 BUILTIN(FakeSurfaceHeight) { result.SetReal(ScreenWorld::Fake().surfaceHeight); }
 BUILTIN(FakeCameraCreate) {
@@ -136,8 +133,16 @@ BUILTIN(FakeLayerGetFx) {
 }
 BUILTIN(FakeGuiWidth) { result.SetReal(ScreenWorld::Fake().guiWidth); }
 BUILTIN(FakeGuiHeight) { result.SetReal(ScreenWorld::Fake().guiHeight); }
-BUILTIN(FakeMouseX) { result.SetReal(ScreenWorld::Fake().mouseX); }
-BUILTIN(FakeMouseY) { result.SetReal(ScreenWorld::Fake().mouseY); }
+BUILTIN(Fake_camera_set_view_size) { RecordPair("camera_set_view_size", argc, args, 1, &F::cameraWidth, &F::cameraHeight); }
+BUILTIN(Fake_camera_set_view_pos) { RecordPair("camera_set_view_pos", argc, args, 1, &F::cameraX, &F::cameraY); }
+BUILTIN(FakeMouseX) {
+    const ScreenWorld::Fakes& f = ScreenWorld::Fake();
+    result.SetReal(f.mouseThroughCamera ? f.cameraX + f.mouseX / f.windowWidth * f.cameraWidth : f.mouseX);
+}
+BUILTIN(FakeMouseY) {
+    const ScreenWorld::Fakes& f = ScreenWorld::Fake();
+    result.SetReal(f.mouseThroughCamera ? f.cameraY + f.mouseY / f.windowHeight * f.cameraHeight : f.mouseY);
+}
 BUILTIN(FakeMouseGuiX) { result.SetReal(ScreenWorld::Fake().mouseGuiX); }
 BUILTIN(FakeMouseGuiY) { result.SetReal(ScreenWorld::Fake().mouseGuiY); }
 BUILTIN(FakeMouseButton) { result.SetBool(ArgView(argc, args).Int32(0) == 1 && ScreenWorld::Fake().leftHeld); }
@@ -246,6 +251,7 @@ void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room
     Object(kScreen, "Screen",
            {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"},
             {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"},
+            {EVENT_STEP, 2, "zvs_Object_Screen_Step_2"},
             {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_Screen_Other_4"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestMeta_Create_0"}});
     Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestSound_Create_0"}});

@@ -25,6 +25,10 @@ public:
         bool shakeLayer = true;  // the room has a "ShakeLayer" whose effect is a struct
         double guiWidth = 910, guiHeight = 512;
         double mouseX = 0, mouseY = 0;      // room coordinates (mouse_x, device_mouse_x)
+        // Or a point of the window, answered as the runner does: the room point the camera, as
+        // it stands when asked, shows there.
+        bool mouseThroughCamera = false;
+        double cameraX = 0, cameraY = 0, cameraWidth = 455, cameraHeight = 256;
         double mouseGuiX = 0, mouseGuiY = 0;  // GUI coordinates
         bool leftHeld = false;
         double stringWidth = 6, stringHeight = 10;  // per character, per line
