@@ -20,3 +20,10 @@ bool MemoryReserve_Release() {
     g_reserve = nullptr;
     return true;
 }
+
+bool MemoryReserve_RoomFor(size_t bytes) {
+    void* at = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (at == MAP_FAILED) return false;
+    munmap(at, bytes);
+    return true;
+}

@@ -12,3 +12,11 @@ constexpr size_t kMemoryReserveBytes = size_t(16) << 20;
 bool MemoryReserve_Take();
 // Gives it back; false when there was none to give.
 bool MemoryReserve_Release();
+
+// The address space a frame's drawing keeps free: the GL driver's rasteriser takes what it needs
+// for a frame unchecked (a failed allocation of its crashes the process), so a frame is not begun
+// nor a texture made in less.
+constexpr size_t kFrameRoomBytes = size_t(32) << 20;
+// Whether that many bytes more of address space can still be had (under an address-space limit
+// they may not; without one they can). Asks the system with a mapping of no access, given back.
+bool MemoryReserve_RoomFor(size_t bytes);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/graphics/vertex_format.h"
+#include "runner/platform/memory_reserve.h"
 #include "runner/script/error/console.h"
 
 #include <unordered_map>
@@ -467,6 +468,10 @@ void GLDevice::ResizeFrame(int32_t width, int32_t height) {
 GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) {
     Impl& d = *impl_;
     if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
+    // The driver keeps a copy of the texels (a depth and stencil store beside a target's), and
+    // the frames to come need their room: a texture that would leave less is not made.
+    const size_t texels = size_t(width) * size_t(height) * 4 * (levels > 1 || depth ? 2 : 1);
+    if (!MemoryReserve_RoomFor(texels + kFrameRoomBytes)) return nullptr;
     auto* t = new GLTexture;
     if (renderTarget) {
         if (!d.MakeTarget(*t, width, height, depth)) {
@@ -711,13 +716,14 @@ bool GLDevice::TakeUndrawnRead() { return std::exchange(impl_->undrawnRead, fals
 
 void GLDevice::Present() {
     Impl& d = *impl_;
-    if (!d.swap) {
+    if (d.swap)
+        d.swap(d.swapUser);
+    else
         glFlush();
-        d.CheckError("Present");
-        return;
-    }
-    d.swap(d.swapUser);
     d.CheckError("Present");
+    // Under an address-space limit the rasteriser that runs out mid-frame crashes rather than
+    // tell: with less room than a frame takes the device counts as out of memory before the next.
+    if (!MemoryReserve_RoomFor(kFrameRoomBytes)) d.outOfMemory = true;
 }
 
 namespace gl_device_cpp {

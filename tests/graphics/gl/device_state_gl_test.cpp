@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 
 namespace {
@@ -185,6 +186,35 @@ TEST_F(DeviceStateGLTest, MinificationReadsTheMipLevelsOnlyOfATextureThatHasThem
         device_->ReadPixels(1, kSide - 2, 1, 1, p.data());
         EXPECT_EQ(p[0], levels == 1 ? 255 : 0);
     }
+}
+
+// Under an address-space limit the rasteriser that runs out of memory inside a draw crashes
+// instead of saying so (SIGSEGV in a real window, one start in seven under the game's own start
+// and 64 MiB): with less room than a frame takes no texture is made, and the device counts as
+// out of memory once the frame is shown, so that nothing more is drawn and the game ends as a
+// quit does. With room, both go on.
+TEST_F(DeviceStateGLTest, WithLessRoomThanAFrameTakesNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    GPUTexture* roomy = device_->CreateTexture(16, 16, 1, false, false);
+    ASSERT_NE(roomy, nullptr);
+    device_->ReleaseTexture(roomy);
+    device_->Present();
+    ASSERT_FALSE(device_->OutOfMemory());
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            test_support::LimitAddressSpace(size_t(16) << 20);
+            GPUTexture* texture = device_->CreateTexture(16, 16, 1, false, false);
+            const bool made = texture != nullptr;
+            device_->Present();
+            std::_Exit(!made && device_->OutOfMemory() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace
