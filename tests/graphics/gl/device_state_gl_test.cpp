@@ -189,10 +189,10 @@ TEST_F(DeviceStateGLTest, MinificationReadsTheMipLevelsOnlyOfATextureThatHasThem
 }
 
 // Under an address-space limit the rasteriser that runs out of memory inside a draw crashes
-// instead of saying so (SIGSEGV in a real window, one start in seven under the game's own start
-// and 64 MiB): with less room than a frame takes no texture is made, and the device counts as
-// out of memory once the frame is shown, so that nothing more is drawn and the game ends as a
-// quit does. With room, both go on.
+// instead of saying so (SIGSEGV in a real window, about one start in three of the eleven sheets
+// under the game's own start and 64 MiB): with less room than a frame takes no texture is made,
+// and the device counts as out of memory once the frame is shown, so that nothing more is drawn
+// and the game ends as a quit does. With room, both go on.
 TEST_F(DeviceStateGLTest, WithLessRoomThanAFrameTakesNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
