@@ -127,8 +127,8 @@ bool IsCard(const Value& value) { return value.IsInstanceof(script<"StructCard">
 // One frame: the current state by the current input mode, then the shortcuts.
 ZVS_METHOD(CardSelector, Update) {
     using namespace card_selector_cpp;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value hand = self[v<"Control">];
     const Value cards = hand[v<"Cards">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();

@@ -161,8 +161,8 @@ ZVS_EVENT(oShowExhausted, Create, 0) {
 ZVS_EVENT(oShowExhausted, Step, 0) {
     using namespace deck_views_cpp;
     if (Value(oCardBreak[v<"State">]) != Value("Exhausted")) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     if (Call(fn<"mouse_wheel_up">).AsBool()) self[v<"y">] += kWheelStep;
     if (Call(fn<"mouse_wheel_down">).AsBool()) self[v<"y">] -= kWheelStep;
     self[v<"y">] += (Call(fn<"clamp">, self[v<"y">], self[v<"available_scroll">], 0) - Value(self[v<"y">])) / Value(10);

@@ -288,7 +288,7 @@ ZVS_EVENT(oBrief, Create, 0) {
 ZVS_EVENT(oBrief, Step, 0) {
     using namespace fighter_panels_cpp;
     if (Global()[v<"GameState">] != Value(0) || !Value(oCardBreak[v<"Active">]).AsBool()) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
     self[v<"Fighters">] = Fight[v<"Enemies">];
     bool open = false;
     if (!oGamepad.Call(v<"IsIntegrate">).AsBool()) open = mx > Value(Screen[v<"Width">]) * Value(kShowFrom);
@@ -333,7 +333,7 @@ ZVS_EVENT(oKillBy, Step, 0) {
     if (Global()[v<"GameState">] != Value(0)) return;
     const Value run = oControl[v<"State">];
     if (Value(run[v<"Current">]) != Value(run[v<"Lose">])) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
     StepPanel(*this, self, mx > Value(Screen[v<"Width">]) * Value(kShowFrom), false);
 }
 

@@ -144,8 +144,8 @@ ZVS_EVENT(oMobRoulette, Draw, 0) {
             Call(fn<"draw_set_halign">, 1);
             Call(fn<"draw_set_valign">, 0);
         }
-        const Value mx = Call(fn<"device_mouse_x">, 0);
-        const Value my = Call(fn<"device_mouse_y">, 0);
+        const Value mx = Call(script<"pointer_shown_x">);
+        const Value my = Call(script<"pointer_shown_y">);
         if (Call(fn<"point_in_rectangle">, mx, my, x + Value(57), 32, x + Value(143), 92).AsBool()) {
             Call(fn<"draw_sprite">, self[v<"sRoulettePoint">], 0, x, 0);
             if (Value(self[v<"TextDraw">]) == Value(noone)) self[v<"TextDraw">] = New(script<"StructText">);

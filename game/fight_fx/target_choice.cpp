@@ -36,8 +36,8 @@ ZVS_CONSTRUCTOR(StructTarget) {
 
 ZVS_METHOD(StructTarget, Update) {
     using namespace target_choice;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value range = Screen[v<"Width">] * 2;
     const Value taunting = self[v<"Control">][v<"EnemiesTaunt">];
     self[v<"TargetsFight">] =

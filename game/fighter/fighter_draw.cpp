@@ -386,8 +386,10 @@ ZVS_METHOD(FighterDraw, DrawUI) {
     Call(script<"draw_text_bold">, x0 + 2, y0 + 23, hpText, kNumberScale, 0, kWhite, kOutline, 1, 1, true);
 
     // The buff row, over the live list; a tooltip is drawn before the later icons.
+    // A buff is pointed where the last frame drew it; its tooltip is drawn at the pointer itself.
     const Value mx = Call(fn<"device_mouse_x">, 0);
     const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value px = Call(script<"pointer_shown_x">), py = Call(script<"pointer_shown_y">);
     const Value pitch = Call(fn<"sprite_get_width">, kSpriteBuffSlot) - 4;
     const Value bx0 = left + 18;
     Value by = y0 + 12;
@@ -409,7 +411,7 @@ ZVS_METHOD(FighterDraw, DrawUI) {
             by = by - 2;
         }
         const Value name = buff[v<"Name">];
-        if (name != text<""> && Call(fn<"point_in_rectangle">, mx, my, bx - pitch / 2, by - pitch, bx + pitch / 2, by + pitch).AsBool()) {
+        if (name != text<""> && Call(fn<"point_in_rectangle">, px, py, bx - pitch / 2, by - pitch, bx + pitch / 2, by + pitch).AsBool()) {
             const Value tip = Call(script<"string_set_width">, Call(script<"GetText">, "Buffs", name), 0.15,
                                    Screen[v<"Width">] * 0.35);
             const Value tw = Call(script<"string_width_sext">, tip, 0.15);

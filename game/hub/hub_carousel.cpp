@@ -39,7 +39,7 @@ ZVS_FUNCTION_OF(oHub, SizeTextButton) {
 ZVS_EVENT(oHub, Step, 0) {
     using namespace hub_carousel;
     if (!(Global()[v<"MenuState">] == kHubScreen && self[v<"State">] == kOnHub && Global()[v<"GameState">] == 0)) return;
-    const Value mx = g<"mouse_x">;
+    const Value mx = Call(script<"pointer_shown_x">);
     const Value click = Global()[v<"MsClick">];
     Meta[v<"Heroes">].Call(v<"UpdateCoord">);
     const Value list = self[v<"ListHeroBtn">];
@@ -113,7 +113,7 @@ ZVS_EVENT(oHub, Step, 0) {
         self[v<"array_mouse_x">] = samples;
     }
     if (self[v<"Select">] == noone) {
-        const Value x = g<"mouse_x">, y = g<"mouse_y">;
+        const Value x = Call(script<"pointer_shown_x">), y = Call(script<"pointer_shown_y">);
         const Value w = Screen[v<"Width">], h = Screen[v<"Height">];
         if (x > w * 0.95 && y > h * 0.45) self[v<"hub_x">] += w * 0.01;
         if (x < w * 0.05 && y > h * 0.1) self[v<"hub_x">] -= w * 0.01;

@@ -91,7 +91,7 @@ ZVS_FUNCTION_OF(oMap, Activate) {
 // pass each other at the corner, is: a press there is the unselect button's.
 ZVS_FUNCTION_OF(oMap, BackGetPoint) {
     if (Value(self[v<"Owner">][v<"btn_unselect">]).Call(v<"GetPoint">).AsBool()) return Value(false);
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
                 self.Call(v<"GetRight">), self.Call(v<"GetBottom">));
 }
 ZVS_FUNCTION_OF(oMap, Back) {

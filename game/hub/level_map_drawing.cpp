@@ -22,7 +22,7 @@ constexpr int32_t kBlinkTime = 30;
 // A map point drawn at twice its size under the pointer, nearer 1 farther off (1.1 at ten pixels).
 ZVS_FUNCTION_OF(oMap, DrawPoint) {
     const Value p = Arg(0);
-    const Value d = Call(fn<"point_distance">, Value(g<"mouse_x">), Value(g<"mouse_y">), p.Call(v<"GetX">), p.Call(v<"GetY">));
+    const Value d = Call(fn<"point_distance">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), p.Call(v<"GetX">), p.Call(v<"GetY">));
     // 1 / 0 is infinity, so a point right under the pointer takes the full swell.
     const double reach = d.AsReal() > 0 ? 1 / d.AsReal() : 1;
     const double s = 1 + (reach < 1 ? reach : 1);

@@ -30,7 +30,7 @@ ZVS_FUNCTION_OF(oMap, TitleHover) {
 // answers where the last frame drew it.
 ZVS_FUNCTION_OF(oMap, TitleGetPoint) {
     const Value half = self[v<"Height">] / Value(2);
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">) + self[v<"ShiftX">], Value(g<"mouse_y">) + self[v<"ShiftY">], self[v<"X">],
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">) + self[v<"ShiftX">], Call(script<"pointer_shown_y">) + self[v<"ShiftY">], self[v<"X">],
                 self[v<"Y">] - half, self[v<"X">] + self[v<"Width">], self[v<"Y">] + half);
 }
 ZVS_FUNCTION_OF(oMap, TitlePressed) {

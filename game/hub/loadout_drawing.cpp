@@ -75,7 +75,7 @@ ZVS_FUNCTION_OF(oBarelyDeck, PointedItem) {
 
 ZVS_EVENT(oBarelyDeck, Draw, 0) {
     using namespace loadout_drawing;
-    const Value mx = g<"mouse_x">, my = g<"mouse_y">;
+    const Value mx = Call(script<"pointer_shown_x">), my = Call(script<"pointer_shown_y">);
     if (!Call(script<"panel_screen_shown">, kLoadoutPanel).AsBool()) return;
     const bool released = Call(fn<"mouse_check_button_released">, 1).AsBool();
     const bool catalogue = Value(self[v<"SectionMode">]) == text<"Content">;

@@ -70,8 +70,8 @@ ZVS_EVENT(oLanguage, Draw, 0) {
     const Value x = self[v<"x">];
     // The flags are tested where this frame draws them, after the slide: the pointer is taken along
     // by the slide, so that a press as they slide takes the flag the last frame drew under it.
-    const Value mx = Value(g<"mouse_x">) + (x - drawnX);
-    const Value my = g<"mouse_y">;
+    const Value mx = Call(script<"pointer_shown_x">) + (x - drawnX);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value y = self[v<"y">];
     const Value sprite = self[v<"flag_spr">];
     const Value map = self[v<"FlagMap">];

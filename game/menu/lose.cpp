@@ -89,7 +89,7 @@ ZVS_EVENT(oLose, Step, 0) {
     if (Global()[v<"GameState">] != kRunning) return;
     const Value W = Screen[v<"Width">];
     const Value H = Screen[v<"Height">];
-    const Value mouseX = Call(fn<"device_mouse_x">, 0);
+    const Value mouseX = Call(script<"pointer_shown_x">);
     self[v<"time">] += 1;
     // Each phase tests the stage afresh: a phase entered by one block plays the next in this step.
     if (self[v<"stage">] == 0 && self[v<"time">] > kPhaseSteps) {

@@ -72,8 +72,8 @@ ZVS_EVENT(oMenu, Step, 0) {
     const Value startX = Screen[v<"X">] + (Screen[v<"Width">] - rowWidth) / Value(2);
     const bool pad = Call(script<"menu_pad_integrated">).AsBool();
     if (!pad) self[v<"pointed">] = -1;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     // Where the last frame drew the row: the panel's place before this step's slide.
     const Value drawnY = self[v<"y">];
     if (Global()[v<"MenuState">] == kMainMenu) {

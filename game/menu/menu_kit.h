@@ -113,8 +113,8 @@ void Scroll(F& f) {
     if (f.Call(fn<"mouse_wheel_up">).AsBool()) f.self[v<"y">] += 16;
     if (f.Call(fn<"mouse_wheel_down">).AsBool()) f.self[v<"y">] -= 16;
     if (f.Global()[v<"Gamepad">].AsBool()) {
-        if (Value(g<"mouse_y">) < H * 0.1) f.self[v<"y">] += 4;
-        if (Value(g<"mouse_y">) > H * 0.9) f.self[v<"y">] -= 4;
+        if (f.Call(script<"pointer_shown_y">) < H * 0.1) f.self[v<"y">] += 4;
+        if (f.Call(script<"pointer_shown_y">) > H * 0.9) f.self[v<"y">] -= 4;
     }
     f.self[v<"y">] += (f.Call(fn<"clamp">, f.self[v<"y">], f.self[v<"available_scroll">], 0) - f.self[v<"y">]) / Value(10);
 }
@@ -142,8 +142,8 @@ template <class F>
 Layout LayOut(F& f, const Drawn& drawn) {
     using namespace zvs;
     const Value W = objects::Screen[v<"Width">];
-    const Value mx = f.Call(fn<"device_mouse_x">, 0);
-    const Value my = f.Call(fn<"device_mouse_y">, 0);
+    const Value mx = f.Call(script<"pointer_shown_x">);
+    const Value my = f.Call(script<"pointer_shown_y">);
     const Value x = f.self[v<"x">];
     const Value y = f.self[v<"y">];
     return {mx + (x - drawn.x), my + (y - drawn.y), my, x, x + W / Value(2), x + W * 0.2, x + W * 0.8};

@@ -95,8 +95,8 @@ ZVS_EVENT(oPause, Step, 0) {
     self[v<"btn_heights">] = heights;
     self[v<"btn_widths">] = widths;
     self[v<"pointed">] = -1;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     if (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "StartButton").AsBool()) {
         const Value state = Global()[v<"GameState">];
         if (state == kRunning || state == kDialogue) {

@@ -45,8 +45,8 @@ ZVS_EVENT(oBtnStart, Draw, 0) {
     int32_t frame = 0;
     const bool english = Global()[v<"TargetLanguage">] == text<"EN">;
     const int32_t languageOffset = english ? 0 : 2;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value button = self[v<"sBtnStart">];
     const Value w = Call(fn<"sprite_get_width">, button);
     const Value h = Call(fn<"sprite_get_height">, button);
@@ -84,8 +84,8 @@ ZVS_EVENT(oBtnEnd, Create, 0) {
 
 ZVS_EVENT(oBtnEnd, Draw, 0) {
     using namespace room_buttons;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value button = self[v<"sBtnEnd">];
     const Value w = Call(fn<"sprite_get_width">, button);
     const Value h = Call(fn<"sprite_get_height">, button);

@@ -64,8 +64,8 @@ ZVS_EVENT(oSocialBtn, Draw, 0) {
     const Value y = self[v<"y">];
     // The button is tested where this frame draws it, after the slide: the pointer is taken along
     // by the slide, so that a press as it drops in takes the button the last frame drew under it.
-    const Value px = g<"mouse_x">;
-    const Value py = Value(g<"mouse_y">) + (y - drawnY);
+    const Value px = Call(script<"pointer_shown_x">);
+    const Value py = Call(script<"pointer_shown_y">) + (y - drawnY);
     if (Call(fn<"point_in_circle">, px, py, x, y, kReach).AsBool()) {
         if (self[v<"snd_hover">].AsBool()) {
             oSound.Call(v<"Play">, kHoverSound);
@@ -97,8 +97,8 @@ ZVS_EVENT(oWannaWishlist, Draw, 0) {
     if (!(third[0].AsBool() || third[1].AsBool() || third[2].AsBool()) || Meta[v<"ShowWishlist">].AsBool()) return;
     const Value W = Screen[v<"Width">];
     const Value H = Screen[v<"Height">];
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     Call(fn<"draw_set_alpha">, 0.8);
     Call(fn<"draw_set_colour">, kBlack);
     Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], H, false);

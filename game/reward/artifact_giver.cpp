@@ -174,8 +174,8 @@ bool Showing() {
 ZVS_EVENT(oArtifactGiver, Step, 0) {
     using namespace artifact_giver_cpp;
     if (Global()[v<"GameState">] != Value(0) || !self[v<"Active">].AsBool() || !Showing()) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value offers = self[v<"Artifacts">];
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
@@ -254,8 +254,8 @@ ZVS_EVENT(oArtifactGiver, Draw, 0) {
 ZVS_EVENT(oBtnGetArtifact, Draw, 0) {
     if (Value(oArtifactGiver[v<"Selected">]).Call(v<"Length">) < Value(1)) return;
     double scale = 1;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     const Value sprite = self[v<"sBtnLoot">];
     const Value halfW = Call(fn<"sprite_get_width">, sprite) / Value(2);
     const Value halfH = Call(fn<"sprite_get_height">, sprite) / Value(2);

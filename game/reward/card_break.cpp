@@ -52,7 +52,7 @@ ZVS_FUNCTION_OF(oCardBreak, FightGetPoint) {
     const Value width = Call(fn<"sprite_get_width">, plate);
     const Value half = Call(fn<"sprite_get_height">, plate) / Value(2);
     const Value xoffset = Call(fn<"sprite_get_xoffset">, plate);
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), x - xoffset, y - half, x + (width - xoffset),
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), x - xoffset, y - half, x + (width - xoffset),
                 y + half);
 }
 // The deck and exhausted views fill the view: the hand, whose peek belongs to the card page (the

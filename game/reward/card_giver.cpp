@@ -246,8 +246,8 @@ ZVS_EVENT(oCardGiver, Create, 0) {
 ZVS_EVENT(oCardGiver, Step, 0) {
     using namespace card_giver_cpp;
     if (Global()[v<"GameState">] != Value(0)) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     if (!self[v<"Active">].AsBool()) return;
     // While the offer flies in, a release takes nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];

@@ -26,11 +26,11 @@ ZVS_FUNCTION_OF(oChangePath, PathHover) { oChangePath[v<"path_hover">] = Value(s
 // The first path hangs above its Y, the second below it, both from their X.
 ZVS_FUNCTION_OF(oChangePath, FirstPoint) {
     const Value x = self[v<"X">], y = self[v<"Y">];
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), x, y - Value(self[v<"Height">]), x + Value(self[v<"Width">]), y);
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), x, y - Value(self[v<"Height">]), x + Value(self[v<"Width">]), y);
 }
 ZVS_FUNCTION_OF(oChangePath, SecondPoint) {
     const Value x = self[v<"X">], y = self[v<"Y">];
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), x, y, x + Value(self[v<"Width">]), y + Value(self[v<"Height">]));
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), x, y, x + Value(self[v<"Width">]), y + Value(self[v<"Height">]));
 }
 ZVS_FUNCTION_OF(oChangePath, FirstClick) {
     Value(Global()[v<"ThisLevel">]).Call(v<"ChangePathFunc">, 1);

@@ -203,8 +203,8 @@ ZVS_FUNCTION_OF(oNeutral, Choose) {
 ZVS_EVENT(oNeutral, Step, 0) {
     using namespace neutral_cpp;
     if (Global()[v<"GameState">] != Value(0)) return;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
     oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);

@@ -55,8 +55,8 @@ ZVS_EVENT(oBtnTemplate, Step, 0) {
     if (Global()[v<"GameState">] != 0) return;
     self[v<"a">] = 1;
     self[v<"index">] = 0;
-    const Value mx = Call(fn<"device_mouse_x">, 0);
-    const Value my = Call(fn<"device_mouse_y">, 0);
+    const Value mx = Call(script<"pointer_shown_x">);
+    const Value my = Call(script<"pointer_shown_y">);
     self[v<"spr_width">] = self[v<"sprite_width">];
     self[v<"spr_height">] = self[v<"sprite_height">];
     // The hover rectangle is centred on the position, not on the drawn place.

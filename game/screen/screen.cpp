@@ -22,7 +22,45 @@ constexpr double kZoomStep = 0.01;
 constexpr int32_t kWindowMargin = 64;
 
 double Clamp(double value, double low, double high) { return std::min(high, std::max(low, value)); }
+
+// The pointer's room position on one axis as the last drawn frame showed it. The runner answers
+// it (live) through the camera as it stands (view, viewSize); from the End Step until this frame
+// is drawn the camera already shows the next rectangle, so the answer is taken as the same
+// fraction of the rectangle the player saw (drawn, drawnSize). Elsewhere the two are one and the
+// answer is the runner's.
+Value Shown(const Value& live, double view, double viewSize, double drawn, double drawnSize) {
+    if ((view == drawn && viewSize == drawnSize) || viewSize == 0) return live;
+    return drawn + (live.AsReal() - view) / viewSize * drawnSize;
+}
+// Whether a Screen keeps the rectangles (with none, the runner's answer stands).
+template <class F>
+bool KeepsDrawn(F& f) {
+    return f.Call(fn<"instance_exists">, Screen).AsBool() && f.Call(fn<"variable_instance_exists">, Screen, "drawn_w").AsBool();
+}
+// The camera's rectangle as it stands now becomes the one the player saw.
+template <class F>
+void KeepDrawn(F& f) {
+    f.self[v<"drawn_x">] = f.self[v<"view_x">];
+    f.self[v<"drawn_y">] = f.self[v<"view_y">];
+    f.self[v<"drawn_w">] = f.self[v<"view_w">];
+    f.self[v<"drawn_h">] = f.self[v<"view_h">];
+}
 }  // namespace screen
+
+// pointer_shown_x(), pointer_shown_y(): the pointer in room coordinates through the view the last
+// frame drew, for every press and hover test, in a Draw event too.
+ZVS_SCRIPT(pointer_shown_x) {
+    const Value live = Call(fn<"device_mouse_x">, 0);
+    if (!screen::KeepsDrawn(*this)) return live;
+    return screen::Shown(live, Screen[v<"view_x">].AsReal(), Screen[v<"view_w">].AsReal(), Screen[v<"drawn_x">].AsReal(),
+                         Screen[v<"drawn_w">].AsReal());
+}
+ZVS_SCRIPT(pointer_shown_y) {
+    const Value live = Call(fn<"device_mouse_y">, 0);
+    if (!screen::KeepsDrawn(*this)) return live;
+    return screen::Shown(live, Screen[v<"view_y">].AsReal(), Screen[v<"view_h">].AsReal(), Screen[v<"drawn_y">].AsReal(),
+                         Screen[v<"drawn_h">].AsReal());
+}
 
 // Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of
 // 16:9 shape. A window reported smaller than 16 x 9 counts as 16 x 9.
@@ -67,6 +105,11 @@ ZVS_EVENT(Screen, Create, 0) {
     self[v<"Width">] = screen::kNarrowWidth;
     self[v<"Height">] = screen::kHeight;
     self[v<"ThisCamera">] = Call(fn<"camera_create_view">, 0, 0, self[v<"Width">], self[v<"Height">], 0);
+    self[v<"view_x">] = 0;
+    self[v<"view_y">] = 0;
+    self[v<"view_w">] = self[v<"Width">];
+    self[v<"view_h">] = self[v<"Height">];
+    screen::KeepDrawn(*this);
     self[v<"X">] = 0;
     self[v<"Y">] = 0;
     self[v<"XRight">] = self[v<"Width">];
@@ -150,11 +193,21 @@ ZVS_EVENT(Screen, Step, 0) {
 // pointer in room coordinates through the camera as it stands, and a step that reads it (a press
 // on the hub, the level map, the menus) must read it through the view the last frame drew, which
 // the player saw, not the one this frame is about to draw.
+// It keeps the rectangle it moves from until this frame is drawn: a Draw event reads the pointer
+// through that one (pointer_shown_x).
 ZVS_EVENT(Screen, Step, 2) {
+    screen::KeepDrawn(*this);
+    self[v<"view_x">] = self[v<"ZoomX">];
+    self[v<"view_y">] = self[v<"ZoomY">];
+    self[v<"view_w">] = self[v<"shown_width">];
+    self[v<"view_h">] = self[v<"shown_height">];
     const Value camera = self[v<"ThisCamera">];
-    Call(fn<"camera_set_view_size">, camera, self[v<"shown_width">], self[v<"shown_height">]);
-    Call(fn<"camera_set_view_pos">, camera, self[v<"ZoomX">], self[v<"ZoomY">]);
+    Call(fn<"camera_set_view_size">, camera, self[v<"view_w">], self[v<"view_h">]);
+    Call(fn<"camera_set_view_pos">, camera, self[v<"view_x">], self[v<"view_y">]);
 }
+
+// Post Draw: every instance has drawn this frame; what the camera shows is now what the player saw.
+ZVS_EVENT(Screen, Draw, 77) { screen::KeepDrawn(*this); }
 
 // Room Start: view 0 of the new room shows the game's camera; a room with a "ShakeLayer" hands
 // its effect to the shake.

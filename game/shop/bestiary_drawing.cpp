@@ -85,7 +85,7 @@ ZVS_SCRIPT(bestiary_flow) {
     const Value startX = self[v<"ContentLeft">] + self[v<"mediumMargin">];
     Value x = startX + (first.IsUndefined() ? Value(0) : first.Call(v<"GetWidth">) / Value(2));
     Value y = Arg(0) + self[v<"smallMargin">] + (first.IsUndefined() ? Value(0) : first.Call(v<"GetHeight">) / Value(2));
-    const bool inside = Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), self[v<"ContentLeft">],
+    const bool inside = Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), self[v<"ContentLeft">],
                              self[v<"ContentTop">], self[v<"ContentRight">], self[v<"ContentBottom">])
                             .AsBool();
     for (Value item : items.Elements()) {
@@ -212,8 +212,8 @@ ZVS_SCRIPT(bestiary_draw_gear) {
 }
 
 ZVS_EVENT(oBestiary, Draw, 0) {
-    const Value mouseX = g<"mouse_x">;
-    const Value mouseY = g<"mouse_y">;
+    const Value mouseX = Call(script<"pointer_shown_x">);
+    const Value mouseY = Call(script<"pointer_shown_y">);
     if (!Call(script<"bestiary_shown">).AsBool()) return;
     Call(fn<"draw_sprite_stretched">, self[v<"sprBack">], 0, self[v<"BoxLeft">], self[v<"BoxTop">], self[v<"BoxWidth">], self[v<"BoxHeight">]);
     Call(fn<"draw_sprite_stretched">, kItemAreaBack, 0, self[v<"ContentLeft">], self[v<"ContentTop">], self[v<"ContentWidth">],

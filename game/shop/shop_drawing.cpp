@@ -274,8 +274,8 @@ ZVS_SCRIPT(shop_pull_panel) {
 
 ZVS_EVENT(oShop, Draw, 0) {
     using namespace shop_drawing_cpp;
-    const Value mouseX = g<"mouse_x">;
-    const Value mouseY = g<"mouse_y">;
+    const Value mouseX = Call(script<"pointer_shown_x">);
+    const Value mouseY = Call(script<"pointer_shown_y">);
     if (oHub[v<"State">] != kShopPanel) return;
     Call(fn<"draw_sprite_stretched">, kBackdrop, 0, self[v<"BoxLeft">], self[v<"BoxTop">], self[v<"BoxRight">] - self[v<"BoxLeft">],
          self[v<"BoxBottom">] - self[v<"BoxTop">]);

@@ -102,7 +102,7 @@ ZVS_METHOD(StructBlock, UpdateClickGamepad) {
 
 // GetPoint(): the mouse inside the box, edges included.
 ZVS_METHOD(StructBlock, GetPoint) {
-    return Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
+    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
                 self.Call(v<"GetRight">), self.Call(v<"GetBottom">));
 }
 

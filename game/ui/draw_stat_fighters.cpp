@@ -82,7 +82,7 @@ ZVS_METHOD(StructStatFighters, DrawHeroArtifacts) {
         if (i == kGearSlots) y += Value(8);
         Value s = 0.5;
         const Value d = Call(fn<"min">, Call(fn<"sprite_get_width">, item[v<"Sprite">]), 48) * item[v<"Scale">];
-        if (Call(fn<"point_in_rectangle">, Value(g<"mouse_x">), Value(g<"mouse_y">), x, y, x + d, y + d).AsBool()) {
+        if (Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), x, y, x + d, y + d).AsBool()) {
             pointed = item;
             s = 0.8;
         } else {

@@ -71,8 +71,8 @@ ZVS_METHOD(StructScroll, SetSprite) {
 // offset for down); the speed then carries Y, a drag of the thumb places it outright, the soft
 // stop pulls an overshoot back a tenth a step and friction takes 1 pixel a step off the speed.
 ZVS_METHOD(StructScroll, Update) {
-    const Value mouseX = Value(g<"mouse_x">);
-    const Value mouseY = Value(g<"mouse_y">);
+    const Value mouseX = Call(script<"pointer_shown_x">);
+    const Value mouseY = Call(script<"pointer_shown_y">);
     const Value viewHeight = Screen[v<"Height">];
     const bool gamepad = Global()[v<"Gamepad">].AsBool();
     self[v<"preY">] = self[v<"Y">];

@@ -160,7 +160,8 @@ void ScreensWorld::GameObjects(bool store) {
     persistent(Object(Screen.Index(), "Screen",
                       {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"},
                        {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"},
-                       {EVENT_STEP, 2, "zvs_Object_Screen_Step_2"}}));
+                       {EVENT_STEP, 2, "zvs_Object_Screen_Step_2"},
+                       {EVENT_DRAW, 77, "zvs_Object_Screen_Draw_77"}}));
     Object(oSound.Index(), "oSound", {{EVENT_CREATE, 0, "zvs_Object_oSound_Create_0"}, {EVENT_STEP, 2, "zvs_Object_oSound_Step_2"}});
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/menu/menu_kit.h"
 #include "tests/game/screen/screen_world.h"
 
 namespace game_test {
@@ -17,6 +18,21 @@ protected:
         char text[32];
         std::snprintf(text, sizeof text, "%.10g", value);
         return text;
+    }
+    // Starts the world with a probe object (its Step and Draw events named after it), stepping
+    // after the screen, the pointer resting near a corner of the window, and a zoom easing back.
+    void ZoomWithThePointerNearACorner(const std::string& probe) {
+        constexpr int32_t kProbe = objects::oMap.Index();
+        static_assert(kProbe > kScreen, "steps after the screen");
+        const std::string step = "zvs_Object_" + probe + "_Step_0", draw = "zvs_Object_" + probe + "_Draw_0";
+        Object(kProbe, probe.c_str(), {{EVENT_STEP, 0, step.c_str()}, {EVENT_DRAW, 0, draw.c_str()}});
+        Fake().windowWidth = 455;
+        Fake().windowHeight = 300;
+        StartWith({kProbe});
+        Fake().mouseThroughCamera = true;
+        Fake().mouseX = Fake().windowWidth * 0.97;
+        Fake().mouseY = Fake().windowHeight * 0.9;
+        ScreenObject().Call(v<"Zoom">, 0.8);
     }
     std::string Camera() {
         const std::vector<std::string> size = Take("camera_set_view");
@@ -190,17 +206,7 @@ TEST_F(ScreenTest, AZoomJumpsAndEasesBackCentredOnItsPointButInsideTheScreen) {
 ZVS_EVENT(ScreenTestProbe, Step, 0) { Global()[v<"stepped">] = Call(fn<"device_mouse_x">, 0); }
 ZVS_EVENT(ScreenTestProbe, Draw, 0) { Global()[v<"drawn">] = Call(fn<"device_mouse_x">, 0); }
 TEST_F(ScreenTest, AStepReadsThePointerThroughTheViewTheLastFrameDrew) {
-    constexpr int32_t kProbe = objects::oMap.Index();
-    static_assert(kProbe > kScreen, "steps after the screen");
-    Object(kProbe, "ScreenTestProbe",
-           {{EVENT_STEP, 0, "zvs_Object_ScreenTestProbe_Step_0"}, {EVENT_DRAW, 0, "zvs_Object_ScreenTestProbe_Draw_0"}});
-    Fake().windowWidth = 455;
-    Fake().windowHeight = 300;
-    StartWith({kProbe});
-    Fake().mouseThroughCamera = true;
-    Fake().mouseX = Fake().windowWidth * 0.97;
-    Fake().mouseY = Fake().windowHeight * 0.9;
-    ScreenObject().Call(v<"Zoom">, 0.8);
+    ZoomWithThePointerNearACorner("ScreenTestProbe");
     RunFrames(1);
     for (int32_t frame = 0; frame < 10; ++frame) {
         SCOPED_TRACE(frame);
@@ -208,6 +214,34 @@ TEST_F(ScreenTest, AStepReadsThePointerThroughTheViewTheLastFrameDrew) {
         RunFrames(1);
         EXPECT_DOUBLE_EQ(Value(top->Global()[v<"stepped">]).AsReal(), drawn);
         EXPECT_GT(std::fabs(Value(top->Global()[v<"drawn">]).AsReal() - drawn), 1) << "the view still moves";
+    }
+}
+
+// A press tested while the frame draws (a menu's column laid out in its Draw) takes the pointer
+// through the view the last frame drew, as a step does, though the camera already shows the
+// next frame's rectangle; a step's reading is the runner's own.
+template <class F>
+void NoteLayout(F& f, const char* event) {
+    const menu::scroll::Layout at = menu::scroll::LayOut(f, menu::scroll::Shown(f));
+    f.Global()[v<"pressed_at">] = Value(f.Global()[v<"pressed_at">]) + Value(event) + Value(" ") + at.mx.String() +
+                                  Value(" ") + at.my.String() + Value(";");
+}
+ZVS_EVENT(ScreenTestColumn, Step, 0) {
+    NoteLayout(*this, "step");
+    Global()[v<"live_at">] = Value("step ") + Call(fn<"device_mouse_x">, 0).String() + Value(" ") +
+                             Call(fn<"device_mouse_y">, 0).String() + Value(";");
+}
+ZVS_EVENT(ScreenTestColumn, Draw, 0) { NoteLayout(*this, "draw"); }
+TEST_F(ScreenTest, ADrawTimePressReadsThePointerThroughTheViewTheLastFrameDrew) {
+    ZoomWithThePointerNearACorner("ScreenTestColumn");
+    for (int32_t frame = 0; frame < 10; ++frame) {
+        SCOPED_TRACE(frame);
+        SetGlobal(v<"pressed_at">, "");
+        RunFrames(1);
+        const std::string notes = Text(Value(top->Global()[v<"pressed_at">]));
+        const std::string step = Text(Value(top->Global()[v<"live_at">]));
+        ASSERT_EQ(notes.substr(0, step.size()), step) << "a step reads the runner's answer";
+        EXPECT_EQ(notes, step + "draw" + step.substr(4)) << "the draw reads what the step read";
     }
 }
 

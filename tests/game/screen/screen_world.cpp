@@ -252,6 +252,7 @@ void ScreenWorld::StartWith(std::initializer_list<int32_t> objects, int32_t room
            {{EVENT_CREATE, 0, "zvs_Object_Screen_Create_0"},
             {EVENT_STEP, 0, "zvs_Object_Screen_Step_0"},
             {EVENT_STEP, 2, "zvs_Object_Screen_Step_2"},
+            {EVENT_DRAW, 77, "zvs_Object_Screen_Draw_77"},
             {EVENT_OTHER, OTHER_ROOM_START, "zvs_Object_Screen_Other_4"}});
     Object(kMeta, "Meta", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestMeta_Create_0"}});
     Object(kSound, "oSound", {{EVENT_CREATE, 0, "zvs_Object_ScreenTestSound_Create_0"}});
