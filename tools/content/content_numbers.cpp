@@ -6,6 +6,7 @@
 #include "runner/platform/ascii.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
