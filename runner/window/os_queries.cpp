@@ -44,10 +44,6 @@ std::string Locale() {
     return "";
 }
 
-}  // namespace os_queries
-
-namespace os_queries {
-
 // A desktop opener started for a URL and not yet done with: watched each frame until it has ended
 // and its output pipe is closed (a browser it started may hold that on).
 struct Opener {
