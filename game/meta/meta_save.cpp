@@ -24,7 +24,6 @@
 // line with the value as the file holds it. The writer writes no
 // number that is not finite. What a start's load costs the player (a save set aside, a damaged
 // backup that cannot be) is told on screen once at the start, as a held save is.
-#include <cctype>
 #include <cmath>
 #include <iterator>
 #include <limits>
@@ -34,6 +33,7 @@
 #include "game/meta/read_values.h"
 #include "game/meta/saved_limits.h"
 #include "game/objects.h"
+#include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace meta {
@@ -237,9 +237,7 @@ std::string_view HeldBytes(const JsonSpans& spans, const JsonSpans::Span& save, 
 
 // The JSON words the read takes as the numbers 1 and 0, in any case (json-c's).
 bool IsTruth(std::string_view bytes) {
-    std::string word(bytes);
-    for (char& c : word) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return word == "true" || word == "false";
+    return Ascii_EqualNoCase(bytes, "true") || Ascii_EqualNoCase(bytes, "false");
 }
 
 // A text json_decode did not read as JSON: it is kept whole, as the one key "default".

@@ -11,7 +11,6 @@
 // never reaches the file. Numbers are read and written in the one form whatever locale the
 // process holds.
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -23,6 +22,7 @@
 #include "game/meta/read_values.h"
 #include "game/meta/saved_limits.h"
 #include "game/objects.h"
+#include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace meta {
@@ -104,7 +104,7 @@ bool InThousands(std::string_view text) {
     if (whole.size() < 5 || whole.size() % 4 == 0) return false;
     for (size_t i = 0; i < whole.size(); ++i) {
         const bool comma = (whole.size() - i) % 4 == 0;
-        if (comma ? whole[i] != ',' : !std::isdigit(static_cast<unsigned char>(whole[i]))) return false;
+        if (comma ? whole[i] != ',' : !Ascii_IsDigit(whole[i])) return false;
     }
     return true;
 }

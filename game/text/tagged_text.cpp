@@ -1,12 +1,12 @@
 // Texts with inline effect tags ("#", a code of one or two characters, "#"): the text without
 // its tags, and breaking a text into lines that fit a width measured without its tags.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/objects.h"
+#include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace game_text {
@@ -80,7 +80,7 @@ bool JoinsUnit(const char* text, size_t at, size_t length) {
         const size_t n = std::char_traits<char>::length(unit);
         if (at + 1 + n > length || std::char_traits<char>::compare(text + at + 1, unit, n) != 0) continue;
         const unsigned char next = at + 1 + n < length ? static_cast<unsigned char>(text[at + 1 + n]) : ' ';
-        if (next < 0x80 && !std::isalnum(next)) return true;
+        if (next < 0x80 && !Ascii_IsAlnum(char(next))) return true;
     }
     return false;
 }

@@ -1,10 +1,10 @@
 #include "runner/buffer/buffer_async.h"
 
-#include <cctype>
 #include <cstring>
 
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
+#include "runner/platform/ascii.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
@@ -79,7 +79,7 @@ int32_t MakeRequest(BufferAsyncEntry* entries, const char* name, bool saving, Bu
 
 // A drive letter, a colon and a separator; a leading separator; or the "\\?\" prefix.
 bool IsAbsolute(const std::string& name) {
-    if (name.size() >= 3 && std::isalpha(uint8_t(name[0])) && name[1] == ':' && (name[2] == '\\' || name[2] == '/'))
+    if (name.size() >= 3 && Ascii_IsAlpha(name[0]) && name[1] == ':' && (name[2] == '\\' || name[2] == '/'))
         return true;
     return !name.empty() && (name[0] == '\\' || name[0] == '/');
 }

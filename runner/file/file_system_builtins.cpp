@@ -18,6 +18,7 @@
 #include "runner/file/file_areas.h"
 #include "runner/file/file_builtins.h"
 #include "runner/file/file_builtins_internal.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -79,6 +80,9 @@ void FindIn(const std::string& mask, int32_t wanted) {
     const std::string pattern = slash == std::string::npos ? mask : mask.substr(slash + 1);
     DIR* dir = ::opendir(directory.c_str());
     if (!dir) return;
+    // The mask matches bytes as in the C locale, whatever locale a library set: "?" is one byte
+    // and a class such as [[:alpha:]] holds ASCII letters alone.
+    const NumberText_CScope cLocale;
     while (dirent* entry = ::readdir(dir)) {
         if (::fnmatch(pattern.c_str(), entry->d_name, 0) != 0) continue;
         if (Accepted(AttributesOf(directory + entry->d_name), wanted)) AddFound(entry->d_name);

@@ -3,11 +3,12 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <new>
+
+#include "runner/platform/ascii.h"
 
 namespace zip_archive {
 
@@ -108,9 +109,7 @@ bool Zip_CanonicalEntryPath(const std::string& name, std::string* out) {
 
 bool Unzip_IsPathInside(const std::string& directory, const std::string& path) {
     if (path.size() <= directory.size() + 1) return false;
-    for (size_t i = 0; i < directory.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(path[i])) != std::tolower(static_cast<unsigned char>(directory[i])))
-            return false;
+    if (!Ascii_StartsWithNoCase(path, directory)) return false;
     const char separator = path[directory.size()];
     if (separator != '/' && separator != '\\') return false;
     std::string rest;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 
 #include "runner/graphics/device.h"
 #include "runner/graphics/vertex_format.h"
+#include "runner/platform/ascii.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 
@@ -114,7 +114,7 @@ int32_t Shader_UsageCode(const char* semantic) {
     static const char* const names[] = {"POSITION", "COLOR",    "NORMAL",     "TEXCOORD",  "BLENDWEIGHT", "BLENDINDICES",
                                         "PSIZE",    "TANGENT",  "BINORMAL",   "TESSFACTOR", "POSITIONT",  "FOG"};
     for (int32_t i = 0; i < 12; ++i)
-        if (semantic && strcasecmp(semantic, names[i]) == 0) return i + 1;
+        if (semantic && Ascii_EqualNoCase(semantic, names[i])) return i + 1;
     return 4;
 }
 

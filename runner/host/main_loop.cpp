@@ -48,6 +48,7 @@
 #include "runner/video/video_player.h"
 #include "runner/window/display.h"
 #include "runner/window/null/null_window.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/wallpaper_window.h"
 #include "runner/window/window.h"
 
@@ -269,9 +270,12 @@ void Run_MainLoop() {
             ProfileScope mark(kProfProcessMessages);
             Window_ProcessMessages();
             if (g_RunnerOptions.wallpaper) Wallpaper_FollowPointer();
+            // The desktop's openers url_open started: their output and their end, never waited for.
+            OS_WatchOpeners();
         }
         if (g_QuitReceived) g_Running = false;
     }
+    OS_LeaveOpeners();
 }
 
 int32_t Runner_Tick() {

@@ -1,6 +1,5 @@
 #include "runner/host/system_builtins.h"
 
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -8,6 +7,7 @@
 #include "runner/buffer/digest_builtins.h"
 #include "runner/datafile/data_file_header.h"
 #include "runner/ds/ds_map.h"
+#include "runner/platform/ascii.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/os_queries.h"
 #include "runner/host/file_host.h"
@@ -68,17 +68,10 @@ void OpenUrlArgument(RValue& result, const ArgView& a) {
         if (path.empty()) return;
         target = "file:/" + path;
     } else {
-        auto startsWith = [&](const char* prefix) {
-            const size_t n = std::strlen(prefix);
-            if (text.size() < n) return false;
-            for (size_t i = 0; i < n; ++i)
-                if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-            return true;
-        };
         // Only web addresses go to the desktop's opener: any other scheme could start whatever
         // program the desktop has registered for it (an included or saved file is opened above,
         // by the path the runner made itself).
-        if (!startsWith("http://") && !startsWith("https://")) {
+        if (!Ascii_StartsWithNoCase(text, "http://") && !Ascii_StartsWithNoCase(text, "https://")) {
             Script_RuntimeError("Requested URI protocol is not supported.");
             return;
         }

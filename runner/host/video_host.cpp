@@ -1,6 +1,5 @@
 #include "runner/host/video_host.h"
 
-#include <cctype>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -18,6 +17,7 @@
 #include "runner/graphics/texture.h"
 #include "runner/graphics/video_builtins.h"
 #include "runner/net/async_requests.h"
+#include "runner/platform/ascii.h"
 #include "runner/script/error/console.h"
 #include "runner/video/video_player.h"
 
@@ -113,22 +113,14 @@ int32_t State() {
     return p ? p->State() : 0;
 }
 
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    const size_t n = std::strlen(prefix);
-    if (text.size() < n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-    return true;
-}
-
 // The scheme of an address ("http" of "http://..."), empty for a path: letters, digits, "+", "-"
 // and "." before the first ":", two at least (a "C:" is a drive, not a scheme).
 std::string Scheme(const std::string& text) {
     const size_t colon = text.find(':');
-    if (colon == std::string::npos || colon < 2 || !std::isalpha(static_cast<unsigned char>(text[0]))) return {};
+    if (colon == std::string::npos || colon < 2 || !Ascii_IsAlpha(text[0])) return {};
     for (size_t i = 0; i < colon; ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.') return {};
+        const char c = text[i];
+        if (!Ascii_IsAlnum(c) && c != '+' && c != '-' && c != '.') return {};
     }
     return text.substr(0, colon);
 }
@@ -147,7 +139,7 @@ std::string FileAddressPath(const std::string& address) {
     if (rest.rfind("//", 0) == 0) {
         const size_t slash = rest.find('/', 2);
         const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
-        const bool local = host.empty() || (host.size() == 9 && StartsWithNoCase(host, "localhost"));
+        const bool local = host.empty() || (host.size() == 9 && Ascii_StartsWithNoCase(host, "localhost"));
         if (slash == std::string::npos || !local) return {};
         rest = rest.substr(slash);
     }
@@ -177,8 +169,8 @@ std::string DecoderInput(const char* text) {
     const std::string scheme = Scheme(given);
     std::string path = given;
     if (!scheme.empty()) {
-        if (StartsWithNoCase(given, "http://") || StartsWithNoCase(given, "https://")) return given;
-        if (!StartsWithNoCase(scheme, "file") || scheme.size() != 4 || (path = FileAddressPath(given)).empty()) {
+        if (Ascii_StartsWithNoCase(given, "http://") || Ascii_StartsWithNoCase(given, "https://")) return given;
+        if (!Ascii_StartsWithNoCase(scheme, "file") || scheme.size() != 4 || (path = FileAddressPath(given)).empty()) {
             DebugConsole.Output("video_open: %s is no file and no http or https address: it is not opened\n", given.c_str());
             return {};
         }

@@ -1,7 +1,5 @@
 #include "runner/input/gamepad_mapping.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -9,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/platform/ascii.h"
 #include "runner/script/error/console.h"
 
 namespace gamepad_mapping_cpp {
@@ -69,10 +68,6 @@ private:
     std::vector<std::string> held_;
     int64_t moreLines_ = 0, moreValues_ = 0;
 };
-
-bool SameText(std::string_view a, const char* b) {
-    return a.size() == std::char_traits<char>::length(b) && strncasecmp(a.data(), b, a.size()) == 0;
-}
 
 // A decimal number of at most four digits at the start of text; the digits read are counted.
 bool Number(std::string_view text, int32_t* value, size_t* used) {
@@ -158,13 +153,13 @@ GamepadMapping* ParseLine(std::string_view line, Refusals* refusals) {
         if (colon == std::string_view::npos) break;
         const std::string_view key = pair.substr(0, colon), value = pair.substr(colon + 1);
         if (value.empty()) continue;
-        if (SameText(key, "platform")) {
-            m->platform = SameText(value, "mac os x") ? 1 : SameText(value, "linux") ? 6 : SameText(value, "android") ? 4 : 0;
+        if (Ascii_EqualNoCase(key, "platform")) {
+            m->platform = Ascii_EqualNoCase(value, "mac os x") ? 1 : Ascii_EqualNoCase(value, "linux") ? 6 : Ascii_EqualNoCase(value, "android") ? 4 : 0;
             continue;
         }
         int32_t entry = -1;
         for (int32_t i = 0; i < kMappingEntries && entry < 0; ++i)
-            if (SameText(key, kKeys[i])) entry = i;
+            if (Ascii_EqualNoCase(key, kKeys[i])) entry = i;
         if (entry < 0) continue;
         if (!ParseValue(value, &m->entries[entry])) refusals->Value(value);
     }
@@ -255,7 +250,7 @@ std::string Gamepad_GuidText(const uint8_t guid[16]) {
 GamepadMapping* Gamepad_FindMapping(const uint8_t guid[16]) {
     const std::string digits = Gamepad_GuidText(guid);
     for (GamepadMapping* m = g_database; m; m = m->next)
-        if (m->platform == kOwnPlatform && SameText(m->guid, digits.c_str())) return m;
+        if (m->platform == kOwnPlatform && Ascii_EqualNoCase(m->guid, digits.c_str())) return m;
     return nullptr;
 }
 

@@ -3,7 +3,6 @@
 #include "runner/net/http_builtins.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -15,6 +14,7 @@
 #include "runner/file/file_builtins.h"
 #include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/platform/ascii.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -65,13 +65,6 @@ std::string ValueText(const RValue& value) {
     std::string out = text ? text : "";
     if (text) MemoryManager::Free(text);
     return out;
-}
-
-bool EqualsIgnoringCase(const std::string& a, const char* b) {
-    if (a.size() != std::strlen(b)) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-    return true;
 }
 
 bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
@@ -177,11 +170,11 @@ bool Http_BuildRequestHeaders(int32_t mapIndex, int32_t* contentLength, bool* co
     for (DsMapNode* n = map->FindFirst(); n; n = map->Next(n)) {
         Line line{ValueText(n->key), ValueText(n->value)};
         if (HasLineBreak(line.name) || HasLineBreak(line.value)) return false;
-        if (EqualsIgnoringCase(line.name, "Content-Length")) {
+        if (Ascii_EqualNoCase(line.name, "Content-Length")) {
             const int32_t value = int32_t(std::strtol(line.value.c_str(), nullptr, 10));
             if (*contentLength == -1 || value < *contentLength) *contentLength = value;
         }
-        if (EqualsIgnoringCase(line.name, "Cookie")) *cookie = true;
+        if (Ascii_EqualNoCase(line.name, "Cookie")) *cookie = true;
         lines.push_back(std::move(line));
     }
     for (const Line& line : lines) {

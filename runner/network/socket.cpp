@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +23,7 @@
 #include "runner/network/server.h"
 #include "runner/network/socket_table.h"
 #include "runner/network/websocket_client.h"
+#include "runner/platform/ascii.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/console.h"
@@ -649,7 +649,7 @@ void Network_DumpBytes(const uint8_t* bytes, size_t count) {
         line += '\t';
         for (size_t i = row; i < end; ++i) {
             line += ' ';
-            line += std::isalnum(bytes[i]) ? char(bytes[i]) : '.';
+            line += Ascii_IsAlnum(char(bytes[i])) ? char(bytes[i]) : '.';
         }
         DebugConsole.Output("%s\n", line.c_str());
     }

@@ -3,10 +3,10 @@
 #include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include <cctype>
 #include <cstring>
 
 #include "runner/network/engine_packet.h"
+#include "runner/platform/ascii.h"
 
 size_t WebSocket_FrameSize(uint64_t length, bool masked) {
     const size_t header = length <= 125 ? 2 : length < 65536 ? 4 : 10;
@@ -134,15 +134,6 @@ std::string WebSocket_AcceptValue(const std::string& key) {
 
 namespace websocket_frame_cpp {
 
-bool EqualsNoCase(const std::string& a, const char* b) {
-    const size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
@@ -155,7 +146,7 @@ bool ContainsTokenNoCase(const std::string& value, const char* token) {
     while (start <= value.size()) {
         size_t comma = value.find(',', start);
         if (comma == std::string::npos) comma = value.size();
-        if (EqualsNoCase(Trim(value.substr(start, comma - start)), token)) return true;
+        if (Ascii_EqualNoCase(Trim(value.substr(start, comma - start)), token)) return true;
         start = comma + 1;
     }
     return false;
@@ -174,7 +165,7 @@ bool WebSocket_ParseUpgradeAnswer(const uint8_t* bytes, size_t n, const std::str
     const std::string status = text.substr(0, lineEnd);
     if (status.rfind("HTTP/1.1 ", 0) == 0 && status.size() >= 12) {
         int code = 0;
-        for (size_t i = 9; i < 12 && std::isdigit(static_cast<unsigned char>(status[i])); ++i) code = code * 10 + (status[i] - '0');
+        for (size_t i = 9; i < 12 && Ascii_IsDigit(status[i]); ++i) code = code * 10 + (status[i] - '0');
         answer->status = code;
     }
     bool upgrade = false, connection = false, accept = false;
@@ -188,9 +179,9 @@ bool WebSocket_ParseUpgradeAnswer(const uint8_t* bytes, size_t n, const std::str
         if (colon == std::string::npos) continue;
         const std::string name = Trim(line.substr(0, colon));
         const std::string value = Trim(line.substr(colon + 1));
-        if (EqualsNoCase(name, "Upgrade")) upgrade = EqualsNoCase(value, "websocket");
-        else if (EqualsNoCase(name, "Connection")) connection = ContainsTokenNoCase(value, "Upgrade");
-        else if (EqualsNoCase(name, "Sec-WebSocket-Accept")) accept = value == expected;
+        if (Ascii_EqualNoCase(name, "Upgrade")) upgrade = Ascii_EqualNoCase(value, "websocket");
+        else if (Ascii_EqualNoCase(name, "Connection")) connection = ContainsTokenNoCase(value, "Upgrade");
+        else if (Ascii_EqualNoCase(name, "Sec-WebSocket-Accept")) accept = value == expected;
     }
     answer->acceptable = answer->status == 101 && upgrade && connection && accept;
     return true;

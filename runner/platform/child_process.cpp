@@ -23,11 +23,7 @@ ChildSignalDefaults::ChildSignalDefaults() {
 
 ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attributes_); }
 
-namespace child_process_cpp {
-
-// What the pipe holds now (a pipe's worth at most, so that a child that writes without end does
-// not keep the wait from its quit), handed to `take`; false once its every writer has closed it.
-bool TakeWhatIsThere(int output, const std::function<void(const char*, size_t)>& take) {
+bool ChildProcess_TakeOutput(int output, const std::function<void(const char*, size_t)>& take) {
     char bytes[4096];
     for (int reads = 0; reads < 16;) {
         const ssize_t n = read(output, bytes, sizeof bytes);
@@ -42,10 +38,18 @@ bool TakeWhatIsThere(int output, const std::function<void(const char*, size_t)>&
     return true;
 }
 
-}  // namespace child_process_cpp
+bool ChildProcess_Ended(pid_t pid, int* status) {
+    for (;;) {
+        const pid_t got = waitpid(pid, status, WNOHANG);
+        if (got == pid) return true;
+        if (got == 0) return false;
+        if (errno == EINTR) continue;
+        *status = 0;
+        return true;
+    }
+}
 
 bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status, int output, const std::function<void(const char*, size_t)>& take) {
-    using namespace child_process_cpp;
     const int ended = pidfd_open(pid, 0);  // readable once the child has ended
     // The pipe is the runner's own: nobody else reads it.
     if (output >= 0) fcntl(output, F_SETFL, fcntl(output, F_GETFL) | O_NONBLOCK);
@@ -61,10 +65,10 @@ bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status, int output, const std::
             break;
         }
         if (ready == endedAt) break;
-        reading = TakeWhatIsThere(output, take);
+        reading = ChildProcess_TakeOutput(output, take);
     }
     // What the child (or a program it left running) wrote last is taken without waiting.
-    if (reading) TakeWhatIsThere(output, take);
+    if (reading) ChildProcess_TakeOutput(output, take);
     if (ended >= 0) close(ended);
     if (quit) return false;
     // Without the descriptor (a kernel that has none) the wait ends at the signal's interruption.

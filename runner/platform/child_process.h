@@ -29,3 +29,13 @@ private:
 // (a program the child started may hold the pipe on).
 bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status, int output = -1,
                                  const std::function<void(const char*, size_t)>& take = {});
+
+// What the pipe `output` (its read end, made non-blocking) holds now, at most 64 KiB, so that a
+// child that writes without end costs a caller no more than that a call: handed to `take`.
+// False once every writer has closed it.
+bool ChildProcess_TakeOutput(int output, const std::function<void(const char*, size_t)>& take);
+
+// Whether the child `pid` has ended, without waiting: true once it has, its status in `status`
+// and the child reaped (no zombie is left of it); true too, with a status of 0, when it is no
+// child of this process (nothing to reap).
+bool ChildProcess_Ended(pid_t pid, int* status);

@@ -1,9 +1,10 @@
 #include "runner/platform/frame_script.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
+
+#include "runner/platform/ascii.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string FrameScript_OutOfMemory(const char* name, size_t bytes) {
 bool FrameScript_EachLine(const std::string& text, const char* name, const std::function<void(const FrameScriptLine&)>& visit,
                           size_t* count, bool* sorted, std::string* error) {
     // Words are what the standard streams read as words: runs of characters between blanks.
-    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    const auto blank = [](char c) { return Ascii_IsSpace(c); };
     *count = 0;
     *sorted = true;
     FrameScriptLine line{0, 0, {}};

@@ -1,7 +1,8 @@
 #include "runner/platform/runner_options.h"
 
-#include <cctype>
 #include <utility>
+
+#include "runner/platform/ascii.h"
 
 RunnerOptions g_RunnerOptions;
 
@@ -17,7 +18,7 @@ namespace {
 bool ReadFrame(const std::string& text, size_t* at, int64_t* frame) {
     const size_t from = *at;
     int64_t value = 0;
-    while (*at < text.size() && std::isdigit(static_cast<unsigned char>(text[*at]))) {
+    while (*at < text.size() && Ascii_IsDigit(text[*at])) {
         // A number past any frame a run reaches stays the largest.
         if (value < (int64_t(1) << 50)) value = value * 10 + (text[*at] - '0');
         ++*at;

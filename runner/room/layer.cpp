@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <strings.h>
 
 #include "runner/instance/instance.h"
 #include "runner/instance/object_type.h"
+#include "runner/platform/ascii.h"
 #include "runner/room/held_values_proxy.h"
 #include "runner/room/room.h"
 #include "runner/script/error/error.h"
@@ -350,7 +350,7 @@ CLayer* Layer_FindById(CRoom* room, int32_t id) { return room ? room->layerSet.l
 CLayer* Layer_FindByName(CRoom* room, const char* name) {
     if (!room || !name) return nullptr;
     for (CLayer* layer = room->layerSet.first; layer; layer = layer->next)
-        if (!layer->name.empty() && strcasecmp(layer->name.c_str(), name) == 0) return layer;
+        if (!layer->name.empty() && Ascii_EqualNoCase(layer->name.c_str(), name)) return layer;
     return nullptr;
 }
 

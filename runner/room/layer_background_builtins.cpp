@@ -1,8 +1,8 @@
 // Background elements: made on a layer, found by their layer's name, and their fields (a
 // background without its data keeps none).
 #include <cmath>
-#include <strings.h>
 
+#include "runner/platform/ascii.h"
 #include "runner/room/layer_builtin_support.h"
 #include "runner/sprite/sprite.h"
 
@@ -35,7 +35,7 @@ BUILTIN(F_LayerBackgroundGetId) {
     CLayer* layer = LayerArg(Layer_GetTargetRoom(), a, 0);
     if (!layer || layer->name.empty()) return;
     for (CLayerElement* e = layer->firstElement; e; e = e->next)
-        if (strcasecmp(e->name.c_str(), layer->name.c_str()) == 0) {
+        if (Ascii_EqualNoCase(e->name.c_str(), layer->name.c_str())) {
             if (e->type == kElementBackground) result.SetReal(e->id);
             return;
         }

@@ -1,7 +1,7 @@
 // Sprite elements: made on a layer, found by name, and their fields.
-#include <strings.h>
 
 #include "runner/room/layer_builtin_support.h"
+#include "runner/platform/ascii.h"
 #include "runner/sequence/sprite_sequence.h"
 
 namespace layer_builtins {
@@ -14,7 +14,7 @@ BUILTIN(F_LayerSpriteGetId) {
     const char* name = a.String(1);
     if (!layer || !name) return;
     for (CLayerElement* e = layer->firstElement; e; e = e->next)
-        if (!e->name.empty() && strcasecmp(e->name.c_str(), name) == 0) {
+        if (!e->name.empty() && Ascii_EqualNoCase(e->name.c_str(), name)) {
             if (e->type == kElementSprite) result.SetReal(e->id);
             return;
         }

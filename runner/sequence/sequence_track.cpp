@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <strings.h>
 #include <unordered_map>
 
+#include "runner/platform/ascii.h"
 #include "runner/platform/saturate.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
@@ -457,7 +457,7 @@ int32_t ParameterTrack_KindFromName(const char* name) {
         {"textEffect_shadowSoftness", 31}, {"textEffect_shadowOffset", 32}, {"textEffect_shadowColour", 33},
     };
     for (const auto& k : kKinds)
-        if (strcasecmp(name, k.name) == 0) return k.kind;
+        if (Ascii_EqualNoCase(name, k.name)) return k.kind;
     return 0;
 }
 

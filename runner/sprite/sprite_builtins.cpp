@@ -1,13 +1,13 @@
 #include "runner/sprite/sprite_builtins.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "runner/graphics/font/font_builtins.h"
 #include "runner/graphics/texture.h"
 #include "runner/graphics/texture_group.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/vertex_builder.h"
+#include "runner/platform/ascii.h"
 #include "runner/script/value/ref_array.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
@@ -198,12 +198,12 @@ namespace sprite_builtins_cpp {
 // A vector sprite file (".qzs" in any case).
 bool IsVectorSpriteFile(const char* name) {
     const char* dot = name ? std::strrchr(name, '.') : nullptr;
-    return dot && strcasecmp(dot, ".qzs") == 0;
+    return dot && Ascii_EqualNoCase(dot, ".qzs");
 }
 
 bool Sprite_IsSkeletonFile(const char* name) {
     const size_t n = name ? std::strlen(name) : 0;
-    return n > 4 && strcasecmp(name + n - 5, ".json") == 0;
+    return n > 4 && Ascii_EqualNoCase(name + n - 5, ".json");
 }
 
 

@@ -9,15 +9,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <vector>
 
 #include "runner/buffer/digests.h"
+#include "runner/platform/ascii.h"
 #include "runner/platform/child_process.h"
-#include "runner/platform/quit_wake.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -43,25 +44,92 @@ std::string Locale() {
     return "";
 }
 
+// A desktop opener started for a URL and not yet done with: watched each frame until it has ended
+// and its output pipe is closed (a browser it started may hold that on).
+struct Opener {
+    pid_t pid = -1;
+    int output = -1;  // the read end of its output, -1 once every writer closed it
+    bool ended = false;
+    std::string line;  // the line read so far, at most kLineBytes of it
+    size_t lineBytes = 0;
+    int64_t shown = 0, held = 0;  // its lines said on the console, and those past kShownLines
+};
+
+// An opener's output on the console: its first lines, each cut to a line's worth, then a count.
+constexpr int64_t kShownLines = 16;
+constexpr size_t kLineBytes = 512;
+
+std::vector<Opener>& Openers() {
+    static auto* openers = new std::vector<Opener>();
+    return *openers;
+}
+
+void EndLine(Opener& o) {
+    if (o.shown < kShownLines) {
+        ++o.shown;
+        if (o.lineBytes > o.line.size())
+            DebugConsole.Output("%s... (%zu bytes)\n", o.line.c_str(), o.lineBytes);
+        else
+            DebugConsole.Output("%s\n", o.line.c_str());
+    } else {
+        ++o.held;
+    }
+    o.line.clear();
+    o.lineBytes = 0;
+}
+
+void Take(Opener& o, const char* bytes, size_t n) {
+    while (n > 0) {
+        const char* end = static_cast<const char*>(std::memchr(bytes, '\n', n));
+        const size_t part = end ? size_t(end - bytes) : n;
+        if (o.shown < kShownLines && o.line.size() < kLineBytes)
+            o.line.append(bytes, std::min(part, kLineBytes - o.line.size()));
+        o.lineBytes += part;
+        if (!end) return;
+        EndLine(o);
+        bytes = end + 1;
+        n -= part + 1;
+    }
+}
+
+// What the pipe holds now; closed once its writers have closed it (a last line without its end
+// counts as a line).
+void TakeOutput(Opener& o) {
+    if (o.output < 0) return;
+    if (ChildProcess_TakeOutput(o.output, [&o](const char* bytes, size_t n) { Take(o, bytes, n); })) return;
+    close(o.output);
+    o.output = -1;
+    if (o.lineBytes > 0) EndLine(o);
+}
+
+void SayFailure(int status) {
+    if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+        DebugConsole.Output("OpenURL: the browser's opener failed: it exited with status %d\n", WEXITSTATUS(status));
+    else if (WIFSIGNALED(status)) {
+        const char* name = sigabbrev_np(WTERMSIG(status));
+        DebugConsole.Output("OpenURL: the browser's opener failed: it was ended by SIG%s\n", name ? name : "?");
+    }
+}
+
+void SayHeld(const Opener& o) {
+    if (o.held > 0) DebugConsole.Output("OpenURL: the browser's opener wrote %lld more lines, not shown\n", (long long)o.held);
+}
+
 }  // namespace os_queries
 
 bool OS_SystemOpenUrl(const char* url) {
+    using namespace os_queries;
     // The URL is one argument of its own: no shell sees it, so no character in it can start a
     // second command; and it must be a web address or a file, so it cannot start with "-" and be
     // read as an option, nor name a scheme that starts some other program.
     std::string argument = url ? url : "";
-    auto scheme = [&](const char* prefix) {
-        const size_t n = std::strlen(prefix);
-        if (argument.size() < n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(argument[i])) != prefix[i]) return false;
-        return true;
-    };
-    if (!scheme("http://") && !scheme("https://") && !scheme("file:/")) return false;
+    if (!Ascii_StartsWithNoCase(argument, "http://") && !Ascii_StartsWithNoCase(argument, "https://") &&
+        !Ascii_StartsWithNoCase(argument, "file:/"))
+        return false;
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
-    // Its output and errors come through a pipe of the runner's own, onto the console while it is
-    // waited for: an opener (or the browser it starts) left running never holds the runner's own
+    // Its output and errors come through a pipe of the runner's own, onto the console as the frames
+    // watch it: an opener (or the browser it starts) left running never holds the runner's own
     // output open past the runner, where a reader waits for its end.
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
@@ -78,23 +146,50 @@ bool OS_SystemOpenUrl(const char* url) {
         close(pipeFds[0]);
         return false;
     }
-    std::string line;
-    auto take = [&line](const char* bytes, size_t n) {
-        line.append(bytes, n);
-        for (size_t end; (end = line.find('\n')) != std::string::npos; line.erase(0, end + 1))
-            DebugConsole.Output("%.*s\n", int(end), line.c_str());
-    };
-    // The opener may take as long as the program it opens: a quit request ends the wait (the
-    // opener is left to run), so the game ends at once.
-    int status = 0;
-    const bool ended = ChildProcess_WaitUnlessQuit(pid, &status, pipeFds[0], take);
-    close(pipeFds[0]);
-    if (!line.empty()) DebugConsole.Output("%s\n", line.c_str());
-    if (!ended && QuitWake_Raised()) {
-        DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
-        return true;
+    // The answer is whether it started: the opener may run as long as the browser it runs (with
+    // no opener of the desktop's own, it runs the browser itself), and no frame waits for it.
+    // Its failure, when it ends so, is said as a frame sees it (OS_WatchOpeners).
+    fcntl(pipeFds[0], F_SETFL, fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK);
+    Opener opener;
+    opener.pid = pid;
+    opener.output = pipeFds[0];
+    Openers().push_back(std::move(opener));
+    return true;
+}
+
+void OS_WatchOpeners() {
+    using namespace os_queries;
+    std::vector<Opener>& openers = Openers();
+    for (size_t i = 0; i < openers.size();) {
+        Opener& o = openers[i];
+        int status = 0;
+        // Reaped first: what it wrote before it ended is then in the pipe, said before its failure.
+        const bool endedNow = !o.ended && ChildProcess_Ended(o.pid, &status);
+        TakeOutput(o);
+        if (endedNow) {
+            o.ended = true;
+            SayFailure(status);
+        }
+        if (o.ended && o.output < 0) {
+            SayHeld(o);
+            openers.erase(openers.begin() + std::ptrdiff_t(i));
+        } else {
+            ++i;
+        }
     }
-    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+void OS_LeaveOpeners() {
+    using namespace os_queries;
+    OS_WatchOpeners();
+    for (Opener& o : Openers()) {
+        if (!o.ended)
+            DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
+        if (o.output >= 0) close(o.output);
+        if (o.lineBytes > 0) EndLine(o);
+        SayHeld(o);
+    }
+    Openers().clear();
 }
 
 double OS_SystemDpiX() {

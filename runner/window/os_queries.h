@@ -28,9 +28,15 @@ double OS_SystemDpiX();
 double OS_SystemDpiY();
 // Some interface other than loopback is up, running and has an address (getifaddrs).
 bool OS_SystemNetworkConnected();
-// Spawns "xdg-open" with the URL as its one argument (no shell) and waits for it; true when it
-// ran and succeeded. Anything but an http, https or file address is refused (false).
+// Spawns "xdg-open" with the URL as its one argument (no shell); true when it started, without
+// waiting for its end. Anything but an http, https or file address is refused (false).
 bool OS_SystemOpenUrl(const char* url);
+// Each frame: the openers started take their output onto the console (their first lines, then a
+// count of the rest) and those that ended are reaped, a failure said.
+void OS_WatchOpeners();
+// At the game's end: what the openers wrote last is said, and those still running are said and
+// left to run.
+void OS_LeaveOpeners();
 
 // 96 when nothing better is known.
 double Display_GetDpiX();

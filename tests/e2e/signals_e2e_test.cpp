@@ -242,16 +242,15 @@ TEST_F(SignalsEndToEnd, ARunnerKilledLeavesItsTemporaryFolderInTheTestProgramsOw
 // A program the runner starts (the desktop's opener, for url_open) gets back the default of the
 // signals the runner ignores for itself (a closed pipe, a file past the size limit) or takes as a
 // quit request (a hang-up): a program that expects them to end it still ends. The opener here
-// reports its own dispositions.
+// reports its own dispositions, and says so on the console the runner shows its output on.
 TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRunnerIgnores) {
     const ScopedDisposition hangUp(SIGHUP, SIG_DFL);
     const std::string report = folder_ + "/dispositions.txt";
-    const auto opener = Opener("grep '^SigIgn:' /proc/$$/status > '" + report + "'\n");
-    const std::string game =
-        SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})) + Print(Str("the opener has ended")));
+    const auto opener = Opener("grep '^SigIgn:' /proc/$$/status > '" + report + "'\necho dispositions noted\n");
+    const std::string game = SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")})));
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
-    ASSERT_TRUE(runner.WaitFor("the opener has ended\n", 60)) << runner.Output();
+    ASSERT_TRUE(runner.WaitFor("dispositions noted\n", 60)) << runner.Output();
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
     const std::string said = ReadFile(report);

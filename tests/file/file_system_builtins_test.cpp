@@ -25,6 +25,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/file_overrides.h"
+#include "tests/support/scoped_locale.h"
 
 namespace file_system_builtins_test {
 
@@ -365,6 +366,22 @@ TEST_F(FileSystemTest, DirectoryDestroyNeverTakesAWholeArea) {
     Call("directory_destroy", {Str(temp.Dir() + "elsewhere")});
     EXPECT_FALSE(Exists(temp.Dir() + "elsewhere"));
     LoadSave_SetUnrestricted(false);
+}
+
+// A mask matches bytes as in the C locale whatever locale a library set: "?" is one byte (a
+// UTF-8 locale would take a two-byte letter for it) and [[:alpha:]] holds ASCII letters alone (a
+// Latin-1 locale would take a byte of UTF-8 text for one).
+TEST_F(FileSystemTest, AMaskMatchesAsInCInEveryLocale) {
+    temp.Write("xdg/demo/a.txt", "");
+    temp.Write("xdg/demo/\xC3\xA4.txt", "");
+    temp.Write("xdg/demo/\xC3z.txt", "");
+    for (const char* locale : test_support::kLibraryLocales) {
+        SCOPED_TRACE(locale);
+        const test_support::ScopedLocale scope(locale);
+        ASSERT_TRUE(scope.Set());
+        EXPECT_EQ(FindAll("?.txt", 0), (std::set<std::string>{"a.txt"}));
+        EXPECT_EQ(FindAll("[[:alpha:]]z.txt", 0), (std::set<std::string>{}));
+    }
 }
 
 TEST_F(FileSystemTest, SearchesListBothAreasOnceByAttribute) {

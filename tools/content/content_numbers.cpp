@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include "runner/file/json_lexer.h"
+#include "runner/platform/ascii.h"
 
 #include <algorithm>
 #include <cctype>
@@ -43,7 +44,7 @@ bool PlainNumber(std::string_view w) {
     size_t i = 0;
     auto digits = [&] {
         const size_t from = i;
-        while (i < w.size() && std::isdigit(static_cast<unsigned char>(w[i]))) ++i;
+        while (i < w.size() && Ascii_IsDigit(w[i])) ++i;
         return i > from;
     };
     if (i < w.size() && w[i] == '-') ++i;
@@ -108,8 +109,8 @@ std::vector<std::string_view> NumberWords(const std::string& path, std::string_v
     auto hex4 = [&](size_t at) {
         uint32_t code = 0;
         for (size_t k = at; k < at + 4; ++k) {
-            const int digit = k < text.size() && std::isxdigit(static_cast<unsigned char>(text[k]))
-                                  ? (std::isdigit(static_cast<unsigned char>(text[k])) ? text[k] - '0' : std::tolower(text[k]) - 'a' + 10)
+            const int digit = k < text.size() && Ascii_IsXDigit(text[k])
+                                  ? (Ascii_IsDigit(text[k]) ? text[k] - '0' : Ascii_ToLower(text[k]) - 'a' + 10)
                                   : -1;
             if (digit < 0) return -1;
             code = code * 16 + uint32_t(digit);
@@ -197,7 +198,7 @@ std::vector<std::string_view> NumberWords(const std::string& path, std::string_v
             if (word == "true" || word == "false" || word == "null") return;
             if (!PlainNumber(word)) {
                 const std::string_view digits = word.substr(word[0] == '-' ? 1 : 0);
-                const bool leadingZero = digits.size() > 1 && digits[0] == '0' && std::isdigit(static_cast<unsigned char>(digits[1]));
+                const bool leadingZero = digits.size() > 1 && digits[0] == '0' && Ascii_IsDigit(digits[1]);
                 (*fail)(begin, "'" + ContentQuote(word) + "' is " +
                                    (leadingZero ? "a number with a leading zero, which plain JSON does not write"
                                                 : "no value of plain JSON (a number as JSON writes it, true, false or null)"));

@@ -4,6 +4,8 @@
 #include <map>
 #include <sstream>
 
+#include "runner/platform/ascii.h"
+
 namespace bytecode_assembler_cpp {
 
 constexpr uint32_t kNoIndex = 1u << 31, kScopeImmediate = 1u << 29, kInstanceScope = 1u << 30, kBuild = 1u << 28;
@@ -49,7 +51,7 @@ bool Tokenize(const std::string& text, std::vector<std::string>* out) {
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == ';') break;
-        if (std::isspace(static_cast<unsigned char>(text[i]))) { ++i; continue; }
+        if (Ascii_IsSpace(text[i])) { ++i; continue; }
         std::string token;
         if (text[i] == '"') {
             token += '"';
@@ -62,7 +64,7 @@ bool Tokenize(const std::string& text, std::vector<std::string>* out) {
             ++i;
             token += '"';
         } else {
-            while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && text[i] != ';') token += text[i++];
+            while (i < text.size() && !Ascii_IsSpace(text[i]) && text[i] != ';') token += text[i++];
         }
         out->push_back(token);
     }

@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/platform/ascii.h"
 #include "runner/platform/output_write.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
@@ -36,7 +36,7 @@ bool Session_EnvFlag(const char* name) {
     char buffer[1024];
     std::snprintf(buffer, sizeof buffer, "%s", value);
     if (std::strtol(buffer, nullptr, 10) != 0) return true;
-    return strcasecmp(buffer, "true") == 0;
+    return Ascii_EqualNoCase(buffer, "true");
 }
 
 void Session_Log(const char* format, ...) {

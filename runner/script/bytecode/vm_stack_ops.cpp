@@ -1,12 +1,11 @@
 // Push, pop and duplicate: moving data between the value stack and constants, variables (by the
 // scope of the variable reference) and array elements; the fast handlers of locals and of the
 // int32-to-value conversion; and the text readings the conversion and comparison share.
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
+#include "runner/platform/ascii.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/code/entry_points.h"
@@ -32,8 +31,8 @@ bool VM_StringToBool(const char* text, bool report, bool* failed) {
     *failed = false;
     double number;
     if (text && Text_ToNumber(text, &number)) return number > 0.5;
-    if (text && strcasecmp(text, "true") == 0) return true;
-    if (text && strcasecmp(text, "false") == 0) return false;
+    if (text && Ascii_EqualNoCase(text, "true")) return true;
+    if (text && Ascii_EqualNoCase(text, "false")) return false;
     *failed = true;
     if (report) Script_RuntimeError("unable to convert string \"%s\" to bool", text ? text : "");
     return false;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <strings.h>
 
+#include "runner/platform/ascii.h"
 #include "runner/platform/number_text.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/rvalue.h"
@@ -105,11 +105,11 @@ bool Text_ToBool(const char* text, bool* out) {
         *out = number > 0.5;
         return true;
     }
-    if (strcasecmp(text, "true") == 0) {
+    if (Ascii_EqualNoCase(text, "true")) {
         *out = true;
         return true;
     }
-    if (strcasecmp(text, "false") == 0) {
+    if (Ascii_EqualNoCase(text, "false")) {
         *out = false;
         return true;
     }

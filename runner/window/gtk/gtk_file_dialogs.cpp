@@ -5,10 +5,10 @@
 
 #include <unistd.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
+#include "runner/platform/ascii.h"
 #include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/window/dialogs.h"
@@ -150,11 +150,10 @@ std::vector<std::string> GtkFileDialogs_Patterns(const std::string& patterns) {
         if (!one.empty()) {
             std::string folded;
             for (char c : one) {
-                const unsigned char u = static_cast<unsigned char>(c);
-                if (std::isalpha(u)) {
+                if (Ascii_IsAlpha(c)) {
                     folded += '[';
-                    folded += char(std::tolower(u));
-                    folded += char(std::toupper(u));
+                    folded += Ascii_ToLower(c);
+                    folded += Ascii_ToUpper(c);
                     folded += ']';
                 } else {
                     folded += c;
