@@ -212,6 +212,10 @@ ZVS_FUNCTION_OF(Meta, SaveSettings) {
 ZVS_FUNCTION_OF(Meta, LoadSettings) {
     using namespace meta_settings_cpp;
     Call(fn<"ini_open">, kSettingsFile);
+    // The version is the game's own, never taken from the file: one the game did not write is
+    // told as any other text is.
+    const double version = self[v<"Version">].AsReal();
+    Told(ReadKept(*this, kSettingsFile, "global", "version", version, [version](double) { return version; }));
     const Value language = Call(fn<"ini_read_string">, text<"settings">, text<"language">, text<"EN">);
     const Value used = KeptLanguage(language);
     if (!(used == language)) TellCorrected(kSettingsFile, "language", read_values::Quoted(language), read_values::Quoted(used));

@@ -1041,8 +1041,9 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
         {"what the game writes",
          "full_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\nlanguage=\"DE\"\r\n"
          "shader_on=\"0.000000\"\r\nshake_on=\"1.000000\"\r\nautosort=\"2.000000\"\r\nmaster_valume=\"0.300000\"\r\n"
-         "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n",
+         "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n[global]\r\nversion=\"1.000000\"\r\n",
          "", {1600, 900}, "DE", 0.3, 2},
+        {"a version of junk", "[global]\r\nversion=\"junk\"\r\n", "save_settings.ini: version was \"junk\", 1 is used\n", {}, "EN", 1, 1},
         {"a window of no width", "full_screen=\"0.000000\"\r\nresolution_width=\"0.000000\"\r\n",
          "save_settings.ini: resolution_width was \"0.000000\", 1280 is used\n", {1280, 720}, "EN", 1, 1},
         {"a window of the lowest integer high", "full_screen=\"0.000000\"\r\nresolution_height=\"-2147483648.000000\"\r\n",
