@@ -108,10 +108,12 @@ std::optional<std::string> Ungrouped(std::string_view text, char mark) {
         const bool marked = (whole.size() - i) % 4 == 0;
         if (marked ? whole[i] != mark : !std::isdigit(static_cast<unsigned char>(whole[i]))) return std::nullopt;
     }
-    std::string number(text);
-    number.erase(std::remove(number.begin(), number.end(), mark), number.end());
-    std::replace(number.begin(), number.end(), point, '.');
-    return number;
+    std::string number;
+    for (const char c : whole)
+        if (c != mark) number += c;
+    std::string decimals(text.substr(whole.size()));
+    std::replace(decimals.begin(), decimals.end(), point, '.');
+    return number + decimals;
 }
 
 // What a comma means in a key's hand-typed number: the decimal point (a volume "0,5"), or, in a
@@ -232,7 +234,8 @@ ZVS_FUNCTION_OF(Meta, LoadSettings) {
                                [](double x) { return OpenedSide(x, kHeight, kLeastHeight); }, Comma::kThousands);
         // Each side told as the window opens, after the fit.
         Opened(*this, &width.used, &height.used);
-        Told(width), Told(height);
+        Told(width);
+        Told(height);
         Call(fn<"window_set_size">, width.used, height.used);
     }
     self[v<"ShaderOn">] = setting("shader_on", 1, zeroToOne);
