@@ -767,7 +767,6 @@ Value AreaNotice(ScriptFrame& f, const Value& problem, bool clearing) {
     const Value reason = worded ? words(kWriteCauses[cause]) : Value(problem[6]);
     const Value advice = words(kWriteAdvice[worded ? cause : kCauseCount]);
     if (fault == text<"NoFolder">) return words("SaveNoFolder");
-    if (fault == text<"Climbs">) return Words(f, text<"SaveAreaClimbs">, {variable, value, variable});
     if (fault == text<"TooLong">) return Words(f, text<"SaveAreaTooLong">, {variable, f.Call(fn<"string_byte_length">, value), variable});
     if (fault == text<"NotAFolder">) return Words(f, text<"SaveAreaNotAFolder">, {area, at, variable});
     if (fault == text<"Closed">) return Words(f, text<"SaveAreaClosed">, {area, at, variable});

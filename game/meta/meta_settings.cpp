@@ -97,57 +97,93 @@ std::optional<double> Decimal(std::string_view text) {
     return x;
 }
 
-// Digits in groups of three after a first group of one to three, joined by commas ("1,280",
-// "12,345,678"), a point and decimals after them or none: a count written with its thousands marked.
-bool InThousands(std::string_view text) {
-    const std::string_view whole = text.substr(0, text.find('.'));
-    if (whole.size() < 5 || whole.size() % 4 == 0) return false;
+// Digits in groups of three after a first group of one to three, joined by `mark` ("1,280",
+// "12.345.678"), the other of comma and point and decimals after them or none: a count written
+// with its thousands marked; the number it is in the one form ("1280", "1280.5"), else nullopt.
+std::optional<std::string> Ungrouped(std::string_view text, char mark) {
+    const char point = mark == ',' ? '.' : ',';
+    const std::string_view whole = text.substr(0, text.find(point));
+    if (whole.size() < 5 || whole.size() % 4 == 0) return std::nullopt;
     for (size_t i = 0; i < whole.size(); ++i) {
-        const bool comma = (whole.size() - i) % 4 == 0;
-        if (comma ? whole[i] != ',' : !Ascii_IsDigit(whole[i])) return false;
+        const bool marked = (whole.size() - i) % 4 == 0;
+        if (marked ? whole[i] != mark : !Ascii_IsDigit(whole[i])) return std::nullopt;
     }
-    return true;
+    std::string number;
+    for (const char c : whole)
+        if (c != mark) number += c;
+    std::string decimals(text.substr(whole.size()));
+    std::replace(decimals.begin(), decimals.end(), point, '.');
+    return number + decimals;
 }
 
 // What a comma means in a key's hand-typed number: the decimal point (a volume "0,5"), or, in a
-// count of pixels, the thousands' mark where it stands between groups of three digits ("1,280").
+// count of pixels, the thousands' mark where it stands between groups of three digits ("1,280"),
+// as a point does there ("1.280": no window is a pixel and a part).
 enum class Comma { kPoint, kThousands };
 
-// The number a setting's text holds or plainly means: the whole text a decimal number (`asIs`), or
-// one once the spaces around it are set aside and its comma read as `comma` says; nullopt for
-// anything else.
-std::optional<double> NumberIn(std::string_view text, Comma comma, bool* asIs) {
-    *asIs = false;
-    if (const std::optional<double> x = Decimal(text)) {
-        *asIs = true;
-        return x;
-    }
+// The number a setting's text holds or plainly means: the whole text a decimal number, or one
+// once the spaces around it are set aside and its comma, and in a count a point between groups of
+// three digits, read as `comma` says; nullopt for anything else.
+std::optional<double> NumberIn(std::string_view text, Comma comma) {
     const size_t first = text.find_first_not_of(" \t"), last = text.find_last_not_of(" \t");
     if (first == std::string_view::npos) return std::nullopt;
     std::string meant(text.substr(first, last + 1 - first));
-    if (comma == Comma::kThousands && InThousands(meant)) meant.erase(std::remove(meant.begin(), meant.end(), ','), meant.end());
-    else if (std::count(meant.begin(), meant.end(), ',') == 1 && meant.find('.') == std::string::npos) meant[meant.find(',')] = '.';
+    if (comma == Comma::kThousands)
+        for (const char mark : {',', '.'})
+            if (const std::optional<std::string> number = Ungrouped(meant, mark)) return Decimal(*number);
+    if (const std::optional<double> x = Decimal(text)) return x;
+    if (std::count(meant.begin(), meant.end(), ',') == 1 && meant.find('.') == std::string::npos) meant[meant.find(',')] = '.';
     return Decimal(meant);
 }
 
-// A number read from a key of an INI file and kept: a missing key is its default; a text that is
-// no number takes the default, and one the game could not have written the number it plainly
-// means; every text other than the one the game writes for the value used is told in a line, with
-// the text as the file holds it.
+// A number read from a key of an INI file: the text the file holds (none: the key is missing),
+// and the number it plainly means, kept.
+struct Read {
+    const char* file;
+    const char* key;
+    bool held = false;
+    Value text;
+    double used = 0;
+};
+
+// A number read and kept: a missing key is its default; a text that is no number takes the
+// default, and one the game could not have written the number it plainly means.
 template <class Keep>
-double ReadKept(ScriptFrame& f, const char* file, const char* section, const char* key, double fallback, Keep keep,
-                Comma comma = Comma::kPoint) {
-    if (!f.Call(fn<"ini_key_exists">, Value(section), Value(key)).AsBool()) return fallback;
-    const Value held = f.Call(fn<"ini_read_string">, Value(section), Value(key), text<"">);
-    const std::string_view bytes = read_values::Bytes(held);
-    bool asIs = false;
-    const std::optional<double> read = NumberIn(bytes, comma, &asIs);
-    double used = read ? keep(*read) : fallback;
+Read ReadKept(ScriptFrame& f, const char* file, const char* section, const char* key, double fallback, Keep keep,
+              Comma comma = Comma::kPoint) {
+    Read read{file, key};
+    read.used = fallback;
+    if (!f.Call(fn<"ini_key_exists">, Value(section), Value(key)).AsBool()) return read;
+    read.held = true;
+    read.text = f.Call(fn<"ini_read_string">, Value(section), Value(key), text<"">);
+    const std::optional<double> number = NumberIn(read_values::Bytes(read.text), comma);
+    read.used = number ? keep(*number) : fallback;
     // The game writes no "-0.000000".
-    if (used == 0) used = 0;
-    if (bytes != Written(used))
-        TellCorrected(file, key, asIs ? read_values::AsHeld(bytes) : read_values::Quoted(held), Value(read_values::Number(used).c_str()));
-    return used;
+    if (read.used == 0) read.used = 0;
+    return read;
+}
+
+// Every text other than the one the game writes for the value used is told in a line, with the
+// text as the file holds it, quoted (a "5." unquoted would end the line's sentence).
+double Told(const Read& read) {
+    if (read.held && read_values::Bytes(read.text) != Written(read.used))
+        TellCorrected(read.file, read.key, read_values::Quoted(read.text), Value(read_values::Number(read.used).c_str()));
+    return read.used;
+}
+
+// The window a start opens at width x height: as the window layer fits it to the display's usable
+// area less the window manager's frame, keeping its shape, and no side below the least (the shape
+// given up for that); where even the least is more than the display holds, what the window layer
+// makes of it.
+void Opened(ScriptFrame& f, double* width, double* height) {
+    const Value fitted = f.Call(fn<"window_get_fitted_size">, *width, *height);
+    const double w = std::max(Value(fitted[0]).AsReal(), kLeastWidth), h = std::max(Value(fitted[1]).AsReal(), kLeastHeight);
+    if (w == Value(fitted[0]).AsReal() && h == Value(fitted[1]).AsReal()) {
+        *width = w, *height = h;
+        return;
+    }
+    const Value least = f.Call(fn<"window_get_fitted_size">, w, h);
+    *width = Value(least[0]).AsReal(), *height = Value(least[1]).AsReal();
 }
 
 }  // namespace meta_settings_cpp
@@ -178,19 +214,29 @@ ZVS_FUNCTION_OF(Meta, SaveSettings) {
 ZVS_FUNCTION_OF(Meta, LoadSettings) {
     using namespace meta_settings_cpp;
     Call(fn<"ini_open">, kSettingsFile);
+    // The version is the game's own, never taken from the file: one the game did not write is
+    // told as any other text is.
+    const double version = self[v<"Version">].AsReal();
+    Told(ReadKept(*this, kSettingsFile, "global", "version", version, [version](double) { return version; }));
     const Value language = Call(fn<"ini_read_string">, text<"settings">, text<"language">, text<"EN">);
     const Value used = KeptLanguage(language);
     if (!(used == language)) TellCorrected(kSettingsFile, "language", read_values::Quoted(language), read_values::Quoted(used));
     self.Call(v<"InitLanguage">, used);
     const auto zeroToOne = [](double x) { return Kept(x, 1, 0, 1); };
-    auto setting = [&](const char* key, double fallback, const auto& keep) { return ReadKept(*this, kSettingsFile, "settings", key, fallback, keep); };
+    auto setting = [&](const char* key, double fallback, const auto& keep) {
+        return Told(ReadKept(*this, kSettingsFile, "settings", key, fallback, keep));
+    };
     Call(fn<"window_set_fullscreen">, setting("full_screen", 1, zeroToOne));
     if (!Call(fn<"window_get_fullscreen">).AsBool()) {
-        const double width = ReadKept(*this, kSettingsFile, "settings", "resolution_width", kWidth,
-                                      [](double x) { return OpenedSide(x, kWidth, kLeastWidth); }, Comma::kThousands);
-        const double height = ReadKept(*this, kSettingsFile, "settings", "resolution_height", kHeight,
-                                       [](double x) { return OpenedSide(x, kHeight, kLeastHeight); }, Comma::kThousands);
-        Call(fn<"window_set_size">, width, height);
+        Read width = ReadKept(*this, kSettingsFile, "settings", "resolution_width", kWidth,
+                              [](double x) { return OpenedSide(x, kWidth, kLeastWidth); }, Comma::kThousands);
+        Read height = ReadKept(*this, kSettingsFile, "settings", "resolution_height", kHeight,
+                               [](double x) { return OpenedSide(x, kHeight, kLeastHeight); }, Comma::kThousands);
+        // Each side told as the window opens, after the fit.
+        Opened(*this, &width.used, &height.used);
+        Told(width);
+        Told(height);
+        Call(fn<"window_set_size">, width.used, height.used);
     }
     self[v<"ShaderOn">] = setting("shader_on", 1, zeroToOne);
     self[v<"ShakeOn">] = setting("shake_on", 1, zeroToOne);
@@ -201,7 +247,8 @@ ZVS_FUNCTION_OF(Meta, LoadSettings) {
     self[v<"SfxValume">] = setting("sfx_valume", 1, zeroToOne);
     Call(fn<"ini_close">);
     Call(fn<"ini_open">, text<"lag_potion.ini">);
-    self[v<"Potions">][v<"LagPotion">][v<"Available">] = ReadKept(*this, "lag_potion.ini", "potions", "lag_potion", kPotionLocked, KeptLagPotion);
+    self[v<"Potions">][v<"LagPotion">][v<"Available">] =
+        Told(ReadKept(*this, "lag_potion.ini", "potions", "lag_potion", kPotionLocked, KeptLagPotion));
     Call(fn<"ini_close">);
 }
 

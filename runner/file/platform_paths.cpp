@@ -10,7 +10,9 @@
 #include <cstring>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "runner/script/error/console.h"
 
@@ -25,6 +27,7 @@ struct PathCache {
     std::string gameName;
     bool areaComputed = false;  // for this game name
     SaveAreaProblem problem;
+    std::string ignoredDataHome;  // a relative XDG_DATA_HOME set aside for this game name
     std::optional<std::string> workingDirectoryText;
 };
 
@@ -50,36 +53,83 @@ std::string ReadProgramPath() {
 struct DataHomeFolder {
     std::string folder;  // without a trailing "/"; empty when no variable names one
     std::string variable, value;
+    std::string ignored;  // a relative XDG_DATA_HOME, which the base directory rules say to ignore
 };
 
-// An absolute path with its repeated "/" and its "." parts folded away, which name the same file
-// whatever the folders are, and no trailing "/" ("/" itself is empty). ".." is kept: folded
-// lexically it may lead elsewhere than the system goes when a link stands before it.
-std::string FoldedFolder(const std::string& path) {
-    std::string folded;
+// The parts of an absolute path, its repeated "/" and its "." parts set aside: they name the same
+// file whatever the folders are. ".." is kept.
+std::vector<std::string> PartsOf(const std::string& path) {
+    std::vector<std::string> parts;
     size_t at = 0;
     while (at < path.size()) {
         size_t end = path.find('/', at);
         if (end == std::string::npos) end = path.size();
-        const std::string part = path.substr(at, end - at);
-        if (!part.empty() && part != ".") folded += "/" + part;
+        std::string part = path.substr(at, end - at);
+        if (!part.empty() && part != ".") parts.push_back(std::move(part));
         at = end + 1;
     }
-    return folded;
+    return parts;
+}
+
+std::string Joined(const std::vector<std::string>& parts, size_t from, size_t to) {
+    std::string path;
+    for (size_t i = from; i < to; ++i) path += "/" + parts[i];
+    return path;
+}
+
+// An absolute path as the system goes along it, with no trailing "/" ("/" itself is empty): its
+// repeated "/" and "." folded away, and a ".." taken where the system takes it. A ".." after a
+// link leads to the parent of the link's target, so the folders that are there are followed as
+// the system follows them (realpath); a ".." after a folder still to be made leads back to the
+// folder it would be made in, which is there. A path that stops at something other than a
+// missing folder (a file, a folder that may not be searched, a loop of links) is left as it is,
+// for the save area's checks to find what stands in the way.
+std::string SystemFolder(const std::string& path) {
+    const std::vector<std::string> parts = PartsOf(path);
+    size_t climb = parts.size();
+    for (size_t i = 0; i < parts.size(); ++i)
+        if (parts[i] == "..") climb = i;
+    if (climb == parts.size()) return Joined(parts, 0, parts.size());
+    // The longest beginning of the path that is there, up to its last "..".
+    size_t there = 0;
+    while (there <= climb) {
+        struct stat info;
+        if (::stat(Joined(parts, 0, there + 1).c_str(), &info) != 0) {
+            if (errno != ENOENT) return Joined(parts, 0, parts.size());
+            break;
+        }
+        ++there;
+    }
+    const std::string existing = there == 0 ? "/" : Joined(parts, 0, there);
+    char* real = ::realpath(existing.c_str(), nullptr);
+    if (real == nullptr) return Joined(parts, 0, parts.size());
+    std::vector<std::string> resolved = PartsOf(real);
+    std::free(real);
+    // After it: folders still to be made, where no link stands (so a ".." there leads back to the
+    // folder above), or the parts after the last "..", each taken as named.
+    for (size_t i = there; i < parts.size(); ++i) {
+        if (parts[i] != "..") resolved.push_back(parts[i]);
+        else if (!resolved.empty()) resolved.pop_back();
+    }
+    return Joined(resolved, 0, resolved.size());
 }
 
 DataHomeFolder DataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    // A relative XDG_DATA_HOME is invalid and would depend on the current directory.
-    if (xdg != nullptr && xdg[0] == '/') return {FoldedFolder(xdg), "XDG_DATA_HOME", xdg};
+    if (xdg != nullptr && xdg[0] == '/') return {SystemFolder(xdg), "XDG_DATA_HOME", xdg, ""};
+    // A relative XDG_DATA_HOME is invalid and would depend on the current directory; an empty one
+    // is as none.
+    const std::string ignored = xdg != nullptr ? xdg : "";
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return {};
-    return {FoldedFolder(home) + "/.local/share", "HOME", home};
+    if (home == nullptr || home[0] != '/') return {"", "", "", ignored};
+    return {SystemFolder(home) + "/.local/share", "HOME", home, ignored};
 }
 
-bool Climbs(const std::string& folded) { return (folded + "/").find("/../") != std::string::npos; }
-
 bool MaySearch(const std::string& folder) { return ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0; }
+
+// The longest name written in a save area: a crash dump's "<36-character id>.dmp". The game's
+// own are shorter: its save's temporary, "save_data_release.sav.tmp-XXXXXX", takes 32.
+constexpr size_t kLongestName = 40;
 
 // What stops the folder `area` (absolute, folded, no trailing "/") from being a save area, asked
 // of each folder on its path as this process's opens would be decided: nothing when it is there
@@ -93,9 +143,8 @@ SaveAreaProblem FaultOf(const std::string& area) {
         problem.error = error;
         return problem;
     };
-    if (Climbs(area)) return fault(SaveAreaFault::kClimbs, "", 0);
-    // Room for a file's name of the longest a folder takes, within the longest path the system takes.
-    if (area.size() + 1 + NAME_MAX > PATH_MAX - 1) return fault(SaveAreaFault::kTooLong, "", ENAMETOOLONG);
+    // Room for the longest name written in it, within the longest path the system takes.
+    if (area.size() + 1 + kLongestName > PATH_MAX - 1) return fault(SaveAreaFault::kTooLong, "", ENAMETOOLONG);
     std::string parent = "/";
     for (size_t at = 1; at <= area.size(); ++at) {
         if (at != area.size() && area[at] != '/') continue;
@@ -128,9 +177,6 @@ void SayFault(const SaveAreaProblem& p) {
     case SaveAreaFault::kNone: return;
     case SaveAreaFault::kNoFolder:
         DebugConsole.Output("Neither XDG_DATA_HOME nor HOME names a folder%s", kNoArea);
-        return;
-    case SaveAreaFault::kClimbs:
-        DebugConsole.Output("%s is \"%s\", a path that goes back up with \"..\"%s", p.variable.c_str(), p.value.c_str(), kNoArea);
         return;
     case SaveAreaFault::kTooLong:
         // The path itself would be a line of kilobytes.
@@ -187,11 +233,15 @@ void PlatformPaths_SetGameName(const std::string& name) {
     cache.savePrePend.clear();
     cache.areaComputed = false;
     cache.problem = SaveAreaProblem{};
+    cache.ignoredDataHome.clear();
     if (!name.empty() && !PlatformPaths_IsPlainComponent(name))
         DebugConsole.Output("The game name \"%s\" is not a plain folder name: no save area\n", name.c_str());
     // Computed now so that a crash handler finds it ready (it must not allocate).
     File_GetSavePrePend();
     // Said once here: the file operations refused for it after this say nothing each.
+    if (!cache.ignoredDataHome.empty() && !cache.problem.area.empty())
+        DebugConsole.Output("XDG_DATA_HOME is \"%s\", not an absolute path, so it is ignored: the save area is \"%s/\"\n",
+                            cache.ignoredDataHome.c_str(), cache.problem.area.c_str());
     SayFault(cache.problem);
 }
 
@@ -217,6 +267,7 @@ const std::string& File_GetSavePrePend() {
     cache.areaComputed = true;
     if (!PlatformPaths_IsPlainComponent(cache.gameName)) return cache.savePrePend;
     const DataHomeFolder home = DataHome();
+    cache.ignoredDataHome = home.ignored;
     if (home.variable.empty()) {
         cache.problem.fault = SaveAreaFault::kNoFolder;
         return cache.savePrePend;

@@ -21,9 +21,10 @@ const std::string& Runner_GetGameDirectory();
 void PlatformPaths_SetGameName(const std::string& name);
 const std::string& PlatformPaths_GameName();
 // The save area: "$XDG_DATA_HOME/<game name>/" ("$HOME/.local/share/<game name>/" when
-// XDG_DATA_HOME is unset or not absolute), its repeated "/" and "." parts folded away. Empty
-// while the game name is unset or unusable, or when the folder cannot be used at all
-// (SaveAreaFault); computed once a game name.
+// XDG_DATA_HOME is unset, empty or not absolute: a relative one is said once on the console, with
+// the folder used), as the system goes along the path: its repeated "/" and "." parts folded away
+// and a ".." taken where the system takes it. Empty while the game name is unset or unusable, or
+// when the folder cannot be used at all (SaveAreaFault); computed once a game name.
 const std::string& File_GetSavePrePend();
 // A game name is set and there is no save area for it (said once on the console when the name was
 // set): every file operation in the save area is refused.
@@ -35,8 +36,7 @@ bool PlatformPaths_NoSaveArea();
 enum class SaveAreaFault {
     kNone,
     kNoFolder,      // neither XDG_DATA_HOME nor HOME names a folder
-    kClimbs,        // the folder's path goes back up with ".." (folded, it may lead elsewhere)
-    kTooLong,       // its path leaves no room for a file's name under the system's path limit
+    kTooLong,       // its path leaves no room for the longest name written in it under the system's path limit
     kNotAFolder,    // something on its path is no folder
     kClosed,        // a folder on its path may not be searched
     kCannotBeMade,  // it is missing, and the folder it would be made in takes no new folder

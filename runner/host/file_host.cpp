@@ -210,7 +210,6 @@ const char* FaultName(SaveAreaFault fault) {
     switch (fault) {
     case SaveAreaFault::kNone: return "";
     case SaveAreaFault::kNoFolder: return "NoFolder";
-    case SaveAreaFault::kClimbs: return "Climbs";
     case SaveAreaFault::kTooLong: return "TooLong";
     case SaveAreaFault::kNotAFolder: return "NotAFolder";
     case SaveAreaFault::kClosed: return "Closed";

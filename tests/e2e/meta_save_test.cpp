@@ -172,9 +172,9 @@ TEST_F(MetaSaveEndToEnd, ASettingNoDisplayShowsNeverStopsAStart) {
     EXPECT_FALSE(run.signalled) << run.output;
     EXPECT_FALSE(run.Says("Invalid surface dimensions")) << run.output;
     EXPECT_TRUE(run.Says("frame 10 hash")) << run.output;
-    for (const char* said : {"save_settings.ini: resolution_width was 16384.000000, 1280 is used",
-                             "save_settings.ini: resolution_height was 16384.000000, 720 is used",
-                             "save_settings.ini: master_valume was 40.000000, 1 is used",
+    for (const char* said : {"save_settings.ini: resolution_width was \"16384.000000\", 1280 is used",
+                             "save_settings.ini: resolution_height was \"16384.000000\", 720 is used",
+                             "save_settings.ini: master_valume was \"40.000000\", 1 is used",
                              "save_settings.ini: music_valume was \"0,5\", 0.5 is used", "save_settings.ini: sfx_valume was \"x\", 1 is used"})
         EXPECT_TRUE(run.Says(said)) << said << "\n" << run.output;
     const std::string settings = ReadFile("save_settings.ini");

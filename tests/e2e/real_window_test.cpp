@@ -9,7 +9,8 @@
 // writes in the settings, the intro, the main menu's Settings, the hand-sorting row's arrow (the
 // settings file keeps it), Play, the win screen's Next (menu fixture), a card of the hand dragged
 // above it (fight fixture), the three cards of the card reward and the break screen's Fight (run
-// fixture).
+// fixture). And on a display of 1000 x 600 with a manager's frame: the size the first room's end
+// writes, windowed at a size the display cannot hold and at a first, full-screen, start.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -171,6 +172,33 @@ protected:
         EXPECT_LE(c.x + c.width, kDisplayWidth);
         EXPECT_LE(c.y + c.height, kDisplayHeight);
     }
+    // The first room's end has written the settings: they hold the window's own size, the one it
+    // settles at (the display's, full screen), which a start without a quit keeps.
+    static void ExpectWrittenSize(const std::string& written, const Client& c) {
+        EXPECT_NE(written.find("resolution_width=\"" + std::to_string(c.width) + ".000000\""), std::string::npos) << written;
+        EXPECT_NE(written.find("resolution_height=\"" + std::to_string(c.height) + ".000000\""), std::string::npos) << written;
+    }
+    // A start on a display of 1000 x 600 with a window manager, whose frame the window must fit in
+    // with: the settings the first room's end writes hold the size the window settles at.
+    void FirstWrite(bool fullScreen) {
+        const XDisplay x(true, 1000, 600);
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        // Windowed at a size the display cannot hold, or a first start (no settings: full screen).
+        if (!fullScreen) Settings({true, false, 1280, 720});
+        LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0"});
+        GameWindow window(x.Name());
+        ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
+        const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
+        Client c;
+        ASSERT_TRUE(window.Settle(&c)) << run.Output();
+        if (fullScreen) {
+            EXPECT_EQ(c, (Client{0, 0, 1000, 600}));
+        } else {
+            EXPECT_LE(c.width, 1000);
+            EXPECT_LT(c.height, 600);  // the frame's title bar above it
+        }
+        ExpectWrittenSize(written, c);
+    }
     // Clicks the room point until the runner says the answer (each click given a few seconds);
     // false when it never does.
     static bool ClickUntil(GameWindow& window, LiveRun& run, At at, const std::string& answer, int32_t tries = 10,
@@ -189,16 +217,11 @@ protected:
         LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0", "-menu-win"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
-        // The first room's end has written the settings: a window is at the size the file asked
-        // for by then (the display holds it), which a start without a quit keeps.
-        if (!mode.fullScreen) {
-            const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
-            EXPECT_NE(written.find("resolution_width=\"" + std::to_string(mode.width) + ".000000\""), std::string::npos) << written;
-            EXPECT_NE(written.find("resolution_height=\"" + std::to_string(mode.height) + ".000000\""), std::string::npos) << written;
-        }
+        const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
         Client c;
         ASSERT_TRUE(window.Settle(&c)) << run.Output();
         ExpectTheWindow(mode, c);
+        ExpectWrittenSize(written, c);
         // The intro gives way to the main menu at a click; Settings opens the settings screen.
         ASSERT_TRUE(ClickUntil(window, run, {227, 128}, ": room 1 menu 1 game 0")) << run.Output();
         ASSERT_TRUE(run.WaitFor("main menu: buttons at ", kAnswer)) << run.Output();
@@ -293,5 +316,7 @@ protected:
 TEST_F(RealWindow, FullScreenWithoutAWindowManager) { Play({false, true, 910, 512}); }
 TEST_F(RealWindow, AWindowOf1280x720WithAWindowManager) { Play({true, false, 1280, 720}); }
 TEST_F(RealWindow, AWindowOf1000x600WithoutAWindowManager) { Play({false, false, 1000, 600}); }
+TEST_F(RealWindow, AWindowTooLargeForTheDisplayIsWrittenAtTheSizeItGets) { FirstWrite(false); }
+TEST_F(RealWindow, AFirstFullScreenStartIsWrittenAtTheDisplaysSize) { FirstWrite(true); }
 
 }  // namespace real_window_test

@@ -6,7 +6,8 @@
 // game could not read is set aside under a name of its own and never written over, and the
 // backup's progress outlives two starts. A file-size limit too small for the save ends nothing. A
 // save that would make more than one read may, nests deeper than it may, or whose read runs out of
-// memory, is set aside too.
+// memory, is set aside too. And the game saves where XDG_DATA_HOME points it, through a ".." and
+// at a long path; a relative one is said to be ignored, with the folder used.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -88,6 +90,44 @@ protected:
         return count;
     }
 };
+
+// The game saves where the system points it: through an XDG_DATA_HOME that goes back up with
+// ".." after a link (to the link's target's parent, as the system goes), into one of 3,900 bytes,
+// and, for a relative XDG_DATA_HOME, which is ignored, into HOME's, said in one line that names
+// that folder.
+TEST_F(SaveAreaEndToEnd, TheGameSavesWhereTheSystemPointsIt) {
+    fs::create_directories(folder_ + "/deep/inner");
+    fs::create_directory_symlink(folder_ + "/deep/inner", folder_ + "/link");
+    std::string longFolder = folder_ + "/";
+    while (longFolder.size() < 3900 - 5) longFolder += std::string(std::min<size_t>(200, 3900 - 5 - longFolder.size()), 'x') + "/";
+    longFolder += "long";
+    fs::create_directories(longFolder);
+    const std::string home = folder_ + "/home/.local/share/qazo/";
+    const struct {
+        const char* what;
+        std::string xdg, area, said;
+    } cases[] = {
+        {"a path that goes back up after a link", folder_ + "/link/../saves", fs::canonical(folder_).string() + "/deep/saves/qazo/", ""},
+        {"a path of 3,900 bytes", longFolder, longFolder + "/qazo/", ""},
+        {"a relative path", "saves", home,
+         "XDG_DATA_HOME is \"saves\", not an absolute path, so it is ignored: the save area is \"" + home + "\"\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform_test::ScopedEnv xdg("XDG_DATA_HOME", c.xdg), homeFolder("HOME", folder_ + "/home");
+        const std::string out = QuitWhenSaid("frame 10 hash");
+        for (const char* name : {"save_data_release.sav", "save_settings.ini", "lag_potion.ini"})
+            EXPECT_TRUE(fs::is_regular_file(c.area + name)) << name << "\n" << out.substr(0, 3000);
+        EXPECT_EQ(out.find("no save area"), std::string::npos) << out.substr(0, 3000);
+        const size_t said = out.find("XDG_DATA_HOME");
+        if (c.said.empty()) {
+            EXPECT_EQ(said, std::string::npos) << out.substr(0, 3000);
+        } else {
+            EXPECT_NE(out.find(c.said), std::string::npos) << out.substr(0, 3000);
+            EXPECT_EQ(out.find("XDG_DATA_HOME", said + 1), std::string::npos) << out.substr(0, 3000);
+        }
+    }
+}
 
 TEST_F(SaveAreaEndToEnd, AFifoUnderAFileTheGameReadsHoldsNothingUp) {
     for (const std::string& name : kReadFiles) {

@@ -2,8 +2,8 @@
 // real X window (Xvfb at 1280 x 720), over a damaged save beside a good backup, a good save beside
 // a damaged backup (set aside, or held: its every set-aside name taken), a full disk (with a
 // damaged save set aside, or a good save whose backup cannot be written), and no folder to save
-// in at all (no variable names one; XDG_DATA_HOME goes back up with "..", is 4,095 bytes long,
-// names a folder the game may not search, or a file), in English and in Russian. One notice is
+// in at all (no variable names one; XDG_DATA_HOME is 4,095 bytes long, names a folder the game
+// may not search, or a file), in English and in Russian. One notice is
 // drawn, with its text, in the player's letters, and its one button, while the frames go on; its
 // OK takes it away, and no other comes after it (a folder that cannot be used shares the notice
 // of none, and is looked at only). The frames are counted in the collector's step log
@@ -46,7 +46,6 @@ enum class Loss {
     kSetAsideOnAFullDisk,
     kWriteFailsOnAFullDisk,
     kNoSaveArea,
-    kAreaGoesBackUp,
     kAreaTooLong,
     kAreaClosed,
     kAreaAFile,
@@ -68,7 +67,6 @@ constexpr LossCase kLosses[] = {
     {Loss::kSetAsideOnAFullDisk, "SetAsideOnAFullDisk", true, false, "the damaged save is kept as save_data_release.sav.bad\n"},
     {Loss::kWriteFailsOnAFullDisk, "WriteFailsOnAFullDisk", true, false, "save_data_backup.sav\": No space left on device\n"},
     {Loss::kNoSaveArea, "NoSaveArea", false, true, "no save area"},
-    {Loss::kAreaGoesBackUp, "AreaGoesBackUp", false, true, "a path that goes back up with \"..\": no save area"},
     {Loss::kAreaTooLong, "AreaTooLong", false, true, "XDG_DATA_HOME names a folder of 4095 bytes, too long a path to hold the game's files: no save area"},
     {Loss::kAreaClosed, "AreaClosed", false, true, "may not be searched (Permission denied), and the save area"},
     {Loss::kAreaAFile, "AreaAFile", false, true, "is not a folder, and the save area"},
@@ -137,7 +135,6 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
         WriteArea("save_data_release.sav", good, true);
         break;
     case Loss::kNoSaveArea:
-    case Loss::kAreaGoesBackUp:
     case Loss::kAreaTooLong:
         break;
     case Loss::kAreaClosed:
@@ -159,10 +156,9 @@ TEST_P(SaveNoticeWindow, WhatTheStartCostIsToldOnceInTheGamesWindow) {
         args = {"-u", "HOME", "-u", "XDG_DATA_HOME", RUNNER_EXECUTABLE};
         args.insert(args.end(), game.begin(), game.end());
     } else if (c.noArea) {
-        const std::string xdg = loss == Loss::kAreaGoesBackUp ? folder_ + "/save/../save"
-                                : loss == Loss::kAreaTooLong  ? "/" + std::string(4094, 'x')
-                                : loss == Loss::kAreaClosed   ? folder_ + "/closed"
-                                                              : folder_ + "/file";
+        const std::string xdg = loss == Loss::kAreaTooLong ? "/" + std::string(4094, 'x')
+                                : loss == Loss::kAreaClosed ? folder_ + "/closed"
+                                                            : folder_ + "/file";
         program = "/usr/bin/env";
         args = {"XDG_DATA_HOME=" + xdg};
         // Root searches a folder of any mode by its capabilities: the game goes without them.

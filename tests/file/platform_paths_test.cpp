@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "tests/support/platform_test_support.h"
 #include "runner/host/host_state.h"
 
@@ -82,6 +84,61 @@ TEST_F(PlatformPathsTest, SaveAreaFollowsXdgDataHomeThenHome) {
         PlatformPaths_SetGameName("Demo");
         EXPECT_EQ(File_GetSavePrePend(), c.expected) << c.xdg.value_or("(unset)");
         EXPECT_STREQ(PlatformPaths_CachedSavePrePend(), c.expected.c_str());
+    }
+}
+
+// A ".." in the folder's path, which the base directory rules allow, leads where the system goes:
+// to the parent of a link's target, back out of a folder still to be made; from either variable.
+TEST_F(PlatformPathsTest, ASaveAreaThatGoesBackUpIsTheFolderTheSystemReaches) {
+    const std::string t = temp.Dir();
+    const std::string real = std::filesystem::canonical(t).string() + "/";  // the temporary folder may lie past a link
+    std::filesystem::create_directories(t + "a");
+    std::filesystem::create_directories(t + "deep/inner");
+    std::filesystem::create_directory_symlink(t + "deep/inner", t + "link");
+    struct Case {
+        std::optional<std::string> xdg, home;
+        std::string expected;
+    } cases[] = {
+        {t + "a/../b", t + "home", real + "b/Demo/"},
+        {t + "link/../b", t + "home", real + "deep/b/Demo/"},
+        {t + "missing/../b", t + "home", real + "b/Demo/"},
+        {t + "missing/more/../.././b//c", t + "home", real + "b/c/Demo/"},
+        {"/../.." + t + "b", t + "home", real + "b/Demo/"},
+        {std::nullopt, t + "a/../home", real + "home/.local/share/Demo/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg.value_or("(unset)") + " " + c.home.value_or("(unset)"));
+        ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        ScopedEnv home("HOME", c.home);
+        PlatformPaths_Reset();
+        ConsoleCapture console;
+        PlatformPaths_SetGameName("Demo");
+        EXPECT_EQ(File_GetSavePrePend(), c.expected);
+        EXPECT_EQ(PlatformPaths_SaveAreaProblem().fault, SaveAreaFault::kNone);
+        EXPECT_EQ(console.Text(), "");
+    }
+}
+
+// A relative XDG_DATA_HOME is ignored, as the base directory rules say, in one line that names the
+// folder used instead; an empty one is as none, in silence.
+TEST_F(PlatformPathsTest, ARelativeXdgDataHomeIsIgnoredInOneLineNamingTheFolderUsed) {
+    const std::string t = temp.Dir();
+    const ScopedEnv home("HOME", t + "home");
+    struct Case {
+        std::string xdg, said;
+    } cases[] = {
+        {"relative/dir", "XDG_DATA_HOME is \"relative/dir\", not an absolute path, so it is ignored: the save area is \"" + t +
+                             "home/.local/share/Demo/\"\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xdg);
+        const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        PlatformPaths_Reset();
+        ConsoleCapture console;
+        PlatformPaths_SetGameName("Demo");
+        EXPECT_EQ(File_GetSavePrePend(), t + "home/.local/share/Demo/");
+        EXPECT_EQ(console.Text(), c.said);
     }
 }
 

@@ -119,6 +119,49 @@ TEST(SaveLocationWithoutArea, IsSaidInOneLineAndItsRefusalsSayNothingEach) {
     PlatformPaths_Reset();
 }
 
+// A save area is used wherever the path limit leaves room for the names written in it: through a
+// ".." (where the system goes), and at 3,900 bytes; a file written there by its name is in it.
+TEST(SaveLocationUsableArea, TakesTheGamesFilesThroughDotDotAndAtALongPath) {
+    TempFolder temp;
+    const std::string t = temp.Dir();
+    std::filesystem::create_directories(t + "a");
+    std::string longFolder = t;
+    while (longFolder.size() < 3900 - 5) longFolder += std::string(std::min<size_t>(200, 3900 - 5 - longFolder.size()), 'x') + "/";
+    longFolder += "long";
+    ASSERT_EQ(longFolder.size(), 3900u);
+    std::filesystem::create_directories(longFolder);
+    const struct {
+        const char* what;
+        std::string xdg, area;
+    } cases[] = {
+        {"a path that goes back up", t + "a/../b", std::filesystem::canonical(t).string() + "/b/demo/"},
+        {"a path of 3,900 bytes", longFolder, longFolder + "/demo/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedEnv xdg{"XDG_DATA_HOME", c.xdg};
+        g_GameFilePath = t + "data.win";
+        PlatformPaths_Reset();
+        LoadSave_Reset();
+        LoadSave_SetCurrentDirectory(t);
+        const WithoutFileOverrides asAPlayer;
+        ConsoleCapture console;
+        PlatformPaths_SetGameName("demo");
+        EXPECT_EQ(File_GetSavePrePend(), c.area);
+        for (const char* name : {"save_data_release.sav", "save_settings.ini"}) {
+            std::string path = "stale";
+            EXPECT_EQ(LoadSave_SavePath(path, name), 0) << name;
+            EXPECT_EQ(path, c.area + name);
+            EXPECT_TRUE(LoadSave_WriteFile(name, "x", 1)) << name;
+            EXPECT_TRUE(std::filesystem::is_regular_file(c.area + name)) << name;
+        }
+        EXPECT_EQ(console.Text(), "");
+    }
+    LoadSave_Reset();
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+}
+
 // A save area that cannot be used, for its path or for what stands on it as the player's process
 // finds them, is found once, when the game name is set, and said in one line; every file
 // operation refused for it after that says nothing more. A folder there that takes no file keeps
@@ -135,8 +178,8 @@ TEST(SaveLocationUnusableArea, IsSaidInOneLineAndNothingAfterItSaysMore) {
         SaveAreaFault fault;
         std::string line;  // the whole console output
     } cases[] = {
-        {"a path that goes back up", kNothing, t + "a/../b", SaveAreaFault::kClimbs,
-         "XDG_DATA_HOME is \"" + t + "a/../b\", a path that goes back up with \"..\"" + noArea},
+        {"a path that goes back up through a file", kFile, t + "file/../b", SaveAreaFault::kNotAFolder,
+         "\"" + t + "file\" is not a folder, and the save area \"" + t + "file/../b/demo/\" lies under it" + noArea},
         {"a path of 4,095 bytes", kNothing, "/" + std::string(4094, 'x'), SaveAreaFault::kTooLong,
          "XDG_DATA_HOME names a folder of 4095 bytes, too long a path to hold the game's files" + noArea},
         {"a file", kFile, t + "file", SaveAreaFault::kNotAFolder,

@@ -94,18 +94,34 @@ bool g_coverByHand = false;
 bool g_covering = false;
 SDL_Rect g_windowedPlace{};
 
+// The display the window is on, whole.
+bool DisplayBounds(SDL_Rect* bounds) {
+    const int32_t display = SDL_GetWindowDisplayIndex(g_sdlWindow);
+    return SDL_GetDisplayBounds(display < 0 ? 0 : display, bounds) == 0;
+}
+
+// Full screen covers the display, which is the window's size from now on, as a window sized at
+// once has it (SetSize): a hidden window takes the request only when it is shown, and its event
+// comes later still, while what the game reads in between (the settings a room end writes) would
+// be the windowed size.
+void CoversDisplay(const SDL_Rect& bounds) { Window_State().clientWidth = bounds.w, Window_State().clientHeight = bounds.h; }
+
 bool SetFullscreen(bool on) {
     if (!g_sdlWindow) return false;
-    if (!g_coverByHand) return SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0 ? on : !on;
+    SDL_Rect bounds;
+    if (!g_coverByHand) {
+        if (SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return !on;
+        if (on && DisplayBounds(&bounds)) CoversDisplay(bounds);
+        return on;
+    }
     if (on == g_covering) return on;
     if (on) {
-        SDL_Rect bounds;
-        const int32_t display = SDL_GetWindowDisplayIndex(g_sdlWindow);
-        if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return false;
+        if (!DisplayBounds(&bounds)) return false;
         SDL_GetWindowPosition(g_sdlWindow, &g_windowedPlace.x, &g_windowedPlace.y);
         SDL_GetWindowSize(g_sdlWindow, &g_windowedPlace.w, &g_windowedPlace.h);
         SDL_SetWindowPosition(g_sdlWindow, bounds.x, bounds.y);
         SDL_SetWindowSize(g_sdlWindow, bounds.w, bounds.h);
+        CoversDisplay(bounds);
     } else {
         SDL_SetWindowSize(g_sdlWindow, g_windowedPlace.w, g_windowedPlace.h);
         SDL_SetWindowPosition(g_sdlWindow, g_windowedPlace.x, g_windowedPlace.y);
@@ -325,9 +341,28 @@ bool UsableArea(int32_t index, WindowMonitor* out) {
     return true;
 }
 
-// The window manager's frame; it is known once the manager has framed the shown window.
+// The frame the manager has said it will give the window not shown yet (asked once, the first
+// time a size is fitted): a size the game sets before its first frame, as a start's settings do,
+// is fitted with it, so the window is at that size from its first frame and the settings a room
+// end writes then hold the window's own size.
+struct PromisedFrame {
+    bool asked = false, known = false;
+    int32_t top = 0, left = 0, bottom = 0, right = 0;
+};
+PromisedFrame g_promisedFrame;
+
+// The window manager's frame: the one it promised while the window is hidden, then the one it
+// has put around the shown window.
 bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
-    if (!g_sdlWindow || !g_sdlShown) return false;
+    if (!g_sdlWindow) return false;
+    if (!g_sdlShown) {
+        PromisedFrame& p = g_promisedFrame;
+        if (!p.asked && !g_coverByHand) p.known = X11Desktop_PromisedFrame(g_sdlWindow, &p.top, &p.left, &p.bottom, &p.right);
+        p.asked = true;
+        if (!p.known) return false;
+        *top = p.top, *left = p.left, *bottom = p.bottom, *right = p.right;
+        return true;
+    }
     int t = 0, l = 0, b = 0, r = 0;
     if (SDL_GetWindowBordersSize(g_sdlWindow, &t, &l, &b, &r) != 0 || (t == 0 && l == 0 && b == 0 && r == 0)) return false;
     *top = t, *left = l, *bottom = b, *right = r;
@@ -452,6 +487,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
     g_covering = false;
+    g_promisedFrame = PromisedFrame{};
     g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
     if (!g_sdlAdopted) {
         // Full screen is the display's own size from the first frame on, with or without a window
@@ -472,6 +508,7 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
     }
     g_sdlShown = false;
     g_covering = false;
+    g_promisedFrame = PromisedFrame{};
     g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
     Window_SetBackend(&kSdlBackend);
     return true;

@@ -157,6 +157,75 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
 #endif
 }
 
+namespace x11_desktop_cpp {
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Whether the root's list of what the manager does names the atom.
+bool ManagerSupports(Display* d, Atom what) {
+    const Atom supported = XInternAtom(d, "_NET_SUPPORTED", True);
+    if (supported == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, DefaultRootWindow(d), supported, 0, 4096, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !found; ++i) found = atoms[i] == what;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+// The window's _NET_FRAME_EXTENTS: left, right, top, bottom.
+bool FrameExtents(Display* d, Window w, Atom extents, long (&sides)[4]) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(d, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+                       data && format == 32 && count == 4;
+    if (found)
+        for (int i = 0; i < 4; ++i) sides[i] = reinterpret_cast<const long*>(data)[i];
+    if (data) XFree(data);
+    return found;
+}
+#endif
+}  // namespace x11_desktop_cpp
+
+bool X11Desktop_PromisedFrame(SDL_Window* window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    if (!X11Of(window, &display, &x11)) return false;
+    const Atom request = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", True);
+    if (request == None || !ManagerSupports(display, request)) return false;
+    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+    long sides[4] = {};
+    if (!FrameExtents(display, x11, extents, sides)) {
+        XEvent asked{};
+        asked.xclient.type = ClientMessage;
+        asked.xclient.window = x11;
+        asked.xclient.message_type = request;
+        asked.xclient.format = 32;
+        XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &asked);
+        XFlush(display);
+        // The manager answers at once, by its own clock; one that never does costs a fifth of a
+        // second, once.
+        bool answered = false;
+        for (int waited = 0; waited < 200 && !(answered = FrameExtents(display, x11, extents, sides)); waited += 2) SDL_Delay(2);
+        if (!answered) return false;
+    }
+    *left = int32_t(sides[0]), *right = int32_t(sides[1]), *top = int32_t(sides[2]), *bottom = int32_t(sides[3]);
+    return true;
+#else
+    (void)window, (void)top, (void)left, (void)bottom, (void)right;
+    return false;
+#endif
+}
+
 void X11Desktop_MarkBlockWindow(SDL_Window* window, uint64_t device, uint64_t inode) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;

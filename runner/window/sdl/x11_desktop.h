@@ -1,8 +1,9 @@
 // What SDL does not tell of an X11 desktop: whether a window manager runs on it (without one, a
 // desktop full-screen request is answered by nobody and the window has to cover the display by
-// itself), a window's X11 id, the windows stacked above one, and the window a runner made for the
-// runner it starts (game_change) with that runner's watch on it. Kept in a file of its own: the
-// X11 headers' macros stay out of the other sources.
+// itself), the frame it will put around a window not shown yet, a window's X11 id, the windows
+// stacked above one, and the window a runner made for the runner it starts (game_change) with
+// that runner's watch on it. Kept in a file of its own: the X11 headers' macros stay out of the
+// other sources.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,10 @@ struct WindowMonitor;
 // True when the window's display runs a window manager (or is not an X11 display: other desktops
 // always have a compositor that answers).
 bool X11Desktop_HasWindowManager(SDL_Window* window);
+// The frame the window manager puts around the window, asked of it before the window is shown
+// (_NET_REQUEST_FRAME_EXTENTS), so that its first size fits the display frame and all. False when the manager does not say (it does not take the request, or
+// no answer comes within a fifth of a second) and on other video drivers.
+bool X11Desktop_PromisedFrame(SDL_Window* window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right);
 // The window's X11 id (0 on other video drivers): what a runner started by game_change draws into.
 uint64_t X11Desktop_WindowId(SDL_Window* window);
 // The window a runner owns is marked with the identity of the runner block it names it in (the

@@ -32,6 +32,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
+#include "runner/window/window.h"
 #include "tests/support/user_locale.h"
 #include "tests/game/meta/meta_files_world.h"
 
@@ -934,6 +935,54 @@ TEST_F(MetaSaveTest, SettingsPastWhatTheDisplayAndTheGameAllowAreKeptInside) {
     }
 }
 
+// A window the display cannot hold opens as the window layer fits it, keeping its shape, into a
+// 1280 x 720 display less a window manager's frame (24 above, 1 on the other sides): 1278 x 695
+// at most; no side is made smaller than 320 x 180 for it, and every side that is not the one the
+// file holds is told.
+TEST_F(MetaSaveTest, AWindowTheDisplayCannotHoldIsFittedNoSmallerThanTheLeastAndEachChangedSideTold) {
+    WindowBackend desktop{};
+    desktop.name = "desktop";
+    desktop.getPosition = [](int32_t* x, int32_t* y) { *x = 1, *y = 24; };
+    desktop.monitors = [](WindowMonitor* out, int32_t max) {
+        if (max > 0) out[0] = WindowMonitor{0, 0, 1280, 720};
+        return 1;
+    };
+    desktop.borders = [](int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
+        *top = 24, *left = *bottom = *right = 1;
+        return true;
+    };
+    const WindowBackend* before = Window_Backend();
+    Window_SetBackend(&desktop);
+    const struct {
+        const char* what;
+        const char* width;
+        const char* height;
+        std::string said;
+        std::pair<double, double> size;
+    } cases[] = {
+        {"a narrow window taller than the display", "320.000000", "720.000000", "resolution_height was \"720.000000\", 695 is used\n",
+         {320, 695}},
+        {"a height past the largest window, so the default's", "600.000000", "8193.000000",
+         "resolution_width was \"600.000000\", 579 is used\nresolution_height was \"8193.000000\", 695 is used\n", {579, 695}},
+        {"a width with its thousands marked by a point", "1.280", "720.000000",
+         "resolution_width was \"1.280\", 1235 is used\nresolution_height was \"720.000000\", 695 is used\n", {1235, 695}},
+        {"a window the display holds", "1000.000000", "600.000000", "", {1000, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile("save_settings.ini", std::string("[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"") + c.width +
+                                          "\"\r\nresolution_height=\"" + c.height + "\"\r\n");
+        Seen() = Calls{};
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        std::string said = testing::internal::GetCapturedStdout();
+        for (size_t at = 0; (at = said.find("save_settings.ini: ", at)) != std::string::npos;) said.erase(at, 19);
+        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
+    }
+    Window_SetBackend(before);
+}
+
 // The window's size as the window says it, which a resize may make anything.
 struct SaidWindow {
     static inline double width = 0, height = 0;
@@ -992,21 +1041,22 @@ TEST_F(MetaSaveTest, AnAbsurdSettingReadIsCorrectedWithOneConsoleLine) {
         {"what the game writes",
          "full_screen=\"0.000000\"\r\nresolution_width=\"1600.000000\"\r\nresolution_height=\"900.000000\"\r\nlanguage=\"DE\"\r\n"
          "shader_on=\"0.000000\"\r\nshake_on=\"1.000000\"\r\nautosort=\"2.000000\"\r\nmaster_valume=\"0.300000\"\r\n"
-         "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n",
+         "music_valume=\"1.000000\"\r\nsfx_valume=\"0.600000\"\r\n[global]\r\nversion=\"1.000000\"\r\n",
          "", {1600, 900}, "DE", 0.3, 2},
+        {"a version of junk", "[global]\r\nversion=\"junk\"\r\n", "save_settings.ini: version was \"junk\", 1 is used\n", {}, "EN", 1, 1},
         {"a window of no width", "full_screen=\"0.000000\"\r\nresolution_width=\"0.000000\"\r\n",
-         "save_settings.ini: resolution_width was 0.000000, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_width was \"0.000000\", 1280 is used\n", {1280, 720}, "EN", 1, 1},
         {"a window of the lowest integer high", "full_screen=\"0.000000\"\r\nresolution_height=\"-2147483648.000000\"\r\n",
-         "save_settings.ini: resolution_height was -2147483648.000000, 720 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_height was \"-2147483648.000000\", 720 is used\n", {1280, 720}, "EN", 1, 1},
         {"a window wider than any the runner makes", "full_screen=\"0.000000\"\r\nresolution_width=\"16384.000000\"\r\n",
-         "save_settings.ini: resolution_width was 16384.000000, 1280 is used\n", {1280, 720}, "EN", 1, 1},
+         "save_settings.ini: resolution_width was \"16384.000000\", 1280 is used\n", {1280, 720}, "EN", 1, 1},
         {"a language the game does not have", "language=\"KO_fake\"\r\n",
          "save_settings.ini: language was \"KO_fake\", \"EN\" is used\n", {}, "EN", 1, 1},
         {"a language of 100,000 characters, shown shortened", "language=\"" + longLanguage + "\"\r\n",
          "save_settings.ini: language was \"" + std::string(32, 'Q') + "...\" (100000 characters), \"EN\" is used\n", {}, "EN",
          1, 1},
         {"a gain past its end and a mode between two", "master_valume=\"7.000000\"\r\nautosort=\"1.400000\"\r\n",
-         "save_settings.ini: autosort was 1.400000, 1 is used\nsave_settings.ini: master_valume was 7.000000, 1 is used\n", {}, "EN", 1,
+         "save_settings.ini: autosort was \"1.400000\", 1 is used\nsave_settings.ini: master_valume was \"7.000000\", 1 is used\n", {}, "EN", 1,
          1},
     };
     for (const Case& c : cases) {
@@ -1041,7 +1091,7 @@ TEST_F(MetaSaveTest, ALagPotionStateThatIsNoStateIsLocked) {
         {"0.000000", 0, ""},
         {"nan", 0, "lag_potion.ini: lag_potion was \"nan\", 0 is used\n"},
         {"inf", 0, "lag_potion.ini: lag_potion was \"inf\", 0 is used\n"},
-        {"7.000000", 0, "lag_potion.ini: lag_potion was 7.000000, 0 is used\n"},
+        {"7.000000", 0, "lag_potion.ini: lag_potion was \"7.000000\", 0 is used\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
@@ -1120,21 +1170,27 @@ TEST_F(MetaSaveTest, AHandTypedSettingIsReadAsItPlainlyMeansAndToldUnlessTheGame
     } cases[] = {
         {"a side with its thousands marked", "resolution_width=\"1,280\"\r\n",
          "resolution_width was \"1,280\", 1280 is used\n", {1280, 720}, 1, nullptr},
-        {"a side with a point and no decimals", "resolution_height=\"5.\"\r\n", "resolution_height was 5., 180 is used\n",
+        {"a side with its thousands marked by a point", "resolution_width=\"1.280\"\r\n",
+         "resolution_width was \"1.280\", 1280 is used\n", {1280, 720}, 1, nullptr},
+        {"a side with its thousands marked by a point and a decimal comma", "resolution_width=\"1.600,4\"\r\n",
+         "resolution_width was \"1.600,4\", 1600 is used\n", {1600, 720}, 1, nullptr},
+        {"a side as a plain count", "resolution_width=\"1280\"\r\n", "resolution_width was \"1280\", 1280 is used\n", {1280, 720}, 1,
+         nullptr},
+        {"a side with a point and no decimals", "resolution_height=\"5.\"\r\n", "resolution_height was \"5.\", 180 is used\n",
          {1280, 180}, 1, nullptr},
-        {"a side with a plus", "resolution_height=\"+5\"\r\n", "resolution_height was +5, 180 is used\n", {1280, 180}, 1, nullptr},
-        {"a side with an exponent", "resolution_width=\"1e3\"\r\n", "resolution_width was 1e3, 1000 is used\n", {1000, 720}, 1,
+        {"a side with a plus", "resolution_height=\"+5\"\r\n", "resolution_height was \"+5\", 180 is used\n", {1280, 180}, 1, nullptr},
+        {"a side with an exponent", "resolution_width=\"1e3\"\r\n", "resolution_width was \"1e3\", 1000 is used\n", {1000, 720}, 1,
          nullptr},
         {"a window of 16 x 16 in the game's form", "resolution_width=\"16.000000\"\r\nresolution_height=\"16.000000\"\r\n",
-         "resolution_width was 16.000000, 320 is used\nresolution_height was 16.000000, 180 is used\n", {320, 180}, 1, nullptr},
-        {"a side of part of a pixel", "resolution_width=\"1600.4\"\r\n", "resolution_width was 1600.4, 1600 is used\n", {1600, 720},
+         "resolution_width was \"16.000000\", 320 is used\nresolution_height was \"16.000000\", 180 is used\n", {320, 180}, 1, nullptr},
+        {"a side of part of a pixel", "resolution_width=\"1600.4\"\r\n", "resolution_width was \"1600.4\", 1600 is used\n", {1600, 720},
          1, nullptr},
-        {"a volume below the doubles' least", "master_valume=\"1e-999\"\r\n", "master_valume was 1e-999, 0 is used\n",
+        {"a volume below the doubles' least", "master_valume=\"1e-999\"\r\n", "master_valume was \"1e-999\", 0 is used\n",
          {1280, 720}, 0, "master_valume=\"0.000000\""},
-        {"a volume of minus nothing", "master_valume=\"-0\"\r\n", "master_valume was -0, 0 is used\n", {1280, 720}, 0,
+        {"a volume of minus nothing", "master_valume=\"-0\"\r\n", "master_valume was \"-0\", 0 is used\n", {1280, 720}, 0,
          "master_valume=\"0.000000\""},
         {"a volume of minus nothing in the game's form", "master_valume=\"-0.000000\"\r\n",
-         "master_valume was -0.000000, 0 is used\n", {1280, 720}, 0, "master_valume=\"0.000000\""},
+         "master_valume was \"-0.000000\", 0 is used\n", {1280, 720}, 0, "master_valume=\"0.000000\""},
         {"a volume, a zero byte and more", std::string("master_valume=\"0.5") + '\0' + "more\"\r\n",
          "master_valume was \"0.5\\0more\", 1 is used\n", {1280, 720}, 1, "master_valume=\"1.000000\""},
         {"a volume's comma before three digits is its point", "master_valume=\"0,250\"\r\n", "master_valume was \"0,250\", 0.25 is used\n",
@@ -1689,7 +1745,7 @@ TEST_F(SaveHeldNotice, ASaveAreaThatCannotBeUsedIsToldOnceWithWhatStandsInTheWay
     const std::string areas = temp.Dir() + "areas/";
     const std::string notSaved = "Your progress is not being saved: ";
     const std::string noArea = ": no save area, so nothing is saved and no save or settings are read\n";
-    enum Make { kNothing, kFolders, kFile, kClosed, kLocked, kLoop, kAreaReadOnly };
+    enum Make { kNothing, kFile, kClosed, kLocked, kLoop, kAreaReadOnly };
     struct Case {
         const char* what;
         Make make;
@@ -1698,11 +1754,6 @@ TEST_F(SaveHeldNotice, ASaveAreaThatCannotBeUsedIsToldOnceWithWhatStandsInTheWay
     };
     const std::string longest = "/" + std::string(4094, 'x');
     const Case cases[] = {
-        {"a folder that goes back up with ..", kFolders, areas + "a/../b", std::nullopt,
-         notSaved + "XDG_DATA_HOME is " + areas +
-             "a/../b, a path that goes back up with \"..\", which the game does not follow, so it has nowhere to keep its save and "
-             "settings. Start the game with XDG_DATA_HOME naming the folder without \"..\".",
-         "XDG_DATA_HOME is \"" + areas + "a/../b\", a path that goes back up with \"..\"" + noArea},
         {"a folder of 4,095 bytes", kNothing, longest, std::nullopt,
          notSaved + "the folder XDG_DATA_HOME names is a path of 4095 bytes, too long for the game's files to be kept in it, so the game "
                     "has nowhere to keep its save and settings. Start the game with XDG_DATA_HOME naming a folder of a shorter path.",
@@ -1745,7 +1796,6 @@ TEST_F(SaveHeldNotice, ASaveAreaThatCannotBeUsedIsToldOnceWithWhatStandsInTheWay
         std::filesystem::create_directories(areas);
         switch (c.make) {
         case kNothing: break;
-        case kFolders: std::filesystem::create_directories(areas + "a"), std::filesystem::create_directories(areas + "b"); break;
         case kFile: Write(areas + "file", "not a folder"); break;
         case kClosed: ASSERT_EQ(::mkdir((areas + "closed").c_str(), 0600), 0); break;
         case kLocked: ASSERT_EQ(::mkdir((areas + "locked").c_str(), 0500), 0); break;
