@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runner/file/json_lexer.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/object_base.h"
@@ -582,11 +583,16 @@ int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t lengt
     }
 }
 
+const char* Json_Text(json_object* tree, int flags) {
+    const NumberText_CScope numbers;
+    return json_object_to_json_string_ext(tree, flags);
+}
+
 bool Json_MapToText(int32_t map, std::string* text) {
     DsLock lock;
     json_object* tree = Json_MapToObject(map);
     if (!tree) return false;
-    *text = json_object_to_json_string(tree);
+    *text = Json_Text(tree, JSON_C_TO_STRING_SPACED);
     json_object_put(tree);
     return true;
 }
