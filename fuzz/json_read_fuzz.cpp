@@ -3,8 +3,10 @@
 //   and tells a text cut short inside a container, which json-c takes for its last value;
 // - a read (json_decode into maps and lists, json_parse into structs and arrays) takes no more
 //   memory at its peak than it was weighed at: every allocation of the process is counted while
-//   it runs (the memory manager's pools as the elements they hand out), on a second read of the
-//   text, so that what stays across reads (names, the pools' pages) is made before;
+//   it runs (the memory manager's pools as the elements they hand out), on the first read of the
+//   text (its names made then) and on a second; before each, the structs and arrays an earlier
+//   read let go of, which the runtime keeps aside for its next ones uncounted, are freed, so
+//   that a read is counted as in a process that has made none before;
 // - the save-text scanner (game/meta/read_values.cpp) finds, for each member json-c keeps of a
 //   plain name and each element, the bytes that json-c reads as that member or element.
 #include <json-c/json.h>
@@ -28,6 +30,7 @@
 #include "runner/file/json_lexer.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
@@ -271,13 +274,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (into == JsonInto::kMaps) Decode(argument);
             else Parse(text, &parsed);
         };
-        read();
-        GC_CollectFull();
-        const int64_t peak = PeakOf(read);
-        GC_CollectFull();
         const int64_t weighed = int64_t(Json_Cost(text.c_str(), text.size(), into));
-        if (peak > weighed)
-            Fail(into == JsonInto::kMaps ? "json_decode took more than its weight" : "json_parse took more than its weight", size, peak, weighed);
+        for (const char* which : {"its first", "a second"}) {
+            GC_CollectFull();
+            QZObjectBase::PurgeFreeLists();
+            const int64_t peak = PeakOf(read);
+            if (peak > weighed)
+                Fail((std::string(into == JsonInto::kMaps ? "json_decode" : "json_parse") + " took more than its weight on " + which + " read").c_str(),
+                     size, peak, weighed);
+        }
+        GC_CollectFull();
     }
     argument.Free();
 

@@ -311,19 +311,22 @@ Census Count(const char* text, size_t length) {
 // a list with its first slots, a value, a member with its name, the index of a large struct or
 // map, a string's copy), with the copies of the text's bytes both make, and json-c's buffer of
 // the string or number it reads (grown by doubling; one at a time). Measured over each costliest
-// shape, just past a doubling, by what a read allocates (fuzz_json_read counts every block) and
-// by the address space it adds in a fresh process (bench_file_json's json_read_costs), rounded up.
+// shape, just past a doubling, by what a read allocates (fuzz_json_read counts every block, on
+// the first read of a text as on a later one) and by the address space it adds in a fresh process
+// (bench_file_json's json_read_costs), rounded up. A struct's or array's holder is made anew on a
+// process's first read (a later one takes those an earlier read let go of): an array into values
+// cost 608 bytes with its value, where a second read had seemed to cost 528.
 struct Weights {
     size_t object, array, value, real, member, manyMember, string;
 };
-constexpr Weights kIntoValues{1024, 416, 112, 32, 112, 288, 64};
+constexpr Weights kIntoValues{1024, 544, 112, 32, 112, 288, 64};
 constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
 // json-c's buffer doubles as it grows: the old and the new are held at once while it copies.
 constexpr size_t kLongestCost = 3;
-// json-c's tokener (its levels and first buffer) and, for a text that is no JSON, the map
-// json_decode keeps it in.
-constexpr size_t kReadCost = 16 << 10;
+// json-c's tokener (its levels and first buffer), for a text that is no JSON the map json_decode
+// keeps it in, and what the first read of a process makes once (some 20 KiB more).
+constexpr size_t kReadCost = 64 << 10;
 
 size_t CostOf(const Census& census, size_t length, JsonInto into) {
     const Weights& w = into == JsonInto::kMaps ? kIntoMaps : kIntoValues;

@@ -720,6 +720,42 @@ TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
     }
 }
 
+// The first read of a text in a process stays within its weight: the process has made none of the
+// structs and arrays a later read takes again from those an earlier one let go of. In a fresh
+// copy of this program, under a limit on the data it may hold (which the read cannot weigh before
+// it) of the weight and a mebibyte, json_parse reads a text of two hundred thousand arrays whole
+// (it took 1.14 times its weight, and ran out of memory here).
+TEST_F(JsonDsTablesTest, TheFirstReadOfATextInAFreshProcessStaysWithinItsWeight) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        const char* item;
+    } shapes[] = {{"empty arrays", "[]"}, {"arrays of one number", "[0]"}, {"arrays of an array", "[[0]]"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        EXPECT_EXIT(
+            {
+                const std::string text = json_texts::Many(shape.item, 200000);
+                const size_t cost = Json_Cost(text.c_str(), text.size(), JsonInto::kValues);
+                if (cost > Json_MostCost(text.size())) std::_Exit(5);
+                // The runtime's first tables and pools, which a game has made before it reads.
+                Call("json_parse", {Str("{\"a\":[{\"b\":[0,\"c\",1.5]}]}")});
+                const RValue arg = Str(text);
+                test_support::LimitData(cost + (size_t(1) << 20));
+                const RValue value = Call("json_parse", {arg});
+                const RValue* a = value.Kind() == VALUE_OBJECT ? value.obj->FindVariable(Variable_GetIdForName("a")) : nullptr;
+                std::_Exit(a && a->Kind() == VALUE_ARRAY && a->arr->length == 200000 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 // A read that runs out of memory (here under a limit on the data it may hold, which it cannot
 // weigh before it as it weighs the address space's, in a fresh copy of this program) makes
 // nothing, leaves nothing behind, and says so in one line: whether json-c's parse or the
