@@ -324,9 +324,9 @@ constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
 // json-c's buffer doubles as it grows: the old and the new are held at once while it copies.
 constexpr size_t kLongestCost = 3;
-// json-c's tokener (its levels and first buffer), for a text that is no JSON the map json_decode
-// keeps it in, and what the first read of a process makes once (some 20 KiB more).
-constexpr size_t kReadCost = 64 << 10;
+// json-c's tokener (its levels and first buffer) and, for a text that is no JSON, the map
+// json_decode keeps it in.
+constexpr size_t kReadCost = 16 << 10;
 
 size_t CostOf(const Census& census, size_t length, JsonInto into) {
     const Weights& w = into == JsonInto::kMaps ? kIntoMaps : kIntoValues;
