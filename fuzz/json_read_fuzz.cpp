@@ -3,8 +3,12 @@
 //   and tells a text cut short inside a container, which json-c takes for its last value;
 // - a read (json_decode into maps and lists, json_parse into structs and arrays) takes no more
 //   memory at its peak than it was weighed at: every allocation of the process is counted while
-//   it runs (the memory manager's pools as the elements they hand out), on a second read of the
-//   text, so that what stays across reads (names, the pools' pages) is made before;
+//   it runs (the memory manager's pools as the elements they hand out), on the first read of the
+//   text and on a second; before each, the structs and arrays an earlier read let go of, which
+//   the runtime keeps aside for its next ones uncounted, are freed, so that a read is counted as
+//   in a process that has made none before. The text's member names are made before (the table
+//   of every name the process knows grows with them all, tens of thousands in a long run of the
+//   target, where a game holds its own few hundred);
 // - the save-text scanner (game/meta/read_values.cpp) finds, for each member json-c keeps of a
 //   plain name and each element, the bytes that json-c reads as that member or element.
 #include <json-c/json.h>
@@ -27,7 +31,9 @@
 #include "runner/file/json_convert.h"
 #include "runner/file/json_lexer.h"
 #include "runner/script/memory/memory.h"
+#include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
 
@@ -189,6 +195,18 @@ void Parse(const std::string& text, bool* parsed) {
     value.Free();
 }
 
+// The names of the members of every object the tree holds, made as a read into structs makes them.
+void MakeNames(json_object* tree) {
+    if (json_object_get_type(tree) == json_type_object) {
+        json_object_object_foreach(tree, name, member) {
+            Variable_GetIdForName(name);
+            MakeNames(member);
+        }
+    } else if (json_object_get_type(tree) == json_type_array) {
+        for (size_t i = 0; i < json_object_array_length(tree); ++i) MakeNames(json_object_array_get_idx(tree, i));
+    }
+}
+
 // The tokener against json-c's own parse of the text and its NUL.
 void CheckTokener(const std::string& text) {
     json_lexer::Handler none;
@@ -204,6 +222,7 @@ void CheckTokener(const std::string& text) {
     if (lexed.offset != json_tokener_get_parse_end(tokener))
         Fail("the tokener stops elsewhere than json-c", text.size(), (long long)lexed.offset, (long long)json_tokener_get_parse_end(tokener));
     if (lexed.endedOpen != open) Fail("the tokener tells an open end otherwise than json-c", text.size(), lexed.endedOpen, open);
+    MakeNames(tree);
     json_object_put(tree);
     json_tokener_free(tokener);
 }
@@ -271,13 +290,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (into == JsonInto::kMaps) Decode(argument);
             else Parse(text, &parsed);
         };
-        read();
-        GC_CollectFull();
-        const int64_t peak = PeakOf(read);
-        GC_CollectFull();
         const int64_t weighed = int64_t(Json_Cost(text.c_str(), text.size(), into));
-        if (peak > weighed)
-            Fail(into == JsonInto::kMaps ? "json_decode took more than its weight" : "json_parse took more than its weight", size, peak, weighed);
+        for (const char* which : {"its first", "a second"}) {
+            GC_CollectFull();
+            QZObjectBase::PurgeFreeLists();
+            const int64_t peak = PeakOf(read);
+            if (peak > weighed)
+                Fail((std::string(into == JsonInto::kMaps ? "json_decode" : "json_parse") + " took more than its weight on " + which + " read").c_str(),
+                     size, peak, weighed);
+        }
+        GC_CollectFull();
     }
     argument.Free();
 

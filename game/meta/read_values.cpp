@@ -1,9 +1,10 @@
 #include "game/meta/read_values.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstring>
+
+#include "runner/file/json_lexer.h"
 
 namespace meta::read_values {
 
@@ -32,17 +33,6 @@ std::string Printable(std::string_view bytes) {
         else out += byte;
     }
     return out;
-}
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-// The bytes at which a container's walk has something to do: a string's quote, a bracket, a
-// comment's slash.
-constexpr auto kOpensOrCloses = [] {
-    std::array<bool, 256> marks{};
-    for (unsigned char c : std::string_view("\"'{}[]/")) marks[c] = true;
-    return marks;
-}();
-bool IsComment(std::string_view text, size_t at) {
-    return text[at] == '/' && at + 1 < text.size() && (text[at + 1] == '/' || text[at + 1] == '*');
 }
 }  // namespace
 
@@ -77,112 +67,66 @@ Value Shown(ScriptFrame& f, const Value& value) {
     return f.Call(fn<"string">, value);
 }
 
-size_t JsonSpans::CommentEnd(size_t at) const {
-    if (text_[at + 1] == '/') {
-        const size_t end = text_.find('\n', at);
-        return end == std::string_view::npos ? text_.size() : end + 1;
+namespace {
+// The values as the tokener tells them: a container from its bracket to its closing one, a
+// scalar's own bytes, each with the key it stands under.
+struct Spans : json_lexer::Handler {
+    std::vector<JsonSpans::Item>& items;
+    std::vector<size_t> open;
+    JsonSpans::Span key;
+    explicit Spans(std::vector<JsonSpans::Item>& made) : items(made) {}
+    void Add(size_t begin, size_t end, bool object) {
+        items.push_back({{begin, end}, key, items.size() + 1, object});
+        key = {};
     }
-    // As json-c reads a block comment: a star closes it only with the slash right after it, and
-    // the byte after a star that does not close is passed over, so "**/" closes nothing.
-    for (size_t i = at + 2; i < text_.size(); ++i) {
-        if (text_[i] != '*') continue;
-        if (++i < text_.size() && text_[i] == '/') return i + 1;
+    void Open(bool object, size_t at) {
+        open.push_back(items.size());
+        Add(at, at, object);
     }
-    return text_.size();
+    void Close(bool, size_t at) {
+        JsonSpans::Item& item = items[open.back()];
+        item.span.end = at + 1;
+        item.after = items.size();
+        open.pop_back();
+    }
+    void Key(size_t begin, size_t end, size_t) { key = {begin, end}; }
+    void Value(json_lexer::Kind, size_t begin, size_t end, size_t) { Add(begin, end, false); }
+};
+}  // namespace
+
+JsonSpans::JsonSpans(std::string_view text) : text_(text) {
+    Spans spans(items_);
+    json_lexer::Lex(text.data(), text.size(), spans);
+    // A container the text ends inside of runs to its end.
+    for (const size_t open : spans.open) {
+        items_[open].span.end = text.size();
+        items_[open].after = items_.size();
+    }
 }
 
-size_t JsonSpans::Space(size_t at) const {
-    while (at < text_.size()) {
-        if (IsSpace(text_[at])) {
-            ++at;
-        } else if (IsComment(text_, at)) {
-            at = CommentEnd(at);
-        } else {
-            break;
-        }
-    }
-    return at;
+const JsonSpans::Item* JsonSpans::At(const Span& span) const {
+    if (!span.Found()) return nullptr;
+    const auto found = std::lower_bound(items_.begin(), items_.end(), span.begin,
+                                        [](const Item& item, size_t at) { return item.span.begin < at; });
+    return found != items_.end() && found->span.begin == span.begin ? &*found : nullptr;
 }
 
-size_t JsonSpans::StringEnd(size_t at) const {
-    // The next quote of the string's kind that an odd run of backslashes does not escape.
-    const char quote = text_[at];
-    for (size_t i = at + 1; i < text_.size(); ++i) {
-        const void* found = std::memchr(text_.data() + i, quote, text_.size() - i);
-        if (!found) break;
-        i = size_t(static_cast<const char*>(found) - text_.data());
-        size_t escapes = 0;
-        while (text_[i - 1 - escapes] == '\\') ++escapes;
-        if (escapes % 2 == 0) return i + 1;
-    }
-    return text_.size();
-}
-
-size_t JsonSpans::End(size_t at) const {
-    if (at >= text_.size()) return at;
-    const char c = text_[at];
-    if (c == '"' || c == '\'') return StringEnd(at);
-    if (c == '{' || c == '[') {
-        size_t depth = 0, i = at;
-        while (i < text_.size()) {
-            // Past what cannot open or close anything: numbers, words, spaces, commas.
-            while (i < text_.size() && !kOpensOrCloses[static_cast<unsigned char>(text_[i])]) ++i;
-            if (i == text_.size()) break;
-            const char d = text_[i];
-            if (d == '"' || d == '\'') {
-                i = StringEnd(i);
-                continue;
-            }
-            if (IsComment(text_, i)) {
-                i = CommentEnd(i);
-                continue;
-            }
-            if (d == '{' || d == '[') ++depth;
-            if ((d == '}' || d == ']') && --depth == 0) return i + 1;
-            ++i;
-        }
-        return i;
-    }
-    // A number or a word: up to the next mark, space or comment.
-    size_t i = at;
-    while (i < text_.size() && !IsSpace(text_[i]) && !std::strchr(",:[]{}\"'", text_[i]) && !IsComment(text_, i)) ++i;
-    return i;
-}
-
-JsonSpans::Span JsonSpans::Top() const {
-    const size_t at = Space(0);
-    return {at, End(at)};
-}
+JsonSpans::Span JsonSpans::Top() const { return items_.empty() ? Span{} : items_.front().span; }
 
 JsonSpans::Span JsonSpans::Member(const Span& object, const std::function<bool(std::string_view)>& matches) const {
     Span found;
-    if (!object.Found() || text_[object.begin] != '{') return found;
-    size_t at = Space(object.begin + 1);
-    while (at < object.end && text_[at] != '}') {
-        const size_t keyEnd = End(at);
-        const std::string_view key = text_.substr(at, keyEnd - at);
-        at = Space(keyEnd);
-        if (at >= object.end || text_[at] != ':') break;
-        const size_t value = Space(at + 1);
-        const size_t valueEnd = End(value);
-        if (matches(key)) found = {value, valueEnd};
-        at = Space(valueEnd);
-        if (at >= object.end || text_[at] != ',') break;
-        at = Space(at + 1);
-    }
+    const Item* holder = At(object);
+    if (!holder || !holder->object) return found;
+    for (size_t i = size_t(holder - items_.data()) + 1; i < holder->after; i = items_[i].after)
+        if (matches(Of(items_[i].key))) found = items_[i].span;
     return found;
 }
 
 JsonSpans::Span JsonSpans::Element(const Span& array, size_t index) const {
-    if (!array.Found() || text_[array.begin] != '[') return {};
-    size_t at = Space(array.begin + 1);
-    for (size_t i = 0; at < array.end && text_[at] != ']'; ++i) {
-        const size_t end = End(at);
-        if (i == index) return {at, end};
-        at = Space(end);
-        if (at >= array.end || text_[at] != ',') break;
-        at = Space(at + 1);
-    }
+    const Item* holder = At(array);
+    if (!holder || holder->object || text_[holder->span.begin] != '[') return {};
+    for (size_t i = size_t(holder - items_.data()) + 1, n = 0; i < holder->after; i = items_[i].after, ++n)
+        if (n == index) return items_[i].span;
     return {};
 }
 

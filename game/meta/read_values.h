@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runner/script/game_api/game_api.h"
 
@@ -32,7 +33,8 @@ zvs::Value Shown(zvs::ScriptFrame& f, const zvs::Value& value);
 
 // Where the values of a JSON text stand in it. The text is one the runner's JSON read has taken
 // whole (json-c's own forms included: comments, single quotes, NaN, a trailing comma), so only
-// the bounds of its values are looked for; what a value means is the read's.
+// the bounds of its values are looked for, as the runner's tokener finds them (json_lexer.h);
+// what a value means is the read's.
 class JsonSpans {
 public:
     // A value's bytes, [begin, end); none found: empty.
@@ -40,7 +42,7 @@ public:
         size_t begin = 0, end = 0;
         bool Found() const { return end > begin; }
     };
-    explicit JsonSpans(std::string_view text) : text_(text) {}
+    explicit JsonSpans(std::string_view text);
     std::string_view Of(const Span& span) const { return text_.substr(span.begin, span.end - span.begin); }
     // The text's top value.
     Span Top() const;
@@ -54,12 +56,19 @@ public:
     // at an escaped NUL, as json-c keeps it.
     static bool Names(std::string_view token, std::string_view key);
 
+    // Each value the tokener told, in the text's order: its bytes, its member's key token, and
+    // the value after its own (its members and elements between).
+    struct Item {
+        Span span, key;
+        size_t after = 0;
+        bool object = false;
+    };
+
 private:
-    size_t Space(size_t at) const;
-    size_t End(size_t at) const;
-    size_t StringEnd(size_t at) const;
-    size_t CommentEnd(size_t at) const;
+    // The item whose value begins at the span's begin, or none.
+    const Item* At(const Span& span) const;
     std::string_view text_;
+    std::vector<Item> items_;
 };
 
 }  // namespace meta::read_values

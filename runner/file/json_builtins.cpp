@@ -14,7 +14,7 @@
 namespace json_builtins {
 
 void Print(RValue& result, json_object* tree, bool pretty) {
-    const char* text = json_object_to_json_string_ext(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
+    const char* text = Json_Text(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
     RValue_SetString(&result, text ? text : "null");
     json_object_put(tree);
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "runner/file/json_lexer.h"
+#include "runner/platform/number_text.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/object_base.h"
@@ -310,12 +311,15 @@ Census Count(const char* text, size_t length) {
 // a list with its first slots, a value, a member with its name, the index of a large struct or
 // map, a string's copy), with the copies of the text's bytes both make, and json-c's buffer of
 // the string or number it reads (grown by doubling; one at a time). Measured over each costliest
-// shape, just past a doubling, by what a read allocates (fuzz_json_read counts every block) and
-// by the address space it adds in a fresh process (bench_file_json's json_read_costs), rounded up.
+// shape, just past a doubling, by what a read allocates (fuzz_json_read counts every block, on
+// the first read of a text as on a later one) and by the address space it adds in a fresh process
+// (bench_file_json's json_read_costs), rounded up. A struct's or array's holder is made anew on a
+// process's first read (a later one takes those an earlier read let go of): an array into values
+// cost 608 bytes with its value, where a second read had seemed to cost 528.
 struct Weights {
     size_t object, array, value, real, member, manyMember, string;
 };
-constexpr Weights kIntoValues{1024, 416, 112, 32, 112, 288, 64};
+constexpr Weights kIntoValues{1024, 544, 112, 32, 112, 288, 64};
 constexpr Weights kIntoMaps{896, 640, 128, 32, 96, 160, 64};
 constexpr size_t kByteCost = 2;
 // json-c's buffer doubles as it grows: the old and the new are held at once while it copies.
@@ -582,11 +586,16 @@ int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t lengt
     }
 }
 
+const char* Json_Text(json_object* tree, int flags) {
+    const NumberText_CScope numbers;
+    return json_object_to_json_string_ext(tree, flags);
+}
+
 bool Json_MapToText(int32_t map, std::string* text) {
     DsLock lock;
     json_object* tree = Json_MapToObject(map);
     if (!tree) return false;
-    *text = json_object_to_json_string(tree);
+    *text = Json_Text(tree, JSON_C_TO_STRING_SPACED);
     json_object_put(tree);
     return true;
 }

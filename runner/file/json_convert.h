@@ -120,6 +120,12 @@ void Json_SayOutOfMemory(const char* what, size_t length);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.
 bool Json_ParseToValue(RValue* result, const char* text);
 
+// json-c's text of a tree (flags as json_object_to_json_string_ext; the tree holds the text): its
+// reals written with '.' whatever locale the process holds. json-c prints a real it made with the
+// C library's printf and mends only a ',' after it: in a locale whose separator is no comma
+// ("0\xd9\xab5", U+066B) it writes a number nothing reads back.
+const char* Json_Text(json_object* tree, int flags);
+
 // Points g_JsonDs at the runner's own map and list tables.
 void JsonDs_InstallTables();
 

@@ -4,7 +4,7 @@
 // making anything. Each node json-c would make is told to a handler, in json-c's order, and the
 // lexer ends where json-c ends, with its error and offset. The read weighs a text by what it
 // tells before json-c parses the text, and the content builder finds the texts of its numbers by
-// it, so that no text is taken otherwise than json-c takes it (fuzz/json_cost_fuzz.cpp checks
+// it, so that no text is taken otherwise than json-c takes it (fuzz/json_read_fuzz.cpp checks
 // both against json-c itself).
 //   Handler: any class with the members below (derive from json_lexer::Handler for the no-ops).
 //     Open(bool object, size_t at)            an object or array made at its bracket
@@ -16,8 +16,16 @@
 //     Comma(size_t at)                        a comma between members or elements
 #pragma once
 
+#include <json-c/json_c_version.h>
 #include <json-c/json_tokener.h>
 #include <locale.h>
+
+// The lexer follows this json-c's tokener state for state. Another version may read a text
+// otherwise: run fuzz/json_read_fuzz.cpp over its corpus against the new json-c (docs/testing.md
+// tells how), mend what it finds, then name the version here.
+#if JSON_C_VERSION_NUM != ((0 << 16) | (16 << 8) | 0)
+#error "json-c is not 0.16: run fuzz/json_read_fuzz.cpp against it before the lexer is trusted to read as it reads"
+#endif
 
 #include <algorithm>
 #include <cstddef>
@@ -53,6 +61,37 @@ struct Outcome {
     size_t unfinished = 0;
 };
 
+// A real's text read as json-c reads it: strtod in the "C" numeric locale, whatever the process's
+// is (*end, when given, where the number ended).
+inline double ReadReal(const char* text, char** end = nullptr) {
+    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
+    return strtod_l(text, end, c);
+}
+
+// Where a comment that begins at `at` ("//" or "/*") ends as json-c reads it: a line comment at
+// its newline, which json-c takes with it; a block comment past the "*/" that closes it, where a
+// star closes only with the slash right after it and the byte after a star that does not close
+// is passed over (so "**/" closes nothing). One that does not close ends at the text's first NUL
+// or its end (closed false).
+struct Comment {
+    size_t end;
+    bool closed;
+};
+inline Comment CommentEnd(const char* text, size_t length, size_t at) {
+    size_t i = at + 2;
+    if (text[at + 1] == '/') {
+        for (; i < length && text[i]; ++i)
+            if (text[i] == '\n') return {i, true};
+        return {i, false};
+    }
+    for (; i < length && text[i]; ++i) {
+        if (text[i] != '*') continue;
+        if (++i < length && text[i] == '/') return {i + 1, true};
+        if (i >= length || !text[i]) break;
+    }
+    return {std::min(i, length), false};
+}
+
 namespace detail {
 
 inline bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -65,14 +104,9 @@ inline bool SameStart(const char* literal, const char* gathered, size_t n) {
         if (Lower(gathered[k]) != Lower(literal[k])) return false;
     return true;
 }
-// json-c reads a real with strtod in the "C" numeric locale, whatever the process's is.
-inline locale_t CLocale() {
-    static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", locale_t(0));
-    return c;
-}
 inline bool WholeReal(const std::string& text) {
     char* end = nullptr;
-    strtod_l(text.c_str(), &end, CLocale());
+    ReadReal(text.c_str(), &end);
     return end == text.c_str() + text.size();
 }
 
@@ -88,16 +122,8 @@ inline size_t LevelsFrom(const char* text, size_t length, size_t at) {
             for (++i; i < length && text[i] && text[i] != c; ++i)
                 if (text[i] == '\\' && i + 1 < length) ++i;
             ++i;
-        } else if (c == '/' && i + 1 < length && text[i + 1] == '/') {
-            while (i < length && text[i] && text[i] != '\n') ++i;
-        } else if (c == '/' && i + 1 < length && text[i + 1] == '*') {
-            // A star closes only with the slash right after it, and the byte after a star that
-            // does not close is passed over (so "**/" closes nothing).
-            for (i += 2; i < length && text[i]; ++i) {
-                if (text[i] != '*') continue;
-                if (++i < length && text[i] == '/') break;
-            }
-            ++i;
+        } else if (c == '/' && i + 1 < length && (text[i + 1] == '/' || text[i + 1] == '*')) {
+            i = CommentEnd(text, length, i).end;
         } else if (c == '[' || c == '{') {
             most = std::max(most, ++open);
             ++i;
@@ -269,49 +295,30 @@ Outcome Lex(const char* text, size_t length, H& handler, int maxDepth = kMostDep
             ++stPos;
             break;
         }
-        case kCommentStart:
-            if (c == '*') {
-                JSON_LEXER_STATE = kComment;
-            } else if (c == '/') {
-                JSON_LEXER_STATE = kCommentEol;
-            } else {
+        case kCommentStart: {
+            if (c != '*' && c != '/') {
                 error = json_tokener_error_parse_comment;
                 goto out;
             }
-            break;
-        case kComment:
-            while (c != '*') {
-                const char was = c;
-                ++i;
-                if (!was) {
-                    handler.Comment(begin, std::min(i, length));
-                    goto out;
-                }
-                c = at(i);
+            const Comment comment = CommentEnd(text, length, begin);
+            if (!comment.closed) {
+                // json-c reads the NUL that ends it and stops past it.
+                JSON_LEXER_STATE = c == '*' ? kComment : kCommentEol;
+                i = comment.end + 1;
+                c = '\0';
+                handler.Comment(begin, std::min(i, length));
+                goto out;
             }
-            JSON_LEXER_STATE = kCommentEnd;
-            break;
-        case kCommentEol:
-            while (c != '\n') {
-                const char was = c;
-                ++i;
-                if (!was) {
-                    handler.Comment(begin, std::min(i, length));
-                    goto out;
-                }
-                c = at(i);
-            }
-            handler.Comment(begin, i);
+            handler.Comment(begin, comment.end);
             JSON_LEXER_STATE = kEatWs;
+            // Past the comment (a line comment's newline too, at the loop's step).
+            i = c == '*' ? comment.end - 1 : comment.end;
             break;
+        }
+        case kComment:
+        case kCommentEol:
         case kCommentEnd:
-            if (c == '/') {
-                handler.Comment(begin, i + 1);
-                JSON_LEXER_STATE = kEatWs;
-            } else {
-                // The byte after a star is taken whatever it is: "**/" does not close.
-                JSON_LEXER_STATE = kComment;
-            }
+            // Read whole where it starts.
             break;
         case kString:
         case kField:

@@ -459,7 +459,7 @@ DBGSection::DBGSection(const char* name) : label(name ? name : ""), id(g_NextCon
 std::string DBGSection::CopyText() {
     json_object* object = json_object_new_object();
     for (const std::unique_ptr<DBGControl>& c : controls) c->SaveValue(object);
-    std::string text = json_object_to_json_string_ext(object, JSON_C_TO_STRING_PRETTY);
+    std::string text = Json_Text(object, JSON_C_TO_STRING_PRETTY);
     json_object_put(object);
     return text;
 }

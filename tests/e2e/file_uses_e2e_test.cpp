@@ -159,6 +159,9 @@ TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreReadWithinTheirWeight
         {"the most numbers a read may make, in less room", "0", kJsonMostValues - 2, false, kPastRoom},
         {"a hundred thousand small records", "{\"x\":12.5,\"y\":-3}", 100000, true, kRead},
         {"as many empty objects as a read may cost", "{}", 0, true, kRead},
+        // The first read of a process makes every array's holder anew (a later read takes those
+        // an earlier one let go of).
+        {"as many empty arrays as a read may cost", "[]", 0, true, kRead},
         {"as many names of one object as the floor may cost", "keys", 0, true, kRead},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "tests/support/colliding_keys.h"
 #include "tests/support/json_texts.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/user_locale.h"
 
 namespace json_test {
 
@@ -291,6 +293,52 @@ TEST_F(JsonTest, SaveMapEncodesToGoldenTextAndBack) {
     std::string spaced;
     ASSERT_TRUE(Json_MapToText(Decode("{\"a\":[1,{\"b\":\"c\"}]}"), &spaced));
     EXPECT_EQ(spaced, "{ \"a\": [ 1.0, { \"b\": \"c\" } ] }");
+}
+
+// A library may set the process's locale after the start (the desktop's file chooser sets the
+// user's): what the runner writes of its own values is still the C locale's bytes, and reads back
+// as written. Reals whose printing json-c does itself, whole ones and 64-bit integers a double
+// holds among them.
+TEST_F(JsonTest, EveryWriterWritesTheSameBytesInEveryLocale) {
+    const char* source = "{\"Ratio\":0.5,\"Small\":-2.5e-07,\"Large\":1e+21,\"Whole\":3,\"List\":[0.1,[2.75]]}";
+    const RValue value = Call("json_parse", {Str(source)});
+    const RValue wide = Int64(int64_t(1) << 62);
+    const int32_t map = Decode(source);
+    auto mapText = [](int32_t m) {
+        std::string text;
+        EXPECT_TRUE(Json_MapToText(m, &text));
+        return text;
+    };
+    // Each writer, and the same writer over what its text reads back as.
+    const struct {
+        const char* what;
+        std::function<std::string()> write;
+        std::function<std::string(const std::string&)> again;
+    } writers[] = {
+        {"json_stringify", [&] { return Stringify(value); }, [&](const std::string& t) { return Stringify(Call("json_parse", {Str(t)})); }},
+        {"json_stringify, pretty", [&] { return Stringify(value, true); },
+         [&](const std::string& t) { return Stringify(Call("json_parse", {Str(t)}), true); }},
+        {"json_stringify of a 64-bit integer", [&] { return Stringify(wide); },
+         [&](const std::string& t) { return Stringify(Call("json_parse", {Str(t)})); }},
+        {"json_encode", [&] { return Text("json_encode", {Num(map)}); },
+         [&](const std::string& t) { return Text("json_encode", {Num(Decode(t))}); }},
+        {"json_encode, pretty", [&] { return Text("json_encode", {Num(map), Num(1)}); },
+         [&](const std::string& t) { return Text("json_encode", {Num(Decode(t)), Num(1)}); }},
+        {"a map's text", [&] { return mapText(map); }, [&](const std::string& t) { return mapText(Decode(t)); }},
+    };
+    std::vector<std::string> inC;
+    for (const auto& writer : writers) inC.push_back(writer.write());
+    ASSERT_NE(inC[0].find("0.5"), std::string::npos) << inC[0];
+    for (const char* name : test_support::UserLocale::kNames) {
+        const test_support::UserLocale locale(name);
+        ASSERT_TRUE(locale.Taken());
+        for (size_t i = 0; i < std::size(writers); ++i) {
+            SCOPED_TRACE(std::string(writers[i].what) + " in " + name);
+            const std::string text = writers[i].write();
+            EXPECT_EQ(text, inC[i]);
+            EXPECT_EQ(writers[i].again(text), inC[i]);
+        }
+    }
 }
 
 TEST_F(JsonTest, PrettyFormIndentsByTwoWithoutSpaceAfterColon) {
@@ -670,6 +718,42 @@ TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
         }
         Ds_DestroyAll();
     }
+}
+
+// The first read of a text in a process stays within its weight: the process has made none of the
+// structs and arrays a later read takes again from those an earlier one let go of. In a fresh
+// copy of this program, under a limit on the data it may hold (which the read cannot weigh before
+// it) of the weight and a mebibyte, json_parse reads a text of two hundred thousand arrays whole
+// (it took 1.14 times its weight, and ran out of memory here).
+TEST_F(JsonDsTablesTest, TheFirstReadOfATextInAFreshProcessStaysWithinItsWeight) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        const char* item;
+    } shapes[] = {{"empty arrays", "[]"}, {"arrays of one number", "[0]"}, {"arrays of an array", "[[0]]"}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        EXPECT_EXIT(
+            {
+                const std::string text = json_texts::Many(shape.item, 200000);
+                const size_t cost = Json_Cost(text.c_str(), text.size(), JsonInto::kValues);
+                if (cost > Json_MostCost(text.size())) std::_Exit(5);
+                // The runtime's first tables and pools, which a game has made before it reads.
+                Call("json_parse", {Str("{\"a\":[{\"b\":[0,\"c\",1.5]}]}")});
+                const RValue arg = Str(text);
+                test_support::LimitData(cost + (size_t(1) << 20));
+                const RValue value = Call("json_parse", {arg});
+                const RValue* a = value.Kind() == VALUE_OBJECT ? value.obj->FindVariable(Variable_GetIdForName("a")) : nullptr;
+                std::_Exit(a && a->Kind() == VALUE_ARRAY && a->arr->length == 200000 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 // A read that runs out of memory (here under a limit on the data it may hold, which it cannot

@@ -11,6 +11,7 @@
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 #include "tests/network/network_fixture.h"
+#include "tests/support/user_locale.h"
 
 namespace wallpaper_test {
 
@@ -52,7 +53,7 @@ protected:
         v.InitUnset();
         if (!getter(&v)) return "unset";
         json_object* tree = Json_ValueToObjectDs(v);
-        std::string text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN);
+        std::string text = Json_Text(tree, JSON_C_TO_STRING_PLAIN);
         json_object_put(tree);
         v.Free();
         return text;
@@ -170,7 +171,11 @@ public:
     std::string pending;
 };
 
+// In the locale a library may have set for the process: what the link sends is the C locale's
+// JSON all the same.
 TEST_F(WallpaperTest, LinkPingsAnswersTheHostAndReconnectsAfterGarbage) {
+    const test_support::UserLocale pashto("ps_AF.UTF-8");
+    ASSERT_TRUE(pashto.Taken());
     FakeHost host;
     Wallpaper_SetHostPort(host.port);
     g_RunnerOptions.wallpaper = true;

@@ -25,6 +25,7 @@
 #include "tests/support/builtin_call.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/runtime_harness.h"
+#include "tests/support/user_locale.h"
 
 namespace debug_view_test {
 
@@ -310,6 +311,11 @@ TEST_F(DebugViewWorld, ASectionCopiesAndPastesItsValuesAsJson) {
     call.Call("dbg_text", {call.Str("not saved")});
     DBGSection& section = OnlySection();
     EXPECT_EQ(section.CopyText(), "{\n  \"debug\":1.0,\n  \"speed\":2.5\n}");
+    // The same bytes whatever locale a library set for the process.
+    for (const char* name : test_support::UserLocale::kNames) {
+        const test_support::UserLocale locale(name);
+        EXPECT_EQ(section.CopyText(), "{\n  \"debug\":1.0,\n  \"speed\":2.5\n}") << name;
+    }
 
     EXPECT_TRUE(section.PasteText("{ \"debug\": 0, \"speed\": 7, \"other\": 3 }"));
     EXPECT_EQ(Get(game, "debug").AsReal(), 0);

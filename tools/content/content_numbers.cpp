@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -231,7 +232,7 @@ bool Reads(std::string_view word, json_object* node, bool* overflows) {
         *overflows = errno == ERANGE;
         return same && end == text.c_str() + text.size();
     }
-    const double real = std::strtod(text.c_str(), &end), held = json_object_get_double(node);
+    const double real = json_lexer::ReadReal(text.c_str(), &end), held = json_object_get_double(node);
     *overflows = errno == ERANGE && std::isinf(real);
     return end == text.c_str() + text.size() && (real == held || (std::isnan(real) && std::isnan(held)));
 }
@@ -367,7 +368,7 @@ bool FiniteIn(json_object* value, double low, double high, bool above, double* o
     double real = json_object_get_double(value);
     // A whole number past 64 bits (json-c saturates it) is read again as written: a real field
     // may well hold it (1e20 in twenty digits).
-    if (const std::string* written = OverflowText(value)) real = std::strtod(written->c_str(), nullptr);
+    if (const std::string* written = OverflowText(value)) real = json_lexer::ReadReal(written->c_str());
     if (!std::isfinite(real) || real < low || real > high || (above && real == low)) return false;
     *out = real;
     return true;
@@ -386,9 +387,9 @@ std::string Shown(json_object* value) {
 std::string Overflows(json_object* value) { return OverflowText(value) ? "a number that overflows, " : ""; }
 
 std::string Bound(double value) {
+    // printf's "%g", in the "C" locale whatever the process's is.
     char text[32];
-    std::snprintf(text, sizeof text, "%g", value);
-    return text;
+    return std::string(text, std::to_chars(text, text + sizeof text, value, std::chars_format::general, 6).ptr);
 }
 
 }  // namespace

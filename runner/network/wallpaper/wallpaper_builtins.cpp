@@ -68,7 +68,7 @@ const RValue* Member(QZObjectBase* object, const char* name) {
 
 std::string Stringify(const RValue& value) {
     json_object* tree = Json_ValueToObjectDs(value);
-    const char* text = json_object_to_json_string_ext(tree, JSON_C_TO_STRING_PLAIN);
+    const char* text = Json_Text(tree, JSON_C_TO_STRING_PLAIN);
     std::string out = text ? text : "null";
     json_object_put(tree);
     return out;
