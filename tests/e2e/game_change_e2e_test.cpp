@@ -80,9 +80,9 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerClosesTheWindowOfTheGameRunningNo
     EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
 }
 
-// The quit reaches the game running now as its own quit request too: a wait of its that takes no
-// window event ends at it, here its wait for the desktop's opener, which never ends.
-TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsAWaitOfTheGameRunningNow) {
+// The quit reaches the game running now as its own quit request too: it ends, its opener that
+// never ends left running and said, whether the forwarded close or the request is seen first.
+TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsTheGameRunningNowWithItsOpenerLeftRunning) {
     const auto opener = Opener(NeverEndingOpener());
     WriteGame("first/data.win", OneObject(Change("second", "-game data.win")));
     WriteGame("second/data.win", OneObject(Do(Call("url_open", {Str("http://example.invalid/")})) +
@@ -93,7 +93,9 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsAWaitOfTheGameRunningNow) {
     owner.Signal(SIGTERM);
     EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
     EXPECT_NE(owner.Output().find("the second game waits no more\n"), std::string::npos) << owner.Output();
-    EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
+    EXPECT_NE(owner.Output().find("the browser's opener was started; the game is quitting and does not wait for it"),
+              std::string::npos)
+        << owner.Output();
 }
 
 TEST_F(GameChangeEndToEnd, AStartThatCannotBeMadeIsSaidAndTheGameGoesOn) {
