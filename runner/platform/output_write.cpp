@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -58,6 +59,9 @@ struct Output {
     Way writerWay = Way::kSend;
     // The last byte the writer wrote ended no line.
     bool midLine = false;
+    // When its reader last took bytes, or its first waiting line came (the stall time counts from
+    // then).
+    std::chrono::steady_clock::time_point since;
     // Its reader is gone: every line from now on fails.
     bool failed = false;
 };
@@ -219,14 +223,33 @@ uint64_t LinesIn(const std::string& bytes) {
     return lines + (!bytes.empty() && bytes.back() != '\n');
 }
 
+// Drops what waits in `o` (its reader stalled, or the end's bound passed), counted: the next
+// line that goes says how many, after ending one cut short.
+void DropWaiting(Output& o) {
+    const uint64_t lines = LinesIn(o.held) + LinesIn(o.waiting);
+    if (lines == 0) return;
+    o.dropped += lines;
+    o.cut = o.cut || (o.midLine && !o.held.empty());
+    o.held.clear();
+    o.waiting.clear();
+}
+
 int WriterMain(Thread*) {
+    using Clock = std::chrono::steady_clock;
+    const auto stall = std::chrono::milliseconds(kOutputStallMilliseconds);
     std::unique_lock<std::mutex> lock(Lock());
     for (;;) {
         pollfd polls[kOutputs + 1];
         nfds_t watched = 0;
         bool left = false;
+        auto wakeAt = Clock::time_point::max();
         for (Output& o : std::span(g_outputs, kOutputs)) {
             if (!o.used || !o.queued || o.failed) continue;
+            if (o.stalled) {
+                // Its lines are dropped until its reader takes again.
+                polls[watched++] = {o.writer, POLLOUT, 0};
+                continue;
+            }
             if (o.held.empty()) o.held.swap(o.waiting);
             if (o.held.empty()) continue;
             o.busy = true;
@@ -238,7 +261,11 @@ int WriterMain(Thread*) {
             const bool ok = WriteWithin(fd, way, o.held.data(), o.held.size(), false, &stalled, &done);
             lock.lock();
             o.busy = false;
-            if (done > 0) o.midLine = o.held[done - 1] != '\n';
+            const auto now = Clock::now();
+            if (done > 0) {
+                o.midLine = o.held[done - 1] != '\n';
+                o.since = now;
+            }
             o.held.erase(0, done);
             if (!ok) {
                 // Its reader is gone: what waits goes nowhere.
@@ -247,19 +274,32 @@ int WriterMain(Thread*) {
                 o.waiting.clear();
                 continue;
             }
-            if (!o.held.empty()) polls[watched++] = {fd, POLLOUT, 0};
-            left = left || !o.held.empty() || !o.waiting.empty();
+            if (o.held.empty()) {
+                left = left || !o.waiting.empty();
+                continue;
+            }
+            // A reader that took nothing for the stall time: what waits is dropped, and so is
+            // what comes until it takes again.
+            if (now - o.since >= stall) {
+                DropWaiting(o);
+                o.stalled = true;
+            } else {
+                wakeAt = std::min(wakeAt, o.since + stall);
+                left = true;
+            }
+            polls[watched++] = {fd, POLLOUT, 0};
         }
-        if (g_writer.stopping && (!left || std::chrono::steady_clock::now() >= g_writer.deadline)) break;
+        if (g_writer.stopping && (!left || Clock::now() >= g_writer.deadline)) break;
         // All that was taken went: more may have come meanwhile.
         if (left && watched == 0) continue;
+        if (g_writer.stopping) wakeAt = std::min(wakeAt, g_writer.deadline);
         int timeout = -1;
-        if (g_writer.stopping) {
-            const auto rest = g_writer.deadline - std::chrono::steady_clock::now();
-            timeout = int(std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(rest).count(), 0) + 1);
+        if (wakeAt != Clock::time_point::max()) {
+            const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(wakeAt - Clock::now()).count();
+            timeout = int(std::max<int64_t>(rest, 0) + 1);
         }
-        // Waits for a reader to take more (those with bytes left), or for a line to an output that
-        // had none, or for the end.
+        // Waits for a reader to take more (those with bytes left or stalled), or for a line to an
+        // output that had none, or for the stall time or the end.
         g_writer.idle = true;
         polls[watched] = {g_writer.wake, POLLIN, 0};
         lock.unlock();
@@ -268,18 +308,19 @@ int WriterMain(Thread*) {
         [[maybe_unused]] const ssize_t drained = read(g_writer.wake, &count, sizeof count);
         lock.lock();
         g_writer.idle = false;
+        // A stalled reader that takes again: the next line goes, the count first.
+        for (nfds_t i = 0; i < watched; ++i) {
+            if (!(polls[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
+            for (Output& o : std::span(g_outputs, kOutputs))
+                if (o.queued && o.writer == polls[i].fd) o.stalled = false;
+        }
     }
     // The end's bound has passed: what is left is dropped, and counted should a line come later.
     for (Output& o : std::span(g_outputs, kOutputs)) {
         if (!o.queued) continue;
-        const std::string left = o.held + o.waiting;
-        o.held.clear();
-        o.waiting.clear();
-        if (!left.empty()) {
-            o.dropped += LinesIn(left);
-            o.cut = o.midLine;
-        }
+        DropWaiting(o);
         o.queued = false;
+        o.stalled = false;
     }
     return 0;
 }
@@ -356,10 +397,11 @@ bool MakeQueued(Output& o, int fd, bool socket) {
 OutputWritten Queue(Output& o, const char* text, size_t length) {
     if (o.failed) return OutputWritten::kFailed;
     const std::string before = Before(o);
-    if (o.waiting.size() + o.held.size() + before.size() + length > kOutputQueueBytes) {
+    if (o.stalled || o.waiting.size() + o.held.size() + before.size() + length > kOutputQueueBytes) {
         ++o.dropped;
         return OutputWritten::kDropped;
     }
+    if (o.waiting.empty() && o.held.empty()) o.since = std::chrono::steady_clock::now();
     o.waiting += before;
     o.waiting.append(text, length);
     o.dropped = 0;
