@@ -72,8 +72,12 @@ std::mutex& Lock() {
     static auto* mutex = new std::mutex();  // never destroyed: late lines may still come
     return *mutex;
 }
-// Never destroyed either: the writer thread and late lines may use them to the process's end.
-Output* const g_outputs = new Output[kOutputs];
+// Made at the first line (code that runs before main may already write one) and never destroyed:
+// the writer thread and late lines may use them to the process's end.
+Output* Outputs() {
+    static auto* outputs = new Output[kOutputs];
+    return outputs;
+}
 uint64_t g_uses = 0;
 
 void Close(Output& o) {
@@ -86,7 +90,7 @@ void Close(Output& o) {
 // no reader holds is written straight away, with no look at it (one write a line, as stdio's
 // flush of a line costs); anything else is looked at every line, since it may have been replaced.
 enum StreamKind { kUnknown = 0, kPlain = 1, kReader = 2 };
-std::atomic<int> g_streamKind[3] = {kUnknown, kUnknown, kUnknown};
+constinit std::atomic<int> g_streamKind[3] = {kUnknown, kUnknown, kUnknown};
 
 // The thread that writes the queued outputs. Started at the first queued line; given at most
 // kOutputStallMilliseconds at the process's end (Output_Finish).
@@ -100,22 +104,23 @@ struct Writer {
     std::chrono::steady_clock::time_point deadline;
     int wake = -1;
 };
-Writer g_writer;
+constinit Writer g_writer;
 
 // The output's record, made at its first write (what it is looked at once: every later write
 // costs one look at the descriptor and the write).
 Output& Find(int fd, const struct stat& info) {
     Output* oldest = nullptr;
     Output* spare = nullptr;  // the writer holds one output at a time: another is always free
-    for (Output& o : std::span(g_outputs, kOutputs)) {
+    for (Output& o : std::span(Outputs(), kOutputs)) {
         if (o.used && o.device == info.st_dev && o.inode == info.st_ino) {
             o.lastUse = ++g_uses;
             return o;
         }
         if (o.busy) continue;
         if (!spare) spare = &o;
-        // An output whose lines still wait keeps its record.
-        if (!o.waiting.empty() || !o.held.empty()) continue;
+        // An output whose lines still wait, or whose stalled reader the writer watches, keeps its
+        // record.
+        if (!o.waiting.empty() || !o.held.empty() || (o.queued && o.stalled)) continue;
         if (!oldest || (oldest->used && (!o.used || o.lastUse < oldest->lastUse))) oldest = &o;
     }
     if (!oldest) oldest = spare;
@@ -243,7 +248,7 @@ int WriterMain(Thread*) {
         nfds_t watched = 0;
         bool left = false;
         auto wakeAt = Clock::time_point::max();
-        for (Output& o : std::span(g_outputs, kOutputs)) {
+        for (Output& o : std::span(Outputs(), kOutputs)) {
             if (!o.used || !o.queued || o.failed) continue;
             if (o.stalled) {
                 // Its lines are dropped until its reader takes again.
@@ -311,12 +316,12 @@ int WriterMain(Thread*) {
         // A stalled reader that takes again: the next line goes, the count first.
         for (nfds_t i = 0; i < watched; ++i) {
             if (!(polls[i].revents & (POLLOUT | POLLERR | POLLHUP))) continue;
-            for (Output& o : std::span(g_outputs, kOutputs))
+            for (Output& o : std::span(Outputs(), kOutputs))
                 if (o.queued && o.writer == polls[i].fd) o.stalled = false;
         }
     }
     // The end's bound has passed: what is left is dropped, and counted should a line come later.
-    for (Output& o : std::span(g_outputs, kOutputs)) {
+    for (Output& o : std::span(Outputs(), kOutputs)) {
         if (!o.queued) continue;
         DropWaiting(o);
         o.queued = false;
@@ -337,7 +342,8 @@ void AfterForkInParent() { Lock().unlock(); }
 // The child has no writer thread: its own lines start one of their own; the parent's waiting
 // lines are the parent's to write.
 void AfterForkInChild() {
-    for (Output& o : std::span(g_outputs, kOutputs)) {
+    for (Output& o : std::span(Outputs(), kOutputs)) {
+        if (o.queued) o.stalled = false;
         o.queued = false;
         o.busy = false;
         o.held.clear();
@@ -502,7 +508,7 @@ OutputWritten Output_Printf(int fd, const char* format, ...) {
 void Output_Forget() {
     Output_Finish();
     std::lock_guard<std::mutex> lock(Lock());
-    for (Output& o : std::span(g_outputs, kOutputs)) Close(o);
+    for (Output& o : std::span(Outputs(), kOutputs)) Close(o);
     for (auto& kind : g_streamKind) kind.store(kUnknown);
     g_writer.finished = false;
 }
