@@ -349,6 +349,9 @@ void AfterForkInChild() {
         o.held.clear();
         o.waiting.clear();
     }
+    // The wake is the parent's too: the child's writer makes one of its own.
+    if (g_writer.wake >= 0) close(g_writer.wake);
+    g_writer.wake = -1;
     g_writer.thread.started = false;
     g_writer.started = false;
     g_writer.refused = false;
