@@ -35,9 +35,9 @@ using namespace script_game;
 
 class StandardStreamsEndToEnd : public e2e::ProcessTest {
 protected:
-    // A game that says each of its steps ("step 1", "step 2" ...).
-    std::string SteppingGame() {
-        Object o{"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))}}};
+    // A game that says each of its steps ("step 1", "step 2" ...), each line `padding` long after.
+    std::string SteppingGame(const std::string& padding = "") {
+        Object o{"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Add(Str("step "), Text(Global("steps"))), Str(padding)))}}};
         Game g;
         g.objects.push_back(o);
         return WriteGame("data.win", g);
@@ -125,7 +125,8 @@ TEST_F(StandardStreamsEndToEnd, ClosedStandardStreamsAreNullAndTheGamePlaysAndEn
 // log, a file, shows it far past what the reader took), and once the reader takes all the
 // console says how many lines it dropped meanwhile.
 TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGamesPace) {
-    const std::string game = SteppingGame();
+    // Lines of about 100 bytes, as a game's log lines are.
+    const std::string game = SteppingGame(" " + std::string(90, '.'));
     // Held to the reader's pace (8 bytes each 50 ms), the game would take minutes to reach its
     // step; at its own, it writes more by then than the reader took, the output holds (a terminal
     // keeps some 64 KiB) and the runner keeps waiting for it (kOutputQueueBytes).
@@ -133,7 +134,7 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
         const char* what;
         bool terminal;
         int step;
-    } cases[] = {{"a stream socket", false, 9000}, {"a terminal", true, 16000}};
+    } cases[] = {{"a stream socket", false, 1500}, {"a terminal", true, 2500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const bool terminal = c.terminal;
@@ -177,7 +178,7 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
                 if (!fast.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
         });
-        EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(c.step) + "\n", 60)) << ReadFile(log).substr(ReadFile(log).rfind("step"));
+        EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(c.step) + " ", 60)) << ReadFile(log).substr(ReadFile(log).rfind("step"));
         fast.store(true);
         const auto saidAndStepped = [&] {
             const std::lock_guard<std::mutex> lock(textLock);
