@@ -3,7 +3,6 @@
 #include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
 #include "runner/platform/memory_reserve.h"
-#include "runner/platform/output_write.h"
 #include "runner/platform/standard_streams.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
