@@ -28,6 +28,7 @@
 #include "runner/file/platform_paths.h"
 #include "runner/host/command_line.h"
 #include "runner/platform/child_process.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/host/host_state.h"
 #include "runner/script/error/console.h"
@@ -62,6 +63,7 @@ bool Running(pid_t pid) {
 }
 
 [[noreturn]] void EndProcess(int code) {
+    Output_Finish();  // console lines may still wait for a slow reader
     std::fflush(nullptr);
     Display_DestroyWindow();
     Directory_DeleteTemp();

@@ -42,6 +42,7 @@
 #include "runner/host/save_game_host.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
+#include "runner/platform/output_write.h"
 #include "runner/profiler/profiler.h"
 #include "runner/window/display.h"
 #include "runner/host/startup.h"
@@ -239,6 +240,7 @@ void HostSeams_Install() {
         Display_DestroyWindow();
         // The release steps do not run on this path: the runner's temporary folder goes here.
         Directory_DeleteTemp();
+        Output_Finish();  // the error's lines may still wait for a slow reader
         std::fflush(nullptr);
         std::_Exit(code);
     };

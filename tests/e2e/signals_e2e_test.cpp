@@ -306,11 +306,12 @@ TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     ASSERT_TRUE(runner.Start({"-game", SteppingGame(), "-debugoutput", log}));
     ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
     ASSERT_TRUE(runner.StallOutput());
-    // Steps past the last one the log held when the pipe was full.
+    // Steps past the last one the log held when the pipe was full: at the game's 60 a second, for
+    // longer than a reader may take nothing before its lines are dropped.
     const std::string held = ReadFile(log);
     const size_t last = held.rfind("step ");
     ASSERT_NE(last, std::string::npos) << held;
-    const int next = std::atoi(held.c_str() + last + 5) + 30;
+    const int next = std::atoi(held.c_str() + last + 5) + 120;
     EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(next) + "\n", 60)) << ReadFile(log);
     runner.ResumeOutput();
     const auto saidAndStepped = [](const std::string& text) {

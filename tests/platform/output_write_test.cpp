@@ -2,7 +2,9 @@
 // nothing drops what is written (after the stall time, or at once at a quit), counts it and says
 // the count in the first write it takes again, a line it took only part of is ended first, the
 // description the descriptor shares is left as it was; a regular file is written whole and a
-// reader that is gone fails the write.
+// reader that is gone fails the write. The runner's own errors (descriptor 2) into a pipe go
+// through the writer thread: in order from every thread, given their time at the end, and once
+// their room is full dropped and counted at once.
 #include "runner/platform/output_write.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +13,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "runner/platform/quit_wake.h"
 
@@ -139,6 +144,90 @@ TEST_F(OutputWriteTest, AFileIsWrittenWholeAndAReaderThatIsGoneFailsTheWrite) {
         EXPECT_EQ(Output_Write(ends[1], "z\n", 2), OutputWritten::kFailed);
         close(ends[1]);
     }
+}
+
+// Descriptor 2 is the writing end of a pipe while it lives (this test's own messages go to
+// standard output).
+class ErrorsIntoAPipe {
+public:
+    ErrorsIntoAPipe() {
+        saved_ = dup(STDERR_FILENO);
+        if (pipe2(ends_, O_CLOEXEC) != 0) return;
+        dup2(ends_[1], STDERR_FILENO);
+        Output_Forget();
+    }
+    ~ErrorsIntoAPipe() {
+        Output_Forget();
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    int Reader() const { return ends_[0]; }
+    int Writer() const { return ends_[1]; }
+
+private:
+    int saved_ = -1;
+    int ends_[2] = {-1, -1};
+};
+
+TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) {
+    const ErrorsIntoAPipe errors;
+    ASSERT_GE(errors.Reader(), 0);
+    std::vector<std::thread> writers;
+    for (const char* name : {"a", "b", "c"})
+        writers.emplace_back([name] {
+            for (int i = 0; i < 300; ++i) {
+                const std::string line = std::string(name) + " " + std::to_string(i) + "\n";
+                EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+            }
+        });
+    for (std::thread& writer : writers) writer.join();
+    Output_Finish();  // the process's end: what waits goes now
+    const std::string all = Drain(errors.Reader());
+    for (const char* name : {"a", "b", "c"}) {
+        SCOPED_TRACE(name);
+        size_t at = 0;
+        for (int i = 0; i < 300; ++i) {
+            const std::string line = "\n" + std::string(name) + " " + std::to_string(i) + "\n";
+            const size_t next = ("\n" + all).find(line, at);
+            ASSERT_NE(next, std::string::npos) << "line " << i;
+            at = next + 1;
+        }
+    }
+}
+
+TEST_F(OutputWriteTest, TheRunnersErrorsIntoAFullPipeAreDroppedOnceTheirRoomIsFullAndCounted) {
+    const ErrorsIntoAPipe errors;
+    ASSERT_GE(errors.Reader(), 0);
+    Fill(errors.Writer(), false);
+    // The room the writer keeps fills: from then on each line is dropped at once.
+    const std::string line = std::string(99, 'x') + "\n";
+    int kept = 0;
+    while (Output_Write(STDERR_FILENO, line.data(), line.size()) == OutputWritten::kWhole) ++kept;
+    EXPECT_GE(kept, int(kOutputQueueBytes / line.size()) - 1);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kDropped);
+    // The reader takes all again: the lines kept, then the count, then the next line that finds
+    // room (each one before it dropped and counted too).
+    std::string taken;
+    std::thread reader([&] {
+        char bytes[65536];
+        while (taken.size() < 6 || taken.compare(taken.size() - 6, 6, "after\n") != 0) {
+            const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+            if (n <= 0) break;
+            taken.append(bytes, size_t(n));
+        }
+    });
+    int dropped = 2;
+    while (Output_Write(STDERR_FILENO, "after\n", 6) == OutputWritten::kDropped) {
+        ++dropped;
+        std::this_thread::yield();
+    }
+    reader.join();
+    const std::string tail = "(" + std::to_string(dropped) + " lines dropped here: nothing read them)\nafter\n";
+    ASSERT_GE(taken.size(), tail.size());
+    EXPECT_EQ(taken.substr(taken.size() - tail.size()), tail);
+    EXPECT_EQ(size_t(std::count(taken.begin(), taken.end(), 'x')), size_t(kept) * 99);
 }
 
 }  // namespace

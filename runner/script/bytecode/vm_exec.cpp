@@ -115,6 +115,7 @@ void VM_StackOverflow(const char* name) {
     // Headless the report goes to the console; on a desktop the dialog names the code.
     if (g_ErrorSettings.headless || !g_ErrorHooks.showDialog) Error_Report(text, false, true);
     else Error_ShowDialog(name ? name : "", false);
+    Output_Finish();  // the report's lines may still wait for a slow reader
     std::fflush(nullptr);
     std::_Exit(1);
 }

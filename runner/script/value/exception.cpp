@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "runner/platform/output_write.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/err_stream_console.h"
@@ -106,7 +107,9 @@ struct NestedUnhandled {};
 
 [[noreturn]] void EndProcess(int32_t code) {
     if (g_ErrorHooks.exitProcess) g_ErrorHooks.exitProcess(code);
-    // The game end has run; the other threads need no orderly stop.
+    // The game end has run; the other threads need no orderly stop. Console lines may still wait
+    // for a slow reader.
+    Output_Finish();
     std::fflush(nullptr);
     std::_Exit(code);
 }
