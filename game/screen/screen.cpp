@@ -62,6 +62,16 @@ ZVS_SCRIPT(pointer_shown_y) {
                          Screen[v<"drawn_h">].AsReal());
 }
 
+// pixel_shown(): the room length of one pixel of the window in the last drawn frame (the view
+// the frame drew over the application surface, which the window shows a pixel for a pixel): what
+// moves less than this a frame looks still. 1 where no surface is drawn.
+ZVS_SCRIPT(pixel_shown) {
+    const double pixels = Call(fn<"surface_get_height">, Value(g<"application_surface">)).AsReal();
+    if (!Call(fn<"instance_exists">, Screen).AsBool() || pixels <= 0) return Value(1);
+    const double shown = screen::KeepsDrawn(*this) ? Screen[v<"drawn_h">].AsReal() : Screen[v<"Height">].AsReal();
+    return Value(shown > 0 ? shown / pixels : 1.0);
+}
+
 // Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of
 // 16:9 shape. A window reported smaller than 16 x 9 counts as 16 x 9.
 ZVS_FUNCTION_OF(Screen, Adapt) {
