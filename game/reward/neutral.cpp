@@ -5,8 +5,6 @@
 // press: its own function runs, then it leads to another page, keeps this one, or ends
 // the event and hands the run back. What an event does to the run happens in the functions of
 // its pages and answers.
-#include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "game/objects.h"
@@ -320,12 +318,7 @@ ZVS_EVENT(oNeutral, Draw, 0) {
     self[v<"btnDrawn">] = drawn;
     const Value before = self[v<"drawnPlaces">];
     self[v<"drawnPlaces">] = places;
-    if (!self[v<"Opening">].AsBool() || Global()[v<"GameState">] != Value(0) || !Call(fn<"is_array">, before).AsBool() ||
-        before.Length() != places.Length())
-        return;
-    double moved = 0;
-    for (int32_t i = 0; i < places.Length(); ++i) moved = std::max(moved, std::fabs(Value(places[i]).AsReal() - Value(before[i]).AsReal()));
-    if (moved >= Call(script<"pixel_shown">).AsReal()) return;
+    if (!self[v<"Opening">].AsBool() || Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, before, places) >= Value(1)) return;
     Value(Global()[v<"MsClick">]).Call(v<"Opened">);
     self[v<"Opening">] = false;
 }
