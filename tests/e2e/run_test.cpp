@@ -358,6 +358,24 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
 }
 
+// The event's first page takes a click from the first frame it looks still, in the run's window of
+// 1820 x 1024: one while the page still moves a pixel or more a frame (at 2390, its 24th step)
+// chooses nothing, one 49 frames after it opens (2415) chooses the answer, where it waited for
+// the page's 78th step.
+TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
+    const std::pair<int32_t, bool> clicks[] = {{2390, false}, {2415, true}};
+    for (const auto& [at, chosen] : clicks) {
+        SCOPED_TRACE(testing::Message() << "a click at frame " << at);
+        Script script = FirstFloorAndChoices(kPath);
+        script.MoveTo(kMemoriesOn).Until(at).Click(kMemoriesOn).Wait(20);
+        GameHarness harness;
+        const GameRun run = Play(harness, "still.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, "run Neutral, floor 1 stage 1"), 2366) << run.output;
+        EXPECT_EQ(FrameOf(run, "event page Memories1") > 0, chosen) << run.output;
+    }
+}
+
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
 // whose back button (where the screen draws it) leads back to the reward: the picks and "Fight"
 // go on from there into the chest's fight.
