@@ -210,7 +210,7 @@ Script FirstFloorAndChoices(At path, int32_t width = 1820, int32_t height = 1024
 // answered to the death, the lose screen's Back.
 Script WholeLevel() {
     Script script = FirstFloorAndChoices(kPath);
-    // Each page takes input once it has stood for a fifth of a second, 78 frames after it opens.
+    // Each page takes input once it looks still, some 45 frames after it opens; these come later.
     script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
@@ -310,7 +310,7 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
         const char* done;               // and once the item is taken or chosen
     };
     // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
-    // 2366 and takes input from 2444.
+    // 2366 and takes input once it looks still, some 45 frames on.
     const Screen screens[] = {
         {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
         {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2450, "run Neutral, floor 1 stage 1", "answer 3 at"},
@@ -344,7 +344,7 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     // 22nd, at 2386 (its scale 0.9), the page took input while it still moved: the top of "Pack
     // some" is drawn at 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at
     // 133.1; the tap comes at 2387, whose step placed "Eat one now" from 112.0 to 136.5 at its
-    // full height. The page now stands from its 66th step.
+    // full height. The page now takes input once it looks still.
     constexpr At kPackTopAsItDrops{318.6, 135.8}, kPack{318.6, 156.3};
     GameHarness harness;
     harness.WindowSettings(1280, 720);
