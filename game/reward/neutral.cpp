@@ -1,8 +1,8 @@
 // oNeutral: the screen of a neutral event. One page at a time: its text in a box at the right of
 // the view and its answers in a column below, the box dropping in as the page opens. The pointer
 // (on an answer as the last frame drew it) or the gamepad selects an answer; a confirm release
-// chooses it once the page has come to rest, so that its motion never brings another answer
-// under a press: its own function runs, then it leads to another page, keeps this one, or ends
+// chooses it once the page looks still, so that its motion never brings another answer under a
+// press: its own function runs, then it leads to another page, keeps this one, or ends
 // the event and hands the run back. What an event does to the run happens in the functions of
 // its pages and answers.
 #include <cstring>
@@ -23,12 +23,11 @@ constexpr int32_t kChooseSound = 148;
 constexpr int32_t kChooseShake = 5;
 constexpr int32_t kEventFocus = 4;  // the gamepad's focus state of the neutral event
 // The page comes to rest this near its place (after 66 steps, as its text still types): it
-// stands there from then on, the last thousandth of its way (under a pixel) taken at once. It
-// takes input once it has stood for the fifth of a second a player takes to see an answer and
-// press it, so that a press always goes where the player saw the answer standing; until then it
-// chooses nothing, nor later a press begun meanwhile.
+// stands there from then on, the last thousandth of its way (under a pixel) taken at once.
 constexpr double kOpenScale = 0.999;
-constexpr int32_t kSeenSteps = 12;
+// The selected answer grows; held, it dips.
+constexpr double kSelectedScale = 1.1;
+constexpr double kPressedScale = 0.95;
 
 bool IsText(const Value& value, const char* text) { return value.IsString() && std::strcmp(value.Chars(), text) == 0; }
 bool IsNone(const Value& value) { return value.IsNumber() && value == Value(noone); }
@@ -83,7 +82,6 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     self[v<"charNumber">] = 0;
     self[v<"scale">] = 0;
     self[v<"Opening">] = true;
-    self[v<"RestSteps">] = 0;
     self[v<"boxLeft">] = Value(Screen[v<"Width">]) * 0.45;
     self[v<"boxRight">] = Value(Screen[v<"XRight">]) * 0.95;
     self[v<"boxCenter">] = Call(fn<"mean">, self[v<"boxLeft">], self[v<"boxRight">]);
@@ -118,6 +116,7 @@ ZVS_FUNCTION_OF(oNeutral, Init) {
     self[v<"btnScale">] = scales;
     // Nothing of this page has been seen yet.
     self[v<"btnDrawn">] = Call(fn<"array_create">, 0);
+    self[v<"drawnPlaces">] = noone;
     self[v<"boxHeight">] = outer + Value(self[v<"textHeight">]) + outer + sum + outer;
     const Value watchers = Value(Fight[v<"ListBuffEventChoice">]).Call(v<"GetArray">);
     for (Value buff : watchers.Elements()) buff.Call(v<"EventChoice">, self[v<"Event">]);
@@ -149,6 +148,7 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"btnY">] = Call(fn<"array_create">, 0);
     self[v<"btnScale">] = Call(fn<"array_create">, 0);
     self[v<"btnDrawn">] = Call(fn<"array_create">, 0);
+    self[v<"drawnPlaces">] = noone;
     self[v<"btnSel">] = -1;
     self[v<"btnClick">] = false;
     self[v<"outerMargin">] = 12;
@@ -156,7 +156,6 @@ ZVS_EVENT(oNeutral, Create, 0) {
     self[v<"fontSize">] = 0.25;
     self[v<"charNumber">] = 0;
     self[v<"Opening">] = false;
-    self[v<"RestSteps">] = 0;
     self[v<"randomCharCoef">] = 1;
     self[v<"shake">] = false;
     self[v<"snd_hover">] = true;
@@ -210,15 +209,10 @@ ZVS_EVENT(oNeutral, Step, 0) {
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
     if (self[v<"scale">] >= Value(kOpenScale)) self[v<"scale">] = 1;
     const Value scale = self[v<"scale">];
-    // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile.
+    // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile
+    // (the Draw says when it looks still).
     const Value click = Global()[v<"MsClick">];
-    if (self[v<"Opening">].AsBool()) {
-        if (scale == Value(1)) self[v<"RestSteps">] += 1;
-        const bool open = Value(self[v<"RestSteps">]) > Value(kSeenSteps);
-        if (open) click.Call(v<"Opened">);
-        else click.Call(v<"Opening">);
-        self[v<"Opening">] = !open;
-    }
+    if (self[v<"Opening">].AsBool()) click.Call(v<"Opening">);
     const Value outer = self[v<"outerMargin">];
     const Value inner = self[v<"innerMargin">];
     const Value textHeight = self[v<"textHeight">];
@@ -259,9 +253,9 @@ ZVS_EVENT(oNeutral, Step, 0) {
         }
         const bool selected = Value(self[v<"btnSel">]) == Value(i);
         if (selected) {
-            scales[i] = 1.1;
+            scales[i] = kSelectedScale;
             if (click.Call(v<"CheckCross">, kEventFocus).AsBool()) {
-                scales[i] = 0.95;
+                scales[i] = kPressedScale;
                 self[v<"btnClick">] = true;
             }
         }
@@ -276,7 +270,10 @@ ZVS_EVENT(oNeutral, Step, 0) {
     if (Value(self[v<"scale">]) > Value(0.5)) self[v<"charNumber">] += Global()[v<"TimeCoefficient">];
 }
 
-// Drawn also while the run is held; hidden once the run is lost.
+// Drawn also while the run is held; hidden once the run is lost. The first frame whose page
+// moved under a pixel from the frame before looks still to the player: a press from the next
+// step on is taken, one begun before it none. (Said here, as the frame is drawn, so that a press
+// the very next step reads counts.)
 ZVS_EVENT(oNeutral, Draw, 0) {
     using namespace neutral_cpp;
     if (!self[v<"Active">].AsBool() || IsNone(self[v<"Event">]) || Hidden()) return;
@@ -291,8 +288,13 @@ ZVS_EVENT(oNeutral, Draw, 0) {
     Call(fn<"draw_set_valign">, 1);
     const Value width = self[v<"btnWidth">];
     const Value scale = self[v<"scale">];
-    // Each button's box as drawn, where the next step looks for the pointer (none: not drawn).
+    // Each button's box as drawn, where the next step looks for the pointer (none: not drawn); a
+    // held answer keeps the box it had as the press took it, so that its dip takes the pointer
+    // off it nowhere. The page's places (the box's top, each answer's top and bottom at rest
+    // size) are kept to measure how far it moved.
     Value drawn = Call(fn<"array_create">, self[v<"btnNum">], noone);
+    Value places = Call(fn<"array_create">, 0);
+    places.Push(self[v<"boxTop">]);
     for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
         const Value answer = Value(self[v<"choice">])[i];
         // An answer the step has not placed yet (a page entered since, while the run is held).
@@ -301,17 +303,24 @@ ZVS_EVENT(oNeutral, Draw, 0) {
         const Value s = Value(self[v<"btnScale">])[i], height = Value(self[v<"btnHeight">])[i];
         int32_t frame = 0;
         if (Value(self[v<"btnSel">]) == Value(i)) frame = self[v<"btnClick">].AsBool() ? 2 : 1;
-        const Value left = x - width / Value(2) * s, w = width * s, h = height * scale * s;
-        Call(fn<"draw_sprite_stretched">, kAnswerSprite, frame, left, y, w, h);
+        Call(fn<"draw_sprite_stretched">, kAnswerSprite, frame, x - width / Value(2) * s, y, width * s, height * scale * s);
         Call(script<"draw_text_effect">, x, y + height / Value(2), Value(Value(self[v<"btnText">])[i]), fontSize * s);
+        const Value hit = frame == 2 ? Value(kSelectedScale) : s;
         Value box = Call(fn<"array_create">, 0);
-        box.Push(left);
+        box.Push(x - width / Value(2) * hit);
         box.Push(y);
-        box.Push(left + w);
-        box.Push(y + h);
+        box.Push(x + width / Value(2) * hit);
+        box.Push(y + height * scale * hit);
         drawn[i] = box;
+        places.Push(y);
+        places.Push(y + height * scale);
     }
     self[v<"btnDrawn">] = drawn;
+    const Value before = self[v<"drawnPlaces">];
+    self[v<"drawnPlaces">] = places;
+    if (!self[v<"Opening">].AsBool() || Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, before, places) >= Value(1)) return;
+    Value(Global()[v<"MsClick">]).Call(v<"Opened">);
+    self[v<"Opening">] = false;
 }
 
 }  // namespace reward

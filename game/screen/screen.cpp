@@ -3,6 +3,7 @@
 // every other screen lays itself out from. It also runs the two camera effects the game asks for:
 // a shake (a filter on the room's "ShakeLayer") and a zoom towards a point that eases back.
 #include <algorithm>
+#include <cmath>
 
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -60,6 +61,28 @@ ZVS_SCRIPT(pointer_shown_y) {
     if (!screen::KeepsDrawn(*this)) return live;
     return screen::Shown(live, Screen[v<"view_y">].AsReal(), Screen[v<"view_h">].AsReal(), Screen[v<"drawn_y">].AsReal(),
                          Screen[v<"drawn_h">].AsReal());
+}
+
+// pixel_shown(): the room length of one pixel of the window in the last drawn frame (the view
+// the frame drew over the application surface, which the window shows a pixel for a pixel): what
+// moves less than this a frame looks still. 1 where no surface is drawn.
+ZVS_SCRIPT(pixel_shown) {
+    const double pixels = Call(fn<"surface_get_height">, Value(g<"application_surface">)).AsReal();
+    if (!Call(fn<"instance_exists">, Screen).AsBool() || pixels <= 0) return Value(1);
+    const double shown = screen::KeepsDrawn(*this) ? Screen[v<"drawn_h">].AsReal() : Screen[v<"Height">].AsReal();
+    return Value(shown > 0 ? shown / pixels : 1.0);
+}
+
+// pixels_moved(before, after): how far the farthest of two frames' places (arrays of room
+// coordinates, one to one) moved, in the window's pixels; a great many where they cannot be
+// compared (no frame before, another number of places). A screen that eases in takes presses
+// once what it draws moves under 1 a frame.
+ZVS_SCRIPT(pixels_moved) {
+    const Value before = Arg(0), after = Arg(1);
+    if (!Call(fn<"is_array">, before).AsBool() || !Call(fn<"is_array">, after).AsBool() || before.Length() != after.Length()) return Value(1e9);
+    double moved = 0;
+    for (int32_t i = 0; i < after.Length(); ++i) moved = std::max(moved, std::fabs(Value(after[i]).AsReal() - Value(before[i]).AsReal()));
+    return Value(moved / Call(script<"pixel_shown">).AsReal());
 }
 
 // Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of

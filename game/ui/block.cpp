@@ -30,6 +30,7 @@ ZVS_CONSTRUCTOR(StructBlock) {
     self[v<"Alpha">] = 1;
     self[v<"Clicked">] = false;
     self[v<"ClickedBy">] = noone;
+    self[v<"HeldScale">] = 1;
     self[v<"GamepadKey">] = block::kCross;
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
@@ -61,9 +62,12 @@ ZVS_METHOD(StructBlock, UpdateClick) {
     const Value click = Global()[v<"MsClick">];
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
-    if (self.Call(v<"GetPoint">).AsBool()) {
+    if (self.Call(v<"GetPointHeld">).AsBool()) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressOn">, Value(self)).AsBool()) self.Call(v<"Click">);
+        if (click.Call(v<"PressOn">, Value(self)).AsBool()) {
+            self[v<"HeldScale">] = self[v<"Scale">];
+            self.Call(v<"Click">);
+        }
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
             if (click.Call(v<"ReleasedOn">, Value(self)).AsBool() && self.Call(v<"Enable">).AsBool()) self.Call(v<"ClickFunc">);
@@ -104,6 +108,18 @@ ZVS_METHOD(StructBlock, UpdateClickGamepad) {
 ZVS_METHOD(StructBlock, GetPoint) {
     return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">), Call(script<"pointer_shown_y">), self.Call(v<"GetLeft">), self.Call(v<"GetTop">),
                 self.Call(v<"GetRight">), self.Call(v<"GetBottom">));
+}
+
+// GetPointHeld(): GetPoint, but while a press is held on the block its box is as large at least
+// as when the press took it: the dip a held block shows takes the pointer off it nowhere (a press
+// near its edge flipped it on and off each step, and its release there took nothing).
+ZVS_METHOD(StructBlock, GetPointHeld) {
+    const Value scale = self[v<"Scale">];
+    const bool held = self[v<"Clicked">].AsBool() && Value(self[v<"HeldScale">]) > scale;
+    if (held) self[v<"Scale">] = self[v<"HeldScale">];
+    const Value on = self.Call(v<"GetPoint">);
+    if (held) self[v<"Scale">] = scale;
+    return on;
 }
 
 ZVS_METHOD(StructBlock, Draw) {

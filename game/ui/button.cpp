@@ -43,17 +43,22 @@ ZVS_METHOD(StructButton, SetIcon) {
     self[v<"IconIndex">] = frame.IsUndefined() ? Value(0) : frame;
 }
 
-// One step: ease the scale back to 1, answer the mouse (the hover test uses the box of the
-// previous step's size), then measure the label in the current font for the next step.
+// One step: answer the mouse on the box the last frame drew (held, as large as the press took it)
+// as the scale eases back to 1, then measure the label in the current font for the next step.
 ZVS_METHOD(StructButton, Update) {
     const Value click = Global()[v<"MsClick">];
     self[v<"hover">] = false;
     self[v<"pressed">] = false;
-    self[v<"Scale">] = Call(script<"approach_smooth">, self[v<"Scale">], 1, 2);
+    const Value drawn = self[v<"Scale">];
+    const bool on = self.Call(v<"GetPointHeld">).AsBool();
+    self[v<"Scale">] = Call(script<"approach_smooth">, drawn, 1, 2);
     self[v<"text_color">] = self[v<"Color">];
-    if (self.Call(v<"GetPoint">).AsBool()) {
+    if (on) {
         self.Call(v<"Hover">);
-        if (click.Call(v<"PressOn">, Value(self)).AsBool()) self[v<"Clicked">] = true;
+        if (click.Call(v<"PressOn">, Value(self)).AsBool()) {
+            self[v<"HeldScale">] = drawn;
+            self[v<"Clicked">] = true;
+        }
         if (self[v<"Clicked">].AsBool()) {
             self.Call(v<"Pressed">);
             if (click.Call(v<"ReleasedOn">, Value(self)).AsBool()) {

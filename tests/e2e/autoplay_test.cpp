@@ -194,7 +194,7 @@ TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
 // buff rings' two surfaces behind. The level keeps its fallen to its end, and each fighter kept
 // its two for as long as anything reached it.
 TEST(AutoplayEndToEnd, TenFightsInOneRunLeaveNoSurfaceOfAFighterOffTheScene) {
-    autoplay::Options options = Given("Graveyard", "KnightGuy", 57);
+    autoplay::Options options = Given("Graveyard", "KnightGuy", 69);
     options.gl = true;
     options.extra = {"-autoplay-fighters", "-drawframes", "0"};
     const autoplay::Report report = autoplay::Play(options);

@@ -210,7 +210,7 @@ Script FirstFloorAndChoices(At path, int32_t width = 1820, int32_t height = 1024
 // answered to the death, the lose screen's Back.
 Script WholeLevel() {
     Script script = FirstFloorAndChoices(kPath);
-    // Each page takes input once it has stood for a fifth of a second, 78 frames after it opens.
+    // Each page takes input once it looks still, some 45 frames after it opens; these come later.
     script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
@@ -310,7 +310,7 @@ TEST_F(RunEndToEnd, AReleaseTakesACardOrChoosesAnAnswerOnlyWhenItsPressBeganOnTh
         const char* done;               // and once the item is taken or chosen
     };
     // The reward opens at frame 907 (the recording's 906) and has settled by 967; the event opens at
-    // 2366 and takes input from 2444.
+    // 2366 and takes input once it looks still, some 45 frames on.
     const Screen screens[] = {
         {"the card reward", Script(), {300, 40}, kCards[0], 600, 910, 1000, "run GetNewCards, floor 0 stage 1", "1 picked"},
         {"the event", FirstFloorAndChoices(kPath), {100, 40}, kMemoriesOn, 2200, 2370, 2450, "run Neutral, floor 1 stage 1", "answer 3 at"},
@@ -344,7 +344,7 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     // 22nd, at 2386 (its scale 0.9), the page took input while it still moved: the top of "Pack
     // some" is drawn at 135.3 at frame 2385 and at 136.7 at 2386, where "Eat one now" ends at
     // 133.1; the tap comes at 2387, whose step placed "Eat one now" from 112.0 to 136.5 at its
-    // full height. The page now stands from its 66th step.
+    // full height. The page now takes input once it looks still.
     constexpr At kPackTopAsItDrops{318.6, 135.8}, kPack{318.6, 156.3};
     GameHarness harness;
     harness.WindowSettings(1280, 720);
@@ -356,6 +356,24 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     EXPECT_LT(FrameOf(run, "event page BananaBarbel1"), 0) << "the tap took the answer above\n" << run.output;
     ASSERT_GT(FrameOf(run, "answer 2 at 318.6 156.3"), 0) << "the page's layout moved: the tap's place needs its new one\n" << run.output;
     EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
+}
+
+// The event's first page takes a click from the first frame it looks still, in the run's window of
+// 1820 x 1024: one while the page still moves a pixel or more a frame (at 2390, its 24th step)
+// chooses nothing, one 49 frames after it opens (2415) chooses the answer, where it waited for
+// the page's 78th step.
+TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
+    const std::pair<int32_t, bool> clicks[] = {{2390, false}, {2415, true}};
+    for (const auto& [at, chosen] : clicks) {
+        SCOPED_TRACE(testing::Message() << "a click at frame " << at);
+        Script script = FirstFloorAndChoices(kPath);
+        script.MoveTo(kMemoriesOn).Until(at).Click(kMemoriesOn).Wait(20);
+        GameHarness harness;
+        const GameRun run = Play(harness, "still.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, "run Neutral, floor 1 stage 1"), 2366) << run.output;
+        EXPECT_EQ(FrameOf(run, "event page Memories1") > 0, chosen) << run.output;
+    }
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,

@@ -49,10 +49,50 @@ BUILTIN(TallLines) {
     result.SetReal(40.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
 }
 
+// The window's height in pixels, over the view's 256 (720: 2.8125 pixels a unit).
+double g_windowHeight = 720;
+BUILTIN(WindowSurfaceHeight) { result.SetReal(g_windowHeight); }
+
+// The page's places as the last frame recorded drew them: the box's top, then each answer
+// button's left, top, right and bottom, and its frame (0 at rest, 1 selected, 2 pressed).
+struct PageDrawn {
+    double boxTop = 0;
+    struct Button {
+        int frame;
+        double left, top, right, bottom;
+    };
+    std::vector<Button> buttons;
+};
+PageDrawn Parse(const std::string& drawn) {
+    PageDrawn d;
+    const size_t box = drawn.rfind("stretched 1110 0 ");
+    if (box == std::string::npos) return d;
+    double x = 0;
+    EXPECT_EQ(std::sscanf(drawn.c_str() + box, "stretched 1110 0 %lf %lf", &x, &d.boxTop), 2);
+    for (size_t at = drawn.find("stretched 960 ", box); at != std::string::npos; at = drawn.find("stretched 960 ", at + 1)) {
+        int frame = 0;
+        double x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(std::sscanf(drawn.c_str() + at, "stretched 960 %d %lf %lf %lf %lf", &frame, &x, &y, &w, &h), 5);
+        d.buttons.push_back({frame, x, y, x + w, y + h});
+    }
+    return d;
+}
+// How far the page's box and answers moved between two frames, in the window's pixels: a button
+// taken at its resting size (a selected one grows by a tenth, a held one dips to 0.95).
+double PixelsMoved(const PageDrawn& before, const PageDrawn& after) {
+    const auto bottom = [](const PageDrawn::Button& b) { return b.top + (b.bottom - b.top) / (b.frame == 1 ? 1.1 : b.frame == 2 ? 0.95 : 1); };
+    double moved = std::fabs(after.boxTop - before.boxTop);
+    for (size_t i = 0; i < after.buttons.size() && i < before.buttons.size(); ++i)
+        moved = std::max({moved, std::fabs(after.buttons[i].top - before.buttons[i].top), std::fabs(bottom(after.buttons[i]) - bottom(before.buttons[i]))});
+    return moved * g_windowHeight / 256;
+}
+
 class NeutralEvent : public RewardWorld {
 protected:
     void SetUp() override {
         RewardWorld::SetUp();
+        g_windowHeight = 720;
+        Function_Replace("surface_get_height", WindowSurfaceHeight);
         Function_Replace("string_height", TallLines);
         RunState("Neutral");
         top->Global()[v<"TimeCoefficient">] = 1;
@@ -159,9 +199,8 @@ TEST_F(NeutralEvent, ThePointerChoosesOnTheReleaseOfAPressBegunOnTheAnswer) {
     EXPECT_DOUBLE_EQ(Value(Screen()[v<"scale">]).AsReal(), 0) << "the new page opens from the top";
 }
 
-// A page takes input once it has stood at rest for twelve steps (its scale 0.999 after 66 steps,
-// then 1): a press begun as it drops in and let go over an answer once it is in chooses nothing;
-// a click then chooses.
+// A page takes input once it looks still: a press begun as it drops in and let go over an answer
+// once it is in chooses nothing; a click then chooses.
 TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
     struct Case {
         const char* what;
@@ -187,13 +226,99 @@ TEST_F(NeutralEvent, APressBegunAsThePageDropsInChoosesNothing) {
     }
 }
 
+// A page takes a press from the first frame it looks still, moving under a pixel from the frame
+// before: a tap on an answer's middle in the next step chooses it, one a step before (after a
+// frame that moved a pixel or more) nothing. In a window 720 and 560 high; a page entered from
+// an answer opens the same way.
+TEST_F(NeutralEvent, APageTakesAPressFromTheFirstFrameItLooksStill) {
+    for (const double height : {720.0, 560.0}) {
+        for (const bool entered : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "a window " << height << " high" << (entered ? ", a page entered from an answer" : ""));
+            g_windowHeight = height;
+            const Value first = Page("First\npage");
+            const Value result = Page("Result");
+            top->Global()[v<"test_first">] = first;  // kept from the collector while another page shows
+            Answer(first, "One\nof two lines", result);
+            Answer(first, "Two", Value("End"));
+            Answer(result, "Keep running", Value("End"));
+            // The page opened, and the frames since cleared; a page entered is chosen from the first.
+            const auto open = [&] {
+                if (entered) {
+                    Open(first);
+                    const PageDrawn shown = Parse(Draws());
+                    ASSERT_FALSE(shown.buttons.empty());
+                    const PageDrawn::Button& one = shown.buttons[0];
+                    ClickAt((one.left + one.right) / 2, (one.top + one.bottom) / 2);
+                    ASSERT_TRUE(Value(Screen()[v<"Event">]) == result);
+                } else {
+                    Screen().Call(v<"Activate">, first);
+                }
+                Draws();
+                MoveTo(10, 10);
+            };
+            // The frames of an opening with the pointer away, and the first that moved under a pixel.
+            open();
+            PageDrawn before = Parse(Draws());
+            int32_t still = 0;
+            for (int32_t frame = 2; frame <= 90 && still == 0; ++frame) {
+                RunFrames(1);
+                const PageDrawn drawn = Parse(Draws());
+                if (PixelsMoved(before, drawn) < 1) still = frame;
+                before = drawn;
+            }
+            ASSERT_GT(still, 2);
+            const PageDrawn rest = before;
+            ASSERT_FALSE(rest.buttons.empty());
+            const PageDrawn::Button b = rest.buttons[0];
+            for (const int32_t tap : {still, still + 1}) {
+                open();
+                RunFrames(tap - 2);
+                ClearCalls();
+                TapAt(std::floor((b.left + b.right) / 2), std::floor((b.top + b.bottom) / 2));
+                const bool chosen = Calls().find("sound 148;") != std::string::npos;
+                EXPECT_EQ(chosen, tap > still) << "a tap at step " << tap << ", the page still from frame " << still << ": " << Calls();
+            }
+        }
+    }
+}
+
+// A press held near an answer's edge, where the held button's dip leaves the pointer outside what
+// it draws, keeps the answer selected and pressed, and its release chooses it.
+TEST_F(NeutralEvent, APressHeldAtAnAnswersEdgeKeepsItAndItsReleaseChoosesIt) {
+    const Value first = Page("First");
+    for (const char* text : {"One", "Two", "Three"}) Answer(first, text, Value("End"));
+    Open(first);
+    const PageDrawn rest = Parse(Draws());
+    ASSERT_EQ(rest.buttons.size(), 3u);
+    const double right = rest.buttons[0].right;  // its right edge at rest
+    const double width = right - rest.buttons[0].left;
+    for (const double x : {right - width * 0.01, rest.buttons[0].left + width * 0.02}) {
+        SCOPED_TRACE(testing::Message() << "at x " << x);
+        MoveTo(x, AnswerY(0));
+        MoveTo(x, AnswerY(0));
+        Press();
+        for (int32_t frame = 0; frame < 4; ++frame) {
+            Draws();
+            RunFrames(1);
+            const PageDrawn held = Parse(Draws());
+            ASSERT_EQ(held.buttons.size(), 3u);
+            EXPECT_EQ(held.buttons[0].frame, 2) << "held, frame " << frame;
+        }
+        ClearCalls();
+        Release();
+        EXPECT_NE(Calls().find("click One;"), std::string::npos) << Calls();
+        Open(first);
+    }
+}
+
 // As the page drops in, a press takes the answer the player saw under the pointer, or nothing.
 // The answers move down each step, so that a tap on the top row of the lower answer or on the
 // bottom row of the upper one, as drawn a frame before, or two (a screen may show a frame late),
 // or twelve (the fifth of a second a player takes to see and press), could find the neighbour
-// there by the step's own layout: it never takes the neighbour. A tap inside an answer as last
-// drawn takes it at every step once the page has stood at rest (from its 66th step) for twelve
-// steps, and nothing is taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
+// there by the step's own layout: it never takes the neighbour (aimed twelve frames late, while
+// the page moves a pixel a frame or more: once it looks still, a press takes what the last frame
+// drew). A tap inside an answer as last drawn takes it at every step after the first frame that
+// moved under a pixel, and nothing is taken before. Upper answers of two lines and of three, the taller moving its neighbour further.
 TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNothing) {
     struct Box {
         double left, top, right, bottom;
@@ -226,7 +351,6 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
         {"the lower answer's middle", 1, kMiddle, 1, true},
     };
     constexpr int32_t kFirstTap = 23;  // the step after the page's scale first reaches 0.9
-    constexpr int32_t kAtRest = 66 + 12;  // the step whose scale first reaches 0.999, and twelve more
     for (const char* upper : {"One\nof two lines", "One\nof\nthree lines"}) {
         const Value first = Page("First\npage");
         const std::string names[] = {upper, "Two"};
@@ -235,10 +359,14 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
             SCOPED_TRACE(testing::Message() << c.what << ", " << upper);
             Screen().Call(v<"Activate">, first);
             std::vector<std::vector<Box>> seen;
+            PageDrawn before;
             for (int32_t step = 1; step < kFirstTap; ++step) {
                 MoveTo(10, 10);
-                seen.push_back(boxes(Draws()));
+                const std::string drawn = Draws();
+                seen.push_back(boxes(drawn));
+                before = Parse(drawn);
             }
+            int32_t still = 0;  // the first frame drawn moving under a pixel
             for (int32_t step = kFirstTap; step <= 90; ++step) {
                 const std::vector<Box> shown = seen[size_t(step - 1 - c.late)];
                 ASSERT_EQ(shown.size(), 2u);
@@ -246,10 +374,15 @@ TEST_F(NeutralEvent, APressOnTheMovingPageTakesTheAnswerSeenUnderThePointerOrNot
                 const double y = c.row == kTopRow ? std::ceil(b.top) : c.row == kBottomRow ? std::floor(b.bottom) : std::floor((b.top + b.bottom) / 2);
                 ClearCalls();
                 TapAt(std::floor((b.left + b.right) / 2), y);
-                seen.push_back(boxes(Draws()));
+                const std::string drawn = Draws();
+                seen.push_back(boxes(drawn));
+                if (still == 0 && step > kFirstTap && PixelsMoved(before, Parse(drawn)) < 1) still = step;
+                before = Parse(drawn);
                 const std::string calls = Calls();
-                EXPECT_EQ(calls.find("click " + names[1 - c.answer] + ";"), std::string::npos) << "step " << step << " at y " << y << ": " << calls;
-                if (step <= kAtRest) {
+                if (c.late <= 2 || still == 0 || step <= still) {
+                    EXPECT_EQ(calls.find("click " + names[1 - c.answer] + ";"), std::string::npos) << "step " << step << " at y " << y << ": " << calls;
+                }
+                if (still == 0 || step <= still) {
                     EXPECT_EQ(calls.find("click "), std::string::npos) << "step " << step << ": " << calls;
                 } else if (c.always) {
                     EXPECT_NE(calls.find("click " + names[c.answer] + ";"), std::string::npos) << "step " << step << ": " << calls;

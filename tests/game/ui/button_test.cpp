@@ -145,6 +145,27 @@ TEST_F(Button, ACompletedClickRunsTheActionOrWhenDisabledTheCancel) {
     }
 }
 
+// A press held near the button's edge, where its dip to 0.95 leaves the pointer outside what it
+// draws, keeps it pressed each step (it flipped on and off), and its release runs the action.
+TEST_F(Button, APressHeldNearItsEdgeStaysOnItAndItsReleaseActs) {
+    Value button = MakeButton();
+    button.Call(v<"SetPose">, 99.7, 50);  // 21 wide: its right edge at 110.2, held at 109.675
+    MoveTo(110, 50);
+    button.Call(v<"Update">);
+    button.Call(v<"Update">);
+    ASSERT_TRUE(button[v<"hover">].AsBool());
+    Press();
+    button.Call(v<"Update">);
+    for (int32_t step = 0; step < 4; ++step) {
+        RunFrames(1);
+        button.Call(v<"Update">);
+        EXPECT_TRUE(button[v<"pressed">].AsBool()) << "held, step " << step;
+    }
+    Release();
+    button.Call(v<"Update">);
+    EXPECT_EQ(g_actions, 1);
+}
+
 // A quick click or a touchpad's tap, pressed and let go within one step, comes as a release alone:
 // over the button it runs the action as a held click does, beside it nothing.
 TEST_F(Button, ATapWithinOneStepRunsTheActionOverTheButtonOnly) {

@@ -25,6 +25,26 @@ protected:
     }
 };
 
+// A press held on the box's edge, which the held button's dip to 0.95 leaves outside what it
+// draws, keeps it held each step (through the block's click), and its release acts.
+TEST_F(IconButton, APressHeldOnItsEdgeStaysOnItAndItsReleaseActs) {
+    Value button = Keep(New(script<"StructIconBtn">, kWideSprite, 0));
+    button[v<"Indexed">] = true;
+    button[v<"ClickFunc">] = top->Method(script<"ui_icon_action">);
+    MoveTo(120, 100);  // the 40-wide box's right edge
+    button.Call(v<"Update">);
+    Press();
+    button.Call(v<"Update">);
+    for (int32_t step = 0; step < 4; ++step) {
+        RunFrames(1);
+        button.Call(v<"Update">);
+        EXPECT_EQ(button[v<"Index">].AsInt32(), 2) << "held, step " << step;
+    }
+    Release();
+    button.Call(v<"Update">);
+    EXPECT_EQ(g_actions, 1);
+}
+
 TEST_F(IconButton, FramesAndScaleFollowHoverHoldAndLeaveOnlyWhenIndexed) {
     for (bool indexed : {false, true}) {
         SCOPED_TRACE(indexed);
