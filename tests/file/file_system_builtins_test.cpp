@@ -25,7 +25,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/file_overrides.h"
-#include "tests/support/scoped_locale.h"
+#include "tests/support/user_locale.h"
 
 namespace file_system_builtins_test {
 
@@ -375,10 +375,10 @@ TEST_F(FileSystemTest, AMaskMatchesAsInCInEveryLocale) {
     temp.Write("xdg/demo/a.txt", "");
     temp.Write("xdg/demo/\xC3\xA4.txt", "");
     temp.Write("xdg/demo/\xC3z.txt", "");
-    for (const char* locale : test_support::kLibraryLocales) {
+    for (const char* locale : test_support::UserLocale::kNames) {
         SCOPED_TRACE(locale);
-        const test_support::ScopedLocale scope(locale);
-        ASSERT_TRUE(scope.Set());
+        const test_support::UserLocale scope(locale);
+        ASSERT_TRUE(scope.Taken());
         EXPECT_EQ(FindAll("?.txt", 0), (std::set<std::string>{"a.txt"}));
         EXPECT_EQ(FindAll("[[:alpha:]]z.txt", 0), (std::set<std::string>{}));
     }

@@ -1,6 +1,6 @@
 // The names the runner looks up for itself match as they do in the C locale whatever locale the
 // process holds once a library set it (the desktop's toolkit does, as its file chooser opens):
-// each look-up in each of the locales of tests/support/scoped_locale.h.
+// each look-up in each of the locales of tests/support/user_locale.h.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -24,7 +24,7 @@
 #include "runner/window/os_queries.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
-#include "tests/support/scoped_locale.h"
+#include "tests/support/user_locale.h"
 
 namespace locale_names_test {
 namespace {
@@ -112,9 +112,9 @@ TEST_F(LocaleNames, TheRunnersNameLookUpsMatchAsInCInEveryLocale) {
          }},
     };
     for (const LookUp& l : lookUps) EXPECT_TRUE(l.asInC()) << l.what << " in C";
-    for (const char* locale : test_support::kLibraryLocales) {
-        const test_support::ScopedLocale scope(locale);
-        ASSERT_TRUE(scope.Set()) << locale << " is not installed";
+    for (const char* locale : test_support::UserLocale::kNames) {
+        const test_support::UserLocale scope(locale);
+        ASSERT_TRUE(scope.Taken()) << locale << " is not installed";
         for (const LookUp& l : lookUps) EXPECT_TRUE(l.asInC()) << l.what << " in " << locale;
     }
 }

@@ -26,7 +26,7 @@
 #include "tests/support/builtin_call.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/runtime_harness.h"
-#include "tests/support/scoped_locale.h"
+#include "tests/support/user_locale.h"
 #include "tests/video/test_video.h"
 
 namespace video_host_test {
@@ -170,14 +170,14 @@ TEST_F(VideoHostTest, AFileAddressIsCheckedAsItsPathAndOtherSchemesAreRefused) {
 // A "file:" address in capitals is a file in every locale a library may set (under Turkish the C
 // library folds 'I' to itself, so "FILE" was no "file" there): its path is checked as a file's.
 TEST_F(VideoHostTest, AFileAddressInCapitalsIsAFileInEveryLocale) {
-    for (const char* locale : test_support::kLibraryLocales) {
+    for (const char* locale : test_support::UserLocale::kNames) {
         SCOPED_TRACE(locale);
         const std::string fifo = ::testing::TempDir() + "video_host_locale_" + std::to_string(::getpid()) + "_" + locale + ".mkv";
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << fifo;
         platform_test::ConsoleCapture console;
         {
-            const test_support::ScopedLocale scope(locale);
-            ASSERT_TRUE(scope.Set());
+            const test_support::UserLocale scope(locale);
+            ASSERT_TRUE(scope.Taken());
             Call("video_open", {Str(("FILE://LOCALHOST" + fifo).c_str())});
         }
         EXPECT_NE(console.Text().find(fifo + " is a FIFO, not a regular file"), std::string::npos) << console.Text();

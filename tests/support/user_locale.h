@@ -17,8 +17,10 @@ public:
     static constexpr const char* kName = "de_DE.UTF-8";
     // Locales whose notation a C library's conversion may leak into text: a comma for the point
     // (German), a separator of two bytes that no ',' mending catches (Pashto's U+066B), and a
-    // dotless i in case mapping (Turkish).
-    static constexpr const char* kNames[] = {"de_DE.UTF-8", "ps_AF.UTF-8", "tr_TR.UTF-8"};
+    // dotless i in case mapping (Turkish); and two of one byte a character, where the bytes of
+    // UTF-8 text are letters that fold (German in Latin-1) and 'I' and 'i' are no case pair
+    // (Turkish in Latin-5).
+    static constexpr const char* kNames[] = {"de_DE.UTF-8", "ps_AF.UTF-8", "tr_TR.UTF-8", "de_DE", "tr_TR"};
     explicit UserLocale(const char* name = kName) : saved_(std::setlocale(LC_ALL, nullptr)) {
         taken_ = std::setlocale(LC_ALL, name) != nullptr;
         char half[16];
