@@ -30,6 +30,7 @@
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
 #include "runner/file/json_lexer.h"
+#include "runner/platform/output_write.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/gc.h"
@@ -56,7 +57,10 @@ int64_t Chunk(size_t n) { return int64_t(std::max<size_t>(32, (n + 8 + 15) & ~si
 
 // While counting: the heap's chunks taken since it began (the collector's threads take some too),
 // and the most of them in use at once, the pools' free elements left out.
+// Only the reading thread's blocks count: the console's writer thread may take and give its own
+// as a read's lines go.
 std::atomic<bool> g_counting{false};
+thread_local bool t_reading = false;
 std::atomic<int64_t> g_live{0};
 std::atomic<int64_t> g_peak{0};
 
@@ -69,12 +73,12 @@ void Note() {
 // as it is taken: a pool's new page is taken before the pool counts its elements free, and looked
 // at in between it would count as a page of elements in use.
 void Took(int64_t bytes) {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
+    if (!t_reading || !g_counting.load(std::memory_order_relaxed)) return;
     Note();
     g_live.fetch_add(bytes, std::memory_order_relaxed);
 }
 void Gave(int64_t bytes) {
-    if (!g_counting.load(std::memory_order_relaxed)) return;
+    if (!t_reading || !g_counting.load(std::memory_order_relaxed)) return;
     Note();
     g_live.fetch_sub(bytes, std::memory_order_relaxed);
 }
@@ -152,6 +156,10 @@ const bool g_ready = [] {
     MemoryManager::Init();
     JsonDs_InstallTables();
     (void)RValuePool_FreeBytes();
+    // The console's writer started (where a stream is a reader) before any read is counted.
+    Output_Write(STDOUT_FILENO, "", 0);
+    Output_Write(STDERR_FILENO, "", 0);
+    t_reading = true;
     return true;
 }();
 

@@ -400,6 +400,12 @@ bool MakeQueued(Output& o, int fd, bool socket) {
         o.writerWay = socket ? Way::kSend : Way::kPolled;
     }
     o.queued = o.writer >= 0;
+    // Both halves of the queue hold their most from the start: a line queued on a frame takes no
+    // allocation (the writer swaps them and keeps their room).
+    if (o.queued) {
+        o.waiting.reserve(kOutputQueueBytes);
+        o.held.reserve(kOutputQueueBytes);
+    }
     return o.queued;
 }
 
