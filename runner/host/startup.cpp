@@ -452,9 +452,10 @@ bool RunPass() {
             SeamReport_Print();
 #endif
             // "-headless": the game and its first room start, then the game ends; no frame runs.
-            if (g_RunnerOptions.headless)
+            if (g_RunnerOptions.headless) {
+                Host_SetGameEndCause("-headless: the game and its first room started, and no frame runs");
                 g_Running = false;
-            else
+            } else
                 Run_MainLoop();
         }
         if (!g_Running) {
@@ -471,6 +472,7 @@ bool RunPass() {
         return false;
     }
     Runner_ReleaseForRelaunch();
+    if (Run_EndedOutOfMemory()) return false;  // in the release: nothing starts again
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
     // Nothing left to reset: the rooms, their order and the cameras went with Room_FreeAll.
@@ -919,6 +921,8 @@ void Runner_Shutdown() {
         DebugHost_Stop();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
+    } catch (const std::bad_alloc&) {
+        Run_EndOutOfMemory("Out of memory");
     }
 }
 
@@ -1020,6 +1024,8 @@ void Runner_ReleaseForRelaunch() {
         Variable_Global_Free();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
+    } catch (const std::bad_alloc&) {
+        Run_EndOutOfMemory("Out of memory");
     }
 }
 

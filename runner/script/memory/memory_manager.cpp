@@ -613,7 +613,7 @@ CBucketBase* MemoryManager::FindPool(const void* block) {
     return pool;
 }
 
-void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
+bool MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     auto first = reinterpret_cast<uintptr_t>(start);
     MutexLock hold(ManagerMutex());
     PageTable* old = g_pageTable.load(std::memory_order_relaxed);
@@ -622,9 +622,11 @@ void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     if (count + 1 >= capacity) capacity += capacity / 2;
     PageTable* table = NewPageTable(capacity);
     if (!table) {
-        // Without its entry the page's blocks could not be freed; nothing sound is left to do.
-        DebugConsole_Output("MemoryManager: cannot grow the pool page table\n");
-        std::abort();
+        // Without its entry the page's blocks could not be freed: the page goes back at once (a
+        // heap block nobody else has seen yet), and the request falls back to a heap block.
+        const Probe probe = ProbeBlock(start);
+        ReleaseHeapBlock(probe.base, probe.size);
+        return false;
     }
     int32_t index = 0;
     while (index < count && old->values[2 * index] <= first) ++index;
@@ -637,6 +639,7 @@ void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     table->count = count + 1;
     table->previous = old;
     g_pageTable.store(table, std::memory_order_release);
+    return true;
 }
 
 size_t MemoryManager::BlockSize(const void* block) {
