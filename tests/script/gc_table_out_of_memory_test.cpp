@@ -1,0 +1,47 @@
+// The object table when the system has no room left for it to grow: the object that needed the
+// room is refused with std::bad_alloc (the runner's end for want of memory takes that), and the
+// table stays as it was, every object in its entry. It aborted the process.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "tests/script/gc_fixture.h"
+#include "tests/support/address_space.h"
+
+namespace {
+
+using GCTableOutOfMemory = GCFixture;
+
+TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A table of a few million entries, full: its next growth maps tens of megabytes.
+            while (g_GCTable.capacity < (1 << 21) || GC_LiveObjectCount() < g_GCTable.capacity) NewStruct();
+            const int32_t capacity = g_GCTable.capacity;
+            QZObjectBase** entries = g_GCTable.entries;
+            const int64_t live = GC_LiveObjectCount();
+            QZObjectBase* last = entries[capacity - 1];
+            test_support::LimitAddressSpace(size_t(4) << 20);
+            bool refused = false;
+            try {
+                NewStruct();
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            const GCObjectTable& t = g_GCTable;
+            const bool asItWas = t.capacity == capacity && GC_LiveObjectCount() == live && t.entries[capacity - 1] == last &&
+                                 last->tableIndex == capacity - 1;
+            std::_Exit(refused && asItWas ? 0 : refused ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+}  // namespace
