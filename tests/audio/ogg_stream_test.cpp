@@ -193,38 +193,38 @@ TEST_F(OggStreamTest, AChannelWhoseDecoderRanOutOfMemoryKeepsNothingOfItsHeader)
     // Straight through (the decoder given up in a read), and over a loop of a twentieth of a second
     // (in the seek back to its start too).
     for (const int64_t loopFrames : {int64_t(0), int64_t(2400)}) {
-    bool givenUpInAFill = false;
-    for (int64_t k = 0; k < 4096; ++k) {
-        SCOPED_TRACE("loop of " + std::to_string(loopFrames) + " frames, allocation " + std::to_string(k) + " fails");
-        SOggChannel channel;
-        channel.Init(-1);
-        channel.sound = sound;
-        if (!channel.OpenMemory(&owner)) continue;
-        ASSERT_EQ(channel.Channels(), 2);
-        channel.streamLength = channel.decoder.PcmTotal();
-        ASSERT_GT(channel.streamLength, 9600);
-        channel.loopEnd = loopFrames;
-        OggHeap_FailAfter(k);
-        int32_t written = 1;
-        for (int i = 0; i < 64 && written > 0 && !channel.decoder.OutOfMemory(); ++i)
-            written = channel.Fill(&owner, i & 1, true);
-        OggHeap_FailAfter(-1);
-        if (!channel.decoder.OutOfMemory()) {
-            if (written > 0) break;  // past the last allocation of these fills
-            continue;
+        bool givenUpInAFill = false;
+        for (int64_t k = 0; k < 4096; ++k) {
+            SCOPED_TRACE("loop of " + std::to_string(loopFrames) + " frames, allocation " + std::to_string(k) + " fails");
+            SOggChannel channel;
+            channel.Init(-1);
+            channel.sound = sound;
+            if (!channel.OpenMemory(&owner)) continue;
+            ASSERT_EQ(channel.Channels(), 2);
+            channel.streamLength = channel.decoder.PcmTotal();
+            ASSERT_GT(channel.streamLength, 9600);
+            channel.loopEnd = loopFrames;
+            OggHeap_FailAfter(k);
+            int32_t written = 1;
+            for (int i = 0; i < 64 && written > 0 && !channel.decoder.OutOfMemory(); ++i)
+                written = channel.Fill(&owner, i & 1, true);
+            OggHeap_FailAfter(-1);
+            if (!channel.decoder.OutOfMemory()) {
+                if (written > 0) break;  // past the last allocation of these fills
+                continue;
+            }
+            givenUpInAFill = true;
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(channel.Channels(), 1);
+            const int64_t loopEnd = channel.loopEnd, loopStart = channel.loopStart;
+            channel.SetLoopEnd(0.2);
+            channel.SetLoopStart(0.1);
+            EXPECT_EQ(channel.loopEnd, loopEnd);
+            EXPECT_EQ(channel.loopStart, loopStart);
+            channel.Stop(&owner);
+            ASSERT_FALSE(HasFailure());
         }
-        givenUpInAFill = true;
-        EXPECT_EQ(written, 0);
-        EXPECT_EQ(channel.Channels(), 1);
-        const int64_t loopEnd = channel.loopEnd, loopStart = channel.loopStart;
-        channel.SetLoopEnd(0.2);
-        channel.SetLoopStart(0.1);
-        EXPECT_EQ(channel.loopEnd, loopEnd);
-        EXPECT_EQ(channel.loopStart, loopStart);
-        channel.Stop(&owner);
-        ASSERT_FALSE(HasFailure());
-    }
-    EXPECT_TRUE(givenUpInAFill);
+        EXPECT_TRUE(givenUpInAFill);
     }
 }
 
