@@ -379,9 +379,8 @@ void Run_EndOutOfMemory(const char* what) {
     if (g_endedOutOfMemory) return;
     g_endedOutOfMemory = true;
     MemoryReserve_Release();
-    // A failure, not an end the game chose: the end's line says what ran out, and the exit code
-    // says it to a launcher.
-    // Kept in place: nothing is allocated on the way out.
+    // A failure, not an end the game chose: the end's line says what ran out (kept in place, for
+    // nothing is allocated on the way out), and the exit code says it to a launcher.
     static char cause[128];
     std::snprintf(cause, sizeof cause, "%s", what);
     cause[0] = char(std::tolower(static_cast<unsigned char>(cause[0])));

@@ -455,8 +455,9 @@ bool RunPass() {
             if (g_RunnerOptions.headless) {
                 Host_SetGameEndCause("-headless: the game and its first room started, and no frame runs");
                 g_Running = false;
-            } else
+            } else {
                 Run_MainLoop();
+            }
         }
         if (!g_Running) {
             g_GameRunning = false;
@@ -468,7 +469,11 @@ bool RunPass() {
     Runner_Shutdown();
     if (Run_EndedOutOfMemory()) {
         // What the release writes is written; the rest goes with the process (Runner_Main).
-        Score_SaveHighscores();
+        try {
+            Score_SaveHighscores();
+        } catch (const std::bad_alloc&) {
+            // Not even that much is left: the scores on disk stay as they were.
+        }
         return false;
     }
     Runner_ReleaseForRelaunch();

@@ -1,6 +1,7 @@
-// The object table when the system has no room left for it to grow: the object that needed the
-// room is refused with std::bad_alloc (the runner's end for want of memory takes that), and the
-// table stays as it was, every object in its entry. It aborted the process.
+// The script runtime's blocks when the system has no room left for them: the object table that
+// cannot grow refuses the object that needed the room with std::bad_alloc (the runner's end for
+// want of memory takes that), and stays as it was, every object in its entry; so does a text or an
+// argument block the manager refused with no handler to raise it. Each aborted the process.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +41,46 @@ TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas
             std::_Exit(refused && asItWas ? 0 : refused ? 2 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// With no out-of-memory handler to raise a script error (as where none is set), the manager
+// answers null; the text being built and the arguments being copied cannot go on without it.
+TEST_F(GCTableOutOfMemory, ATextOrArgumentBlockRefusedWithNoHandlerThrows) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*make)();
+    } cases[] = {
+        {"a text of a gibibyte", [] {
+             TextBuffer text;
+             text.Reserve(1 << 30);
+         }},
+        {"the arguments of a call of 64 Mi values", [] {
+             ScriptArgs args;
+             args.Init(0, 1 << 26, nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                MemoryManager::SetOutOfMemoryHandler(nullptr);
+                test_support::LimitAddressSpace(size_t(64) << 20);
+                try {
+                    c.make();
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
