@@ -836,6 +836,11 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         const std::string said = g_GameFileOption ? std::string(g_GameFileOption) + ": " + g_GameFilePath + " " + reason
                                                   : "The game file " + reason;
         OS_MessageBox(("Unable to find game!!: " + g_GameFilePath.substr(0, 1024) + "\n" + said + ".").c_str());
+        // A file that memory cannot hold ends the start for want of memory, said as such an end is.
+        if (pass.image.Error() == "does not fit in memory") {
+            Host_SetGameEndCause("out of memory: the game file does not fit in it");
+            EndPass(kExitOutOfMemory);
+        }
         EndPass(1);
     }
     *size = pass.image.Size();

@@ -67,7 +67,10 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
         }
         endedForMemory = true;
         EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
-        EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
+        // Memory ran out in the start or its first frames, or before, as the game file was read.
+        EXPECT_TRUE(output.find("The game ended: out of memory\n") != std::string::npos ||
+                    output.find("The game ended: out of memory: the game file does not fit in it\n") != std::string::npos)
+            << output.substr(0, 4000);
     }
     EXPECT_TRUE(endedForMemory);
 #endif

@@ -1,13 +1,15 @@
 // The script runtime's blocks when the system has no room left for them: the object table that
 // cannot grow refuses the object that needed the room with std::bad_alloc (the runner's end for
 // want of memory takes that), and stays as it was, every object in its entry; so does a text or an
-// argument block the manager refused with no handler to raise it. Each aborted the process.
+// argument block the manager refused with no handler to raise it, and a value cell whose pool has
+// no room for its next page. Each aborted the process, or crashed it on the null cell.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
 #include "tests/script/gc_fixture.h"
+#include "runner/script/value/rvalue_pool.h"
 #include "tests/support/address_space.h"
 
 namespace {
@@ -47,7 +49,7 @@ TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas
 
 // With no out-of-memory handler to raise a script error (as where none is set), the manager
 // answers null; the text being built and the arguments being copied cannot go on without it.
-TEST_F(GCTableOutOfMemory, ATextOrArgumentBlockRefusedWithNoHandlerThrows) {
+TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -64,6 +66,11 @@ TEST_F(GCTableOutOfMemory, ATextOrArgumentBlockRefusedWithNoHandlerThrows) {
         {"the arguments of a call of 64 Mi values", [] {
              ScriptArgs args;
              args.Init(0, 1 << 26, nullptr);
+         }},
+        // Cells taken until their pool needs a page of a mebibyte, and past it.
+        {"value cells past their pool's pages", [] {
+             for (int64_t i = 0; i < (int64_t(1) << 26); ++i)
+                 if (!RValuePool_Alloc()) std::_Exit(3);
          }},
     };
     for (const Case& c : cases) {
