@@ -40,7 +40,7 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
         ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
     }
     ASSERT_GT(peakKiB, 0);
-    const int64_t belowMiB[] = {120, 160, 240, 400};
+    const int64_t belowMiB[] = {120, 160, 240, 400, 460, 520, 540};
     std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
     for (const int64_t below : belowMiB) {
         runners.push_back(std::make_unique<e2e::RunnerProcess>());

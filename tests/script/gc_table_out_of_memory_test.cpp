@@ -2,7 +2,9 @@
 // cannot grow refuses the object that needed the room with std::bad_alloc (the runner's end for
 // want of memory takes that), and stays as it was, every object in its entry; so does a text or an
 // argument block the manager refused with no handler to raise it, and a value cell whose pool has
-// no room for its next page. Each aborted the process, or crashed it on the null cell.
+// no room for its next page, and a block refused while the handler reports a refused one. Each
+// aborted the process, or crashed it (on the null cell; the stack overflowed, the handler called
+// again and again).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -90,6 +92,26 @@ TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// The handler raises a script error, whose report makes blocks of its own: one of them refused
+// ends the report with std::bad_alloc rather than calling the handler again.
+TEST_F(GCTableOutOfMemory, ABlockRefusedWhileTheFailureIsReportedThrows) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // As the report of a script error does: it allocates its text, which cannot be had.
+            MemoryManager::SetOutOfMemoryHandler([](const char*, int) { CodeMain_Alloc(size_t(1) << 46); });
+            try {
+                CodeMain_Alloc(size_t(1) << 46);
+            } catch (const std::bad_alloc&) {
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -334,10 +334,21 @@ void PrintStats(int64_t total, int64_t free, int64_t peak) {
                             (unsigned long long)peak, double(peak) / kMB);
 }
 
+// Set while this thread's handler runs: the script error it raises makes its own blocks (the
+// error's text), and one of those refused called the handler again, without end (the stack
+// overflowed).
+thread_local bool t_reportingFailure = false;
+
 void ReportAllocationFailure(size_t size) {
     OutOfMemoryHandler handler = g_outOfMemory.load(std::memory_order_relaxed);
     if (!handler) return;
     const bool mainThread = IsMainThread();
+    if (t_reportingFailure) {
+        // Not even the report can be had: on the main thread the runner's end for want of memory
+        // takes it; elsewhere the caller is answered null, as before.
+        if (mainThread) throw std::bad_alloc();
+        return;
+    }
     // A reader that catches the failure says it in its own line: the counters only where nobody does.
     if (!mainThread || handler != &MemoryManager::ThrowOutOfMemory) {
         int64_t total, free, peak;
@@ -352,6 +363,10 @@ void ReportAllocationFailure(size_t size) {
         DebugConsole_Output("%s", text);
         return;
     }
+    struct Reporting {
+        Reporting() { t_reportingFailure = true; }
+        ~Reporting() { t_reportingFailure = false; }
+    } reporting;
     handler(text, 1);
 }
 
