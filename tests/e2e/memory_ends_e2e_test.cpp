@@ -21,8 +21,10 @@ namespace {
 class MemoryEndsEndToEnd : public e2e::ProcessTest {};
 
 // Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
-// some the object table could not grow (SIGABRT), at others memory ran out in the first room's
-// start and the game ended with exit code 0 and no line saying why.
+// some the object table could not grow (SIGABRT), a value cell's pool had no page (SIGSEGV) or a
+// refused block's report was refused again and again (the stack overflowed); at others memory
+// ran out in the first room's start and the game ended with exit code 0 and no line saying why,
+// or the game file did not fit and the start ended with exit code 1 and no line.
 TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";

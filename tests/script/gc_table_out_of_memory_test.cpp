@@ -7,10 +7,12 @@
 // again and again).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include "tests/script/gc_fixture.h"
+#include "runner/script/table/string_int_map.h"
 #include "runner/script/value/rvalue_pool.h"
 #include "tests/support/address_space.h"
 
@@ -68,6 +70,17 @@ TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
         {"the arguments of a call of 64 Mi values", [] {
              ScriptArgs args;
              args.Init(0, 1 << 26, nullptr);
+         }},
+        // A table of names grown past what is left.
+        {"a name table of millions of names", [] {
+             constexpr int32_t kNames = 4 << 20;  // their table alone past the 64 MiB left
+             char* keys = static_cast<char*>(std::malloc(size_t(8) * kNames));
+             if (!keys) std::_Exit(4);
+             static StringIntMap names;
+             for (int32_t i = 0; i < kNames; ++i) {
+                 std::snprintf(keys + 8 * size_t(i), 8, "%07x", unsigned(i));
+                 names.Insert(keys + 8 * size_t(i), i);
+             }
          }},
         // Cells taken until their pool needs a page of a mebibyte, and past it.
         {"value cells past their pool's pages", [] {
