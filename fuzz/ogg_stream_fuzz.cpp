@@ -1,8 +1,10 @@
 // Feeds one input to the Ogg stream reader as a compressed sound in memory: opened, started and
 // filled buffer by buffer as a stream worker would, once straight through and once looping over a
-// short loop, then read whole as a sound decoded when its group loads. What must hold of any bytes:
-// the reader ends (no endless refill), every buffer it hands over holds whole frames inside its
-// decode half, and nothing reads past the data.
+// short loop, then read whole as a sound decoded when its group loads, with one allocation of the
+// decoder's heap refused as when memory runs out. What must hold of any bytes: the reader ends (no
+// endless refill), every buffer it hands over holds whole frames inside its decode half, nothing
+// reads past the data, and a channel whose decoder was given up reads nothing of what it freed
+// (the channel is asked after every fill, its loop end set as the main thread may).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +16,7 @@
 #include "runner/audio/core/audio_core.h"
 #include "runner/audio/core/audio_group.h"
 #include "runner/audio/stream/ogg_channel.h"
+#include "runner/audio/stream/ogg_decoder.h"
 
 namespace {
 
@@ -54,6 +57,8 @@ void Stream(World& world, SoundAsset& sound, bool looping) {
     channel.Start(&owner);
     for (int i = 0; i < 64 && channel.state != kOggIdle && channel.state != kOggDrained; ++i) {
         const int32_t written = channel.Fill(&owner, i & 1, looping);
+        // As audio_sound_loop_end may on the main thread, at any time.
+        channel.SetLoopEnd(looping ? 0.02 : 0.0);
         CheckBuffer(channel, written);
         if (written == 0) break;
     }
@@ -63,24 +68,32 @@ void Stream(World& world, SoundAsset& sound, bool looping) {
 
 }  // namespace
 
-// The decoder library itself leaks a few bytes when some malformed headers fail to open; that is
-// the library's, not the reader's, so leak checking looks past it.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisidec.so\n"; }
-
+// Input: bytes 0-1 the allocation of the decoder's heap to refuse (little-endian, modulo 1024), byte 2
+// how: bit 1 set, none is refused; else bit 0 set, the count is set again before each of the four
+// phases (so that each has one refused), clear, once for the whole input. The rest is the Ogg data.
+// (The decoder is linked in statically, its blocks the heap's: the leak check sees them all.)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static World world;
-    if (size > 1u << 16) return 0;
+    if (size < 3 || size > 1u << 16) return 0;
+    const int64_t refuse = (data[2] & 2) ? -1 : int64_t((uint32_t(data[0]) | uint32_t(data[1]) << 8) % 1024);
+    const bool rearm = data[2] & 1;
+    data += 3, size -= 3;
+    OggHeap_FailAfter(refuse);
     SoundAsset sound;
     sound.name = "fuzz.ogg";
     sound.compressed = true;
     sound.compressedData = data;
     sound.compressedLength = static_cast<uint32_t>(size);
     Stream(world, sound, false);
+    if (rearm) OggHeap_FailAfter(refuse);
     Stream(world, sound, true);
+    if (rearm) OggHeap_FailAfter(refuse);
     SOggChannel::ReadInfo(&sound);
+    if (rearm) OggHeap_FailAfter(refuse);
     if (const uint32_t buffer = DecompressOgg(&sound)) {
         alBufferTakeData(buffer);  // as a sound linked to its data does
         alDeleteBuffers(1, &buffer);
     }
+    OggHeap_FailAfter(-1);
     return 0;
 }

@@ -30,3 +30,6 @@ inline void Host_SetGameEndCause(const char* cause) {
 extern bool g_RestartRequested;
 // What the process returns.
 extern int32_t g_ExitCode;
+// What it returns when memory ran out and the game ended for want of it (Run_EndOutOfMemory): apart
+// from 1, a failed start or an error, so that a launcher can tell the two.
+constexpr int32_t kExitOutOfMemory = 3;

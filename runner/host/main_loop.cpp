@@ -1,7 +1,9 @@
 #include "runner/host/main_loop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <new>
 
 #include "runner/audio/audio_interface.h"
@@ -381,6 +383,13 @@ void Run_EndOutOfMemory(const char* what) {
     if (g_endedOutOfMemory) return;
     g_endedOutOfMemory = true;
     MemoryReserve_Release();
+    // A failure, not an end the game chose: the end's line says what ran out (kept in place, for
+    // nothing is allocated on the way out), and the exit code says it to a launcher.
+    static char cause[128];
+    std::snprintf(cause, sizeof cause, "%s", what);
+    cause[0] = char(std::tolower(static_cast<unsigned char>(cause[0])));
+    Host_SetGameEndCause(cause);
+    g_ExitCode = kExitOutOfMemory;
     // A frame cut short may have left surfaces set: the game's end frees them.
     while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {
     }

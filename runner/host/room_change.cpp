@@ -1,6 +1,7 @@
 #include "runner/host/room_change.h"
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -90,6 +91,10 @@ void RunRoomCreationCode(CRoom* room, int32_t index) {
     Code_ExecuteOrReport(self, self, room->creationCode, nullptr, 0);
 }
 
+// A game end that memory ran out in is not run a second time by the runner's end: the room and its
+// instances are left as far as it got.
+bool g_gameEndCutShort = false;
+
 }  // namespace
 
 bool Run_HandleRoomChange() {
@@ -101,6 +106,8 @@ bool Run_HandleRoomChange() {
     }
     if (pending == kPendingRestart) {
         Run_GameEnd();
+        // Memory ran out in the end: no game starts again, the runner's end comes next.
+        if (Run_EndedOutOfMemory()) return true;
         // The restarted game hears of the gamepads already connected.
         Frame_Step("GamepadsPostConnected");
         Gamepad_PostConnectedEvents();
@@ -145,6 +152,7 @@ void Run_Start() {
 }
 
 void Run_GameStart() {
+    g_gameEndCutShort = false;
     Frame_Step("EffectsInit");
     g_EffectsManager.Init();
     StatusConsole.Output("Done g_EffectsManager.Init()\n");
@@ -193,6 +201,7 @@ void Run_GameStart() {
 }
 
 void Run_GameEnd() {
+    if (g_gameEndCutShort) return;
     try {
         Room_End(true);
         RoomArray_FreeAll();
@@ -208,6 +217,12 @@ void Run_GameEnd() {
         }
     } catch (const QZZVSException& e) {
         Exception_Unhandled(e.Value());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out in the game's end (its save encoded, say): the save that was on disk
+        // stays as it was (a file is written whole or not at all), and the game ends for want
+        // of memory.
+        g_gameEndCutShort = true;
+        Run_EndOutOfMemory("Out of memory");
     }
 }
 

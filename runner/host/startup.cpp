@@ -452,10 +452,12 @@ bool RunPass() {
             SeamReport_Print();
 #endif
             // "-headless": the game and its first room start, then the game ends; no frame runs.
-            if (g_RunnerOptions.headless)
+            if (g_RunnerOptions.headless) {
+                Host_SetGameEndCause("-headless: the game and its first room started, and no frame runs");
                 g_Running = false;
-            else
+            } else {
                 Run_MainLoop();
+            }
         }
         if (!g_Running) {
             g_GameRunning = false;
@@ -467,10 +469,15 @@ bool RunPass() {
     Runner_Shutdown();
     if (Run_EndedOutOfMemory()) {
         // What the release writes is written; the rest goes with the process (Runner_Main).
-        Score_SaveHighscores();
+        try {
+            Score_SaveHighscores();
+        } catch (const std::bad_alloc&) {
+            // Not even that much is left: the scores on disk stay as they were.
+        }
         return false;
     }
     Runner_ReleaseForRelaunch();
+    if (Run_EndedOutOfMemory()) return false;  // in the release: nothing starts again
     if (!stop) Runner_Relaunch();
     PlatformPaths_Reset();
     // Nothing left to reset: the rooms, their order and the cameras went with Room_FreeAll.
@@ -829,6 +836,11 @@ const uint8_t* RunnerLoadGame(uint32_t* size) {
         const std::string said = g_GameFileOption ? std::string(g_GameFileOption) + ": " + g_GameFilePath + " " + reason
                                                   : "The game file " + reason;
         OS_MessageBox(("Unable to find game!!: " + g_GameFilePath.substr(0, 1024) + "\n" + said + ".").c_str());
+        // A file that memory cannot hold ends the start for want of memory, said as such an end is.
+        if (pass.image.Error() == "does not fit in memory") {
+            Host_SetGameEndCause("out of memory: the game file does not fit in it");
+            EndPass(kExitOutOfMemory);
+        }
         EndPass(1);
     }
     *size = pass.image.Size();
@@ -919,6 +931,8 @@ void Runner_Shutdown() {
         DebugHost_Stop();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
+    } catch (const std::bad_alloc&) {
+        Run_EndOutOfMemory("Out of memory");
     }
 }
 
@@ -1020,6 +1034,8 @@ void Runner_ReleaseForRelaunch() {
         Variable_Global_Free();
     } catch (const QZZVSException& exception) {
         Exception_Unhandled(exception.Value());
+    } catch (const std::bad_alloc&) {
+        Run_EndOutOfMemory("Out of memory");
     }
 }
 

@@ -177,6 +177,57 @@ TEST_F(OggStreamTest, ADecoderThatRunsOutOfMemoryEndsItsVoiceInOneLine) {
     EXPECT_TRUE(atRead);
 }
 
+// A channel filled as a stream worker fills it, memory running out at each of the decoder's
+// allocations in turn: once a read or a seek gives the decoder up (its heap freed, the header it
+// read with it), the channel keeps no part of that header. Its frame size and the loop points the
+// main thread sets at any time (audio_sound_loop_end) read the freed block until the channel
+// stopped (the checkers' build: a use after free).
+TEST_F(OggStreamTest, AChannelWhoseDecoderRanOutOfMemoryKeepsNothingOfItsHeader) {
+    SoundAsset* sound = Audio_LookupSound(AddOggSound("stereo_48k.ogg"));
+    ASSERT_NE(sound, nullptr);
+    struct Owner final : StreamOwner {
+        void Lock() override {}
+        void Unlock() override {}
+        void AppendError(const char*) override {}
+    } owner;
+    // Straight through (the decoder given up in a read), and over a loop of a twentieth of a second
+    // (in the seek back to its start too).
+    for (const int64_t loopFrames : {int64_t(0), int64_t(2400)}) {
+        bool givenUpInAFill = false;
+        for (int64_t k = 0; k < 4096; ++k) {
+            SCOPED_TRACE("loop of " + std::to_string(loopFrames) + " frames, allocation " + std::to_string(k) + " fails");
+            SOggChannel channel;
+            channel.Init(-1);
+            channel.sound = sound;
+            if (!channel.OpenMemory(&owner)) continue;
+            ASSERT_EQ(channel.Channels(), 2);
+            channel.streamLength = channel.decoder.PcmTotal();
+            ASSERT_GT(channel.streamLength, 9600);
+            channel.loopEnd = loopFrames;
+            OggHeap_FailAfter(k);
+            int32_t written = 1;
+            for (int i = 0; i < 64 && written > 0 && !channel.decoder.OutOfMemory(); ++i)
+                written = channel.Fill(&owner, i & 1, true);
+            OggHeap_FailAfter(-1);
+            if (!channel.decoder.OutOfMemory()) {
+                if (written > 0) break;  // past the last allocation of these fills
+                continue;
+            }
+            givenUpInAFill = true;
+            EXPECT_EQ(written, 0);
+            EXPECT_EQ(channel.Channels(), 1);
+            const int64_t loopEnd = channel.loopEnd, loopStart = channel.loopStart;
+            channel.SetLoopEnd(0.2);
+            channel.SetLoopStart(0.1);
+            EXPECT_EQ(channel.loopEnd, loopEnd);
+            EXPECT_EQ(channel.loopStart, loopStart);
+            channel.Stop(&owner);
+            ASSERT_FALSE(HasFailure());
+        }
+        EXPECT_TRUE(givenUpInAFill);
+    }
+}
+
 // A sound decoded whole (as its group loads) when memory runs out at each of the decoder's
 // allocations in turn: no buffer, one line, and the next decode of it is whole.
 TEST_F(OggStreamTest, ASoundDecodedWholeAsMemoryRunsOutIsNotMadeInOneLine) {

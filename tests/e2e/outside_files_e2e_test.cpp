@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/host/host_state.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
 #include "tests/support/platform_test_support.h"
@@ -381,7 +382,8 @@ TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTake
         EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
         const bool ended = runner.Output().find(": the game ends\n") != std::string::npos;
         if (!ended) runner.Signal(SIGTERM);
-        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        // An end for want of memory is a failure, and says so in its exit code.
+        EXPECT_EQ(runner.Wait(60), ended ? kExitOutOfMemory : 0) << runner.Output().substr(0, 4000);
         const std::string output = runner.Output();
         EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
         EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);

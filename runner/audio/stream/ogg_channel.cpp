@@ -227,7 +227,7 @@ bool SOggChannel::OpenFile(const char* path, StreamOwner* owner) {
         state = kOggIdle;
         return false;
     }
-    info = decoder.Info();
+    TakeFormat();
     state = kOggOpen;
     return true;
 }
@@ -240,17 +240,22 @@ bool SOggChannel::OpenMemory(StreamOwner* owner) {
         state = kOggIdle;
         return false;
     }
-    info = decoder.Info();
+    TakeFormat();
     state = kOggOpen;
     return true;
 }
 
+void SOggChannel::TakeFormat() {
+    const vorbis_info* info = decoder.Info();
+    format = info ? Format{info->channels, int32_t(std::clamp<long>(info->rate, 0, INT32_MAX))} : Format{};
+}
+
 void SOggChannel::Start(StreamOwner* owner) {
     state = looping ? kOggPlayingLooped : kOggPlaying;
-    info = decoder.Info();
+    TakeFormat();
     buffersCompleted = 0;
     // A stream whose header names no usable format cannot be played.
-    if (!info || info->channels < 1 || info->channels > 2 || info->rate <= 0) {
+    if (format.channels < 1 || format.channels > 2 || format.rate <= 0) {
         if (owner) owner->Error("ov_open returned %d -> %s\n", -133, Ogg_ErrorText(-133));
         Stop(owner);
         OwnerLock hold(owner);
@@ -273,7 +278,7 @@ void SOggChannel::Start(StreamOwner* owner) {
             decoder.PcmSeek(decoder.PcmTotal());
     }
     // A seek that ran out of memory gave the decoder up, and what it had read with it.
-    info = decoder.Info();
+    TakeFormat();
     streamPosition = decoder.PcmTell();
     streamLength = decoder.PcmTotal();
     {
@@ -297,7 +302,7 @@ void SOggChannel::Start(StreamOwner* owner) {
 int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag) {
     if (decoder.OutOfMemory()) {
         // Given up by a seek before this fill.
-        info = nullptr;
+        format = {};
         Report(owner, "ov_read returned %d -> %s\n", kOggOutOfMemory);
         currentHalf ^= 1;
         return 0;
@@ -327,6 +332,8 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
         const long n = want > 0 ? decoder.Read(reinterpret_cast<char*>(half + written), want, &bitstream) : 0;
         if (n < 0) {
             Report(owner, "ov_read returned %d -> %s\n", static_cast<int>(n));
+            // A read that ran out of memory gave the decoder up, its header with it.
+            if (decoder.OutOfMemory()) format = {};
             currentHalf ^= 1;
             return 0;
         }
@@ -355,7 +362,7 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
     }
     // A seek in the loop that ran out of memory said so: what was read goes with the decoder.
     if (decoder.OutOfMemory()) {
-        info = nullptr;
+        format = {};
         currentHalf ^= 1;
         return 0;
     }
@@ -364,7 +371,7 @@ int32_t SOggChannel::Fill(StreamOwner* owner, int32_t bufferIndex, bool loopFlag
     if (written > 0) {
         OwnerLock hold(owner);
         alBufferData(alBuffers[bufferIndex], channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16, half, written,
-                     static_cast<int32_t>(info->rate));
+                     format.rate);
         streamPosition = decoder.PcmTell();
         positionTable.push_back(std::move(list));
     }
@@ -416,14 +423,14 @@ void SOggChannel::Stop(StreamOwner* owner) {
         positionTable.clear();
     }
     decoder.Clear();
-    info = nullptr;
+    format = {};
     state = kOggIdle;
     buffersCompleted = 0;
 }
 
 void SOggChannel::SetLoopEnd(double seconds) {
-    if (!info || info->rate <= 0) return;
-    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(info->rate) * seconds));
+    if (format.rate <= 0) return;
+    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(format.rate) * seconds));
     const int64_t length = streamLength;
     if (requested == 0) {
         loopEnd = length;
@@ -433,8 +440,8 @@ void SOggChannel::SetLoopEnd(double seconds) {
 }
 
 void SOggChannel::SetLoopStart(double seconds) {
-    if (!info || info->rate <= 0) return;
-    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(info->rate) * seconds));
+    if (format.rate <= 0) return;
+    const int64_t requested = static_cast<int64_t>(std::floor(static_cast<double>(format.rate) * seconds));
     const int64_t end = loopEnd > 0 ? loopEnd : streamLength;
     loopStart = std::min(end <= 1 ? 0 : end - 1, std::max<int64_t>(requested, 0));
 }
@@ -446,7 +453,7 @@ void SOggChannel::SetLooping(bool flag) {
 
 int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
     if (decoder.OutOfMemory()) {
-        info = nullptr;
+        format = {};
         Report(group, "ov_read returned %d -> %s\n", kOggOutOfMemory);
         return 0;
     }
@@ -463,6 +470,7 @@ int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
         }
         if (n < 0) {
             Report(group, "ov_read returned %d -> %s\n", static_cast<int>(n));
+            if (decoder.OutOfMemory()) format = {};
             currentHalf ^= 1;
             return 0;
         }
@@ -480,7 +488,7 @@ int32_t SOggChannel::DecodeForMix(AudioSyncGroup* group, bool loopFlag) {
         }
     }
     if (decoder.OutOfMemory()) {
-        info = nullptr;
+        format = {};
         currentHalf ^= 1;
         return 0;
     }
@@ -504,12 +512,12 @@ void SOggChannel::ReadInfo(SoundAsset* sound) {
     SOggChannel channel;
     channel.sound = sound;
     const bool opened = sound->streamed ? channel.OpenFile(sound->path.c_str(), nullptr) : channel.OpenMemory(nullptr);
-    if (!opened || !channel.info || channel.info->rate <= 0) return;
+    if (!opened || channel.format.rate <= 0) return;
     const int64_t frames = channel.decoder.PcmTotal();
-    sound->sampleRate = static_cast<int32_t>(channel.info->rate);
-    sound->channels = channel.info->channels;
+    sound->sampleRate = channel.format.rate;
+    sound->channels = channel.format.channels;
     sound->sampleCount = frames;
-    sound->length = frames == -131 || frames < 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(channel.info->rate);
+    sound->length = frames == -131 || frames < 0 ? 0.0f : static_cast<float>(frames) / static_cast<float>(channel.format.rate);
     channel.Stop(nullptr);
 }
 

@@ -53,7 +53,13 @@ struct SOggChannel {
     static constexpr int32_t kHalfBytes = 16384;
 
     OggDecoder decoder;
-    vorbis_info* info = nullptr;
+    // The stream's format, copied from the decoder's header as it opens ({0, 0} while none is
+    // open): a decoder given up frees what it read, the header with it, and the main thread may
+    // set the loop points from the rate at any time (audio_sound_loop_end).
+    struct Format {
+        int32_t channels = 0;
+        int32_t rate = 0;
+    } format;
     std::vector<uint8_t> block;  // two halves
     uint8_t* halves[2] = {nullptr, nullptr};
     int32_t currentHalf = 0;
@@ -110,7 +116,9 @@ struct SOggChannel {
     int64_t LoopEnd() const { return loopEnd > 0 ? loopEnd : streamLength; }
     bool InLoop(int64_t frame) const { return loopStart <= frame && frame < loopEnd; }
     bool IsActive() const { return state >= kOggOpening && state <= kOggPlayingLooped; }
-    int32_t Channels() const { return info ? info->channels : 1; }
+    int32_t Channels() const { return format.channels > 0 ? format.channels : 1; }
+    // Takes the open decoder's format, or none.
+    void TakeFormat();
 
     // Fills a sound's length, rate, channels and frame count (main thread).
     static void ReadInfo(SoundAsset* sound);

@@ -35,7 +35,7 @@ void UnqueueAll(AudioSyncGroup* g) {
 
 void CloseTrack(AudioSyncGroup* g, SOggChannel* t) {
     t->decoder.Clear();
-    t->info = nullptr;
+    t->format = {};
     t->state = kOggIdle;
     t->blocksMixed = 0;
     std::lock_guard<std::mutex> hold(g->lock);
@@ -83,7 +83,7 @@ bool OpenTracks(AudioSyncGroup* g, bool looping) {
         SoundAsset* sound = t->sound;
         t->mixGain = sound ? sound->gain.Current() : 1.0f;
         const bool opened = sound && (sound->streamed ? t->OpenFile(sound->path.c_str(), nullptr) : t->OpenMemory(nullptr));
-        if (!opened || !t->info || t->info->channels < 1 || t->info->channels > 2 || t->info->rate <= 0) {
+        if (!opened || t->format.channels < 1 || t->format.channels > 2 || t->format.rate <= 0) {
             t->decoder.Clear();
             t->state = kOggIdle;
             g->Error("failed to open stream file!");
@@ -102,9 +102,9 @@ bool OpenTracks(AudioSyncGroup* g, bool looping) {
     if (g->trackCount > 0) {
         const SOggChannel* first = g->tracks[0].get();
         std::lock_guard<std::mutex> hold(g->lock);
-        if (first->info) {
-            g->format = first->info->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-            g->frequency = static_cast<int32_t>(first->info->rate);
+        if (first->format.rate > 0) {
+            g->format = first->format.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
+            g->frequency = first->format.rate;
         }
     }
     AudioSyncGroup_UpdatePosition(g);

@@ -1,6 +1,7 @@
 // A compiled function's own copy of its arguments.
 #include "runner/script/value/rvalue.h"
 
+#include <new>
 #include <cstdlib>
 #include "runner/script/memory/memory.h"
 
@@ -12,7 +13,7 @@ void ScriptArgs::Init(int32_t passedCount, int32_t declaredCount, RValue* const*
     if (count == 0) return;
     // One block: count pointers, then the count values they address.
     block = CodeMain_Alloc(size_t(count) * (sizeof(RValue*) + sizeof(RValue)));
-    if (!block) std::abort();  // refused after the out-of-memory handler returned
+    if (!block) throw std::bad_alloc();  // refused after the out-of-memory handler returned: the runner's end for it
     RValue** pointers = Pointers();
     RValue* values = reinterpret_cast<RValue*>(pointers + count);
     for (int32_t i = 0; i < count; ++i) {

@@ -73,6 +73,10 @@ bool CBucketBase::AddPage() {
     if (!page) return false;
     page->next = pages_;
     page->pool = this;
+    if (registered_) {
+        char* start = reinterpret_cast<char*>(page);
+        if (!MemoryManager::RegisterPoolPage(start, start + bytes - 1)) return false;
+    }
     pages_ = page;
     // Only the bytes around the elements are filled now; the elements get theirs as they are
     // first handed out (TakeFresh).
@@ -86,10 +90,6 @@ bool CBucketBase::AddPage() {
     freshBottom_ = first;
     freshTop_ = filledDown_ = end;
     AddFree(ElementsPerPage());
-    if (registered_) {
-        char* start = reinterpret_cast<char*>(page);
-        MemoryManager::RegisterPoolPage(start, start + bytes - 1);
-    }
     return true;
 }
 

@@ -84,7 +84,8 @@ struct MemoryManager {
     static constexpr size_t kLargePoolSize = 16384;  // its elements are aligned to this
     static constexpr uint32_t kHeapGuardLow = 0xdeadc0de;
     static constexpr uint32_t kHeapGuardHigh = 0xbaadb00b;
-    static void RegisterPoolPage(void* start, void* lastByte);
+    // False when the page table cannot grow: the page (a block of AllocInternal's) is then freed.
+    static bool RegisterPoolPage(void* start, void* lastByte);
 
     // The block's stripe lock (one of 32 recursive "MemoryManagerReallocMutex").
     static void LockBlock(const void* block);

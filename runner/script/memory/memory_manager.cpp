@@ -334,10 +334,21 @@ void PrintStats(int64_t total, int64_t free, int64_t peak) {
                             (unsigned long long)peak, double(peak) / kMB);
 }
 
+// Set while this thread's handler runs: the script error it raises makes its own blocks (the
+// error's text), and one of those refused called the handler again, without end (the stack
+// overflowed).
+thread_local bool t_reportingFailure = false;
+
 void ReportAllocationFailure(size_t size) {
     OutOfMemoryHandler handler = g_outOfMemory.load(std::memory_order_relaxed);
     if (!handler) return;
     const bool mainThread = IsMainThread();
+    if (t_reportingFailure) {
+        // Not even the report can be had: on the main thread the runner's end for want of memory
+        // takes it; elsewhere the caller is answered null, as before.
+        if (mainThread) throw std::bad_alloc();
+        return;
+    }
     // A reader that catches the failure says it in its own line: the counters only where nobody does.
     if (!mainThread || handler != &MemoryManager::ThrowOutOfMemory) {
         int64_t total, free, peak;
@@ -352,6 +363,10 @@ void ReportAllocationFailure(size_t size) {
         DebugConsole_Output("%s", text);
         return;
     }
+    struct Reporting {
+        Reporting() { t_reportingFailure = true; }
+        ~Reporting() { t_reportingFailure = false; }
+    } reporting;
     handler(text, 1);
 }
 
@@ -613,7 +628,7 @@ CBucketBase* MemoryManager::FindPool(const void* block) {
     return pool;
 }
 
-void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
+bool MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     auto first = reinterpret_cast<uintptr_t>(start);
     MutexLock hold(ManagerMutex());
     PageTable* old = g_pageTable.load(std::memory_order_relaxed);
@@ -622,9 +637,11 @@ void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     if (count + 1 >= capacity) capacity += capacity / 2;
     PageTable* table = NewPageTable(capacity);
     if (!table) {
-        // Without its entry the page's blocks could not be freed; nothing sound is left to do.
-        DebugConsole_Output("MemoryManager: cannot grow the pool page table\n");
-        std::abort();
+        // Without its entry the page's blocks could not be freed: the page goes back at once (a
+        // heap block nobody else has seen yet), and the request falls back to a heap block.
+        const Probe probe = ProbeBlock(start);
+        ReleaseHeapBlock(probe.base, probe.size);
+        return false;
     }
     int32_t index = 0;
     while (index < count && old->values[2 * index] <= first) ++index;
@@ -637,6 +654,7 @@ void MemoryManager::RegisterPoolPage(void* start, void* lastByte) {
     table->count = count + 1;
     table->previous = old;
     g_pageTable.store(table, std::memory_order_release);
+    return true;
 }
 
 size_t MemoryManager::BlockSize(const void* block) {

@@ -3,6 +3,7 @@
 // `hash` field (0: empty; stored hashes have the top bit clear) and is empty when all zero.
 #pragma once
 
+#include <new>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -145,8 +146,10 @@ public:
     void Rebuild(int32_t capacity) {
         Entry* old = entries_;
         int32_t oldCapacity = capacity_;
+        // Made before anything changes: a table that cannot grow stays as it was.
+        Entry* fresh = NewEntries(capacity);
         SetCapacity(capacity);
-        entries_ = NewEntries(capacity_);
+        entries_ = fresh;
         for (int32_t i = 0; i < oldCapacity; ++i)
             if (old[i].hash != 0) Place(old[i]);
         Mem_Free(old);
@@ -194,8 +197,12 @@ private:
         }
     }
 
+    // Never null: a block refused after the out-of-memory handler returned (before the runtime is
+    // up, say) is the runner's end for want of memory.
     static Entry* NewEntries(int32_t capacity) {
-        return static_cast<Entry*>(MemoryManager::Alloc(sizeof(Entry) * size_t(capacity), __FILE__, __LINE__, true));
+        void* block = MemoryManager::Alloc(sizeof(Entry) * size_t(capacity), __FILE__, __LINE__, true);
+        if (!block) throw std::bad_alloc();
+        return static_cast<Entry*>(block);
     }
 
     void SetCapacity(int32_t capacity) {

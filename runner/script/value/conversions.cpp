@@ -1,6 +1,7 @@
 // The general conversions of values: to bool, integers, reals, pointers and text.
 #include "runner/script/value/conversions.h"
 
+#include <new>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -372,10 +373,13 @@ public:
         if (needed + 1 > capacity_) {
             int64_t grown = std::max<int64_t>(2 * int64_t(capacity_), needed + 1);
             if (grown > INT32_MAX) {
-                if (needed + 1 > INT32_MAX) std::abort();  // text beyond 2 GB: out of memory
+                if (needed + 1 > INT32_MAX) throw std::bad_alloc();  // text beyond 2 GB: out of memory
                 grown = INT32_MAX;
             }
-            start_ = static_cast<char*>(CodeMain_Realloc(start_, size_t(grown)));
+            char* grownText = static_cast<char*>(CodeMain_Realloc(start_, size_t(grown)));
+            // Refused after the out-of-memory handler returned: the text so far stays the caller's.
+            if (!grownText) throw std::bad_alloc();
+            start_ = grownText;
             capacity_ = int32_t(grown);
             position_ = start_ + offset;
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -32,40 +33,71 @@ size_t PageRounded(size_t bytes) {
 
 // The entry array and the generations per entry are mapped from the system: their new room after
 // a growth is zero pages that each come in when first used, where clearing it at once made the
-// one allocation that grows a table of millions of entries fault in megabytes.
+// one allocation that grows a table of millions of entries fault in megabytes. Null when the
+// system has no room (the block is then as it was).
 void* MapZeroed(void* block, size_t oldBytes, size_t newBytes) {
     void* mapped = block ? mremap(block, PageRounded(oldBytes), PageRounded(newBytes), MREMAP_MAYMOVE)
                          : mmap(nullptr, PageRounded(newBytes), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapped == MAP_FAILED) {
-        DebugConsole_Output("Out of memory growing the object table to %zu bytes\n", newBytes);
-        std::abort();
-    }
-    return mapped;
+    return mapped == MAP_FAILED ? nullptr : mapped;
 }
 
 void Unmap(void* block, size_t bytes) {
     if (block) munmap(block, PageRounded(bytes));
 }
 
+// A block of the manager's grown, or null: a failure is said by the caller, not raised here as
+// a script error, which would leave the table half grown.
+void* Regrown(void* block, size_t bytes) {
+    MemoryThrowOnOutOfMemory throwing;
+    try {
+        return MemoryManager::ReallocUncleared(block, bytes, __FILE__, __LINE__);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+[[noreturn]] void GrowthRefused(size_t bytes) {
+    DebugConsole_Output("Out of memory growing the object table to %zu bytes\n", bytes);
+    // The runner's end for want of memory takes it from here (a frame's, the start's, the game end's).
+    throw std::bad_alloc();
+}
+
+// Grows the table, or throws std::bad_alloc with the table as it was: its blocks of the manager
+// are grown first, each kept at once (more room than the capacity uses does no harm), and the two
+// mappings last, the first shrunk back when the second cannot be had.
 void Grow(int32_t newCapacity) {
     GCObjectTable& t = g_GCTable;
-    // The new entries come empty; the free stack's new room is written only as indexes are pushed
-    // on it.
-    if (t.entries && __lsan_unregister_root_region)
-        __lsan_unregister_root_region(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity));
-    auto* entries = static_cast<QZObjectBase**>(MapZeroed(t.entries, sizeof(QZObjectBase*) * size_t(t.capacity),
-                                                          sizeof(QZObjectBase*) * size_t(newCapacity)));
-    if (__lsan_register_root_region) __lsan_register_root_region(entries, sizeof(QZObjectBase*) * size_t(newCapacity));
-    auto* free = static_cast<int32_t*>(MemoryManager::ReallocUncleared(
-        t.freeIndexes, sizeof(int32_t) * size_t(newCapacity), __FILE__, __LINE__));
     const int32_t oldWords = BitmapWords(t.capacity), newWords = BitmapWords(newCapacity);
-    auto* special = static_cast<uint32_t*>(CodeMain_Realloc(t.special, sizeof(uint32_t) * size_t(newWords)));
-    auto* occupied = static_cast<uint32_t*>(CodeMain_Realloc(t.occupied, sizeof(uint32_t) * size_t(newWords)));
-    auto* generations = static_cast<uint8_t*>(MapZeroed(t.generations, size_t(t.capacity), size_t(newCapacity)));
-    if (newWords > oldWords) {
-        std::memset(special + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
-        std::memset(occupied + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+    // The free stack's new room is written only as indexes are pushed on it.
+    if (auto* free = static_cast<int32_t*>(Regrown(t.freeIndexes, sizeof(int32_t) * size_t(newCapacity))))
+        t.freeIndexes = free;
+    else
+        GrowthRefused(sizeof(int32_t) * size_t(newCapacity));
+    for (uint32_t** bits : {&t.special, &t.occupied}) {
+        auto* grown = static_cast<uint32_t*>(Regrown(*bits, sizeof(uint32_t) * size_t(newWords)));
+        if (!grown) GrowthRefused(sizeof(uint32_t) * size_t(newWords));
+        if (newWords > oldWords) std::memset(grown + oldWords, 0, sizeof(uint32_t) * size_t(newWords - oldWords));
+        *bits = grown;
     }
+    // The new entries come empty.
+    const size_t oldEntryBytes = sizeof(QZObjectBase*) * size_t(t.capacity);
+    const size_t newEntryBytes = sizeof(QZObjectBase*) * size_t(newCapacity);
+    if (t.entries && __lsan_unregister_root_region) __lsan_unregister_root_region(t.entries, oldEntryBytes);
+    auto* entries = static_cast<QZObjectBase**>(MapZeroed(t.entries, oldEntryBytes, newEntryBytes));
+    auto* generations = entries ? static_cast<uint8_t*>(MapZeroed(t.generations, size_t(t.capacity), size_t(newCapacity))) : nullptr;
+    if (!generations) {
+        // Shrinking in place never fails: the entries are back as they were.
+        if (entries && t.entries) {
+            void* back = mremap(entries, PageRounded(newEntryBytes), PageRounded(oldEntryBytes), 0);
+            t.entries = back == MAP_FAILED ? entries : static_cast<QZObjectBase**>(back);
+        } else {
+            Unmap(entries, newEntryBytes);
+        }
+        if (t.entries && __lsan_register_root_region) __lsan_register_root_region(t.entries, oldEntryBytes);
+        GrowthRefused(newEntryBytes);
+    }
+    if (__lsan_register_root_region) __lsan_register_root_region(entries, newEntryBytes);
+    int32_t* free = t.freeIndexes;
     // The run of a growth before is written out in its place first: the new run goes on top.
     const int32_t left = t.freshEnd - t.freshNext;
     if (left > 0) {
@@ -78,9 +110,6 @@ void Grow(int32_t newCapacity) {
     t.freshNext = t.capacity;
     t.freshEnd = newCapacity;
     t.entries = entries;
-    t.freeIndexes = free;
-    t.special = special;
-    t.occupied = occupied;
     t.generations = generations;
     t.capacity = newCapacity;
 }

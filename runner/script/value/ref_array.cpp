@@ -2,6 +2,7 @@
 // access; also the repetition of a string.
 #include "runner/script/value/ref_array.h"
 
+#include <new>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -451,7 +452,7 @@ namespace {
 [[noreturn]] void TextTooLong() {
     // A text past the counted string's 31-bit length: the memory manager's failure.
     DebugConsole_Output("Out of memory: text of more than %d bytes\n", INT32_MAX);
-    std::abort();
+    throw std::bad_alloc();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runner/script/value/rvalue_pool.h"
 
 #include <atomic>
+#include <new>
 
 #include "runner/script/memory/bucket.h"
 
@@ -55,7 +56,10 @@ RValue* RValuePool_Alloc() {
         AddToFreeCount(-1);
         return cell;
     }
-    return static_cast<RValue*>(Pool().Alloc(false));
+    // A page the system has no room for: every caller writes the cell at once, so the runner's end
+    // for want of memory takes it from here.
+    if (void* cell = Pool().Alloc(false)) return static_cast<RValue*>(cell);
+    throw std::bad_alloc();
 }
 
 void RValuePool_Return(RValue* cell) {

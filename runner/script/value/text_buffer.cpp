@@ -1,6 +1,7 @@
 // Growable text for error messages.
 #include "runner/script/value/rvalue.h"
 
+#include <new>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -16,9 +17,11 @@ char* TextBuffer::Reserve(int32_t n) {
         // Three halves of a tiny size rounds down below the size itself: never less than needed.
         if (grown < needed) grown = needed;
         if (grown > INT32_MAX) grown = INT32_MAX;
-        if (grown < needed) std::abort();  // a text beyond 2 GiB: out of memory
+        // A text beyond 2 GiB, or a block refused after the out-of-memory handler returned: the
+        // runner's end for want of memory.
+        if (grown < needed) throw std::bad_alloc();
         char* block = static_cast<char*>(CodeMain_Alloc(size_t(grown)));
-        if (!block) std::abort();  // refused after the out-of-memory handler returned
+        if (!block) throw std::bad_alloc();
         if (length) std::memcpy(block, data, size_t(length));
         block[length] = '\0';
         Mem_Free(data);
@@ -29,7 +32,7 @@ char* TextBuffer::Reserve(int32_t n) {
 }
 
 void TextBuffer::Append(const char* text, size_t n) {
-    if (n > size_t(INT32_MAX)) std::abort();
+    if (n > size_t(INT32_MAX)) throw std::bad_alloc();
     char* at = Reserve(int32_t(n));
     if (n) std::memcpy(at, text, n);
     length += int32_t(n);

@@ -5,6 +5,7 @@
 // negative integer again and its remainder is 0, in 32 and 64 bits alike, instead of trapping.
 #include "runner/script/value/rvalue.h"
 
+#include <new>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -162,7 +163,7 @@ void ConcatenateStrings(RValue& left, const RValue& right) {
     const char* b = RValue_StringText(right);
     size_t na = a ? size_t(left.str->Length()) : 0;
     size_t nb = b ? size_t(right.str->Length()) : 0;
-    if (na + nb > size_t(INT32_MAX)) std::abort();  // beyond any string length: out of memory
+    if (na + nb > size_t(INT32_MAX)) throw std::bad_alloc();  // beyond any string length: out of memory
     // Built before the old text is released: right may be the same string as left.
     RefString* joined = RefString::NewWithLength(int32_t(na + nb));
     if (na) std::memcpy(joined->text, a, na);

@@ -1,0 +1,91 @@
+// How the game's own data file ends when memory runs out: started under limits on the address
+// space stepped below what its own start takes, each start either plays to its tenth frame or ends
+// for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
+// the end of a "-headless" start, which says its line as every other end does.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/host/host_state.h"
+#include "tests/e2e/process_test.h"
+
+namespace memory_ends_e2e_test {
+namespace {
+
+class MemoryEndsEndToEnd : public e2e::ProcessTest {};
+
+// Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
+// some the object table could not grow (SIGABRT), a value cell's pool had no page (SIGSEGV) or a
+// refused block's report was refused again and again (the stack overflowed); at others memory
+// ran out in the first room's start and the game ended with exit code 0 and no line saying why,
+// or the game file did not fit and the start ended with exit code 1 and no line.
+TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"};
+    int64_t peakKiB = 0;
+    {
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(arguments));
+        ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+        runner.Signal(SIGTERM);
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    ASSERT_GT(peakKiB, 0);
+    const int64_t belowMiB[] = {120, 160, 240, 400, 460, 520, 540};
+    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+    for (const int64_t below : belowMiB) {
+        runners.push_back(std::make_unique<e2e::RunnerProcess>());
+        ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
+    }
+    bool endedForMemory = false;
+    for (size_t i = 0; i < runners.size(); ++i) {
+        e2e::RunnerProcess& runner = *runners[i];
+        SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
+        const auto settled = [](const std::string& text) {
+            return text.find("\nframe 10 hash") != std::string::npos || text.find("The game ended: ") != std::string::npos ||
+                   text.find("crashed") != std::string::npos;
+        };
+        EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
+        const bool playedOn = runner.Output().find("\nframe 10 hash") != std::string::npos;
+        if (playedOn) runner.Signal(SIGTERM);
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+        if (playedOn) {
+            EXPECT_EQ(code, 0) << output.substr(0, 4000);
+            continue;
+        }
+        endedForMemory = true;
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        // Memory ran out in the start or its first frames, or before, as the game file was read.
+        EXPECT_TRUE(output.find("The game ended: out of memory\n") != std::string::npos ||
+                    output.find("The game ended: out of memory: the game file does not fit in it\n") != std::string::npos)
+            << output.substr(0, 4000);
+    }
+    EXPECT_TRUE(endedForMemory);
+#endif
+}
+
+TEST_F(MemoryEndsEndToEnd, AHeadlessStartSaysWhatEndedIt) {
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    EXPECT_NE(runner.Output().find("The game ended: -headless: the game and its first room started, and no frame runs\n"),
+              std::string::npos)
+        << runner.Output().substr(0, 4000);
+}
+
+}  // namespace
+}  // namespace memory_ends_e2e_test

@@ -1,0 +1,130 @@
+// The script runtime's blocks when the system has no room left for them: the object table that
+// cannot grow refuses the object that needed the room with std::bad_alloc (the runner's end for
+// want of memory takes that), and stays as it was, every object in its entry; so does a text or an
+// argument block the manager refused with no handler to raise it, and a value cell whose pool has
+// no room for its next page, and a block refused while the handler reports a refused one. Each
+// aborted the process, or crashed it (on the null cell; the stack overflowed, the handler called
+// again and again).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#include "tests/script/gc_fixture.h"
+#include "runner/script/table/string_int_map.h"
+#include "runner/script/value/rvalue_pool.h"
+#include "tests/support/address_space.h"
+
+namespace {
+
+using GCTableOutOfMemory = GCFixture;
+
+TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // A table of a few million entries, full: its next growth maps tens of megabytes.
+            while (g_GCTable.capacity < (1 << 21) || GC_LiveObjectCount() < g_GCTable.capacity) NewStruct();
+            const int32_t capacity = g_GCTable.capacity;
+            QZObjectBase** entries = g_GCTable.entries;
+            const int64_t live = GC_LiveObjectCount();
+            QZObjectBase* last = entries[capacity - 1];
+            test_support::LimitAddressSpace(size_t(4) << 20);
+            bool refused = false;
+            try {
+                NewStruct();
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            const GCObjectTable& t = g_GCTable;
+            const bool asItWas = t.capacity == capacity && GC_LiveObjectCount() == live && t.entries[capacity - 1] == last &&
+                                 last->tableIndex == capacity - 1;
+            std::_Exit(refused && asItWas ? 0 : refused ? 2 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// With no out-of-memory handler to raise a script error (as where none is set), the manager
+// answers null; the text being built and the arguments being copied cannot go on without it.
+TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        void (*make)();
+    } cases[] = {
+        {"a text of a gibibyte", [] {
+             TextBuffer text;
+             text.Reserve(1 << 30);
+         }},
+        {"the arguments of a call of 64 Mi values", [] {
+             ScriptArgs args;
+             args.Init(0, 1 << 26, nullptr);
+         }},
+        // A table of names grown past what is left.
+        {"a name table of millions of names", [] {
+             constexpr int32_t kNames = 4 << 20;  // their table alone past the 64 MiB left
+             char* keys = static_cast<char*>(std::malloc(size_t(8) * kNames));
+             if (!keys) std::_Exit(4);
+             static StringIntMap names;
+             for (int32_t i = 0; i < kNames; ++i) {
+                 std::snprintf(keys + 8 * size_t(i), 8, "%07x", unsigned(i));
+                 names.Insert(keys + 8 * size_t(i), i);
+             }
+         }},
+        // Cells taken until their pool needs a page of a mebibyte, and past it.
+        {"value cells past their pool's pages", [] {
+             for (int64_t i = 0; i < (int64_t(1) << 26); ++i)
+                 if (!RValuePool_Alloc()) std::_Exit(3);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                MemoryManager::SetOutOfMemoryHandler(nullptr);
+                test_support::LimitAddressSpace(size_t(64) << 20);
+                try {
+                    c.make();
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// The handler raises a script error, whose report makes blocks of its own: one of them refused
+// ends the report with std::bad_alloc rather than calling the handler again.
+TEST_F(GCTableOutOfMemory, ABlockRefusedWhileTheFailureIsReportedThrows) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            // As the report of a script error does: it allocates its text, which cannot be had.
+            MemoryManager::SetOutOfMemoryHandler([](const char*, int) { CodeMain_Alloc(size_t(1) << 46); });
+            try {
+                CodeMain_Alloc(size_t(1) << 46);
+            } catch (const std::bad_alloc&) {
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+}  // namespace
