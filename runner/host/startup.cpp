@@ -83,6 +83,7 @@
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
 #include "runner/physics/physics_world.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
@@ -529,6 +530,7 @@ int Runner_Main(int argc, char** argv) {
     // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
     // exit handlers then found the heap corrupted): the process ends without running them.
     if (Run_EndedOutOfMemory()) {
+        Output_Finish();  // the end's line may still wait for a slow reader
         std::fflush(nullptr);
         std::_Exit(g_ExitCode);
     }
