@@ -156,9 +156,6 @@ const bool g_ready = [] {
     MemoryManager::Init();
     JsonDs_InstallTables();
     (void)RValuePool_FreeBytes();
-    // The console's writer started (where a stream is a reader) before any read is counted.
-    Output_Write(STDOUT_FILENO, "", 0);
-    Output_Write(STDERR_FILENO, "", 0);
     t_reading = true;
     return true;
 }();
@@ -285,6 +282,10 @@ void CheckSpans(const meta::read_values::JsonSpans& spans, const meta::read_valu
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 1u << 20) return 0;
     const QuietStreams quietStreams;
+    // The console's writer started (where a stream is a reader) before any read is counted; at the
+    // first input, not at start-up, where the writer's own state may not be made yet.
+    static const bool writerStarted = (Output_Write(STDOUT_FILENO, "", 0), Output_Write(STDERR_FILENO, "", 0), true);
+    (void)writerStarted;
     const std::string text(reinterpret_cast<const char*>(data), size);
     CheckTokener(text);
 

@@ -73,9 +73,15 @@ bool CBucketBase::AddPage() {
     if (!page) return false;
     page->next = pages_;
     page->pool = this;
+    // The page's elements count free before its entry is made (the page table's growth is a block
+    // of its own): whoever counts the heap then never sees a page of elements in use that holds none.
+    AddFree(ElementsPerPage());
     if (registered_) {
         char* start = reinterpret_cast<char*>(page);
-        if (!MemoryManager::RegisterPoolPage(start, start + bytes - 1)) return false;
+        if (!MemoryManager::RegisterPoolPage(start, start + bytes - 1)) {
+            AddFree(-ElementsPerPage());
+            return false;
+        }
     }
     pages_ = page;
     // Only the bytes around the elements are filled now; the elements get theirs as they are
@@ -89,7 +95,6 @@ bool CBucketBase::AddPage() {
     POOL_POISON(afterHeader, bytes - kPageHeaderSize);
     freshBottom_ = first;
     freshTop_ = filledDown_ = end;
-    AddFree(ElementsPerPage());
     return true;
 }
 
