@@ -333,8 +333,6 @@ bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32
         cells[size_t(glyph)] = at;
     }
     if (at < 0) return false;
-    const Cell& cell = cells_[size_t(at)];
-    const Page& p = pages_[size_t(cell.page)];
-    *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_};
+    Describe(at, out);
     return true;
 }

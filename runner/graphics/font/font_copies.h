@@ -80,6 +80,15 @@ public:
     // The copy of the glyph (its index in the glyphs read) at copies `step`, made when first asked
     // for; false when it cannot have one (the glyph is then drawn from the sheet).
     bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out);
+    // Copy, the copy already made (every glyph of a text after its first frame) found here.
+    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out) {
+        if (size_t(step) < index_.size() && size_t(glyph) < index_[size_t(step)].size())
+            if (const int32_t at = index_[size_t(step)][size_t(glyph)]; at >= 0) {
+                Describe(at, out);
+                return true;
+            }
+        return Copy(glyphs, glyph, step, out);
+    }
     // Copies made since the font's copies were read (for the checks of what a frame makes).
     int64_t Made() const { return made_; }
 
@@ -100,6 +109,11 @@ private:
     // Makes the glyph's copy at the step; its cell's index, or -1 for none.
     int32_t Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step);
     void DropCopies();
+    void Describe(int32_t at, FontCopyDraw* out) const {
+        const Cell& cell = cells_[size_t(at)];
+        const Page& p = pages_[size_t(cell.page)];
+        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_};
+    }
 
     enum { kUnread, kRead, kUnreadable } state_ = kUnread;
     // The sheet's texels over the glyphs' boxes, from (left_, top_) of its page.

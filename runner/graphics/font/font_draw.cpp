@@ -292,6 +292,7 @@ SheetStep SheetStepOf(int32_t n, float scale, float o, float eo, float from) {
 struct CopyPlace {
     FontCopyDraw copy;
     float x = 0, y = 0, ax = 0, ay = 0, bx = 0, by = 0;
+    float along = 0, down = 0;  // the lengths of a texel's steps along and down
 };
 
 // The copies of one line's glyphs (font_copies.h): none while the line is drawn at the sheet's
@@ -310,16 +311,23 @@ public:
         if (!font.copies->Read(font.glyphs, page, ex, ey)) return;
         step_ = FontCopy_Step(scale);
         perTexel_ = 1 / FontCopy_Factor(step_);
+        copies_ = font.copies.get();
     }
     bool Active() const { return step_ > 0; }
     // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
     // along and (bx, by) down; false: the sheet.
     bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
-        if (!font_.copies->Copy(font_.glyphs, int32_t(&g - font_.glyphs.data()), step_, &out->copy)) return false;
+        if (!copies_->Find(font_.glyphs, int32_t(&g - font_.glyphs.data()), step_, &out->copy)) return false;
         const float pax = ax * perTexel_, pay = ay * perTexel_, pbx = bx * perTexel_, pby = by * perTexel_;
         const FontCopyDraw& c = out->copy;
         out->x = x - c.originX * pax - c.originY * pbx, out->y = y - c.originX * pay - c.originY * pby;
         out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        // The steps are the line's own for each of its glyphs: measured once.
+        if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
+            ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
+            along_ = std::hypot(pax, pay), down_ = std::hypot(pbx, pby);
+        }
+        out->along = along_, out->down = down_;
         return true;
     }
     // Draws a glyph's copy. False when the copy's page cannot be drawn.
@@ -338,8 +346,10 @@ public:
 
 private:
     CFontZV& font_;
+    FontCopies* copies_ = nullptr;
     int32_t step_ = 0;
     float perTexel_ = 1;
+    mutable float ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, along_ = 0, down_ = 0;
     mutable int32_t page_ = -1;  // the last copy page drawn from, resolved
     mutable LinePage lp_;
 };
@@ -594,8 +604,8 @@ struct CopyQuads {
             begun = p.copy.entry;
             generation = p.copy.generation;
         }
-        quads.Draw(float(p.copy.x), float(p.copy.y), float(p.copy.w), float(p.copy.h), p.x, p.y, std::hypot(p.ax, p.ay),
-                   std::hypot(p.bx, p.by), c[0], c[1], c[2], c[3]);
+        quads.Draw(float(p.copy.x), float(p.copy.y), float(p.copy.w), float(p.copy.h), p.x, p.y, p.along, p.down, c[0], c[1],
+                   c[2], c[3]);
         return true;
     }
     float angle = 0, alpha = 1;
