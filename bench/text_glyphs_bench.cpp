@@ -5,6 +5,7 @@
 // printing the same lines. Beside it the same lines in a data file's font drawn small.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -77,12 +78,13 @@ BENCHMARK(BM_TextGlyphs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)-
 // The game's text font as its data file carries it (DejaVu Sans Bold at 26 points rasterised onto
 // a sheet, read through the "FONT" reader), 200 lines of 50 characters drawn with the coloured
 // transformed form (as the game draws): at scale 1 from the sheet alone; at 0.42 and 0.33 (a card
-// face at 1280 x 720 and 998 x 560), where a line with a letter whose runs the sheet would lose
-// takes that letter from a copy; and turned by 5 degrees at 0.42 (a card in the hand), where such a
-// line is drawn wholly from copies. The copies are made in the first frames; the figure is the
-// frames after. Range: scale in hundredths, angle.
+// face at 1280 x 720 and 998 x 560) and turned by 5 degrees at 0.42 (a card in the hand), from the
+// glyphs' copies at that size. The copies are made in the first frames; the figure is the frames
+// after. Range: scale in hundredths, angle, and 1 for a card's face text (three lines) drawn 64
+// times a frame, each a tenth of a pixel further on every frame, as cards glide.
 void BM_SheetTextGlyphs(benchmark::State& state) {
     const float scale = float(state.range(0)) / 100, angle = float(state.range(1));
+    const bool cards = state.range(2) != 0;
     EGLHeadlessContext context;
     auto device = BenchGL_Create(state, context, 1280, 720);
     if (!device) return;
@@ -110,12 +112,23 @@ void BM_SheetTextGlyphs(benchmark::State& state) {
     }
     Text_SetFont(0);
     const std::vector<std::string> lines = Lines();
+    const char* face[3] = {"Berserk until the fight ends.", "The next attack card is played", "3 times. Exhaust."};
     uint8_t pixel[4];
+    int64_t frames = 0;
     auto frame = [&] {
         Draw_Clear(0x1A1A1A);
-        for (int i = 0; i < kLines; ++i)
-            Text_DrawTransformedColour(float((i * 13) % 700), float((i * 29) % 700), lines[size_t(i)].c_str(), -1, -1, scale, scale,
-                                       angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        if (cards) {
+            const float glide = 0.1f * float(frames % 100);
+            for (int card = 0; card < 64; ++card)
+                for (int line = 0; line < 3; ++line)
+                    Text_DrawTransformedColour(float((card % 8) * 150) + glide, float((card / 8) * 85 + line * 12) + glide, face[line], -1, -1,
+                                               scale, scale, angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        } else {
+            for (int i = 0; i < kLines; ++i)
+                Text_DrawTransformedColour(float((i * 13) % 700), float((i * 29) % 700), lines[size_t(i)].c_str(), -1, -1, scale, scale,
+                                           angle, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        }
+        ++frames;
         VertexBuilder_Flush();
         device->ReadPixels(0, 0, 1, 1, pixel);
         VertexBuilder_EndFrame();
@@ -123,10 +136,20 @@ void BM_SheetTextGlyphs(benchmark::State& state) {
     for (int i = 0; i < 3; ++i) frame();
     const int64_t batches = VertexBuilder_Stats().batches;
     for (auto _ : state) frame();
-    state.SetItemsProcessed(int64_t(state.iterations()) * kLines * kColumns);
+    int64_t glyphs = int64_t(kLines) * kColumns;
+    if (cards) glyphs = 64 * int64_t(std::strlen(face[0]) + std::strlen(face[1]) + std::strlen(face[2]));
+    state.SetItemsProcessed(int64_t(state.iterations()) * glyphs);
     state.counters["draws_per_frame"] = benchmark::Counter(double(VertexBuilder_Stats().batches - batches) / double(state.iterations()));
     Text_ResetState();
     Font_DeleteAll();
     Texture_DeleteAll();
 }
-BENCHMARK(BM_SheetTextGlyphs)->Args({100, 0})->Args({42, 0})->Args({33, 0})->Args({42, 5})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SheetTextGlyphs)
+    ->Args({100, 0, 0})
+    ->Args({42, 0, 0})
+    ->Args({33, 0, 0})
+    ->Args({42, 5, 0})
+    ->Args({42, 0, 1})
+    ->Args({33, 0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

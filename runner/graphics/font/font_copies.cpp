@@ -20,15 +20,13 @@ constexpr double kSlack = 1e-6;
 // always were rather than their copies costing gigabytes.
 constexpr int64_t kMostSheetTexels = int64_t(1) << 24;
 // A glyph's box past this many texels keeps the sheet (a copy of it would not fit a page of
-// copies), and the glyphs' runs are measured over this many texels at most, the rest keeping the
-// sheet: a font's hundreds of thousands of glyph records, each a box as large as its page, cost
-// what a font's own glyphs do.
+// copies).
 constexpr int64_t kMostGlyphTexels = int64_t(1) << 16;
-constexpr int64_t kMostMeasuredTexels = int64_t(1) << 26;
 // Pages of copies: this side, and at most this many a font (8 MiB); when they are full every copy
-// is dropped and made again as it is drawn.
-constexpr int32_t kCopyPageSide = 256;
-constexpr size_t kMostCopyPages = 32;
+// is dropped and made again as it is drawn. A text's copies at a size share a page.
+constexpr int32_t kCopyPageSide = 512;
+constexpr size_t kMostCopyPages = 8;
+constexpr int32_t kUnmade = -1, kNoCopy = -2;
 
 // The runs of a line of flags: [from, to) of each run of set flags, in order.
 struct Run {
@@ -49,48 +47,6 @@ std::vector<Run> InkRuns(const std::vector<bool>& ink) {
     return runs;
 }
 
-// The thinnest run of ink, or of no ink between two of ink; 0 for none.
-int32_t ThinnestRun(const std::vector<bool>& ink) {
-    const std::vector<Run> runs = InkRuns(ink);
-    int32_t thinnest = 0;
-    for (size_t k = 0; k < runs.size(); ++k) {
-        const int32_t tall = runs[k].to - runs[k].from;
-        thinnest = thinnest ? std::min(thinnest, tall) : tall;
-        if (k > 0) thinnest = std::min(thinnest, runs[k].from - runs[k - 1].to);
-    }
-    return thinnest;
-}
-
-// The source texel each of the copy's n texels along an axis takes, -1 for none. Each takes the
-// one its centre falls in, save where that loses a run: the last run (the baseline's, or the
-// right-hand one) stays; each run before it keeps the shift of the run after it, and moves on
-// towards the start as far as leaves one empty texel between the two; a run no texel's centre
-// falls in takes the texel its middle falls in.
-std::vector<int32_t> Picks(const std::vector<bool>& ink, FontCopyAxis axis, int32_t n) {
-    const std::vector<Run> runs = InkRuns(ink);
-    std::vector<int32_t> picks(size_t(std::max(n, 0)), -1);
-    const double step = axis.step, phase = axis.phase;
-    auto natural = [&](int32_t o) { return int32_t(std::floor((double(o) + 0.5 - phase) / step)); };
-    int32_t shift = 0, limit = 0;  // the shift of the run after, and the last texel left to this one
-    for (size_t k = runs.size(); k-- > 0;) {
-        const Run& r = runs[k];
-        int32_t first = int32_t(std::ceil(double(r.from) * step + phase - 0.5 - kSlack));
-        int32_t last = int32_t(std::ceil(double(r.to) * step + phase - 0.5 - kSlack)) - 1;
-        const bool thin = last < first;
-        if (thin) first = last = int32_t(std::floor(phase + 0.5 * double(r.from + r.to) * step));
-        first += shift, last += shift;
-        if (k + 1 < runs.size() && last > limit) {
-            shift -= last - limit;
-            first -= last - limit;
-            last = limit;
-        }
-        for (int32_t o = std::max(first, 0); o <= last && o < n; ++o)
-            picks[size_t(o)] = thin ? (r.from + r.to) / 2 : std::clamp(natural(o - shift), r.from, r.to - 1);
-        limit = first - 2;
-    }
-    return picks;
-}
-
 }  // namespace font_copies_cpp
 
 using namespace font_copies_cpp;
@@ -105,37 +61,134 @@ int32_t FontCopy_Step(float scale) {
     return step;
 }
 
-float FontCopy_SheetLeast(const uint32_t* source, int32_t stride, int32_t w, int32_t h) {
-    if (w <= 0 || h <= 0) return 0;
-    std::vector<bool> rows(size_t(h), false), columns(size_t(w), false);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (source[size_t(y) * size_t(stride) + size_t(x)] >> 24) rows[size_t(y)] = columns[size_t(x)] = true;
-    const int32_t thinnest = std::min(ThinnestRun(rows), ThinnestRun(columns));
-    return thinnest > 0 ? 1.0f / float(thinnest) : 0.0f;
-}
-
-int32_t FontCopy_Extent(int32_t n, FontCopyAxis axis) {
-    return int32_t(std::ceil(double(axis.phase) + double(std::max(n, 0)) * double(axis.step) - kSlack)) + kFontCopyMargin;
-}
-
-void FontCopy_Make(const uint32_t* source, int32_t stride, int32_t w, int32_t h, FontCopyAxis across, FontCopyAxis down,
-                   uint32_t* out, int32_t outStride) {
-    const int32_t ow = FontCopy_Extent(w, across), oh = FontCopy_Extent(h, down);
-    for (int32_t y = 0; y < oh; ++y)
-        std::fill(out + size_t(y) * size_t(outStride), out + size_t(y) * size_t(outStride) + size_t(ow), kClearCopyTexel);
-    if (w <= 0 || h <= 0 || !(across.step > 0) || !(down.step > 0)) return;
-    std::vector<bool> rows(size_t(h), false), columns(size_t(w), false);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            if (source[size_t(y) * size_t(stride) + size_t(x)] >> 24) rows[size_t(y)] = columns[size_t(x)] = true;
-    const std::vector<int32_t> columnPicks = Picks(columns, across, ow), rowPicks = Picks(rows, down, oh);
-    for (int32_t y = 0; y < oh; ++y) {
-        if (rowPicks[size_t(y)] < 0) continue;
-        const uint32_t* from = source + size_t(rowPicks[size_t(y)]) * size_t(stride);
-        for (int32_t x = 0; x < ow; ++x)
-            if (columnPicks[size_t(x)] >= 0) out[size_t(y) * size_t(outStride) + size_t(x)] = from[columnPicks[size_t(x)]];
+FontCopyAxis FontCopy_Axis(const std::vector<bool>& ink, float factor) {
+    const int32_t n = int32_t(ink.size());
+    const double f = factor > 0 ? double(factor) : 1.0;
+    auto natural = [&](int32_t b) { return int32_t(std::floor(double(b) * f + 0.5 + kSlack)); };
+    // The breakpoints (0, each run's edges, n) and where each goes, whole texels from the box's
+    // natural start: from the last run (the baseline's, or the right-hand one) back, each edge
+    // where the factor puts it, moved back as far as leaves every run of ink and every gap
+    // between two a texel at least.
+    const std::vector<Run> runs = InkRuns(ink);
+    std::vector<std::pair<int32_t, int32_t>> at;  // (edge of the box, texel of the copy), descending
+    at.push_back({n, natural(n)});
+    int32_t limit = natural(n);  // the furthest the next edge back may go
+    for (size_t k = runs.size(); k-- > 0;) {
+        const int32_t to = std::min(natural(runs[k].to), limit);
+        const int32_t from = std::min(natural(runs[k].from), to - 1);
+        if (runs[k].to != n) at.push_back({runs[k].to, to});
+        at.push_back({runs[k].from, from});
+        limit = from - 1;
     }
+    if (at.back().first != 0) at.push_back({0, std::min(0, at.back().second)});
+    std::reverse(at.begin(), at.end());
+    FontCopyAxis axis;
+    const float shift = float(kFontCopyMargin - at.front().second);
+    axis.origin = shift;
+    axis.edges.resize(size_t(n) + 1);
+    for (size_t k = 0; k + 1 < at.size(); ++k) {
+        const auto [b0, t0] = at[k];
+        const auto [b1, t1] = at[k + 1];
+        for (int32_t b = b0; b <= b1; ++b)
+            axis.edges[size_t(b)] = shift + float(t0) + float(t1 - t0) * float(b - b0) / float(std::max(b1 - b0, 1));
+    }
+    if (at.size() == 1) axis.edges[0] = shift + float(at[0].second);
+    axis.extent = int32_t(std::lround(axis.edges.back())) + kFontCopyMargin;
+    return axis;
+}
+
+void FontCopy_Ink(const uint32_t* source, int32_t stride, int32_t w, int32_t h, std::vector<bool>* columns,
+                  std::vector<bool>* rows) {
+    columns->assign(size_t(std::max(w, 0)), false);
+    rows->assign(size_t(std::max(h, 0)), false);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            if (source[size_t(y) * size_t(stride) + size_t(x)] >> 24) (*rows)[size_t(y)] = (*columns)[size_t(x)] = true;
+}
+
+namespace font_copies_cpp {
+
+// The share of each of the copy's texels along an axis each texel of the box covers: per copy
+// texel, (box texel, share) pairs.
+struct Share {
+    int32_t texel;
+    float share;
+};
+std::vector<std::vector<Share>> Shares(const FontCopyAxis& axis) {
+    std::vector<std::vector<Share>> out(size_t(std::max(axis.extent, 0)));
+    for (size_t i = 0; i + 1 < axis.edges.size(); ++i) {
+        const float a = axis.edges[i], b = axis.edges[i + 1];
+        for (int32_t t = std::max(int32_t(std::floor(a)), 0); t < axis.extent && float(t) < b; ++t) {
+            const float share = std::min(b, float(t + 1)) - std::max(a, float(t));
+            if (share > 1e-6f) out[size_t(t)].push_back({int32_t(i), share});
+        }
+    }
+    return out;
+}
+
+}  // namespace font_copies_cpp
+
+std::vector<FontCopyAxis> FontCopy_Bands(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor) {
+    std::vector<bool> columns, rows;
+    FontCopy_Ink(source, stride, w, h, &columns, &rows);
+    std::vector<FontCopyAxis> bands(size_t(std::max(h, 0)), FontCopy_Axis(columns, factor));
+    const std::vector<Run> runs = InkRuns(rows);
+    if (runs.size() < 2) return bands;
+    float origin = bands.empty() ? 0 : bands[0].origin;
+    std::vector<FontCopyAxis> own;
+    for (const Run& run : runs) {
+        std::vector<bool> inked(size_t(w), false), unused;
+        FontCopy_Ink(source + size_t(run.from) * size_t(stride), stride, w, run.to - run.from, &inked, &unused);
+        own.push_back(FontCopy_Axis(inked, factor));
+        origin = std::max(origin, own.back().origin);
+    }
+    // Every band moved on to the furthest origin.
+    for (size_t k = 0; k < runs.size(); ++k) {
+        FontCopyAxis& band = own[k];
+        const float by = origin - band.origin;
+        for (float& e : band.edges) e += by;
+        band.origin = origin;
+        band.extent += int32_t(by);
+        for (int32_t y = runs[k].from; y < runs[k].to; ++y) bands[size_t(y)] = band;
+    }
+    int32_t extent = 0;
+    for (const FontCopyAxis& band : bands) extent = std::max(extent, band.extent);
+    for (FontCopyAxis& band : bands) band.extent = extent;
+    return bands;
+}
+
+void FontCopy_Make(const uint32_t* source, int32_t stride, int32_t w, int32_t h, const std::vector<FontCopyAxis>& across,
+                   const FontCopyAxis& down, uint32_t* out, int32_t outStride) {
+    int32_t width = 0;
+    for (const FontCopyAxis& band : across) width = std::max(width, band.extent);
+    for (int32_t y = 0; y < down.extent; ++y)
+        std::fill(out + size_t(y) * size_t(outStride), out + size_t(y) * size_t(outStride) + size_t(width), kClearCopyTexel);
+    if (w <= 0 || h <= 0 || across.size() != size_t(h) || down.edges.size() != size_t(h) + 1) return;
+    for (const FontCopyAxis& band : across)
+        if (band.edges.size() != size_t(w) + 1) return;
+    const auto rows = Shares(down);
+    // The shares of each row's axis, made once a band (its rows share the one axis).
+    std::vector<std::vector<std::vector<Share>>> shares;
+    std::vector<size_t> bandOf(static_cast<size_t>(h));
+    for (int32_t y = 0; y < h; ++y) {
+        if (y == 0 || across[size_t(y)].edges != across[size_t(y - 1)].edges) shares.push_back(Shares(across[size_t(y)]));
+        bandOf[size_t(y)] = shares.size() - 1;
+    }
+    for (int32_t y = 0; y < down.extent; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            // Colour weighted by coverage, so that the clear texels' colour counts for nothing.
+            float a = 0, r = 0, g = 0, b = 0;
+            for (const Share& row : rows[size_t(y)])
+                for (const Share& column : shares[bandOf[size_t(row.texel)]][size_t(x)]) {
+                    const uint32_t t = source[size_t(row.texel) * size_t(stride) + size_t(column.texel)];
+                    const float wa = row.share * column.share * float(t >> 24);
+                    a += wa, r += wa * float(t & 0xFF), g += wa * float((t >> 8) & 0xFF), b += wa * float((t >> 16) & 0xFF);
+                }
+            const uint32_t alpha = uint32_t(std::clamp(std::lround(a), 0L, 255L));
+            if (alpha == 0) continue;
+            auto channel = [&](float c) { return uint32_t(std::clamp(std::lround(c / a), 0L, 255L)); };
+            out[size_t(y) * size_t(outStride) + size_t(x)] = channel(r) | channel(g) << 8 | channel(b) << 16 | alpha << 24;
+        }
 }
 
 FontCopies::~FontCopies() { DropCopies(); }
@@ -146,7 +199,7 @@ void FontCopies::DropCopies() {
         if (p.page >= 0) Texture_Unload(p.page);
     pages_.clear();
     cells_.clear();
-    made_.clear();
+    for (std::vector<int32_t>& cells : index_) cells.clear();
     ++generation_;
 }
 
@@ -196,18 +249,8 @@ bool FontCopies::ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, f
             sheet_[size_t(y) * size_t(width_) + size_t(x)] = uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24;
         }
     Image_FreePixels(decoded);
-    // A glyph not wholly on the page keeps the sheet (least 0).
-    least_.assign(glyphs.size(), 0.0f);
-    int64_t measured = 0;
-    for (size_t i = 0; i < glyphs.size(); ++i) {
-        const FontGlyph& g = glyphs[i];
-        const int32_t gx = originX_ + g.x - left_, gy = originY_ + g.y - top_;
-        if (g.w <= 0 || g.h <= 0 || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_) continue;
-        const int64_t texels = int64_t(g.w) * g.h;
-        if (texels > kMostGlyphTexels || measured + texels > kMostMeasuredTexels) continue;
-        measured += texels;
-        least_[i] = FontCopy_SheetLeast(&sheet_[size_t(gy) * size_t(width_) + size_t(gx)], width_, g.w, g.h);
-    }
+    glyphCount_ = glyphs.size();
+    index_.assign(size_t(kFontCopySmallest) + 1, {});
     state_ = kRead;
     return true;
 }
@@ -219,7 +262,7 @@ bool FontCopies::Room(int32_t w, int32_t h, Cell* cell) {
         Page& p = pages_.back();
         if (p.x + w > side) p.x = 0, p.y += p.shelf, p.shelf = 0;
         if (p.y + h <= side) {
-            *cell = {p.x, p.y, w, h, int32_t(pages_.size()) - 1, 0, 0, 0, 0};
+            *cell = {p.x, p.y, w, h, int32_t(pages_.size()) - 1, 0, 0};
             p.x += w;
             p.shelf = std::max(p.shelf, h);
             return true;
@@ -240,63 +283,56 @@ bool FontCopies::Room(int32_t w, int32_t h, Cell* cell) {
         TexturePageEntry{0, 0, int16_t(side), int16_t(side), 0, 0, int16_t(side), int16_t(side), int16_t(side), int16_t(side), int16_t(made)});
     p.x = w, p.shelf = h;
     pages_.push_back(std::move(p));
-    *cell = {0, 0, w, h, int32_t(pages_.size()) - 1, 0, 0, 0, 0};
+    *cell = {0, 0, w, h, int32_t(pages_.size()) - 1, 0, 0};
     return true;
-}
-
-size_t FontCopies::KeyHash::operator()(const Key& k) const {
-    auto bits = [](float f) {
-        uint32_t b;
-        std::memcpy(&b, &f, sizeof b);
-        return size_t(b);
-    };
-    size_t h = size_t(uint32_t(k.glyph));
-    for (float f : {k.acrossStep, k.acrossPhase, k.downStep, k.downPhase}) h = h * 1000003u ^ bits(f);
-    return h;
 }
 
 bool FontCopies::Read(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey) {
     if (state_ == kUnread) ReadSheet(glyphs, page, ex, ey);
-    return state_ == kRead && least_.size() == glyphs.size();
+    return state_ == kRead && glyphCount_ == glyphs.size();
 }
 
-float FontCopies::Least(int32_t glyph) const {
-    return state_ == kRead && glyph >= 0 && size_t(glyph) < least_.size() ? least_[size_t(glyph)] : 0.0f;
+int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step) {
+    const FontGlyph& g = glyphs[size_t(glyph)];
+    // A glyph not wholly on the sheet's page, or past the bound, has no copy.
+    const int32_t gx = originX_ + g.x - left_, gy = originY_ + g.y - top_;
+    if (g.w <= 0 || g.h <= 0 || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_ ||
+        int64_t(g.w) * g.h > kMostGlyphTexels)
+        return kNoCopy;
+    const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
+    std::vector<bool> columns, rows;
+    FontCopy_Ink(source, width_, g.w, g.h, &columns, &rows);
+    const float factor = FontCopy_Factor(step);
+    const std::vector<FontCopyAxis> across = FontCopy_Bands(source, width_, g.w, g.h, factor);
+    const FontCopyAxis down = FontCopy_Axis(rows, factor);
+    Cell cell;
+    // (Making room may drop every copy: the glyph's index is entered after it.)
+    if (!Room(across[0].extent, down.extent, &cell)) return kNoCopy;
+    TexturePage* tp = Texture_Find(pages_[size_t(cell.page)].page);
+    uint32_t* texels = reinterpret_cast<uint32_t*>(tp->texture->pixels);
+    const int32_t side = tp->texture->width;
+    FontCopy_Make(source, width_, g.w, g.h, across, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side);
+    GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
+    cell.originX = across[0].origin, cell.originY = down.origin;
+    cells_.push_back(cell);
+    ++made_;
+    return int32_t(cells_.size()) - 1;
 }
 
-bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, FontCopyAxis across, FontCopyAxis down,
-                      FontCopyDraw* out) {
-    if (state_ != kRead || glyph < 0 || size_t(glyph) >= least_.size() || size_t(glyph) >= glyphs.size()) return false;
-    if (!(across.step > 0 && down.step > 0 && across.phase >= 0 && down.phase >= 0)) return false;
-    const Key key{glyph, across.step, across.phase, down.step, down.phase};
-    auto found = made_.find(key);
-    if (found == made_.end()) {
-        const FontGlyph& g = glyphs[size_t(glyph)];
-        // A glyph not measured (not wholly on the sheet's page, or past the bounds) has no copy.
-        const int32_t gx = originX_ + g.x - left_, gy = originY_ + g.y - top_;
-        if (!(least_[size_t(glyph)] > 0) || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_) return false;
-        Cell cell;
-        // (Making room may drop every copy: the key is entered after it.)
-        if (!Room(FontCopy_Extent(g.w, across), FontCopy_Extent(g.h, down), &cell)) return false;
-        TexturePage* tp = Texture_Find(pages_[size_t(cell.page)].page);
-        uint32_t* texels = reinterpret_cast<uint32_t*>(tp->texture->pixels);
-        const int32_t side = tp->texture->width;
-        uint32_t* at = texels + size_t(cell.y) * size_t(side) + size_t(cell.x);
-        FontCopy_Make(&sheet_[size_t(gy) * size_t(width_) + size_t(gx)], width_, g.w, g.h, across, down, at, side);
-        cell.inkLeft = cell.w, cell.inkTop = cell.h;
-        for (int32_t y = 0; y < cell.h; ++y)
-            for (int32_t x = 0; x < cell.w; ++x)
-                if (at[size_t(y) * size_t(side) + size_t(x)] >> 24) {
-                    cell.inkLeft = std::min(cell.inkLeft, x), cell.inkTop = std::min(cell.inkTop, y);
-                    cell.inkRight = std::max(cell.inkRight, x + 1), cell.inkBottom = std::max(cell.inkBottom, y + 1);
-                }
-        if (cell.inkRight == 0) cell.inkLeft = cell.inkTop = 0;
-        GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
-        cells_.push_back(cell);
-        found = made_.emplace(key, int32_t(cells_.size()) - 1).first;
+bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out) {
+    if (state_ != kRead || glyph < 0 || size_t(glyph) >= glyphCount_ || size_t(glyph) >= glyphs.size() || step < 1 ||
+        step > kFontCopySmallest)
+        return false;
+    std::vector<int32_t>& cells = index_[size_t(step)];
+    if (cells.empty()) cells.assign(glyphCount_, kUnmade);
+    int32_t at = cells[size_t(glyph)];
+    if (at == kUnmade) {
+        at = Make(glyphs, glyph, step);
+        // Made after any drop of every copy, which empties the index.
+        if (cells.empty()) cells.assign(glyphCount_, kUnmade);
+        cells[size_t(glyph)] = at;
     }
-    const Cell& cell = cells_[size_t(found->second)];
-    const Page& p = pages_[size_t(cell.page)];
-    *out = {cell.x, cell.y, cell.w, cell.h, cell.inkLeft, cell.inkTop, cell.inkRight, cell.inkBottom, p.page, p.entry.get(), generation_};
+    if (at < 0) return false;
+    Describe(at, out);
     return true;
 }

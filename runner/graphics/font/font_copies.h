@@ -1,58 +1,65 @@
 // Glyphs drawn smaller than their sheet. Drawn unfiltered, a glyph's texels are sampled once a
-// screen pixel: a run of rows (or columns) thinner than a pixel's share of the sheet can fall
-// between two samples, and with it the gap under an "i"'s dot, which then reads as an "l". Such a
-// glyph is drawn instead from a copy of it, one texel to a screen pixel, each texel the sheet's
-// texel that pixel would have sampled, save that every run of ink and every run of empty rows or
-// columns between two of ink keeps at least one: a run the scale would lose takes one whole pixel,
-// the ink beyond a gap moved up (or left) where the scale would have merged it with the ink below
-// (or right). The rest of the glyph, its baseline with it, is where the sheet puts it, and the
-// glyphs that keep their runs are drawn from the sheet as always. A line turned off the screen's
-// axes cannot meet the pixels: it is drawn wholly from copies made at its scale (to within a
-// sixteenth of a halving, never larger), so that its glyphs keep one baseline. Copies are made
-// when a glyph is first drawn at a scale and place, and kept.
+// screen pixel: below its size the sheet loses whatever falls between two samples (the gap under
+// an "i"'s dot, the counter of an "e", a crossbar) and keeps the rest whole, so a letter turns
+// into a blob or another letter. A line drawn smaller is drawn instead from copies of its glyphs
+// made at its size (the largest of a few sizes a halving apart no larger than it, so each texel
+// of a copy covers a pixel): each texel of a copy is the sheet's coverage averaged over the
+// stretch of the sheet it covers, as a font file's outline rasterised at that size is, with
+// every edge between a run of ink and a run of empty rows or columns (the projections of the
+// glyph on its axes) on a whole texel, each run at least one, so that a dot keeps its gap and
+// the runs' edges stay sharp. Copies are keyed by glyph and size alone, never by where they are
+// drawn: a gliding text makes none after its first frame, and a line's glyphs share pages, so a
+// text's glyphs are drawn in one batch.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 struct TexturePageEntry;
 struct FontGlyph;
 
-constexpr int32_t kFontCopySteps = 16;     // a turned line's copies are at 2^(-n / kFontCopySteps)
+constexpr int32_t kFontCopySteps = 16;     // copies are at 2^(-n / kFontCopySteps)
 constexpr int32_t kFontCopySmallest = 64;  // n at most: a sixteenth of the sheet
-constexpr int32_t kFontCopyMargin = 2;     // empty texels round each copy
+constexpr int32_t kFontCopyMargin = 1;     // empty texels round each copy
 
-// The scale of a turned line's copies n (1 .. kFontCopySmallest).
+// The scale of copies n (1 .. kFontCopySmallest).
 float FontCopy_Factor(int32_t step);
-// The copies a turned line drawn at scale (screen pixels to a texel of the sheet) comes from:
-// the largest no larger than the scale.
+// The copies a line drawn at scale (screen pixels to a texel of the sheet) comes from: the
+// largest no larger than the scale.
 int32_t FontCopy_Step(float scale);
-// The least scale the sheet draws a glyph at with every run of its rows and columns whole: one
-// over its thinnest run (0 for a glyph with no ink). source: w x h texels, alpha in the top byte,
-// rows stride texels apart.
-float FontCopy_SheetLeast(const uint32_t* source, int32_t stride, int32_t w, int32_t h);
 
-// Where a copy's texels take the sheet's from along one axis: `step` of the copy's texels to one
-// of the sheet's, the box's first texel starting `phase` texels into the copy (at least the
-// margin).
+// One axis of a glyph's copy: where each edge between two of the box's texels along it lands in
+// the copy's texels (n + 1 of them, ascending, from the margin on), how many texels the copy has
+// along it, margins included, and where the box's first edge would be were nothing moved (the
+// copy is drawn with that place on the box's corner).
 struct FontCopyAxis {
-    float step, phase;
+    std::vector<float> edges;
+    int32_t extent = 0;
+    float origin = 0;
 };
-// The copy's texels along an axis over a box side of n texels: to the box's end and the margin.
-int32_t FontCopy_Extent(int32_t n, FontCopyAxis axis);
-// Writes the copy of a w x h glyph into out (FontCopy_Extent of each side, rows outStride texels
-// apart); where no texel of the sheet lands, transparent white.
-void FontCopy_Make(const uint32_t* source, int32_t stride, int32_t w, int32_t h, FontCopyAxis across, FontCopyAxis down,
-                   uint32_t* out, int32_t outStride);
+// The axis of a box side whose texels along it have ink or not (the glyph's projection), at the
+// factor.
+FontCopyAxis FontCopy_Axis(const std::vector<bool>& ink, float factor);
+// Whether each column and each row of a w x h glyph has ink. source: alpha in the top byte, rows
+// stride texels apart.
+void FontCopy_Ink(const uint32_t* source, int32_t stride, int32_t w, int32_t h, std::vector<bool>* columns,
+                  std::vector<bool>* rows);
+// The axes across a w x h glyph, one a row of it: each band of rows with ink (a dot, an accent,
+// the body below them) keeps the runs and gaps of its own columns (the two dots of a "ё", which
+// the body's columns join), all from one origin.
+std::vector<FontCopyAxis> FontCopy_Bands(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor);
+// Writes the copy of a w x h glyph into out (the widest of across x down.extent, rows outStride
+// texels apart), across[y] the axis of its row y: each texel the glyph's colour and coverage
+// averaged over what of the box it covers, transparent white where none.
+void FontCopy_Make(const uint32_t* source, int32_t stride, int32_t w, int32_t h, const std::vector<FontCopyAxis>& across,
+                   const FontCopyAxis& down, uint32_t* out, int32_t outStride);
 
-// Where a glyph's copy is: its cell on a page of copies, the rectangle of the cell its ink covers
-// (right and bottom exclusive), the page, and an entry spanning the page for the routines that
-// draw through entries.
+// Where a glyph's copy is: its cell on a page of copies, the cell's place of the box's corner,
+// the page, and an entry spanning the page for the routines that draw through entries.
 struct FontCopyDraw {
     int32_t x = 0, y = 0, w = 0, h = 0;
-    int32_t inkLeft = 0, inkTop = 0, inkRight = 0, inkBottom = 0;
+    float originX = 0, originY = 0;
     int32_t page = -1;
     TexturePageEntry* entry = nullptr;
     uint32_t generation = 0;  // of the font's copies: dropped and made again, the same page and
@@ -70,12 +77,20 @@ public:
     // Reads the sheet on page (glyph places from ex, ey) once; false while it cannot be read
     // (not loaded yet) or when it never can be (the font then draws from its sheet).
     bool Read(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
-    // A glyph's least scale (its index in the glyphs read; 0 for none: the sheet).
-    float Least(int32_t glyph) const;
-    // The copy of the glyph, made when first asked for; false when it cannot have one (the glyph
-    // is then drawn from the sheet).
-    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, FontCopyAxis across, FontCopyAxis down,
-              FontCopyDraw* out);
+    // The copy of the glyph (its index in the glyphs read) at copies `step`, made when first asked
+    // for; false when it cannot have one (the glyph is then drawn from the sheet).
+    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out);
+    // Copy, the copy already made (every glyph of a text after its first frame) found here.
+    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out) {
+        if (size_t(step) < index_.size() && size_t(glyph) < index_[size_t(step)].size())
+            if (const int32_t at = index_[size_t(step)][size_t(glyph)]; at >= 0) {
+                Describe(at, out);
+                return true;
+            }
+        return Copy(glyphs, glyph, step, out);
+    }
+    // Copies made since the font's copies were read (for the checks of what a frame makes).
+    int64_t Made() const { return made_; }
 
 private:
     struct Page {
@@ -85,30 +100,32 @@ private:
     };
     struct Cell {
         int32_t x, y, w, h, page;  // page: of pages_
-        int32_t inkLeft, inkTop, inkRight, inkBottom;
-    };
-    struct Key {
-        int32_t glyph;
-        float acrossStep, acrossPhase, downStep, downPhase;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const;
+        float originX, originY;
     };
     bool ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
     // A cell of w x h on a page of copies, a new page made when the last is full; false when a copy
     // that large has no room.
     bool Room(int32_t w, int32_t h, Cell* cell);
+    // Makes the glyph's copy at the step; its cell's index, or -1 for none.
+    int32_t Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step);
     void DropCopies();
+    void Describe(int32_t at, FontCopyDraw* out) const {
+        const Cell& cell = cells_[size_t(at)];
+        const Page& p = pages_[size_t(cell.page)];
+        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_};
+    }
 
     enum { kUnread, kRead, kUnreadable } state_ = kUnread;
     // The sheet's texels over the glyphs' boxes, from (left_, top_) of its page.
     std::vector<uint32_t> sheet_;
     int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     int32_t originX_ = 0, originY_ = 0;  // the corner the glyphs' places count from
-    std::vector<float> least_;           // per glyph
+    size_t glyphCount_ = 0;
     std::vector<Page> pages_;
     std::vector<Cell> cells_;
-    std::unordered_map<Key, int32_t, KeyHash> made_;  // each copy's cell
+    // Per step, each glyph's cell: kUnmade, kNoCopy or an index of cells_ (made as a step is
+    // first drawn at).
+    std::vector<std::vector<int32_t>> index_;
     uint32_t generation_ = 0;
+    int64_t made_ = 0;
 };

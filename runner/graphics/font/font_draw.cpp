@@ -287,105 +287,72 @@ SheetStep SheetStepOf(int32_t n, float scale, float o, float eo, float from) {
     return {step, from + (1 + eo) * step};
 }
 
-// Where a glyph's copy is drawn: the copy, the rectangle of its cell drawn ([u0, u1) x [v0, v1)
-// in its texels), the drawing's point its corner goes to and a texel of it along and down.
+// Where a glyph's copy is drawn: the copy, the drawing's point its cell's corner goes to and a
+// texel of it along and down.
 struct CopyPlace {
     FontCopyDraw copy;
-    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     float x = 0, y = 0, ax = 0, ay = 0, bx = 0, by = 0;
+    float along = 0, down = 0;  // the lengths of a texel's steps along and down
 };
 
-// The copies of one line's glyphs (font_copies.h): none while the sheet keeps every glyph whole
-// at the line's scale; on the screen's axes, a copy one texel to a pixel for each glyph the
-// sheet would not keep; turned, a copy at the line's scale for every glyph. A copy is drawn over
-// what the sheet's quad would cover (and its ink, where a run moved past it): no more of what is
-// drawn after it is hidden than the sheet's glyph hides.
+// The copies of one line's glyphs (font_copies.h): none while the line is drawn at the sheet's
+// size or larger (or the font is not drawn from a sheet); smaller, every glyph of the line from
+// its copy at the line's size, so that the glyphs keep one baseline and share the copies' page.
 class LineCopies {
 public:
     // The line drawn from (x, y) on the sheet on page (glyph places from ex, ey), a texel of its
     // glyphs stepping (ax, ay) along and (bx, by) down.
-    LineCopies(CFontZV& font, GlyphRun run, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex,
-               float ey)
+    LineCopies(CFontZV& font, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex, float ey)
         : font_(font) {
         if (font.cache || font.sdfEnabled || font.sprite != -1) return;
-        map_ = MapAt(x, y);
-        scale_ = map_.Scale(ax, ay, bx, by);
-        if (!(scale_ < 1)) return;
+        const float scale = MapAt(x, y).Scale(ax, ay, bx, by);
+        if (!(scale < 1)) return;
         if (!font.copies) font.copies = std::make_unique<FontCopies>();
         if (!font.copies->Read(font.glyphs, page, ex, ey)) return;
-        if (map_.Upright(ax, ay, bx, by)) {
-            mode_ = kOnPixels;
-            return;
-        }
-        for (int32_t i = 0; i < run.count && mode_ == kNone; ++i)
-            if (const FontGlyph* g = run.glyphs[i].glyph; g && font.copies->Least(Index(*g)) > scale_) mode_ = kWholeLine;
-        step_ = FontCopy_Step(scale_);
+        step_ = FontCopy_Step(scale);
+        perTexel_ = 1 / FontCopy_Factor(step_);
+        copies_ = font.copies.get();
     }
-    // The copy of a glyph whose box's corner is at (x, y), a texel of it stepping (ax, ay) along
-    // and (bx, by) down, the sheet's quad reaching `ring` texels round the box; false: the sheet.
-    bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, float ring, CopyPlace* out) const {
-        if (mode_ == kNone) return false;
-        FontCopies& copies = *font_.copies;
-        // Where the box starts in the copy's texels and a texel of the sheet's step there; the
-        // copy's corner in the drawing and a texel of it along and down.
-        FontCopyAxis across, down;
-        float cx, cy, pax, pay, pbx, pby;
-        if (mode_ == kWholeLine) {
-            const float f = FontCopy_Factor(step_), k = 1 / f, m = float(kFontCopyMargin) * k;
-            across = down = {f, float(kFontCopyMargin)};
-            cx = x - m * (ax + bx), cy = y - m * (ay + by);
-            pax = ax * k, pay = ay * k, pbx = bx * k, pby = by * k;
-        } else {
-            if (!(copies.Least(Index(g)) > scale_)) return false;
-            // The copy's texels are the screen's pixels from the margin before the one the box
-            // starts in.
-            float sx, sy, step, unused;
-            map_.Screen(x - map_.x, y - map_.y, &sx, &sy);
-            sx += map_.sx, sy += map_.sy;
-            const float left = std::floor(sx) - float(kFontCopyMargin), top = std::floor(sy) - float(kFontCopyMargin);
-            map_.Screen(ax, ay, &step, &unused);
-            across = {step, sx - left};
-            map_.Screen(bx, by, &unused, &step);
-            down = {step, sy - top};
-            map_.Drawing(left, top, &cx, &cy);
-            map_.Back(1, 0, &pax, &pay);
-            map_.Back(0, 1, &pbx, &pby);
-        }
-        if (!copies.Copy(font_.glyphs, Index(g), across, down, &out->copy)) return false;
+    bool Active() const { return step_ > 0; }
+    // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
+    // along and (bx, by) down; false: the sheet.
+    bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
+        if (!copies_->Find(font_.glyphs, int32_t(&g - font_.glyphs.data()), step_, &out->copy)) return false;
+        const float pax = ax * perTexel_, pay = ay * perTexel_, pbx = bx * perTexel_, pby = by * perTexel_;
         const FontCopyDraw& c = out->copy;
-        const bool inked = c.inkRight > c.inkLeft;
-        auto span = [&](const FontCopyAxis& axis, int32_t n, int32_t inkFrom, int32_t inkTo, int32_t cells, float* from, float* to) {
-            *from = axis.phase - ring * axis.step, *to = axis.phase + (float(n) + ring) * axis.step;
-            if (inked) *from = std::min(*from, float(inkFrom)), *to = std::max(*to, float(inkTo));
-            *from = std::max(*from, 0.0f), *to = std::min(*to, float(cells));
-        };
-        span(across, g.w, c.inkLeft, c.inkRight, c.w, &out->u0, &out->u1);
-        span(down, g.h, c.inkTop, c.inkBottom, c.h, &out->v0, &out->v1);
-        out->x = cx + out->u0 * pax + out->v0 * pbx, out->y = cy + out->u0 * pay + out->v0 * pby;
+        out->x = x - c.originX * pax - c.originY * pbx, out->y = y - c.originX * pay - c.originY * pby;
         out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        // The steps are the line's own for each of its glyphs: measured once.
+        if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
+            ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
+            along_ = std::hypot(pax, pay), down_ = std::hypot(pbx, pby);
+        }
+        out->along = along_, out->down = down_;
+        return true;
+    }
+    // Draws a glyph's copy. False when the copy's page cannot be drawn.
+    bool Emit(const CopyPlace& p, const uint32_t c[4]) const {
+        if (p.copy.page != page_) {
+            if (!ResolveLinePage(p.copy.page, 0, 0, &lp_)) return false;
+            page_ = p.copy.page;
+        }
+        const float w = float(p.copy.w), h = float(p.copy.h);
+        const Quad q = {{p.x, p.x + w * p.ax, p.x + w * p.ax + h * p.bx, p.x + h * p.bx},
+                        {p.y, p.y + w * p.ay, p.y + w * p.ay + h * p.by, p.y + h * p.by}};
+        EmitGlyph(lp_.texture, q, float(p.copy.x) * lp_.tw, float(p.copy.y) * lp_.th, float(p.copy.x + p.copy.w) * lp_.tw,
+                  float(p.copy.y + p.copy.h) * lp_.th, c);
         return true;
     }
 
 private:
-    enum { kNone, kOnPixels, kWholeLine };
-    int32_t Index(const FontGlyph& g) const { return int32_t(&g - font_.glyphs.data()); }
     CFontZV& font_;
-    TargetMap map_;
-    float scale_ = 1;
-    int32_t mode_ = kNone, step_ = 0;
+    FontCopies* copies_ = nullptr;
+    int32_t step_ = 0;
+    float perTexel_ = 1;
+    mutable float ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, along_ = 0, down_ = 0;
+    mutable int32_t page_ = -1;  // the last copy page drawn from, resolved
+    mutable LinePage lp_;
 };
-
-// Draws a glyph's copy. False when the copy's page cannot be drawn.
-bool EmitCopy(const CopyPlace& p, const uint32_t c[4]) {
-    LinePage lp;
-    if (!ResolveLinePage(p.copy.page, 0, 0, &lp)) return false;
-    const float w = p.u1 - p.u0, h = p.v1 - p.v0;
-    const Quad q = {{p.x, p.x + w * p.ax, p.x + w * p.ax + h * p.bx, p.x + h * p.bx},
-                    {p.y, p.y + w * p.ay, p.y + w * p.ay + h * p.by, p.y + h * p.by}};
-    EmitGlyph(lp.texture, q, (float(p.copy.x) + p.u0) * lp.tw, (float(p.copy.y) + p.v0) * lp.th, (float(p.copy.x) + p.u1) * lp.tw,
-              (float(p.copy.y) + p.v1) * lp.th, c);
-    return true;
-}
 
 }  // namespace font_draw_cpp
 
@@ -527,16 +494,18 @@ void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float al
     const float t = sdfEnabled ? float(sdfSpread) : 0, o = quadOutset, eo = cache ? 0 : o;
     float px = x, py = y + float(lineHeight - ascender - ascenderOffset) * yScale;
     const float perPixel = 1 / std::max(xScale, 1e-6f);  // the spacings are in pixels
-    const LineCopies copies(*this, run, x, y, xScale, 0, 0, yScale, page, ex, ey);
+    const LineCopies copies(*this, x, y, xScale, 0, 0, yScale, page, ex, ey);
     WalkLine(
         *this, run, px, py, xScale, 0,
         [&](const FontGlyph& g, bool visible) {
             if (!visible) return;
             const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
             const float y0 = py - 1 - t - o, y1 = y0 + 2 * o + float(g.h + 2) * yScale;
-            const SheetStep across = SheetStepOf(g.w, xScale, o, eo, x0), down = SheetStepOf(g.h, yScale, o, eo, y0);
-            CopyPlace copy;
-            if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, 1 + eo, &copy) && EmitCopy(copy, colours)) return;
+            if (copies.Active()) {
+                const SheetStep across = SheetStepOf(g.w, xScale, o, eo, x0), down = SheetStepOf(g.h, yScale, o, eo, y0);
+                CopyPlace copy;
+                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
+            }
             const float u0 = (lp.ex + float(g.x) - 1 - eo) * lp.tw, u1 = (lp.ex + float(g.x) + float(g.w) + 1 + eo) * lp.tw;
             const float v0 = (lp.ey + float(g.y) - 1 - eo) * lp.th, v1 = (lp.ey + float(g.y) + float(g.h) + 1 + eo) * lp.th;
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
@@ -568,14 +537,16 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
     };
     if (std::fabs(angle) < 0.001f) {
         float px = x, py = y - float(ascenderOffset) * sy;
-        const LineCopies copies(*this, run, x, y, sx, 0, 0, sy, page, ex, ey);
+        const LineCopies copies(*this, x, y, sx, 0, 0, sy, page, ex, ey);
         WalkLine(*this, run, px, py, sx, 0, [&](const FontGlyph& g, bool visible) {
             if (!visible) return;
             const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
             const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
-            const SheetStep across = SheetStepOf(g.w, sx, o, eo, x0), down = SheetStepOf(g.h, sy, o, eo, y0);
-            CopyPlace copy;
-            if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, 1 + eo, &copy) && EmitCopy(copy, colours)) return;
+            if (copies.Active()) {
+                const SheetStep across = SheetStepOf(g.w, sx, o, eo, x0), down = SheetStepOf(g.h, sy, o, eo, y0);
+                CopyPlace copy;
+                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
+            }
             float u0, v0, u1, v1;
             uvs(g, &u0, &v0, &u1, &v1);
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
@@ -586,18 +557,20 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
     float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy;
     const float q = t + 1;
     const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;  // along the line, down the glyph
-    const LineCopies copies(*this, run, x, y, ax, ay, bx, by, page, ex, ey);
+    const LineCopies copies(*this, x, y, ax, ay, bx, by, page, ex, ey);
     WalkLine(*this, run, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
         if (!visible) return;
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const float w = float(g.w + 2), h = float(g.h + 2);
-        // The quad's texel steps: its corners are pushed out by o along the target's axes.
-        const float tax = w * ax / (w + 2 * eo), tay = w * ay / (w + 2 * eo);
-        const float tbx = (h * bx + 2 * o) / (h + 2 * eo), tby = (h * by + 2 * o) / (h + 2 * eo);
-        CopyPlace copy;
-        if (copies.Place(g, Px - o + (1 + eo) * (tax + tbx), Py - o + (1 + eo) * (tay + tby), tax, tay, tbx, tby, 1 + eo, &copy) &&
-            EmitCopy(copy, colours))
-            return;
+        if (copies.Active()) {
+            // The quad's texel steps: its corners are pushed out by o along the target's axes.
+            const float tax = w * ax / (w + 2 * eo), tay = w * ay / (w + 2 * eo);
+            const float tbx = (h * bx + 2 * o) / (h + 2 * eo), tby = (h * by + 2 * o) / (h + 2 * eo);
+            CopyPlace copy;
+            if (copies.Place(g, Px - o + (1 + eo) * (tax + tbx), Py - o + (1 + eo) * (tay + tby), tax, tay, tbx, tby, &copy) &&
+                copies.Emit(copy, colours))
+                return;
+        }
         const Quad quad = {{Px - o, Px + w * ax - o, Px + w * ax + h * bx + o, Px + h * bx + o},
                            {Py - o, Py + w * ay - o, Py + w * ay + h * by + o, Py + h * by + o}};
         float u0, v0, u1, v1;
@@ -631,8 +604,8 @@ struct CopyQuads {
             begun = p.copy.entry;
             generation = p.copy.generation;
         }
-        quads.Draw(float(p.copy.x) + p.u0, float(p.copy.y) + p.v0, p.u1 - p.u0, p.v1 - p.v0, p.x, p.y, std::hypot(p.ax, p.ay),
-                   std::hypot(p.bx, p.by), c[0], c[1], c[2], c[3]);
+        quads.Draw(float(p.copy.x), float(p.copy.y), float(p.copy.w), float(p.copy.h), p.x, p.y, p.along, p.down, c[0], c[1],
+                   c[2], c[3]);
         return true;
     }
     float angle = 0, alpha = 1;
@@ -661,7 +634,7 @@ void CFontZV::DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth
     const bool drawable = BeginGlyphQuads(*this, page, 0, alpha, &quads);
     CopyQuads copyQuads{0, alpha, {}, nullptr, 0};
     float px = x, py = y - float(ascenderOffset) * yScale, along = 0;
-    const LineCopies copies(*this, run, x, y, gsx, 0, 0, gsy, page, ex, ey);
+    const LineCopies copies(*this, x, y, gsx, 0, 0, gsy, page, ex, ey);
     WalkLine(*this, run, px, py, xScale, 0, [&](const FontGlyph& g, bool visible) {
         const float shift = float(g.shift) * xScale;
         const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
@@ -669,7 +642,7 @@ void CFontZV::DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth
         if (!visible || !drawable) return;
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
         CopyPlace copy;
-        if (copies.Place(g, px + float(g.offset) - t - 1 + gsx, py - 1 - t + gsy, gsx, 0, 0, gsy, 1, &copy) &&
+        if (copies.Active() && copies.Place(g, px + float(g.offset) - t - 1 + gsx, py - 1 - t + gsy, gsx, 0, 0, gsy, &copy) &&
             copyQuads.Draw(copy, colours))
             return;
         DrawGlyphGeneral(quads, g, px + float(g.offset) - t - 1, py - 1 - t, gsx, gsy, colours);
@@ -694,7 +667,7 @@ void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t 
     const bool drawable = BeginGlyphQuads(*this, page, theta, alpha, &quads);
     CopyQuads copyQuads{theta, alpha, {}, nullptr, 0};
     float px = x - float(ascenderOffset) * s * sy, py = y - float(ascenderOffset) * c * sy, along = 0;
-    const LineCopies copies(*this, run, x, y, ax, ay, bx, by, page, ex, ey);
+    const LineCopies copies(*this, x, y, ax, ay, bx, by, page, ex, ey);
     WalkLine(*this, run, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
         const float shift = float(g.shift) * xScale;
         const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
@@ -703,7 +676,8 @@ void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t 
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
         CopyPlace copy;
-        if (copies.Place(g, Px + ax + bx, Py + ay + by, ax, ay, bx, by, 1, &copy) && copyQuads.Draw(copy, colours)) return;
+        if (copies.Active() && copies.Place(g, Px + ax + bx, Py + ay + by, ax, ay, bx, by, &copy) && copyQuads.Draw(copy, colours))
+            return;
         DrawGlyphGeneral(quads, g, Px, Py, sx, sy, colours);
     });
 }

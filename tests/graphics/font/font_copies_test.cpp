@@ -1,6 +1,6 @@
 // The copies glyphs drawn smaller than their sheet are taken from: which copy a scale draws from,
-// which glyphs the sheet keeps whole at a scale, and what a copy keeps of a glyph: every run of
-// ink and every gap between two, its baseline, the sheet's own texels.
+// and what a copy keeps of a glyph: every run of ink and every gap between two, its baseline, the
+// sheet's coverage averaged over each of its texels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,12 +29,15 @@ struct Glyph {
                 for (int32_t y = top; y < bottom; ++y)
                     for (int32_t x = left; x < (right < 0 ? w + right : right); ++x) texels[size_t(y * w + x)] = kInk;
     }
-    // The copy at the factor (the box from the margin on), and its sides.
+    // The copy at the factor, and its sides.
     std::vector<uint32_t> Copy(float factor, int32_t* cw, int32_t* ch) const {
-        const FontCopyAxis axis{factor, float(kFontCopyMargin)};
-        *cw = FontCopy_Extent(w, axis), *ch = FontCopy_Extent(h, axis);
+        std::vector<bool> columns, rows;
+        FontCopy_Ink(texels.data(), w, w, h, &columns, &rows);
+        const std::vector<FontCopyAxis> across = FontCopy_Bands(texels.data(), w, w, h, factor);
+        const FontCopyAxis down = FontCopy_Axis(rows, factor);
+        *cw = across[0].extent, *ch = down.extent;
         std::vector<uint32_t> copy(size_t(*cw * *ch), 0);
-        FontCopy_Make(texels.data(), w, w, h, axis, axis, copy.data(), *cw);
+        FontCopy_Make(texels.data(), w, w, h, across, down, copy.data(), *cw);
         return copy;
     }
     // Whether each row (or column) of the copy has ink.
@@ -70,36 +73,19 @@ TEST(FontCopies, ATurnedLineTakesTheLargestCopiesNoLargerThanItIsDrawn) {
     EXPECT_EQ(FontCopy_Step(std::nanf("")), kFontCopySmallest);
 }
 
-// Sampled once a pixel, the sheet keeps a run of n texels from 1 / n of its size up.
-TEST(FontCopies, TheSheetKeepsAGlyphWholeDownToOneOverItsThinnestRun) {
-    struct Case {
-        const char* name;
-        Glyph glyph;
-        float least;
-    } cases[] = {
-        {"a stem six columns wide", Glyph(8, 33, {{6, 33}}), 1.0f / 6},
-        {"a dot two rows over the stem", Glyph(8, 33, {{6, 12}, {14, 33}}), 0.5f},
-        {"a dot one row over the stem", Glyph(8, 33, {{6, 12}, {13, 33}}), 1.0f},
-        {"an accent one row thin", Glyph(8, 33, {{6, 7}, {10, 33}}), 1.0f},
-        {"two stems three columns apart", Glyph(16, 33, {{6, 33}}, {{1, 6}, {9, 15}}), 1.0f / 3},
-        {"nothing", Glyph(8, 33, {}), 0.0f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_FLOAT_EQ(FontCopy_SheetLeast(c.glyph.texels.data(), c.glyph.w, c.glyph.w, c.glyph.h), c.least);
-    }
-}
-
 // An "i" of the game's font (a dot of six rows, a gap of two, a stem of nineteen, from row 6 of
-// its box) at every scale: from the bottom, the stem ending on the last row whose centre the box's
-// bottom passes (as the sheet sampled there ends), one empty row at least, the dot.
+// its box) at every scale: from the bottom, the stem ending where the scale puts the box's bottom
+// (rounded to a texel, from where the copy puts the box's corner), one empty row at least, the dot.
 TEST(FontCopies, ACopyKeepsAnEmptyRowBetweenADotAndItsStemAndTheBaselineWhereItWas) {
     const Glyph i(8, 33, {{6, 12}, {14, 33}});
     for (int32_t step = 1; step <= kFontCopySmallest; ++step) {
         const float factor = FontCopy_Factor(step);
         const std::vector<bool> rows = i.Inked(factor, false);
         SCOPED_TRACE(std::to_string(factor) + ": " + Show(rows));
-        const int32_t bottom = kFontCopyMargin + int32_t(std::ceil(33 * factor - 0.5 - 1e-6)) - 1;
+        std::vector<bool> columns, inked;
+        FontCopy_Ink(i.texels.data(), i.w, i.w, i.h, &columns, &inked);
+        const float origin = FontCopy_Axis(inked, factor).origin;
+        const int32_t bottom = int32_t(origin) + int32_t(std::lround(33 * factor)) - 1;
         EXPECT_TRUE(rows[size_t(bottom)]);
         EXPECT_FALSE(rows[size_t(bottom) + 1]);
         int32_t y = bottom;
@@ -118,28 +104,35 @@ TEST(FontCopies, ACopyKeepsAnEmptyColumnBetweenTwoStrokes) {
         SCOPED_TRACE(std::to_string(factor) + ": " + Show(columns));
         const std::string shown = Show(columns);
         EXPECT_NE(shown.find("#.#"), std::string::npos);
-        // The right stroke ends where the sheet sampled at the copy's texel centres ends it.
-        EXPECT_EQ(int32_t(shown.find_last_of('#')), kFontCopyMargin + int32_t(std::ceil(16 * factor - 0.5 - 1e-6)) - 1);
+        // The right stroke ends where the scale puts it, rounded to a texel.
+        EXPECT_EQ(int32_t(shown.find_last_of('#')), kFontCopyMargin + int32_t(std::lround(16 * factor)) - 1);
     }
 }
 
-// Where nothing needs room a copy is the sheet sampled at its texels' centres: eight empty rows
-// between two parts at half size are four, nothing moved, every texel one of the sheet's. The
-// box may start partway into a texel of the copy: three quarters further on, each part begins a
-// texel later.
-TEST(FontCopies, ACopyThatMovesNothingSamplesTheSheetAtItsTexelsCentres) {
+// Where nothing needs room, each texel of a copy is the sheet's coverage averaged over what of the
+// box it covers, its colour weighted by that coverage: at half size a counter eight rows tall
+// between two strokes is four clear rows, a column of 64 beside one of 192 covers its texel with
+// 128, and red over clear stays red.
+TEST(FontCopies, ACopyAveragesTheSheetsCoverageOverEachOfItsTexels) {
     const Glyph colon(8, 32, {{4, 12}, {20, 28}});
+    EXPECT_EQ(Show(colon.Inked(0.5f, false)), "...####....####...");
+    Glyph edge(4, 4, {{0, 4}}, {{0, 4}});
+    for (int32_t y = 0; y < 4; ++y) {
+        edge.texels[size_t(y * 4 + 2)] = 0x40FFFFFFu;
+        edge.texels[size_t(y * 4 + 3)] = 0xC0FFFFFFu;
+    }
+    // The red over the clear: the top right texel of the copy covers two of each.
+    Glyph red(4, 4, {{0, 4}}, {{0, 2}});
+    red.texels[2] = red.texels[6] = 0xFF0000FFu;
+    red.texels[11] = red.texels[15] = kInk;
     int32_t cw, ch;
-    const std::vector<uint32_t> copy = colon.Copy(0.5f, &cw, &ch);
-    EXPECT_EQ(Show(colon.Inked(0.5f, false)), "....####....####....");
-    for (uint32_t texel : copy) EXPECT_TRUE(texel == kInk || texel == kClear);
-    const FontCopyAxis later{0.5f, float(kFontCopyMargin) + 0.75f};
-    const int32_t h = FontCopy_Extent(colon.h, later), w = FontCopy_Extent(colon.w, later);
-    std::vector<uint32_t> shifted(size_t(w * h), 0);
-    FontCopy_Make(colon.texels.data(), colon.w, colon.w, colon.h, later, later, shifted.data(), w);
-    std::string rows;
-    for (int32_t y = 0; y < h; ++y) rows += (shifted[size_t(y * w + w / 2)] >> 24) ? '#' : '.';
-    EXPECT_EQ(rows, ".....####....####....");
+    const std::vector<uint32_t> copy = edge.Copy(0.5f, &cw, &ch), redCopy = red.Copy(0.5f, &cw, &ch);
+    ASSERT_EQ(cw, 2 + 2 * kFontCopyMargin);
+    const size_t middle = size_t(kFontCopyMargin * cw);
+    EXPECT_EQ(copy[middle + kFontCopyMargin], kInk);
+    EXPECT_EQ(copy[middle + kFontCopyMargin + 1], 0x80FFFFFFu);
+    EXPECT_EQ(redCopy[middle + kFontCopyMargin + 1], 0x800000FFu);
+    EXPECT_EQ(redCopy[middle + size_t(cw) + kFontCopyMargin + 1], 0x80FFFFFFu);
 }
 
 }  // namespace font_copies_test

@@ -160,9 +160,9 @@ TEST_F(LetterShapes, AnIKeepsItsDotAtEveryScaleTextIsDrawnAtAndAnLShowsNone) {
             }
 }
 
-// The "i" drawn from its copy and the "l" from the sheet, each alone at one place: below the
-// "i"'s gap they are the same pixels (the copy takes the texels the sheet's quad would have,
-// where it moves nothing).
+// The "i" and the "l" drawn from their copies, each alone at one place: below the "i"'s gap they
+// are the same pixels, to within the rounding of the edges the "i"'s gap puts on whole texels
+// (a copy moves nothing it need not).
 TEST_F(LetterShapes, ACopyDrawsTheSheetsPixelsWhereItMovesNothing) {
     for (const bool coloured : {false, true})
         for (const float scale : {0.49f, 0.42f, 0.33f, 0.28f, 0.22f, 0.18f})
@@ -188,7 +188,7 @@ TEST_F(LetterShapes, ACopyDrawsTheSheetsPixelsWhereItMovesNothing) {
                 ASSERT_GT(from, 0);
                 for (int y = from; y <= bottom + 1; ++y)
                     for (int x = 0; x < kSize; ++x)
-                        ASSERT_EQ(Pixel(drawn[0], x, y)[0], Pixel(drawn[1], x, y)[0]) << x << ", " << y;
+                        ASSERT_NEAR(Pixel(drawn[0], x, y)[0], Pixel(drawn[1], x, y)[0], 16) << x << ", " << y;
             }
 }
 

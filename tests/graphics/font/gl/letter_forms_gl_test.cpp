@@ -1,0 +1,213 @@
+// The game's text font (DejaVu Sans Bold at 26 points on its sheet, read through the "FONT"
+// reader) drawn smaller on OpenGL through EGL with no display, every letter of the Latin and
+// Cyrillic alphabets measured against the same letter rasterised from the font file at the size
+// it is drawn at: the counters it encloses (an "e"'s eye, an "a"'s bowl, an "A"'s) and the parts
+// it is drawn in (a dot, an accent, the two sides of an "H" joined by the crossbar). And a text
+// gliding across the screen makes no copies of its glyphs once drawn at its size, in one batch.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "runner/graphics/draw_primitives.h"
+#include "runner/graphics/font/font.h"
+#include "runner/graphics/font/text.h"
+#include "runner/graphics/matrix_store.h"
+#include "runner/graphics/state_manager.h"
+#include "runner/graphics/vertex_builder.h"
+#include "runner/graphics/view_2d.h"
+#include "tests/graphics/font/font_fixture.h"
+#include "tests/support/gl_golden.h"
+#include "tools/content/font_sheets.h"
+
+namespace font_test {
+namespace letter_forms_gl_test {
+
+constexpr const char* kFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr float kPoints = 26;
+
+// A glyph's coverage, 0 to 255, w x h.
+struct Coverage {
+    int w = 0, h = 0;
+    std::vector<int> a;
+    int At(int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0 : a[size_t(y * w + x)]; }
+};
+
+// The counters (regions of no ink, four ways connected, that do not reach the edge) and the parts
+// (regions of ink, eight ways connected) of the coverage, ink from the threshold up.
+struct Form {
+    int counters = 0, parts = 0;
+    bool operator==(const Form&) const = default;
+};
+Form FormOf(const Coverage& c, int threshold) {
+    const int w = c.w + 2, h = c.h + 2;
+    std::vector<int> ink(size_t(w * h), 0), seen(size_t(w * h), 0);
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) ink[size_t((y + 1) * w + x + 1)] = c.At(x, y) >= threshold;
+    auto fill = [&](int from) {
+        const bool inked = ink[size_t(from)];
+        std::vector<int> todo{from};
+        seen[size_t(from)] = 1;
+        while (!todo.empty()) {
+            const int p = todo.back();
+            todo.pop_back();
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    if ((dx == 0 && dy == 0) || (!inked && dx != 0 && dy != 0)) continue;
+                    const int x = p % w + dx, y = p / w + dy;
+                    if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                    const size_t q = size_t(y * w + x);
+                    if (seen[q] || bool(ink[q]) != inked) continue;
+                    seen[q] = 1;
+                    todo.push_back(int(q));
+                }
+        }
+    };
+    Form form;
+    fill(0);  // the outside
+    for (int p = 0; p < w * h; ++p)
+        if (!seen[size_t(p)]) {
+            (ink[size_t(p)] ? form.parts : form.counters) += 1;
+            fill(p);
+        }
+    return form;
+}
+
+// Whether two glyphs have the same form at one threshold of three (a quarter from half either
+// way): an edge half covered in one and a little more or less in the other is not a lost stroke.
+bool SameForm(const Coverage& drawn, const Coverage& direct, Form* drawnForm, Form* directForm) {
+    for (const int threshold : {128, 90, 166}) {
+        *drawnForm = FormOf(drawn, threshold), *directForm = FormOf(direct, threshold);
+        if (*drawnForm == *directForm) return true;
+    }
+    *drawnForm = FormOf(drawn, 128), *directForm = FormOf(direct, 128);
+    return false;
+}
+
+// A glyph of a rasterised font's sheet.
+Coverage SheetGlyph(const FontSheet& sheet, uint16_t ch) {
+    Coverage c;
+    for (const FontGlyphRecord& g : sheet.record.glyphs)
+        if (g.ch == ch) {
+            c.w = g.w, c.h = g.h;
+            for (int y = 0; y < g.h; ++y)
+                for (int x = 0; x < g.w; ++x) c.a.push_back(int(sheet.sheet.pixels[size_t((g.y + y) * sheet.sheet.width + g.x + x)] >> 24));
+        }
+    return c;
+}
+
+std::string Utf8(uint32_t c) {
+    std::string s;
+    if (c < 0x80) return s += char(c), s;
+    if (c < 0x800) return s += char(0xC0 | (c >> 6)), s += char(0x80 | (c & 0x3F)), s;
+    return s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F)), s;
+}
+
+class LetterForms : public test_support::GLGolden<128> {
+protected:
+    void SetUp() override {
+        GLGolden::SetUp();
+        if (IsSkipped()) return;
+        RenderStateManager::SetBlendMode(0);
+        Draw_SetColour(0xFFFFFF);
+        FontSheet sheet = RasteriseFont(kFace, "FontDigital", kPoints, kGameCharacters);
+        std::vector<uint8_t> rgba;
+        for (uint32_t texel : sheet.sheet.pixels)
+            for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
+        ASSERT_EQ(PageFromPixels(rgba, sheet.sheet.width, sheet.sheet.height), 0);
+        image_ = FontImage({sheet.record}, 17, uint16_t(sheet.sheet.width), uint16_t(sheet.sheet.height));
+        ASSERT_TRUE(LoadFonts(image_));
+        Text_SetFont(0);
+    }
+    void TearDown() override {
+        if (device_) {
+            Text_ResetState();
+            Font_DeleteAll();
+            MatrixStore_Reset();
+            View2D_Reset();
+        }
+        GLGolden::TearDown();
+    }
+    // The letter drawn alone at the scale from (x, y) as the game draws its text, the red of the
+    // frame over the box its ink covers.
+    static Coverage Drawn(uint32_t letter, float x, float y, float scale) {
+        Draw_Clear(0);
+        Text_DrawTransformedColour(x, y, Utf8(letter).c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF,
+                                   0xFFFFFF, 1);
+        const std::vector<uint8_t> pixels = Read();
+        int left = kSize, top = kSize, right = 0, bottom = 0;
+        for (int py = 0; py < kSize; ++py)
+            for (int px = 0; px < kSize; ++px)
+                if (Pixel(pixels, px, py)[0]) left = std::min(left, px), top = std::min(top, py), right = std::max(right, px + 1), bottom = std::max(bottom, py + 1);
+        Coverage c;
+        if (right <= left) return c;
+        c.w = right - left, c.h = bottom - top;
+        for (int py = top; py < bottom; ++py)
+            for (int px = left; px < right; ++px) c.a.push_back(Pixel(pixels, px, py)[0]);
+        return c;
+    }
+
+    std::vector<uint8_t> image_;
+};
+
+// The scales the game's fitted texts are drawn at on screen (the card faces' text at 1280 x 720 and
+// 998 x 560, the fighter panels' names and key words, smaller windows), each at two places half a
+// pixel apart. Unfiltered, the sheet itself fills an "e"'s eye at a third of its size. One letter
+// is known short of its form: at a third, the end of a "g"'s tail, half covered, touches its bowl.
+TEST_F(LetterForms, EveryLetterKeepsItsCountersAndPartsAtEveryScaleTextIsDrawnAt) {
+    std::vector<uint32_t> letters;
+    for (uint32_t c = 'A'; c <= 'Z'; ++c) letters.push_back(c);
+    for (uint32_t c = 'a'; c <= 'z'; ++c) letters.push_back(c);
+    for (uint32_t c = 0x410; c <= 0x44F; ++c) letters.push_back(c);
+    letters.push_back(0x401), letters.push_back(0x451);
+    for (const float scale : {0.66f, 0.5f, 0.42f, 0.33f, 0.28f}) {
+        const FontSheet direct = RasteriseFont(kFace, "Direct", kPoints * scale, {{65, 90}, {97, 122}, {1025, 1025}, {1040, 1105}});
+        std::string lost;
+        for (const uint32_t letter : letters) {
+            const Coverage reference = SheetGlyph(direct, uint16_t(letter));
+            for (const float half : {0.0f, 0.5f}) {
+                Form drawn, expected;
+                if (!SameForm(Drawn(letter, 8 + half, 8 + half, scale), reference, &drawn, &expected))
+                    lost += Utf8(letter) + (half > 0 ? " (half a pixel on)" : "") + ": " + std::to_string(drawn.counters) + " counters, " +
+                            std::to_string(drawn.parts) + " parts, rasterised " + std::to_string(expected.counters) + ", " +
+                            std::to_string(expected.parts) + "; ";
+            }
+        }
+        const std::string known = scale == 0.33f ? "g: 3 counters, 1 parts, rasterised 1, 1; g (half a pixel on): 3 counters, 1 parts, rasterised 1, 1; " : "";
+        EXPECT_EQ(lost, known) << "at " << scale;
+    }
+}
+
+// A text gliding a fifth of a pixel a frame, across and down, makes its glyphs' copies in its
+// first frame and none after, and once they are on the device (the frame after) it is drawn in
+// one batch.
+TEST_F(LetterForms, AGlidingTextMakesNoCopiesAfterItsFirstFrame) {
+    const char* text = "The next attack card is played 3 times";
+    auto frame = [&](int n) {
+        Draw_Clear(0);
+        VertexBuilder_Flush();
+        const int64_t batches = VertexBuilder_Stats().batches;
+        Text_DrawTransformedColour(4 + 0.2f * float(n), 40 + 0.2f * float(n), text, -1, -1, 0.33f, 0.33f, 0, 0xFFFFFF, 0xFFFFFF,
+                                   0xFFFFFF, 0xFFFFFF, 1);
+        VertexBuilder_Flush();
+        return VertexBuilder_Stats().batches - batches;
+    };
+    frame(0);
+    const CFontZV* font = Font_FromIndex(0);
+    ASSERT_TRUE(font && font->copies);
+    const int64_t made = font->copies->Made();
+    EXPECT_GT(made, 0);
+    for (int n = 1; n < 12; ++n) {
+        SCOPED_TRACE(n);
+        const int64_t batches = frame(n);
+        if (n > 1) {
+            EXPECT_EQ(batches, 1);
+        }
+        EXPECT_EQ(font->copies->Made(), made);
+    }
+}
+
+}  // namespace letter_forms_gl_test
+}  // namespace font_test
