@@ -36,6 +36,7 @@
 #include "runner/physics/physics_world.h"
 #include "runner/platform/memory_reserve.h"
 #include "runner/platform/runner_options.h"
+#include "runner/platform/thread.h"
 #include "runner/profiler/profiler.h"
 #include "runner/platform/timing.h"
 #include "runner/room/room_draw.h"
@@ -352,6 +353,11 @@ int32_t Runner_Tick() {
             }
             if (const GraphicsDevice* device = Graphics_Device(); device && device->OutOfMemory())
                 Run_EndOutOfMemory("The graphics device is out of memory");
+            if (const char* thread = Thread_RanOutOfMemory()) {
+                char what[64];
+                std::snprintf(what, sizeof what, "Out of memory on the thread \"%s\"", thread);
+                Run_EndOutOfMemory(what);
+            }
             Frame_Step("HandleRoomChange");
             // A game that ends here returns without the profiler's frame end.
             if (Run_HandleRoomChange()) return 60;

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -36,12 +37,29 @@ private:
     bool installed_ = false;
 };
 
+// The name of the first thread that ran out of memory (empty while none has).
+char g_outOfMemoryName[sizeof(Thread::name)];
+std::atomic<bool> g_outOfMemory{false};
+
 void* Thread_StartRoutine(void* arg) {
     Thread* thread = static_cast<Thread*>(arg);
     t_isMainThread = false;
     AlternateSignalStack signalStack;
     if (thread->name[0]) pthread_setname_np(pthread_self(), thread->name);
-    int result = thread->routine(thread);
+    int result = -1;
+    try {
+        result = thread->routine(thread);
+    } catch (const std::bad_alloc&) {
+        // Escaping the thread it would end the process in std::terminate: the thread ends here,
+        // and the main thread ends the game for want of memory at its next look.
+        bool first = false;
+        static std::atomic_flag taken = ATOMIC_FLAG_INIT;
+        if (!taken.test_and_set()) {
+            std::memcpy(g_outOfMemoryName, thread->name, sizeof g_outOfMemoryName);
+            first = true;
+        }
+        if (first) g_outOfMemory.store(true, std::memory_order_release);
+    }
     thread->running.store(false);
     return reinterpret_cast<void*>(static_cast<intptr_t>(result));
 }
@@ -91,6 +109,8 @@ int Thread_StartRefused() {
     if (error == 0) pthread_join(probe, nullptr);
     return error;
 }
+
+const char* Thread_RanOutOfMemory() { return g_outOfMemory.load(std::memory_order_acquire) ? g_outOfMemoryName : nullptr; }
 
 void Thread_MarkMainThread() { t_isMainThread = true; }
 

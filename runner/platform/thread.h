@@ -44,6 +44,9 @@ private:
 bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char* name, int priority);
 // Waits without a time limit for the thread to end. Nothing when it was never started.
 void Thread_Wait(Thread* thread);
+// The name of the first thread started by Thread_Start whose routine ran out of memory (its
+// std::bad_alloc ended that thread, not the process), or null while none has.
+const char* Thread_RanOutOfMemory();
 // 0 when a new thread can be started now (one is started and waited for), else the error the
 // system gives (EAGAIN at a limit on processes).
 int Thread_StartRefused();

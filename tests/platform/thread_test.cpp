@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -44,6 +45,21 @@ TEST(ThreadTest, WaitingTwiceOrForAThreadNeverStartedReturns) {
     Thread_Wait(&thread);
     Thread_Wait(&thread);
     EXPECT_STREQ(seen.name, "GC Thread");
+}
+
+// A thread that runs out of memory ends alone: the process goes on (std::terminate ended it) and
+// the main thread is told which thread it was, the first only.
+TEST(ThreadTest, AThreadThatRunsOutOfMemoryEndsAloneAndIsNamed) {
+    EXPECT_EQ(Thread_RanOutOfMemory(), nullptr);
+    auto refused = [](Thread*) -> int { throw std::bad_alloc(); };
+    Thread first, second;
+    ASSERT_TRUE(Thread_Start(&first, refused, nullptr, "Ogg Stream", kThreadPriorityNormal));
+    Thread_Wait(&first);
+    ASSERT_TRUE(Thread_Start(&second, refused, nullptr, "Audio Sync", kThreadPriorityNormal));
+    Thread_Wait(&second);
+    EXPECT_FALSE(first.running.load());
+    ASSERT_NE(Thread_RanOutOfMemory(), nullptr);
+    EXPECT_STREQ(Thread_RanOutOfMemory(), "Ogg Stream");
 }
 
 }  // namespace
