@@ -29,7 +29,7 @@
 #include "runner/ds/ds_core.h"
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
-#include "runner/file/json_lexer.h"
+#include "runner/platform/json_lexer.h"
 #include "runner/platform/output_write.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"

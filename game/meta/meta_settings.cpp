@@ -142,7 +142,7 @@ struct Read {
     const char* file;
     const char* key;
     bool held = false;
-    Value text;
+    std::string text;  // its bytes (a value kept here would be no root)
     double used = 0;
 };
 
@@ -155,8 +155,8 @@ Read ReadKept(ScriptFrame& f, const char* file, const char* section, const char*
     read.used = fallback;
     if (!f.Call(fn<"ini_key_exists">, Value(section), Value(key)).AsBool()) return read;
     read.held = true;
-    read.text = f.Call(fn<"ini_read_string">, Value(section), Value(key), text<"">);
-    const std::optional<double> number = NumberIn(read_values::Bytes(read.text), comma);
+    read.text = read_values::Bytes(f.Call(fn<"ini_read_string">, Value(section), Value(key), text<"">));
+    const std::optional<double> number = NumberIn(read.text, comma);
     read.used = number ? keep(*number) : fallback;
     // The game writes no "-0.000000".
     if (read.used == 0) read.used = 0;
@@ -166,7 +166,7 @@ Read ReadKept(ScriptFrame& f, const char* file, const char* section, const char*
 // Every text other than the one the game writes for the value used is told in a line, with the
 // text as the file holds it, quoted (a "5." unquoted would end the line's sentence).
 double Told(const Read& read) {
-    if (read.held && read_values::Bytes(read.text) != Written(read.used))
+    if (read.held && read.text != Written(read.used))
         TellCorrected(read.file, read.key, read_values::Quoted(read.text), Value(read_values::Number(read.used).c_str()));
     return read.used;
 }

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-#include "runner/file/json_lexer.h"
+#include "runner/script/game_api/json_lexer.h"
 
 namespace meta::read_values {
 
@@ -48,8 +48,9 @@ std::string_view Bytes(const Value& text) {
     return std::string_view(raw.str->text, size_t(raw.str->Length()));
 }
 
-Value Quoted(const Value& text) {
-    const std::string_view bytes = Bytes(text);
+Value Quoted(const Value& text) { return Quoted(Bytes(text)); }
+
+Value Quoted(std::string_view bytes) {
     const size_t characters = Characters(bytes);
     if (characters <= kShownCharacters) return Value(("\"" + Printable(bytes) + "\"").c_str());
     return Value(("\"" + Printable(Head(bytes, kShownCharacters)) + "...\"" + Length(characters)).c_str());

@@ -24,6 +24,7 @@ std::string Number(double x);
 std::string_view Bytes(const zvs::Value& text);
 // A text, quoted; a long one cut short, with its length in characters; a zero byte as "\0".
 zvs::Value Quoted(const zvs::Value& text);
+zvs::Value Quoted(std::string_view bytes);
 // Bytes of a file as they are; long ones cut short, with their length in characters; a zero
 // byte as "\0".
 zvs::Value AsHeld(std::string_view bytes);

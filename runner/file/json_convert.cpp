@@ -17,7 +17,7 @@
 #include <new>
 #include <vector>
 
-#include "runner/file/json_lexer.h"
+#include "runner/platform/json_lexer.h"
 #include "runner/platform/number_text.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/error/console.h"

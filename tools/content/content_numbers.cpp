@@ -2,7 +2,7 @@
 
 #include <json-c/json.h>
 
-#include "runner/file/json_lexer.h"
+#include "runner/platform/json_lexer.h"
 #include "runner/platform/ascii.h"
 
 #include <algorithm>
