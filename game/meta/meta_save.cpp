@@ -27,12 +27,14 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "game/meta/read_values.h"
 #include "game/meta/saved_limits.h"
 #include "game/objects.h"
+#include "runner/file/json_decode_outcome.h"
 #include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -267,6 +269,10 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     const Value document = Call(fn<"json_decode">, loaded[0]);
     // No map at all: the text would make more than one read may, nests deeper than it may, or the
     // memory ran out while it was read (the runner's line before says which, with the figures).
+    // Memory that ran out while it was read says nothing of the save: the game ends for want of
+    // memory (the runner's end for it), the save held from LoadData on, never set aside nor
+    // written over, and read again at the next start.
+    if (document < 0 && json_decode_outcome::RanOutOfMemory()) throw std::bad_alloc();
     if (document < 0) return refuse("too large or nested too deep to read (past the read's bound, or out of memory)", "SaveUnreadTooMuch");
     // Text that is not JSON at all (the runner's line before says where its read stopped).
     if (NotJson(*this, document, loaded[0])) {
