@@ -801,6 +801,31 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
 #endif
 }
 
+// A text that is not JSON, kept whole under "default", whose copy json-c cannot make: the read
+// makes nothing and says so, as one whose parse runs out of memory (a map of a null "default" was
+// made, which a reader took for a text of that shape).
+TEST_F(JsonDsTablesTest, ATextThatIsNotJsonWhoseKeepingRunsOutOfMemoryMakesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string text = "not JSON " + std::string(32 << 20, 'x');
+            const RValue arg = Str(text);
+            platform_test::ConsoleCapture console;
+            test_support::LimitData(8 << 20);
+            const int32_t made = int32_t(uint32_t(Call("json_decode", {arg}).bits));
+            const bool said = console.Text().find("json_decode: out of memory while reading a text of " + std::to_string(text.size()) +
+                                                  " bytes: nothing of it is kept\n") != std::string::npos;
+            std::_Exit(made == -1 && LiveMaps() == 0 ? (said ? 0 : 2) : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 // A write that runs out of memory (json-c answers a null node, or a holder that cannot take a
 // member) throws std::bad_alloc for the runner's out-of-memory end, with nothing of its tree left:
 // it never hands json-c a null node (json-c's assertion aborted the game) nor writes null in a
