@@ -35,7 +35,7 @@
 #include "game/meta/read_values.h"
 #include "game/meta/saved_limits.h"
 #include "game/objects.h"
-#include "runner/file/json_decode_outcome.h"
+#include "runner/script/game_api/json_decode_outcome.h"
 #include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 

@@ -6,7 +6,7 @@
 
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
-#include "runner/file/json_decode_outcome.h"
+#include "runner/platform/json_decode_outcome.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
