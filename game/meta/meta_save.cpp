@@ -16,7 +16,8 @@
 // start of LoadData until the save was read or set aside, SaveData writes nothing (the meta
 // object's SaveHeld). A start that fails in the middle of the read (a fatal error, whose game
 // end saves) leaves the save as it was, and the next start reads it again; the backup is made
-// only from a save that loaded whole.
+// only from a save that loaded whole. A save whose read runs out of memory is no damaged save:
+// the game ends for want of memory there (the runner's end for it), the save held and as it was.
 //
 // What a save holds is taken only as the game could have written it there: a finite number in
 // its field's range, a list no longer than the game makes it of numbers of their kind, ids looked
@@ -27,12 +28,14 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 
 #include "game/meta/read_values.h"
 #include "game/meta/saved_limits.h"
 #include "game/objects.h"
+#include "runner/script/game_api/json_decode_outcome.h"
 #include "runner/script/game_api/ascii.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -267,6 +270,10 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
     const Value document = Call(fn<"json_decode">, loaded[0]);
     // No map at all: the text would make more than one read may, nests deeper than it may, or the
     // memory ran out while it was read (the runner's line before says which, with the figures).
+    // Memory that ran out while it was read says nothing of the save: the game ends for want of
+    // memory (the runner's end for it), the save held from LoadData on, never set aside nor
+    // written over, and read again at the next start.
+    if (document < 0 && json_decode_outcome::RanOutOfMemory()) throw std::bad_alloc();
     if (document < 0) return refuse("too large or nested too deep to read (past the read's bound, or out of memory)", "SaveUnreadTooMuch");
     // Text that is not JSON at all (the runner's line before says where its read stopped).
     if (NotJson(*this, document, loaded[0])) {

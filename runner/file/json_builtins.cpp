@@ -6,6 +6,7 @@
 
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
+#include "runner/platform/json_decode_outcome.h"
 #include "runner/script/error/console.h"
 #include "runner/script/error/error.h"
 #include "runner/script/value/conversions.h"
@@ -14,8 +15,12 @@
 namespace json_builtins {
 
 void Print(RValue& result, json_object* tree, bool pretty) {
-    const char* text = Json_Text(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN);
-    RValue_SetString(&result, text ? text : "null");
+    try {
+        RValue_SetString(&result, Json_Text(tree, pretty ? JSON_C_TO_STRING_PRETTY : JSON_C_TO_STRING_PLAIN));
+    } catch (...) {
+        json_object_put(tree);
+        throw;
+    }
     json_object_put(tree);
 }
 
@@ -83,18 +88,30 @@ BUILTIN(F_JsonDecode) {
     bool ok = false;
     JsonRefusal why = JsonRefusal::kNone;
     JsonStop stop;
+    bool& outOfMemory = json_decode_outcome::t_outOfMemory;
+    outOfMemory = false;
     json_object* tree = Json_Parse(text, length, &ok, &why, "json_decode", &stop, JsonInto::kMaps);
+    outOfMemory = why == JsonRefusal::kOutOfMemory;
     // A text past the read's bound, nested too deep, or that ran out of memory, makes no map at
-    // all (its line is said): a save that asks for too much is set aside as a damaged one.
+    // all (its line is said): a save that asks for too much is set aside as a damaged one, one
+    // whose read ran out of memory is not (json_decode_outcome.h).
     if (why == JsonRefusal::kPastBound || why == JsonRefusal::kTooDeep || why == JsonRefusal::kOutOfMemory) return;
     if (why == JsonRefusal::kNotJson) json_builtins::SayNotJson("json_decode", text, length, stop);
     // What is not an object (text that does not parse included) is kept under "default".
     if (!ok || json_object_get_type(tree) != json_type_object) {
+        // json-c answers null when it runs out of memory: the read makes nothing then, as a parse that does.
         json_object* wrapped = json_object_new_object();
-        json_object_object_add(wrapped, "default", ok ? tree : json_object_new_string(text));
+        json_object* kept = ok ? tree : json_object_new_string(text);
+        if (!wrapped || (!ok && !kept) || json_object_object_add(wrapped, "default", kept) != 0) {
+            json_object_put(wrapped);
+            json_object_put(kept);
+            Json_SayOutOfMemory("json_decode", length);
+            outOfMemory = true;
+            return;
+        }
         tree = wrapped;
     }
-    const int32_t map = Json_ObjectToMapOrNone(tree, "json_decode", length);
+    const int32_t map = Json_ObjectToMapOrNone(tree, "json_decode", length, &outOfMemory);
     Json_Put(tree);
     result.InitRef(REFTYPE_DS_MAP, uint32_t(map));
 }

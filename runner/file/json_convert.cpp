@@ -78,6 +78,31 @@ int32_t HeldIndex(const RValue& value) {
     return plain.AsInt32();
 }
 
+// A node json-c could not make (null), or a member or element its holder could not take: the
+// write ends for want of memory (the child let go), rather than writing null in its place.
+json_object* Made(json_object* node) {
+    if (!node) throw std::bad_alloc();
+    return node;
+}
+void Taken(int added, json_object* child) {
+    if (added == 0) return;
+    json_object_put(child);
+    throw std::bad_alloc();
+}
+
+// A tree being filled, let go when the fill throws.
+template <class Fill>
+bool Filled(json_object* tree, Fill fill) {
+    try {
+        if (fill()) return true;
+    } catch (...) {
+        json_object_put(tree);
+        throw;
+    }
+    json_object_put(tree);
+    return false;
+}
+
 void AddEntry(const RValue& key, const RValue& value, void* context) {
     auto* tree = static_cast<json_object*>(context);
     std::string name;
@@ -90,11 +115,13 @@ void AddEntry(const RValue& key, const RValue& value, void* context) {
         name = text ? text : "";
         Mem_Free(text);
     }
-    json_object_object_add(tree, name.c_str(), Json_ValueToObjectDs(value));
+    json_object* member = Json_ValueToObjectDs(value);
+    Taken(json_object_object_add(tree, name.c_str(), member), member);
 }
 
 void AddElement(const RValue& value, void* context) {
-    json_object_array_add(static_cast<json_object*>(context), Json_ValueToObjectDs(value));
+    json_object* element = Json_ValueToObjectDs(value);
+    Taken(json_object_array_add(static_cast<json_object*>(context), element), element);
 }
 
 json_object* ListToObject(int32_t list) {
@@ -102,12 +129,8 @@ json_object* ListToObject(int32_t list) {
     Visit visit(ListKey(list));
     if (!visit.Entered()) return nullptr;
     DsLock lock;
-    json_object* array = json_object_new_array();
-    if (!g_JsonDs.forEachListValue(list, AddElement, array)) {
-        json_object_put(array);
-        return nullptr;
-    }
-    return array;
+    json_object* array = Made(json_object_new_array());
+    return Filled(array, [&] { return g_JsonDs.forEachListValue(list, AddElement, array); }) ? array : nullptr;
 }
 
 // A string's value, with the marker strings turned back into numbers.
@@ -429,12 +452,8 @@ json_object* Json_MapToObject(int32_t map) {
     Visit visit(MapKey(map));
     if (!visit.Entered()) return nullptr;
     DsLock lock;
-    json_object* object = json_object_new_object();
-    if (!g_JsonDs.forEachMapEntry(map, AddEntry, object)) {
-        json_object_put(object);
-        return nullptr;
-    }
-    return object;
+    json_object* object = Made(json_object_new_object());
+    return Filled(object, [&] { return g_JsonDs.forEachMapEntry(map, AddEntry, object); }) ? object : nullptr;
 }
 
 void Json_ObjectToValue(RValue* result, json_object* tree) {
@@ -576,26 +595,35 @@ int32_t Json_ObjectToMap(json_object* tree) {
     }
 }
 
-int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length) {
+int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length, bool* outOfMemory) {
     MemoryThrowOnOutOfMemory throwing;
     try {
         return Json_ObjectToMap(tree);
     } catch (const std::bad_alloc&) {
         Json_SayOutOfMemory(what, length);
+        if (outOfMemory) *outOfMemory = true;
         return -1;
     }
 }
 
 const char* Json_Text(json_object* tree, int flags) {
     const NumberText_CScope numbers;
-    return json_object_to_json_string_ext(tree, flags);
+    // Null only when json-c's buffer could not be had (a null tree is "null").
+    const char* text = json_object_to_json_string_ext(tree, flags);
+    if (!text) throw std::bad_alloc();
+    return text;
 }
 
 bool Json_MapToText(int32_t map, std::string* text) {
     DsLock lock;
     json_object* tree = Json_MapToObject(map);
     if (!tree) return false;
-    *text = Json_Text(tree, JSON_C_TO_STRING_SPACED);
+    try {
+        *text = Json_Text(tree, JSON_C_TO_STRING_SPACED);
+    } catch (...) {
+        json_object_put(tree);
+        throw;
+    }
     json_object_put(tree);
     return true;
 }

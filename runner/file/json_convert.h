@@ -50,6 +50,8 @@ extern JsonDsServices g_JsonDs;
 
 // A value as a json-c tree (null for JSON null): the script runtime's conversion, with values
 // marked as nested maps and lists taken from their tables. The caller releases the tree.
+// std::bad_alloc when json-c runs out of memory, with nothing of the tree left behind (so do
+// Json_MapToObject and Json_MapToText).
 json_object* Json_ValueToObjectDs(const RValue& value);
 // The nested map or list a marked value names, as a tree (null when there is none).
 json_object* Json_MarkedToObject(const RValue& value);
@@ -120,7 +122,8 @@ void Json_SayOutOfMemory(const char* what, size_t length);
 // Undefined first; true for a null text; false (undefined kept) when it does not parse.
 bool Json_ParseToValue(RValue* result, const char* text);
 
-// json-c's text of a tree (flags as json_object_to_json_string_ext; the tree holds the text): its
+// json-c's text of a tree (flags as json_object_to_json_string_ext; the tree holds the text;
+// std::bad_alloc when json-c's buffer cannot be had): its
 // reals written with '.' whatever locale the process holds. json-c prints a real it made with the
 // C library's printf and mends only a ',' after it: in a locale whose separator is no comma
 // ("0\xd9\xab5", U+066B) it writes a number nothing reads back.
@@ -134,8 +137,9 @@ json_object* Json_MapToObject(int32_t map);
 // its index, or -1. std::bad_alloc when the memory runs out, with nothing of it left behind.
 int32_t Json_ObjectToMap(json_object* tree);
 // Json_ObjectToMap with every allocation that fails (the memory manager's too) ending the build:
-// -1 then, nothing of it left behind, and the line said (`what`, the text's length).
-int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length);
+// -1 then, nothing of it left behind, the line said (`what`, the text's length) and
+// *outOfMemory, when given, set.
+int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t length, bool* outOfMemory = nullptr);
 // The map in json-c's spaced form; false (text untouched) when the index names no map.
 bool Json_MapToText(int32_t map, std::string* text);
 // With map < 0 a new map from the text, its index; with an existing map, adds the members whose

@@ -1,13 +1,16 @@
 // How the game's own data file ends when memory runs out: started under limits on the address
 // space stepped below what its own start takes, each start either plays to its tenth frame or ends
 // for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
-// the end of a "-headless" start, which says its line as every other end does.
+// the end of a "-headless" start, which says its line as every other end does. And a save whose
+// read runs out of memory, which ends the game with the save as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +78,68 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
             << output.substr(0, 4000);
     }
     EXPECT_TRUE(endedForMemory);
+#endif
+}
+
+// A save within every bound whose read runs out of memory (340,000 objects of one text of 40
+// characters, 16.6 MB, some 300 MB while json-c reads them and the maps are made, under a limit on
+// the data the process may hold of what the start takes with a small save and 100 MiB more, which
+// the read cannot weigh before it) says nothing of the save: the game ends for want of memory with
+// its line and its exit code, and the save is neither set aside as a damaged one (it was renamed
+// ".bad" and the game started afresh from the backup, whose copy wrote over it) nor written over.
+TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    namespace fs = std::filesystem;
+    const std::string area = folder_ + "/save/qazo/";
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        fs::create_directories(area);
+        std::ofstream(area + name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto read = [&](const std::string& name) {
+        std::ifstream in(area + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"};
+    int64_t dataKiB = 0;
+    {
+        write("save_data_backup.sav", backup);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(arguments));
+        ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmData:", 0) == 0) dataKiB = std::stoll(line.substr(7));
+        runner.Signal(SIGTERM);
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    ASSERT_GT(dataKiB, 0);
+    std::error_code error;
+    fs::remove_all(area, error);
+    std::string save = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[";
+    for (size_t i = 0; i < 340000; ++i) save += std::string(i ? "," : "") + "{\"k\":\"abcdefghijklmnopqrstuvwxyz0123456789abcd\"}";
+    save += std::string("]}]}") + '\0';
+    write("save_data_release.sav", save);
+    write("save_data_backup.sav", backup);
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-c", "ulimit -d " + std::to_string(dataKiB + (100 << 10)) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE,
+                              "-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"},
+                             "/bin/sh"));
+    const int code = runner.Wait(60);
+    const std::string& output = runner.Output();
+    EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+    EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+    EXPECT_NE(output.find("json_decode: out of memory while reading a text of " + std::to_string(save.size() - 1) + " bytes"),
+              std::string::npos)
+        << output.substr(0, 4000);
+    EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_EQ(output.find("save_data_release.sav.bad"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_EQ(output.find("\nframe 10 hash"), std::string::npos) << output.substr(0, 4000);
+    EXPECT_TRUE(read("save_data_release.sav") == save);
+    EXPECT_FALSE(fs::exists(area + "save_data_release.sav.bad"));
+    EXPECT_EQ(read("save_data_backup.sav"), backup);
 #endif
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <new>
 #include <string>
 #include <utility>
 #include <vector>
@@ -793,6 +794,81 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
                 const bool said = console.Text() == "json_decode: out of memory while reading a text of " +
                                                         std::to_string(text.size()) + " bytes: nothing of it is kept\n";
                 std::_Exit(none && said ? 0 : none ? 2 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A text that is not JSON, kept whole under "default", whose copy json-c cannot make: the read
+// makes nothing and says so, as one whose parse runs out of memory (a map of a null "default" was
+// made, which a reader took for a text of that shape).
+TEST_F(JsonDsTablesTest, ATextThatIsNotJsonWhoseKeepingRunsOutOfMemoryMakesNothingAndSaysSo) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string text = "not JSON " + std::string(32 << 20, 'x');
+            const RValue arg = Str(text);
+            platform_test::ConsoleCapture console;
+            test_support::LimitData(8 << 20);
+            const int32_t made = int32_t(uint32_t(Call("json_decode", {arg}).bits));
+            const bool said = console.Text().find("json_decode: out of memory while reading a text of " + std::to_string(text.size()) +
+                                                  " bytes: nothing of it is kept\n") != std::string::npos;
+            std::_Exit(made == -1 && LiveMaps() == 0 ? (said ? 0 : 2) : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A write that runs out of memory (json-c answers a null node, or a holder that cannot take a
+// member) throws std::bad_alloc for the runner's out-of-memory end, with nothing of its tree left:
+// it never hands json-c a null node (json-c's assertion aborted the game) nor writes null in a
+// value's place. In a fresh copy of this program, under a limit on the data it may hold.
+TEST_F(JsonDsTablesTest, AWriteThatRunsOutOfMemoryThrowsForTheOutOfMemoryEnd) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        const char* item;
+        const char* writer;  // json_stringify of json_parse's value, json_encode of json_decode's map
+    } cases[] = {
+        {"whole numbers", "1", "json_stringify"},
+        {"fractions and strings", "[0.5,\"s\",true]", "json_stringify"},
+        {"structs", "{\"a\":1,\"b\":\"x\"}", "json_stringify"},
+        {"a map's lists and maps", "{\"a\":[1,\"x\"]}", "json_encode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                const bool encode = std::string(c.writer) == "json_encode";
+                const std::string text = json_texts::Many(c.item, 200000);
+                RValue value;
+                if (encode) {
+                    value = Num(double(uint32_t(Call("json_decode", {Str(text)}).bits)));
+                } else {
+                    // Written eight times over: more than the heap the parse's tree let go of holds.
+                    const RValue parsed = Call("json_parse", {Str(text)});
+                    RefArray* copies = RefArray_NewSized(8);
+                    for (int32_t i = 0; i < 8; ++i) copies->elements[i].CopyInto(parsed);
+                    RValue_InitArray(&value, copies);
+                }
+                test_support::LimitData(2 << 20);
+                try {
+                    const std::string written = Text(c.writer, {value});
+                    std::_Exit(written.find("null") == std::string::npos ? 1 : 2);
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(0);
+                }
             },
             ::testing::ExitedWithCode(0), "");
     }

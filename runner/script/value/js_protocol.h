@@ -111,7 +111,8 @@ bool JS_IsCallable(const RValue& value);
 // The "toString" routine of the runner prototypes: "{ name : value, ... }".
 BUILTIN(Struct_DefaultToString);
 
-// JSON trees for the JSON writer; the caller releases them with json_object_put.
+// JSON trees for the JSON writer; the caller releases them with json_object_put. std::bad_alloc
+// when json-c cannot make a node or take a member, with nothing of the tree left behind.
 json_object* Json_StructToObject(QZObjectBase* object);
 // The value writer as far as structs need it: numbers, strings, bools, pointers, undefined and
 // null, arrays and structs (recursively; a container met again inside itself writes null).
