@@ -8,6 +8,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "runner/builtin/misc_builtins.h"
 #include "runner/file/json_convert.h"
@@ -443,7 +445,11 @@ void DBGControl::SaveValue(json_object* object) {
     } catch (...) {
         return;
     }
-    json_object_object_add(object, RefName(ref), value);
+    // A member json-c could not add is not its own: it goes back, and the copy ends for want of memory.
+    if (json_object_object_add(object, RefName(ref), value) != 0) {
+        json_object_put(value);
+        throw std::bad_alloc();
+    }
 }
 
 void DBGControl::LoadValue(const char* name, json_object* value) {
@@ -457,11 +463,11 @@ void DBGControl::LoadValue(const char* name, json_object* value) {
 DBGSection::DBGSection(const char* name) : label(name ? name : ""), id(g_NextControlId++) {}
 
 std::string DBGSection::CopyText() {
-    json_object* object = json_object_new_object();
-    for (const std::unique_ptr<DBGControl>& c : controls) c->SaveValue(object);
-    std::string text = Json_Text(object, JSON_C_TO_STRING_PRETTY);
-    json_object_put(object);
-    return text;
+    // json-c answers null when memory runs out; its adds would assert on it.
+    const std::unique_ptr<json_object, void (*)(json_object*)> object(json_object_new_object(), Json_Put);
+    if (!object) throw std::bad_alloc();
+    for (const std::unique_ptr<DBGControl>& c : controls) c->SaveValue(object.get());
+    return Json_Text(object.get(), JSON_C_TO_STRING_PRETTY);
 }
 
 bool DBGSection::PasteText(const std::string& text) {

@@ -2,6 +2,8 @@
 
 #include <json-c/json.h>
 
+#include <memory>
+#include <new>
 #include <string>
 
 #include "runner/file/json_convert.h"
@@ -67,11 +69,9 @@ const RValue* Member(QZObjectBase* object, const char* name) {
 }
 
 std::string Stringify(const RValue& value) {
-    json_object* tree = Json_ValueToObjectDs(value);
-    const char* text = Json_Text(tree, JSON_C_TO_STRING_PLAIN);
-    std::string out = text ? text : "null";
-    json_object_put(tree);
-    return out;
+    // The tree goes back whether or not its text could be had (Json_Text throws when it cannot).
+    const std::unique_ptr<json_object, void (*)(json_object*)> tree(Json_ValueToObjectDs(value), Json_Put);
+    return Json_Text(tree.get(), JSON_C_TO_STRING_PLAIN);
 }
 
 RValue ObjectValue(QZObjectBase* object) {
