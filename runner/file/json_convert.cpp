@@ -78,18 +78,6 @@ int32_t HeldIndex(const RValue& value) {
     return plain.AsInt32();
 }
 
-// A node json-c could not make (null), or a member or element its holder could not take: the
-// write ends for want of memory (the child let go), rather than writing null in its place.
-json_object* Made(json_object* node) {
-    if (!node) throw std::bad_alloc();
-    return node;
-}
-void Taken(int added, json_object* child) {
-    if (added == 0) return;
-    json_object_put(child);
-    throw std::bad_alloc();
-}
-
 // A tree being filled, let go when the fill throws.
 template <class Fill>
 bool Filled(json_object* tree, Fill fill) {
@@ -116,12 +104,12 @@ void AddEntry(const RValue& key, const RValue& value, void* context) {
         Mem_Free(text);
     }
     json_object* member = Json_ValueToObjectDs(value);
-    Taken(json_object_object_add(tree, name.c_str(), member), member);
+    Json_Taken(json_object_object_add(tree, name.c_str(), member), member);
 }
 
 void AddElement(const RValue& value, void* context) {
     json_object* element = Json_ValueToObjectDs(value);
-    Taken(json_object_array_add(static_cast<json_object*>(context), element), element);
+    Json_Taken(json_object_array_add(static_cast<json_object*>(context), element), element);
 }
 
 json_object* ListToObject(int32_t list) {
@@ -129,7 +117,7 @@ json_object* ListToObject(int32_t list) {
     Visit visit(ListKey(list));
     if (!visit.Entered()) return nullptr;
     DsLock lock;
-    json_object* array = Made(json_object_new_array());
+    json_object* array = Json_Made(json_object_new_array());
     return Filled(array, [&] { return g_JsonDs.forEachListValue(list, AddElement, array); }) ? array : nullptr;
 }
 
@@ -452,7 +440,7 @@ json_object* Json_MapToObject(int32_t map) {
     Visit visit(MapKey(map));
     if (!visit.Entered()) return nullptr;
     DsLock lock;
-    json_object* object = Made(json_object_new_object());
+    json_object* object = Json_Made(json_object_new_object());
     return Filled(object, [&] { return g_JsonDs.forEachMapEntry(map, AddEntry, object); }) ? object : nullptr;
 }
 

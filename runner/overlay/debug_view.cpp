@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 
 #include "runner/builtin/misc_builtins.h"
 #include "runner/file/json_convert.h"
@@ -21,6 +20,7 @@
 #include "runner/overlay/imgui/imgui_backends.h"
 #include "runner/script/value/compare.h"
 #include "runner/script/value/gc.h"
+#include "runner/script/value/js_protocol.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/script_ref.h"
 #include "runner/sprite/pending_calls.h"
@@ -445,11 +445,7 @@ void DBGControl::SaveValue(json_object* object) {
     } catch (...) {
         return;
     }
-    // A member json-c could not add is not its own: it goes back, and the copy ends for want of memory.
-    if (json_object_object_add(object, RefName(ref), value) != 0) {
-        json_object_put(value);
-        throw std::bad_alloc();
-    }
+    Json_Taken(json_object_object_add(object, RefName(ref), value), value);
 }
 
 void DBGControl::LoadValue(const char* name, json_object* value) {
@@ -463,9 +459,7 @@ void DBGControl::LoadValue(const char* name, json_object* value) {
 DBGSection::DBGSection(const char* name) : label(name ? name : ""), id(g_NextControlId++) {}
 
 std::string DBGSection::CopyText() {
-    // json-c answers null when memory runs out; its adds would assert on it.
-    const std::unique_ptr<json_object, void (*)(json_object*)> object(json_object_new_object(), Json_Put);
-    if (!object) throw std::bad_alloc();
+    const std::unique_ptr<json_object, void (*)(json_object*)> object(Json_Made(json_object_new_object()), Json_Put);
     for (const std::unique_ptr<DBGControl>& c : controls) c->SaveValue(object.get());
     return Json_Text(object.get(), JSON_C_TO_STRING_PRETTY);
 }

@@ -114,6 +114,11 @@ BUILTIN(Struct_DefaultToString);
 // JSON trees for the JSON writer; the caller releases them with json_object_put. std::bad_alloc
 // when json-c cannot make a node or take a member, with nothing of the tree left behind.
 json_object* Json_StructToObject(QZObjectBase* object);
+// json-c answers null when an allocation fails, and a holder that cannot take an element or member
+// answers non-zero: the write then ends for want of memory (std::bad_alloc, the child let go),
+// rather than write null in its place or hand json-c a null node. Every JSON writer checks by these.
+json_object* Json_Made(json_object* node);
+void Json_Taken(int added, json_object* child);
 // The value writer as far as structs need it: numbers, strings, bools, pointers, undefined and
 // null, arrays and structs (recursively; a container met again inside itself writes null).
 json_object* Json_ValueToObject(const RValue& value);

@@ -69,20 +69,6 @@ private:
     json_object* tree_;
 };
 
-// json-c answers null when an allocation fails: the writer's caller ends the write (and the game,
-// for want of memory) rather than write null in its place or hand json-c a null node.
-json_object* Made(json_object* node) {
-    if (!node) throw std::bad_alloc();
-    return node;
-}
-
-// An element or member the holder could not take (its table could not grow) goes, and so does the write.
-void Taken(int added, json_object* child) {
-    if (added == 0) return;
-    json_object_put(child);
-    throw std::bad_alloc();
-}
-
 // A whole number below 1e15 prints as its digits and ".0", exactly as json-c's "%.17g" form
 // does, without the cost of the C library's floating-point formatting (most numbers of a save).
 int PrintWholeDouble(json_object* object, printbuf* out, int, int) {
@@ -95,9 +81,9 @@ int PrintWholeDouble(json_object* object, printbuf* out, int, int) {
 }
 
 json_object* MarkerOrDouble(double d) {
-    if (std::isnan(d)) return Made(json_object_new_string("@@nan$$"));
-    if (std::isinf(d)) return Made(json_object_new_string(d > 0 ? "@@infinity$$" : "@@-infinity$$"));
-    json_object* number = Made(json_object_new_double(d));
+    if (std::isnan(d)) return Json_Made(json_object_new_string("@@nan$$"));
+    if (std::isinf(d)) return Json_Made(json_object_new_string(d > 0 ? "@@infinity$$" : "@@-infinity$$"));
+    json_object* number = Json_Made(json_object_new_double(d));
     if (d == std::trunc(d) && std::fabs(d) < 1e15 && !(d == 0 && std::signbit(d)))
         json_object_set_serializer(number, PrintWholeDouble, nullptr, nullptr);
     return number;
@@ -105,23 +91,23 @@ json_object* MarkerOrDouble(double d) {
 
 json_object* Int64ToJson(int64_t i) {
     // Both ends of the 32-bit range go on to the wider forms.
-    if (i >= -2147483647 && i <= 2147483646) return Made(json_object_new_int(int32_t(i)));
+    if (i >= -2147483647 && i <= 2147483646) return Json_Made(json_object_new_int(int32_t(i)));
     const double d = double(i);
     if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && int64_t(d) == i)
-        return Made(json_object_new_double(d));
+        return Json_Made(json_object_new_double(d));
     char text[48];
     std::snprintf(text, sizeof text, "@i64@%" PRIx64 "$i64$", uint64_t(i));
-    return Made(json_object_new_string(text));
+    return Json_Made(json_object_new_string(text));
 }
 
 json_object* ArrayToJson(RefArray* array) {
-    if (!array) return Made(json_object_new_array());
+    if (!array) return Json_Made(json_object_new_array());
     PathEntry entry(array);
     if (!entry.Entered()) return nullptr;
-    TreeGuard list(Made(json_object_new_array()));
+    TreeGuard list(Json_Made(json_object_new_array()));
     for (int32_t i = 0; i < array->length; ++i) {
         json_object* element = Json_ValueToObject(array->elements[i]);
-        Taken(json_object_array_add(list.Get(), element), element);
+        Json_Taken(json_object_array_add(list.Get(), element), element);
     }
     return list.Release();
 }
@@ -138,14 +124,14 @@ json_object* Json_ValueToObject(const RValue& value) {
         return MarkerOrDouble(value.real);
     case VALUE_INT32:
     case VALUE_REF:
-        return Made(json_object_new_int(int32_t(uint32_t(value.bits))));
+        return Json_Made(json_object_new_int(int32_t(uint32_t(value.bits))));
     case VALUE_INT64:
         return Int64ToJson(value.i64);
     case VALUE_BOOL:
-        return Made(json_object_new_boolean(value.real != 0.0));
+        return Json_Made(json_object_new_boolean(value.real != 0.0));
     case VALUE_STRING: {
         const char* text = RValue_StringText(value);
-        return Made(json_object_new_string(text ? text : ""));
+        return Json_Made(json_object_new_string(text ? text : ""));
     }
     case VALUE_ARRAY:
         return ArrayToJson(value.arr);
@@ -155,7 +141,7 @@ json_object* Json_ValueToObject(const RValue& value) {
         if (!value.ptr) return nullptr;
         char text[32];
         std::snprintf(text, sizeof text, "%016" PRIXPTR, reinterpret_cast<uintptr_t>(value.ptr));
-        return Made(json_object_new_string(text));
+        return Json_Made(json_object_new_string(text));
     }
     default:
         return nullptr;
@@ -166,7 +152,7 @@ json_object* Json_StructToObject(QZObjectBase* object) {
     if (!object) return nullptr;
     PathEntry entry(object);
     if (!entry.Entered()) return nullptr;
-    TreeGuard tree(Made(json_object_new_object()));
+    TreeGuard tree(Json_Made(json_object_new_object()));
     for (QZObjectBase* level = object; level; level = level->prototype) {
         VariableMap* map = level->variables;
         if (!map) continue;
@@ -189,7 +175,7 @@ json_object* Json_StructToObject(QZObjectBase* object) {
             // A plain value converts from its cell: nothing it holds runs code or can change.
             if (kind != VALUE_OBJECT && kind != VALUE_ACCESSOR && kind != VALUE_ARRAY) {
                 json_object* member = Json_ValueToObject(cell);
-                Taken(json_object_object_add_ex(tree.Get(), name, member, kNewConstantKey), member);
+                Json_Taken(json_object_object_add_ex(tree.Get(), name, member, kNewConstantKey), member);
                 continue;
             }
             RValue read;
@@ -201,8 +187,19 @@ json_object* Json_StructToObject(QZObjectBase* object) {
             RValue_GetThroughAccessor(&read, &cell, object, ARRAY_NO_INDEX);
             // The name was looked up above: the add need not look again.
             json_object* member = Json_ValueToObject(read);
-            Taken(json_object_object_add_ex(tree.Get(), name, member, kNewConstantKey), member);
+            Json_Taken(json_object_object_add_ex(tree.Get(), name, member, kNewConstantKey), member);
         }
     }
     return tree.Release();
+}
+
+json_object* Json_Made(json_object* node) {
+    if (!node) throw std::bad_alloc();
+    return node;
+}
+
+void Json_Taken(int added, json_object* child) {
+    if (added == 0) return;
+    json_object_put(child);
+    throw std::bad_alloc();
 }
