@@ -278,7 +278,6 @@ void Run_MainLoop() {
         }
         if (g_QuitReceived) g_Running = false;
     }
-    OS_LeaveOpeners();
 }
 
 int32_t Runner_Tick() {
