@@ -34,6 +34,7 @@
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc.h"
 #include "runner/window/display.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
@@ -63,6 +64,7 @@ bool Running(pid_t pid) {
 }
 
 [[noreturn]] void EndProcess(int code) {
+    OS_LeaveOpeners();
     Output_Finish();  // console lines may still wait for a slow reader
     std::fflush(nullptr);
     Display_DestroyWindow();
@@ -95,7 +97,8 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
 }
 
 // The window's owner from here: the window's events to the game running now, every 50 ms, until
-// the chain's last game has ended.
+// the chain's last game has ended. The openers its own game started are watched as its frames
+// watched them: said and reaped as they end.
 [[noreturn]] void FollowChain(pid_t first) {
     SharedRunnerBlock* block = SharedRunnerBlock_Get();
     pid_t followed = first;
@@ -105,8 +108,7 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
         Window_ProcessMessages();
         // A quit asked of this process (Ctrl+C, a service manager) is the window closing: the
         // game running now is told so and ends as it would. It is that game's quit request too,
-        // so that a wait of its that takes no window event (the desktop's chooser, an opener)
-        // ends at it.
+        // so that a wait of its that takes no window event (the desktop's chooser) ends at it.
         if (g_QuitReceived && !closeSent) {
             Window_HandleEvent({WindowEventKind::kClose});
             if (QuitWake_Raised()) kill(followed, SIGTERM);
@@ -123,6 +125,7 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
             RunnerChannel_SendResume();
             closeSent = false;  // a game started while the last was asked to end is asked too
         }
+        OS_WatchOpeners();
         usleep(50000);
     }
     EndProcess(0);

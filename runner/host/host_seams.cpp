@@ -45,6 +45,7 @@
 #include "runner/platform/output_write.h"
 #include "runner/profiler/profiler.h"
 #include "runner/window/display.h"
+#include "runner/window/os_queries.h"
 #include "runner/host/startup.h"
 #include "runner/host/system_host.h"
 #include "runner/host/video_host.h"
@@ -237,6 +238,7 @@ void HostSeams_Install() {
     };
     g_ErrorHooks.exitProcess = [](int32_t code) {
         g_ExitCode = code;
+        OS_LeaveOpeners();
         Display_DestroyWindow();
         // The release steps do not run on this path: the runner's temporary folder goes here.
         Directory_DeleteTemp();

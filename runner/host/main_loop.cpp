@@ -276,9 +276,14 @@ void Run_MainLoop() {
             // The desktop's openers url_open started: their output and their end, never waited for.
             OS_WatchOpeners();
         }
-        if (g_QuitReceived) g_Running = false;
+        if (g_QuitReceived) {
+            // What was sent before the quit request is taken before the game ends on it: the close
+            // that a game_change's window owner forwards just ahead of the request may have come
+            // after the messages above were taken.
+            Window_ProcessMessages();
+            g_Running = false;
+        }
     }
-    OS_LeaveOpeners();
 }
 
 int32_t Runner_Tick() {

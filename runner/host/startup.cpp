@@ -118,6 +118,7 @@
 #include "runner/timesource/time_source_manager.h"
 #include "runner/window/display.h"
 #include "runner/window/null/null_window.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/runner_channel.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
@@ -525,6 +526,7 @@ int Runner_Main(int argc, char** argv) {
     while (RunPass() && g_RestartRequested && !QuitWake_Raised()) {
     }
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    OS_LeaveOpeners();
     // The last line: what ended the game, so that a player who saw it close can tell why.
     if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
     // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose

@@ -22,14 +22,6 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// Waits for the child `pid` to end, its status in `status`: true then. False when a quit request
-// (quit_wake.h) comes first, the child left running, or when it is no child to wait for.
-// `output`, when given, is the read end of a pipe the child writes into: what comes through it is
-// handed to `take` as it comes, and what is left there as the wait ends, without waiting for it
-// (a program the child started may hold the pipe on).
-bool ChildProcess_WaitUnlessQuit(pid_t pid, int* status, int output = -1,
-                                 const std::function<void(const char*, size_t)>& take = {});
-
 // What the pipe `output` (its read end, made non-blocking) holds now, at most 64 KiB, so that a
 // child that writes without end costs a caller no more than that a call: handed to `take`.
 // False once every writer has closed it.

@@ -84,5 +84,3 @@ bool QuitWake_WaitReadable(int fd) { return Wait(&fd, 1, POLLIN, -1) == 0; }
 bool QuitWake_WaitWritable(int fd) { return Wait(&fd, 1, POLLOUT, -1) == 0; }
 
 int QuitWake_WaitWritableWithin(int fd, int milliseconds) { return Wait(&fd, 1, POLLOUT, milliseconds); }
-
-int QuitWake_WaitReadableOf(const int* fds, int count, int milliseconds) { return Wait(fds, count, POLLIN, milliseconds); }

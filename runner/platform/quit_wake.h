@@ -21,6 +21,3 @@ bool QuitWake_WaitWritable(int fd);
 // The same within `milliseconds` (-1: no bound): 0 when it takes bytes, -1 at a quit, -2 when the
 // time is up.
 int QuitWake_WaitWritableWithin(int fd, int milliseconds);
-// Waits until one of `count` descriptors can be read, at most `milliseconds` (-1: no bound): its
-// index then; -1 when a quit is raised first, -2 when the time is up.
-int QuitWake_WaitReadableOf(const int* fds, int count, int milliseconds = -1);

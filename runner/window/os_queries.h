@@ -34,8 +34,10 @@ bool OS_SystemOpenUrl(const char* url);
 // Each frame: the openers started take their output onto the console (their first lines, then a
 // count of the rest) and those that ended are reaped, a failure said.
 void OS_WatchOpeners();
-// At the game's end: what the openers wrote last is said, and those still running are said and
-// left to run.
+// At the process's end, whichever way it ends (the frame loop's quit, "-headless", a quit during
+// the start, an error nobody caught, game_change): the openers are watched once more without
+// waiting for them, what they wrote and the failures seen said, and those still running are said
+// and left to run.
 void OS_LeaveOpeners();
 
 // 96 when nothing better is known.

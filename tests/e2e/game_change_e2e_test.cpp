@@ -2,8 +2,8 @@
 // names, with the parameters split as a command line; the window's owner waits while the chain
 // runs (a second game_change in the child hands the game on again) and ends after the last game;
 // a quit asked of the owner reaches the game running now as the window closing, and as its own
-// quit request, which ends a wait of its; a start that cannot be made is said and the game goes
-// on.
+// quit request, which ends a wait of its that takes no window event; a start that cannot be made
+// is said and the game goes on.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -80,22 +80,30 @@ TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerClosesTheWindowOfTheGameRunningNo
     EXPECT_NE(owner.Output().find("###game_end###254"), std::string::npos) << owner.Output();
 }
 
-// The quit reaches the game running now as its own quit request too: it ends, its opener that
-// never ends left running and said, whether the forwarded close or the request is seen first.
+// The quit reaches the game running now as its window closing and as its own quit request: it
+// ends as a closed window, its opener that never ends left running and said. The quit is asked
+// as the game's frame says its opener's line, just after that frame took its window's events, so
+// that the close forwarded ahead of the request comes after them, and often the request is seen
+// first: the close is taken all the same. A few attempts, for the order is the scheduler's.
 TEST_F(GameChangeEndToEnd, AQuitAskedOfTheOwnerEndsTheGameRunningNowWithItsOpenerLeftRunning) {
-    const auto opener = Opener(NeverEndingOpener());
     WriteGame("first/data.win", OneObject(Change("second", "-game data.win")));
-    WriteGame("second/data.win", OneObject(Do(Call("url_open", {Str("http://example.invalid/")})) +
-                                           Print(Str("the second game waits no more"))));
-    e2e::RunnerProcess owner;
-    ASSERT_TRUE(owner.Start({"-game", "first/data.win"}, RUNNER_EXECUTABLE, folder_));
-    ASSERT_TRUE(owner.WaitFor("opener up\n", 30)) << owner.Output();
-    owner.Signal(SIGTERM);
-    EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
-    EXPECT_NE(owner.Output().find("the second game waits no more\n"), std::string::npos) << owner.Output();
-    EXPECT_NE(owner.Output().find("the browser's opener was started; the game is quitting and does not wait for it"),
-              std::string::npos)
-        << owner.Output();
+    WriteGame("second/data.win", OneObject(Do(Call("url_open", {Str("http://example.invalid/")}))));
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        SCOPED_TRACE("attempt " + std::to_string(attempt));
+        const auto opener = Opener(NeverEndingOpener());
+        e2e::RunnerProcess owner;
+        ASSERT_TRUE(owner.Start({"-game", "first/data.win"}, RUNNER_EXECUTABLE, folder_));
+        ASSERT_TRUE(owner.WaitFor("opener up\n", 30)) << owner.Output();
+        owner.Signal(SIGTERM);
+        EXPECT_EQ(owner.Wait(30), 0) << owner.Output();
+        const std::string& out = owner.Output();
+        EXPECT_NE(out.find("###game_end###254"), std::string::npos) << out;
+        EXPECT_NE(out.find("the browser's opener was started; the game is quitting and does not wait for it"),
+                  std::string::npos)
+            << out;
+        std::ifstream left(folder_ + "/opener.pid");
+        if (pid_t pid = 0; left >> pid && pid > 0) kill(pid, SIGKILL);
+    }
 }
 
 TEST_F(GameChangeEndToEnd, AStartThatCannotBeMadeIsSaidAndTheGameGoesOn) {

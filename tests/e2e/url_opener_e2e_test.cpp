@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/process_test.h"
 
@@ -127,6 +131,82 @@ TEST_F(UrlOpenerEndToEnd, AnOpenersOutputIsItsFirstLinesAndACount) {
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(30), 0);
         EXPECT_EQ(Count(runner.Output(), c.shown), c.times) << runner.Output().substr(0, 4000);
+    }
+}
+
+// The openers at each end of the game that runs no frame after them: the game waits (as long as
+// its create event spins) until its opener has said its line and, for one that fails, ended;
+// then its end says what the opener wrote, its failure, or that it runs on.
+TEST_F(UrlOpenerEndToEnd, AnOpenerIsSaidAtEveryEndOfTheGame) {
+    // In the save area (the games are all "script_game"), the one place a game may look.
+    const std::string said = folder_ + "/save/script_game/opener.said";
+    const std::string runsOn =
+        "echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nmkdir -p \"$(dirname '" + said + "')\"\n: > '" + said + "'\nexec sleep 100000 < /dev/null > /dev/null 2>&1\n";
+    // The marker once the opener has ended (a zombie the runner has not reaped yet).
+    const std::string fails = "( while [ -e /proc/$$ ] && [ \"$(cut -d' ' -f3 /proc/$$/stat)\" != Z ]; do sleep 0.01; done; mkdir -p \"$(dirname '" + said + "')\"; : > '" +
+                              said + "' ) < /dev/null > /dev/null 2>&1 &\necho opener up\nexit 3\n";
+    const std::string ranOn = "OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n";
+    const std::string failed = "OpenURL: the browser's opener failed: it exited with status 3\n";
+    // url_open, then a wait until the opener is where the case wants it.
+    const std::string open = Do(Call("url_open", {Str("http://example.invalid/")})) + "said:\n" +
+                             Call("file_exists", {Str("opener.said")}) + "    conv.v.b\n    bf said\n";
+    auto game = [](const std::string& create) {
+        Game g;
+        g.objects.push_back(Object{"oGame", {{0, 0, create}}});
+        return g;
+    };
+    auto change = [](const std::string& folder) {
+        return Do(Call("game_change", {Str(folder), Str("-game data.win")}));
+    };
+    const struct {
+        const char* what;
+        std::string opener;
+        std::vector<std::pair<std::string, Game>> games;  // the first is started
+        std::vector<std::string> arguments;
+        std::string last;  // the opener's last line said
+        int exitCode;
+    } cases[] = {
+        {"-headless, the opener running on", runsOn, {{"data.win", game(open)}}, {"-headless"}, ranOn, 0},
+        {"-headless, the opener failed", fails, {{"data.win", game(open)}}, {"-headless"}, failed, 0},
+        {"an error nobody caught", runsOn, {{"data.win", game(open + Do(Call("show_error", {Str("broken on purpose"), Num(1)})))}},
+         {}, ranOn, 1},
+        // The window's owner follows the chain as its frames did: its opener is said as it ends.
+        {"game_change, the window's owner",
+         fails,
+         {{"first/data.win", game(Do(Call("url_open", {Str("http://example.invalid/")})) + change("second"))},
+          {"second/data.win", game(Print(Str("second game")) + "said:\n" + Call("file_exists", {Str("opener.said")}) +
+                                   "    conv.v.b\n    bf said\n" + Do(Call("game_end")))}},
+         {},
+         failed,
+         0},
+        {"game_change, a game the owner started",
+         runsOn,
+         {{"first/data.win", game(change("second"))},
+          {"second/data.win", game(open + change("../third"))},
+          {"third/data.win", game(Do(Call("game_end")))}},
+         {},
+         ranOn,
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(said);
+        const auto opener = Opener(c.opener);
+        for (const auto& [name, g] : c.games) WriteGame(name, g);
+        std::vector<std::string> arguments{"-game", c.games.front().first};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(arguments, RUNNER_EXECUTABLE, folder_));
+        EXPECT_TRUE(runner.WaitFor(c.last, 30)) << runner.Output();
+        EXPECT_EQ(runner.Wait(60), c.exitCode) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_LT(out.find("opener up\n"), out.find(c.last)) << out;
+        EXPECT_EQ(Count(out, c.last), 1u) << out;
+        if (!c.arguments.empty()) {
+            EXPECT_LT(out.find(c.last), out.find("The game ended: -headless")) << out;
+        }
+        std::ifstream left(folder_ + "/opener.pid");
+        if (pid_t pid = 0; left >> pid && pid > 0) kill(pid, SIGKILL);
     }
 }
 

@@ -1,21 +1,12 @@
 // A quit request as a descriptor: a wait on a read ends at what it waits for, at a quit raised
 // before it began, and at a quit signal that another thread takes while it waits (which wakes no
-// system call of the waiting thread); a wait for a child ends at the child's end, or at a quit
-// with the child left running.
+// system call of the waiting thread).
 #include "runner/platform/quit_wake.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-#include <string>
-
-#include "runner/platform/child_process.h"
-
-extern char** environ;
 
 namespace {
 
@@ -82,38 +73,6 @@ TEST_F(QuitWakeTest, AWaitOnAReadEndsAtItsReadOrAtAQuitWhicheverComesFirst) {
     }
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     sigaction(SIGUSR1, &old, nullptr);
-}
-
-TEST_F(QuitWakeTest, AWaitForAChildEndsAtItsEndOrAtAQuitWithTheChildLeftRunning) {
-    // A shell that ends when its input does: the test holds the input's far end.
-    int input[2];
-    ASSERT_EQ(pipe(input), 0);
-    auto start = [&](const char* script) {
-        char sh[] = "/bin/sh", c[] = "-c";
-        std::string text = script;
-        char* argv[] = {sh, c, text.data(), nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_addclose(&actions, input[1]);
-        pid_t pid = -1;
-        EXPECT_EQ(posix_spawn(&pid, sh, &actions, nullptr, argv, environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        return pid;
-    };
-    int status = 0;
-    const pid_t ends = start("exit 3");
-    EXPECT_TRUE(ChildProcess_WaitUnlessQuit(ends, &status));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
-
-    const pid_t waits = start("read line; exit 4");
-    QuitWake_Raise();
-    EXPECT_FALSE(ChildProcess_WaitUnlessQuit(waits, &status));
-    EXPECT_EQ(waitpid(waits, &status, WNOHANG), 0) << "the child still runs";
-    close(input[1]);
-    ASSERT_EQ(waitpid(waits, &status, 0), waits);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 4) << status;
-    close(input[0]);
 }
 
 }  // namespace
