@@ -108,6 +108,57 @@ void FontCopy_Ink(const uint32_t* source, int32_t stride, int32_t w, int32_t h, 
 
 namespace font_copies_cpp {
 
+// The lines (rows, or columns where across) that the gaps under a texel at the factor between two
+// runs of ink along the other axis (the rows under a "g"'s bowl above its tail, in each column)
+// all cross, one set a gap of them that meet: a rasterised font's hinting puts such a gap on a
+// whole pixel; averaged over less than a texel it fills, and a tail or a bowl closes on it.
+std::vector<bool> NarrowGaps(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor, bool across) {
+    const int32_t lines = across ? w : h, length = across ? h : w;
+    auto inked = [&](int32_t line, int32_t along) {
+        const int32_t x = across ? line : along, y = across ? along : line;
+        return (source[size_t(y) * size_t(stride) + size_t(x)] >> 24) != 0;
+    };
+    std::vector<Run> gaps;
+    for (int32_t along = 0; along < length; ++along) {
+        int32_t last = -1;  // the last inked line so far
+        for (int32_t line = 0; line < lines; ++line) {
+            if (!inked(line, along)) continue;
+            if (last >= 0 && line > last + 1 && double(line - last - 1) * double(factor) < 1.0) gaps.push_back({last + 1, line});
+            last = line;
+        }
+    }
+    std::sort(gaps.begin(), gaps.end(), [](const Run& a, const Run& b) { return a.from < b.from || (a.from == b.from && a.to < b.to); });
+    std::vector<bool> narrow(size_t(std::max(lines, 0)), false);
+    auto mark = [&](const Run& common) {
+        for (int32_t line = common.from; line < common.to; ++line) narrow[size_t(line)] = true;
+    };
+    Run common{0, 0};
+    bool open = false;
+    for (const Run& gap : gaps) {
+        if (open && gap.from < common.to) {
+            common.from = std::max(common.from, gap.from), common.to = std::min(common.to, gap.to);
+            continue;
+        }
+        if (open) mark(common);
+        common = gap, open = true;
+    }
+    if (open) mark(common);
+    return narrow;
+}
+
+}  // namespace font_copies_cpp
+
+FontCopyAxis FontCopy_Down(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor) {
+    std::vector<bool> columns, rows;
+    FontCopy_Ink(source, stride, w, h, &columns, &rows);
+    const std::vector<bool> narrow = NarrowGaps(source, stride, w, h, factor, false);
+    for (size_t y = 0; y < rows.size(); ++y)
+        if (narrow[y]) rows[y] = false;
+    return FontCopy_Axis(rows, factor);
+}
+
+namespace font_copies_cpp {
+
 // The share of each of the copy's texels along an axis each texel of the box covers: per copy
 // texel, (box texel, share) pairs.
 struct Share {
@@ -300,11 +351,9 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
         int64_t(g.w) * g.h > kMostGlyphTexels)
         return kNoCopy;
     const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
-    std::vector<bool> columns, rows;
-    FontCopy_Ink(source, width_, g.w, g.h, &columns, &rows);
     const float factor = FontCopy_Factor(step);
     const std::vector<FontCopyAxis> across = FontCopy_Bands(source, width_, g.w, g.h, factor);
-    const FontCopyAxis down = FontCopy_Axis(rows, factor);
+    const FontCopyAxis down = FontCopy_Down(source, width_, g.w, g.h, factor);
     Cell cell;
     // (Making room may drop every copy: the glyph's index is entered after it.)
     if (!Room(across[0].extent, down.extent, &cell)) return kNoCopy;

@@ -49,6 +49,10 @@ void FontCopy_Ink(const uint32_t* source, int32_t stride, int32_t w, int32_t h, 
 // the body below them) keeps the runs and gaps of its own columns (the two dots of a "ё", which
 // the body's columns join), all from one origin.
 std::vector<FontCopyAxis> FontCopy_Bands(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor);
+// The axis down a w x h glyph: its rows with ink, less the rows that every gap under a texel
+// between two runs of ink down a column crosses (under a "g"'s bowl, above its tail), so that such
+// a gap keeps a whole texel as a dot's does.
+FontCopyAxis FontCopy_Down(const uint32_t* source, int32_t stride, int32_t w, int32_t h, float factor);
 // Writes the copy of a w x h glyph into out (the widest of across x down.extent, rows outStride
 // texels apart), across[y] the axis of its row y: each texel the glyph's colour and coverage
 // averaged over what of the box it covers, transparent white where none.

@@ -31,10 +31,8 @@ struct Glyph {
     }
     // The copy at the factor, and its sides.
     std::vector<uint32_t> Copy(float factor, int32_t* cw, int32_t* ch) const {
-        std::vector<bool> columns, rows;
-        FontCopy_Ink(texels.data(), w, w, h, &columns, &rows);
         const std::vector<FontCopyAxis> across = FontCopy_Bands(texels.data(), w, w, h, factor);
-        const FontCopyAxis down = FontCopy_Axis(rows, factor);
+        const FontCopyAxis down = FontCopy_Down(texels.data(), w, w, h, factor);
         *cw = across[0].extent, *ch = down.extent;
         std::vector<uint32_t> copy(size_t(*cw * *ch), 0);
         FontCopy_Make(texels.data(), w, w, h, across, down, copy.data(), *cw);
@@ -106,6 +104,26 @@ TEST(FontCopies, ACopyKeepsAnEmptyColumnBetweenTwoStrokes) {
         EXPECT_NE(shown.find("#.#"), std::string::npos);
         // The right stroke ends where the scale puts it, rounded to a texel.
         EXPECT_EQ(int32_t(shown.find_last_of('#')), kFontCopyMargin + int32_t(std::lround(16 * factor)) - 1);
+    }
+}
+
+// A gap of one row between a bowl and a tail on the left of a stem that runs down past both (as
+// in "g") keeps a clear row on the left at every factor down to a fifth, the stem unbroken, where
+// averaged over a third of a texel it filled.
+TEST(FontCopies, ACopyKeepsAnEmptyRowBetweenABowlAndATailBesideTheirStem) {
+    Glyph g(12, 33, {{6, 22}, {23, 33}}, {{1, 7}});
+    const Glyph stem(12, 33, {{6, 33}}, {{8, 11}});
+    for (size_t t = 0; t < g.texels.size(); ++t) g.texels[t] |= stem.texels[t];
+    for (const float factor : {0.6f, 0.42f, 0.33f, 0.25f, 0.2f}) {
+        int32_t cw, ch;
+        const std::vector<uint32_t> copy = g.Copy(factor, &cw, &ch);
+        std::vector<bool> left(size_t(ch), false), right(size_t(ch), false);
+        for (int32_t y = 0; y < ch; ++y)
+            for (int32_t x = 0; x < cw; ++x)
+                if (copy[size_t(y * cw + x)] >> 24 >= 128) (x < kFontCopyMargin + int32_t(7 * factor) ? left : right)[size_t(y)] = true;
+        SCOPED_TRACE(std::to_string(factor) + ": " + Show(left) + " beside " + Show(right));
+        EXPECT_NE(Show(left).find("#.#"), std::string::npos);
+        EXPECT_EQ(Show(right).find("#.#"), std::string::npos);
     }
 }
 

@@ -152,31 +152,39 @@ protected:
     std::vector<uint8_t> image_;
 };
 
-// The scales the game's fitted texts are drawn at on screen (the card faces' text at 1280 x 720 and
-// 998 x 560, the fighter panels' names and key words, smaller windows), each at two places half a
-// pixel apart. Unfiltered, the sheet itself fills an "e"'s eye at a third of its size. One letter
-// is known short of its form: at a third, the end of a "g"'s tail, half covered, touches its bowl.
+// The scales the game's fitted texts are drawn at on screen (the card faces' text: 0.42 down to
+// 0.28 on the rewards at 1280 x 720, 0.33 down to 0.22 at 998 x 560, a card in the hand a fifth
+// larger; the fighter panels' names and key words, smaller windows), each at two places half a
+// pixel apart. Unfiltered, the sheet itself fills an "e"'s eye at a third of its size; averaged
+// over less than a texel, the gap between a "g"'s bowl and its tail closes at a third, an "a"'s
+// bowl at 0.22.
 TEST_F(LetterForms, EveryLetterKeepsItsCountersAndPartsAtEveryScaleTextIsDrawnAt) {
     std::vector<uint32_t> letters;
     for (uint32_t c = 'A'; c <= 'Z'; ++c) letters.push_back(c);
     for (uint32_t c = 'a'; c <= 'z'; ++c) letters.push_back(c);
     for (uint32_t c = 0x410; c <= 0x44F; ++c) letters.push_back(c);
     letters.push_back(0x401), letters.push_back(0x451);
-    for (const float scale : {0.66f, 0.5f, 0.42f, 0.33f, 0.28f}) {
+    const FontSheet own = RasteriseFont(kFace, "Own", kPoints, {{65, 90}, {97, 122}, {1025, 1025}, {1040, 1105}});
+    for (const float scale : {0.66f, 0.5f, 0.42f, 0.33f, 0.28f, 0.25f, 0.22f}) {
         const FontSheet direct = RasteriseFont(kFace, "Direct", kPoints * scale, {{65, 90}, {97, 122}, {1025, 1025}, {1040, 1105}});
         std::string lost;
         for (const uint32_t letter : letters) {
-            const Coverage reference = SheetGlyph(direct, uint16_t(letter));
+            // The font file's letter at the size, or where that has lost the letter's own form (at a
+            // fifth, the gap under the dots of an "ё", the eye of an "e"), the letter's own.
+            Coverage reference = SheetGlyph(direct, uint16_t(letter));
+            const Coverage whole = SheetGlyph(own, uint16_t(letter));
+            Form a, b;
+            const bool itsOwn = !SameForm(reference, whole, &a, &b);
+            if (itsOwn) reference = whole;
             for (const float half : {0.0f, 0.5f}) {
                 Form drawn, expected;
                 if (!SameForm(Drawn(letter, 8 + half, 8 + half, scale), reference, &drawn, &expected))
                     lost += Utf8(letter) + (half > 0 ? " (half a pixel on)" : "") + ": " + std::to_string(drawn.counters) + " counters, " +
-                            std::to_string(drawn.parts) + " parts, rasterised " + std::to_string(expected.counters) + ", " +
-                            std::to_string(expected.parts) + "; ";
+                            std::to_string(drawn.parts) + " parts, " + (itsOwn ? "its own " : "rasterised ") +
+                            std::to_string(expected.counters) + ", " + std::to_string(expected.parts) + "; ";
             }
         }
-        const std::string known = scale == 0.33f ? "g: 3 counters, 1 parts, rasterised 1, 1; g (half a pixel on): 3 counters, 1 parts, rasterised 1, 1; " : "";
-        EXPECT_EQ(lost, known) << "at " << scale;
+        EXPECT_EQ(lost, "") << "at " << scale;
     }
 }
 
