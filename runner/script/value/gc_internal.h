@@ -189,6 +189,11 @@ struct GCState {
     GCReleaseList atOnceList;
     bool atOnceListBusy = false;
 
+    // Set, by either thread, when one of the collector's own arrays could not grow: what it would
+    // have held is left where it is (kept for good, never freed), and the main thread ends the
+    // game for want of memory when it next finishes a sweep (GC_EndIfRanOutOfMemory).
+    std::atomic<bool> ranOutOfMemory{false};
+
     QZObjectBase* globalStruct = nullptr;
 
     // Once the id of "@@Dispose@@" is known, a new cell for it marks its object special; the
