@@ -392,6 +392,24 @@ TEST_F(MemoryFailure, DefaultHandlerRaisesAScriptErrorOnTheMainThread) {
     testing::internal::GetCapturedStderr();
 }
 
+// While script errors are suppressed the error is only kept: the caller was given null, and the
+// interpreter wrote its stack through it (a game end run after the unhandled-exception handler).
+TEST_F(MemoryFailure, TheDefaultHandlerThrowsBadAllocWhileScriptErrorsAreSuppressed) {
+    MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
+    testing::internal::CaptureStderr();
+    bool threw = false;
+    {
+        ScriptErrorSuppressor quiet;
+        try {
+            EXPECT_EQ(Alloc(SIZE_MAX), nullptr);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(threw);
+}
+
 TEST_F(MemoryFailure, OffTheMainThreadFailureIsLoggedAndNeverThrows) {
     MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
     testing::internal::CaptureStderr();

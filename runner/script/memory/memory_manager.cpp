@@ -719,7 +719,13 @@ OutOfMemoryHandler MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handl
     return g_outOfMemory.exchange(handler);
 }
 
-void MemoryManager::DefaultOutOfMemory(const char* message, int) { Script_RuntimeError("%s", message); }
+void MemoryManager::DefaultOutOfMemory(const char* message, int) {
+    // A suppressed error is only kept, and the caller would get null where nothing checks (the
+    // interpreter's stack of a game end run after the game's unhandled-exception handler): the
+    // runner's end for want of memory takes it instead.
+    if (Script_ErrorsSuppressed()) throw std::bad_alloc();
+    Script_RuntimeError("%s", message);
+}
 
 void MemoryManager::ThrowOutOfMemory(const char*, int) { throw std::bad_alloc(); }
 
