@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "tests/script/gc_fixture.h"
 #include "runner/script/table/string_int_map.h"
@@ -132,6 +133,48 @@ TEST_F(GCTableOutOfMemory, ABlockRefusedWhileTheFailureIsReportedThrows) {
             std::_Exit(1);
         },
         ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+// Six thousand live structs, each holding one more: the marking's queue grows past 2,048 entries,
+// and its growth to 4,096 is refused. The queue was given null and written through (or the
+// handler's script error left the marking midway); now the collection throws std::bad_alloc, and
+// the marking, which lost the object it could not queue, starts over: the next collections keep
+// every live object.
+TEST_F(GCTableOutOfMemory, AMarkingWhoseQueueCannotGrowThrowsAndTheNextKeepsEveryLiveObject) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto markRefused = [this] {
+        RValue list = NewArray(6000);
+        std::vector<CWeakRef*> probes;
+        for (int32_t i = 0; i < 6000; ++i) {
+            QZObjectBase* holder = NewStruct();
+            QZObjectBase* child = NewStruct();
+            Store(holder, "child", child);
+            StoreElement(list, i, holder);
+            if (i % 500 == 499) probes.push_back(Probe(child));
+        }
+        Store(global, "list", list);
+        list.Free();
+        bool refused = false;
+        int64_t refusals = 0;
+        {
+            test_support::RefusingHeap heap(
+                [](size_t bytes) { return bytes == test_support::RefusingHeap::BlockRequest(4096 * sizeof(GCMarkEntry)); });
+            try {
+                GC_CollectFull();
+            } catch (const std::bad_alloc&) {
+                refused = true;
+            }
+            refusals = test_support::RefusingHeap::Refused();
+        }
+        GC_CollectFull();
+        GC_CollectFull();
+        bool alive = true;
+        for (const CWeakRef* probe : probes) alive = alive && Alive(probe);
+        std::_Exit(!refused ? 1 : refusals == 0 ? 2 : !alive ? 3 : 0);
+    };
+    EXPECT_EXIT(markRefused(), ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 }
 

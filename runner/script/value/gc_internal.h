@@ -193,6 +193,9 @@ struct GCState {
     // have held is left where it is (kept for good, never freed), and the main thread ends the
     // game for want of memory when it next finishes a sweep (GC_EndIfRanOutOfMemory).
     std::atomic<bool> ranOutOfMemory{false};
+    // Set on the main thread when a marking array could not grow (the marking threw): the
+    // marking in progress is abandoned at the next step, as it may have lost an object.
+    bool markingLost = false;
 
     QZObjectBase* globalStruct = nullptr;
 
