@@ -140,7 +140,7 @@ struct GCReleaseList {
     // its place among the pending cells (nothing for the main thread to drop, no message).
     // False when memory ran out (on the collector thread as on the main one, without a script
     // error): the caller leaves those cells and their values as they are, kept for good, and the
-    // game ends for want of memory at the sweep's finish.
+    // game ends for want of memory as the collection ends (GC_EndIfRanOutOfMemory).
     [[nodiscard]] bool ReservePending(int32_t count) {
         if (pendingCapacity - pendingCount < count) [[unlikely]] return GrowPending(count);
         return true;
