@@ -211,7 +211,9 @@ void OnQuitSignal(int signal, siginfo_t* info, void*) {
 // What ended the game, in words: the quit signal and who sent it, or what the pass recorded.
 std::string EndCause() {
     const int signal = g_quitSignal.load(std::memory_order_acquire);
-    if (signal <= 0) return g_GameEndCause ? g_GameEndCause : "";
+    // Memory that ran out on the way out (a quit's save, its collections) is what the exit code
+    // says: the line says it too, not the quit that began the end.
+    if (signal <= 0 || (Run_EndedOutOfMemory() && g_GameEndCause)) return g_GameEndCause ? g_GameEndCause : "";
     const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : signal == SIGTERM ? "SIGTERM" : "a signal";
     const QuitSender& s = g_quitSender;
     // A signal of the system's own: the terminal's interrupt key, or the terminal gone.

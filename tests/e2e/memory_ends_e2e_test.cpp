@@ -27,7 +27,9 @@ class MemoryEndsEndToEnd : public e2e::ProcessTest {};
 // some the object table could not grow (SIGABRT), a value cell's pool had no page (SIGSEGV) or a
 // refused block's report was refused again and again (the stack overflowed); at others memory
 // ran out in the first room's start and the game ended with exit code 0 and no line saying why,
-// or the game file did not fit and the start ended with exit code 1 and no line.
+// or the game file did not fit and the start ended with exit code 1 and no line. One that played on
+// and then ran out in the end the SIGTERM began crashed there (the GC Thread's release list given
+// null, SIGSEGV), or ended with exit code 3 under a line that said SIGTERM.
 TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -66,11 +68,14 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
         const std::string& output = runner.Output();
         EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
         EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-        if (playedOn) {
+        // Played on and ended by the test's SIGTERM, or ran out of memory in that end (the save
+        // written, the collector's last sweeps): then its line and exit code say so.
+        if (playedOn && code != kExitOutOfMemory) {
             EXPECT_EQ(code, 0) << output.substr(0, 4000);
+            EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
             continue;
         }
-        endedForMemory = true;
+        endedForMemory = endedForMemory || !playedOn;
         EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
         // Memory ran out in the start or its first frames, or before, as the game file was read.
         EXPECT_TRUE(output.find("The game ended: out of memory\n") != std::string::npos ||

@@ -14,8 +14,10 @@
 #include "runner/platform/thread.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
+#include "runner/script/memory/memory.h"
 #include "tests/support/no_new_threads.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/refusing_heap.h"
 
 namespace {
 
@@ -203,6 +205,51 @@ TEST(JobManagerTest, RingGrowsPastEightAndKeepsOrderWhenWrapped) {
         EXPECT_EQ(steps[i]->seenTaskId, ids[i]);
     }
     EXPECT_EQ(main->CurrentTaskId(), -1);
+}
+
+// A job that queues another runs on a worker's thread, where a block the manager cannot get is
+// null: the task, its dependencies or the ring's growth refused, the task is not queued and the
+// caller is told -1 (it does the work itself); the ring keeps what it held. The null was written
+// through.
+TEST(JobManagerTest, ATaskWhoseBlocksCannotBeHadOffTheMainThreadIsNotQueued) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    using test_support::RefusingHeap;
+    const struct Case {
+        const char* what;
+        bool (*refuse)(size_t bytes);
+    } cases[] = {
+        {"the task", [](size_t bytes) { return bytes == RefusingHeap::BlockRequest(sizeof(JobTask)); }},
+        {"its dependencies", [](size_t bytes) { return bytes == RefusingHeap::BlockRequest(3 * sizeof(int32_t)); }},
+        {"the ring's growth past eight", [](size_t bytes) { return bytes == RefusingHeap::BlockRequest(16 * sizeof(JobTask*)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto queueRefused = [&c] {
+            MemoryManager::SetPoolsEnabled(false);  // every block a heap block the heap can refuse
+            std::vector<int> order;
+            JobManager jobs;
+            jobs.Init(1);
+            JobWorker* main = jobs.MainWorker();
+            std::vector<Step> steps(8, Step{&order, 0});
+            for (int i = 0; i < 7; ++i)
+                if (jobs.QueueTask(RunStep, 0, &steps[size_t(i)], -1, nullptr, 0, true) < 0) std::_Exit(5);
+            const int32_t dependencies[3] = {101, 102, 103};
+            int64_t id = 0;
+            {
+                RefusingHeap heap(c.refuse);
+                std::thread worker([&] { id = jobs.QueueTask(RunStep, 0, &steps[7], -1, dependencies, 3, true); });
+                worker.join();
+            }
+            if (id != -1) std::_Exit(1);
+            if (main->QueuedCount() != 7 || main->Capacity() != 8) std::_Exit(2);
+            while (main->QueuedCount() > 0)
+                if (!main->RunOne()) std::_Exit(3);
+            std::_Exit(order.size() == 7 ? 0 : 4);
+        };
+        EXPECT_EXIT(queueRefused(), ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST(JobManagerTest, TokenMisuseIsLoggedNotThrown) {

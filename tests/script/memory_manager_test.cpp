@@ -17,6 +17,7 @@
 #include "runner/script/memory/bucket.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
+#include "tests/support/refusing_heap.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -391,6 +392,24 @@ TEST_F(MemoryFailure, DefaultHandlerRaisesAScriptErrorOnTheMainThread) {
     testing::internal::GetCapturedStderr();
 }
 
+// While script errors are suppressed the error is only kept: the caller was given null, and the
+// interpreter wrote its stack through it (a game end run after the unhandled-exception handler).
+TEST_F(MemoryFailure, TheDefaultHandlerThrowsBadAllocWhileScriptErrorsAreSuppressed) {
+    MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
+    testing::internal::CaptureStderr();
+    bool threw = false;
+    {
+        ScriptErrorSuppressor quiet;
+        try {
+            EXPECT_EQ(Alloc(SIZE_MAX), nullptr);
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+    }
+    testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(threw);
+}
+
 TEST_F(MemoryFailure, OffTheMainThreadFailureIsLoggedAndNeverThrows) {
     MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
     testing::internal::CaptureStderr();
@@ -558,6 +577,44 @@ TEST_F(MemoryManagerTest, PageElementsStartFilledWithTheMarkerByte) {
     EXPECT_EQ(reinterpret_cast<uintptr_t>(element) % 64, 0u);
     pool->FreeIfOwned(element);
     pool->FreeIfOwned(cleared);
+}
+
+// Every page a pool adds is entered in a new page table (made whole before it is published, for
+// the lookups that take no lock). A table the system refuses: the page goes back at once and the
+// request that needed it is a heap block; the process aborted there.
+TEST_F(MemoryManagerTest, APageWhoseTableCannotBeMadeGoesBackAndTheRequestTakesAHeapBlock) {
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::vector<void*> blocks;
+            void* fallback = nullptr;
+            uint64_t heapBefore = 0;
+            {
+                // The table's sizes: a 24-byte header and two words a page, for 16 pages or more.
+                test_support::RefusingHeap heap(
+                    [](size_t bytes) { return bytes >= 24 + 16 * 16 && bytes < 64 * 1024 && (bytes - 24) % 16 == 0; });
+                for (int32_t i = 0; i < (1 << 22) && !fallback; ++i) {
+                    const uint64_t before = MemoryManager::Counters().heapBytes;
+                    void* block = Alloc(8);
+                    if (!block) std::_Exit(5);
+                    blocks.push_back(block);
+                    if (!MemoryManager::FindPool(block)) {
+                        fallback = block;
+                        heapBefore = before;
+                    }
+                }
+                if (test_support::RefusingHeap::Refused() == 0) std::_Exit(2);
+            }
+            if (!fallback) std::_Exit(3);
+            // Only the heap block's bytes were added: the page went back.
+            const bool pageBack = MemoryManager::Counters().heapBytes == heapBefore + 8;
+            const bool heapBlock = MemoryManager::HeapBlockSize(fallback) == 8;
+            for (void* block : blocks) MemoryManager::Free(block);
+            std::_Exit(pageBack && heapBlock ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(MemoryManagerTest, ValueStackBlocksAre32KAligned) {

@@ -149,7 +149,7 @@ TEST_F(SweepCellOrder, OnlyAWronglyQueuedCellIsReported) {
         case Queued::ReleaseKeep: list.AddPending(cell, false); break;
         case Queued::Released:
             cell->Free();  // as the thread does
-            list.ReservePending(1);
+            ASSERT_TRUE(list.ReservePending(1));
             list.QueueReserved(cell, GCReleaseList::kReleasedCell);
             break;
         }

@@ -70,12 +70,17 @@ int32_t JobWorker::PeakQueued() {
 int64_t JobWorker::QueueTask(JobRoutine routine, int64_t reserved, void* argument, int32_t token,
                              const int32_t* dependencies, int32_t dependencyCount) {
     if (!routine) return -1;
+    // Off the main thread (a job queueing the next) a block the manager cannot get is null: the
+    // task is not queued, and the caller, told -1, does the work itself or gives it up.
     JobTask* task = static_cast<JobTask*>(JobAlloc(sizeof(JobTask)));
-    *task = JobTask{g_nextTaskId.fetch_add(1), routine, reserved, argument, token, nullptr, 0};
-    // A token that could not be acquired is not carried: releasing it later would only fail again.
-    if (token >= 0 && !manager_->AcquireTaskToken(token)) task->token = -1;
+    if (!task) return -1;
+    *task = JobTask{g_nextTaskId.fetch_add(1), routine, reserved, argument, -1, nullptr, 0};
     if (dependencies && dependencyCount > 0) {
         task->dependencies = static_cast<int32_t*>(JobAlloc(sizeof(int32_t) * size_t(dependencyCount)));
+        if (!task->dependencies) {
+            FreeTask(task);
+            return -1;
+        }
         std::memcpy(task->dependencies, dependencies, sizeof(int32_t) * size_t(dependencyCount));
         task->dependencyCount = dependencyCount;
     }
@@ -84,9 +89,15 @@ int64_t JobWorker::QueueTask(JobRoutine routine, int64_t reserved, void* argumen
         MutexLock lock(mutex_);
         if (queued_.load() >= capacity_ - 1) {
             int32_t oldCapacity = capacity_;
-            capacity_ = oldCapacity == 0 ? 2 : oldCapacity * 2;
-            ring_ = static_cast<JobTask**>(
-                MemoryManager::Realloc(ring_, sizeof(JobTask*) * size_t(capacity_), __FILE__, __LINE__));
+            const int32_t capacity = oldCapacity == 0 ? 2 : oldCapacity * 2;
+            auto* grown = static_cast<JobTask**>(
+                MemoryManager::Realloc(ring_, sizeof(JobTask*) * size_t(capacity), __FILE__, __LINE__));
+            if (!grown) {
+                FreeTask(task);  // the ring stays as it was
+                return -1;
+            }
+            ring_ = grown;
+            capacity_ = capacity;
             // A wrapped ring: the entries before the tail follow the old end, so the queue stays
             // one run from head to tail.
             if (tail_ < head_) {
@@ -94,6 +105,8 @@ int64_t JobWorker::QueueTask(JobRoutine routine, int64_t reserved, void* argumen
                 tail_ += oldCapacity;
             }
         }
+        // A token that could not be acquired is not carried: releasing it later would only fail again.
+        if (token >= 0 && manager_->AcquireTaskToken(token)) task->token = token;
         ring_[tail_] = task;
         tail_ = (tail_ + 1) % capacity_;
         int32_t queued = queued_.fetch_add(1) + 1;

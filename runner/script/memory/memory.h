@@ -34,6 +34,15 @@ struct MemoryCounters {
     int32_t heapBlocks;
 };
 
+// Where the manager takes its heap blocks and pool pages from: the system heap's own functions,
+// unless a test puts others in (SetSystemHeap) to refuse a chosen request. Blocks are given
+// back with std::free, so a replacement hands out the system heap's blocks.
+struct SystemHeap {
+    void* (*malloc)(size_t size);
+    void* (*calloc)(size_t count, size_t size);
+    void* (*realloc)(void* block, size_t size);
+};
+
 struct MemoryManager {
     // Turns the pools on (in sanitizer builds too, where their free elements stay poisoned) and
     // makes "MemoryManagerMutex" when missing.
@@ -56,6 +65,10 @@ struct MemoryManager {
     // its own): the bytes beyond the old size are left as they come. A large block then grows
     // without a write to every new page.
     static void* ReallocUncleared(void* block, size_t size, const char* path, int line);
+    // ReallocUncleared for a caller that fails the operation itself on any thread (the
+    // collector, whose growth must never raise a script error midway): a refusal gives null, the
+    // old block stays, and neither the handler nor the console hears of it.
+    static void* TryReallocUncleared(void* block, size_t size, const char* path, int line);
     static void ReallocInPlace(void** block, size_t size, const char* path, int line);
     // Null does nothing; a block neither a pool nor the guard words claim goes to the system heap.
     static void Free(void* block);
@@ -118,7 +131,8 @@ struct MemoryManager {
     static char* DuplicateString(const char* text);
 
     // Returns the previous handler; null installs none (failures then just give null).
-    // The default raises the failure text as a script run-time error.
+    // The default raises the failure text as a script run-time error, or, while script errors are
+    // suppressed (they would not stop the caller), throws std::bad_alloc.
     static OutOfMemoryHandler SetOutOfMemoryHandler(OutOfMemoryHandler handler);
     static void DefaultOutOfMemory(const char* message, int code);
     // Throws std::bad_alloc, to a reader that catches it and says the failure in one line of its
@@ -127,6 +141,9 @@ struct MemoryManager {
     // Tells whether the calling thread is the main thread. By default, the thread that ran the
     // process's static initialisation.
     static void SetMainThreadCheck(bool (*isMainThread)());
+    // The heap the manager allocates from (kept by pointer, so it must outlive its use); null puts
+    // the system heap back. Returns the previous one.
+    static const SystemHeap* SetSystemHeap(const SystemHeap* heap);
 
     // The pool-enable flag. Init sets it; tests turn it off to see the heap-only path.
     // Returns the previous setting.

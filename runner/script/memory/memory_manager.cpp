@@ -102,8 +102,17 @@ inline const PageHint* HintedPage(uintptr_t address) {
     return address > hint.start && address <= hint.last ? &hint : nullptr;
 }
 
+// The system heap the manager takes its blocks from (SetSystemHeap). Its blocks are given back
+// with std::free: a replacement hands out the system heap's own blocks.
+void* SystemMalloc(size_t size) { return std::malloc(size); }
+void* SystemCalloc(size_t count, size_t size) { return std::calloc(count, size); }
+void* SystemRealloc(void* block, size_t size) { return std::realloc(block, size); }
+constexpr SystemHeap kSystemHeap{&SystemMalloc, &SystemCalloc, &SystemRealloc};
+std::atomic<const SystemHeap*> g_systemHeap{&kSystemHeap};
+inline const SystemHeap& Heap() { return *g_systemHeap.load(std::memory_order_relaxed); }
+
 PageTable* NewPageTable(int32_t capacity) {
-    auto* table = static_cast<PageTable*>(std::malloc(sizeof(PageTable) + sizeof(uintptr_t) * 2 * size_t(capacity)));
+    auto* table = static_cast<PageTable*>(Heap().malloc(sizeof(PageTable) + sizeof(uintptr_t) * 2 * size_t(capacity)));
     if (!table) return nullptr;
     table->values = reinterpret_cast<uintptr_t*>(table + 1);
     table->previous = nullptr;
@@ -284,7 +293,7 @@ constexpr size_t kSystemReallocSize = 256 * 1024;
 char* ReallocLargeHeapBlock(char* base, size_t oldSize, size_t size, bool clear) {
     // The old place must not keep a valid header once the heap has moved the block away.
     WriteWord(base + 16, 0);
-    auto* moved = static_cast<char*>(std::realloc(base, size + kHeaderSize));
+    auto* moved = static_cast<char*>(Heap().realloc(base, size + kHeaderSize));
     if (!moved) {
         WriteWord(base + 16, kGuardHigh);
         return nullptr;
@@ -470,7 +479,7 @@ void* MemoryManager::Alloc(size_t size, const char* path, int line, bool clear) 
 void* MemoryManager::AllocInternal(size_t size, const char*, int, bool clear) {
     if (void* element = AllocFromPool(size, clear)) return element;
     if (size > SIZE_MAX - kHeaderSize) return nullptr;
-    void* raw = clear ? std::calloc(1, size + kHeaderSize) : std::malloc(size + kHeaderSize);
+    void* raw = clear ? Heap().calloc(1, size + kHeaderSize) : Heap().malloc(size + kHeaderSize);
     if (!raw) return nullptr;
     char* base = static_cast<char*>(raw);
     WriteHeader(base, size);
@@ -519,22 +528,32 @@ void* MemoryManager::AllocAligned(size_t size, size_t alignment, const char* pat
 
 namespace {
 
-void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear);
+void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear, bool report);
 
 }  // namespace
 
 void* MemoryManager::Realloc(void* block, size_t size, const char* path, int line) {
-    return ReallocBlock(block, size, path, line, true);
+    return ReallocBlock(block, size, path, line, true, true);
 }
 
 void* MemoryManager::ReallocUncleared(void* block, size_t size, const char* path, int line) {
-    return ReallocBlock(block, size, path, line, false);
+    return ReallocBlock(block, size, path, line, false, true);
+}
+
+void* MemoryManager::TryReallocUncleared(void* block, size_t size, const char* path, int line) {
+    return ReallocBlock(block, size, path, line, false, false);
 }
 
 namespace {
 
-void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear) {
-    if (!block) return MemoryManager::Alloc(size, path, line, clear);
+// A new block: through the handler when the refusal is reported, else null and nothing said.
+void* NewBlock(size_t size, const char* path, int line, bool clear, bool report) {
+    if (report) return MemoryManager::Alloc(size, path, line, clear);
+    return size == 0 ? nullptr : MemoryManager::AllocInternal(size, path, line, clear);
+}
+
+void* ReallocBlock(void* block, size_t size, const char* path, int line, bool clear, bool report) {
+    if (!block) return NewBlock(size, path, line, clear, report);
     MutexLock stripe(StripeOf(block));
     size_t oldSize;
     bool plainHeapBlock = false;
@@ -558,11 +577,11 @@ void* ReallocBlock(void* block, size_t size, const char* path, int line, bool cl
     if (plainHeapBlock && oldSize >= kSystemReallocSize && size >= kSystemReallocSize && size <= SIZE_MAX - kHeaderSize &&
         !PoolIndexServes(size)) {
         if (char* moved = ReallocLargeHeapBlock(static_cast<char*>(block) - kHeaderSize, oldSize, size, clear)) return moved;
-        ReportAllocationFailure(size);
+        if (report) ReportAllocationFailure(size);
         return nullptr;
     }
     // Cleared beyond the old bytes only: the rest is copied over at once.
-    void* fresh = MemoryManager::Alloc(size, path, line, false);
+    void* fresh = NewBlock(size, path, line, false, report);
     if (!fresh) return nullptr;
     std::memcpy(fresh, block, std::min(size, oldSize));
     if (clear && size > oldSize) std::memset(static_cast<char*>(fresh) + oldSize, 0, size - oldSize);
@@ -700,9 +719,19 @@ OutOfMemoryHandler MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handl
     return g_outOfMemory.exchange(handler);
 }
 
-void MemoryManager::DefaultOutOfMemory(const char* message, int) { Script_RuntimeError("%s", message); }
+void MemoryManager::DefaultOutOfMemory(const char* message, int) {
+    // A suppressed error is only kept, and the caller would get null where nothing checks (the
+    // interpreter's stack of a game end run after the game's unhandled-exception handler): the
+    // runner's end for want of memory takes it instead.
+    if (Script_ErrorsSuppressed()) throw std::bad_alloc();
+    Script_RuntimeError("%s", message);
+}
 
 void MemoryManager::ThrowOutOfMemory(const char*, int) { throw std::bad_alloc(); }
+
+const SystemHeap* MemoryManager::SetSystemHeap(const SystemHeap* heap) {
+    return g_systemHeap.exchange(heap ? heap : &kSystemHeap);
+}
 
 void MemoryManager::SetMainThreadCheck(bool (*isMainThread)()) {
     g_isMainThread.store(isMainThread ? isMainThread : &StartThreadIsMain);

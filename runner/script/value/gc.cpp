@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -305,7 +306,10 @@ void GC_SetStepLog(const char* path) {
 }
 
 void GC_Collect(int32_t forcedGeneration) {
-    if (!g_stepLog) [[likely]] return CollectStep(forcedGeneration);
+    if (!g_stepLog) [[likely]] {
+        CollectStep(forcedGeneration);
+        return GC_EndIfRanOutOfMemory();
+    }
     static const char* const kPhases[] = {"idle", "mark", "sweep", "promote"};
     const char* from = g_GC.inProgress ? kPhases[g_GC.phase] : "start";
     const auto start = std::chrono::steady_clock::now();
@@ -323,6 +327,7 @@ void GC_Collect(int32_t forcedGeneration) {
                      g_GC.completedThisFrame ? g_GC.lastCollected : -1, from, g_GC.inProgress ? kPhases[g_GC.phase] : "done",
                      forcedGeneration >= 0 ? " forced" : ""))
         GiveUpStepLog(errno);
+    GC_EndIfRanOutOfMemory();
 }
 
 namespace {
@@ -368,12 +373,18 @@ void GC_CollectFull() {
     if (s.headless) return;
     bool saved = s.automatic;
     s.automatic = true;
-    GC_Collect(GC_GENERATION_COUNT - 1);
-    if (s.threadedLatched) {
-        GC_WaitForThread();
-        GC_FinishSweep();
+    try {
+        GC_Collect(GC_GENERATION_COUNT - 1);
+        if (s.threadedLatched) {
+            GC_WaitForThread();
+            GC_FinishSweep();
+        }
+    } catch (const std::bad_alloc&) {
+        s.automatic = saved;
+        throw;
     }
     s.automatic = saved;
+    GC_EndIfRanOutOfMemory();
 }
 
 void GC_ResetGenerations() {
@@ -391,6 +402,7 @@ void GC_ResetGenerations() {
         // target choice needs, and no generation would be promoted again.
         g.lastCollectionFrame = -1;
     }
+    GC_EndIfRanOutOfMemory();
 }
 
 void GC_Shutdown() {
@@ -401,6 +413,7 @@ void GC_Shutdown() {
     if (g_GC.globalStruct) GC_ForgetObject(g_GC.globalStruct);
     g_GC.globalStruct = nullptr;
     GC_SetGlobalContainer(nullptr);
+    GC_EndIfRanOutOfMemory();
 }
 
 void GC_FreeAllObjects() {
@@ -446,6 +459,7 @@ void GC_FreeAllObjects() {
     QZObjectBase::PurgeFreeLists();
     // An empty table starts over at its first size, so every run (and test) sees the same indexes.
     if (g_GCTable.liveCount == 0) GCObjectTable_Reset();
+    GC_EndIfRanOutOfMemory();
 }
 
 // ---------------------------------------------------------------------------------------------

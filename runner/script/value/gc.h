@@ -132,13 +132,18 @@ struct GCReleaseList {
     QZObjectBase* recycledHead[kKindCount] = {};  // linked through next
     QZObjectBase* recycledTail[kKindCount] = {};
 
-    // Queues a cell holding a string or an array; returnCell: the cell is a pool cell.
+    // Queues a cell holding a string or an array; returnCell: the cell is a pool cell. A cell
+    // there is no room for is left as it is (see ReservePending).
     void AddPending(RValue* cell, bool returnCell);
     // Makes room for count more pending cells, which QueueReserved then queues without a check:
     // kReleasedCell queues a pool cell whose value was released already, to go back to the pool in
     // its place among the pending cells (nothing for the main thread to drop, no message).
-    void ReservePending(int32_t count) {
-        if (pendingCapacity - pendingCount < count) [[unlikely]] GrowPending(count);
+    // False when memory ran out (on the collector thread as on the main one, without a script
+    // error): the caller leaves those cells and their values as they are, kept for good, and the
+    // game ends for want of memory as the collection ends (GC_EndIfRanOutOfMemory).
+    [[nodiscard]] bool ReservePending(int32_t count) {
+        if (pendingCapacity - pendingCount < count) [[unlikely]] return GrowPending(count);
+        return true;
     }
     void QueueReserved(RValue* cell, uint8_t what) {
         pending[pendingCount] = cell;
@@ -147,13 +152,14 @@ struct GCReleaseList {
     }
     // A pool cell that is free again (already released).
     void RecycleCell(RValue* cell);
-    // An array holder whose elements are queued here; deleted after the releases ran.
+    // An array holder whose elements are queued here; deleted after the releases ran. One there
+    // is no room for is never deleted.
     void AddArrayHolder(GCArrayThing* holder);
     // Frees the list's own arrays (not what they point at).
     void FreeStorage();
 
 private:
-    void GrowPending(int32_t count);
+    bool GrowPending(int32_t count);
 };
 
 // The collector thread's free of one dead object: its deferred free (which deletes every
@@ -162,6 +168,10 @@ void GC_FreeDeadObject(QZObjectBase* object, GCReleaseList* list);
 // The main thread's end of a threaded sweep, for every batch the thread has finished: recycled
 // records to the reuse lists, pending releases run, returned cells to the cell pool.
 void GC_FinishSweep();
+// On the main thread, where a collector's entry point ends with its state whole: std::bad_alloc
+// when one of the collector's arrays could not grow since the last call (on either thread), which
+// the runner's end for want of memory takes.
+void GC_EndIfRanOutOfMemory();
 
 // ---------------------------------------------------------------------------------------------
 // Collections

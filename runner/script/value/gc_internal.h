@@ -189,6 +189,14 @@ struct GCState {
     GCReleaseList atOnceList;
     bool atOnceListBusy = false;
 
+    // Set, by either thread, when one of the collector's own arrays could not grow: what it would
+    // have held is left where it is (kept for good, never freed), and the collector's next entry
+    // point to end on the main thread throws std::bad_alloc (GC_EndIfRanOutOfMemory).
+    std::atomic<bool> ranOutOfMemory{false};
+    // Set on the main thread when a marking array could not grow (the marking threw): the
+    // marking in progress is abandoned at the next step, as it may have lost an object.
+    bool markingLost = false;
+
     QZObjectBase* globalStruct = nullptr;
 
     // Once the id of "@@Dispose@@" is known, a new cell for it marks its object special; the

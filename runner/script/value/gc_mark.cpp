@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
 
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/gc_internal.h"
@@ -82,19 +83,34 @@ inline void PrefetchAhead(const GCMarkEntry* queue, int32_t position, int32_t co
             }
 }
 
+// The marking's arrays grow on the main thread, in a step or in a store's write barrier: a
+// refusal raised no script error from there, nor gave null (written through where no handler
+// raised one). The array stays as it was, and std::bad_alloc goes to the runner's end for want of
+// memory; the marking, which may have lost what it could not queue, starts over at its next step.
+template <class T>
+void GrowMarkArray(T*& array, int32_t capacity) {
+    auto* grown = static_cast<T*>(MemoryManager::TryReallocUncleared(array, sizeof(T) * size_t(capacity), __FILE__, __LINE__));
+    if (!grown && capacity > 0) {
+        g_GC.markingLost = true;
+        throw std::bad_alloc();
+    }
+    array = grown;
+}
+
 void AppendEntry(QZObjectBase* object, uint8_t force, int32_t next) {
     GCState& s = g_GC;
     if (s.queueCount == s.queueCapacity) {
-        s.queueCapacity = s.queueCapacity ? s.queueCapacity * 2 : 1;
-        s.queue = static_cast<GCMarkEntry*>(
-            MemoryManager::ReallocUncleared(s.queue, sizeof(GCMarkEntry) * size_t(s.queueCapacity), __FILE__, __LINE__));
+        const int32_t capacity = s.queueCapacity ? s.queueCapacity * 2 : 1;
+        GrowMarkArray(s.queue, capacity);
+        s.queueCapacity = capacity;
     }
     s.queue[s.queueCount++] = GCMarkEntry{object, force, next};
 }
 
+// Flagged once it is in the queue: an object the queue had no room for is not taken for queued.
 void AppendToQueue(QZObjectBase* object, uint8_t force, int32_t next = 0) {
-    object->flags |= OBJECT_QUEUED;
     AppendEntry(object, force, next);
+    object->flags |= OBJECT_QUEUED;
 }
 
 bool QueuedOrMarked(const QZObjectBase* object) {
@@ -143,8 +159,7 @@ void ResizeBitmap() {
     GCState& s = g_GC;
     int32_t words = (g_GCTable.capacity + 31) / 32;
     if (words != s.bitmapWords) {
-        s.bitmap = static_cast<uint32_t*>(
-            MemoryManager::ReallocUncleared(s.bitmap, sizeof(uint32_t) * size_t(words), __FILE__, __LINE__));
+        GrowMarkArray(s.bitmap, words);
         s.bitmapWords = words;
     }
 }
@@ -321,9 +336,9 @@ void ContinueMapWalk(QZObjectBase* object, int32_t walkIndex) {
 void StartMapWalk(QZObjectBase* object) {
     GCState& s = g_GC;
     if (s.mapWalkCount == s.mapWalkCapacity) {
-        s.mapWalkCapacity = s.mapWalkCapacity ? s.mapWalkCapacity * 2 : 4;
-        s.mapWalks = static_cast<GCMapWalk*>(MemoryManager::ReallocUncleared(
-            s.mapWalks, sizeof(GCMapWalk) * size_t(s.mapWalkCapacity), __FILE__, __LINE__));
+        const int32_t capacity = s.mapWalkCapacity ? s.mapWalkCapacity * 2 : 4;
+        GrowMarkArray(s.mapWalks, capacity);
+        s.mapWalkCapacity = capacity;
     }
     const int32_t walkIndex = s.mapWalkCount++;
     s.mapWalks[walkIndex] = MapWalkOf(object->variables, 0);
@@ -753,6 +768,10 @@ void GC_FinishCollection() {
 void GC_MarkAndSweep(int32_t g, int32_t frame, bool complete) {
     GCState& s = g_GC;
     GCObjectTable_Init();
+    if (s.markingLost) {
+        s.markingLost = false;
+        if (s.inProgress && s.phase == GC_PHASE_MARK) GC_AbandonCollection();
+    }
     int32_t live = g_GCTable.liveCount;
     if (!s.inProgress && (g < 0 || g >= GC_GENERATION_COUNT)) return;
     ResizeBitmap();

@@ -10,6 +10,7 @@
 // keeps, weak references, a dispose handler), and every special dead object leaves the table
 // in the call that ends marking (GC_BeginSweep). The rest are reachable by nothing at all.
 #include <algorithm>
+#include <new>
 
 #include "runner/script/error/error.h"
 #include "runner/script/value/gc_internal.h"
@@ -26,22 +27,39 @@ namespace {
 constexpr int32_t kSweepCheckFreed = 32;
 constexpr int32_t kSweepCheckWords = 64;
 
+// The collector's arrays grow on either thread, in the middle of a sweep: a refusal neither
+// raises a script error there nor gives null (the GC Thread wrote through the null), the array
+// stays as it was and the collector notes that memory ran out (GC_EndIfRanOutOfMemory).
 template <class T>
-void GrowArray(T*& array, int32_t& capacity) {
-    capacity = capacity ? capacity * 2 : 1;
-    array = static_cast<T*>(MemoryManager::ReallocUncleared(array, sizeof(T) * size_t(capacity), __FILE__, __LINE__));
+bool GrowTo(T*& array, int32_t capacity) {
+    auto* grown = static_cast<T*>(MemoryManager::TryReallocUncleared(array, sizeof(T) * size_t(capacity), __FILE__, __LINE__));
+    if (!grown) {
+        g_GC.ranOutOfMemory.store(true, std::memory_order_relaxed);
+        return false;
+    }
+    array = grown;
+    return true;
 }
 
-// The batch is the filling one, which stays the same for the whole of a sweep.
+template <class T>
+bool GrowArray(T*& array, int32_t& capacity) {
+    const int32_t grown = capacity ? capacity * 2 : 1;
+    if (!GrowTo(array, grown)) return false;
+    capacity = grown;
+    return true;
+}
+
+// The batch is the filling one, which stays the same for the whole of a sweep. An object there is
+// no room for is left out of the table and never freed.
 inline void AppendDeferred(GCBatch& batch, QZObjectBase* object) {
-    if (batch.count == batch.capacity) [[unlikely]]
-        GrowArray(batch.deferred, batch.capacity);
+    if (batch.count == batch.capacity && !GrowArray(batch.deferred, batch.capacity)) [[unlikely]]
+        return;
     batch.deferred[batch.count++] = object;
 }
 
 inline void AppendParked(GCBatch& batch, GCArrayThing* holder) {
-    if (batch.parkedCount == batch.parkedCapacity) [[unlikely]]
-        GrowArray(batch.parked, batch.parkedCapacity);
+    if (batch.parkedCount == batch.parkedCapacity && !GrowArray(batch.parked, batch.parkedCapacity)) [[unlikely]]
+        return;
     batch.parked[batch.parkedCount++] = holder;
 }
 
@@ -228,19 +246,17 @@ struct ReuseChain {
 // ---------------------------------------------------------------------------------------------
 // GCReleaseList
 
-void GCReleaseList::GrowPending(int32_t count) {
+bool GCReleaseList::GrowPending(int32_t count) {
     int32_t capacity = pendingCapacity ? pendingCapacity : 1;
     while (capacity - pendingCount < count) capacity *= 2;
-    pending = static_cast<RValue**>(
-        MemoryManager::ReallocUncleared(pending, sizeof(RValue*) * size_t(capacity), __FILE__, __LINE__));
-    pendingReturnCell = static_cast<uint8_t*>(
-        MemoryManager::ReallocUncleared(pendingReturnCell, size_t(capacity), __FILE__, __LINE__));
+    // The capacity is the two arrays' common size: it grows only when both have.
+    if (!GrowTo(pending, capacity) || !GrowTo(pendingReturnCell, capacity)) return false;
     pendingCapacity = capacity;
+    return true;
 }
 
 void GCReleaseList::AddPending(RValue* cell, bool returnCell) {
-    ReservePending(1);
-    QueueReserved(cell, returnCell ? kReturnCell : kKeepCell);
+    if (ReservePending(1)) QueueReserved(cell, returnCell ? kReturnCell : kKeepCell);
 }
 
 void GCReleaseList::RecycleCell(RValue* cell) {
@@ -251,7 +267,7 @@ void GCReleaseList::RecycleCell(RValue* cell) {
 }
 
 void GCReleaseList::AddArrayHolder(GCArrayThing* holder) {
-    if (holderCount == holderCapacity) GrowArray(holders, holderCapacity);
+    if (holderCount == holderCapacity && !GrowArray(holders, holderCapacity)) return;
     holders[holderCount++] = holder;
 }
 
@@ -363,6 +379,11 @@ void GC_FinishSweep() {
         batch.count = 0;
         ++s.finished;
     }
+}
+
+void GC_EndIfRanOutOfMemory() {
+    std::atomic<bool>& flag = g_GC.ranOutOfMemory;
+    if (flag.load(std::memory_order_relaxed) && flag.exchange(false, std::memory_order_acquire)) throw std::bad_alloc();
 }
 
 void GC_FreeObjectsNow(QZObjectBase** objects, int32_t count, GCReleaseList* list) {

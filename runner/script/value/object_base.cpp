@@ -305,15 +305,17 @@ void QZObjectBase::FreeVariables(bool keepSmallMap, GCReleaseList* list) {
             // them back in that order, so a record's cells come out of the free-cell list together
             // for the next record made. String and array counts are main-thread state: those cells
             // are released there. Any other value is released here; a plain value writes nothing.
-            list->ReservePending(capacity);  // room for every entry the map can hold
-            ForEachCell(entries, capacity, [list](RValue* cell) {
-                if (IsStringOrArray(*cell)) {
-                    list->QueueReserved(cell, GCReleaseList::kReturnCell);
-                } else {
-                    cell->Free();
-                    list->QueueReserved(cell, GCReleaseList::kReleasedCell);
-                }
-            });
+            // Room for every entry the map can hold; without it the cells and their values are
+            // kept for good (the game then ends for want of memory).
+            if (list->ReservePending(capacity))
+                ForEachCell(entries, capacity, [list](RValue* cell) {
+                    if (IsStringOrArray(*cell)) {
+                        list->QueueReserved(cell, GCReleaseList::kReturnCell);
+                    } else {
+                        cell->Free();
+                        list->QueueReserved(cell, GCReleaseList::kReleasedCell);
+                    }
+                });
         } else {
             ForEachCellSized<false>(entries, capacity, [](RValue* cell) {
                 ReleaseCell(cell);
