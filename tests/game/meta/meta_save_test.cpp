@@ -608,7 +608,7 @@ TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysA
                 }
                 testing::internal::GetCapturedStdout();
                 const bool asItWas = Read(save + c.file) == c.bytes && !Has((std::string(c.file) + ".bad").c_str());
-                std::_Exit(!ended ? 1 : !asItWas ? 2 : 0);
+                std::_Exit(!asItWas ? 2 : !ended ? 1 : 0);
             },
             // Said on the console, with the reason.
             ::testing::ExitedWithCode(0), std::string(c.file) + " cannot be read: " + std::strerror(ENOMEM));
