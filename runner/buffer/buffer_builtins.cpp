@@ -318,7 +318,14 @@ BUILTIN(F_BufferBase64Decode) {
     result.SetReal(-1);
     const char* text = a.String(0);
     auto* b = new Buffer_Standard();
-    if (!b->Base64Decode(text, 0, -1)) {
+    bool decoded = false;
+    try {
+        decoded = b->Base64Decode(text, 0, -1);
+    } catch (...) {
+        delete b;
+        throw;
+    }
+    if (!decoded) {
         delete b;
         return;
     }

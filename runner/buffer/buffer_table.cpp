@@ -69,7 +69,12 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
 int32_t Buffer_CreateFromData(void* memory, int32_t size, bool owns, int32_t kind, int32_t alignment) {
     ByteBuffer* b;
     if (kind == BUFFER_FAST) {
-        b = new Buffer_Fast(size, kind, alignment);
+        try {
+            b = new Buffer_Fast(size, kind, alignment);
+        } catch (...) {
+            if (owns) std::free(memory);
+            throw;
+        }
         b->WriteBytes(1, memory, size);
         if (owns) std::free(memory);
     } else {
