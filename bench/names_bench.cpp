@@ -10,6 +10,8 @@
 //   get_id/from_file    Variable_GetIdForName of names first met at run time (a file's members)
 //   map_find/<keys>     CDS_Map::Find of text keys (the same names): 8 keys (a small map's chain
 //                       walk), 3,000 (a map whose index finds its keys by the keyed hash)
+//   NewNames/<count>    Variable_GetIdForName of that many names none has seen, in a fresh
+//                       registry (the name table's growth and the map's inserts)
 // Instructions a name, which a busy machine repeats exactly: bench/count_name_instructions.sh
 // (callgrind's count of each row's own function over its calls).
 #include <benchmark/benchmark.h>
@@ -193,6 +195,26 @@ void GetId(benchmark::State& state, bool compiled) {
 }
 BENCHMARK_CAPTURE(GetId, compiled, true);
 BENCHMARK_CAPTURE(GetId, from_file, false);
+
+// A read that makes many names the registry has never seen (a file's members, each new), in a
+// fresh registry made as a loaded game's is (room for the compiled code's names): what the name
+// table's growth costs beside the keyed map's inserts.
+void NewNames(benchmark::State& state) {
+    const int32_t count = int32_t(state.range(0));
+    std::vector<std::string> names;
+    names.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) names.push_back("member_" + std::to_string(i));
+    for (auto _ : state) {
+        VariableTablesScope tables;
+        Variable_InitTables(0, kNames, 0);
+        for (const std::string& name : names) {
+            int32_t id = Variable_GetIdForName(name.c_str());
+            benchmark::DoNotOptimize(id);
+        }
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
+}
+BENCHMARK(NewNames)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 __attribute__((noinline)) const DsMapNode* FindInDsMap(const CDS_Map& map, const RValue& key) { return map.Find(key); }
 

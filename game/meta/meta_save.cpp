@@ -16,8 +16,9 @@
 // start of LoadData until the save was read or set aside, SaveData writes nothing (the meta
 // object's SaveHeld). A start that fails in the middle of the read (a fatal error, whose game
 // end saves) leaves the save as it was, and the next start reads it again; the backup is made
-// only from a save that loaded whole. A save whose read runs out of memory is no damaged save:
-// the game ends for want of memory there (the runner's end for it), the save held and as it was.
+// only from a save that loaded whole. A save whose read runs out of memory (its bytes' load or
+// its decode) is no damaged save: the game ends for want of memory there (the runner's end for
+// it), the save held and as it was.
 //
 // What a save holds is taken only as the game could have written it there: a finite number in
 // its field's range, a list no longer than the game makes it of numbers of their kind, ids looked
@@ -264,6 +265,7 @@ ZVS_FUNCTION_OF(Meta, ReadSave) {
         self[v<"SaveUnreadWhy">] = told;
         return Value(-1);
     };
+    // A file whose bytes do not fit in what memory is left ends the game in load_file_text.
     const Value loaded = Call(script<"load_file_text">, file);
     if (loaded[0] == text<"">) return refuse("empty or unreadable", "SaveUnreadEmpty");
     if (!loaded[1].AsBool()) return refuse("cut short", "SaveUnreadCut");

@@ -210,7 +210,9 @@ ZVS_FUNCTION_OF(Meta, SaveSettings) {
 }
 
 // LoadSettings(): the stored settings applied (a missing file or key: its default), each kept
-// to what the game allows.
+// to what the game allows. A file whose read runs out of memory is no missing one: ini_open ends
+// the game for want of memory, the file as it was (read as empty, its defaults were written over
+// it at the first room's end).
 ZVS_FUNCTION_OF(Meta, LoadSettings) {
     using namespace meta_settings_cpp;
     Call(fn<"ini_open">, kSettingsFile);

@@ -6,6 +6,9 @@
 // a write that did not land (a log line, and false). The readers never raise for a save that is
 // missing, empty or cut short: they log it and hand back a fresh state (an empty text, an empty
 // map), since the game must still start.
+#include <new>
+
+#include "runner/script/game_api/file_read_outcome.h"
 #include "runner/script/game_api/game_api.h"
 
 namespace util {
@@ -43,7 +46,9 @@ ZVS_SCRIPT(save_file_text) {
 }
 
 // load_file_text(name): [text, whole], whole false when the file is missing, empty, or ends
-// without its zero byte (cut short, or written by another tool).
+// without its zero byte (cut short, or written by another tool). A file whose read ran out of
+// memory is none of these: the game ends for want of memory (std::bad_alloc, the runner's end for
+// it), the file as it was, rather than take it for an empty one that is set aside or written over.
 ZVS_SCRIPT(load_file_text) {
     using namespace persistence;
     const Value name = Arg(0);
@@ -51,6 +56,7 @@ ZVS_SCRIPT(load_file_text) {
     answer[1] = false;
     if (!Call(fn<"file_exists">, name).AsBool()) return answer;
     const Value buffer = Call(fn<"buffer_load">, name);
+    if (buffer < 0 && file_read_outcome::RanOutOfMemory()) throw std::bad_alloc();
     if (buffer < 0) return answer;
     const Value size = Call(fn<"buffer_get_size">, buffer);
     if (size > 0) {

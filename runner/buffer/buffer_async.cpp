@@ -1,6 +1,7 @@
 #include "runner/buffer/buffer_async.h"
 
 #include <cstring>
+#include <new>
 
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/buffer_table.h"
@@ -201,7 +202,13 @@ void BufferAsync_Perform(BufferAsyncRequest* r) {
         }
         if (ByteBuffer* b = Buffer_Get(e->bufferIndex)) {
             const int32_t n = length > size_t(INT32_MAX) ? INT32_MAX : int32_t(length);
-            if (n > 0) Buffer_CopyMemory(b, block, n, 0, e->size, e->offset, true, false, false);
+            try {
+                if (n > 0) Buffer_CopyMemory(b, block, n, 0, e->size, e->offset, true, false, false);
+            } catch (const std::bad_alloc&) {
+                // The buffer could not grow to hold it: the game ends for want of memory.
+                Mem_Free(block);
+                throw;
+            }
         }
         Mem_Free(block);
     }

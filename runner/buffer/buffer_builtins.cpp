@@ -133,7 +133,15 @@ BUILTIN(F_BufferLoad) {
     result.SetReal(-1);
     const char* name = a.String(0);
     auto* b = new Buffer_Standard();
-    if (!b->Load(name, 0, -1, 0)) {
+    bool loaded = false;
+    try {
+        loaded = b->Load(name, 0, -1, 0);
+    } catch (...) {
+        delete b;
+        throw;
+    }
+    // A file refused for want of memory has been said too (file_read_outcome.h tells it).
+    if (!loaded) {
         delete b;
         // A file that is there but could not be read (too large for its kind, no regular file,
         // not readable) has been said in one plain line with its reason, and its caller takes the
@@ -310,7 +318,14 @@ BUILTIN(F_BufferBase64Decode) {
     result.SetReal(-1);
     const char* text = a.String(0);
     auto* b = new Buffer_Standard();
-    if (!b->Base64Decode(text, 0, -1)) {
+    bool decoded = false;
+    try {
+        decoded = b->Base64Decode(text, 0, -1);
+    } catch (...) {
+        delete b;
+        throw;
+    }
+    if (!decoded) {
         delete b;
         return;
     }

@@ -4,12 +4,14 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runner/buffer/base64_codec.h"
 #include "runner/buffer/buffer_services.h"
 #include "runner/buffer/byte_buffer.h"
 #include "runner/buffer/digests.h"
+#include "runner/platform/file_read_outcome.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/conversions.h"
@@ -73,6 +75,8 @@ bool ByteBuffer::Save(const char* name, int32_t offset, int32_t count) {
 }
 
 bool ByteBuffer::Load(const char* name, int32_t srcOffset, int32_t srcSize, int32_t destOffset) {
+    // A file that is not read here was not refused for want of memory.
+    file_read_outcome::t_outOfMemory = false;
     if (!name || IsUrl(name)) return false;
     size_t length = 0;
     uint8_t* block = nullptr;
@@ -90,8 +94,13 @@ bool ByteBuffer::Load(const char* name, int32_t srcOffset, int32_t srcSize, int3
         if (o > F - 1) o = F - 1;
         if (n > F - o) n = F - o;
         if (kind != BUFFER_WRAP && destOffset < 0) destOffset = 0;
-        if (n > 0)
-            Buffer_CopyMemory(this, block + o, n, 0, n, destOffset, true, kind == BUFFER_WRAP, false);
+        try {
+            if (n > 0) Buffer_CopyMemory(this, block + o, n, 0, n, destOffset, true, kind == BUFFER_WRAP, false);
+        } catch (const std::bad_alloc&) {
+            // The buffer could not grow to hold it: the game ends for want of memory.
+            Mem_Free(block);
+            throw;
+        }
     }
     Mem_Free(block);
     return true;

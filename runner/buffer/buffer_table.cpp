@@ -52,8 +52,16 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
             "Unknown buffer type, should be one of buffer_fixed, buffer_grow, buffer_wrap, buffer_fast, buffer_vbuffer");
         return -1;
     }
-    ByteBuffer* b = kind == BUFFER_FAST ? static_cast<ByteBuffer*>(new Buffer_Fast(size, kind, alignment))
-                                        : new Buffer_Standard(size, kind, alignment);
+    ByteBuffer* b = nullptr;
+    try {
+        b = kind == BUFFER_FAST ? static_cast<ByteBuffer*>(new Buffer_Fast(size, kind, alignment))
+                                : new Buffer_Standard(size, kind, alignment);
+    } catch (...) {
+        // No storage for it: its slot is free again.
+        MutexLock lock(Buffer_AllocMutex());
+        g_slots[size_t(index)] = nullptr;
+        throw;
+    }
     g_slots[size_t(index)] = b;
     return index;
 }
@@ -61,7 +69,12 @@ int32_t Buffer_Create(int32_t size, int32_t kind, int32_t alignment) {
 int32_t Buffer_CreateFromData(void* memory, int32_t size, bool owns, int32_t kind, int32_t alignment) {
     ByteBuffer* b;
     if (kind == BUFFER_FAST) {
-        b = new Buffer_Fast(size, kind, alignment);
+        try {
+            b = new Buffer_Fast(size, kind, alignment);
+        } catch (...) {
+            if (owns) std::free(memory);
+            throw;
+        }
         b->WriteBytes(1, memory, size);
         if (owns) std::free(memory);
     } else {

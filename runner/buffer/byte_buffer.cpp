@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/conversions.h"
@@ -163,6 +164,8 @@ ByteBuffer::ByteBuffer(int32_t size_, int32_t kind_, int32_t requested) {
     size = size_ > 0 ? size_ : 0;
     allocatedSize = uint32_t(size) + uint32_t(alignment);
     raw = static_cast<uint8_t*>(std::calloc(allocatedSize, 1));
+    // No storage: no buffer (a null one of this size took the first write into address 0).
+    if (!raw) throw std::bad_alloc();
     data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(raw) + uintptr_t(alignment) - 1) &
                                       ~(uintptr_t(alignment) - 1));
 }
@@ -485,6 +488,8 @@ int32_t ByteBuffer::Resize(int32_t newSize) {
     if (newSize < 0) newSize = 0;
     const uint32_t allocated = uint32_t(newSize) + uint32_t(alignment);
     uint8_t* block = static_cast<uint8_t*>(std::calloc(allocated, 1));
+    // The storage as it was: a null one of the new size took the next write into address 0.
+    if (!block) throw std::bad_alloc();
     uint8_t* aligned = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(block) + uintptr_t(alignment) - 1) &
                                                   ~(uintptr_t(alignment) - 1));
     const int32_t keep = size < newSize ? size : newSize;

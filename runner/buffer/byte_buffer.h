@@ -36,6 +36,7 @@ float Buffer_HalfToFloat(uint16_t h);
 class ByteBuffer : public IBuffer {
 public:
     // A zero-filled buffer of size bytes; alignment is rounded up to a power of two (1..1024).
+    // std::bad_alloc when its storage cannot be had (so does Resize, the storage as it was).
     ByteBuffer(int32_t size, int32_t kind, int32_t alignment);
     // An empty grow buffer with alignment 1 and no storage yet.
     ByteBuffer();

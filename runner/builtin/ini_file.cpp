@@ -105,20 +105,22 @@ IniFile::IniFile(const char* name, bool /*loadNow*/) {
         return;
     }
     const size_t most = g_IniFileAccess.most;
-    bool outOfMemory = false;
     try {
         std::string text;
         if (!g_IniFileAccess.read(name, &text)) return;
         text_ = std::move(text);
         if (Parse(most)) return;
     } catch (const std::bad_alloc&) {
-        // What was made so far goes: the file is read as empty, as one too large is.
+        // What was made so far goes, and so does the record: read as empty, its file would be
+        // written over at its close with what the game writes into it (a game's settings, their
+        // defaults). Said, then the game ends for want of memory, the file as it was.
         Clear();
         text_.clear();
         text_.shrink_to_fit();
-        outOfMemory = true;
+        if (g_IniFileAccess.refused) g_IniFileAccess.refused(name, most, true);
+        throw;
     }
-    if (g_IniFileAccess.refused) g_IniFileAccess.refused(name, most, outOfMemory);
+    if (g_IniFileAccess.refused) g_IniFileAccess.refused(name, most, false);
 }
 
 bool IniFile::OpenFromFile(const char* path) {

@@ -43,7 +43,8 @@ struct IniFileAccess {
     // bound). A file that would take more is read as empty, and `refused` is told: as its text
     // grows when written back (CR LF line ends, quoted values), a bound on its bytes alone would
     // let the runner write a file it then refuses to read. `outOfMemory` when the read met an
-    // allocation failure instead.
+    // allocation failure instead (`read` or the parse threw std::bad_alloc): told, and the
+    // constructor throws it on.
     size_t most = 0;
     void (*refused)(const char* name, size_t most, bool outOfMemory) = nullptr;
 };
@@ -55,7 +56,8 @@ public:
     IniFile() = default;
     // Copies the name and parses the named file's text; a missing file leaves the record empty
     // (writing later creates the file). `loadNow` is accepted for callers that pass it: the text
-    // is fetched either way.
+    // is fetched either way. std::bad_alloc when the read or the parse runs out of memory: a
+    // record read as empty would write the file over at its flush.
     explicit IniFile(const char* name, bool loadNow = true);
     ~IniFile();
     IniFile(const IniFile&) = delete;

@@ -283,7 +283,8 @@ bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind,
 }
 
 bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-    return File_ReadWholeAs(path, File_SettingsBound(), file_areas::kSettingsKind, bytes);
+    const uint64_t bound = File_SettingsBound();
+    return file_areas::ReadWhole(path, &bound, file_areas::kSettingsKind, bytes, false);
 }
 
 void File_SayOutOfMemory(const std::string& path) { file_areas::SayRefused(path, std::string("cannot be read: ") + std::strerror(ENOMEM)); }

@@ -94,7 +94,8 @@ bool File_ReadOpenWhole(int fd, const std::string& path, std::vector<uint8_t>& b
 // bytes, said as a `kind` when past it.
 bool File_ReadWholeAs(const std::string& path, uint64_t bound, const char* kind, std::vector<uint8_t>& bytes);
 // File_ReadWhole for a file read as settings (INI text) whatever its name: bounded by
-// File_SettingsBound, said as a settings file when past it.
+// File_SettingsBound, said as a settings file when past it. Bytes that do not fit in what memory
+// is left throw std::bad_alloc: settings read as empty would be written back as the defaults.
 bool File_ReadSettingsWhole(const std::string& path, std::vector<uint8_t>& bytes);
 // One line for a file whose read met an allocation failure (once a path): it is taken as a file
 // that cannot be read.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "runner/file/save_location.h"
+#include "runner/platform/file_read_outcome.h"
 #include "runner/script/memory/memory.h"
 
 namespace high_score_cpp {
@@ -121,6 +123,9 @@ void Score_Decode(const uint8_t* bytes, size_t size) {
 void Score_LoadHighscores() {
     size_t size = 0;
     uint8_t* bytes = LoadSave_ReadSaveFile(kFileName, &size);
+    // A table whose read ran out of memory is no empty one: the game ends for want of memory, and
+    // the table on disk is never written over with the placeholders and what is added to them.
+    if (!bytes && file_read_outcome::RanOutOfMemory()) throw std::bad_alloc();
     Score_Decode(bytes, bytes ? size : 0);
     if (bytes) MemoryManager::Free(bytes);
     Scores().changed = false;

@@ -1,5 +1,6 @@
 // The ten-place high-score table: placeholders at start-up, "hiscore.dat" of the save area
-// read when the built-in families register, and written back at shutdown when it changed.
+// read when the built-in families register, and written back at shutdown when it changed. A read
+// that runs out of memory throws std::bad_alloc (the game's end for want of memory).
 #pragma once
 
 #include <cstdint>

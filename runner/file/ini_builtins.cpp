@@ -48,6 +48,8 @@ void Ini_Reset() {
 void Ini_Open(const char* name) {
     if (!name || !*name) return;
     CloseOpen();
+    // A file whose read runs out of memory leaves none open (std::bad_alloc goes on to the end for
+    // want of memory): nothing is written over it.
     g_open = new IniFile(name, true);
 }
 

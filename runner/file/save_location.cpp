@@ -14,6 +14,7 @@
 #include "runner/builtin/ini_file.h"
 #include "runner/file/file_areas.h"
 #include "runner/file/platform_paths.h"
+#include "runner/platform/file_read_outcome.h"
 #include "runner/script/error/console.h"
 #include "runner/script/jobs/job_manager.h"
 #include "runner/script/memory/memory.h"
@@ -333,6 +334,8 @@ bool LoadSave_FileIsThere(const char* name) {
 }
 
 uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
+    bool& outOfMemory = file_read_outcome::t_outOfMemory;
+    outOfMemory = false;
     if (!path || !*path) return nullptr;
     const int fd = File_OpenToRead(path, true);
     if (fd < 0) return nullptr;
@@ -343,8 +346,10 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
         read = File_ReadOpenWhole(fd, path, bytes);
     } catch (const std::bad_alloc&) {
         // Its bytes do not fit in what memory is left: refused as a file that cannot be read, and
-        // whoever asked goes on without it.
+        // whoever asked goes on without it, or, for a file of the game's own, ends for want of
+        // memory (file_read_outcome.h).
         File_SayOutOfMemory(path);
+        outOfMemory = true;
     }
     ::close(fd);
     if (!read) return nullptr;
@@ -353,6 +358,7 @@ uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size) {
     auto* block = static_cast<uint8_t*>(MemoryManager::AllocInternal(bytes.size() + 1, __FILE__, __LINE__, false));
     if (!block) {
         File_SayOutOfMemory(path);
+        outOfMemory = true;
         return nullptr;
     }
     if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());

@@ -67,7 +67,9 @@ bool LoadSave_BundleFileExists(const char* name);
 bool LoadSave_FileIsThere(const char* name);
 
 // The whole file at the resolved path: a block of size + 1 bytes with a NUL after the data,
-// freed with MemoryManager::Free; null (size untouched) when it cannot be read.
+// freed with MemoryManager::Free; null (size untouched) when it cannot be read, with the thread's
+// file_read_outcome::RanOutOfMemory() telling whether memory ran out (its line said) rather than
+// the file being missing or unreadable.
 uint8_t* LoadSave_ReadSaveFile(const char* name, size_t* size);
 uint8_t* LoadSave_ReadBundleFile(const char* name, size_t* size);
 uint8_t* LoadSave_ReadWholeFile(const char* path, size_t* size);

@@ -2,6 +2,10 @@
 // the buffer, texts, peeks and pokes, fast buffers and half-precision floats.
 #include <cmath>
 #include <limits>
+#include <new>
+#include <utility>
+
+#include "tests/support/address_space.h"
 
 #include "tests/buffer/buffer_fixture.h"
 
@@ -182,6 +186,60 @@ TEST_F(BufferIO, UntypedBlocksMoveAtThePosition) {
     ByteBuffer g(0, BUFFER_GROW, 1);
     EXPECT_EQ(g.WriteData(in, 1, 6), 6);
     EXPECT_EQ(g.size, 6);
+}
+
+// A buffer whose storage cannot be had (64 MiB made, grown to, or loaded from a file whose bytes
+// were had, under a limit of 1 MiB past what this process holds) throws std::bad_alloc for the
+// end for want of memory: the buffer was left with no storage and the size asked for, and the
+// first byte written into it went to address 0 (SIGSEGV). In a fresh copy of this program.
+TEST_F(BufferIO, ABufferWhoseStorageCannotBeHadThrowsForTheEndForWantOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr int32_t kLarge = 64 << 20;
+    const struct {
+        const char* what;
+        void (*make)(BufferIO& test);
+    } cases[] = {
+        {"made", [](BufferIO& t) {
+             const RValue b = t.Call("buffer_create", {Num(kLarge), Num(BUFFER_FIXED), Num(1)});
+             t.Call("buffer_poke", {b, Num(kLarge - 1), Num(1), Num(7)});
+         }},
+        {"grown to", [](BufferIO& t) {
+             const RValue b = t.Call("buffer_create", {Num(1), Num(BUFFER_GROW), Num(1)});
+             t.Call("buffer_poke", {b, Num(0), Num(1), Num(7)});
+             t.Call("buffer_resize", {b, Num(kLarge)});
+             t.Call("buffer_poke", {b, Num(kLarge - 1), Num(1), Num(7)});
+         }},
+        {"loaded", [](BufferIO& t) {
+             t.Call("buffer_load", {t.Str("large.bin")});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                // The file's bytes are had before the limit: only the buffer's storage is refused.
+                static uint8_t* bytes = static_cast<uint8_t*>(MemoryManager::Alloc(size_t(kLarge) + 1, __FILE__, __LINE__, true));
+                g_BufferFiles.saveFileExists = [](const char*) { return true; };
+                g_BufferFiles.readSaveFile = [](const char*, size_t* size) {
+                    *size = size_t(kLarge);
+                    return std::exchange(bytes, nullptr);
+                };
+                test_support::LimitData(1 << 20);
+                try {
+                    c.make(*this);
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(0);
+                }
+                std::_Exit(1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace buffer_io_test

@@ -2,10 +2,14 @@
 // space stepped below what its own start takes, each start either plays to its tenth frame or ends
 // for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
 // the end of a "-headless" start, which says its line as every other end does. And a save whose
-// read runs out of memory, which ends the game with the save as it was.
+// read runs out of memory, in its decode or in its bytes' load, which ends the game with the save
+// as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <cstdint>
 #include <filesystem>
@@ -145,6 +149,68 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
     EXPECT_TRUE(read("save_data_release.sav") == save);
     EXPECT_FALSE(fs::exists(area + "save_data_release.sav.bad"));
     EXPECT_EQ(read("save_data_backup.sav"), backup);
+#endif
+}
+
+// A save or a backup whose bytes do not fit in what memory is left (15 MiB, within the save's
+// bound, in a runner whose every heap block of 8 MiB or more is refused, which its start never
+// asks) says nothing of the file: the game ends for want of memory with its line and its exit
+// code, the file named on the console line before, and neither file is set aside nor written
+// over. Its load answered no bytes, taken as an "empty or unreadable" save: set aside as ".bad"
+// and the backup copied over its name, or the backup set aside. A limit on the data would reach
+// that read at a few limits only, moved by what the start leaves free in its heap; the refusal by
+// size reaches it at every start.
+TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsTheyWere) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
+#else
+    namespace fs = std::filesystem;
+    const std::string area = folder_ + "/save/qazo/";
+    const auto write = [&](const std::string& name, const std::string& bytes) {
+        fs::create_directories(area);
+        std::ofstream(area + name, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto read = [&](const std::string& name) {
+        std::ifstream in(area + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string large = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":\"" + std::string(15 << 20, 'x') + "\"}]}" + '\0';
+    const std::string good = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
+    const std::string damaged = std::string("not a save") + '\0';
+    const struct {
+        const char* what;
+        const std::string& save;
+        const std::string& backup;
+        const char* unread;  // the file whose bytes do not fit
+    } cases[] = {
+        {"the save", large, good, "save_data_release.sav"},
+        {"the backup beside a damaged save", damaged, large, "save_data_backup.sav"},
+        {"the backup beside a good save", good, large, "save_data_backup.sav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code error;
+        fs::remove_all(area, error);
+        write("save_data_release.sav", c.save);
+        write("save_data_backup.sav", c.backup);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "LD_PRELOAD=\"$0\" REFUSE_BLOCKS_FROM=" + std::to_string(8 << 20) + " exec \"$@\"",
+                                  REFUSE_LARGE_BLOCKS, RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"},
+                                 "/bin/sh"));
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        EXPECT_NE(output.find(area + c.unread + " cannot be read: " + std::strerror(ENOMEM)), std::string::npos) << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(output.find(std::string(c.unread) + ".bad"), std::string::npos) << output.substr(0, 4000);
+        // The damaged save was set aside before the backup was read, as any damaged save is.
+        if (&c.save != &damaged) {
+            EXPECT_TRUE(read("save_data_release.sav") == c.save);
+        }
+        EXPECT_TRUE(read("save_data_backup.sav") == c.backup);
+        EXPECT_FALSE(fs::exists(area + c.unread + ".bad"));
+    }
 #endif
 }
 

@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <string>
 
 #include "runner/host/host_state.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 
 namespace high_score_test {
@@ -130,6 +132,41 @@ TEST_F(HighScoreTest, ANameOverTheLimitIsCutAndTheEntriesAfterItStillLoad) {
     EXPECT_EQ(Score_GetHighscoreValue(1), 90);
     EXPECT_STREQ(Score_GetHighscoreName(2), "Bo");
     EXPECT_EQ(Score_GetHighscoreValue(2), 50);
+}
+
+// A table whose read runs out of memory (nearly 1 MiB, within the table's bound, read under a limit
+// of 64 KiB past what this process holds) throws for the end for want of memory: it was read as
+// no table, and the next score added wrote the placeholders over the player's. In a fresh copy of
+// this program.
+TEST_F(HighScoreTest, ATableWhoseReadRunsOutOfMemoryEndsTheGameAndIsNeverWrittenOver) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Score_AddHighscore(std::string((1 << 20) - 256, 'L').c_str(), 90);
+    Score_SaveHighscores();
+    Score_Init();
+    std::ifstream in(FilePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), size_t(1000000));
+    EXPECT_EXIT(
+        {
+            test_support::LimitData(64 << 10);
+            try {
+                Score_LoadHighscores();
+                Score_AddHighscore("Bo", 50);
+                Score_SaveHighscores();
+            } catch (const std::bad_alloc&) {
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "hiscore.dat cannot be read: ");
+    GTEST_FLAG_SET(death_test_style, style);
+    std::ifstream after(FilePath(), std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()) == bytes);
+#endif
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -872,6 +873,44 @@ TEST_F(JsonDsTablesTest, AWriteThatRunsOutOfMemoryThrowsForTheOutOfMemoryEnd) {
             },
             ::testing::ExitedWithCode(0), "");
     }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A whole number whose text json-c's buffer cannot grow to take (written after a long string that
+// left the buffer a few bytes short of it, under a limit on the data this process may hold that
+// lets the string's text in but not the buffer's next growth) fails the whole write for the
+// runner's out-of-memory end: the number was left out and the text, its closing bracket still
+// fitting, told as written ("[\"aaa...\",]"). In a fresh copy of this program.
+TEST_F(JsonDsTablesTest, AWholeNumberTheTextCannotGrowToTakeFailsTheWholeWrite) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The string's bytes end 8 short of a power of two: a buffer grown by doubling, or to what the
+    // append asks and 8 more, then holds its closing quote and the comma, and the bracket, but not
+    // the 17 bytes of "123456789012345.0".
+    constexpr size_t kLength = (size_t(4) << 20) - 12;
+    EXPECT_EXIT(
+        {
+            RefArray* array = RefArray_NewSized(2);
+            RValue_InitString(&array->elements[0], std::string(kLength, 'a').c_str());
+            array->elements[1].InitReal(123456789012345.0);
+            RValue value;
+            RValue_InitArray(&value, array);
+            // The writer's tree (the string's copy in it) and its text, read where json-c keeps it.
+            json_object* tree = Json_ValueToObject(value);
+            test_support::LimitData(6 << 20);
+            try {
+                const char* written = Json_Text(tree, JSON_C_TO_STRING_PLAIN);
+                const char* tail = written + std::strlen(written) - 20;
+                std::_Exit(std::strlen(written) == kLength + 22 && std::strcmp(tail, "\",123456789012345.0]") == 0 ? 3 : 1);
+            } catch (const std::bad_alloc&) {
+                std::_Exit(0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }

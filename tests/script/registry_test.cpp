@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/global_vars.h"
+#include "runner/script/memory/memory.h"
+#include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
 #include "tests/support/script_error.h"
 
@@ -582,6 +585,46 @@ TEST_F(VariableNames, NamesAFileBringsAreStoredApartFromOneAnother) {
     EXPECT_LE(most, 3);
     EXPECT_EQ(Variable_GetIdForName(nullptr, "hp"), compiled);
     EXPECT_EQ(Variable_FindIdByName(names.back().c_str()), 100000 + int32_t(names.size()));
+}
+
+// The name table grown by doubling past a million names (the next growth asks 16 MiB) under a
+// limit on the address space of 4 MiB past what this process holds: the growth refused throws
+// std::bad_alloc for the end for want of memory, and every name already there keeps its id and
+// its name. In a fresh copy of this program.
+TEST_F(VariableNames, ANameTableGrowthThatIsRefusedThrowsAndKeepsEveryName) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Variable_InitTables(0, 0, 0);
+            Variable_SizeCompiledList(0);
+            constexpr int32_t kCount = 1 << 20;
+            for (int32_t i = 0; i < kCount; ++i)
+                if (Variable_GetIdForName(nullptr, ("member_" + std::to_string(i)).c_str()) != 100000 + i) std::_Exit(3);
+            test_support::LimitAddressSpace(size_t(4) << 20);
+            bool refused = false;
+            {
+                MemoryThrowOnOutOfMemory throwing;
+                try {
+                    Variable_GetIdForName(nullptr, "one_more");
+                } catch (const std::bad_alloc&) {
+                    refused = true;
+                }
+            }
+            if (!refused) std::_Exit(1);
+            if (Variable_FindIdByName("one_more") != -1) std::_Exit(2);
+            for (int32_t i = 0; i < kCount; i += 997) {
+                const std::string name = "member_" + std::to_string(i);
+                if (Variable_FindIdByName(name.c_str()) != 100000 + i || name != Variable_GetName(0, 100000 + i)) std::_Exit(2);
+            }
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(VariableNames, ScopedResolutionPrefersGlobalsThenTheMapThenBuiltins) {

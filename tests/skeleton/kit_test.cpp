@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "runner/skeleton/kit/skeleton_kit.h"
 #include "tests/skeleton/skeleton_fixture.h"
+#include "tests/support/address_space.h"
 #include "tests/support/user_locale.h"
 
 namespace kit_test {
@@ -91,6 +93,42 @@ TEST_F(KitTest, JsonErrorsNameWhatIsWrong) {
         EXPECT_FALSE(k.data) << c.json;
         EXPECT_NE(k.error.find(c.error), std::string::npos) << c.json << " gave " << k.error;
     }
+}
+
+// The kit's own read (no parse of the runner's) with no tokener to be had, every block the heap
+// can give taken first under a limit on the data this process may hold: the text is not read, and
+// said so, or the saying itself runs out (std::bad_alloc); json-c was handed the null tokener
+// (SIGSEGV). In a fresh copy of this program.
+TEST_F(KitTest, AReadWithNoTokenerToBeHadIsRefused) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            AtlasHooks saved = g_AtlasHooks;
+            g_AtlasHooks = {};
+            std::unique_ptr<Atlas> atlas = Atlas::Read(skeleton_fixture::kAtlas, std::strlen(skeleton_fixture::kAtlas), "dir/", nullptr);
+            g_AtlasHooks = saved;
+            SkeletonJson reader(atlas.get());
+            std::vector<void*> taken;
+            taken.reserve(size_t(1) << 20);
+            test_support::LimitData(0);
+            for (size_t size = size_t(1) << 20; size >= 16; size /= 2)
+                while (taken.size() < taken.capacity())
+                    if (void* block = std::malloc(size)) taken.push_back(block);
+                    else break;
+            try {
+                const bool refused = !reader.Read(skeleton_fixture::kJson);
+                std::_Exit(refused && reader.error == "Invalid skeleton JSON: out of memory" ? 0 : 1);
+            } catch (const std::bad_alloc&) {
+                std::_Exit(0);
+            }
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 TEST_F(KitTest, SetupPoseWorldTransformsInScreenSpace) {

@@ -1,6 +1,7 @@
 #include "runner/script/registry/variable_registry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/script/registry/builtin_variables.h"
@@ -34,13 +35,15 @@ struct NameList {
         capacity = n;
         return true;
     }
-    // Stores an owned copy at position, growing by the step as needed; false when the list
-    // cannot grow.
+    // Stores an owned copy at position, growing as needed; false when the list cannot grow (it
+    // stays as it was). It grows to twice its room, at least the step and past the position: a
+    // read that makes many new names (a file's members) copies the table a few times in all, where
+    // growing by the step alone copied it whole every 8 names.
     bool Store(int32_t position, const char* name) {
         if (position >= capacity) {
-            int32_t wanted = capacity + kListGrowStep;
-            if (wanted <= position) wanted = position + kListGrowStep;
-            if (!Reserve(wanted)) return false;
+            const int64_t wanted = std::max({int64_t(capacity) * 2, int64_t(capacity) + kListGrowStep,
+                                             int64_t(position) + kListGrowStep});
+            if (!Reserve(int32_t(std::min<int64_t>(wanted, INT32_MAX)))) return false;
         }
         Mem_Free(names[position]);
         names[position] = MemoryManager::DuplicateString(name);

@@ -71,13 +71,15 @@ private:
 
 // A whole number below 1e15 prints as its digits and ".0", exactly as json-c's "%.17g" form
 // does, without the cost of the C library's floating-point formatting (most numbers of a save).
+// A buffer that cannot grow to take it fails the whole text (json-c then gives none, and Json_Text
+// ends for want of memory): never a text with the number left out, told as written. No throw here:
+// the call comes from inside json-c.
 int PrintWholeDouble(json_object* object, printbuf* out, int, int) {
     char text[32];
     char* end = std::to_chars(text, text + 24, int64_t(json_object_get_double(object))).ptr;
     *end++ = '.';
     *end++ = '0';
-    printbuf_memappend(out, text, int(end - text));
-    return 0;
+    return printbuf_memappend(out, text, int(end - text)) < 0 ? -1 : 0;
 }
 
 json_object* MarkerOrDouble(double d) {

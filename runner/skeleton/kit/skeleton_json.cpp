@@ -766,12 +766,15 @@ std::unique_ptr<SkeletonData> SkeletonJson::Read(const char* text) {
     json_object* root = nullptr;
     if (g_JsonHooks.parse) {
         root = g_JsonHooks.parse(text, std::strlen(text), &why);
-    } else {
-        json_tokener* tok = json_tokener_new();
+    } else if (json_tokener* tok = json_tokener_new()) {
         root = json_tokener_parse_ex(tok, text, int(std::strlen(text)));
         const json_tokener_error jerr = json_tokener_get_error(tok);
         json_tokener_free(tok);
         if (jerr != json_tokener_success) why = json_tokener_error_desc(jerr);
+    } else {
+        // No tokener to be had: the text is not read, as the runner's parse refuses one whose
+        // read runs out of memory (json-c took the null tokener into address 0).
+        why = "out of memory";
     }
     auto release = [](json_object* tree) {
         if (g_JsonHooks.release) g_JsonHooks.release(tree);

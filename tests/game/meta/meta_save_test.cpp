@@ -540,6 +540,83 @@ TEST_F(MetaSaveTest, ASaveVersionNoGameWroteIsToldAndTheSaveIsReadAsTheFirst) {
 // A save that is not JSON (a number in a form JSON has not, a text cut short) is set aside, and
 // said to be not JSON, after the read's own line of where it stopped: the byte, and its line and
 // column.
+// A limit on the data this process may hold, its own (soft) part only, so that it can be let go:
+// what it holds now and `extra` bytes more.
+std::shared_ptr<void> DataLimit(rlim_t extra) {
+    rlimit saved{};
+    ::getrlimit(RLIMIT_DATA, &saved);
+    std::ifstream status("/proc/self/status");
+    rlim_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmData:", 0) == 0) kib = std::stoul(line.substr(7));
+    const rlimit small{kib * 1024 + extra, saved.rlim_max};
+    if (kib == 0 || ::setrlimit(RLIMIT_DATA, &small) != 0) std::_Exit(4);
+    return std::shared_ptr<void>(nullptr, [saved](void*) { ::setrlimit(RLIMIT_DATA, &saved); });
+}
+
+// A file of the game's own whose bytes do not fit in what memory is left (a save or a backup of
+// 15 MiB within the save's bound, a settings file of nearly 1 MiB within the settings' bound, each
+// read under a limit of 64 KiB past what the game holds) ends the game for want of memory, as
+// std::bad_alloc does, and stays as it was. Its read was refused as a file that cannot be read:
+// the save was set aside as "empty or unreadable" and the backup copied over it, the backup set
+// aside, and the settings read as missing, their defaults written over them at the next save.
+// In a fresh copy of this program.
+TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Global()[v<"Gold">] = 700;
+    meta.Call(v<"SaveData">);
+    const std::string good = SaveBytes();
+    const std::string large = SaveText("{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":\"" + std::string(15 << 20, 'x') + "\"}");
+    const std::string settings = "[settings]\r\nmaster_valume=\"0.250000\"\r\n;" + std::string((1 << 20) - 64, 'x') + "\r\n";
+    struct Case {
+        const char* what;
+        const char* file;  // the file that does not fit
+        std::string bytes;
+        const char* save;  // what stands under the save's name beside it: null none, "" the good save
+        bool settings;     // read by LoadSettings, else by LoadData
+    };
+    const Case cases[] = {
+        {"the save", kSave, large, nullptr, false},
+        {"the backup beside a damaged save", kBackup, large, "damaged", false},
+        {"the backup beside a good save", kBackup, large, "", false},
+        {"the settings", "save_settings.ini", settings, nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                std::filesystem::remove_all(save);
+                SaveFile(c.file, c.bytes);
+                if (c.save) SaveFile(kSave, *c.save ? std::string(c.save) : good);
+                testing::internal::CaptureStdout();
+                bool ended = false;
+                {
+                    const std::shared_ptr<void> limit = DataLimit(64 << 10);
+                    try {
+                        if (c.settings) meta.Call(v<"LoadSettings">);
+                        else meta.Call(v<"LoadData">);
+                        // The room's end writes both files, as the game's next save does.
+                        meta.Call(v<"SaveData">);
+                        meta.Call(v<"SaveSettings">);
+                    } catch (const std::bad_alloc&) {
+                        ended = true;
+                    }
+                }
+                testing::internal::GetCapturedStdout();
+                const bool asItWas = Read(save + c.file) == c.bytes && !Has((std::string(c.file) + ".bad").c_str());
+                std::_Exit(!asItWas ? 2 : !ended ? 1 : 0);
+            },
+            // Said on the console, with the reason.
+            ::testing::ExitedWithCode(0), std::string(c.file) + " cannot be read: " + std::strerror(ENOMEM));
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 TEST_F(MetaSaveTest, ASaveThatIsNotJsonIsSetAsideSayingWhereItsReadStopped) {
     const struct {
         std::string text;
