@@ -180,7 +180,8 @@ TEST_F(SyncGroupTest, TrackThatCannotOpenFailsTheGroup) {
     TakeLog();
     Step();
     Step();
-    EXPECT_EQ(TakeLog(), "Error (thread index 0): failed to open stream file!");
+    // A line of its own: what is printed next starts on the next line.
+    EXPECT_EQ(TakeLog(), "Error (thread index 0): failed to open stream file!\n");
     EXPECT_EQ(g_OggAudio.SyncGroup(group), nullptr);  // the player let the failed group go
 }
 

@@ -153,8 +153,14 @@ void StreamOwner::Error(const char* format, ...) {
     char text[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
+    const int length = std::vsnprintf(text, sizeof text - 1, format, args);
     va_end(args);
+    // Each error is a console line of its own: one without its line end ran into the next line
+    // printed ("failed to open stream file!frame 10 hash …").
+    if (length >= 0) {
+        const size_t end = std::min(size_t(length), sizeof text - 2);
+        if (end == 0 || text[end - 1] != '\n') text[end] = '\n', text[end + 1] = '\0';
+    }
     AppendError(text);
 }
 
