@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "tests/e2e/game_harness.h"
+#include "tests/support/output_pipe.h"
 #include "tests/support/time_scale.h"
 
 namespace autoplay {
@@ -38,7 +39,7 @@ pid_t Spawn(const game_harness::GameHarness& harness, std::vector<std::string> a
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    if (test_support::OutputPipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);

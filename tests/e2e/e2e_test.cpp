@@ -28,6 +28,7 @@
 #include "runner/graphics/image_decode.h"
 #include "tests/support/golden_image.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/output_pipe.h"
 #include "tests/support/time_scale.h"
 
 extern char** environ;
@@ -54,7 +55,7 @@ RunResult RunRunner(const std::vector<std::string>& arguments, bool quitOnFirstF
     argv.push_back(nullptr);
 
     int pipeFds[2];
-    EXPECT_EQ(pipe2(pipeFds, O_CLOEXEC), 0);
+    EXPECT_EQ(test_support::OutputPipe(pipeFds), 0);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);

@@ -1,4 +1,5 @@
 #include "tests/e2e/game_harness.h"
+#include "tests/support/output_pipe.h"
 #include "tests/support/time_scale.h"
 
 #include <gtest/gtest.h>
@@ -212,7 +213,7 @@ std::pair<pid_t, int> SpawnRunner(std::vector<std::string> all, std::vector<std:
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return {-1, -1};
+    if (test_support::OutputPipe(pipeFds) != 0) return {-1, -1};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);

@@ -1,3 +1,4 @@
+#include "tests/support/output_pipe.h"
 #include "tests/support/time_scale.h"
 #include "tests/e2e/runner_process.h"
 
@@ -45,7 +46,7 @@ bool RunnerProcess::Start(const std::vector<std::string>& arguments, const std::
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    if (test_support::OutputPipe(pipeFds) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
