@@ -85,6 +85,24 @@ ZVS_SCRIPT(pixels_moved) {
     return Value(moved / Call(script<"pixel_shown">).AsReal());
 }
 
+// open_when_still(places): a screen that eases in (self), said to take input once it looks still.
+// While its Opening is true, each frame it draws hands the places it drew (room coordinates, as
+// pixels_moved takes them) here, where they are kept (drawnPlaces, noone before the first): on the
+// first frame they moved under a pixel from the frame before, while the run plays, the shared
+// click is told the screen takes input from the next press on (Opened), and Opening ends. Said as
+// the frame is drawn, so that a press the very next step reads counts; while Opening, the
+// screen's step tells the click it is coming in (Opening), and no release confirms on it.
+ZVS_SCRIPT(open_when_still) {
+    const Value places = Arg(0);
+    const Value before = self[v<"drawnPlaces">];
+    self[v<"drawnPlaces">] = places;
+    if (!self[v<"Opening">].AsBool() || Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, before, places) >= Value(1))
+        return Value();
+    Value(Global()[v<"MsClick">]).Call(v<"Opened">);
+    self[v<"Opening">] = false;
+    return Value();
+}
+
 // Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of
 // 16:9 shape. A window reported smaller than 16 x 9 counts as 16 x 9.
 ZVS_FUNCTION_OF(Screen, Adapt) {

@@ -285,10 +285,11 @@ TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
     }
 }
 
-// The offers fly in over their first 35 steps: a tap on one then takes nothing, as they come and as
-// they still slide in; one once they stand takes it.
+// The offers fly in until they move under a pixel a frame (some 45 steps in a window 720 high): a
+// tap on one then takes nothing, as they come and as they still slide in; one once they stand
+// takes it.
 TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
-    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {40, 1}};  // the step of the tap, the picks
+    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {55, 1}};  // the step of the tap, the picks
     for (const auto& [step, picks] : cases) {
         SCOPED_TRACE(step);
         TearDown();
@@ -301,6 +302,32 @@ TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
         offer[v<"Y">] = 120;
         TapAt(200, 120);
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), picks);
+    }
+}
+
+// An offer takes a tap from the first frame it looks still, its offers moving under a pixel of the
+// window from the frame before: a tap on the first in the next step takes it, one a step before
+// (after a frame that moved a pixel or more) nothing. In windows 720 and 560 high.
+TEST_F(ArtifactReward, AnOfferTakesATapFromTheFirstFrameItLooksStill) {
+    for (const double height : {720.0, 560.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        const auto open = [&] {
+            TearDown();
+            SetUp();
+            SetWindowHeight(height);
+            MoveTo(20, 230);
+            Giver().Call(v<"Activate">);
+        };
+        open();
+        std::vector<double> places;
+        const int32_t still = FirstStillFrame([] { return Offers(); }, &places);
+        ASSERT_GT(still, 2);
+        for (const int32_t tap : {still, still + 1}) {
+            open();
+            RunFrames(tap - 2);
+            TapAt(places[0], places[1]);
+            EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0) << "a tap at step " << tap << ", the offer still from frame " << still;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 // "Fight" gives, and what the player sees of it.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runner/input/input_state.h"
 #include "tests/game/reward/reward_world.h"
@@ -383,9 +384,10 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
     }
 }
 
-// The offer comes in over its first 35 steps: a release then takes nothing, nor later one of a
-// press begun then (the offer opened again here, its items already at their places under the
-// pointer); a click once it has come in takes the item.
+// The offer comes in until its items move under a pixel a frame (some 45 steps in a window 720
+// high): a release then takes nothing, nor later one of a press begun then (the offer opened
+// again here, the first item already at its place under the pointer and the others flying in
+// again from the corner); a click once it has come in takes the item.
 TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
     struct Case {
         const char* what;
@@ -394,18 +396,55 @@ TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunTh
     };
     const Case cases[] = {{"clicked as it comes in", 5, 6, 0},
                           {"clicked as its items still slide in", 30, 31, 0},
-                          {"pressed as it comes in, let go once in", 5, 45, 0},
-                          {"clicked once in", 40, 41, 1}};
+                          {"pressed as it comes in, let go once in", 5, 55, 0},
+                          {"clicked once in", 50, 51, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreshOffer();
         MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
+        for (int32_t i = 1; i < 4; ++i) {
+            Value item = Item(i);
+            item[v<"X">] = 0;
+            item[v<"Y">] = 0;
+        }
         Of(oCardBreak).Call(v<"Activate">);
         RunFrames(c.press - 1);
         Press();
         RunFrames(c.release - c.press - 1);
         Release();
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
+// An offer takes a press from the first frame it looks still, its items moving under a pixel of
+// the window from the frame before: a tap on the first item in the next step takes it, one a step
+// before (after a frame that moved a pixel or more) nothing. Offers of four and of eight (two
+// rows, the farthest flying furthest), in windows 720 and 560 high.
+TEST_F(CardReward, AnOfferTakesAPressFromTheFirstFrameItLooksStill) {
+    for (const int32_t items : {4, 8}) {
+        for (const double height : {720.0, 560.0}) {
+            SCOPED_TRACE(testing::Message() << items << " items, a window " << height << " high");
+            const auto open = [&] {
+                TearDown();
+                SetUp();
+                SetWindowHeight(height);
+                SetStat(v<"CardNumber">, items);
+                MoveTo(10, 250);
+                Of(oCardBreak).Call(v<"Activate">);
+            };
+            // The frames of an opening, and the first whose items moved under a pixel.
+            open();
+            std::vector<double> places;
+            const int32_t still = FirstStillFrame([] { return Offer(); }, &places);
+            ASSERT_GT(still, 2);
+            const double x = places[0], y = places[1];
+            for (const int32_t tap : {still, still + 1}) {
+                open();
+                RunFrames(tap - 2);
+                TapAt(x, y);
+                EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0) << "a tap at step " << tap << ", the offer still from frame " << still;
+            }
+        }
     }
 }
 

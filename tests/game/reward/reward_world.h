@@ -20,7 +20,9 @@
 // recorded (Draws()). The pointer goes through the runner's real input state, seen from the next frame.
 #pragma once
 
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/objects.h"
 #include "tests/game/fighter/fight_world.h"
@@ -28,6 +30,12 @@
 namespace game_test {
 
 class RewardWorld : public FightWorld {
+public:
+    // The window's height in pixels, over the view's 256, that frames are drawn for: 720 (2.8125
+    // pixels a unit) unless a case sets another.
+    static void SetWindowHeight(double pixels);
+    static double WindowHeight();
+
 protected:
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kSquare = 32771;
@@ -54,6 +62,11 @@ protected:
     // "sprite <sprite> <frame> x y;", "stretched <sprite> <frame> x y w h;", "text '<text>' x y
     // scale[ colour];"), and a fresh start.
     static std::string Draws();
+    // The frames run one by one from now, up to 90, until the items of the List list() gives
+    // (asked afresh each frame) are drawn moving under a pixel of the window from the frame before:
+    // the number of that frame (1 the frame now shown), or 0; places gets their X and Y there.
+    template <class List>
+    int32_t FirstStillFrame(const List& list, std::vector<double>* places);
     // A stat of the hero set to a value.
     static void SetStat(const zvs::VarName& stat, double value);
 
@@ -86,5 +99,28 @@ protected:
     // The names of the items of a List ("a b c").
     static std::string Names(const zvs::Value& list);
 };
+
+template <class List>
+int32_t RewardWorld::FirstStillFrame(const List& list, std::vector<double>* places) {
+    std::vector<double> before;
+    for (int32_t frame = 1; frame <= 90; ++frame) {
+        std::vector<double> now;
+        const zvs::Value items = list();
+        for (int32_t i = 0; i < items.Call(zvs::v<"Length">).AsInt32(); ++i) {
+            const zvs::Value item = items.Call(zvs::v<"Find">, i);
+            now.push_back(zvs::Value(item[zvs::v<"X">]).AsReal());
+            now.push_back(zvs::Value(item[zvs::v<"Y">]).AsReal());
+        }
+        bool still = before.size() == now.size();
+        for (size_t p = 0; still && p < now.size(); ++p) still = std::fabs(now[p] - before[p]) * WindowHeight() / 256 < 1;
+        before = now;
+        if (still) {
+            *places = now;
+            return frame;
+        }
+        RunFrames(1);
+    }
+    return 0;
+}
 
 }  // namespace game_test
