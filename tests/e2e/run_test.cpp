@@ -376,6 +376,24 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
     }
 }
 
+// The card reward takes a click from the first frame its offer looks still, its cards moving under
+// a pixel a frame, in the run's window of 1820 x 1024: one at 948, while its farthest cards still
+// move a pixel or more a frame, takes nothing (the count of 35 steps took one from 942), one at
+// 949, 42 frames after it opens, takes the card.
+TEST_F(RunEndToEnd, TheCardRewardTakesAClickOnceItLooksStill) {
+    const std::pair<int32_t, bool> clicks[] = {{944, false}, {948, false}, {949, true}};
+    for (const auto& [at, taken] : clicks) {
+        SCOPED_TRACE(testing::Message() << "a click at frame " << at);
+        Script script;
+        script.MoveTo(kCards[0]).Until(at).Click(kCards[0]).Wait(20);
+        GameHarness harness;
+        const GameRun run = Play(harness, "reward.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+        EXPECT_EQ(FrameOf(run, "1 picked") > 0, taken) << run.output;
+    }
+}
+
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
 // whose back button (where the screen draws it) leads back to the reward: the picks and "Fight"
 // go on from there into the chest's fight.
