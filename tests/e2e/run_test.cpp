@@ -376,21 +376,40 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
     }
 }
 
-// The card reward takes a click from the first frame its offer looks still, its cards moving under
-// a pixel a frame, in the run's window of 1820 x 1024: one at 948, while its farthest cards still
-// move a pixel or more a frame, takes nothing (the count of 35 steps took one from 942), one at
-// 949, 42 frames after it opens, takes the card.
-TEST_F(RunEndToEnd, TheCardRewardTakesAClickOnceItLooksStill) {
-    const std::pair<int32_t, bool> clicks[] = {{944, false}, {948, false}, {949, true}};
-    for (const auto& [at, taken] : clicks) {
-        SCOPED_TRACE(testing::Message() << "a click at frame " << at);
+// The card and artifact rewards take a click from the first frame their offer looks still, its
+// items moving under a pixel a frame, in the run's window of 1820 x 1024: the card reward (open
+// at 907) none at 948, while its farthest cards still move a pixel or more a frame (the count of
+// 35 steps took one from 942), the first card at 949; the artifact reward (open at 0) none
+// at ARTLATE, the first artifact at ARTTAKE (its "Next" then leads on to the change of hero).
+TEST_F(RunEndToEnd, TheRewardsTakeAClickOnceTheyLookStill) {
+    struct Case {
+        const char* what;
+        int32_t at;
+        bool taken;
+    };
+    const Case cases[] = {{"card", 944, false},     {"card", 948, false},     {"card", 949, true},
+                          {"artifact", 1276, false}, {"artifact", 1280, false}, {"artifact", 1281, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a click on the " << c.what << " reward at frame " << c.at);
+        const bool card = std::string(c.what) == "card";
         Script script;
-        script.MoveTo(kCards[0]).Until(at).Click(kCards[0]).Wait(20);
+        if (card) {
+            script.MoveTo(kCards[0]).Until(c.at).Click(kCards[0]).Wait(20);
+        } else {
+            script.Until(967);
+            for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+            script.Click(kFight).MoveTo(kArtifact).Until(c.at).Click(kArtifact).Wait(5).Click(kTake).Wait(60);
+        }
         GameHarness harness;
         const GameRun run = Play(harness, "reward.rec", script);
         EXPECT_FALSE(run.Says("ERROR")) << run.output;
-        ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
-        EXPECT_EQ(FrameOf(run, "1 picked") > 0, taken) << run.output;
+        if (card) {
+            ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+            EXPECT_EQ(FrameOf(run, "1 picked") > 0, c.taken) << run.output;
+        } else {
+            ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
+            EXPECT_EQ(FrameOf(run, "run ChangeHero, floor 1 stage 0") > 0, c.taken) << run.output;
+        }
     }
 }
 
