@@ -34,7 +34,6 @@ ZVS_DECLARE_METHOD(oArtifactGiver, Loot);
 ZVS_FUNCTION_OF(oArtifactGiver, Activate) {
     using namespace artifact_giver_cpp;
     self[v<"Active">] = true;
-    self[v<"Opening">] = true;
     self[v<"drawnPlaces">] = noone;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
@@ -136,7 +135,6 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
 
 ZVS_EVENT(oArtifactGiver, Create, 0) {
     self[v<"Active">] = false;
-    self[v<"Opening">] = false;
     self[v<"drawnPlaces">] = noone;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"btn_get">] = noone;
@@ -178,10 +176,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
-    // While the offers fly in, a release takes nothing, nor later one of a press begun meanwhile
-    // (the Draw says when they look still).
     const Value click = Global()[v<"MsClick">];
-    if (self[v<"Opening">].AsBool()) click.Call(v<"Opening">);
     // An offer is held while the pointer stays near it. It is let go here too, before pointing
     // anew, so that a click is asked of what lies under the pointer now: one that jumped off the
     // offer in this step (a tap on the floor or on another offer, a touch screen) must not take
@@ -214,8 +209,9 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value pointed = self[v<"Pointed">];
     if (pointed == Value(noone)) return;
     // A pick is the release of a confirm press begun on the offer: one begun on the floor or on
-    // another offer takes nothing.
-    if (click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
+    // another offer takes nothing, nor one begun on it while it still flew in (the Draw says when
+    // it looks still).
+    if (Call(script<"pressed_when_still">, pointed).AsBool() && click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
         if (selected.Call(v<"Length">) > Value(0)) {
             const Value first = selected.Call(v<"Find">, 0);
             selected.Call(v<"Remove">, first);
@@ -227,19 +223,14 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     letGoAway();
 }
 
-// Drawn also while the run is held. The offers fly in, each easing a tenth of its way a step: the
-// offer takes input from the first frame whose offers (their places, where the pointer finds
-// them) moved under a pixel from the frame before, as the card reward's does; before, a press
-// seen on one could land on another sliding under it.
+// Drawn also while the run is held. The offers fly in, each easing a tenth of its way a step: an
+// offer takes a press from the first frame it (its place, where the pointer finds it) moved under
+// a pixel from the frame before, as the card reward's items do; before, a press seen on one could
+// land on another sliding under it.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);
-    Value places = Call(fn<"array_create">, 0);
-    for (Value item : offers.Elements()) {
-        places.Push(item[v<"X">]);
-        places.Push(item[v<"Y">]);
-    }
-    Call(script<"open_when_still">, places);
+    Call(script<"open_items_when_still">, offers);
     for (Value item : offers.Elements()) item.Call(v<"DrawGui">);
     const Value pointed = self[v<"Pointed">];
     if (pointed != Value(noone)) {

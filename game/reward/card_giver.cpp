@@ -69,7 +69,6 @@ ZVS_DECLARE_METHOD(oCardGiver, Reroll);
 ZVS_FUNCTION_OF(oCardGiver, Activate) {
     using namespace card_giver_cpp;
     self[v<"Active">] = true;
-    self[v<"Opening">] = true;
     self[v<"drawnPlaces">] = noone;
     self[v<"Selected">] = New(script<"List">);
     self[v<"reroll">] = 0;
@@ -210,7 +209,6 @@ ZVS_FUNCTION_OF(oCardGiver, DrawText) {
 
 ZVS_EVENT(oCardGiver, Create, 0) {
     self[v<"Active">] = false;
-    self[v<"Opening">] = false;
     self[v<"drawnPlaces">] = noone;
     self[v<"Cards">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
@@ -246,10 +244,7 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value mx = Call(script<"pointer_shown_x">);
     const Value my = Call(script<"pointer_shown_y">);
     if (!self[v<"Active">].AsBool()) return;
-    // While the offer flies in, a release takes nothing, nor later one of a press begun meanwhile
-    // (the Draw says when it looks still).
     const Value click = Global()[v<"MsClick">];
-    if (self[v<"Opening">].AsBool()) click.Call(v<"Opening">);
     const Value cards = self[v<"Cards">];
     const Value selected = self[v<"Selected">];
     const Value count = selected.Call(v<"Length">);
@@ -303,9 +298,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Selecting: the release of a confirm press begun on the pointed item toggles it, up to
     // CardTake picks (the pad's Cross, pressed while its focus was on it): a press begun on the
-    // floor or on another item takes nothing.
+    // floor or on another item takes nothing, nor one begun on it while it still flew in (the
+    // Draw says when it looks still).
     Value pointed = self[v<"Pointed">];
-    if (pointed != Value(noone) && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
+    if (pointed != Value(noone) && Call(script<"pressed_when_still">, pointed).AsBool() &&
+        click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);
@@ -375,11 +372,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     }
 }
 
-// The offer flies in from the view's corner, each item easing a tenth of its way a step: it takes
-// input from the first frame whose items (their places, where the pointer finds them) moved under
-// a pixel from the frame before. Earlier, in the fifth of a second a player takes to see an item
-// and press it, the items slid by more than the gap between two of them: the press could land on
-// the next.
+// The offer flies in from the view's corner, each item easing a tenth of its way a step: an item
+// takes a press from the first frame it (its place, where the pointer finds it) moved under a
+// pixel from the frame before, the near ones before the far. Earlier, in the fifth of a second a
+// player takes to see an item and press it, the items slid by more than the gap between two of
+// them: the press could land on the next.
 ZVS_EVENT(oCardGiver, Draw, 0) {
     using namespace card_giver_cpp;
     if (!self[v<"Active">].AsBool()) return;
@@ -387,13 +384,7 @@ ZVS_EVENT(oCardGiver, Draw, 0) {
     const Value selected = self[v<"Selected">];
     const Value slots = Fight[v<"Hero">][v<"ListGear">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
-    Value places = Call(fn<"array_create">, 0);
-    for (int32_t i = 0; i < n; ++i) {
-        const Value item = cards.Call(v<"Find">, i);
-        places.Push(item[v<"X">]);
-        places.Push(item[v<"Y">]);
-    }
-    Call(script<"open_when_still">, places);
+    Call(script<"open_items_when_still">, cards.Call(v<"GetArray">));
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
         item.Call(v<"DrawGui">);

@@ -305,10 +305,12 @@ TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
     }
 }
 
-// An offer takes a tap from the first frame it looks still, its offers moving under a pixel of the
-// window from the frame before: a tap on the first in the next step takes it, one a step before
-// (after a frame that moved a pixel or more) nothing. In windows 720 and 560 high.
-TEST_F(ArtifactReward, AnOfferTakesATapFromTheFirstFrameItLooksStill) {
+// Each offer takes a tap from the first frame it looks still itself, moving under a pixel of the
+// window from the frame before, whatever the others do: a tap on the first in the frame after
+// takes it while the farthest still flies in, one a frame before (after a frame where it moved a
+// pixel or more) nothing; a tap on the farthest where the last frame drew it takes nothing while
+// it moves, then it too. In windows 720 and 560 high.
+TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
     for (const double height : {720.0, 560.0}) {
         SCOPED_TRACE(testing::Message() << "a window " << height << " high");
         const auto open = [&] {
@@ -319,14 +321,26 @@ TEST_F(ArtifactReward, AnOfferTakesATapFromTheFirstFrameItLooksStill) {
             Giver().Call(v<"Activate">);
         };
         open();
-        std::vector<double> places;
-        const int32_t still = FirstStillFrame([] { return Offers(); }, &places);
-        ASSERT_GT(still, 2);
-        for (const int32_t tap : {still, still + 1}) {
+        const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offers(); }, 90);
+        size_t far = 0;
+        for (size_t i = 1; i < size_t(Offers().Call(v<"Length">).AsInt32()); ++i) {
+            if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
+        }
+        const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
+        ASSERT_GT(first, 2);
+        ASSERT_LT(first + 1, last) << "the farthest offer still moves once the first stands";
+        const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
+        for (const auto& [item, tap] : taps) {
+            const bool taken = tap > FirstStillFrame(track, item);
+            SCOPED_TRACE(testing::Message() << "a tap on offer " << item << " in frame " << tap << ", the first still from frame " << first
+                                            << ", the farthest from " << last);
             open();
-            RunFrames(tap - 2);
-            TapAt(places[0], places[1]);
-            EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0) << "a tap at step " << tap << ", the offer still from frame " << still;
+            RunFrames(tap - 1);
+            TapAt(track[tap - 1][2 * item], track[tap - 1][2 * item + 1]);
+            ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), taken ? 1 : 0);
+            if (taken) {
+                EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(int32_t(item)));
+            }
         }
     }
 }

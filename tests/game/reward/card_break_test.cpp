@@ -92,8 +92,7 @@ TEST_F(BreakScreen, FightTakesATapWhereTheLastFrameDrewIt) {
         SetStat(v<"CardTake">, 0);
         Break()[v<"brief_y_bottom">] = 0;
         Break().Call(v<"Activate">);
-        // The offer in (it takes input once its cards look still, some 45 frames on).
-        RunFrames(60);
+        RunFrames(40);
         ASSERT_DOUBLE_EQ(Value(FightButton()[v<"Y">]).AsReal(), 204.8);
         Break()[v<"brief_y_bottom">] = 230;
         TapAt(405, y);

@@ -261,6 +261,7 @@ TEST_F(CardReward, TheGamepadWalksTheGridAndPicksWithCross) {
         RunFrames(1);
     }
     EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Item(1));
+    RunFrames(60);  // the item in, looking still: it takes a press
     Sounds();
     PadTap(kCross);
     EXPECT_TRUE(Picks().Call(v<"Find">, Item(1)) != Value(-1));
@@ -384,43 +385,43 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
     }
 }
 
-// The offer comes in until its items move under a pixel a frame (some 45 steps in a window 720
-// high): a release then takes nothing, nor later one of a press begun then (the offer opened
-// again here, the first item already at its place under the pointer and the others flying in
-// again from the corner); a click once it has come in takes the item.
+// An item takes no release while it flies in, nor later one of a press begun on it then: the
+// pointer follows the first item of a fresh offer (on it where the last frame drew it, at each
+// press and release and held between); a click once it looks still takes it.
 TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
     struct Case {
         const char* what;
-        int32_t press, release;  // the steps of the opening offer they fall in
+        int32_t press, release;  // the frames of the opening offer they fall in
         int32_t picks;
     };
     const Case cases[] = {{"clicked as it comes in", 5, 6, 0},
-                          {"clicked as its items still slide in", 30, 31, 0},
-                          {"pressed as it comes in, let go once in", 5, 55, 0},
-                          {"clicked once in", 50, 51, 1}};
+                          {"clicked as it still slides in", 30, 31, 0},
+                          {"pressed as it comes in, let go once it stands", 5, 55, 0},
+                          {"clicked once it stands", 50, 51, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FreshOffer();
-        MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
-        for (int32_t i = 1; i < 4; ++i) {
-            Value item = Item(i);
-            item[v<"X">] = 0;
-            item[v<"Y">] = 0;
-        }
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        MoveTo(10, 250);
         Of(oCardBreak).Call(v<"Activate">);
-        RunFrames(c.press - 1);
-        Press();
-        RunFrames(c.release - c.press - 1);
-        Release();
+        for (int32_t frame = 1; frame <= c.release; ++frame) {
+            Input_HandleMouseMove(int32_t(Value(Item(0)[v<"X">]).AsReal()), int32_t(Value(Item(0)[v<"Y">]).AsReal()));
+            if (frame == c.press) Input_HandleMouseDown(1, 0, 0);
+            if (frame == c.release) Input_HandleMouseUp(1, 0, 0);
+            RunFrames(1);
+        }
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
     }
 }
 
-// An offer takes a press from the first frame it looks still, its items moving under a pixel of
-// the window from the frame before: a tap on the first item in the next step takes it, one a step
-// before (after a frame that moved a pixel or more) nothing. Offers of four and of eight (two
-// rows, the farthest flying furthest), in windows 720 and 560 high.
-TEST_F(CardReward, AnOfferTakesAPressFromTheFirstFrameItLooksStill) {
+// Each item takes a press from the first frame it looks still itself, moving under a pixel of the
+// window from the frame before, whatever the others do: a tap on the first item in the frame after
+// takes it while the farthest still slides in, one a frame before (after a frame where it moved a
+// pixel or more) nothing; a tap on the farthest where the last frame drew it takes nothing while it
+// moves, then it too. Offers of four and of eight (two rows, the farthest flying furthest), in
+// windows 720 and 560 high.
+TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
     for (const int32_t items : {4, 8}) {
         for (const double height : {720.0, 560.0}) {
             SCOPED_TRACE(testing::Message() << items << " items, a window " << height << " high");
@@ -432,17 +433,28 @@ TEST_F(CardReward, AnOfferTakesAPressFromTheFirstFrameItLooksStill) {
                 MoveTo(10, 250);
                 Of(oCardBreak).Call(v<"Activate">);
             };
-            // The frames of an opening, and the first whose items moved under a pixel.
+            // The frames of an opening, and the first where each item moved under a pixel.
             open();
-            std::vector<double> places;
-            const int32_t still = FirstStillFrame([] { return Offer(); }, &places);
-            ASSERT_GT(still, 2);
-            const double x = places[0], y = places[1];
-            for (const int32_t tap : {still, still + 1}) {
+            const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+            size_t far = 0;
+            for (size_t i = 1; i < size_t(items); ++i) {
+                if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
+            }
+            const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
+            ASSERT_GT(first, 2);
+            ASSERT_LT(first + 1, last) << "the farthest item still moves once the first stands";
+            const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
+            for (const auto& [item, tap] : taps) {
+                const bool taken = tap > FirstStillFrame(track, item);
+                SCOPED_TRACE(testing::Message() << "a tap on item " << item << " in frame " << tap << ", the first still from frame " << first
+                                                << ", the farthest from " << last);
                 open();
-                RunFrames(tap - 2);
-                TapAt(x, y);
-                EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0) << "a tap at step " << tap << ", the offer still from frame " << still;
+                RunFrames(tap - 1);
+                TapAt(track[tap - 1][2 * item], track[tap - 1][2 * item + 1]);
+                ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), taken ? 1 : 0);
+                if (taken) {
+                    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Item(int32_t(item)));
+                }
             }
         }
     }
