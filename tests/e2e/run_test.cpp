@@ -376,29 +376,35 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
     }
 }
 
-// The card and artifact rewards take a click from the first frame their offer looks still, its
-// items moving under a pixel a frame, in the run's window of 1820 x 1024: the card reward (open
-// at 907) none at 948, while its farthest cards still move a pixel or more a frame (the count of
-// 35 steps took one from 942), the first card at 949; the artifact reward (open at 0) none
-// at ARTLATE, the first artifact at ARTTAKE (its "Next" then leads on to the change of hero).
-TEST_F(RunEndToEnd, TheRewardsTakeAClickOnceTheyLookStill) {
+// Each item of the card and artifact rewards takes a click from the first frame it looks still
+// itself, moving under a pixel a frame, whatever the others do, in the run's window of 1820 x
+// 1024. The card reward opens at 907: the first card takes one at 939 (none at 938, where it
+// still moves a pixel or more), while the farthest (the fourth) still slides in and takes none,
+// nor at 948, and takes one at 949 (the count of 35 steps took any from 938; the whole offer
+// waiting for its farthest card, the first too waited for 949). The artifact reward opens at
+// 1237: the first artifact takes one at 1273, none at 1272 (the count took one from 1268, the
+// whole offer none before 1281); its "Next" then leads on to the change of hero.
+TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     struct Case {
         const char* what;
+        At item;
         int32_t at;
         bool taken;
     };
-    const Case cases[] = {{"card", 944, false},     {"card", 948, false},     {"card", 949, true},
-                          {"artifact", 1276, false}, {"artifact", 1280, false}, {"artifact", 1281, true}};
+    const Case cases[] = {{"the first card", kCards[0], 938, false},  {"the first card", kCards[0], 939, true},
+                          {"the fourth card", kCards[3], 939, false}, {"the fourth card", kCards[3], 948, false},
+                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1272, false},
+                          {"the first artifact", kArtifact, 1273, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "a click on the " << c.what << " reward at frame " << c.at);
-        const bool card = std::string(c.what) == "card";
+        SCOPED_TRACE(testing::Message() << "a click on " << c.what << " at frame " << c.at);
+        const bool card = std::string(c.what).find("card") != std::string::npos;
         Script script;
         if (card) {
-            script.MoveTo(kCards[0]).Until(c.at).Click(kCards[0]).Wait(20);
+            script.MoveTo(c.item).Until(c.at).Click(c.item).Wait(20);
         } else {
             script.Until(967);
             for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
-            script.Click(kFight).MoveTo(kArtifact).Until(c.at).Click(kArtifact).Wait(5).Click(kTake).Wait(60);
+            script.Click(kFight).MoveTo(c.item).Until(c.at).Click(c.item).Wait(5).Click(kTake).Wait(60);
         }
         GameHarness harness;
         const GameRun run = Play(harness, "reward.rec", script);
