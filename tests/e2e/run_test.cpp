@@ -419,6 +419,23 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     }
 }
 
+// The first mouse click after the pad was used counts: the pad's Cross, let go on the card
+// reward with the pointer on the floor, gives the game to the pad; a click on the first card then
+// picks it (its press gives the mouse back, where only its release did: the press, come while the
+// pad had the game, was never taken and its release found none).
+TEST_F(RunEndToEnd, TheFirstClickAfterThePadWasUsedTakesACard) {
+    constexpr int32_t kCross = 32769;
+    constexpr At kFloor{20.0, 240.0};
+    Script script;
+    script.MoveTo(kFloor).Until(970).Click(kCards[0]).Wait(20);
+    GameHarness harness;
+    const std::vector<PadStep> pad = {{0, PadStep::kConnect}, {955, PadStep::kButton, kCross, 1}, {957, PadStep::kButton, kCross, 0}};
+    const GameRun run = Play(harness, "after_pad.rec", script, {"-padplayback", harness.RecordPad("after_pad.pad", pad)});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+    EXPECT_GT(FrameOf(run, "1 picked"), 970) << run.output;
+}
+
 // On the break screen of a player past the first lessons, the deck button opens the deck view,
 // whose back button (where the screen draws it) leads back to the reward: the picks and "Fight"
 // go on from there into the chest's fight.
