@@ -384,7 +384,12 @@ ZVS_EVENT(oCardGiver, Draw, 0) {
     const Value selected = self[v<"Selected">];
     const Value slots = Fight[v<"Hero">][v<"ListGear">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
-    Call(script<"open_items_when_still">, cards.Call(v<"GetArray">));
+    // Off the view while the break screen shows another view, the items slide back in from its
+    // left edge: each takes a press again once it looks still again.
+    if (Value(oCardBreak[v<"State">]) == Value("Cards"))
+        Call(script<"open_items_when_still">, cards.Call(v<"GetArray">));
+    else
+        self[v<"drawnPlaces">] = noone;
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
         item.Call(v<"DrawGui">);

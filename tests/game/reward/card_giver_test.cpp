@@ -493,6 +493,30 @@ TEST_F(CardReward, TheOfferMakesWayForTheDeckAndExhaustedViews) {
     EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
 }
 
+// Back from the deck view the items slide in again from the view's left edge: each takes a press
+// again from the first frame it looks still, none while it slides (a press there could land on the
+// next item sliding by).
+TEST_F(CardReward, BackFromTheDeckViewAnItemTakesAPressOnceItLooksStillAgain) {
+    const auto back = [&] {
+        FreshOffer();
+        ClickAt(443, 20);
+        RunFrames(80);
+        ClickAt(50, 128);
+        ASSERT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+    };
+    back();
+    const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+    const int32_t still = FirstStillFrame(track, 0);
+    ASSERT_GT(still, 10);
+    for (const int32_t tap : {5, still, still + 1}) {
+        SCOPED_TRACE(testing::Message() << "a tap in frame " << tap << ", the item still from frame " << still);
+        back();
+        RunFrames(tap - 1);
+        TapAt(track[tap - 1][0], track[tap - 1][1]);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0);
+    }
+}
+
 // A held run freezes the offer (no pointing, picking or motion) while it is still drawn; the
 // break screen's own buttons still answer.
 TEST_F(CardReward, AHeldRunFreezesTheOfferButNotTheBreakScreen) {
