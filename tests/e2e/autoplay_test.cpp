@@ -188,11 +188,11 @@ TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
     }
 }
 
-// A fight goes on as long as its blows land: the graveyard's seed 118 meets a fight of over three
+// A fight goes on as long as its blows land: the graveyard's seed 171 meets a fight of over three
 // minutes (the zombie boss's five lives, the hand played out), which ends, and the run plays to
 // its end screen; a fight was called stuck after three minutes whatever it did.
 TEST(AutoplayEndToEnd, AFightOfOverThreeMinutesWhoseBlowsLandPlaysToItsEnd) {
-    const autoplay::Report report = PlayAll({Given("Graveyard", "KnightGuy", 118)})[0];
+    const autoplay::Report report = PlayAll({Given("Graveyard", "KnightGuy", 171)})[0];
     EXPECT_TRUE(report.end == "win" || report.end == "lose") << report.output;
     EXPECT_EQ(report.scriptErrors, 0) << report.output;
     int32_t longest = 0;
