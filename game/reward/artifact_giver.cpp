@@ -17,10 +17,6 @@ namespace artifact_giver_cpp {
 constexpr int32_t kNextSprite = 41;
 constexpr int32_t kWhite = 16777215;
 constexpr double kPointRadius = 32;
-// The offers fly in, each easing a tenth of its way a step: the offer takes input once they stand
-// within 3% of their way from their places, as the card reward's does; before, a press seen on
-// one could land on another sliding under it.
-constexpr int32_t kOpenSteps = 35;
 // The offers' places as fractions of the view. A curse offer of four hero curses holds a fifth
 // item, the enemy curse: it goes under the others, clear of the "Next" button.
 struct Slot {
@@ -38,7 +34,7 @@ ZVS_DECLARE_METHOD(oArtifactGiver, Loot);
 ZVS_FUNCTION_OF(oArtifactGiver, Activate) {
     using namespace artifact_giver_cpp;
     self[v<"Active">] = true;
-    self[v<"OpenSteps">] = 0;
+    self[v<"drawnPlaces">] = noone;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
     // An item pointed at when the last offer closed is not one of this offer.
@@ -139,7 +135,7 @@ ZVS_FUNCTION_OF(oArtifactGiver, DrawText) {
 
 ZVS_EVENT(oArtifactGiver, Create, 0) {
     self[v<"Active">] = false;
-    self[v<"OpenSteps">] = 0;
+    self[v<"drawnPlaces">] = noone;
     self[v<"Artifacts">] = New(script<"List">);
     self[v<"btn_get">] = noone;
     self[v<"CurseMode">] = false;
@@ -180,13 +176,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value selected = self[v<"Selected">];
     const Value w = Screen[v<"Width">];
     const Value h = Screen[v<"Height">];
-    // While the offers fly in, a release takes nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];
-    if (self[v<"OpenSteps">] < Value(kOpenSteps)) {
-        self[v<"OpenSteps">] += 1;
-        if (self[v<"OpenSteps">] == Value(kOpenSteps)) click.Call(v<"Opened">);
-        else click.Call(v<"Opening">);
-    }
     // An offer is held while the pointer stays near it. It is let go here too, before pointing
     // anew, so that a click is asked of what lies under the pointer now: one that jumped off the
     // offer in this step (a tap on the floor or on another offer, a touch screen) must not take
@@ -219,8 +209,9 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     const Value pointed = self[v<"Pointed">];
     if (pointed == Value(noone)) return;
     // A pick is the release of a confirm press begun on the offer: one begun on the floor or on
-    // another offer takes nothing.
-    if (click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
+    // another offer takes nothing, nor one begun on it while it still flew in (the Draw says when
+    // it looks still).
+    if (Call(script<"pressed_when_still">, pointed).AsBool() && click.Call(v<"ClickOn">, self[v<"press_on">], pointed).AsBool()) {
         if (selected.Call(v<"Length">) > Value(0)) {
             const Value first = selected.Call(v<"Find">, 0);
             selected.Call(v<"Remove">, first);
@@ -232,10 +223,14 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
     letGoAway();
 }
 
-// Drawn also while the run is held.
+// Drawn also while the run is held. The offers fly in, each easing a tenth of its way a step: an
+// offer takes a press from the first frame it (its place, where the pointer finds it) moved under
+// a pixel from the frame before, as the card reward's items do; before, a press seen on one could
+// land on another sliding under it.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);
+    Call(script<"open_items_when_still">, offers);
     for (Value item : offers.Elements()) item.Call(v<"DrawGui">);
     const Value pointed = self[v<"Pointed">];
     if (pointed != Value(noone)) {

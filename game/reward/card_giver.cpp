@@ -23,11 +23,6 @@ constexpr int32_t kDeselectSound = 75;
 constexpr int32_t kCardPicking = 2;  // the gamepad's focus state of card picking
 constexpr int32_t kColumns = 4;
 constexpr double kHoldRadius = 32;
-// The offer flies in from the view's corner, each item easing a tenth of its way a step: after
-// this many steps every item stands within 3% of its way from its place, and the offer takes
-// input. Earlier, in the fifth of a second a player takes to see an item and press it, the
-// items still slid by more than the gap between two of them: the press could land on the next.
-constexpr int32_t kOpenSteps = 35;
 constexpr int32_t kWhite = 16777215;
 
 // The hero's stat of that name, as it stands now.
@@ -74,7 +69,7 @@ ZVS_DECLARE_METHOD(oCardGiver, Reroll);
 ZVS_FUNCTION_OF(oCardGiver, Activate) {
     using namespace card_giver_cpp;
     self[v<"Active">] = true;
-    self[v<"OpenSteps">] = 0;
+    self[v<"drawnPlaces">] = noone;
     self[v<"Selected">] = New(script<"List">);
     self[v<"reroll">] = 0;
     self.Call(v<"FillCards">);
@@ -214,7 +209,7 @@ ZVS_FUNCTION_OF(oCardGiver, DrawText) {
 
 ZVS_EVENT(oCardGiver, Create, 0) {
     self[v<"Active">] = false;
-    self[v<"OpenSteps">] = 0;
+    self[v<"drawnPlaces">] = noone;
     self[v<"Cards">] = New(script<"List">);
     self[v<"Selected">] = New(script<"List">);
     self[v<"draw_x">] = Call(fn<"array_create">, 0);
@@ -249,13 +244,7 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     const Value mx = Call(script<"pointer_shown_x">);
     const Value my = Call(script<"pointer_shown_y">);
     if (!self[v<"Active">].AsBool()) return;
-    // While the offer flies in, a release takes nothing, nor later one of a press begun meanwhile.
     const Value click = Global()[v<"MsClick">];
-    if (self[v<"OpenSteps">] < Value(kOpenSteps)) {
-        self[v<"OpenSteps">] += 1;
-        if (self[v<"OpenSteps">] == Value(kOpenSteps)) click.Call(v<"Opened">);
-        else click.Call(v<"Opening">);
-    }
     const Value cards = self[v<"Cards">];
     const Value selected = self[v<"Selected">];
     const Value count = selected.Call(v<"Length">);
@@ -309,9 +298,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 
     // Selecting: the release of a confirm press begun on the pointed item toggles it, up to
     // CardTake picks (the pad's Cross, pressed while its focus was on it): a press begun on the
-    // floor or on another item takes nothing.
+    // floor or on another item takes nothing, nor one begun on it while it still flew in (the
+    // Draw says when it looks still).
     Value pointed = self[v<"Pointed">];
-    if (pointed != Value(noone) && click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
+    if (pointed != Value(noone) && Call(script<"pressed_when_still">, pointed).AsBool() &&
+        click.Call(v<"ClickOn">, self[v<"press_on">], pointed, kCardPicking).AsBool()) {
         if (!IsIn(selected, pointed)) {
             if (count < HeroStat(v<"CardTake">)) {
                 selected.Call(v<"Add">, pointed);
@@ -381,6 +372,11 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     }
 }
 
+// The offer flies in from the view's corner, each item easing a tenth of its way a step: an item
+// takes a press from the first frame it (its place, where the pointer finds it) moved under a
+// pixel from the frame before, the near ones before the far. Earlier, in the fifth of a second a
+// player takes to see an item and press it, the items slid by more than the gap between two of
+// them: the press could land on the next.
 ZVS_EVENT(oCardGiver, Draw, 0) {
     using namespace card_giver_cpp;
     if (!self[v<"Active">].AsBool()) return;
@@ -388,6 +384,12 @@ ZVS_EVENT(oCardGiver, Draw, 0) {
     const Value selected = self[v<"Selected">];
     const Value slots = Fight[v<"Hero">][v<"ListGear">];
     const int32_t n = cards.Call(v<"Length">).AsInt32();
+    // Off the view while the break screen shows another view, the items slide back in from its
+    // left edge: each takes a press again once it looks still again.
+    if (Value(oCardBreak[v<"State">]) == Value("Cards"))
+        Call(script<"open_items_when_still">, cards.Call(v<"GetArray">));
+    else
+        self[v<"drawnPlaces">] = noone;
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
         item.Call(v<"DrawGui">);

@@ -316,11 +316,7 @@ ZVS_EVENT(oNeutral, Draw, 0) {
         places.Push(y + height * scale);
     }
     self[v<"btnDrawn">] = drawn;
-    const Value before = self[v<"drawnPlaces">];
-    self[v<"drawnPlaces">] = places;
-    if (!self[v<"Opening">].AsBool() || Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, before, places) >= Value(1)) return;
-    Value(Global()[v<"MsClick">]).Call(v<"Opened">);
-    self[v<"Opening">] = false;
+    Call(script<"open_when_still">, places);
 }
 
 }  // namespace reward

@@ -1,9 +1,10 @@
 // oGamepad: the game's gamepad layer, one instance for the whole game. It chooses the input mode
-// (the global Gamepad: a pad button let go or the left stick pushed takes over, a mouse click
-// gives the mouse back), runs every button and stick record's press pulse with auto-repeat,
-// merges the d-pad and the stick into directions, picks the control mode (focus mode, where the
-// screens move a focus, or cursor mode, where the left stick moves the window's pointer), fades
-// the rumble, and keeps the focus machines of the run and the menu (gamepad_focus.cpp).
+// (the global Gamepad: a pad button let go or the left stick pushed takes over, a mouse button
+// pressed or let go gives the mouse back), runs every button and stick record's press pulse with
+// auto-repeat, merges the d-pad and the stick into directions, picks the control mode (focus
+// mode, where the screens move a focus, or cursor mode, where the left stick moves the window's
+// pointer), fades the rumble, and keeps the focus machines of the run and the menu
+// (gamepad_focus.cpp).
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -102,7 +103,11 @@ ZVS_EVENT(oGamepad, Step, 1) {
             if (Call(fn<"gamepad_button_check_released">, Global()[v<"Pad">], record[v<"gp_button">]).AsBool()) Global()[v<"Gamepad">] = true;
         if (self[v<"Joystick">].Call(v<"Use">).AsBool()) Global()[v<"Gamepad">] = true;
     }
-    if (Global()[v<"Gamepad">].AsBool() && Call(fn<"mouse_check_button_released">, gamepad_cpp::kAnyMouseButton).AsBool())
+    // A mouse button's press gives the mouse back at once, so that the press itself counts (a
+    // click tested by its press and release); its release, for a press begun before the pad
+    // took over.
+    if (Global()[v<"Gamepad">].AsBool() && (Call(fn<"mouse_check_button_pressed">, gamepad_cpp::kAnyMouseButton).AsBool() ||
+                                            Call(fn<"mouse_check_button_released">, gamepad_cpp::kAnyMouseButton).AsBool()))
         Global()[v<"Gamepad">] = false;
     if (!Global()[v<"Gamepad">].AsBool()) return;
     for (Value record : records.Elements())

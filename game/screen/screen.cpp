@@ -85,6 +85,81 @@ ZVS_SCRIPT(pixels_moved) {
     return Value(moved / Call(script<"pixel_shown">).AsReal());
 }
 
+// still_mark(before, places, mark): the mark of a thing that eases in (a page, an item of an
+// offer) once it looks still: the mark it had when it already had one (0 or more), else, on the
+// first frame whose places moved under a pixel from the frame before while the run plays, the
+// number of the shared click's presses so far (those numbered above it came once it looked
+// still), else -1. Asked as each frame is drawn, so that a press the very next step reads counts.
+ZVS_SCRIPT(still_mark) {
+    const Value mark = Arg(2);
+    if (mark >= Value(0)) return mark;
+    if (Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, Arg(0), Arg(1)) >= Value(1)) return Value(-1);
+    return Value(Global()[v<"MsClick">][v<"Presses">]);
+}
+
+// open_when_still(places): a screen that eases in whole (self), said to take input once it looks
+// still. While its Opening is true, each frame it draws hands the places it drew (room
+// coordinates, as pixels_moved takes them) here, where they are kept (drawnPlaces, noone before
+// the first): on the first frame they look still (still_mark) the shared click is told the screen
+// takes input from the next press on (Opened), and Opening ends. While Opening, the screen's step
+// tells the click it is coming in (Opening), and no release confirms on it.
+ZVS_SCRIPT(open_when_still) {
+    const Value places = Arg(0);
+    const Value before = self[v<"drawnPlaces">];
+    self[v<"drawnPlaces">] = places;
+    if (!self[v<"Opening">].AsBool() || Call(script<"still_mark">, before, places, -1) < Value(0)) return Value();
+    Value(Global()[v<"MsClick">]).Call(v<"Opened">);
+    self[v<"Opening">] = false;
+    return Value();
+}
+
+// open_items_when_still(items): the items of an offer that eases in (self's; an array of the
+// items drawn this frame, each with its X and Y where the pointer finds it), each said to take a
+// press once it looks still itself, whatever the others still do: the first card of a reward
+// stands while the farthest still slides. Each frame the offer is drawn it hands its items here,
+// where a record of each is kept (drawnPlaces, noone as the offer opens): the item, its place,
+// and its mark (still_mark; -1 while it has not looked still, as for an item dealt since). An
+// item keeps its mark while the offer stays open: once seen standing it does not close again as
+// it follows the pointer.
+ZVS_SCRIPT(open_items_when_still) {
+    const Value before = self[v<"drawnPlaces">];
+    const bool kept = Call(fn<"is_array">, before).AsBool();
+    Value records = Call(fn<"array_create">, 0);
+    const Value items = Arg(0);
+    for (Value item : items.Elements()) {
+        Value place = Call(fn<"array_create">, 0);
+        place.Push(item[v<"X">]);
+        place.Push(item[v<"Y">]);
+        Value mark = -1;
+        if (kept) {
+            for (Value record : before.Elements()) {
+                if (record[v<"Item">] != item) continue;
+                mark = Call(script<"still_mark">, record[v<"Place">], place, record[v<"Mark">]);
+                break;
+            }
+        }
+        records.Push(Struct({{v<"Item">, item}, {v<"Place">, place}, {v<"Mark">, mark}}));
+    }
+    self[v<"drawnPlaces">] = records;
+    return Value();
+}
+
+// pressed_when_still(item): the confirm input's latest press (the one a click on the item asks
+// of) came after that item of self's offer first looked still (open_items_when_still): a press
+// begun on it while it still moved takes nothing, not even at a release once it stands. A press
+// never numbered (no gamepad layer noted it) counts, as the click's PressedHere has it.
+ZVS_SCRIPT(pressed_when_still) {
+    const Value records = self[v<"drawnPlaces">];
+    if (!Call(fn<"is_array">, records).AsBool()) return Value(false);
+    for (Value record : records.Elements()) {
+        if (record[v<"Item">] != Arg(0)) continue;
+        const Value mark = record[v<"Mark">];
+        const Value press = Value(Global()[v<"MsClick">]).Call(v<"ConfirmPress">);
+        return Value(mark >= Value(0) && (press == Value(0) || press > mark));
+    }
+    return Value(false);
+}
+
 // Adapt(): the width follows a window wider than 16:9; a narrower one keeps 455 and a surface of
 // 16:9 shape. A window reported smaller than 16 x 9 counts as 16 x 9.
 ZVS_FUNCTION_OF(Screen, Adapt) {

@@ -3,9 +3,9 @@
 // filtered by a navigation state tag and a condition. One shared instance lives in MsClick.
 // A release confirms only on the screen its press began on: a card dragged when a fight ends,
 // or a button held while a dialogue opens, is let go on another screen, which must not take it
-// as a click. A screen that opens in steps (cards flying in, a page dropping in) says when it
-// takes input: a press begun before that, on what the player could not yet see, confirms
-// nothing there either. The gamepad layer has the press of each input noted at the start of
+// as a click. A screen that opens in steps (a page dropping in) says when it takes input: a press
+// begun before that, on what the player could not yet see, confirms nothing there either (an
+// offer whose items fly in says it of each item, by the number of its presses: PressOf). The gamepad layer has the press of each input noted at the start of
 // every step, each with its number.
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"

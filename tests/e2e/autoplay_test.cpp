@@ -188,6 +188,20 @@ TEST(AutoplayEndToEnd, AScreenThePlayerCannotLeaveEndsTheRunNamingIt) {
     }
 }
 
+// A fight goes on as long as its blows land: the graveyard's seed 171 meets a fight of over three
+// minutes (the zombie boss's five lives, the hand played out), which ends, and the run plays to
+// its end screen; a fight was called stuck after three minutes whatever it did.
+TEST(AutoplayEndToEnd, AFightOfOverThreeMinutesWhoseBlowsLandPlaysToItsEnd) {
+    const autoplay::Report report = PlayAll({Given("Graveyard", "KnightGuy", 171)})[0];
+    EXPECT_TRUE(report.end == "win" || report.end == "lose") << report.output;
+    EXPECT_EQ(report.scriptErrors, 0) << report.output;
+    int32_t longest = 0;
+    const std::regex line("autoplay: fight over after (\\d+) simulated seconds");
+    for (std::sregex_iterator it(report.output.begin(), report.output.end(), line), end; it != end; ++it)
+        longest = std::max(longest, std::stoi((*it)[1].str()));
+    EXPECT_GT(longest, 180) << "the seed no longer meets a fight that long: another is needed\n" << report.output;
+}
+
 // Ten fights and more in one run (the graveyard's three floors), drawn through GL on the window in
 // memory: at each fight's start, after a full collection, the fighters drawn in the fights so
 // far that are off the scene since (fallen, or gone with their fight) have left none of their

@@ -8,7 +8,8 @@
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
 // card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
-// an event's answer as its page drops in, which never takes the answer above; and golden
+// an event's answer as its page drops in, which never takes the answer above; each reward item
+// taking a click once it looks still; the first mouse click after the pad was used; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -374,6 +375,66 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
         ASSERT_EQ(FrameOf(run, "run Neutral, floor 1 stage 1"), 2366) << run.output;
         EXPECT_EQ(FrameOf(run, "event page Memories1") > 0, chosen) << run.output;
     }
+}
+
+// Each item of the card and artifact rewards takes a click from the first frame it looks still
+// itself, moving under a pixel a frame, whatever the others do, in the run's window of 1820 x
+// 1024. The card reward opens at 907: the first card takes one at 939 (none at 938, where it
+// still moves a pixel or more), while the farthest (the fourth) still slides in and takes none,
+// nor at 948, and takes one at 949 (the count of 35 steps took any from 938; the whole offer
+// waiting for its farthest card, the first too waited for 949). The artifact reward opens at
+// 1237: the first artifact takes one at 1273, none at 1272 (the count took one from 1268, the
+// whole offer none before 1281); its "Next" then leads on to the change of hero.
+TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
+    struct Case {
+        const char* what;
+        At item;
+        int32_t at;
+        bool taken;
+    };
+    const Case cases[] = {{"the first card", kCards[0], 938, false},  {"the first card", kCards[0], 939, true},
+                          {"the fourth card", kCards[3], 939, false}, {"the fourth card", kCards[3], 948, false},
+                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1272, false},
+                          {"the first artifact", kArtifact, 1273, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "a click on " << c.what << " at frame " << c.at);
+        const bool card = std::string(c.what).find("card") != std::string::npos;
+        Script script;
+        if (card) {
+            script.MoveTo(c.item).Until(c.at).Click(c.item).Wait(20);
+        } else {
+            script.Until(967);
+            for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+            script.Click(kFight).MoveTo(c.item).Until(c.at).Click(c.item).Wait(5).Click(kTake).Wait(60);
+        }
+        GameHarness harness;
+        const GameRun run = Play(harness, "reward.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        if (card) {
+            ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+            EXPECT_EQ(FrameOf(run, "1 picked") > 0, c.taken) << run.output;
+        } else {
+            ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
+            EXPECT_EQ(FrameOf(run, "run ChangeHero, floor 1 stage 0") > 0, c.taken) << run.output;
+        }
+    }
+}
+
+// The first mouse click after the pad was used counts: the pad's Cross, let go on the card
+// reward with the pointer on the floor, gives the game to the pad; a click on the first card then
+// picks it (its press gives the mouse back, where only its release did: the press, come while the
+// pad had the game, was never taken and its release found none).
+TEST_F(RunEndToEnd, TheFirstClickAfterThePadWasUsedTakesACard) {
+    constexpr int32_t kCross = 32769;
+    constexpr At kFloor{20.0, 240.0};
+    Script script;
+    script.MoveTo(kFloor).Until(970).Click(kCards[0]).Wait(20);
+    GameHarness harness;
+    const std::vector<PadStep> pad = {{0, PadStep::kConnect}, {955, PadStep::kButton, kCross, 1}, {957, PadStep::kButton, kCross, 0}};
+    const GameRun run = Play(harness, "after_pad.rec", script, {"-padplayback", harness.RecordPad("after_pad.pad", pad)});
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+    EXPECT_GT(FrameOf(run, "1 picked"), 970) << run.output;
 }
 
 // On the break screen of a player past the first lessons, the deck button opens the deck view,

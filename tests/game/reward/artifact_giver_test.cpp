@@ -285,10 +285,11 @@ TEST_F(ArtifactReward, ATapTakesTheOfferItLandsOn) {
     }
 }
 
-// The offers fly in over their first 35 steps: a tap on one then takes nothing, as they come and as
-// they still slide in; one once they stand takes it.
+// The offers fly in until they move under a pixel a frame (some 45 steps in a window 720 high): a
+// tap on one then takes nothing, as they come and as they still slide in; one once they stand
+// takes it.
 TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
-    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {40, 1}};  // the step of the tap, the picks
+    const std::pair<int32_t, int32_t> cases[] = {{5, 0}, {30, 0}, {55, 1}};  // the step of the tap, the picks
     for (const auto& [step, picks] : cases) {
         SCOPED_TRACE(step);
         TearDown();
@@ -301,6 +302,46 @@ TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
         offer[v<"Y">] = 120;
         TapAt(200, 120);
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), picks);
+    }
+}
+
+// Each offer takes a tap from the first frame it looks still itself, moving under a pixel of the
+// window from the frame before, whatever the others do: a tap on the first in the frame after
+// takes it while the farthest still flies in, one a frame before (after a frame where it moved a
+// pixel or more) nothing; a tap on the farthest where the last frame drew it takes nothing while
+// it moves, then it too. In windows 720 and 560 high.
+TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
+    for (const double height : {720.0, 560.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        const auto open = [&] {
+            TearDown();
+            SetUp();
+            SetWindowHeight(height);
+            MoveTo(20, 230);
+            Giver().Call(v<"Activate">);
+        };
+        open();
+        const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offers(); }, 90);
+        size_t far = 0;
+        for (size_t i = 1; i < size_t(Offers().Call(v<"Length">).AsInt32()); ++i) {
+            if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
+        }
+        const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
+        ASSERT_GT(first, 2);
+        ASSERT_LT(first + 1, last) << "the farthest offer still moves once the first stands";
+        const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
+        for (const auto& [item, tap] : taps) {
+            const bool taken = tap > FirstStillFrame(track, item);
+            SCOPED_TRACE(testing::Message() << "a tap on offer " << item << " in frame " << tap << ", the first still from frame " << first
+                                            << ", the farthest from " << last);
+            open();
+            RunFrames(tap - 1);
+            TapAt(track[tap - 1][2 * item], track[tap - 1][2 * item + 1]);
+            ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), taken ? 1 : 0);
+            if (taken) {
+                EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Offer(int32_t(item)));
+            }
+        }
     }
 }
 

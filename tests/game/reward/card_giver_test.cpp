@@ -4,6 +4,7 @@
 // "Fight" gives, and what the player sees of it.
 #include <set>
 #include <string>
+#include <vector>
 
 #include "runner/input/input_state.h"
 #include "tests/game/reward/reward_world.h"
@@ -260,6 +261,7 @@ TEST_F(CardReward, TheGamepadWalksTheGridAndPicksWithCross) {
         RunFrames(1);
     }
     EXPECT_TRUE(Value(Giver()[v<"Pointed">]) == Item(1));
+    RunFrames(60);  // the item in, looking still: it takes a press
     Sounds();
     PadTap(kCross);
     EXPECT_TRUE(Picks().Call(v<"Find">, Item(1)) != Value(-1));
@@ -383,29 +385,78 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
     }
 }
 
-// The offer comes in over its first 35 steps: a release then takes nothing, nor later one of a
-// press begun then (the offer opened again here, its items already at their places under the
-// pointer); a click once it has come in takes the item.
+// An item takes no release while it flies in, nor later one of a press begun on it then: the
+// pointer follows the first item of a fresh offer (on it where the last frame drew it, at each
+// press and release and held between); a click once it looks still takes it.
 TEST_F(CardReward, NoReleaseTakesAnItemWhileTheOfferComesInNorOneOfAPressBegunThen) {
     struct Case {
         const char* what;
-        int32_t press, release;  // the steps of the opening offer they fall in
+        int32_t press, release;  // the frames of the opening offer they fall in
         int32_t picks;
     };
     const Case cases[] = {{"clicked as it comes in", 5, 6, 0},
-                          {"clicked as its items still slide in", 30, 31, 0},
-                          {"pressed as it comes in, let go once in", 5, 45, 0},
-                          {"clicked once in", 40, 41, 1}};
+                          {"clicked as it still slides in", 30, 31, 0},
+                          {"pressed as it comes in, let go once it stands", 5, 55, 0},
+                          {"clicked once it stands", 50, 51, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        FreshOffer();
-        MoveTo(Value(Item(0)[v<"X">]).AsReal(), Value(Item(0)[v<"Y">]).AsReal());
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, 4);
+        MoveTo(10, 250);
         Of(oCardBreak).Call(v<"Activate">);
-        RunFrames(c.press - 1);
-        Press();
-        RunFrames(c.release - c.press - 1);
-        Release();
+        for (int32_t frame = 1; frame <= c.release; ++frame) {
+            Input_HandleMouseMove(int32_t(Value(Item(0)[v<"X">]).AsReal()), int32_t(Value(Item(0)[v<"Y">]).AsReal()));
+            if (frame == c.press) Input_HandleMouseDown(1, 0, 0);
+            if (frame == c.release) Input_HandleMouseUp(1, 0, 0);
+            RunFrames(1);
+        }
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
+    }
+}
+
+// Each item takes a press from the first frame it looks still itself, moving under a pixel of the
+// window from the frame before, whatever the others do: a tap on the first item in the frame after
+// takes it while the farthest still slides in, one a frame before (after a frame where it moved a
+// pixel or more) nothing; a tap on the farthest where the last frame drew it takes nothing while it
+// moves, then it too. Offers of four and of eight (two rows, the farthest flying furthest), in
+// windows 720 and 560 high.
+TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
+    for (const int32_t items : {4, 8}) {
+        for (const double height : {720.0, 560.0}) {
+            SCOPED_TRACE(testing::Message() << items << " items, a window " << height << " high");
+            const auto open = [&] {
+                TearDown();
+                SetUp();
+                SetWindowHeight(height);
+                SetStat(v<"CardNumber">, items);
+                MoveTo(10, 250);
+                Of(oCardBreak).Call(v<"Activate">);
+            };
+            // The frames of an opening, and the first where each item moved under a pixel.
+            open();
+            const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+            size_t far = 0;
+            for (size_t i = 1; i < size_t(items); ++i) {
+                if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
+            }
+            const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
+            ASSERT_GT(first, 2);
+            ASSERT_LT(first + 1, last) << "the farthest item still moves once the first stands";
+            const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
+            for (const auto& [item, tap] : taps) {
+                const bool taken = tap > FirstStillFrame(track, item);
+                SCOPED_TRACE(testing::Message() << "a tap on item " << item << " in frame " << tap << ", the first still from frame " << first
+                                                << ", the farthest from " << last);
+                open();
+                RunFrames(tap - 1);
+                TapAt(track[tap - 1][2 * item], track[tap - 1][2 * item + 1]);
+                ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), taken ? 1 : 0);
+                if (taken) {
+                    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Item(int32_t(item)));
+                }
+            }
+        }
     }
 }
 
@@ -440,6 +491,30 @@ TEST_F(CardReward, TheOfferMakesWayForTheDeckAndExhaustedViews) {
     EXPECT_EQ(Draws().find("ext 538 "), std::string::npos) << "no deck button before the tutorial is done";
     ClickAt(443, 20);
     EXPECT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+}
+
+// Back from the deck view the items slide in again from the view's left edge: each takes a press
+// again from the first frame it looks still, none while it slides (a press there could land on the
+// next item sliding by).
+TEST_F(CardReward, BackFromTheDeckViewAnItemTakesAPressOnceItLooksStillAgain) {
+    const auto back = [&] {
+        FreshOffer();
+        ClickAt(443, 20);
+        RunFrames(80);
+        ClickAt(50, 128);
+        ASSERT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
+    };
+    back();
+    const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+    const int32_t still = FirstStillFrame(track, 0);
+    ASSERT_GT(still, 10);
+    for (const int32_t tap : {5, still, still + 1}) {
+        SCOPED_TRACE(testing::Message() << "a tap in frame " << tap << ", the item still from frame " << still);
+        back();
+        RunFrames(tap - 1);
+        TapAt(track[tap - 1][0], track[tap - 1][1]);
+        EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0);
+    }
 }
 
 // A held run freezes the offer (no pointing, picking or motion) while it is still drawn; the

@@ -49,10 +49,6 @@ BUILTIN(TallLines) {
     result.SetReal(40.0 * double(1 + std::count(text.begin(), text.end(), '\n')));
 }
 
-// The window's height in pixels, over the view's 256 (720: 2.8125 pixels a unit).
-double g_windowHeight = 720;
-BUILTIN(WindowSurfaceHeight) { result.SetReal(g_windowHeight); }
-
 // The page's places as the last frame recorded drew them: the box's top, then each answer
 // button's left, top, right and bottom, and its frame (0 at rest, 1 selected, 2 pressed).
 struct PageDrawn {
@@ -84,15 +80,13 @@ double PixelsMoved(const PageDrawn& before, const PageDrawn& after) {
     double moved = std::fabs(after.boxTop - before.boxTop);
     for (size_t i = 0; i < after.buttons.size() && i < before.buttons.size(); ++i)
         moved = std::max({moved, std::fabs(after.buttons[i].top - before.buttons[i].top), std::fabs(bottom(after.buttons[i]) - bottom(before.buttons[i]))});
-    return moved * g_windowHeight / 256;
+    return moved * RewardWorld::WindowHeight() / 256;
 }
 
 class NeutralEvent : public RewardWorld {
 protected:
     void SetUp() override {
         RewardWorld::SetUp();
-        g_windowHeight = 720;
-        Function_Replace("surface_get_height", WindowSurfaceHeight);
         Function_Replace("string_height", TallLines);
         RunState("Neutral");
         top->Global()[v<"TimeCoefficient">] = 1;
@@ -234,7 +228,7 @@ TEST_F(NeutralEvent, APageTakesAPressFromTheFirstFrameItLooksStill) {
     for (const double height : {720.0, 560.0}) {
         for (const bool entered : {false, true}) {
             SCOPED_TRACE(testing::Message() << "a window " << height << " high" << (entered ? ", a page entered from an answer" : ""));
-            g_windowHeight = height;
+            SetWindowHeight(height);
             const Value first = Page("First\npage");
             const Value result = Page("Result");
             top->Global()[v<"test_first">] = first;  // kept from the collector while another page shows

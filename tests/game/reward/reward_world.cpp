@@ -29,6 +29,8 @@ Size SizeOf(int32_t sprite) {
         if (s.sprite == sprite) return s;
     return {sprite, 16, 32, 8};
 }
+double g_windowHeight = 720;
+BUILTIN(WindowSurfaceHeight) { result.SetReal(g_windowHeight); }
 BUILTIN(FakeWidth) { result.SetReal(SizeOf(ArgView(argc, args).Int32(0)).width); }
 BUILTIN(FakeHeight) { result.SetReal(SizeOf(ArgView(argc, args).Int32(0)).height); }
 BUILTIN(FakeXOffset) { result.SetReal(SizeOf(ArgView(argc, args).Int32(0)).xoffset); }
@@ -319,6 +321,9 @@ void RewardWorld::SetUp() {
     reward_world::Drawn().clear();
 }
 
+void RewardWorld::SetWindowHeight(double pixels) { reward_world::g_windowHeight = pixels; }
+double RewardWorld::WindowHeight() { return reward_world::g_windowHeight; }
+
 std::string RewardWorld::Draws() {
     std::string drawn;
     drawn.swap(reward_world::Drawn());
@@ -337,6 +342,8 @@ void RewardWorld::MakeObjects() {
     Function_Replace("draw_sprite_stretched", reward_world::FakeStretched);
     Function_Replace("draw_text_transformed", reward_world::FakeText);
     Function_Replace("draw_text_transformed_color", reward_world::FakeTextColour);
+    reward_world::g_windowHeight = 720;
+    Function_Replace("surface_get_height", reward_world::WindowSurfaceHeight);
     top->Global()[v<"test_meat_pit">] = MeatPit();
     Object(Meta.Index(), "Meta", {{EVENT_CREATE, 0, "zvs_Object_RewardMeta_Create_0"}});
     Object(Screen.Index(), "Screen", {{EVENT_CREATE, 0, "zvs_Object_RewardScreen_Create_0"}});

@@ -20,7 +20,10 @@
 // recorded (Draws()). The pointer goes through the runner's real input state, seen from the next frame.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/objects.h"
 #include "tests/game/fighter/fight_world.h"
@@ -28,6 +31,12 @@
 namespace game_test {
 
 class RewardWorld : public FightWorld {
+public:
+    // The window's height in pixels, over the view's 256, that frames are drawn for: 720 (2.8125
+    // pixels a unit) unless a case sets another.
+    static void SetWindowHeight(double pixels);
+    static double WindowHeight();
+
 protected:
     static constexpr int32_t kCross = 32769;
     static constexpr int32_t kSquare = 32771;
@@ -54,6 +63,14 @@ protected:
     // "sprite <sprite> <frame> x y;", "stretched <sprite> <frame> x y w h;", "text '<text>' x y
     // scale[ colour];"), and a fresh start.
     static std::string Draws();
+    // The places of the items of the List list() gives (asked afresh each frame), X and Y of each,
+    // over the next frames, run one by one from now: [0] as they stand now, [k] as the k-th frame
+    // from now drew them (where a press in the frame after finds them).
+    template <class List>
+    std::vector<std::vector<double>> PlacesOverFrames(const List& list, int32_t frames);
+    // The first frame of such a track where item i is drawn moving under a pixel of the window from
+    // the frame drawn before (2 at the earliest: frame 1 had none drawn before it), or 0.
+    static int32_t FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item);
     // A stat of the hero set to a value.
     static void SetStat(const zvs::VarName& stat, double value);
 
@@ -86,5 +103,32 @@ protected:
     // The names of the items of a List ("a b c").
     static std::string Names(const zvs::Value& list);
 };
+
+template <class List>
+std::vector<std::vector<double>> RewardWorld::PlacesOverFrames(const List& list, int32_t frames) {
+    std::vector<std::vector<double>> track;
+    for (int32_t frame = 0; frame < frames; ++frame) {
+        if (frame > 0) RunFrames(1);
+        std::vector<double>& now = track.emplace_back();
+        const zvs::Value items = list();
+        for (int32_t i = 0; i < items.Call(zvs::v<"Length">).AsInt32(); ++i) {
+            const zvs::Value item = items.Call(zvs::v<"Find">, i);
+            now.push_back(zvs::Value(item[zvs::v<"X">]).AsReal());
+            now.push_back(zvs::Value(item[zvs::v<"Y">]).AsReal());
+        }
+    }
+    return track;
+}
+
+inline int32_t RewardWorld::FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item) {
+    for (size_t frame = 2; frame < track.size(); ++frame) {
+        const std::vector<double>& before = track[frame - 1];
+        const std::vector<double>& now = track[frame];
+        if (now.size() < 2 * item + 2 || before.size() != now.size()) continue;
+        const double moved = std::max(std::fabs(now[2 * item] - before[2 * item]), std::fabs(now[2 * item + 1] - before[2 * item + 1]));
+        if (moved * WindowHeight() / 256 < 1) return int32_t(frame);
+    }
+    return 0;
+}
 
 }  // namespace game_test
