@@ -259,10 +259,10 @@ TEST_F(SignalsEndToEnd, AProgramTheRunnerStartsGetsTheDefaultOfEverySignalTheRun
     for (const int signal : {SIGPIPE, SIGXFSZ, SIGHUP}) EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << "signal " << signal << ": " << said;
 }
 
-// A quit request ends the game's wait for the desktop's opener (url_open), the opener left to
-// run, and one that came earlier in the frame ends a later wait at once: here the first opener
-// asks its runner to quit and the second never ends.
-TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForTheDesktopsOpener) {
+// A quit request while the desktop's openers (url_open) run ends the game, neither opener waited
+// for and both left to run: here the first opener asks its runner to quit and the second never
+// ends.
+TEST_F(SignalsEndToEnd, AQuitRequestWhileTheDesktopsOpenersRunEndsTheGame) {
     const std::string asked = folder_ + "/asked";
     const auto opener =
         Opener("if [ ! -e '" + asked + "' ]; then : > '" + asked + "'; kill -TERM $PPID; exit 0; fi\n" + NeverEndingOpener());
