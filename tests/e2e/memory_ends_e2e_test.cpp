@@ -25,7 +25,19 @@
 namespace memory_ends_e2e_test {
 namespace {
 
-class MemoryEndsEndToEnd : public e2e::ProcessTest {};
+class MemoryEndsEndToEnd : public e2e::ProcessTest {
+protected:
+    // The game's save area in the test's folder, and a file of it written or read whole.
+    std::string Area() const { return folder_ + "/save/qazo/"; }
+    void WriteSaveFile(const std::string& name, const std::string& bytes) const {
+        std::filesystem::create_directories(Area());
+        std::ofstream(Area() + name, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    std::string ReadSaveFile(const std::string& name) const {
+        std::ifstream in(Area() + name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};
 
 // Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
 // some the object table could not grow (SIGABRT), a value cell's pool had no page (SIGSEGV) or a
@@ -101,20 +113,12 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     namespace fs = std::filesystem;
-    const std::string area = folder_ + "/save/qazo/";
-    const auto write = [&](const std::string& name, const std::string& bytes) {
-        fs::create_directories(area);
-        std::ofstream(area + name, std::ios::binary | std::ios::trunc) << bytes;
-    };
-    const auto read = [&](const std::string& name) {
-        std::ifstream in(area + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    const std::string area = Area();
     const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
     const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"};
     int64_t dataKiB = 0;
     {
-        write("save_data_backup.sav", backup);
+        WriteSaveFile("save_data_backup.sav", backup);
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start(arguments));
         ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
@@ -130,8 +134,8 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
     std::string save = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[";
     for (size_t i = 0; i < 340000; ++i) save += std::string(i ? "," : "") + "{\"k\":\"abcdefghijklmnopqrstuvwxyz0123456789abcd\"}";
     save += std::string("]}]}") + '\0';
-    write("save_data_release.sav", save);
-    write("save_data_backup.sav", backup);
+    WriteSaveFile("save_data_release.sav", save);
+    WriteSaveFile("save_data_backup.sav", backup);
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-c", "ulimit -d " + std::to_string(dataKiB + (100 << 10)) + " && exec \"$0\" \"$@\"", RUNNER_EXECUTABLE,
                               "-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"},
@@ -146,9 +150,9 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
     EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
     EXPECT_EQ(output.find("save_data_release.sav.bad"), std::string::npos) << output.substr(0, 4000);
     EXPECT_EQ(output.find("\nframe 10 hash"), std::string::npos) << output.substr(0, 4000);
-    EXPECT_TRUE(read("save_data_release.sav") == save);
+    EXPECT_TRUE(ReadSaveFile("save_data_release.sav") == save);
     EXPECT_FALSE(fs::exists(area + "save_data_release.sav.bad"));
-    EXPECT_EQ(read("save_data_backup.sav"), backup);
+    EXPECT_EQ(ReadSaveFile("save_data_backup.sav"), backup);
 #endif
 }
 
@@ -165,15 +169,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     namespace fs = std::filesystem;
-    const std::string area = folder_ + "/save/qazo/";
-    const auto write = [&](const std::string& name, const std::string& bytes) {
-        fs::create_directories(area);
-        std::ofstream(area + name, std::ios::binary | std::ios::trunc) << bytes;
-    };
-    const auto read = [&](const std::string& name) {
-        std::ifstream in(area + name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    };
+    const std::string area = Area();
     const std::string large = "{\"ROOT\":[{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":\"" + std::string(15 << 20, 'x') + "\"}]}" + '\0';
     const std::string good = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
     const std::string damaged = std::string("not a save") + '\0';
@@ -191,8 +187,8 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
         SCOPED_TRACE(c.what);
         std::error_code error;
         fs::remove_all(area, error);
-        write("save_data_release.sav", c.save);
-        write("save_data_backup.sav", c.backup);
+        WriteSaveFile("save_data_release.sav", c.save);
+        WriteSaveFile("save_data_backup.sav", c.backup);
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start({"-c", "LD_PRELOAD=\"$0\" REFUSE_BLOCKS_FROM=" + std::to_string(8 << 20) + " exec \"$@\"",
                                   REFUSE_LARGE_BLOCKS, RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"},
@@ -206,9 +202,9 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
         EXPECT_EQ(output.find(std::string(c.unread) + ".bad"), std::string::npos) << output.substr(0, 4000);
         // The damaged save was set aside before the backup was read, as any damaged save is.
         if (&c.save != &damaged) {
-            EXPECT_TRUE(read("save_data_release.sav") == c.save);
+            EXPECT_TRUE(ReadSaveFile("save_data_release.sav") == c.save);
         }
-        EXPECT_TRUE(read("save_data_backup.sav") == c.backup);
+        EXPECT_TRUE(ReadSaveFile("save_data_backup.sav") == c.backup);
         EXPECT_FALSE(fs::exists(area + c.unread + ".bad"));
     }
 #endif

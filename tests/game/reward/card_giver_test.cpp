@@ -433,29 +433,7 @@ TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
                 MoveTo(10, 250);
                 Of(oCardBreak).Call(v<"Activate">);
             };
-            // The frames of an opening, and the first where each item moved under a pixel.
-            open();
-            const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
-            size_t far = 0;
-            for (size_t i = 1; i < size_t(items); ++i) {
-                if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
-            }
-            const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
-            ASSERT_GT(first, 2);
-            ASSERT_LT(first + 1, last) << "the farthest item still moves once the first stands";
-            const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
-            for (const auto& [item, tap] : taps) {
-                const bool taken = tap > FirstStillFrame(track, item);
-                SCOPED_TRACE(testing::Message() << "a tap on item " << item << " in frame " << tap << ", the first still from frame " << first
-                                                << ", the farthest from " << last);
-                open();
-                RunFrames(tap - 1);
-                TapAt(track[tap - 1][2 * item], track[tap - 1][2 * item + 1]);
-                ASSERT_EQ(Picks().Call(v<"Length">).AsInt32(), taken ? 1 : 0);
-                if (taken) {
-                    EXPECT_TRUE(Picks().Call(v<"Find">, 0) == Item(int32_t(item)));
-                }
-            }
+            ExpectEachItemTakesATapOnceItLooksStill(open, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
         }
     }
 }

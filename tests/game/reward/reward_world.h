@@ -71,6 +71,13 @@ protected:
     // The first frame of such a track where item i is drawn moving under a pixel of the window from
     // the frame drawn before (2 at the earliest: frame 1 had none drawn before it), or 0.
     static int32_t FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item);
+    // An offer opened by open() whose items (the List list() gives) settle one by one, tapped
+    // where the last frame drew them: the first item in the frame it first looks still and the
+    // one after, the farthest in the first item's frame after and in its own two; each tap takes
+    // that item (the one item(i) gives, among those picks() gives) only when the frame before drew
+    // it still, nothing otherwise.
+    template <class Open, class List, class Item, class Picks>
+    void ExpectEachItemTakesATapOnceItLooksStill(const Open& open, const List& list, const Item& item, const Picks& picks);
     // A stat of the hero set to a value.
     static void SetStat(const zvs::VarName& stat, double value);
 
@@ -118,6 +125,33 @@ std::vector<std::vector<double>> RewardWorld::PlacesOverFrames(const List& list,
         }
     }
     return track;
+}
+
+template <class Open, class List, class Item, class Picks>
+void RewardWorld::ExpectEachItemTakesATapOnceItLooksStill(const Open& open, const List& list, const Item& item, const Picks& picks) {
+    // The frames of an opening, and the first where each item moved under a pixel.
+    open();
+    const std::vector<std::vector<double>> track = PlacesOverFrames(list, 90);
+    size_t far = 0;
+    for (size_t i = 1; i < size_t(list().Call(zvs::v<"Length">).AsInt32()); ++i) {
+        if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
+    }
+    const int32_t first = FirstStillFrame(track, 0), last = FirstStillFrame(track, far);
+    ASSERT_GT(first, 2);
+    ASSERT_LT(first + 1, last) << "the farthest item still moves once the first stands";
+    const std::pair<size_t, int32_t> taps[] = {{0, first}, {0, first + 1}, {far, first + 1}, {far, last}, {far, last + 1}};
+    for (const auto& [i, tap] : taps) {
+        const bool taken = tap > FirstStillFrame(track, i);
+        SCOPED_TRACE(testing::Message() << "a tap on item " << i << " in frame " << tap << ", the first still from frame " << first
+                                        << ", the farthest from " << last);
+        open();
+        RunFrames(tap - 1);
+        TapAt(track[size_t(tap - 1)][2 * i], track[size_t(tap - 1)][2 * i + 1]);
+        ASSERT_EQ(picks().Call(zvs::v<"Length">).AsInt32(), taken ? 1 : 0);
+        if (taken) {
+            EXPECT_TRUE(picks().Call(zvs::v<"Find">, 0) == item(int32_t(i)));
+        }
+    }
 }
 
 inline int32_t RewardWorld::FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item) {
