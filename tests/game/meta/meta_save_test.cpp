@@ -100,6 +100,17 @@ protected:
     }
     std::string SaveBytes() { return Read(save + kSave); }
     bool Has(const char* file) { return std::filesystem::exists(save + file); }
+    // The settings file of that text read by LoadSettings, the calls it makes recorded afresh:
+    // what it said, each line's file name left out.
+    std::string LoadSettingsOf(const std::string& text) {
+        SaveFile("save_settings.ini", text);
+        Seen() = Calls{};
+        testing::internal::CaptureStdout();
+        meta.Call(v<"LoadSettings">);
+        std::string said = testing::internal::GetCapturedStdout();
+        for (size_t at = 0; (at = said.find("save_settings.ini: ", at)) != std::string::npos;) said.erase(at, 19);
+        return said;
+    }
 };
 
 TEST_F(MetaSaveTest, TheSaveIsOneJsonObjectAndAZeroByteWithEveryKeyOfItsKind) {
@@ -1047,14 +1058,9 @@ TEST_F(MetaSaveTest, AWindowTheDisplayCannotHoldIsFittedNoSmallerThanTheLeastAnd
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SaveFile("save_settings.ini", std::string("[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"") + c.width +
-                                          "\"\r\nresolution_height=\"" + c.height + "\"\r\n");
-        Seen() = Calls{};
-        testing::internal::CaptureStdout();
-        meta.Call(v<"LoadSettings">);
-        std::string said = testing::internal::GetCapturedStdout();
-        for (size_t at = 0; (at = said.find("save_settings.ini: ", at)) != std::string::npos;) said.erase(at, 19);
-        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(LoadSettingsOf(std::string("[settings]\r\nfull_screen=\"0.000000\"\r\nresolution_width=\"") + c.width +
+                                 "\"\r\nresolution_height=\"" + c.height + "\"\r\n"),
+                  c.said);
         EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
     }
     Window_SetBackend(before);
@@ -1275,13 +1281,7 @@ TEST_F(MetaSaveTest, AHandTypedSettingIsReadAsItPlainlyMeansAndToldUnlessTheGame
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SaveFile("save_settings.ini", "[settings]\r\nfull_screen=\"0.000000\"\r\n" + c.settings);
-        Seen() = Calls{};
-        testing::internal::CaptureStdout();
-        meta.Call(v<"LoadSettings">);
-        std::string said = testing::internal::GetCapturedStdout();
-        for (size_t at = 0; (at = said.find("save_settings.ini: ", at)) != std::string::npos;) said.erase(at, 19);
-        EXPECT_EQ(said, c.said);
+        EXPECT_EQ(LoadSettingsOf("[settings]\r\nfull_screen=\"0.000000\"\r\n" + c.settings), c.said);
         EXPECT_EQ(Seen().size, (std::vector<std::pair<double, double>>{c.size}));
         ASSERT_EQ(Seen().gain.size(), 1u);
         EXPECT_EQ(Seen().gain[0], c.gain);
