@@ -227,6 +227,7 @@ struct TargetMap {
     float x = 0, y = 0, sx = 0, sy = 0;
     float xx = 0, xy = 0, yx = 0, yy = 0;
     bool known = false;
+    bool affine = false;  // the same steps everywhere (no perspective)
 
     void Screen(float dx, float dy, float* px, float* py) const { *px = xx * dx + yx * dy, *py = xy * dx + yy * dy; }
     // The scale a glyph is drawn at whose texels step (ax, ay) along and (bx, by) down: the shorter
@@ -272,6 +273,7 @@ TargetMap MapAt(float x, float y) {
     map.yx = (m[4] * w - cx * m[7]) / (w * w) * across, map.yy = (m[5] * w - cy * m[7]) / (w * w) * down;
     const float det = map.xx * map.yy - map.yx * map.xy;
     map.known = std::isfinite(map.sx) && std::isfinite(map.sy) && std::isfinite(det) && std::fabs(det) > 1e-20f;
+    map.affine = m[3] == 0 && m[7] == 0;
     return map;
 }
 
@@ -305,7 +307,8 @@ public:
     LineCopies(CFontZV& font, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex, float ey)
         : font_(font) {
         if (font.cache || font.sdfEnabled || font.sprite != -1) return;
-        const float scale = MapAt(x, y).Scale(ax, ay, bx, by);
+        map_ = MapAt(x, y);
+        const float scale = map_.Scale(ax, ay, bx, by);
         if (!(scale < 1)) return;
         if (!font.copies) font.copies = std::make_unique<FontCopies>();
         if (!font.copies->Read(font.glyphs, page, ex, ey)) return;
@@ -317,17 +320,56 @@ public:
     // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
     // along and (bx, by) down; false: the sheet.
     bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
-        if (!copies_->Find(font_.glyphs, int32_t(&g - font_.glyphs.data()), step_, &out->copy)) return false;
-        const float pax = ax * perTexel_, pay = ay * perTexel_, pbx = bx * perTexel_, pby = by * perTexel_;
-        const FontCopyDraw& c = out->copy;
-        out->x = x - c.originX * pax - c.originY * pbx, out->y = y - c.originX * pay - c.originY * pby;
-        out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        const int32_t glyph = int32_t(&g - font_.glyphs.data());
+        float from, to;
+        const int16_t* sheetRows;
+        if (!copies_->Extent(glyph, &from, &to, &sheetRows)) return false;
         // The steps are the line's own for each of its glyphs: measured once.
         if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
             ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
-            along_ = std::hypot(pax, pay), down_ = std::hypot(pbx, pby);
+            level_ = map_.known && map_.affine && map_.Upright(ax, ay, bx, by);
+            float px, py;
+            map_.Screen(ax, ay, &px, &py);
+            perSheet_ = std::hypot(px, py);
+            if (level_) map_.Back(1, 0, &pixelX_, &pixelY_);
+            along_ = level_ ? std::hypot(pixelX_, pixelY_) : std::hypot(ax, ay);
+            down_ = std::hypot(bx, by) * perTexel_;
         }
-        out->along = along_, out->down = down_;
+        // The ink's edges on screen, each on the nearest pixel edge along a line on the screen's
+        // rows: a gap between two letters is then the font's rounded once, as a font file's
+        // outlines rasterised at the size place theirs.
+        const float exact = (to - from) * perSheet_;
+        float left = 0, cornerX = 0, cornerY = 0;
+        int32_t width;
+        if (level_) {
+            float sx, sy;
+            map_.Screen(x - map_.x, y - map_.y, &sx, &sy);
+            sx += map_.sx, sy += map_.sy, cornerX = sx, cornerY = sy;
+            left = std::round(sx + from * perSheet_);
+            width = int32_t(std::round(sx + to * perSheet_) - left);
+        } else {
+            width = int32_t(std::lround(exact));
+        }
+        // Never narrower than its width rounded (squeezed by a pixel more, a counter under one,
+        // such as a "Я"'s, closes); elsewhere it spans the other of that and the width rounded up.
+        const int32_t least = std::max(int32_t(std::lround(exact)), 1), most = std::max(int32_t(std::ceil(exact)), least);
+        width = std::clamp(width, least, most);
+        const int32_t other = width == least ? most : least;
+        if (!copies_->Find(font_.glyphs, glyph, step_, width, other, &out->copy)) return false;
+        const FontCopyDraw& c = out->copy;
+        const float pbx = bx * perTexel_, pby = by * perTexel_;
+        float pax, pay, cx = x, cy = y;
+        if (level_) {
+            // A texel a pixel across, the box's corner on the pixel edge the ink starts at.
+            pax = pixelX_, pay = pixelY_;
+            map_.Drawing(Space(c, g.h, sheetRows, cornerX, left), cornerY, &cx, &cy);
+        } else {
+            const float squeeze = float(g.w) / float(width);
+            pax = ax * squeeze, pay = ay * squeeze;
+        }
+        out->x = cx - c.originX * pax - c.originY * pbx, out->y = cy - c.originX * pay - c.originY * pby;
+        out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        out->along = level_ ? along_ : along_ * float(g.w) / float(width), out->down = down_;
         return true;
     }
     // Draws a glyph's copy. False when the copy's page cannot be drawn.
@@ -345,11 +387,68 @@ public:
     }
 
 private:
+    // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
+    // (its ink's start rounded), the box's corner at `box` unrounded: the pixels between its ink
+    // and the last copy's, row by row, the font's gap there rounded, no more than a pixel from
+    // its own place; and where the font's gap is a pixel or more, none of its pixels touches
+    // one of the last copy's on the rows either side. Rounded each by its own place, two gaps
+    // of a word would differ by up to two pixels more than the font's, and the ink of rows next
+    // to each other would touch across a gap that only one row had.
+    float Space(const FontCopyDraw& c, int32_t h, const int16_t* sheetRows, float box, float left) const {
+        const int32_t first = -int32_t(std::lround(c.originY));  // the line's row of the cell's first
+        if (last_.rows) {
+            // The font's gap: the boxes share their top row.
+            float gap = 1e9f;
+            for (int32_t y = 0; y < std::min(h, last_.sheetH); ++y) {
+                const int16_t* row = sheetRows + size_t(y) * 2;
+                const int16_t* other = last_.sheetRows + size_t(y) * 2;
+                if (row[0] != kFontCopyNoInk && other[0] != kFontCopyNoInk)
+                    gap = std::min(gap, box + float(row[0]) * perSheet_ - last_.box - float(other[1]) * perSheet_);
+            }
+            // The drawn one's, less the place: on the same rows, and on the rows either side.
+            float same = 1e9f, near = 1e9f;
+            for (int32_t r = 0; r < c.h; ++r) {
+                const int16_t* row = c.rows + size_t(r) * 2;
+                if (row[0] == kFontCopyNoInk) continue;
+                const int32_t k = r + first - last_.first;
+                for (int32_t n = std::max(k - 1, 0); n <= std::min(k + 1, last_.h - 1); ++n) {
+                    const int16_t* other = last_.rows + size_t(n) * 2;
+                    if (other[0] == kFontCopyNoInk) continue;
+                    const float clear = float(row[0]) - last_.left - float(other[1]);
+                    near = std::min(near, clear);
+                    if (n == k) same = std::min(same, clear);
+                }
+            }
+            if (gap < 1e8f && same < 1e8f) {
+                float at = std::round(gap) - same;
+                if (std::round(gap) >= 1 && near < 1e8f) at = std::max(at, 1 - near);
+                left = std::clamp(at, left - kDrift, left + kDrift);
+            }
+        }
+        last_ = {c.rows, sheetRows, c.h, h, first, box, left};
+        return left;
+    }
+    // The last copy placed along a line on the screen's rows: its cell's rows and its box's, how
+    // many, the line's row of its cell's first, where its box's corner is and where it was drawn
+    // (screen pixels).
+    static constexpr float kDrift = 3;  // pixels
+    struct Last {
+        const int16_t* rows = nullptr;
+        const int16_t* sheetRows = nullptr;
+        int32_t h = 0, sheetH = 0, first = 0;
+        float box = 0, left = 0;
+    };
+
     CFontZV& font_;
     FontCopies* copies_ = nullptr;
+    TargetMap map_;
+    mutable Last last_;
     int32_t step_ = 0;
     float perTexel_ = 1;
     mutable float ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, along_ = 0, down_ = 0;
+    mutable bool level_ = false;  // along the screen's rows, upright
+    mutable float perSheet_ = 0;  // screen pixels a texel of the sheet along the line
+    mutable float pixelX_ = 0, pixelY_ = 0;  // the drawing's step for a pixel across the screen
     mutable int32_t page_ = -1;  // the last copy page drawn from, resolved
     mutable LinePage lp_;
 };
