@@ -348,7 +348,7 @@ bool FontCopies::ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, f
         if (g.w <= 0 || g.h <= 0 || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_) continue;
         const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
         const auto [from, to] = InkAcross(source, width_, g.w, g.h);
-        extents_[k] = {from, to, sheetRows_.size()};
+        extents_[k] = {from, to, sheetRows_.size(), g.h};
         for (int32_t y = 0; y < g.h; ++y) {
             int32_t first, end;
             const bool inked = RowSpan(source + size_t(y) * size_t(width_), g.w, &first, &end);
@@ -454,4 +454,38 @@ bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32
     }
     Describe(at, out);
     return true;
+}
+
+const FontCopyGaps& FontCopies::Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b) {
+    // Most lines' pairs fit, and a pair not kept costs no more than a pair measured afresh.
+    constexpr size_t kSlots = 4096;
+    if (gaps_.empty()) gaps_.resize(kSlots);
+    FontCopyGaps& g = gaps_[(uint32_t(a.cell) * 2654435761u ^ uint32_t(b.cell)) & (kSlots - 1)];
+    if (g.a == a.cell && g.b == b.cell && g.generation == generation_) return g;
+    constexpr int32_t kNone = 1 << 30;
+    float sheet = float(kNone);
+    int32_t same = kNone, near = kNone;
+    const InkSpan& ea = extents_[size_t(glyphA)];
+    const InkSpan& eb = extents_[size_t(glyphB)];
+    for (int32_t y = 0; y < std::min(ea.h, eb.h); ++y) {
+        const int16_t* ra = &sheetRows_[ea.rows + size_t(y) * 2];
+        const int16_t* rb = &sheetRows_[eb.rows + size_t(y) * 2];
+        if (ra[0] != kFontCopyNoInk && rb[0] != kFontCopyNoInk) sheet = std::min(sheet, float(rb[0] - ra[1]));
+    }
+    // The line's row of each cell's first.
+    const int32_t firstA = -int32_t(std::lround(a.originY)), firstB = -int32_t(std::lround(b.originY));
+    for (int32_t r = 0; r < b.h; ++r) {
+        const int16_t* row = b.rows + size_t(r) * 2;
+        if (row[0] == kFontCopyNoInk) continue;
+        const int32_t k = r + firstB - firstA;
+        for (int32_t n = std::max(k - 1, 0); n <= std::min(k + 1, a.h - 1); ++n) {
+            const int16_t* other = a.rows + size_t(n) * 2;
+            if (other[0] == kFontCopyNoInk) continue;
+            const int32_t clear = row[0] - other[1];
+            near = std::min(near, clear);
+            if (n == k) same = std::min(same, clear);
+        }
+    }
+    g = {a.cell, b.cell, generation_, sheet < float(kNone), same < kNone, sheet, same, near};
+    return g;
 }

@@ -75,8 +75,23 @@ struct FontCopyDraw {
     // Per row of the cell, where its ink (half coverage or more) starts and ends across in
     // texels from the box's corner: kFontCopyNoInk in the first of the two where it has none.
     const int16_t* rows = nullptr;
+    int32_t cell = -1;  // of the font's copies
 };
 constexpr int16_t kFontCopyNoInk = INT16_MIN;
+
+// The least clear texels between the ink of a copy and that of the one drawn after it, each row
+// of one against the same row of the other (their boxes share their top row): between their
+// glyphs' boxes in texels of the sheet (the later's box's corner on the earlier's), and between
+// the copies as drawn, on the same rows and on the rows either side (the later's corner on the
+// earlier's). Shared: whether a row has ink in both (near, where the same rows have; then the
+// rows either side do too).
+struct FontCopyGaps {
+    int32_t a = -1, b = -1;  // the cells
+    uint32_t generation = 0;
+    bool sheetShared = false, drawnShared = false;
+    float sheet = 0;
+    int32_t same = 0, near = 0;
+};
 
 // A font's copies, on pages of their own, made from its sheet (a rectangle of a texture page).
 class FontCopies {
@@ -89,14 +104,11 @@ public:
     // Reads the sheet on page (glyph places from ex, ey) once; false while it cannot be read
     // (not loaded yet) or when it never can be (the font then draws from its sheet).
     bool Read(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
-    // Where the glyph's ink starts and ends across its box (texels of the sheet, its first and
-    // last columns with ink each counted by the most coverage down it); false when it has no copy.
-    // rows: per row of its box, where the ink (half coverage or more) starts and ends across
-    // (kFontCopyNoInk in the first of the two where none).
-    bool Extent(int32_t glyph, float* from, float* to, const int16_t** rows) const {
+    // Where the glyph's ink starts and ends across its box (texels of the sheet: from its first
+    // column to its last that reach half coverage somewhere down it); false when it has no copy.
+    bool Extent(int32_t glyph, float* from, float* to) const {
         if (size_t(glyph) >= extents_.size() || !(extents_[size_t(glyph)].to > extents_[size_t(glyph)].from)) return false;
         *from = extents_[size_t(glyph)].from, *to = extents_[size_t(glyph)].to;
-        *rows = sheetRows_.data() + extents_[size_t(glyph)].rows;
         return true;
     }
     // The copy of the glyph (its index in the glyphs read) at copies `step`, its box squeezed
@@ -114,6 +126,8 @@ public:
                 }
         return Copy(glyphs, glyph, step, width, other, out);
     }
+    // The gaps between two copies found (glyph a's then glyph b's), kept for the frames after.
+    const FontCopyGaps& Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b);
     // Copies made since the font's copies were read (for the checks of what a frame makes).
     int64_t Made() const { return made_; }
 
@@ -133,6 +147,7 @@ private:
     struct InkSpan {
         float from = 0, to = 0;
         size_t rows = 0;  // of sheetRows_
+        int32_t h = 0;    // rows
     };
     bool ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
     // A cell of w x h on a page of copies, a new page made when the last is full; false when a copy
@@ -145,7 +160,7 @@ private:
     void Describe(int32_t at, FontCopyDraw* out) const {
         const Cell& cell = cells_[size_t(at)];
         const Page& p = pages_[size_t(cell.page)];
-        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_, cell.rows.data()};
+        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_, cell.rows.data(), at};
     }
 
     enum { kUnread, kRead, kUnreadable } state_ = kUnread;
@@ -161,6 +176,7 @@ private:
     std::vector<std::vector<int32_t>> index_;
     std::vector<InkSpan> extents_;  // per glyph
     std::vector<int16_t> sheetRows_;
+    std::vector<FontCopyGaps> gaps_;  // a small table keyed by the pair of cells
     uint32_t generation_ = 0;
     int64_t made_ = 0;
 };

@@ -248,10 +248,8 @@ struct TargetMap {
     }
     // The drawing's point at the screen's (px, py), and its step for a screen step (dx, dy).
     void Drawing(float px, float py, float* dx, float* dy) const { Back(px - sx, py - sy, dx, dy), *dx += x, *dy += y; }
-    void Back(float px, float py, float* dx, float* dy) const {
-        const float det = xx * yy - yx * xy;
-        *dx = (yy * px - yx * py) / det, *dy = (xx * py - xy * px) / det;
-    }
+    void Back(float px, float py, float* dx, float* dy) const { *dx = bxx * px + byx * py, *dy = bxy * px + byy * py; }
+    float bxx = 0, bxy = 0, byx = 0, byy = 0;  // the steps' inverse, for Back
 };
 
 TargetMap MapAt(float x, float y) {
@@ -274,6 +272,7 @@ TargetMap MapAt(float x, float y) {
     const float det = map.xx * map.yy - map.yx * map.xy;
     map.known = std::isfinite(map.sx) && std::isfinite(map.sy) && std::isfinite(det) && std::fabs(det) > 1e-20f;
     map.affine = m[3] == 0 && m[7] == 0;
+    if (map.known) map.bxx = map.yy / det, map.byx = -map.yx / det, map.bxy = -map.xy / det, map.byy = map.xx / det;
     return map;
 }
 
@@ -322,8 +321,7 @@ public:
     bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
         const int32_t glyph = int32_t(&g - font_.glyphs.data());
         float from, to;
-        const int16_t* sheetRows;
-        if (!copies_->Extent(glyph, &from, &to, &sheetRows)) return false;
+        if (!copies_->Extent(glyph, &from, &to)) return false;
         // The steps are the line's own for each of its glyphs: measured once.
         if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
             ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
@@ -362,7 +360,7 @@ public:
         if (level_) {
             // A texel a pixel across, the box's corner on the pixel edge the ink starts at.
             pax = pixelX_, pay = pixelY_;
-            map_.Drawing(Space(c, g.h, sheetRows, cornerX, left), cornerY, &cx, &cy);
+            map_.Drawing(Space(glyph, c, cornerX, left), cornerY, &cx, &cy);
         } else {
             const float squeeze = float(g.w) / float(width);
             pax = ax * squeeze, pay = ay * squeeze;
@@ -388,54 +386,31 @@ public:
 
 private:
     // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
-    // (its ink's start rounded), the box's corner at `box` unrounded: the pixels between its ink
-    // and the last copy's, row by row, the font's gap there rounded, no more than a pixel from
-    // its own place; and where the font's gap is a pixel or more, none of its pixels touches
-    // one of the last copy's on the rows either side. Rounded each by its own place, two gaps
-    // of a word would differ by up to two pixels more than the font's, and the ink of rows next
-    // to each other would touch across a gap that only one row had.
-    float Space(const FontCopyDraw& c, int32_t h, const int16_t* sheetRows, float box, float left) const {
-        const int32_t first = -int32_t(std::lround(c.originY));  // the line's row of the cell's first
-        if (last_.rows) {
-            // The font's gap: the boxes share their top row.
-            float gap = 1e9f;
-            for (int32_t y = 0; y < std::min(h, last_.sheetH); ++y) {
-                const int16_t* row = sheetRows + size_t(y) * 2;
-                const int16_t* other = last_.sheetRows + size_t(y) * 2;
-                if (row[0] != kFontCopyNoInk && other[0] != kFontCopyNoInk)
-                    gap = std::min(gap, box + float(row[0]) * perSheet_ - last_.box - float(other[1]) * perSheet_);
-            }
-            // The drawn one's, less the place: on the same rows, and on the rows either side.
-            float same = 1e9f, near = 1e9f;
-            for (int32_t r = 0; r < c.h; ++r) {
-                const int16_t* row = c.rows + size_t(r) * 2;
-                if (row[0] == kFontCopyNoInk) continue;
-                const int32_t k = r + first - last_.first;
-                for (int32_t n = std::max(k - 1, 0); n <= std::min(k + 1, last_.h - 1); ++n) {
-                    const int16_t* other = last_.rows + size_t(n) * 2;
-                    if (other[0] == kFontCopyNoInk) continue;
-                    const float clear = float(row[0]) - last_.left - float(other[1]);
-                    near = std::min(near, clear);
-                    if (n == k) same = std::min(same, clear);
-                }
-            }
-            if (gap < 1e8f && same < 1e8f) {
-                float at = std::round(gap) - same;
-                if (std::round(gap) >= 1 && near < 1e8f) at = std::max(at, 1 - near);
+    // (its ink's start rounded), the box's corner at `box` unrounded: the fewest pixels between
+    // its ink and the last copy's on a row the font's fewest rounded, no more than kDrift from
+    // its own place; and where that is a pixel or more, none of its pixels touches one of the
+    // last copy's on the rows either side. Rounded each by its own place, two gaps of a word
+    // would differ by up to two pixels more than the font's, and rows averaged into one (or
+    // next to each other) would touch across a gap that each row of the font keeps.
+    float Space(int32_t glyph, const FontCopyDraw& c, float box, float left) const {
+        if (last_.glyph >= 0) {
+            const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
+            if (gaps.sheetShared && gaps.drawnShared) {
+                const float gap = box - last_.box + gaps.sheet * perSheet_;
+                float at = std::round(gap) - float(gaps.same) + last_.left;
+                if (std::round(gap) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
                 left = std::clamp(at, left - kDrift, left + kDrift);
             }
         }
-        last_ = {c.rows, sheetRows, c.h, h, first, box, left};
+        last_ = {glyph, c, box, left};
         return left;
     }
-    // The last copy placed along a line on the screen's rows: its cell's rows and its box's, how
-    // many, the line's row of its cell's first, where its box's corner is and where it was drawn
-    // (screen pixels).
+    // The last copy placed along a line on the screen's rows: its glyph, its copy, where its box's
+    // corner is and where it was drawn (screen pixels).
     static constexpr float kDrift = 3;  // pixels
     struct Last {
-        const int16_t* rows = nullptr;
-        const int16_t* sheetRows = nullptr;
-        int32_t h = 0, sheetH = 0, first = 0;
+        int32_t glyph = -1;
+        FontCopyDraw copy;
         float box = 0, left = 0;
     };
 
