@@ -276,18 +276,6 @@ TargetMap MapAt(float x, float y) {
     return map;
 }
 
-// A sheet's glyph quad as the line routines without colours draw it: the ring round the box (one
-// texel) and the outsets o of the quad and eo of its texture rectangle spread n texels over
-// (n + 2) * scale + 2 * o. The step of one texel on screen, and where the box's first texel starts
-// with the quad's edge at `from`.
-struct SheetStep {
-    float step, box;
-};
-SheetStep SheetStepOf(int32_t n, float scale, float o, float eo, float from) {
-    const float step = (float(n + 2) * scale + 2 * o) / (float(n + 2) + 2 * eo);
-    return {step, from + (1 + eo) * step};
-}
-
 // Where a glyph's copy is drawn: the copy, the drawing's point its cell's corner goes to and a
 // texel of it along and down.
 struct CopyPlace {
@@ -575,11 +563,11 @@ void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float al
             if (!visible) return;
             const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
             const float y0 = py - 1 - t - o, y1 = y0 + 2 * o + float(g.h + 2) * yScale;
-            if (copies.Active()) {
-                const SheetStep across = SheetStepOf(g.w, xScale, o, eo, x0), down = SheetStepOf(g.h, yScale, o, eo, y0);
-                CopyPlace copy;
-                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
-            }
+            // A copy at the glyph's own place and scale (the sheet's quads are pushed out by o).
+            CopyPlace copy;
+            if (copies.Active() && copies.Place(g, px + float(g.offset) * xScale, py, xScale, 0, 0, yScale, &copy) &&
+                copies.Emit(copy, colours))
+                return;
             const float u0 = (lp.ex + float(g.x) - 1 - eo) * lp.tw, u1 = (lp.ex + float(g.x) + float(g.w) + 1 + eo) * lp.tw;
             const float v0 = (lp.ey + float(g.y) - 1 - eo) * lp.th, v1 = (lp.ey + float(g.y) + float(g.h) + 1 + eo) * lp.th;
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
@@ -616,11 +604,9 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
             if (!visible) return;
             const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
             const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
-            if (copies.Active()) {
-                const SheetStep across = SheetStepOf(g.w, sx, o, eo, x0), down = SheetStepOf(g.h, sy, o, eo, y0);
-                CopyPlace copy;
-                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
-            }
+            CopyPlace copy;
+            if (copies.Active() && copies.Place(g, px + float(g.offset) * sx, py, sx, 0, 0, sy, &copy) && copies.Emit(copy, colours))
+                return;
             float u0, v0, u1, v1;
             uvs(g, &u0, &v0, &u1, &v1);
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);

@@ -136,7 +136,7 @@ protected:
     }
     // The text drawn at the scale from (x, y) as the game draws its card texts, each letter apart:
     // its coverage over the line drawn up to it (its glyph is drawn as in the whole line).
-    static Letters Drawn(const std::u32string& text, float x, float y, float scale) {
+    static Letters Drawn(const std::u32string& text, float x, float y, float scale, bool coloured) {
         Letters line;
         line.w = line.h = kSize;
         std::vector<uint8_t> before(size_t(kSize * kSize), 0);
@@ -145,7 +145,10 @@ protected:
             if (c < 0x80) prefix += char(c);
             else prefix += char(0xC0 | (c >> 6)), prefix += char(0x80 | (c & 0x3F));
             Draw_Clear(0);
-            Text_DrawTransformedColour(x, y, prefix.c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+            if (coloured)
+                Text_DrawTransformedColour(x, y, prefix.c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+            else
+                Text_DrawTransformed(x, y, prefix.c_str(), -1, -1, scale, scale, 0);
             const std::vector<uint8_t> pixels = Read();
             std::vector<uint8_t> now(size_t(kSize * kSize)), own(size_t(kSize * kSize), 0);
             for (int p = 0; p < kSize * kSize; ++p) {
@@ -194,7 +197,8 @@ Spacing SpacingOf(const Letters& line, const std::u32string& text) {
 }
 
 // Words of the card texts drawn at the scales their fitted texts are (0.33 down to 0.22 at
-// 998 x 560, 0.28 the least at 1280 x 720), each at four places a quarter of a pixel apart: no
+// 998 x 560, 0.28 the least at 1280 x 720), each at four places a quarter of a pixel apart (one
+// of them through the routine without colours, whose sheet quads are pushed out by half a pixel): no
 // two letters of a word touch where the font's own line at the size keeps a pixel between them,
 // the gaps within a word spread no more than a pixel beyond the font's, and every space between
 // two words is wider than any gap within them. A copy's ink on whole texels is up to one wider
@@ -211,7 +215,8 @@ TEST_F(LetterSpacing, WordsKeepTheFontsGapsBetweenTheirLetters) {
             const FontSheet direct = RasteriseFont(kFace, "Direct", kPoints * scale, kGameCharacters);
             const Spacing file = SpacingOf(RasterisedLine(direct, text), text);
             for (const float quarter : {0.0f, 0.25f, 0.5f, 0.75f}) {
-                const Spacing drawn = SpacingOf(Drawn(text, 4 + quarter, 40, scale), text);
+                const bool coloured = quarter != 0.25f;  // the plain routine at one place of four
+                const Spacing drawn = SpacingOf(Drawn(text, 4 + quarter, 40, scale, coloured), text);
                 std::string said;
                 int inner = -1 << 20;
                 for (size_t w = 0; w < drawn.words.size(); ++w) {
@@ -234,7 +239,8 @@ TEST_F(LetterSpacing, WordsKeepTheFontsGapsBetweenTheirLetters) {
                 }
                 for (const int space : drawn.spaces)
                     if (space <= inner) said += " a space of " + std::to_string(space) + " against a gap of " + std::to_string(inner) + ";";
-                if (!said.empty()) uneven += "\n\"" + t + "\" at " + std::to_string(scale) + " +" + std::to_string(quarter) + ":" + said;
+                if (!said.empty())
+                    uneven += "\n\"" + t + "\" at " + std::to_string(scale) + " +" + std::to_string(quarter) + (coloured ? "" : " (plain)") + ":" + said;
             }
         }
     EXPECT_EQ(uneven, "");
