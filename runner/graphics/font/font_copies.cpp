@@ -268,14 +268,25 @@ bool RowSpan(const uint32_t* line, int32_t n, int32_t* first, int32_t* end) {
     return *first < n;
 }
 
-// FontCopyDraw::rows of a w x h copy, its box's corner at texel `corner` across.
-void RowInk(const uint32_t* copy, int32_t copyStride, int32_t w, int32_t h, int32_t corner, std::vector<int16_t>* rows) {
-    rows->assign(size_t(std::max(h, 0)) * 2, 0);
+// FontCopyDraw::rows of a w x h copy of a gw x gh glyph, its box's corner at texel `corner`
+// across.
+void RowInk(const uint32_t* source, int32_t stride, int32_t gw, int32_t gh, const FontCopyAxis& down, const uint32_t* copy,
+            int32_t copyStride, int32_t w, int32_t h, int32_t corner, std::vector<int16_t>* rows) {
+    rows->assign(size_t(std::max(h, 0)) * 4, 0);
     for (int32_t r = 0; r < h; ++r) {
-        int16_t* row = &(*rows)[size_t(r) * 2];
+        int16_t* row = &(*rows)[size_t(r) * 4];
         int32_t first, end;
-        row[0] = kFontCopyNoInk;
+        row[0] = row[2] = kFontCopyNoInk;
         if (RowSpan(copy + size_t(r) * size_t(copyStride), w, &first, &end)) row[0] = int16_t(first - corner), row[1] = int16_t(end - corner);
+    }
+    // Each row of the glyph in the row of the copy its middle falls in.
+    for (int32_t y = 0; y < gh && size_t(y) + 1 < down.edges.size(); ++y) {
+        const int32_t r = int32_t(std::floor(0.5f * (down.edges[size_t(y)] + down.edges[size_t(y) + 1])));
+        int32_t first, end;
+        if (r < 0 || r >= h || !RowSpan(source + size_t(y) * size_t(stride), gw, &first, &end)) continue;
+        int16_t* row = &(*rows)[size_t(r) * 4];
+        if (row[2] == kFontCopyNoInk) row[2] = int16_t(first), row[3] = int16_t(end);
+        else row[2] = std::min(row[2], int16_t(first)), row[3] = std::max(row[3], int16_t(end));
     }
 }
 
@@ -417,7 +428,8 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
     GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
     cell.originX = across[0].origin, cell.originY = down.origin;
     cell.width = width;
-    RowInk(texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side, cell.w, cell.h, int32_t(std::lround(cell.originX)), &cell.rows);
+    RowInk(source, width_, g.w, g.h, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side, cell.w, cell.h,
+           int32_t(std::lround(cell.originX)), &cell.rows);
     std::vector<int32_t>& cells = index_[size_t(step)];
     if (cells.empty()) cells.assign(glyphCount_, kUnmade);
     cell.next = std::max(cells[size_t(glyph)], int32_t(-1));
@@ -426,24 +438,16 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
     return cells[size_t(glyph)] = int32_t(cells_.size()) - 1;
 }
 
-bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, int32_t other,
-                      FontCopyDraw* out) {
+bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out) {
     if (state_ != kRead || glyph < 0 || size_t(glyph) >= glyphCount_ || size_t(glyph) >= glyphs.size() || step < 1 ||
         step > kFontCopySmallest)
         return false;
     const std::vector<int32_t>& cells = index_[size_t(step)];
-    auto find = [&](int32_t w) {
-        if (cells.empty()) return int32_t(kUnmade);
-        int32_t at = cells[size_t(glyph)];
-        while (at >= 0 && cells_[size_t(at)].width != w) at = cells_[size_t(at)].next;
-        return at;  // found, kUnmade past the last, or kNoCopy
-    };
-    int32_t at = find(width);
+    // Found, kUnmade past the last, or kNoCopy.
+    int32_t at = cells.empty() ? kUnmade : cells[size_t(glyph)];
+    while (at >= 0 && cells_[size_t(at)].width != width) at = cells_[size_t(at)].next;
     if (at == kNoCopy) return false;
     if (at == kUnmade) {
-        // The other first: making room for this one may drop every copy, the other's with them,
-        // but not the reverse.
-        if (other != width && other > 0 && find(other) == kUnmade) Make(glyphs, glyph, step, other);
         at = Make(glyphs, glyph, step, width);
         if (at < 0) {
             std::vector<int32_t>& mark = index_[size_t(step)];
@@ -463,7 +467,7 @@ const FontCopyGaps& FontCopies::Gaps(int32_t glyphA, const FontCopyDraw& a, int3
     FontCopyGaps& g = gaps_[(uint32_t(a.cell) * 2654435761u ^ uint32_t(b.cell)) & (kSlots - 1)];
     if (g.a == a.cell && g.b == b.cell && g.generation == generation_) return g;
     constexpr int32_t kNone = 1 << 30;
-    float sheet = float(kNone);
+    float sheet = float(kNone), merged = float(kNone);
     int32_t same = kNone, near = kNone;
     const InkSpan& ea = extents_[size_t(glyphA)];
     const InkSpan& eb = extents_[size_t(glyphB)];
@@ -475,17 +479,19 @@ const FontCopyGaps& FontCopies::Gaps(int32_t glyphA, const FontCopyDraw& a, int3
     // The line's row of each cell's first.
     const int32_t firstA = -int32_t(std::lround(a.originY)), firstB = -int32_t(std::lround(b.originY));
     for (int32_t r = 0; r < b.h; ++r) {
-        const int16_t* row = b.rows + size_t(r) * 2;
-        if (row[0] == kFontCopyNoInk) continue;
+        const int16_t* row = b.rows + size_t(r) * 4;
         const int32_t k = r + firstB - firstA;
+        if (k >= 0 && k < a.h && row[2] != kFontCopyNoInk && a.rows[size_t(k) * 4 + 2] != kFontCopyNoInk)
+            merged = std::min(merged, float(row[2] - a.rows[size_t(k) * 4 + 3]));
+        if (row[0] == kFontCopyNoInk) continue;
         for (int32_t n = std::max(k - 1, 0); n <= std::min(k + 1, a.h - 1); ++n) {
-            const int16_t* other = a.rows + size_t(n) * 2;
+            const int16_t* other = a.rows + size_t(n) * 4;
             if (other[0] == kFontCopyNoInk) continue;
             const int32_t clear = row[0] - other[1];
             near = std::min(near, clear);
             if (n == k) same = std::min(same, clear);
         }
     }
-    g = {a.cell, b.cell, generation_, sheet < float(kNone), same < kNone, sheet, same, near};
+    g = {a.cell, b.cell, generation_, sheet < float(kNone) && merged < float(kNone), same < kNone, sheet, merged, same, near};
     return g;
 }

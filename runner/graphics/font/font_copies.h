@@ -3,16 +3,16 @@
 // an "i"'s dot, the counter of an "e", a crossbar) and keeps the rest whole, so a letter turns
 // into a blob or another letter. A line drawn smaller is drawn instead from copies of its glyphs
 // made at its size (down, the largest of a few sizes a halving apart no larger than it, so each
-// texel of a copy covers a pixel; across, the box squeezed into the whole number of pixels its ink
-// spans where it is drawn): each texel of a copy is the sheet's coverage averaged over the
+// texel of a copy covers a pixel; across, the box squeezed into the whole number of pixels its
+// ink spans at the size, rounded): each texel of a copy is the sheet's coverage averaged over the
 // stretch of the sheet it covers, as a font file's outline rasterised at that size is, with
 // every edge between a run of ink and a run of empty rows or columns (the projections of the
 // glyph on its axes) on a whole texel, each run at least one, so that a dot keeps its gap and
-// the runs' edges stay sharp. A line along the screen's rows puts each copy's ink from the pixel
-// nearest where its ink starts to the one nearest where it ends, so the gaps between letters are
-// the font's rounded once. Copies are keyed by glyph, size and that width, never by where they
-// are drawn: a glyph's two widths at a size are made together, so a gliding text makes none after
-// its first frame, and a line's glyphs share pages, so a text's glyphs are drawn in one batch.
+// the runs' edges stay sharp. A line along the screen's rows draws each copy a texel a pixel,
+// on whole pixels, each letter the font's gap rounded from the last (FontCopyGaps), so that
+// no gap in a word is rounded twice. Copies are keyed by glyph, size and that width, never by
+// where they are drawn: a gliding text makes none after its first frame, and a line's glyphs
+// share pages, so a text's glyphs are drawn in one batch.
 #pragma once
 
 #include <climits>
@@ -73,7 +73,8 @@ struct FontCopyDraw {
     uint32_t generation = 0;  // of the font's copies: dropped and made again, the same page and
                               // entry may be another
     // Per row of the cell, where its ink (half coverage or more) starts and ends across in
-    // texels from the box's corner: kFontCopyNoInk in the first of the two where it has none.
+    // texels from the box's corner, and where that of the glyph's rows whose middles fall in it
+    // does in texels of the sheet: kFontCopyNoInk in the first of each two where none.
     const int16_t* rows = nullptr;
     int32_t cell = -1;  // of the font's copies
 };
@@ -89,7 +90,7 @@ struct FontCopyGaps {
     int32_t a = -1, b = -1;  // the cells
     uint32_t generation = 0;
     bool sheetShared = false, drawnShared = false;
-    float sheet = 0;
+    float sheet = 0, merged = 0;  // merged: each row of the glyphs' in the copy's row it falls in
     int32_t same = 0, near = 0;
 };
 
@@ -112,19 +113,18 @@ public:
         return true;
     }
     // The copy of the glyph (its index in the glyphs read) at copies `step`, its box squeezed
-    // across into `width` texels, made when first asked for, together with the one of `other`
-    // (the width the glyph takes at the same size in another place); false when it cannot have
-    // one (the glyph is then drawn from the sheet).
-    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, int32_t other, FontCopyDraw* out);
+    // across into `width` texels, made when first asked for; false when it cannot have one (the
+    // glyph is then drawn from the sheet).
+    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out);
     // Copy, the copy already made (every glyph of a text after its first frame) found here.
-    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, int32_t other, FontCopyDraw* out) {
+    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out) {
         if (size_t(step) < index_.size() && size_t(glyph) < index_[size_t(step)].size())
             for (int32_t at = index_[size_t(step)][size_t(glyph)]; at >= 0; at = cells_[size_t(at)].next)
                 if (cells_[size_t(at)].width == width) {
                     Describe(at, out);
                     return true;
                 }
-        return Copy(glyphs, glyph, step, width, other, out);
+        return Copy(glyphs, glyph, step, width, out);
     }
     // The gaps between two copies found (glyph a's then glyph b's), kept for the frames after.
     const FontCopyGaps& Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b);

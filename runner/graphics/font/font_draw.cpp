@@ -321,27 +321,19 @@ public:
             along_ = level_ ? std::hypot(pixelX_, pixelY_) : std::hypot(ax, ay);
             down_ = std::hypot(bx, by) * perTexel_;
         }
-        // The ink's edges on screen, each on the nearest pixel edge along a line on the screen's
-        // rows: a gap between two letters is then the font's rounded once, as a font file's
-        // outlines rasterised at the size place theirs.
-        const float exact = (to - from) * perSheet_;
+        // The copy's ink as wide as the glyph's at the size, rounded: so many whole texels, the
+        // same wherever the glyph is drawn (a gliding text makes no more copies). Along a line on
+        // the screen's rows its ink starts on the pixel edge nearest the glyph's (Space then sets
+        // the gap from the last letter).
+        const int32_t width = std::max(int32_t(std::lround((to - from) * perSheet_)), 1);
         float left = 0, cornerX = 0, cornerY = 0;
-        int32_t width;
         if (level_) {
             float sx, sy;
             map_.Screen(x - map_.x, y - map_.y, &sx, &sy);
             sx += map_.sx, sy += map_.sy, cornerX = sx, cornerY = sy;
             left = std::round(sx + from * perSheet_);
-            width = int32_t(std::round(sx + to * perSheet_) - left);
-        } else {
-            width = int32_t(std::lround(exact));
         }
-        // Never narrower than its width rounded (squeezed by a pixel more, a counter under one,
-        // such as a "Я"'s, closes); elsewhere it spans the other of that and the width rounded up.
-        const int32_t least = std::max(int32_t(std::lround(exact)), 1), most = std::max(int32_t(std::ceil(exact)), least);
-        width = std::clamp(width, least, most);
-        const int32_t other = width == least ? most : least;
-        if (!copies_->Find(font_.glyphs, glyph, step_, width, other, &out->copy)) return false;
+        if (!copies_->Find(font_.glyphs, glyph, step_, width, &out->copy)) return false;
         const FontCopyDraw& c = out->copy;
         const float pbx = bx * perTexel_, pby = by * perTexel_;
         float pax, pay, cx = x, cy = y;
@@ -384,9 +376,9 @@ private:
         if (last_.glyph >= 0) {
             const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
             if (gaps.sheetShared && gaps.drawnShared) {
-                const float gap = box - last_.box + gaps.sheet * perSheet_;
+                const float gap = box - last_.box + gaps.merged * perSheet_, fewest = box - last_.box + gaps.sheet * perSheet_;
                 float at = std::round(gap) - float(gaps.same) + last_.left;
-                if (std::round(gap) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
+                if (std::round(fewest) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
                 left = std::clamp(at, left - kDrift, left + kDrift);
             }
         }
