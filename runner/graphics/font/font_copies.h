@@ -80,17 +80,17 @@ struct FontCopyDraw {
 };
 constexpr int16_t kFontCopyNoInk = INT16_MIN;
 
-// The least clear texels between the ink of a copy and that of the one drawn after it, each row
-// of one against the same row of the other (their boxes share their top row): between their
-// glyphs' boxes in texels of the sheet (the later's box's corner on the earlier's), and between
-// the copies as drawn, on the same rows and on the rows either side (the later's corner on the
-// earlier's). Shared: whether a row has ink in both (near, where the same rows have; then the
-// rows either side do too).
+// The fewest clear texels between the ink of a copy and that of the one drawn after it, each row
+// of one against the same row of the other (their boxes share their top row). In texels of the
+// sheet, the later box's corner on the earlier's: `sheet`, row by row of the glyphs; `merged`,
+// row by row of the copies, each the glyph's rows whose middles fall in it taken together. As
+// drawn, the later copy's box's corner on the earlier's: `same` on the same rows, `near` on the
+// rows either side too. Shared: whether some row has ink in both (sheet and merged; same).
 struct FontCopyGaps {
     int32_t a = -1, b = -1;  // the cells
     uint32_t generation = 0;
     bool sheetShared = false, drawnShared = false;
-    float sheet = 0, merged = 0;  // merged: each row of the glyphs' in the copy's row it falls in
+    float sheet = 0, merged = 0;
     int32_t same = 0, near = 0;
 };
 
@@ -140,7 +140,7 @@ private:
     struct Cell {
         int32_t x, y, w, h, page;  // page: of pages_
         float originX, originY;
-        int32_t width = 0;  // the box's across
+        int32_t width = 0;  // the texels the box is squeezed into across
         int32_t next = -1;  // the glyph's copy of another width at the step, or -1
         std::vector<int16_t> rows;  // FontCopyDraw::rows
     };
@@ -175,6 +175,8 @@ private:
     // kNoCopy or an index of cells_ (made as a step is first drawn at).
     std::vector<std::vector<int32_t>> index_;
     std::vector<InkSpan> extents_;  // per glyph
+    // Per row of each glyph's box, where its ink (half coverage or more) starts and ends across:
+    // kFontCopyNoInk in the first of the two where none.
     std::vector<int16_t> sheetRows_;
     std::vector<FontCopyGaps> gaps_;  // a small table keyed by the pair of cells
     uint32_t generation_ = 0;

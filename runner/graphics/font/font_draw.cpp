@@ -367,11 +367,12 @@ public:
 private:
     // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
     // (its ink's start rounded), the box's corner at `box` unrounded: the fewest pixels between
-    // its ink and the last copy's on a row the font's fewest rounded, no more than kDrift from
-    // its own place; and where that is a pixel or more, none of its pixels touches one of the
-    // last copy's on the rows either side. Rounded each by its own place, two gaps of a word
-    // would differ by up to two pixels more than the font's, and rows averaged into one (or
-    // next to each other) would touch across a gap that each row of the font keeps.
+    // its ink and the last copy's on a row the font's fewest on the rows as the copies merge
+    // them, rounded, no more than kDrift from its own place; and where the font's fewest on its
+    // own rows is a pixel or more, none of its pixels touches one of the last copy's on the rows
+    // either side. Rounded each by its own place, two gaps of a word would differ by up to two
+    // pixels more than the font's, and rows merged into one (or next to each other) would touch
+    // across a gap that each row of the font keeps.
     float Space(int32_t glyph, const FontCopyDraw& c, float box, float left) const {
         if (last_.glyph >= 0) {
             const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
