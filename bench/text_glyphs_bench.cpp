@@ -78,8 +78,8 @@ BENCHMARK(BM_TextGlyphs)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)-
 // The game's text font as its data file carries it (DejaVu Sans Bold at 26 points rasterised onto
 // a sheet, read through the "FONT" reader), 200 lines of 50 characters drawn with the coloured
 // transformed form (as the game draws): at scale 1 from the sheet alone; at 0.42 and 0.33 (a card
-// face at 1280 x 720 and 998 x 560) and turned by 5 degrees at 0.42 (a card in the hand), from the
-// glyphs' copies at that size. The copies are made in the first frames; the figure is the frames
+// face at 1280 x 720 and 998 x 560), 0.22 (the smallest fitted card text at 998 x 560) and turned
+// by 5 degrees at 0.42 (a card in the hand), from the glyphs' copies at that size. The copies are made in the first frames; the figure is the frames
 // after. Range: scale in hundredths, angle, and 1 for a card's face text (three lines) drawn 64
 // times a frame, each a tenth of a pixel further on every frame, as cards glide.
 void BM_SheetTextGlyphs(benchmark::State& state) {
@@ -151,5 +151,6 @@ BENCHMARK(BM_SheetTextGlyphs)
     ->Args({42, 5, 0})
     ->Args({42, 0, 1})
     ->Args({33, 0, 1})
+    ->Args({22, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

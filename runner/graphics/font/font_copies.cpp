@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/image_decode.h"
@@ -242,6 +243,55 @@ void FontCopy_Make(const uint32_t* source, int32_t stride, int32_t w, int32_t h,
         }
 }
 
+namespace font_copies_cpp {
+
+// Where the ink of a w x h image starts and ends across: from its first column to its last
+// that reach half coverage (what reads as ink), else its first and last with any.
+std::pair<float, float> InkAcross(const uint32_t* source, int32_t stride, int32_t w, int32_t h) {
+    std::vector<uint32_t> most(size_t(std::max(w, 0)), 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) most[size_t(x)] = std::max(most[size_t(x)], source[size_t(y) * size_t(stride) + size_t(x)] >> 24);
+    for (const uint32_t least : {128u, 1u}) {
+        int32_t first = 0, last = w - 1;
+        while (first < w && most[size_t(first)] < least) ++first;
+        while (last > first && most[size_t(last)] < least) --last;
+        if (first < w) return {float(first), float(last + 1)};
+    }
+    return {0.0f, 0.0f};
+}
+
+// Where a line of n texels' ink (half coverage or more) starts and ends; false when it has none.
+bool RowSpan(const uint32_t* line, int32_t n, int32_t* first, int32_t* end) {
+    *first = 0, *end = n;
+    while (*first < n && (line[*first] >> 24) < 128) ++*first;
+    while (*end > *first && (line[*end - 1] >> 24) < 128) --*end;
+    return *first < n;
+}
+
+// FontCopyDraw::rows of a w x h copy of a gw x gh glyph, its box's corner at texel `corner`
+// across.
+void RowInk(const uint32_t* source, int32_t stride, int32_t gw, int32_t gh, const FontCopyAxis& down, const uint32_t* copy,
+            int32_t copyStride, int32_t w, int32_t h, int32_t corner, std::vector<int16_t>* rows) {
+    rows->assign(size_t(std::max(h, 0)) * 4, 0);
+    for (int32_t r = 0; r < h; ++r) {
+        int16_t* row = &(*rows)[size_t(r) * 4];
+        int32_t first, end;
+        row[0] = row[2] = kFontCopyNoInk;
+        if (RowSpan(copy + size_t(r) * size_t(copyStride), w, &first, &end)) row[0] = int16_t(first - corner), row[1] = int16_t(end - corner);
+    }
+    // Each row of the glyph in the row of the copy its middle falls in.
+    for (int32_t y = 0; y < gh && size_t(y) + 1 < down.edges.size(); ++y) {
+        const int32_t r = int32_t(std::floor(0.5f * (down.edges[size_t(y)] + down.edges[size_t(y) + 1])));
+        int32_t first, end;
+        if (r < 0 || r >= h || !RowSpan(source + size_t(y) * size_t(stride), gw, &first, &end)) continue;
+        int16_t* row = &(*rows)[size_t(r) * 4];
+        if (row[2] == kFontCopyNoInk) row[2] = int16_t(first), row[3] = int16_t(end);
+        else row[2] = std::min(row[2], int16_t(first)), row[3] = std::max(row[3], int16_t(end));
+    }
+}
+
+}  // namespace font_copies_cpp
+
 FontCopies::~FontCopies() { DropCopies(); }
 
 void FontCopies::DropCopies() {
@@ -301,6 +351,21 @@ bool FontCopies::ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, f
         }
     Image_FreePixels(decoded);
     glyphCount_ = glyphs.size();
+    extents_.assign(glyphCount_, {});
+    sheetRows_.clear();
+    for (size_t k = 0; k < glyphCount_; ++k) {
+        const FontGlyph& g = glyphs[k];
+        const int32_t gx = originX_ + g.x - left_, gy = originY_ + g.y - top_;
+        if (g.w <= 0 || g.h <= 0 || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_) continue;
+        const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
+        const auto [from, to] = InkAcross(source, width_, g.w, g.h);
+        extents_[k] = {from, to, sheetRows_.size(), g.h};
+        for (int32_t y = 0; y < g.h; ++y) {
+            int32_t first, end;
+            const bool inked = RowSpan(source + size_t(y) * size_t(width_), g.w, &first, &end);
+            sheetRows_.push_back(inked ? int16_t(first) : kFontCopyNoInk), sheetRows_.push_back(int16_t(end));
+        }
+    }
     index_.assign(size_t(kFontCopySmallest) + 1, {});
     state_ = kRead;
     return true;
@@ -313,7 +378,7 @@ bool FontCopies::Room(int32_t w, int32_t h, Cell* cell) {
         Page& p = pages_.back();
         if (p.x + w > side) p.x = 0, p.y += p.shelf, p.shelf = 0;
         if (p.y + h <= side) {
-            *cell = {p.x, p.y, w, h, int32_t(pages_.size()) - 1, 0, 0};
+            *cell = {p.x, p.y, w, h, int32_t(pages_.size()) - 1, 0, 0, 0, -1, {}};
             p.x += w;
             p.shelf = std::max(p.shelf, h);
             return true;
@@ -334,7 +399,7 @@ bool FontCopies::Room(int32_t w, int32_t h, Cell* cell) {
         TexturePageEntry{0, 0, int16_t(side), int16_t(side), 0, 0, int16_t(side), int16_t(side), int16_t(side), int16_t(side), int16_t(made)});
     p.x = w, p.shelf = h;
     pages_.push_back(std::move(p));
-    *cell = {0, 0, w, h, int32_t(pages_.size()) - 1, 0, 0};
+    *cell = {0, 0, w, h, int32_t(pages_.size()) - 1, 0, 0, 0, -1, {}};
     return true;
 }
 
@@ -343,17 +408,16 @@ bool FontCopies::Read(const std::vector<FontGlyph>& glyphs, int32_t page, float 
     return state_ == kRead && glyphCount_ == glyphs.size();
 }
 
-int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step) {
+int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width) {
     const FontGlyph& g = glyphs[size_t(glyph)];
     // A glyph not wholly on the sheet's page, or past the bound, has no copy.
     const int32_t gx = originX_ + g.x - left_, gy = originY_ + g.y - top_;
     if (g.w <= 0 || g.h <= 0 || gx < 0 || gy < 0 || gx + g.w > width_ || gy + g.h > height_ ||
-        int64_t(g.w) * g.h > kMostGlyphTexels)
+        int64_t(g.w) * g.h > kMostGlyphTexels || width <= 0 || width > kCopyPageSide)
         return kNoCopy;
     const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
-    const float factor = FontCopy_Factor(step);
-    const std::vector<FontCopyAxis> across = FontCopy_Bands(source, width_, g.w, g.h, factor);
-    const FontCopyAxis down = FontCopy_Down(source, width_, g.w, g.h, factor);
+    const std::vector<FontCopyAxis> across = FontCopy_Bands(source, width_, g.w, g.h, float(width) / float(g.w));
+    const FontCopyAxis down = FontCopy_Down(source, width_, g.w, g.h, FontCopy_Factor(step));
     Cell cell;
     // (Making room may drop every copy: the glyph's index is entered after it.)
     if (!Room(across[0].extent, down.extent, &cell)) return kNoCopy;
@@ -363,25 +427,71 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
     FontCopy_Make(source, width_, g.w, g.h, across, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side);
     GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
     cell.originX = across[0].origin, cell.originY = down.origin;
+    cell.width = width;
+    RowInk(source, width_, g.w, g.h, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side, cell.w, cell.h,
+           int32_t(std::lround(cell.originX)), &cell.rows);
+    std::vector<int32_t>& cells = index_[size_t(step)];
+    if (cells.empty()) cells.assign(glyphCount_, kUnmade);
+    cell.next = std::max(cells[size_t(glyph)], int32_t(-1));
     cells_.push_back(cell);
     ++made_;
-    return int32_t(cells_.size()) - 1;
+    return cells[size_t(glyph)] = int32_t(cells_.size()) - 1;
 }
 
-bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out) {
+bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out) {
     if (state_ != kRead || glyph < 0 || size_t(glyph) >= glyphCount_ || size_t(glyph) >= glyphs.size() || step < 1 ||
         step > kFontCopySmallest)
         return false;
-    std::vector<int32_t>& cells = index_[size_t(step)];
-    if (cells.empty()) cells.assign(glyphCount_, kUnmade);
-    int32_t at = cells[size_t(glyph)];
+    const std::vector<int32_t>& cells = index_[size_t(step)];
+    // Found, kUnmade past the last, or kNoCopy.
+    int32_t at = cells.empty() ? kUnmade : cells[size_t(glyph)];
+    while (at >= 0 && cells_[size_t(at)].width != width) at = cells_[size_t(at)].next;
+    if (at == kNoCopy) return false;
     if (at == kUnmade) {
-        at = Make(glyphs, glyph, step);
-        // Made after any drop of every copy, which empties the index.
-        if (cells.empty()) cells.assign(glyphCount_, kUnmade);
-        cells[size_t(glyph)] = at;
+        at = Make(glyphs, glyph, step, width);
+        if (at < 0) {
+            std::vector<int32_t>& mark = index_[size_t(step)];
+            if (mark.empty()) mark.assign(glyphCount_, kUnmade);
+            mark[size_t(glyph)] = kNoCopy;
+            return false;
+        }
     }
-    if (at < 0) return false;
     Describe(at, out);
     return true;
+}
+
+const FontCopyGaps& FontCopies::Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b) {
+    // Most lines' pairs fit, and a pair not kept costs no more than a pair measured afresh.
+    constexpr size_t kSlots = 4096;
+    if (gaps_.empty()) gaps_.resize(kSlots);
+    FontCopyGaps& g = gaps_[(uint32_t(a.cell) * 2654435761u ^ uint32_t(b.cell)) & (kSlots - 1)];
+    if (g.a == a.cell && g.b == b.cell && g.generation == generation_) return g;
+    constexpr int32_t kNone = 1 << 30;
+    float sheet = float(kNone), merged = float(kNone);
+    int32_t same = kNone, near = kNone;
+    const InkSpan& ea = extents_[size_t(glyphA)];
+    const InkSpan& eb = extents_[size_t(glyphB)];
+    for (int32_t y = 0; y < std::min(ea.h, eb.h); ++y) {
+        const int16_t* ra = &sheetRows_[ea.rows + size_t(y) * 2];
+        const int16_t* rb = &sheetRows_[eb.rows + size_t(y) * 2];
+        if (ra[0] != kFontCopyNoInk && rb[0] != kFontCopyNoInk) sheet = std::min(sheet, float(rb[0] - ra[1]));
+    }
+    // The line's row of each cell's first.
+    const int32_t firstA = -int32_t(std::lround(a.originY)), firstB = -int32_t(std::lround(b.originY));
+    for (int32_t r = 0; r < b.h; ++r) {
+        const int16_t* row = b.rows + size_t(r) * 4;
+        const int32_t k = r + firstB - firstA;
+        if (k >= 0 && k < a.h && row[2] != kFontCopyNoInk && a.rows[size_t(k) * 4 + 2] != kFontCopyNoInk)
+            merged = std::min(merged, float(row[2] - a.rows[size_t(k) * 4 + 3]));
+        if (row[0] == kFontCopyNoInk) continue;
+        for (int32_t n = std::max(k - 1, 0); n <= std::min(k + 1, a.h - 1); ++n) {
+            const int16_t* other = a.rows + size_t(n) * 4;
+            if (other[0] == kFontCopyNoInk) continue;
+            const int32_t clear = row[0] - other[1];
+            near = std::min(near, clear);
+            if (n == k) same = std::min(same, clear);
+        }
+    }
+    g = {a.cell, b.cell, generation_, sheet < float(kNone) && merged < float(kNone), same < kNone, sheet, merged, same, near};
+    return g;
 }

@@ -2,16 +2,20 @@
 // screen pixel: below its size the sheet loses whatever falls between two samples (the gap under
 // an "i"'s dot, the counter of an "e", a crossbar) and keeps the rest whole, so a letter turns
 // into a blob or another letter. A line drawn smaller is drawn instead from copies of its glyphs
-// made at its size (the largest of a few sizes a halving apart no larger than it, so each texel
-// of a copy covers a pixel): each texel of a copy is the sheet's coverage averaged over the
+// made at its size (down, the largest of a few sizes a halving apart no larger than it, so each
+// texel of a copy covers a pixel; across, the box squeezed into the whole number of pixels its
+// ink spans at the size, rounded): each texel of a copy is the sheet's coverage averaged over the
 // stretch of the sheet it covers, as a font file's outline rasterised at that size is, with
 // every edge between a run of ink and a run of empty rows or columns (the projections of the
 // glyph on its axes) on a whole texel, each run at least one, so that a dot keeps its gap and
-// the runs' edges stay sharp. Copies are keyed by glyph and size alone, never by where they are
-// drawn: a gliding text makes none after its first frame, and a line's glyphs share pages, so a
-// text's glyphs are drawn in one batch.
+// the runs' edges stay sharp. A line along the screen's rows draws each copy a texel a pixel,
+// on whole pixels, each letter the font's gap rounded from the last (FontCopyGaps), so that
+// no gap in a word is rounded twice. Copies are keyed by glyph, size and that width, never by
+// where they are drawn: a gliding text makes none after its first frame, and a line's glyphs
+// share pages, so a text's glyphs are drawn in one batch.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -68,6 +72,26 @@ struct FontCopyDraw {
     TexturePageEntry* entry = nullptr;
     uint32_t generation = 0;  // of the font's copies: dropped and made again, the same page and
                               // entry may be another
+    // Per row of the cell, where its ink (half coverage or more) starts and ends across in
+    // texels from the box's corner, and where that of the glyph's rows whose middles fall in it
+    // does in texels of the sheet: kFontCopyNoInk in the first of each two where none.
+    const int16_t* rows = nullptr;
+    int32_t cell = -1;  // of the font's copies
+};
+constexpr int16_t kFontCopyNoInk = INT16_MIN;
+
+// The fewest clear texels between the ink of a copy and that of the one drawn after it, each row
+// of one against the same row of the other (their boxes share their top row). In texels of the
+// sheet, the later box's corner on the earlier's: `sheet`, row by row of the glyphs; `merged`,
+// row by row of the copies, each the glyph's rows whose middles fall in it taken together. As
+// drawn, the later copy's box's corner on the earlier's: `same` on the same rows, `near` on the
+// rows either side too. Shared: whether some row has ink in both (sheet and merged; same).
+struct FontCopyGaps {
+    int32_t a = -1, b = -1;  // the cells
+    uint32_t generation = 0;
+    bool sheetShared = false, drawnShared = false;
+    float sheet = 0, merged = 0;
+    int32_t same = 0, near = 0;
 };
 
 // A font's copies, on pages of their own, made from its sheet (a rectangle of a texture page).
@@ -81,18 +105,29 @@ public:
     // Reads the sheet on page (glyph places from ex, ey) once; false while it cannot be read
     // (not loaded yet) or when it never can be (the font then draws from its sheet).
     bool Read(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
-    // The copy of the glyph (its index in the glyphs read) at copies `step`, made when first asked
-    // for; false when it cannot have one (the glyph is then drawn from the sheet).
-    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out);
-    // Copy, the copy already made (every glyph of a text after its first frame) found here.
-    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, FontCopyDraw* out) {
-        if (size_t(step) < index_.size() && size_t(glyph) < index_[size_t(step)].size())
-            if (const int32_t at = index_[size_t(step)][size_t(glyph)]; at >= 0) {
-                Describe(at, out);
-                return true;
-            }
-        return Copy(glyphs, glyph, step, out);
+    // Where the glyph's ink starts and ends across its box (texels of the sheet: from its first
+    // column to its last that reach half coverage somewhere down it); false when it has no copy.
+    bool Extent(int32_t glyph, float* from, float* to) const {
+        if (size_t(glyph) >= extents_.size() || !(extents_[size_t(glyph)].to > extents_[size_t(glyph)].from)) return false;
+        *from = extents_[size_t(glyph)].from, *to = extents_[size_t(glyph)].to;
+        return true;
     }
+    // The copy of the glyph (its index in the glyphs read) at copies `step`, its box squeezed
+    // across into `width` texels, made when first asked for; false when it cannot have one (the
+    // glyph is then drawn from the sheet).
+    bool Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out);
+    // Copy, the copy already made (every glyph of a text after its first frame) found here.
+    bool Find(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width, FontCopyDraw* out) {
+        if (size_t(step) < index_.size() && size_t(glyph) < index_[size_t(step)].size())
+            for (int32_t at = index_[size_t(step)][size_t(glyph)]; at >= 0; at = cells_[size_t(at)].next)
+                if (cells_[size_t(at)].width == width) {
+                    Describe(at, out);
+                    return true;
+                }
+        return Copy(glyphs, glyph, step, width, out);
+    }
+    // The gaps between two copies found (glyph a's then glyph b's), kept for the frames after.
+    const FontCopyGaps& Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b);
     // Copies made since the font's copies were read (for the checks of what a frame makes).
     int64_t Made() const { return made_; }
 
@@ -105,18 +140,27 @@ private:
     struct Cell {
         int32_t x, y, w, h, page;  // page: of pages_
         float originX, originY;
+        int32_t width = 0;  // the texels the box is squeezed into across
+        int32_t next = -1;  // the glyph's copy of another width at the step, or -1
+        std::vector<int16_t> rows;  // FontCopyDraw::rows
+    };
+    struct InkSpan {
+        float from = 0, to = 0;
+        size_t rows = 0;  // of sheetRows_
+        int32_t h = 0;    // rows
     };
     bool ReadSheet(const std::vector<FontGlyph>& glyphs, int32_t page, float ex, float ey);
     // A cell of w x h on a page of copies, a new page made when the last is full; false when a copy
     // that large has no room.
     bool Room(int32_t w, int32_t h, Cell* cell);
-    // Makes the glyph's copy at the step; its cell's index, or -1 for none.
-    int32_t Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step);
+    // Makes the glyph's copy at the step and width, entered in the index; its cell's index, or
+    // kNoCopy's.
+    int32_t Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32_t step, int32_t width);
     void DropCopies();
     void Describe(int32_t at, FontCopyDraw* out) const {
         const Cell& cell = cells_[size_t(at)];
         const Page& p = pages_[size_t(cell.page)];
-        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_};
+        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_, cell.rows.data(), at};
     }
 
     enum { kUnread, kRead, kUnreadable } state_ = kUnread;
@@ -127,9 +171,14 @@ private:
     size_t glyphCount_ = 0;
     std::vector<Page> pages_;
     std::vector<Cell> cells_;
-    // Per step, each glyph's cell: kUnmade, kNoCopy or an index of cells_ (made as a step is
-    // first drawn at).
+    // Per step, each glyph's first cell (the others of other widths linked from it): kUnmade,
+    // kNoCopy or an index of cells_ (made as a step is first drawn at).
     std::vector<std::vector<int32_t>> index_;
+    std::vector<InkSpan> extents_;  // per glyph
+    // Per row of each glyph's box, where its ink (half coverage or more) starts and ends across:
+    // kFontCopyNoInk in the first of the two where none.
+    std::vector<int16_t> sheetRows_;
+    std::vector<FontCopyGaps> gaps_;  // a small table keyed by the pair of cells
     uint32_t generation_ = 0;
     int64_t made_ = 0;
 };

@@ -227,6 +227,7 @@ struct TargetMap {
     float x = 0, y = 0, sx = 0, sy = 0;
     float xx = 0, xy = 0, yx = 0, yy = 0;
     bool known = false;
+    bool affine = false;  // the same steps everywhere (no perspective)
 
     void Screen(float dx, float dy, float* px, float* py) const { *px = xx * dx + yx * dy, *py = xy * dx + yy * dy; }
     // The scale a glyph is drawn at whose texels step (ax, ay) along and (bx, by) down: the shorter
@@ -247,10 +248,8 @@ struct TargetMap {
     }
     // The drawing's point at the screen's (px, py), and its step for a screen step (dx, dy).
     void Drawing(float px, float py, float* dx, float* dy) const { Back(px - sx, py - sy, dx, dy), *dx += x, *dy += y; }
-    void Back(float px, float py, float* dx, float* dy) const {
-        const float det = xx * yy - yx * xy;
-        *dx = (yy * px - yx * py) / det, *dy = (xx * py - xy * px) / det;
-    }
+    void Back(float px, float py, float* dx, float* dy) const { *dx = bxx * px + byx * py, *dy = bxy * px + byy * py; }
+    float bxx = 0, bxy = 0, byx = 0, byy = 0;  // the steps' inverse, for Back
 };
 
 TargetMap MapAt(float x, float y) {
@@ -272,19 +271,9 @@ TargetMap MapAt(float x, float y) {
     map.yx = (m[4] * w - cx * m[7]) / (w * w) * across, map.yy = (m[5] * w - cy * m[7]) / (w * w) * down;
     const float det = map.xx * map.yy - map.yx * map.xy;
     map.known = std::isfinite(map.sx) && std::isfinite(map.sy) && std::isfinite(det) && std::fabs(det) > 1e-20f;
+    map.affine = m[3] == 0 && m[7] == 0;
+    if (map.known) map.bxx = map.yy / det, map.byx = -map.yx / det, map.bxy = -map.xy / det, map.byy = map.xx / det;
     return map;
-}
-
-// A sheet's glyph quad as the line routines without colours draw it: the ring round the box (one
-// texel) and the outsets o of the quad and eo of its texture rectangle spread n texels over
-// (n + 2) * scale + 2 * o. The step of one texel on screen, and where the box's first texel starts
-// with the quad's edge at `from`.
-struct SheetStep {
-    float step, box;
-};
-SheetStep SheetStepOf(int32_t n, float scale, float o, float eo, float from) {
-    const float step = (float(n + 2) * scale + 2 * o) / (float(n + 2) + 2 * eo);
-    return {step, from + (1 + eo) * step};
 }
 
 // Where a glyph's copy is drawn: the copy, the drawing's point its cell's corner goes to and a
@@ -305,7 +294,8 @@ public:
     LineCopies(CFontZV& font, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex, float ey)
         : font_(font) {
         if (font.cache || font.sdfEnabled || font.sprite != -1) return;
-        const float scale = MapAt(x, y).Scale(ax, ay, bx, by);
+        map_ = MapAt(x, y);
+        const float scale = map_.Scale(ax, ay, bx, by);
         if (!(scale < 1)) return;
         if (!font.copies) font.copies = std::make_unique<FontCopies>();
         if (!font.copies->Read(font.glyphs, page, ex, ey)) return;
@@ -317,17 +307,47 @@ public:
     // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
     // along and (bx, by) down; false: the sheet.
     bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
-        if (!copies_->Find(font_.glyphs, int32_t(&g - font_.glyphs.data()), step_, &out->copy)) return false;
-        const float pax = ax * perTexel_, pay = ay * perTexel_, pbx = bx * perTexel_, pby = by * perTexel_;
-        const FontCopyDraw& c = out->copy;
-        out->x = x - c.originX * pax - c.originY * pbx, out->y = y - c.originX * pay - c.originY * pby;
-        out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        const int32_t glyph = int32_t(&g - font_.glyphs.data());
+        float from, to;
+        if (!copies_->Extent(glyph, &from, &to)) return false;
         // The steps are the line's own for each of its glyphs: measured once.
         if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
             ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
-            along_ = std::hypot(pax, pay), down_ = std::hypot(pbx, pby);
+            level_ = map_.known && map_.affine && map_.Upright(ax, ay, bx, by);
+            float px, py;
+            map_.Screen(ax, ay, &px, &py);
+            perSheet_ = std::hypot(px, py);
+            if (level_) map_.Back(1, 0, &pixelX_, &pixelY_);
+            along_ = level_ ? std::hypot(pixelX_, pixelY_) : std::hypot(ax, ay);
+            down_ = std::hypot(bx, by) * perTexel_;
         }
-        out->along = along_, out->down = down_;
+        // The copy's ink as wide as the glyph's at the size, rounded: so many whole texels, the
+        // same wherever the glyph is drawn (a gliding text makes no more copies). Along a line on
+        // the screen's rows its ink starts on the pixel edge nearest the glyph's (Space then sets
+        // the gap from the last letter).
+        const int32_t width = std::max(int32_t(std::lround((to - from) * perSheet_)), 1);
+        float left = 0, cornerX = 0, cornerY = 0;
+        if (level_) {
+            float sx, sy;
+            map_.Screen(x - map_.x, y - map_.y, &sx, &sy);
+            sx += map_.sx, sy += map_.sy, cornerX = sx, cornerY = sy;
+            left = std::round(sx + from * perSheet_);
+        }
+        if (!copies_->Find(font_.glyphs, glyph, step_, width, &out->copy)) return false;
+        const FontCopyDraw& c = out->copy;
+        const float pbx = bx * perTexel_, pby = by * perTexel_;
+        float pax, pay, cx = x, cy = y;
+        if (level_) {
+            // A texel a pixel across, the box's corner on the pixel edge the ink starts at.
+            pax = pixelX_, pay = pixelY_;
+            map_.Drawing(Space(glyph, c, cornerX, left), cornerY, &cx, &cy);
+        } else {
+            const float squeeze = float(g.w) / float(width);
+            pax = ax * squeeze, pay = ay * squeeze;
+        }
+        out->x = cx - c.originX * pax - c.originY * pbx, out->y = cy - c.originX * pay - c.originY * pby;
+        out->ax = pax, out->ay = pay, out->bx = pbx, out->by = pby;
+        out->along = level_ ? along_ : along_ * float(g.w) / float(width), out->down = down_;
         return true;
     }
     // Draws a glyph's copy. False when the copy's page cannot be drawn.
@@ -345,11 +365,46 @@ public:
     }
 
 private:
+    // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
+    // (its ink's start rounded), the box's corner at `box` unrounded: the fewest pixels between
+    // its ink and the last copy's on a row the font's fewest on the rows as the copies merge
+    // them, rounded, no more than kDrift from its own place; and where the font's fewest on its
+    // own rows is a pixel or more, none of its pixels touches one of the last copy's on the rows
+    // either side. Rounded each by its own place, two gaps of a word would differ by up to two
+    // pixels more than the font's, and rows merged into one (or next to each other) would touch
+    // across a gap that each row of the font keeps.
+    float Space(int32_t glyph, const FontCopyDraw& c, float box, float left) const {
+        if (last_.glyph >= 0) {
+            const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
+            if (gaps.sheetShared && gaps.drawnShared) {
+                const float gap = box - last_.box + gaps.merged * perSheet_, fewest = box - last_.box + gaps.sheet * perSheet_;
+                float at = std::round(gap) - float(gaps.same) + last_.left;
+                if (std::round(fewest) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
+                left = std::clamp(at, left - kDrift, left + kDrift);
+            }
+        }
+        last_ = {glyph, c, box, left};
+        return left;
+    }
+    // The last copy placed along a line on the screen's rows: its glyph, its copy, where its box's
+    // corner is and where it was drawn (screen pixels).
+    static constexpr float kDrift = 3;  // pixels
+    struct Last {
+        int32_t glyph = -1;
+        FontCopyDraw copy;
+        float box = 0, left = 0;
+    };
+
     CFontZV& font_;
     FontCopies* copies_ = nullptr;
+    TargetMap map_;
+    mutable Last last_;
     int32_t step_ = 0;
     float perTexel_ = 1;
     mutable float ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, along_ = 0, down_ = 0;
+    mutable bool level_ = false;  // along the screen's rows, upright
+    mutable float perSheet_ = 0;  // screen pixels a texel of the sheet along the line
+    mutable float pixelX_ = 0, pixelY_ = 0;  // the drawing's step for a pixel across the screen
     mutable int32_t page_ = -1;  // the last copy page drawn from, resolved
     mutable LinePage lp_;
 };
@@ -501,11 +556,11 @@ void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float al
             if (!visible) return;
             const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
             const float y0 = py - 1 - t - o, y1 = y0 + 2 * o + float(g.h + 2) * yScale;
-            if (copies.Active()) {
-                const SheetStep across = SheetStepOf(g.w, xScale, o, eo, x0), down = SheetStepOf(g.h, yScale, o, eo, y0);
-                CopyPlace copy;
-                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
-            }
+            // A copy at the glyph's own place and scale (the sheet's quads are pushed out by o).
+            CopyPlace copy;
+            if (copies.Active() && copies.Place(g, px + float(g.offset) * xScale, py, xScale, 0, 0, yScale, &copy) &&
+                copies.Emit(copy, colours))
+                return;
             const float u0 = (lp.ex + float(g.x) - 1 - eo) * lp.tw, u1 = (lp.ex + float(g.x) + float(g.w) + 1 + eo) * lp.tw;
             const float v0 = (lp.ey + float(g.y) - 1 - eo) * lp.th, v1 = (lp.ey + float(g.y) + float(g.h) + 1 + eo) * lp.th;
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
@@ -542,11 +597,9 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
             if (!visible) return;
             const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
             const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
-            if (copies.Active()) {
-                const SheetStep across = SheetStepOf(g.w, sx, o, eo, x0), down = SheetStepOf(g.h, sy, o, eo, y0);
-                CopyPlace copy;
-                if (copies.Place(g, across.box, down.box, across.step, 0, 0, down.step, &copy) && copies.Emit(copy, colours)) return;
-            }
+            CopyPlace copy;
+            if (copies.Active() && copies.Place(g, px + float(g.offset) * sx, py, sx, 0, 0, sy, &copy) && copies.Emit(copy, colours))
+                return;
             float u0, v0, u1, v1;
             uvs(g, &u0, &v0, &u1, &v1);
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
