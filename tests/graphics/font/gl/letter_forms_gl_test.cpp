@@ -14,12 +14,9 @@
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/font/text.h"
-#include "runner/graphics/matrix_store.h"
-#include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
-#include "runner/graphics/view_2d.h"
 #include "tests/graphics/font/font_fixture.h"
-#include "tests/support/gl_golden.h"
+#include "tests/graphics/font/gl/letters_gl.h"
 #include "tools/content/font_sheets.h"
 
 namespace font_test {
@@ -105,30 +102,12 @@ std::string Utf8(uint32_t c) {
     return s += char(0xE0 | (c >> 12)), s += char(0x80 | ((c >> 6) & 0x3F)), s += char(0x80 | (c & 0x3F)), s;
 }
 
-class LetterForms : public test_support::GLGolden<128> {
+class LetterForms : public LettersGL<128> {
 protected:
     void SetUp() override {
-        GLGolden::SetUp();
+        LettersGL::SetUp();
         if (IsSkipped()) return;
-        RenderStateManager::SetBlendMode(0);
-        Draw_SetColour(0xFFFFFF);
-        FontSheet sheet = RasteriseFont(kFace, "FontDigital", kPoints, kGameCharacters);
-        std::vector<uint8_t> rgba;
-        for (uint32_t texel : sheet.sheet.pixels)
-            for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
-        ASSERT_EQ(PageFromPixels(rgba, sheet.sheet.width, sheet.sheet.height), 0);
-        image_ = FontImage({sheet.record}, 17, uint16_t(sheet.sheet.width), uint16_t(sheet.sheet.height));
-        ASSERT_TRUE(LoadFonts(image_));
-        Text_SetFont(0);
-    }
-    void TearDown() override {
-        if (device_) {
-            Text_ResetState();
-            Font_DeleteAll();
-            MatrixStore_Reset();
-            View2D_Reset();
-        }
-        GLGolden::TearDown();
+        LoadFont(RasteriseFont(kFace, "FontDigital", kPoints, kGameCharacters));
     }
     // The letter drawn alone at the scale from (x, y) as the game draws its text, the red of the
     // frame over the box its ink covers.
@@ -148,8 +127,6 @@ protected:
             for (int px = left; px < right; ++px) c.a.push_back(Pixel(pixels, px, py)[0]);
         return c;
     }
-
-    std::vector<uint8_t> image_;
 };
 
 // The scales the game's fitted texts are drawn at on screen (the card faces' text: 0.42 down to

@@ -12,11 +12,8 @@
 
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/text.h"
-#include "runner/graphics/matrix_store.h"
-#include "runner/graphics/state_manager.h"
-#include "runner/graphics/view_2d.h"
 #include "tests/graphics/font/font_fixture.h"
-#include "tests/support/gl_golden.h"
+#include "tests/graphics/font/gl/letters_gl.h"
 
 namespace font_test {
 namespace letter_shapes_gl_test {
@@ -26,13 +23,11 @@ namespace letter_shapes_gl_test {
 constexpr int kGlyphWidth = 8, kGlyphTall = 33, kAdvance = 24;
 constexpr int kDotTop = 6, kDotRows = 6;
 
-class LetterShapes : public test_support::GLGolden<128> {
+class LetterShapes : public LettersGL<128> {
 protected:
     void SetUp() override {
-        GLGolden::SetUp();
+        LettersGL::SetUp();
         if (IsSkipped()) return;
-        RenderStateManager::SetBlendMode(0);
-        Draw_SetColour(0xFFFFFF);
         // The sheet: "i", "j" and "l" side by side two texels apart, white with their coverage
         // in alpha (the side columns half covered, as a hinted stem's edges are).
         const int width = 1 + 3 * (kGlyphWidth + 2), height = kGlyphTall + 2;
@@ -47,8 +42,6 @@ protected:
                     p[3] = column == 0 || column == kGlyphWidth - 1 ? 128 : 255;
                 }
             }
-        // Through the data file's page reader, as the game's sheets come.
-        ASSERT_EQ(PageFromPixels(rgba, width, height), 0);
         FontRecord f;
         f.name = f.displayName = "FontLetters";
         f.hasPage = true;
@@ -62,18 +55,7 @@ protected:
             g.offset = 2;
             f.glyphs.push_back(g);
         }
-        image_ = FontImage({f}, 17, uint16_t(width), uint16_t(height));
-        ASSERT_TRUE(LoadFonts(image_));
-        Text_SetFont(0);
-    }
-    void TearDown() override {
-        if (device_) {
-            Text_ResetState();
-            Font_DeleteAll();
-            MatrixStore_Reset();
-            View2D_Reset();
-        }
-        GLGolden::TearDown();
+        LoadFont(rgba, width, height, f);
     }
 
     // The brightest red of each row over the columns [left, right) of the frame.
@@ -133,8 +115,6 @@ protected:
             if (value > 0 || !out.empty()) out += std::to_string(value) + " ";
         return out;
     }
-
-    std::vector<uint8_t> image_;
 };
 
 // The scales the game's fitted texts reach on screen: the card faces' text (0.15 of the card, down

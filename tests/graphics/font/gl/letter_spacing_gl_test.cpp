@@ -13,12 +13,9 @@
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/font/text.h"
-#include "runner/graphics/matrix_store.h"
-#include "runner/graphics/state_manager.h"
 #include "runner/graphics/vertex_builder.h"
-#include "runner/graphics/view_2d.h"
 #include "tests/graphics/font/font_fixture.h"
-#include "tests/support/gl_golden.h"
+#include "tests/graphics/font/gl/letters_gl.h"
 #include "tools/content/font_sheets.h"
 
 namespace font_test {
@@ -108,31 +105,13 @@ Letters RasterisedLine(const FontSheet& sheet, const std::u32string& text) {
     return line;
 }
 
-class LetterSpacing : public test_support::GLGolden<256> {
+class LetterSpacing : public LettersGL<256> {
 protected:
     void SetUp() override {
-        GLGolden::SetUp();
+        LettersGL::SetUp();
         if (IsSkipped()) return;
-        RenderStateManager::SetBlendMode(0);
-        Draw_SetColour(0xFFFFFF);
         sheet_ = std::make_unique<FontSheet>(RasteriseFont(kFace, "FontDigital", kPoints, kGameCharacters));
-        const FontSheet& sheet = *sheet_;
-        std::vector<uint8_t> rgba;
-        for (uint32_t texel : sheet.sheet.pixels)
-            for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
-        ASSERT_EQ(PageFromPixels(rgba, sheet.sheet.width, sheet.sheet.height), 0);
-        image_ = FontImage({sheet.record}, 17, uint16_t(sheet.sheet.width), uint16_t(sheet.sheet.height));
-        ASSERT_TRUE(LoadFonts(image_));
-        Text_SetFont(0);
-    }
-    void TearDown() override {
-        if (device_) {
-            Text_ResetState();
-            Font_DeleteAll();
-            MatrixStore_Reset();
-            View2D_Reset();
-        }
-        GLGolden::TearDown();
+        LoadFont(*sheet_);
     }
     // The text drawn at the scale from (x, y) as the game draws its card texts, each letter apart:
     // its coverage over the line drawn up to it (its glyph is drawn as in the whole line).
@@ -163,8 +142,6 @@ protected:
         }
         return line;
     }
-
-    std::vector<uint8_t> image_;
     std::unique_ptr<FontSheet> sheet_;
 };
 
