@@ -461,6 +461,10 @@ bool FontCopies::Copy(const std::vector<FontGlyph>& glyphs, int32_t glyph, int32
 }
 
 const FontCopyGaps& FontCopies::Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b) {
+    // A copy described before the copies were dropped (a line's letter before the glyph whose
+    // copy found no room) has no rows left to measure: the pair shares nothing.
+    static const FontCopyGaps kUnshared;
+    if (a.generation != generation_ || b.generation != generation_) return kUnshared;
     // Most lines' pairs fit, and a pair not kept costs no more than a pair measured afresh.
     constexpr size_t kSlots = 4096;
     if (gaps_.empty()) gaps_.resize(kSlots);

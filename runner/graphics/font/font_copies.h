@@ -126,7 +126,8 @@ public:
                 }
         return Copy(glyphs, glyph, step, width, out);
     }
-    // The gaps between two copies found (glyph a's then glyph b's), kept for the frames after.
+    // The gaps between two copies found (glyph a's then glyph b's), kept for the frames after;
+    // none shared when either was found before the copies were last dropped.
     const FontCopyGaps& Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b);
     // Copies made since the font's copies were read (for the checks of what a frame makes).
     int64_t Made() const { return made_; }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -221,6 +222,40 @@ TEST_F(LetterSpacing, WordsKeepTheFontsGapsBetweenTheirLetters) {
             }
         }
     EXPECT_EQ(uneven, "");
+}
+
+// A font's copies are all dropped when their last page has no room left for the next, which a
+// glyph of a line may need while the line is drawn: the letter after it is then spaced from
+// nothing dropped (the letter before kept its copy's rows, which went with the drop). The game's
+// letters, eight a line, at three scales within each copy size from 0.99 down to 0.125 (copies
+// of each size and width), fill the pages and drop them within a line.
+TEST_F(LetterSpacing, ALineDrawnWhileItsCopiesAreDroppedIsDrawnWhole) {
+    const std::u32string all = Utf32(
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+        "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < all.size(); at += 8) {
+        std::string line;
+        for (size_t k = at; k < std::min(at + 8, all.size()); ++k) {
+            const char32_t c = all[k];
+            if (c < 0x80) line += char(c);
+            else line += char(0xC0 | (c >> 6)), line += char(0x80 | (c & 0x3F));
+        }
+        lines.push_back(line);
+    }
+    for (int step = 0; step < 48; ++step)
+        for (const float within : {1.0f, 0.985f, 0.97f}) {
+            const float scale = 0.99f * within * std::exp2(-float(step) / 16);
+            for (const std::string& line : lines) {
+                Draw_Clear(0);
+                Text_DrawTransformedColour(4, 40, line.c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+            }
+        }
+    // Drawn whole after the drops: no letter of a word touches the next.
+    const std::u32string text = Utf32("Gain armour");
+    const Spacing drawn = SpacingOf(Drawn(text, 4, 40, 0.33f, true), text);
+    for (const std::vector<Gap>& word : drawn.gaps)
+        for (const Gap& gap : word) EXPECT_FALSE(gap.touching);
 }
 
 }  // namespace letter_spacing_gl_test
