@@ -352,9 +352,11 @@ public:
     }
     // Draws a glyph's copy. False when the copy's page cannot be drawn.
     bool Emit(const CopyPlace& p, const uint32_t c[4]) const {
-        if (p.copy.page != page_) {
+        // A page of copies dropped within the line may have lent its number to the new one.
+        if (p.copy.page != page_ || p.copy.generation != generation_) {
             if (!ResolveLinePage(p.copy.page, 0, 0, &lp_)) return false;
             page_ = p.copy.page;
+            generation_ = p.copy.generation;
         }
         const float w = float(p.copy.w), h = float(p.copy.h);
         const Quad q = {{p.x, p.x + w * p.ax, p.x + w * p.ax + h * p.bx, p.x + h * p.bx},
@@ -406,6 +408,7 @@ private:
     mutable float perSheet_ = 0;  // screen pixels a texel of the sheet along the line
     mutable float pixelX_ = 0, pixelY_ = 0;  // the drawing's step for a pixel across the screen
     mutable int32_t page_ = -1;  // the last copy page drawn from, resolved
+    mutable uint32_t generation_ = 0;  // of the copies it was resolved in
     mutable LinePage lp_;
 };
 

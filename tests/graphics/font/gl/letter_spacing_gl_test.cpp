@@ -225,31 +225,28 @@ TEST_F(LetterSpacing, WordsKeepTheFontsGapsBetweenTheirLetters) {
 }
 
 // A font's copies are all dropped when their last page has no room left for the next, which a
-// glyph of a line may need while the line is drawn: the letter after it is then spaced from
-// nothing dropped (the letter before kept its copy's rows, which went with the drop). The game's
-// letters, eight a line, at three scales within each copy size from 0.99 down to 0.125 (copies
-// of each size and width), fill the pages and drop them within a line.
+// glyph of a line may need while the line is drawn. The letter after it is then spaced from
+// nothing dropped (the letter before kept its copy's rows, which went with the drop), and drawn
+// from the new page though that took the number of the page the letter before came from. Each
+// line is "a" and one other of the game's letters, its "a" made first at every size on the first
+// page of copies, at three scales within each copy size from 0.99 down to 0.125 (copies of each
+// size and width), through the routine without colours: the pages fill and a line's second
+// letter drops them, the first among them, whose number the new page takes.
 TEST_F(LetterSpacing, ALineDrawnWhileItsCopiesAreDroppedIsDrawnWhole) {
     const std::u32string all = Utf32(
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
         "абвгдеёжзийклмнопрстуфхцчшщъыьэюяАБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ");
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < all.size(); at += 8) {
-        std::string line;
-        for (size_t k = at; k < std::min(at + 8, all.size()); ++k) {
-            const char32_t c = all[k];
-            if (c < 0x80) line += char(c);
-            else line += char(0xC0 | (c >> 6)), line += char(0x80 | (c & 0x3F));
-        }
-        lines.push_back(line);
-    }
+    std::vector<float> scales;
     for (int step = 0; step < 48; ++step)
-        for (const float within : {1.0f, 0.985f, 0.97f}) {
-            const float scale = 0.99f * within * std::exp2(-float(step) / 16);
-            for (const std::string& line : lines) {
-                Draw_Clear(0);
-                Text_DrawTransformedColour(4, 40, line.c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
-            }
+        for (const float within : {1.0f, 0.985f, 0.97f}) scales.push_back(0.99f * within * std::exp2(-float(step) / 16));
+    for (const float scale : scales) Text_DrawTransformed(4, 40, "a", -1, -1, scale, scale, 0);
+    for (const float scale : scales)
+        for (size_t k = 1; k < all.size(); ++k) {
+            std::string line = "a";
+            if (all[k] < 0x80) line += char(all[k]);
+            else line += char(0xC0 | (all[k] >> 6)), line += char(0x80 | (all[k] & 0x3F));
+            Draw_Clear(0);
+            Text_DrawTransformed(4, 40, line.c_str(), -1, -1, scale, scale, 0);
         }
     // Drawn whole after the drops: no letter of a word touches the next.
     const std::u32string text = Utf32("Gain armour");
