@@ -138,7 +138,7 @@ void MakeRoomToWatch() {
         if (!o.output.Made()) continue;
         TakeOutput(o);
         Unwatch(o);
-        DebugConsole.Output("OpenURL: %zu browser's openers still run; the output of the oldest is no longer shown\n", kWatchedMost);
+        DebugConsole.Output("OpenURL: %zu openers of the browser still run; what the oldest writes is no longer shown\n", kWatchedMost);
         return;
     }
 }

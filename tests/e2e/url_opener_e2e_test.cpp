@@ -389,15 +389,18 @@ TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
 
 // 200 presses, each starting an opener that keeps its output open (running on, or leaving what
 // it started holding it), under a limit of 64 descriptors: every one starts, and the runner holds
-// about as many descriptors after the last as after the first.
+// about as many descriptors after the last as after the first. Of openers that all run on, the
+// output of each past the eighth lets the oldest one's go, said.
 TEST_F(UrlOpenerEndToEnd, PressesWithoutEndLeaveTheRunnersDescriptorsBounded) {
     const std::string pids = "'" + folder_ + "/opener.pid'";
+    const std::string letGo = "OpenURL: 8 openers of the browser still run; what the oldest writes is no longer shown\n";
     const struct {
         const char* what;
         std::string opener;
+        int letGo;  // the outputs let go, -1: as many as the openers' ends leave
     } cases[] = {
-        {"openers that run on", "echo $$ >> " + pids + "\nexec sleep 100000\n"},
-        {"openers that leave what they started holding their output", "sleep 100000 &\necho $! >> " + pids + "\n"},
+        {"openers that run on", "echo $$ >> " + pids + "\nexec sleep 100000\n", 192},
+        {"openers that leave what they started holding their output", "sleep 100000 &\necho $! >> " + pids + "\n", -1},
     };
     // A press a frame up to the 200th, then a count of the frames after.
     const std::string press = CountUp("presses", "p") + Do(Call("url_open", {Str("http://example.invalid/")})) +
@@ -427,6 +430,9 @@ TEST_F(UrlOpenerEndToEnd, PressesWithoutEndLeaveTheRunnersDescriptorsBounded) {
         const size_t last = Descriptors(runner.Pid()).size();
         EXPECT_LE(last, first + 16) << "after the first press " << first << ", after the last " << last;
         EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output().substr(0, 4000);
+        if (c.letGo >= 0) {
+            EXPECT_EQ(Count(runner.Output(), letGo), size_t(c.letGo));
+        }
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
     }
