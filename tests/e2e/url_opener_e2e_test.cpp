@@ -132,7 +132,7 @@ protected:
         return std::getline(comm, line) && line == name;
     }
     // A stand-in browser (bin/browser) that writes its process id into the list of those the test
-    // ends and says "browser up", then runs the shell's `rest`.
+    // ends, then runs the shell's `rest`.
     void WriteBrowser(const std::string& rest) {
         const std::string browser = Write("bin/browser", "#!/bin/sh\necho $$ >> '" + folder_ + "/opener.pid'\n" + rest);
         std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
@@ -349,8 +349,9 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
 // and ended or ran it and waited for it, and whether the runner alone was asked to quit or its
 // whole process group was hung up, as a terminal that closes hangs up the game started in it.
 TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
-    // Waits until the runner (its first argument) has ended, then writes.
-    WriteBrowser("echo browser up\nwhile [ -e /proc/$1 ] && [ \"$(cut -d' ' -f3 /proc/$1/stat)\" != Z ]; do sleep 0.01; done\n"
+    // Says it is up (in a file: what a browser handed on writes is not the opener's, which the
+    // console shows), waits until the runner (its first argument) has ended, then writes.
+    WriteBrowser(": > '" + folder_ + "/browser.up'\nwhile [ -e /proc/$1 ] && [ \"$(cut -d' ' -f3 /proc/$1/stat)\" != Z ]; do sleep 0.01; done\n"
                  "echo 'browser: a line after the game'\necho 'browser: an error after the game' >&2\n: > '" +
                  folder_ + "/browser.lived'\n");
     const std::string browser = "'" + folder_ + "/bin/browser' $PPID";
@@ -367,7 +368,7 @@ TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(folder_ + "/browser.lived");
+        for (const char* file : {"/browser.up", "/browser.lived"}) std::filesystem::remove(folder_ + file);
         const auto opener = Opener(c.opener);
         e2e::RunnerProcess runner;
         const std::vector<std::string> arguments{"-game", OpeningGame(), "-steppedclock"};
@@ -375,7 +376,8 @@ TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
         std::vector<std::string> led{RUNNER_EXECUTABLE};
         led.insert(led.end(), arguments.begin(), arguments.end());
         ASSERT_TRUE(c.hangUpTheGroup ? runner.Start(led, "/usr/bin/setsid") : runner.Start(arguments));
-        ASSERT_TRUE(runner.WaitFor("browser up\n", 60)) << runner.Output();
+        ASSERT_TRUE(runner.WaitUntil([this](const std::string&) { return std::filesystem::exists(folder_ + "/browser.up"); }, 60))
+            << runner.Output();
         const pid_t pid = ListedPids().back();
         if (c.hangUpTheGroup)
             kill(-runner.Pid(), SIGHUP);
