@@ -969,8 +969,10 @@ void AfterForkInParent() { Lock().unlock(); }
 // streams it was given; the parent's waiting lines are the parent's to write.
 void AfterForkInChild() {
     for (Output& o : std::span(Outputs(), kOutputs)) {
-        for (const int fd : {1, 2})
+        for (const int fd : {1, 2}) {
+            // The child's 1 and 2 are the originals again, inherited by what it starts as before.
             if ((o.streams & (1 << fd)) && o.originals[fd] >= 0) dup2(o.originals[fd], fd);
+        }
         if (o.queued) o.stalled = false;
         o.queued = false;
         o.busy = false;
@@ -1084,6 +1086,7 @@ OutputWritten Queue(Output& o, const char* text, size_t length, std::unique_lock
 // Descriptor `fd` (1 or 2) is its original again, its pipe's last bytes written after what waited.
 void GiveBack(Output& o, int fd) {
     if (!(o.streams & (1 << fd))) return;
+    // A standard stream again, inherited by what the runner starts from now on.
     dup2(o.originals[fd], fd);
     close(o.originals[fd]);
     o.originals[fd] = -1;
