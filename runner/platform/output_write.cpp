@@ -37,6 +37,10 @@ namespace output_write_cpp {
 
 using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
+// How near a pipe's limit the writer looks at what its reader has not taken.
+constexpr size_t kLookAgainBytes = size_t(16) << 10;
+// How long the writer, woken by a line, lets the lines of a burst gather before it writes them.
+constexpr auto kGather = std::chrono::microseconds(100);
 // How long a line that finds the queue full waits for room by default (0: not at all).
 constexpr int kRoomWaitMilliseconds = 0;
 // What descriptors 1 and 2 are made at the take-over: room for a library's burst while the
@@ -214,6 +218,9 @@ public:
         return lines;
     }
 
+    // Whether its first byte is a line end.
+    bool StartsWithLineEnd() const { return size_ > 0 && head_->bytes[head_->begin] == '\n'; }
+
     // The bytes from `from` (a place in it) to its end.
     std::string From(uint64_t from) const {
         std::string bytes;
@@ -264,6 +271,14 @@ struct Note {
     Dropped dropped;
 };
 
+// A run of the writer's own bytes due: the lines a note among them counts, and the runner's lines
+// among them (the end's last line), so that what does not go is counted still.
+struct Said {
+    size_t bytes;
+    Dropped dropped;
+    uint64_t lines;
+};
+
 // One output a reader may stall: a pipe, a FIFO, a socket or a terminal, known by its inode so
 // that the runner's output and errors into one pipe share it.
 struct Output {
@@ -292,8 +307,9 @@ struct Output {
     Waiting waiting;
     std::vector<Note> notes;
     // The writer's own lines, due before the waiting ones: the end of a line it cut, the notes,
-    // at the end the last line. Never dropped.
+    // at the end the last line (what each holds in `said`). Never dropped.
     std::string pending;
+    std::vector<Said> said;
     // The writer writes from `waiting` outside the lock.
     bool busy = false;
     int writer = -1;
@@ -323,11 +339,56 @@ struct Output {
     int streams = 0;
     int originals[3] = {-1, -1, -1};
     int library = -1;
+    bool libraryReady = false;  // it polled readable: a library wrote
     int libraryWrite = -1;
     dev_t libraryDevice = 0;
     ino_t libraryInode = 0;
     std::string libraryLine;
 };
+
+// Empties `o`'s waiting lines; the lines dropped. A line the reader has all of but its end is
+// whole once the writer ends it, and so is not counted.
+uint64_t ClearWaiting(Output& o) {
+    const bool wholeButItsEnd = o.partLine && o.waiting.StartsWithLineEnd();
+    return o.waiting.Clear() - (wholeButItsEnd ? 1 : 0);
+}
+
+// The writer's own bytes, due next.
+void Say(Output& o, const std::string& text, const Dropped& dropped = {}, uint64_t lines = 0) {
+    if (text.empty()) return;
+    o.pending += text;
+    o.said.push_back({text.size(), dropped, lines});
+}
+void SayNote(Output& o, const Dropped& dropped) { Say(o, NoteText(dropped), dropped); }
+
+// The first `n` of them went.
+void Went(Output& o, size_t n) {
+    o.pending.erase(0, n);
+    while (n > 0) {
+        Said& first = o.said.front();
+        const size_t part = std::min(n, first.bytes);
+        first.bytes -= part;
+        n -= part;
+        if (first.bytes == 0) o.said.erase(o.said.begin());
+    }
+}
+
+// What waits (the writer's own bytes and the notes to come too) no longer goes: counted, the
+// runner's lines as `cause`.
+Dropped Unsaid(Output& o, Cause cause) {
+    Dropped dropped = o.dropped;
+    for (const Said& said : o.said) {
+        dropped.Add(said.dropped);
+        dropped.lines[cause] += said.lines;
+    }
+    for (const Note& note : o.notes) dropped.Add(note.dropped);
+    dropped.lines[cause] += ClearWaiting(o);
+    o.pending.clear();
+    o.said.clear();
+    o.notes.clear();
+    o.dropped = {};
+    return dropped;
+}
 
 constexpr int kOutputs = 8;
 
@@ -347,29 +408,6 @@ Output* Outputs() {
 }
 uint64_t g_uses = 0;
 
-void Close(Output& o) {
-    if (o.writer >= 0 && o.writer != o.own) close(o.writer);
-    for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
-        if (fd >= 0) close(fd);
-    o.waiting.Clear();
-    o.notes.clear();
-    o.pending.clear();
-    o.libraryLine.clear();
-    o.device = 0;
-    o.inode = 0;
-    o.used = o.plain = o.ownRefused = o.stalled = o.cut = o.failed = o.queued = o.busy = false;
-    o.midLine = o.partLine = o.lineEndOwed = o.socket = o.behind = false;
-    o.own = o.writer = o.originals[1] = o.originals[2] = o.library = o.libraryWrite = -1;
-    o.dropped = {};
-    o.lastUse = 0;
-    o.writerWay = Way::kSend;
-    o.limit = o.backlog = 0;
-    o.recheckMs = 1;
-    o.roomWaiters = o.streams = 0;
-    o.libraryDevice = 0;
-    o.libraryInode = 0;
-}
-
 // What descriptors 1 and 2 were found to be at their first line: a regular file or a device that
 // no reader holds is written straight away, with no look at it (one write a line, as stdio's
 // flush of a line costs); anything else is looked at every line, since it may have been replaced,
@@ -383,6 +421,39 @@ constinit std::atomic<int> g_streamOriginal[3] = {-1, -1, -1};
 constinit std::atomic<int> g_streamWriter[3] = {-1, -1, -1};
 constinit std::atomic<bool> g_streamMidLine[3] = {false, false, false};
 
+int IndexOf(const Output& o) { return int(&o - Outputs()); }
+
+void Close(Output& o) {
+    for (const int fd : {1, 2}) {
+        if (g_streamOutput[fd].load() != IndexOf(o)) continue;
+        g_streamOutput[fd].store(-1);
+        g_streamWriter[fd].store(-1);
+        g_streamMidLine[fd].store(false);
+    }
+    if (o.writer >= 0 && o.writer != o.own) close(o.writer);
+    for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
+        if (fd >= 0) close(fd);
+    o.waiting.Clear();
+    o.notes.clear();
+    o.pending.clear();
+    o.said.clear();
+    o.libraryLine.clear();
+    o.device = 0;
+    o.inode = 0;
+    o.used = o.plain = o.ownRefused = o.stalled = o.cut = o.failed = o.queued = o.busy = false;
+    o.midLine = o.partLine = o.lineEndOwed = o.socket = o.behind = false;
+    o.own = o.writer = o.originals[1] = o.originals[2] = o.library = o.libraryWrite = -1;
+    o.dropped = {};
+    o.lastUse = 0;
+    o.writerWay = Way::kSend;
+    o.limit = o.backlog = o.capacity = 0;
+    o.libraryReady = false;
+    o.recheckMs = 1;
+    o.roomWaiters = o.streams = 0;
+    o.libraryDevice = 0;
+    o.libraryInode = 0;
+}
+
 // The thread that writes the queued outputs. Started at the first queued line; given at most
 // kOutputStallMilliseconds at the process's end (Output_Finish).
 struct Writer {
@@ -394,6 +465,7 @@ struct Writer {
     bool stopping = false;
     bool reordered = false;  // the end's lines took the place of older ones
     bool crashing = false;   // a crash's handler waits: the room kept is the handler's line's
+    bool writing = false;    // it wrote in its last turn, and polled nothing since
     Steady::time_point reorderAt;
     Steady::time_point deadline;
     int wake = -1;
@@ -410,7 +482,6 @@ constinit std::atomic<int> g_wakeSignal{-1};
 constinit std::atomic<int> g_doneSignal{-1};
 
 // What the signal handler needs of the output `o` is for descriptors 1 and 2.
-int IndexOf(const Output& o) { return int(&o - Outputs()); }
 void MarkMidLine(const Output& o, bool midLine) {
     for (const int fd : {1, 2})
         if (g_streamOutput[fd].load(std::memory_order_relaxed) == IndexOf(o)) g_streamMidLine[fd].store(midLine, std::memory_order_relaxed);
@@ -630,8 +701,15 @@ bool Backlog(const Output& o, size_t* backlog) {
 
 // How much the writer may write to `o` now: what keeps its backlog below its limit (a reader's
 // bytes taken since the last look are its progress).
-size_t Room(Output& o, Steady::time_point now) {
+size_t Room(Output& o, Steady::time_point now, bool look = true) {
     if (o.limit == 0) return SIZE_MAX;
+    // The room kept is the end's: its lines take it once they are all that waits.
+    const bool endsLines = g_writer.stopping && !g_writer.crashing &&
+                           (g_writer.reordered || o.waiting.LastLine() <= o.waiting.Taken());
+    const size_t limit = endsLines ? o.capacity : o.limit;
+    // A pipe holds no more than it held at the last look and what went since: looked at again
+    // only near the limit. (A socket's own size of each send is not known: looked at each time.)
+    if (!look && !o.socket && o.backlog + kLookAgainBytes < limit) return limit - o.backlog;
     size_t backlog = 0;
     if (!Backlog(o, &backlog)) {
         o.limit = 0;
@@ -642,10 +720,6 @@ size_t Room(Output& o, Steady::time_point now) {
         o.recheckMs = 1;
     }
     o.backlog = backlog;
-    // The room kept is the end's: its lines take it once they are all that waits.
-    const bool endsLines = g_writer.stopping && !g_writer.crashing &&
-                           (g_writer.reordered || o.waiting.LastLine() <= o.waiting.Taken());
-    const size_t limit = endsLines ? o.capacity : o.limit;
     if (backlog >= limit) return 0;
     // A socket holds more than the bytes sent (its buffers' own size): half of it, so that the
     // room left is room indeed.
@@ -659,6 +733,12 @@ struct Watch {
     Steady::time_point at = Steady::time_point::max();
     void Fd(int fd, short events) { polls[count++] = {fd, events, 0}; }
     void Until(Steady::time_point t) { at = std::min(at, t); }
+    // Whether `fd` polled with one of `events`.
+    bool Polled(int fd, short events) const {
+        for (nfds_t i = 0; i < count; ++i)
+            if (polls[i].fd == fd && (polls[i].revents & (events | POLLHUP | POLLERR))) return true;
+        return false;
+    }
 };
 
 // The reader took nothing for the stall time: what waits is dropped, and so is what comes until
@@ -666,7 +746,7 @@ struct Watch {
 void Stall(Output& o) {
     for (const Note& note : o.notes) o.dropped.Add(note.dropped);
     o.notes.clear();
-    o.dropped.lines[kNothingRead] += o.waiting.Clear();
+    o.dropped.lines[kNothingRead] += ClearWaiting(o);
     if (o.partLine) o.lineEndOwed = true;
     o.partLine = false;
     o.stalled = true;
@@ -705,10 +785,10 @@ bool TakesAgain(Output& o, Steady::time_point now, Watch& watch) {
 // waited, once nothing waits.
 void TellDue(Output& o) {
     size_t due = 0;
-    while (due < o.notes.size() && o.notes[due].at <= o.waiting.Taken()) o.pending += NoteText(o.notes[due++].dropped);
+    while (due < o.notes.size() && o.notes[due].at <= o.waiting.Taken()) SayNote(o, o.notes[due++].dropped);
     o.notes.erase(o.notes.begin(), o.notes.begin() + ptrdiff_t(due));
     if (o.waiting.Empty() && o.notes.empty() && o.dropped.Any()) {
-        o.pending += NoteText(o.dropped);
+        SayNote(o, o.dropped);
         o.dropped = {};
     }
 }
@@ -722,12 +802,12 @@ void MakeWayForTheLast(Output& o) {
     const std::string line = o.waiting.From(last);
     for (const Note& note : o.notes) o.dropped.Add(note.dropped);
     o.notes.clear();
-    o.dropped.lines[kEnded] += o.waiting.Clear() - 1;
-    if (o.partLine) o.pending += '\n';
+    o.dropped.lines[kEnded] += ClearWaiting(o) - 1;
+    if (o.partLine) Say(o, "\n");
     o.partLine = false;
-    o.pending += NoteText(o.dropped);
+    SayNote(o, o.dropped);
     o.dropped = {};
-    o.pending += line;
+    Say(o, line, {}, 1);
 }
 
 // The pieces cut after their first line end; how many are left.
@@ -780,7 +860,8 @@ ssize_t WritePieces(const Output& o, iovec* pieces, int count) {
 bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now, Watch& watch) {
     if (!o.used || !o.queued || o.failed) return false;
     if (o.library >= 0) {
-        TakeLibraryLines(o, lock);
+        if (o.libraryReady || g_writer.stopping || g_writer.writing) TakeLibraryLines(o, lock);
+        o.libraryReady = false;
         watch.Fd(o.library, POLLIN);
     }
     if (o.stalled) {
@@ -788,14 +869,14 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         if (!g_writer.stopping && !TakesAgain(o, now, watch)) return false;
         o.stalled = false;
         o.since = now;
-        if (o.lineEndOwed) o.pending += '\n';
+        if (o.lineEndOwed) Say(o, "\n");
         o.lineEndOwed = false;
-        o.pending += NoteText(o.dropped);
+        SayNote(o, o.dropped);
         o.dropped = {};
     }
     TellDue(o);
     if (o.pending.empty() && o.waiting.Empty()) return false;
-    size_t most = Room(o, now);
+    size_t most = Room(o, now, false);
     if (most == 0) {
         // Its reader has what leaves room for the end's lines: looked at again soon.
         watch.Until(now + std::chrono::milliseconds(o.recheckMs));
@@ -840,7 +921,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     lock.lock();
     o.busy = false;
     if (wrote > 0) {
-        o.pending.erase(0, pendingWrote);
+        Went(o, pendingWrote);
         if (queueWrote > 0) o.waiting.Take(queueWrote, newlines);
         o.midLine = lastByte != '\n';
         o.partLine = o.midLine && queueWrote > 0;
@@ -856,9 +937,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     if (n < 0 && error != EAGAIN && error != EWOULDBLOCK) {
         // Its reader is gone: what waits goes nowhere.
         o.failed = true;
-        o.waiting.Clear();
-        o.notes.clear();
-        o.pending.clear();
+        Unsaid(o, kEnded);
         RoomMade().notify_all();
         return false;
     }
@@ -881,6 +960,8 @@ void EndCutLines() {
         if (!o.used || !o.queued || o.failed || !o.midLine) continue;
         iovec end{const_cast<char*>("\n"), 1};
         if (WritePieces(o, &end, 1) == 1) {
+            // The line's own end, where that was all it lacked: it went whole.
+            if (o.partLine && o.waiting.StartsWithLineEnd()) o.waiting.Take(1, 1);
             o.midLine = o.partLine = false;
             MarkMidLine(o, false);
         }
@@ -892,10 +973,13 @@ void EndCutLines() {
 void SayWhatIsLeft() {
     for (Output& o : std::span(Outputs(), kOutputs)) {
         if (!o.used || !o.queued || o.failed) continue;
-        for (const Note& note : o.notes) o.dropped.Add(note.dropped);
-        o.dropped.lines[kCrashed] += o.waiting.Lines();
         std::string said = o.partLine ? "\n" : "";
-        said += o.pending + NoteText(o.dropped);
+        if (o.midLine && !o.partLine && !o.said.empty()) {
+            // One of the writer's own lines under way: its rest first.
+            said += o.pending.substr(0, o.said.front().bytes);
+            Went(o, o.said.front().bytes);
+        }
+        said += NoteText(Unsaid(o, kCrashed));
         if (said.empty()) continue;
         iovec piece{said.data(), said.size()};
         if (WritePieces(o, &piece, 1) == ssize_t(said.size())) MarkMidLine(o, false);
@@ -926,6 +1010,7 @@ int WriterMain(Thread*) {
         Watch watch;
         bool again = false;
         for (Output& o : std::span(Outputs(), kOutputs)) again = Turn(o, lock, now, watch) || again;
+        g_writer.writing = again;
         if (g_silenced.load()) break;
         if (g_writer.stopping && (!Left() || now >= g_writer.deadline)) break;
         if (again) continue;
@@ -942,12 +1027,21 @@ int WriterMain(Thread*) {
         // or the time to look again.
         g_writer.idle = true;
         watch.Fd(g_writer.wake, POLLIN);
+        const bool stopping = g_writer.stopping;
         lock.unlock();
-        poll(watch.polls, watch.count, timeout);
+        const int ready = poll(watch.polls, watch.count, timeout);
         uint64_t count = 0;
-        [[maybe_unused]] const ssize_t drained = read(g_writer.wake, &count, sizeof count);
+        // Woken by a line alone: the rest of its burst comes meanwhile, each without a wake.
+        if (ready == 1 && read(g_writer.wake, &count, sizeof count) > 0 && !stopping) {
+            const timespec gather{0, std::chrono::duration_cast<std::chrono::nanoseconds>(kGather).count()};
+            nanosleep(&gather, nullptr);
+        } else {
+            [[maybe_unused]] const ssize_t drained = read(g_writer.wake, &count, sizeof count);
+        }
         lock.lock();
         g_writer.idle = false;
+        for (Output& o : std::span(Outputs(), kOutputs))
+            if (o.library >= 0 && watch.Polled(o.library, POLLIN)) o.libraryReady = true;
     }
     if (g_writer.crashing && !g_silenced.load()) {
         SayWhatIsLeft();
@@ -980,6 +1074,8 @@ void AfterForkInChild() {
         o.waiting.Clear();
         o.notes.clear();
         o.pending.clear();
+        o.said.clear();
+        o.dropped = {};
         o.libraryLine.clear();
         for (int* fd : {&o.originals[1], &o.originals[2], &o.library, &o.libraryWrite}) {
             if (*fd >= 0) close(*fd);
@@ -1249,14 +1345,13 @@ void Output_Finish() {
         g_writerThread.store(0);
     }
     // Lines from now on are written on the caller, into the originals.
+    // What did not go within the end's bound is said at the first of them that goes.
     for (Output& o : std::span(Outputs(), kOutputs)) {
         if (!o.used) continue;
+        if (o.queued) o.dropped = Unsaid(o, kEnded);
         o.queued = false;
-        o.waiting.Clear();
-        o.notes.clear();
-        o.pending.clear();
         o.stalled = false;
-        if (o.midLine) o.cut = true;
+        if (o.midLine || o.lineEndOwed) o.cut = true;
         o.midLine = o.partLine = o.lineEndOwed = false;
         MarkMidLine(o, o.cut);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) GiveBack(o, fd);
