@@ -175,6 +175,8 @@ bool EndsWith(const std::string& text, const char* end) {
 
 uint64_t File_SettingsBound() { return 1 * file_areas::kMiB; }
 
+bool File_IsSettingsFile(const std::string& path) { return file_areas::EndsWith(path, ".ini"); }
+
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
     using namespace file_areas;
     const size_t slash = path.find_last_of("/\\");
@@ -188,7 +190,7 @@ uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) 
     Bound bound{whole ? 1024 * kMiB : 0, "file"};
     if (EndsWith(name, ".sav"))
         bound = {16 * kMiB, "save"};
-    else if (EndsWith(name, ".ini"))
+    else if (File_IsSettingsFile(name))
         bound = {File_SettingsBound(), kSettingsKind};
     else if (name == "store.txt")
         bound = {4 * kMiB, "store file"};
