@@ -214,6 +214,9 @@ TEST(SaveLocationAreaAtTheLimit, APathLongerThanTheSystemTakesIsSaidByItsLength)
         std::string line;
     } lines[] = {
         {"a write", [&] { File_WriteAtomic(tooLong, "x", 1); }, "Could not save a path of " + length + " bytes: File name too long\n"},
+        {"a write into a folder of that length", [&] { File_WriteAtomic(tooLong + "/x.sav", "x", 1); },
+         "Error creating directory a path of " + length + " bytes\nCould not save a path of " + std::to_string(tooLong.size() + 6) +
+             " bytes: File name too long\n"},
         {"a read", [&] { EXPECT_LT(File_OpenToRead(tooLong), 0); },
          "a path of " + length + " bytes cannot be opened: File name too long: it is taken as a file that cannot be opened\n"},
         {"a name of the game's own longer than the system takes", [&] { EXPECT_EQ(SavePathOf(std::string(5000, 'n').c_str()), ""); },

@@ -1824,6 +1824,28 @@ TEST_F(SaveHeldNotice, TheSettingsAloneThatCannotBeWrittenAreToldAsTheSettingsWi
     }
 }
 
+// A settings file that fails while the runner waits for the game's words (before the settings
+// chose the language) is told once they come, by the runner, as the settings': the game, which
+// tells a waiting failure of the progress itself, is handed none.
+TEST_F(SaveHeldNotice, ASettingsFailureThatWaitsForTheWordsIsToldAsTheSettingsOnceTheyCome) {
+    Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
+    testing::internal::CaptureStdout();
+    StartGame();
+    AsyncRequests_Reset();
+    InputQuery_Reset();
+    LoadSave_InstallFileAreas();
+    Shown().clear();
+    top->Call(fn<"save_failure_wait">);
+    g_FileAreas.writeFailed(save + "save_settings.ini", ENOSPC);
+    EXPECT_EQ(Told(), 0u);
+    EXPECT_EQ(meta.Call(v<"GiveSaveWords">), Value(""));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Told(), 1u);
+    EXPECT_EQ(Shown()[0], "Your settings cannot be saved: writing save_settings.ini into the folder " + Folder() +
+                              " failed: there is no room left on its disk. Make room on its disk; the game tries again at each save. "
+                              "Your progress is saved.");
+}
+
 // A write that fails at the start, before the settings chose the language (the copy of the save
 // over its backup, or of the backup over a save set aside), waits for it: it is told once, in the
 // player's language, in the notice of what else the start cost when there is one. After a save
