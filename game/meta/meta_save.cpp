@@ -752,8 +752,9 @@ Value WriteFailed(ScriptFrame& f, const Value& folder) { return Words(f, text<"S
 
 // GiveSaveWords(): the runner's notices of a failed write (the progress's, and the settings' when
 // they alone fail) given their words in the player's language, at the start once the settings
-// chose it and whenever it changes (the language it was given in is kept in SaveWordsIn). Answers the reason of a write that failed while the runner waited for the
-// words, which the caller tells ("" when none did).
+// chose it and whenever it changes (the language it was given in is kept in SaveWordsIn). Answers
+// the reason of a progress write that failed while the runner waited for the words, which the
+// caller tells ("" when none did).
 ZVS_FUNCTION_OF(Meta, GiveSaveWords) {
     using namespace meta_save_cpp;
     self[v<"SaveWordsIn">] = Global()[v<"TargetLanguage">];

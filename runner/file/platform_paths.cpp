@@ -54,8 +54,9 @@ std::string ReadProgramPath() {
 struct DataHomeFolder {
     std::string folder;  // without a trailing "/"; empty when no variable names one
     std::string variable, value;
-    std::string ignored;  // an XDG_DATA_HOME set aside: relative, which the base directory rules say to ignore, or one the system cannot go along
-    std::string why;      // why, for its line
+    // An XDG_DATA_HOME set aside, and why (for its line): relative, which the base directory
+    // rules say to ignore, or one the system cannot go along.
+    std::string ignored, why;
 };
 
 // The parts of an absolute path, its repeated "/" and its "." parts set aside: they name the same

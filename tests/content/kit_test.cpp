@@ -465,7 +465,8 @@ TEST_F(Kit, ThePointersTipIsItsSpritesOrigin) {
         if (EntryText(s, "name") != "sCursor") return;
         ++pointers;
         ASSERT_EQ(EntryText(s, "origin"), "corner");
-        for (const PlaceholderImage& frame : Draw("sCursor", EntryNumber(s, "width", 16), EntryNumber(s, "height", 16), EntryNumber(s, "frames", 1))) {
+        const int32_t w = EntryNumber(s, "width", 16), h = EntryNumber(s, "height", 16), frames = EntryNumber(s, "frames", 1);
+        for (const PlaceholderImage& frame : Draw("sCursor", w, h, frames)) {
             EXPECT_EQ(Alpha(frame, 0, 0), 255u);
             EXPECT_GT(frame.At(0, 0) & 0xFF, 200u) << "the tip is no outline";
         }

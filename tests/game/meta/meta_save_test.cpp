@@ -1819,8 +1819,8 @@ TEST_F(SaveHeldNotice, TheSettingsAloneThatCannotBeWrittenAreToldAsTheSettingsWi
         ASSERT_EQ(Told(), 2u);
         RunFrames(1);  // the first notice's answer delivered, the second is shown
         ASSERT_EQ(Shown().size(), 2u);
-        EXPECT_EQ(Shown()[1].rfind(c.language && std::string(c.language) == "RU" ? "Ваш прогресс не удаётся сохранить" : "Your progress cannot be saved", 0), 0u)
-            << Shown()[1];
+        const bool russian = c.language && std::string(c.language) == "RU";
+        EXPECT_EQ(Shown()[1].rfind(russian ? "Ваш прогресс не удаётся сохранить" : "Your progress cannot be saved", 0), 0u) << Shown()[1];
     }
 }
 
