@@ -5,7 +5,7 @@
 // while takes a crash signal on its main thread.
 //
 // Input: byte 0 the threads (1 + b % 3), a thread's lines (1 + (b >> 2) % 16) and the signal
-// (b >> 6: SIGSEGV by a write through a null pointer, SIGBUS, SIGFPE or SIGABRT raised); byte 1
+// (b >> 6: SIGSEGV by a write to a page that takes none, SIGBUS, SIGFPE or SIGABRT raised); byte 1
 // the delay before the crash (b * 2 ms); then two bytes a line, its length (0 .. 9,999); then the
 // reader's schedule, pairs of (read size, stall), at most 2 s of stalls.
 //
@@ -15,6 +15,7 @@
 // its own: nothing glued to a line cut short.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,8 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail) { WriterFail("crash line", what, detail); }
-
-volatile int* g_nowhere = nullptr;
 
 }  // namespace
 
@@ -84,7 +83,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             });
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (crash == SIGSEGV) {
-            *g_nowhere = 1;
+            void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            *static_cast<volatile int*>(page) = 1;
         } else {
             raise(crash);
         }

@@ -37,6 +37,8 @@ namespace output_write_cpp {
 
 using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
+// The page a pipe holds its bytes in.
+constexpr size_t kPipePage = 4096;
 // How near a pipe's limit the writer looks at what its reader has not taken.
 constexpr size_t kLookAgainBytes = size_t(16) << 10;
 // How long the writer, woken by a line, lets the lines of a burst gather before it writes them.
@@ -329,6 +331,11 @@ struct Output {
     size_t capacity = 0;  // all it holds: the end's lines take the room kept for them
     bool socket = false;
     size_t backlog = 0;
+    // What the writer put in a pipe's last page (0: the next write takes a page of its own). A
+    // pipe holds pages, and a write whose remainder does not fit the last page's room starts a
+    // new one: the writer fills the last page first, so that bytes below the limit leave pages
+    // free.
+    size_t pageFill = 0;
     int recheckMs = 1;
     // A line that found no room waited for it in vain: until half the room is free, none waits.
     bool behind = false;
@@ -433,6 +440,7 @@ void Close(Output& o) {
     if (o.writer >= 0 && o.writer != o.own) close(o.writer);
     for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
         if (fd >= 0) close(fd);
+    o.pageFill = 0;
     o.waiting.Clear();
     o.notes.clear();
     o.pending.clear();
@@ -715,6 +723,7 @@ size_t Room(Output& o, Steady::time_point now, bool look = true) {
         o.limit = 0;
         return SIZE_MAX;
     }
+    if (backlog == 0) o.pageFill = 0;  // emptied: the next write takes a page of its own
     if (backlog < o.backlog) {
         o.since = now;
         o.recheckMs = 1;
@@ -810,6 +819,18 @@ void MakeWayForTheLast(Output& o) {
     Say(o, line, {}, 1);
 }
 
+// The pieces cut to `most` bytes; how many are left.
+int UpTo(iovec* pieces, int count, size_t most) {
+    for (int i = 0; i < count; ++i) {
+        if (pieces[i].iov_len >= most) {
+            pieces[i].iov_len = most;
+            return i + 1;
+        }
+        most -= pieces[i].iov_len;
+    }
+    return count;
+}
+
 // The pieces cut after their first line end; how many are left.
 int UpToLineEnd(iovec* pieces, int count) {
     for (int i = 0; i < count; ++i) {
@@ -901,6 +922,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     // A socket frees room only as its reader finishes a whole send: a line a send, so that a
     // reader that takes a line in the stall time is seen to take.
     if (o.socket) count = UpToLineEnd(pieces, count);
+    if (!o.socket && o.limit > 0 && o.pageFill > 0) count = UpTo(pieces, count, kPipePage - o.pageFill);
     o.busy = true;
     lock.unlock();
     const ssize_t n = WritePieces(o, pieces, count);
@@ -928,6 +950,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         MarkMidLine(o, o.midLine);
         o.since = now;
         o.backlog += wrote;
+        o.pageFill = (o.pageFill + wrote) % kPipePage;
         o.recheckMs = 1;
         if (o.behind && o.waiting.Size() <= g_queueBytes / 2) o.behind = false;
         if (o.roomWaiters > 0) RoomMade().notify_all();
@@ -1155,10 +1178,12 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     o.limit = 0;
     size_t backlog = 0;
     if (S_ISFIFO(info.st_mode)) {
-        // A free page always, whatever the reader took of the first.
+        // A free page always: besides the pages of the bytes below the limit, the first one the
+        // reader took part of, the last one part filled, and one that another writer's bytes or
+        // a pipe that emptied unseen left part filled.
         const int capacity = fcntl(o.writer, F_GETPIPE_SZ);
         o.capacity = size_t(capacity);
-        if (capacity >= 8 * 4096) o.limit = size_t(capacity) - 3 * 4096;
+        if (capacity >= int(8 * kPipePage)) o.limit = size_t(capacity) - 4 * kPipePage;
     } else if (socket) {
         int room = 0;
         socklen_t size = sizeof room;

@@ -19,10 +19,11 @@
 //
 // Once taken over (Output_TakeStandardStreams), descriptors 1 and 2 are a pipe of the runner's
 // own that the writer thread drains into their reader's lines: a library that writes them itself
-// (a driver's warning at the display's start) waits for no reader either. Held for a reader at
-// most: kOutputQueueBytes of waiting lines (in blocks of 64 KiB, one more kept spare) and
-// kOutputLibraryLineBytes of a library's line not yet ended for each output, and what the pipe
-// holds (1 MiB at most, where the system allows it; a library's write into it when full fails).
+// (a driver's warning at the display's start) waits for no reader either. Held for each reader at
+// most: kOutputQueueBytes of waiting lines (in blocks of 64 KiB: two blocks more at most, one of
+// them kept spare), the counts and the last line the writer says itself, kOutputLibraryLineBytes
+// of a library's line not yet ended, and what the pipe holds (1 MiB at most, where the system
+// allows it: a library's write into it when it is full fails rather than wait).
 //
 // Nothing is changed on a descriptor another process shares (a terminal, a parent's pipe): the
 // writes that must not wait go through a description of this process's own.

@@ -2,7 +2,8 @@
 // its output, 3 and 4 the test's "ready" and "go". It installs the crash's line (crash handling
 // off), takes 1 and 2 over where asked ("taken"), writes a line to 1, a long one to 2 (with 1 and
 // 2 taken over, a library's line after it, written directly) and a last one to 1, says it is
-// ready, and crashes once told to go: by a write through a null pointer ("fault") or abort().
+// ready, and crashes once told to go: by a write to a page that takes none ("fault") or abort().
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,10 +13,6 @@
 #include "runner/host/crash_handler.h"
 #include "runner/platform/output_write.h"
 #include "runner/platform/runner_options.h"
-
-namespace {
-volatile int* g_nowhere = nullptr;
-}  // namespace
 
 int main(int argc, char** argv) {
     const std::string how = argc > 1 ? argv[1] : "";
@@ -33,6 +30,7 @@ int main(int argc, char** argv) {
     char byte = 'r';
     if (write(3, &byte, 1) != 1 || read(4, &byte, 1) != 1) return 2;
     if (how.find("abort") != std::string::npos) std::abort();
-    *g_nowhere = 1;
+    void* page = mmap(nullptr, 4096, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    *static_cast<volatile int*>(page) = 1;
     return 3;
 }
