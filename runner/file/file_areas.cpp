@@ -49,7 +49,7 @@ std::mutex g_liveLock;
 std::set<std::string> g_live;
 
 constexpr const char kTemporarySuffix[] = ".tmp-";
-constexpr size_t kTemporaryMarks = 6;  // mkstemp's XXXXXX
+constexpr size_t kTemporaryMarks = 6;  // mkostemp's XXXXXX
 
 // Removes what a write of path killed midway left behind: files named path + ".tmp-" and six
 // characters that no write of this process holds open.
@@ -351,7 +351,7 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
     const int folder = File_CreatePathDirectories(path);
     if (sweep) RemoveStaleTemporaries(path);
     *temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
-    const int fd = ::mkstemp(temporary->data());
+    const int fd = ::mkostemp(temporary->data(), O_CLOEXEC);
     if (fd < 0) {
         const int made = errno;
         temporary->clear();
@@ -363,7 +363,7 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
         std::lock_guard lock(g_liveLock);
         g_live.insert(*temporary);
     }
-    // mkstemp makes the file private; it gets the permissions asked for.
+    // mkostemp makes the file private; it gets the permissions asked for.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, mode_t(permissions) & ~mask);
