@@ -333,8 +333,10 @@ struct Output {
     size_t backlog = 0;
     // What the writer put in a pipe's last page (0: the next write takes a page of its own). A
     // pipe holds pages, and a write whose remainder does not fit the last page's room starts a
-    // new one: the writer fills the last page first, so that bytes below the limit leave pages
-    // free.
+    // new one, that page left part empty (a page's pipe full at 820 bytes): the writer fills the
+    // last page first, so that a pipe holds what its pages hold, and bytes below the limit leave
+    // pages free.
+    bool pipe = false;
     size_t pageFill = 0;
     int recheckMs = 1;
     // A line that found no room waited for it in vain: until half the room is free, none waits.
@@ -440,6 +442,7 @@ void Close(Output& o) {
     if (o.writer >= 0 && o.writer != o.own) close(o.writer);
     for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
         if (fd >= 0) close(fd);
+    o.pipe = false;
     o.pageFill = 0;
     o.waiting.Clear();
     o.notes.clear();
@@ -819,6 +822,14 @@ void MakeWayForTheLast(Output& o) {
     Say(o, line, {}, 1);
 }
 
+// What the last page of the pipe `o` still takes (SIZE_MAX: the next write takes pages of its own,
+// the reader having taken all).
+size_t PageRoom(Output& o) {
+    size_t backlog = 0;
+    if (o.pageFill > 0 && Backlog(o, &backlog) && backlog == 0) o.pageFill = 0;
+    return o.pageFill > 0 ? kPipePage - o.pageFill : SIZE_MAX;
+}
+
 // The pieces cut to `most` bytes; how many are left.
 int UpTo(iovec* pieces, int count, size_t most) {
     for (int i = 0; i < count; ++i) {
@@ -922,7 +933,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     // A socket frees room only as its reader finishes a whole send: a line a send, so that a
     // reader that takes a line in the stall time is seen to take.
     if (o.socket) count = UpToLineEnd(pieces, count);
-    if (!o.socket && o.limit > 0 && o.pageFill > 0) count = UpTo(pieces, count, kPipePage - o.pageFill);
+    if (o.pipe) count = UpTo(pieces, count, PageRoom(o));
     o.busy = true;
     lock.unlock();
     const ssize_t n = WritePieces(o, pieces, count);
@@ -950,7 +961,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         MarkMidLine(o, o.midLine);
         o.since = now;
         o.backlog += wrote;
-        o.pageFill = (o.pageFill + wrote) % kPipePage;
+        if (o.pipe) o.pageFill = (o.pageFill + wrote) % kPipePage;
         o.recheckMs = 1;
         if (o.behind && o.waiting.Size() <= g_queueBytes / 2) o.behind = false;
         if (o.roomWaiters > 0) RoomMade().notify_all();
@@ -1175,6 +1186,7 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     o.queued = o.writer >= 0;
     if (!o.queued) return false;
     o.socket = socket;
+    o.pipe = S_ISFIFO(info.st_mode);
     o.limit = 0;
     size_t backlog = 0;
     if (S_ISFIFO(info.st_mode)) {

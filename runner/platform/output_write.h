@@ -1,10 +1,11 @@
 // Writes into an output whose reader may stop reading: the runner's own output and errors in a
 // pipe ("runner | less" left unread, a launcher that no longer drains its log), a log that is a
-// FIFO or a terminal held with Ctrl+S. A reader that takes nothing for kOutputStallMilliseconds
-// is taken as stalled: what it cannot take from then on is dropped and counted, never waited for,
-// and a quit request ends every wait at once. The first write it takes again begins with a line
-// that says how many were dropped and why. A regular file (or a device other than a terminal) is
-// written as it always was: no reader holds it.
+// FIFO or a terminal held with Ctrl+S. A reader that takes nothing (of a socket: no whole line,
+// each its own send) for kOutputStallMilliseconds is taken as stalled: what it cannot take from
+// then on is dropped and counted, never waited for, and a quit request ends every wait at once.
+// The first write it takes again begins with a line that says how many were dropped and why. A
+// regular file (or a device other than a terminal) is written as it always was: no reader holds
+// it.
 //
 // The runner's own output and errors (descriptors 1 and 2, when a reader holds them) are not
 // written by the caller: their lines wait for a writer thread that writes them at the reader's

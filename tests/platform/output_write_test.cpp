@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -276,6 +277,28 @@ TEST_F(OutputWriteTest, ABurstWaitsWholeForAReaderThatTakesItWithinTheStallTime)
         EXPECT_EQ(Output_Write(STDERR_FILENO, "last\n", 5), OutputWritten::kWhole);
         EXPECT_EQ(ReadUntil(errors.Reader(), "last\n"), expected + "last\n");
     }
+}
+
+// What the reading end holds, once it holds `bytes` (or a minute has passed first).
+int HeldOnce(int fd, int bytes) {
+    int held = 0;
+    for (int i = 0; i < 60000 && (ioctl(fd, FIONREAD, &held) != 0 || held < bytes); ++i) usleep(1000);
+    return held;
+}
+
+// A pipe takes what its pages hold, whatever the lines' sizes: a short line in its one page, then
+// one longer than the pipe, written while the reader takes nothing, fill that page (the longer's
+// remainder alone had gone into it, the rest found no page: full at 820 bytes).
+TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 4096), 4096);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, "first\n", 6), OutputWritten::kWhole);
+    ASSERT_EQ(HeldOnce(errors.Reader(), 6), 6);
+    const std::string line = std::string(9000, 'l') + "\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    EXPECT_EQ(HeldOnce(errors.Reader(), 4096), 4096);
+    EXPECT_EQ(ReadUntil(errors.Reader(), line), "first\n" + line);
 }
 
 // Past the room kept for a reader, a line is dropped at once and counted, and the count, with its
