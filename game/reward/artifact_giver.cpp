@@ -204,7 +204,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
         const Slot& slot = kSlots[std::min(i, kSlotCount - 1)];
         const Value x = w * slot.x;
         const Value y = h * slot.y;
-        item.Call(v<"Update">, x + Call(script<"mouse_offset">, x, true), y + Call(script<"mouse_offset">, y, false), 0, scale);
+        item.Call(v<"Update">, x, y, 0, scale, Call(script<"mouse_offset">, x, true), Call(script<"mouse_offset">, y, false));
     }
     const Value pointed = self[v<"Pointed">];
     if (pointed == Value(noone)) return;

@@ -87,6 +87,27 @@ public:
         frames_.push_back(release);
         return *this;
     }
+    // The pointer glides from `from` to `to` over `frames` frames: the frames before the last are
+    // pushed, the next frame pushed has it at `to`.
+    Script& Glide(At from, At to, int32_t frames) {
+        for (int32_t k = 1; k < frames; ++k) {
+            MoveTo({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+            frames_.push_back(Rest());
+        }
+        return MoveTo(to);
+    }
+    // The left button pressed where the pointer is, held, and let go `held` frames later.
+    Script& Press(int32_t held) {
+        Frame frame = Rest();
+        frame.down = frame.pressed = true;
+        frames_.push_back(frame);
+        frame.pressed = false;
+        for (int32_t i = 1; i < held; ++i) frames_.push_back(frame);
+        frame = Rest();
+        frame.released = true;
+        frames_.push_back(frame);
+        return *this;
+    }
     // The left button pressed and let go at `at` within one frame: a touchpad's tap, or a click
     // the desktop hands over at once.
     Script& Tap(At at) {
@@ -378,13 +399,15 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
 }
 
 // Each item of the card and artifact rewards takes a click from the first frame it looks still
-// itself, moving under a pixel a frame, whatever the others do, in the run's window of 1820 x
-// 1024. The card reward opens at 907: the first card takes one at 939 (none at 938, where it
-// still moves a pixel or more), while the farthest (the fourth) still slides in and takes none,
-// nor at 948, and takes one at 949 (the count of 35 steps took any from 938; the whole offer
-// waiting for its farthest card, the first too waited for 949). The artifact reward opens at
-// 1237: the first artifact takes one at 1273, none at 1272 (the count took one from 1268, the
-// whole offer none before 1281); its "Next" then leads on to the change of hero.
+// itself, moving under a pixel a frame (as drawn, or leaned by nothing), whatever the others do,
+// in the run's window of 1820 x 1024. The card reward opens at 907: the first card takes one at
+// 939 (none at 938, where it still moves a pixel or more), while the farthest (the fourth) still
+// slides in and takes none, nor at 948, and takes one at 949 (the count of 35 steps took any from
+// 938; the whole offer waiting for its farthest card, the first too waited for 949). The artifact
+// reward opens at 1237: the first artifact takes one at 1272, none at 1271 (the count took one
+// from 1268, the whole offer none before 1281; where the place drawn counted alone, none before
+// 1273: it moved a pixel or more until then, its lean away from the pointer resting on it still
+// easing in); its "Next" then leads on to the change of hero.
 TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     struct Case {
         const char* what;
@@ -394,8 +417,8 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     };
     const Case cases[] = {{"the first card", kCards[0], 938, false},  {"the first card", kCards[0], 939, true},
                           {"the fourth card", kCards[3], 939, false}, {"the fourth card", kCards[3], 948, false},
-                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1272, false},
-                          {"the first artifact", kArtifact, 1273, true}};
+                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1271, false},
+                          {"the first artifact", kArtifact, 1272, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a click on " << c.what << " at frame " << c.at);
         const bool card = std::string(c.what).find("card") != std::string::npos;
@@ -416,6 +439,54 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
         } else {
             ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
             EXPECT_EQ(FrameOf(run, "run ChangeHero, floor 1 stage 0") > 0, c.taken) << run.output;
+        }
+    }
+}
+
+// A click on the first card or the first artifact of a reward, the pointer just come onto it,
+// takes it, in the run's window of 1820 x 1024: the pointer rests on the floor (the card reward's
+// bottom left corner, the artifact reward's "Fight" plate) while the offer comes in, glides onto
+// the item once it has come in (in 0.3 s: 6, 9 and 18 frames at 20, 30 and 60 frames a second),
+// arriving in frame 945 as the fixture counts them (the card takes a press from 942 with the
+// pointer resting on it) or 1280 (the artifact from 1275), and presses 0, 3, 7 or 20 frames later,
+// held a tenth of a second. The item leans away from the pointer as it comes, its drawn place
+// moving a pixel or more a frame for some frames more: the lean counted as movement, and a click
+// then took nothing (at 20 frames a second, a click a third of a second after the pointer came).
+TEST_F(RunEndToEnd, AClickOnARewardItemThePointerHasJustComeOntoTakesIt) {
+    constexpr At kFloor{20.0, 240.0};
+    struct Item {
+        const char* what;
+        At rest, item;
+        int32_t arrive;
+    };
+    const Item items[] = {{"the first card", kFloor, kCards[0], 945}, {"the first artifact", kFight, kArtifact, 1280}};
+    for (const Item& it : items) {
+        const bool card = it.arrive < 1000;
+        for (const int32_t rate : {20, 30, 60}) {
+            const int32_t glide = rate * 3 / 10;
+            for (const int32_t after : {0, 3, 7, 20}) {
+                SCOPED_TRACE(testing::Message() << it.what << " at " << rate << " frames a second, a click " << after << " frames after arriving");
+                Script script;
+                if (card) {
+                    script.MoveTo(it.rest);
+                } else {
+                    script.Until(967);
+                    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+                    script.Click(kFight);
+                }
+                script.Until(it.arrive - glide).Glide(it.rest, it.item, glide).Wait(after).Press(rate / 10).Wait(5);
+                if (!card) script.Click(kTake).Wait(60);
+                GameHarness harness;
+                const GameRun run = Play(harness, "come_onto.rec", script);
+                EXPECT_FALSE(run.Says("ERROR")) << run.output;
+                if (card) {
+                    ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+                    EXPECT_GT(FrameOf(run, "1 picked"), it.arrive + after) << run.output;
+                } else {
+                    ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
+                    EXPECT_GT(FrameOf(run, "run ChangeHero, floor 1 stage 0"), 0) << run.output;
+                }
+            }
         }
     }
 }

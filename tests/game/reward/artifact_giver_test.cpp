@@ -324,6 +324,22 @@ TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
     }
 }
 
+// A click on an offer the pointer has just come onto takes it however the offer still leans away
+// from the pointer, at 20 to 60 frames a second, in windows 720 and 561 high.
+TEST_F(ArtifactReward, AClickOnAnOfferThePointerHasJustComeOntoTakesIt) {
+    for (const double height : {720.0, 561.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        const auto open = [&] {
+            TearDown();
+            SetUp();
+            SetWindowHeight(height);
+            MoveTo(20, 230);
+            Giver().Call(v<"Activate">);
+        };
+        ExpectAClickOnAnItemJustComeOntoTakesIt(open, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
+    }
+}
+
 // Where two offers meet (as they fly in from one corner), a tap takes the one drawn over the other,
 // the later, whichever of them the pointer's circle found first.
 TEST_F(ArtifactReward, ATapWhereTwoOffersMeetTakesTheOneDrawnOver) {

@@ -438,6 +438,25 @@ TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
     }
 }
 
+// A click on a card the pointer has just come onto takes it however the card still leans away
+// from the pointer, at 20 to 60 frames a second, in windows 720 and 561 high: the lean counted as
+// movement, and a card come in but never yet seen standing (the pointer moving about as the offer
+// came in) took no press for some 7 frames, a third of a second at 20 frames a second.
+TEST_F(CardReward, AClickOnACardThePointerHasJustComeOntoTakesIt) {
+    for (const double height : {720.0, 561.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        const auto open = [&] {
+            TearDown();
+            SetUp();
+            SetWindowHeight(height);
+            SetStat(v<"CardNumber">, 4);
+            MoveTo(10, 250);
+            Of(oCardBreak).Call(v<"Activate">);
+        };
+        ExpectAClickOnAnItemJustComeOntoTakesIt(open, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
+    }
+}
+
 // The break screen's other views: the offer slides out to the left and the title up; the deck
 // button (once trained) and the exhausted button (once a card is exhausted) open them, the back
 // button returns.
@@ -483,14 +502,14 @@ TEST_F(CardReward, BackFromTheDeckViewAnItemTakesAPressOnceItLooksStillAgain) {
         ASSERT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
     };
     back();
-    const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+    const Track track = PlacesOverFrames([] { return Offer(); }, 90);
     const int32_t still = FirstStillFrame(track, 0);
     ASSERT_GT(still, 10);
     for (const int32_t tap : {5, still, still + 1}) {
         SCOPED_TRACE(testing::Message() << "a tap in frame " << tap << ", the item still from frame " << still);
         back();
         RunFrames(tap - 1);
-        TapAt(track[tap - 1][0], track[tap - 1][1]);
+        TapAt(track.drawn[size_t(tap - 1)][0], track.drawn[size_t(tap - 1)][1]);
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0);
     }
 }
