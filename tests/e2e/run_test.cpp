@@ -15,6 +15,7 @@
 // two different enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/image_decode.h"
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
@@ -237,6 +239,21 @@ Script WholeLevel() {
     return script;
 }
 
+// A picture a run saved (RGBA, top row first); empty when it cannot be read.
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    explicit Picture(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        uint8_t* pixels = bytes.empty() ? nullptr : PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height);
+        if (pixels) rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+        else width = height = 0;
+        Image_FreePixels(pixels);
+    }
+    const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+};
+
 // The base64 text's bytes.
 std::vector<uint8_t> Base64(const std::string& text) {
     std::vector<uint8_t> out;
@@ -378,6 +395,50 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     EXPECT_LT(FrameOf(run, "event page BananaBarbel1"), 0) << "the tap took the answer above\n" << run.output;
     ASSERT_GT(FrameOf(run, "answer 2 at 318.6 156.3"), 0) << "the page's layout moved: the tap's place needs its new one\n" << run.output;
     EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
+}
+
+// The first frame of an event's result page draws its text and its answer over its box, in
+// windows of 1280 x 720 and 998 x 561: the banana barrel's "Pack some" chosen, in each row of the
+// frame that shows the page's text ("Three bananas for the road.", "Keep running": thirty pixels
+// or more near white across the box) the box's left margin is the box's fill, as the page at rest
+// shows it. The page the choice led to was drawn where the page before had laid out its text and
+// answers, over its box entered in the middle of the view: its text flashed above an empty box.
+TEST_F(RunEndToEnd, TheResultPagesFirstFrameDrawsItsTextOverItsBox) {
+    constexpr At kPack{318.6, 156.3};
+    constexpr int32_t kFirst = 2454, kAtRest = kFirst + 80;  // the choosing release's frame, as the fixture counts
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        Script script = FirstFloorAndChoices(kPath, width, height);
+        script.Until(2450).Click(kPack).Until(kAtRest + 2);
+        std::vector<std::string> extra{"-run-event", "4", "-run-shot-at", std::to_string(kFirst), "-run-shot-at", std::to_string(kAtRest)};
+        for (const std::string& arg : DrawOnly({kFirst - 1, kAtRest - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, script.Write(harness.Folder() + "/result.rec"), extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, "event page BananaBarbel2"), kFirst + 1) << "the fixture says a page a frame after it is entered\n" << run.output;
+        const Picture first(harness.Folder() + "/qazo/run_" + std::to_string(kFirst) + ".png");
+        const Picture atRest(harness.Folder() + "/qazo/run_" + std::to_string(kAtRest) + ".png");
+        ASSERT_EQ(first.width, width) << run.output;
+        ASSERT_EQ(atRest.width, width) << run.output;
+        const double viewWidth = GameScreen(width, height).viewWidth;
+        const int32_t left = GameWindowPixel(viewWidth * 0.45, 0, width, height).x, right = GameWindowPixel(viewWidth * 0.95, 0, width, height).x;
+        const int32_t margin = left + 6;
+        const uint8_t* fill = atRest.At(margin, GameWindowPixel(0, 128, width, height).y);
+        int32_t textRows = 0;
+        std::string offTheBox;  // the rows of text whose margin is not the box's
+        for (int32_t y = 0; y < GameWindowPixel(0, 256 * 0.8, width, height).y; ++y) {
+            int32_t white = 0;
+            for (int32_t x = left + 8; x < right - 8; ++x) white += std::min({first.At(x, y)[0], first.At(x, y)[1], first.At(x, y)[2]}) >= 200;
+            if (white < 30) continue;
+            ++textRows;
+            bool onTheBox = true;
+            for (int32_t c = 0; c < 3; ++c) onTheBox = onTheBox && std::abs(int32_t(first.At(margin, y)[c]) - int32_t(fill[c])) <= 10;
+            if (!onTheBox) offTheBox += " " + std::to_string(y);
+        }
+        EXPECT_GT(textRows, 10);
+        EXPECT_EQ(offTheBox, "") << "rows of the page's text beside no box";
+    }
 }
 
 // The event's first page takes a click from the first frame it looks still, in the run's window of
