@@ -252,6 +252,13 @@ struct Picture {
         Image_FreePixels(pixels);
     }
     const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    // The brightest channel of the rectangle's pixels, right and bottom edges excluded.
+    int32_t Brightest(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+        int32_t brightest = 0;
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = x1; x < x2; ++x) brightest = std::max({brightest, int32_t(At(x, y)[0]), int32_t(At(x, y)[1]), int32_t(At(x, y)[2])});
+        return brightest;
+    }
 };
 
 // The base64 text's bytes.
@@ -438,6 +445,37 @@ TEST_F(RunEndToEnd, TheResultPagesFirstFrameDrawsItsTextOverItsBox) {
         }
         EXPECT_GT(textRows, 10);
         EXPECT_EQ(offTheBox, "") << "rows of the page's text beside no box";
+    }
+}
+
+// After "Fight" presses refused for too few picks, the pointer resting on the plate, no part of
+// the last fight's hand is drawn on the card reward, in windows of 1280 x 720 and 998 x 561: left
+// of the plate, the view's lowest seventh is the dimmed floor, nothing in it brighter than 40 of
+// 255, 30 and 60 frames after the last press. The hand's peek rose as the pointer came down to
+// "Fight" and drew its cards' tops there until the pointer left it.
+TEST_F(RunEndToEnd, AfterRefusedFightPressesNoPartOfTheHandIsDrawnOnTheReward) {
+    constexpr int32_t kPressed = 1005, kShots[] = {kPressed + 30, kPressed + 60};
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        Script script(width, height);
+        script.Until(967).Click(kFight).Wait(30).Click(kFight).Until(kShots[1] + 2);
+        std::vector<std::string> extra;
+        for (const int32_t shot : kShots) extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
+        for (const std::string& arg : DrawOnly({kShots[0] - 1, kShots[1] - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, script.Write(harness.Folder() + "/refused.rec"), extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 1");
+        ASSERT_GT(reward, 0) << run.output;
+        ASSERT_LT(reward, 940) << run.output;
+        ASSERT_LT(FrameOf(run, "run Fighting, floor 0 stage 1"), 0) << "Fight was refused\n" << run.output;
+        const WindowPixel corner = GameWindowPixel(350, 256 * 6.0 / 7, width, height);
+        for (const int32_t shot : kShots) {
+            const Picture picture(harness.Folder() + "/qazo/run_" + std::to_string(shot) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            EXPECT_LE(picture.Brightest(0, corner.y, corner.x, height), 40) << "frame " << shot;
+        }
     }
 }
 
@@ -841,7 +879,8 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
 // The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
 // jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
 // (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
-// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it. Then
+// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it; the
+// hand stays below the view (the tops of its cards showed under the offer). Then
 // two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
 // the hand stays down, nothing of it between the page's rows.
 TEST_F(RunEndToEnd, GoldenPicturesOfTheBreakScreensKeywordBandAndDeckPageAt998x560) {
