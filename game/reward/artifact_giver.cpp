@@ -224,9 +224,9 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
 }
 
 // Drawn also while the run is held. The offers fly in, each easing a tenth of its way a step: an
-// offer takes a press from the first frame it (its place, where the pointer finds it) moved under
-// a pixel from the frame before, as the card reward's items do; before, a press seen on one could
-// land on another sliding under it.
+// offer takes a press from the first frame it (its place, where the pointer finds it, or that
+// place leaned by nothing) moved under a pixel from the frame before, as the card reward's items
+// do; before, a press seen on one could land on another sliding under it.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);

@@ -375,10 +375,10 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 }
 
 // The offer flies in from the view's corner, each item easing a tenth of its way a step: an item
-// takes a press from the first frame it (its place, where the pointer finds it) moved under a
-// pixel from the frame before, the near ones before the far. Earlier, in the fifth of a second a
-// player takes to see an item and press it, the items slid by more than the gap between two of
-// them: the press could land on the next.
+// takes a press from the first frame it (its place, where the pointer finds it, or that place
+// leaned by nothing) moved under a pixel from the frame before, the near ones before the far.
+// Earlier, in the fifth of a second a player takes to see an item and press it, the items slid by
+// more than the gap between two of them: the press could land on the next.
 ZVS_EVENT(oCardGiver, Draw, 0) {
     using namespace card_giver_cpp;
     if (!self[v<"Active">].AsBool()) return;

@@ -8,7 +8,8 @@
 // the map and its back button to the hub. The watcher says where the controls stand, so each
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
-// OpenGL device. The barely-alive hero's loadout: a card taken is in the save and in the
+// OpenGL device. A title the pointer has just come onto, the map still leaning, takes its click.
+// The barely-alive hero's loadout: a card taken is in the save and in the
 // loadout the next start shows; a full loadout (25 cards) refuses one more.
 #include <gtest/gtest.h>
 

@@ -8,8 +8,11 @@
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
 // card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
-// an event's answer as its page drops in, which never takes the answer above; each reward item
-// taking a click once it looks still; the first mouse click after the pad was used; and golden
+// an event's answer as its page drops in, which never takes the answer above; the first frame of
+// an event's result page, its text over its box; each reward item taking a click once it looks
+// still, and one the pointer has just come onto whatever its lean; the last fight's hand kept
+// below the card reward while "Fight" is pressed too early; the first mouse click after the pad
+// was used; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
