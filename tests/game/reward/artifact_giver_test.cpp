@@ -63,6 +63,15 @@ protected:
         RunFrames(frames);
     }
     void ClickOffer(int32_t i) { ClickAt(Value(Offer(i)[v<"X">]).AsReal(), Value(Offer(i)[v<"Y">]).AsReal()); }
+    // A world of its own, its window that high, and an offer opening with the pointer resting at
+    // the view's bottom left.
+    void OpenAfresh(double height) {
+        TearDown();
+        SetUp();
+        SetWindowHeight(height);
+        MoveTo(20, 230);
+        Giver().Call(v<"Activate">);
+    }
     int32_t Buttons() { return top->Call(fn<"instance_number">, Of(oBtnTemplate)).AsInt32(); }
 };
 
@@ -313,14 +322,7 @@ TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
 TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
     for (const double height : {720.0, 560.0}) {
         SCOPED_TRACE(testing::Message() << "a window " << height << " high");
-        const auto open = [&] {
-            TearDown();
-            SetUp();
-            SetWindowHeight(height);
-            MoveTo(20, 230);
-            Giver().Call(v<"Activate">);
-        };
-        ExpectEachItemTakesATapOnceItLooksStill(open, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
+        ExpectEachItemTakesATapOnceItLooksStill([&] { OpenAfresh(height); }, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
     }
 }
 
@@ -329,14 +331,7 @@ TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
 TEST_F(ArtifactReward, AClickOnAnOfferThePointerHasJustComeOntoTakesIt) {
     for (const double height : {720.0, 561.0}) {
         SCOPED_TRACE(testing::Message() << "a window " << height << " high");
-        const auto open = [&] {
-            TearDown();
-            SetUp();
-            SetWindowHeight(height);
-            MoveTo(20, 230);
-            Giver().Call(v<"Activate">);
-        };
-        ExpectAClickOnAnItemJustComeOntoTakesIt(open, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
+        ExpectAClickOnAnItemJustComeOntoTakesIt([&] { OpenAfresh(height); }, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
     }
 }
 

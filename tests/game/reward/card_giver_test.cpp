@@ -50,6 +50,16 @@ protected:
         return kinds;
     }
     static std::string HandNames() { return Names(Of(oHand)[v<"Cards">]); }
+    // A world of its own, its window that high, and an offer of that many items opening with the
+    // pointer resting at the view's bottom left.
+    void OpenAfresh(double height, int32_t items) {
+        TearDown();
+        SetUp();
+        SetWindowHeight(height);
+        SetStat(v<"CardNumber">, items);
+        MoveTo(10, 250);
+        Of(oCardBreak).Call(v<"Activate">);
+    }
     // A world of its own for a case, with an offer of four come in.
     void FreshOffer() {
         TearDown();
@@ -425,15 +435,7 @@ TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
     for (const int32_t items : {4, 8}) {
         for (const double height : {720.0, 560.0}) {
             SCOPED_TRACE(testing::Message() << items << " items, a window " << height << " high");
-            const auto open = [&] {
-                TearDown();
-                SetUp();
-                SetWindowHeight(height);
-                SetStat(v<"CardNumber">, items);
-                MoveTo(10, 250);
-                Of(oCardBreak).Call(v<"Activate">);
-            };
-            ExpectEachItemTakesATapOnceItLooksStill(open, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
+            ExpectEachItemTakesATapOnceItLooksStill([&] { OpenAfresh(height, items); }, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
         }
     }
 }
@@ -445,15 +447,7 @@ TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
 TEST_F(CardReward, AClickOnACardThePointerHasJustComeOntoTakesIt) {
     for (const double height : {720.0, 561.0}) {
         SCOPED_TRACE(testing::Message() << "a window " << height << " high");
-        const auto open = [&] {
-            TearDown();
-            SetUp();
-            SetWindowHeight(height);
-            SetStat(v<"CardNumber">, 4);
-            MoveTo(10, 250);
-            Of(oCardBreak).Call(v<"Activate">);
-        };
-        ExpectAClickOnAnItemJustComeOntoTakesIt(open, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
+        ExpectAClickOnAnItemJustComeOntoTakesIt([&] { OpenAfresh(height, 4); }, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
     }
 }
 
