@@ -1,9 +1,10 @@
 // How the game's own data file ends when memory runs out: started under limits on the address
 // space stepped below what its own start takes, each start either plays to its tenth frame or ends
-// for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
-// the end of a "-headless" start, which says its line as every other end does. And a save whose
-// read runs out of memory, in its decode or in its bytes' load, which ends the game with the save
-// as it was.
+// for want of memory, saying so in the end's line with the exit code for it, and none crashes; so
+// does a start drawn on OpenGL, in the in-memory window and in a real one, and one with no OpenGL
+// to be had plays on undrawn. And the end of a "-headless" start, which says its line as every
+// other end does. And a save whose read runs out of memory, in its decode or in its bytes' load,
+// which ends the game with the save as it was.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -16,11 +17,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/host/host_state.h"
 #include "tests/e2e/process_test.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/platform_test_support.h"
 
 namespace memory_ends_e2e_test {
 namespace {
@@ -100,6 +104,97 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
     }
     EXPECT_TRUE(endedForMemory);
 #endif
+}
+
+// A drawn start (its first frames rasterised on OpenGL, the rest run undrawn, the menu fixture's
+// watcher saying each screen) under limits on the address space stepped from 100 to 650 MiB below
+// its own peak, in the in-memory window (EGL with no display) and in a real window on an X server
+// of the test's own: each plays on to the main menu or ends for want of memory with its line and
+// exit code, and none crashes. At those limits most crashed in the OpenGL driver (SIGSEGV in the
+// compiler, from the shader chunk or the device's own programs), its GLSL scanner ended the
+// process (exit code 2), Xlib's handler of GLX's refused context did (exit code 1), a refused
+// block was raised as a script error (exit code 1), and the audio's pass read past a sync group
+// half made (SIGSEGV) in the end that followed.
+TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const x_display::XDisplay display(false);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const std::vector<std::string> arguments = {"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"};
+    const auto atTheMenu = [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; };
+    const struct {
+        const char* window;
+        const char* display;  // null: none
+    } windows[] = {{"the in-memory window", nullptr}, {"a real window", display.Name().c_str()}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        const platform_test::ScopedEnv driver("SDL_VIDEODRIVER", w.display ? std::nullopt : std::optional<std::string>("dummy"));
+        const platform_test::ScopedEnv named("DISPLAY", w.display ? std::optional<std::string>(w.display) : std::nullopt);
+        int64_t peakKiB = 0;
+        {
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.Start(arguments));
+            ASSERT_TRUE(runner.WaitUntil(atTheMenu, 60)) << runner.Output().substr(0, 4000);
+            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+            runner.Signal(SIGTERM);
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        }
+        ASSERT_GT(peakKiB, 0);
+        // Nearer the peak too, where the driver's context is made and its compiles are met.
+        const int64_t belowMiB[] = {100, 200, 300, 350, 400, 450, 500, 550, 600, 650};
+        std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+        for (const int64_t below : belowMiB) {
+            runners.push_back(std::make_unique<e2e::RunnerProcess>());
+            ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
+        }
+        for (size_t i = 0; i < runners.size(); ++i) {
+            e2e::RunnerProcess& runner = *runners[i];
+            SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
+            EXPECT_TRUE(runner.WaitUntil(
+                [&](const std::string& text) {
+                    return atTheMenu(text) || text.find("The game ended: ") != std::string::npos ||
+                           text.find("crashed") != std::string::npos;
+                },
+                60))
+                << runner.Output().substr(0, 4000);
+            const bool playedOn = atTheMenu(runner.Output());
+            if (playedOn) runner.Signal(SIGTERM);
+            const int code = runner.Wait(60);
+            const std::string& output = runner.Output();
+            EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+            if (playedOn && code != kExitOutOfMemory) {
+                EXPECT_EQ(code, 0) << output.substr(0, 4000);
+                EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
+                continue;
+            }
+            EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+            // What ran out: the memory itself, or the graphics device's.
+            const size_t ended = output.find("The game ended: ");
+            EXPECT_NE(output.find("out of memory\n", ended), std::string::npos) << output.substr(0, 4000);
+        }
+    }
+#endif
+}
+
+// With no OpenGL to be had (here EGL's vendor library missing) frames run undrawn and the game
+// plays on to its main menu with no script error: the light system's reset of a surface its set
+// had been refused ended the game with "Unbalanced surface stack" (exit code 1).
+TEST_F(MemoryEndsEndToEnd, AStartWithNoOpenGLToBeHadPlaysOnUndrawn) {
+    const platform_test::ScopedEnv vendor("__EGL_VENDOR_LIBRARY_FILENAMES", folder_ + "/no_vendor.json");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-steppedclock"}));
+    EXPECT_TRUE(runner.WaitUntil(
+        [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos || text.find("ERROR") != std::string::npos; },
+        60));
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    EXPECT_NE(runner.Output().find("No display and no OpenGL without one: frames run undrawn"), std::string::npos)
+        << runner.Output().substr(0, 4000);
+    EXPECT_EQ(runner.Output().find("ERROR"), std::string::npos) << runner.Output().substr(0, 4000);
 }
 
 // A save within every bound whose read runs out of memory (340,000 objects of one text of 40
