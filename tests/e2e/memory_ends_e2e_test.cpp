@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -41,6 +42,60 @@ protected:
         std::ifstream in(Area() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The start's peak (run until `playing` holds for its output, then ended by SIGTERM), then
+    // starts side by side under limits on the address space `belowMiB` below it: each plays on (and
+    // is ended so) or ends by itself, never by a signal nor in a crash. One that played on ends as
+    // the quit does (exit code 0, its line), or runs out of memory in that end (the save written,
+    // the collector's last sweeps); the others end for want of memory, their line saying what ran
+    // out (the memory, the graphics device's, the game file that does not fit). `endedForMemory`:
+    // how many ended so before playing on.
+    static void StartUnderSteppedLimits(const std::vector<std::string>& arguments,
+                                        const std::function<bool(const std::string&)>& playing,
+                                        const std::vector<int64_t>& belowMiB, int* endedForMemory) {
+        *endedForMemory = 0;
+        int64_t peakKiB = 0;
+        {
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.Start(arguments));
+            ASSERT_TRUE(runner.WaitUntil(playing, 60)) << runner.Output().substr(0, 4000);
+            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+            runner.Signal(SIGTERM);
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        }
+        ASSERT_GT(peakKiB, 0);
+        std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+        for (const int64_t below : belowMiB) {
+            runners.push_back(std::make_unique<e2e::RunnerProcess>());
+            ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
+        }
+        for (size_t i = 0; i < runners.size(); ++i) {
+            e2e::RunnerProcess& runner = *runners[i];
+            SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
+            const auto settled = [&](const std::string& text) {
+                return playing(text) || text.find("The game ended: ") != std::string::npos ||
+                       text.find("crashed") != std::string::npos;
+            };
+            EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
+            const bool playedOn = playing(runner.Output());
+            if (playedOn) runner.Signal(SIGTERM);
+            const int code = runner.Wait(60);
+            const std::string& output = runner.Output();
+            EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+            if (playedOn && code != kExitOutOfMemory) {
+                EXPECT_EQ(code, 0) << output.substr(0, 4000);
+                EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
+                continue;
+            }
+            if (!playedOn) ++*endedForMemory;
+            EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+            const size_t ended = output.find("The game ended: ");
+            const std::string line = ended == std::string::npos ? "" : output.substr(ended, output.find('\n', ended) - ended);
+            EXPECT_NE(line.find("out of memory"), std::string::npos) << output.substr(0, 4000);
+        }
+    }
 };
 
 // Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
@@ -54,55 +109,11 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"};
-    int64_t peakKiB = 0;
-    {
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start(arguments));
-        ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
-        runner.Signal(SIGTERM);
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-    }
-    ASSERT_GT(peakKiB, 0);
-    const int64_t belowMiB[] = {120, 160, 240, 400, 460, 520, 540};
-    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
-    for (const int64_t below : belowMiB) {
-        runners.push_back(std::make_unique<e2e::RunnerProcess>());
-        ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
-    }
-    bool endedForMemory = false;
-    for (size_t i = 0; i < runners.size(); ++i) {
-        e2e::RunnerProcess& runner = *runners[i];
-        SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
-        const auto settled = [](const std::string& text) {
-            return text.find("\nframe 10 hash") != std::string::npos || text.find("The game ended: ") != std::string::npos ||
-                   text.find("crashed") != std::string::npos;
-        };
-        EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
-        const bool playedOn = runner.Output().find("\nframe 10 hash") != std::string::npos;
-        if (playedOn) runner.Signal(SIGTERM);
-        const int code = runner.Wait(60);
-        const std::string& output = runner.Output();
-        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
-        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-        // Played on and ended by the test's SIGTERM, or ran out of memory in that end (the save
-        // written, the collector's last sweeps): then its line and exit code say so.
-        if (playedOn && code != kExitOutOfMemory) {
-            EXPECT_EQ(code, 0) << output.substr(0, 4000);
-            EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
-            continue;
-        }
-        endedForMemory = endedForMemory || !playedOn;
-        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
-        // Memory ran out in the start or its first frames, or before, as the game file was read.
-        EXPECT_TRUE(output.find("The game ended: out of memory\n") != std::string::npos ||
-                    output.find("The game ended: out of memory: the game file does not fit in it\n") != std::string::npos)
-            << output.substr(0, 4000);
-    }
-    EXPECT_TRUE(endedForMemory);
+    int endedForMemory = 0;
+    StartUnderSteppedLimits({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"},
+                            [](const std::string& text) { return text.find("\nframe 10 hash") != std::string::npos; },
+                            {120, 160, 240, 400, 460, 520, 540}, &endedForMemory);
+    EXPECT_GT(endedForMemory, 0);
 #endif
 }
 
@@ -121,8 +132,6 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
 #else
     const x_display::XDisplay display(false);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
-    const std::vector<std::string> arguments = {"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"};
-    const auto atTheMenu = [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; };
     const struct {
         const char* window;
         const char* display;  // null: none
@@ -131,51 +140,12 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
         SCOPED_TRACE(w.window);
         const platform_test::ScopedEnv driver("SDL_VIDEODRIVER", w.display ? std::nullopt : std::optional<std::string>("dummy"));
         const platform_test::ScopedEnv named("DISPLAY", w.display ? std::optional<std::string>(w.display) : std::nullopt);
-        int64_t peakKiB = 0;
-        {
-            e2e::RunnerProcess runner;
-            ASSERT_TRUE(runner.Start(arguments));
-            ASSERT_TRUE(runner.WaitUntil(atTheMenu, 60)) << runner.Output().substr(0, 4000);
-            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
-            runner.Signal(SIGTERM);
-            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-        }
-        ASSERT_GT(peakKiB, 0);
         // Nearer the peak too, where the driver's context is made and its compiles are met.
-        const int64_t belowMiB[] = {100, 200, 300, 350, 400, 450, 500, 550, 600, 650};
-        std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
-        for (const int64_t below : belowMiB) {
-            runners.push_back(std::make_unique<e2e::RunnerProcess>());
-            ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
-        }
-        for (size_t i = 0; i < runners.size(); ++i) {
-            e2e::RunnerProcess& runner = *runners[i];
-            SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
-            EXPECT_TRUE(runner.WaitUntil(
-                [&](const std::string& text) {
-                    return atTheMenu(text) || text.find("The game ended: ") != std::string::npos ||
-                           text.find("crashed") != std::string::npos;
-                },
-                60))
-                << runner.Output().substr(0, 4000);
-            const bool playedOn = atTheMenu(runner.Output());
-            if (playedOn) runner.Signal(SIGTERM);
-            const int code = runner.Wait(60);
-            const std::string& output = runner.Output();
-            EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
-            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-            if (playedOn && code != kExitOutOfMemory) {
-                EXPECT_EQ(code, 0) << output.substr(0, 4000);
-                EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
-                continue;
-            }
-            EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
-            // What ran out: the memory itself, or the graphics device's.
-            const size_t ended = output.find("The game ended: ");
-            EXPECT_NE(output.find("out of memory\n", ended), std::string::npos) << output.substr(0, 4000);
-        }
+        int endedForMemory = 0;
+        StartUnderSteppedLimits({"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"},
+                                [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; },
+                                {100, 200, 300, 350, 400, 450, 500, 550, 600, 650}, &endedForMemory);
+        EXPECT_GT(endedForMemory, 0);
     }
 #endif
 }
@@ -301,6 +271,44 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
         }
         EXPECT_TRUE(ReadSaveFile("save_data_backup.sav") == c.backup);
         EXPECT_FALSE(fs::exists(area + c.unread + ".bad"));
+    }
+#endif
+}
+
+// A block the memory manager is refused on the main thread (a game's array of 32 MB, in a runner
+// whose every heap block of 8 MiB or more is refused) is said and ends the game for want of
+// memory with its line and its exit code, in the first room's start as in a frame: it was raised
+// as a script error, its report shown and the game ended with exit code 1.
+TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
+#else
+    using namespace script_game;
+    const std::string large = Do(Call("array_create", {Num(2000000)}));
+    const struct {
+        const char* where;
+        Event event;
+    } cases[] = {
+        {"the first room's start", {0, 0, large}},
+        {"a frame", {3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(3), large, "large")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Game g;
+        g.objects.push_back({"oLarge", {c.event}});
+        const std::string game = WriteGame("large.win", g);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "LD_PRELOAD=\"$0\" REFUSE_BLOCKS_FROM=" + std::to_string(8 << 20) + " exec \"$@\"",
+                                  REFUSE_LARGE_BLOCKS, RUNNER_EXECUTABLE, "-game", game, "-steppedclock", "-framehashes"},
+                                 "/bin/sh"));
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        EXPECT_NE(output.find("Memory allocation failed: Attempting to allocate 32000000 bytes\n"), std::string::npos)
+            << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
     }
 #endif
 }
