@@ -26,7 +26,7 @@ struct Thread {
 // A quit request (SIGINT, SIGTERM, SIGHUP) is the main thread's to take: there it breaks the
 // blocking call the main thread is in, where on a worker it would break the worker's own wait and
 // leave the main thread's as it was. A thread made while this lives starts with the quit signals
-// blocked (Thread_Start makes every thread so; a std::thread is made inside one of these).
+// blocked (Thread_Start makes every thread so, and Thread_StartStd a std::thread, std_thread.h).
 class QuitSignalsBlocked {
 public:
     QuitSignalsBlocked();
