@@ -13,7 +13,7 @@
 namespace {
 
 void BM_RoomProbe(benchmark::State& state) {
-    const size_t bytes = state.range(0) ? GL_ContextRoomBytes() : kDriverCompileRoomBytes + kFrameRoomBytes;
+    const size_t bytes = state.range(0) ? GL_ContextRoomBytes(GL_RasteriserThreads()) : kDriverCompileRoomBytes + kFrameRoomBytes;
     for (auto _ : state) benchmark::DoNotOptimize(MemoryReserve_RoomFor(bytes));
     state.SetLabel(state.range(0) ? "a context's" : "a program's");
     state.counters["MiB"] = double(bytes >> 20);

@@ -1,12 +1,14 @@
 #include "runner/graphics/gl/driver_room.h"
 
 #include <sched.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "runner/platform/memory_reserve.h"
 #include "runner/script/error/console.h"
@@ -14,14 +16,18 @@
 namespace driver_room_cpp {
 
 constexpr size_t kMiB = size_t(1) << 20;
-// Measured on llvmpipe (Mesa 22.3): a context's peak growth 449 MiB with one rasteriser thread,
-// 590 with two, 817 with four, 1455 with eight, 2401 with fifteen. The room asked for stays some
-// 100 MiB above each.
-constexpr size_t kContextBase = 512 * kMiB, kContextPerThread = 160 * kMiB;
+// Measured on llvmpipe (Mesa 22.3), in the runner's own start: a context made in less room than
+// its growth at its peak (449 MiB with one rasteriser thread, 590 with two, 817 with four, 1455
+// with eight, 2401 with fifteen) crashed now and then, up to 530 MiB of room with two threads and
+// 2400 with fifteen; one without threads needs some 210 and fails in its own way below. The room
+// asked for stays above each.
+constexpr size_t kContextBase = 384 * kMiB, kContextPerThread = 160 * kMiB;
 constexpr long kMostThreads = 32;
 
-// The rasteriser threads the driver will make.
-long RasteriserThreads() {
+}  // namespace driver_room_cpp
+
+long GL_RasteriserThreads() {
+    using namespace driver_room_cpp;
     if (const char* asked = std::getenv("LP_NUM_THREADS"); asked && *asked) {
         long threads = 0;
         const char* end = asked + std::strlen(asked);
@@ -33,11 +39,23 @@ long RasteriserThreads() {
     return std::min(processors, kMostThreads);
 }
 
-}  // namespace driver_room_cpp
-
-size_t GL_ContextRoomBytes() {
+size_t GL_ContextRoomBytes(long threads) {
     using namespace driver_room_cpp;
-    return kContextBase + kContextPerThread * size_t(RasteriserThreads());
+    return kContextBase + kContextPerThread * size_t(std::max(threads, 0L));
+}
+
+void GL_FitContext(const char* work) {
+    const long threads = GL_RasteriserThreads();
+    for (long fit = threads; fit >= 0; --fit) {
+        if (!MemoryReserve_RoomFor(GL_ContextRoomBytes(fit))) continue;
+        if (fit == threads) return;
+        // Read by the driver as its screen is made, which comes next.
+        setenv("LP_NUM_THREADS", std::to_string(fit).c_str(), 1);
+        DebugConsole.Output("OpenGL: the address space left holds %ld of the rasteriser's %ld threads: it draws on that many\n",
+                            fit, threads);
+        return;
+    }
+    GL_RequireRoom(GL_ContextRoomBytes(0), work);
 }
 
 void GL_RequireRoom(size_t bytes, const char* work) {

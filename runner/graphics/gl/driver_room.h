@@ -11,10 +11,18 @@
 // the game's programs reaches at most 2 MiB at its peak on llvmpipe.
 constexpr size_t kDriverCompileRoomBytes = size_t(8) << 20;
 
-// A context's making (the driver loaded, its screen and its rasteriser's threads): at its peak
-// some 300 MiB and 140 to 150 MiB for each rasteriser thread on llvmpipe, which makes one for
-// each processor the process may run on (LP_NUM_THREADS when set), 32 at most.
-size_t GL_ContextRoomBytes();
+// A context's making (the driver loaded, its screen, and a stack and an allocator's arena for
+// each of its rasteriser's threads) with that many threads.
+size_t GL_ContextRoomBytes(long threads);
+// The rasteriser threads the driver makes: one for each processor the process may run on, or as
+// many as LP_NUM_THREADS says, 32 at most.
+long GL_RasteriserThreads();
+
+// Before a context is made: with less room left than its threads take, the driver is given as
+// many as the room holds (LP_NUM_THREADS, said in a line), so that it draws on fewer rather than
+// crash; with less than a context without threads takes, std::bad_alloc with a line that names
+// the work.
+void GL_FitContext(const char* work);
 
 // Throws std::bad_alloc, with a line that names the work, when less than `bytes` of address space
 // is left.

@@ -14,7 +14,7 @@ EGLHeadlessContext::~EGLHeadlessContext() { Destroy(); }
 
 bool EGLHeadlessContext::Create() {
     if (context_) return true;
-    GL_RequireRoom(GL_ContextRoomBytes(), "the context");
+    GL_FitContext("the context");
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {

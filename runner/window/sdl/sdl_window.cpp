@@ -453,7 +453,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     // The driver is loaded and its context made with the window: not begun in less room than that
     // takes.
     try {
-        GL_RequireRoom(GL_ContextRoomBytes(), "the window's context");
+        GL_FitContext("the window's context");
     } catch (const std::bad_alloc&) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         throw;
@@ -545,7 +545,7 @@ bool SDLWindow_RemakeContext() {
     if (!g_sdlWindow) return false;
     if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
     g_sdlContext = nullptr;
-    GL_RequireRoom(GL_ContextRoomBytes(), "the window's context");
+    GL_FitContext("the window's context");
     g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());

@@ -75,27 +75,38 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
 }
 
 // With the room asked for, a context and a program are made: the figures hold what the driver
-// takes at its peak (the context's for as many rasteriser threads as it makes here).
+// takes at its peak (the context's for as many rasteriser threads as it makes here). With room for
+// fewer threads than it would make, the context is made with as many as fit, said in a line.
 TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const long threads = GL_RasteriserThreads();
     const struct {
         const char* what;
         size_t room;
         std::function<bool()> work;
+        std::string said;
     } cases[] = {
-        {"a program of the game's", kDriverCompileRoomBytes + kFrameRoomBytes, [] { return UserProgram(*device_) != 0; }},
-        {"a context", GL_ContextRoomBytes(), [] { return EGLHeadlessContext().Create(); }},
+        {"a program of the game's", kDriverCompileRoomBytes + kFrameRoomBytes, [] { return UserProgram(*device_) != 0; }, ""},
+        {"a context", GL_ContextRoomBytes(threads), [] { return EGLHeadlessContext().Create(); }, ""},
+        {"a context with room for one thread", GL_ContextRoomBytes(1) + (size_t(8) << 20), [] { return EGLHeadlessContext().Create(); },
+         threads > 1 ? "OpenGL: the address space left holds 1 of the rasteriser's " + std::to_string(threads) +
+                           " threads: it draws on that many\n"
+                     : ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
+                platform_test::ConsoleCapture console;
                 test_support::LimitAddressSpace(c.room);
-                std::_Exit(c.work() ? 0 : 1);
+                const bool done = c.work();
+                const char* given = std::getenv("LP_NUM_THREADS");
+                const bool fewer = !c.said.empty();
+                std::_Exit(done && console.Text() == c.said && (!fewer || (given && std::string(given) == "1")) ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
