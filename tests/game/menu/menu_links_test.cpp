@@ -254,7 +254,7 @@ TEST_F(MenuLinksTest, ALinkButtonSoundsOncePerEntryShowsItsHoldAndCountsItsClick
 // Memory that runs out in url_open (its opener's start refused) is the game's end for want of
 // memory, never taken for a refused address: it was caught with the refusals, and the game went on.
 TEST_F(MenuLinksTest, ALinkWhoseOpenRunsOutOfMemoryEndsTheGame) {
-    g_OsQueryServices.openUrl = [](const char*) -> bool { throw std::bad_alloc(); };
+    g_OsQueryServices.openUrl = [](const char*, std::string*) -> bool { throw std::bad_alloc(); };
     Value button = Make(kSocial, 100, 24);
     button[v<"link">] = "https://example.org/qazo/wiki";
     PointAt(100, 30);
