@@ -16,12 +16,13 @@
 namespace driver_room_cpp {
 
 constexpr size_t kMiB = size_t(1) << 20;
-// Measured on llvmpipe (Mesa 22.3), in the runner's own start: a context made in less room than
-// its growth at its peak (449 MiB with one rasteriser thread, 590 with two, 817 with four, 1455
-// with eight, 2401 with fifteen) crashed now and then, up to 530 MiB of room with two threads and
-// 2400 with fifteen; one without threads needs some 210 and fails in its own way below. The room
-// asked for stays above each.
-constexpr size_t kContextBase = 384 * kMiB, kContextPerThread = 160 * kMiB;
+// Measured on llvmpipe (Mesa 22.3) in the runner's own start: a context grows the address space
+// by 449 MiB at its peak with one rasteriser thread, 590 with two, 817 with four, 1455 with eight,
+// 2401 with fifteen, and made in less room it crashed now and then, with up to 530 MiB of room for
+// two threads, 560 for four, 1200 for eight, 2080 for fifteen (one without threads needs some 210
+// and refuses below). The room asked for lies between: above where it crashed, and within what a
+// start that has its own peak's room leaves it (a game's that ran in it asks for no fewer threads).
+constexpr size_t kContextBase = 300 * kMiB, kContextPerThread = 140 * kMiB;
 constexpr long kMostThreads = 32;
 
 }  // namespace driver_room_cpp
