@@ -169,6 +169,9 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     posix_spawn_file_actions_init(&actions);
     SharedRunnerBlock_ExportHandle(&actions);
     const bool channel = RunnerChannel_ExportForChild(&actions);
+    // The output and errors this runner was given, not the pipes its writer thread drains.
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (Output_StandardStream(fd) != fd) posix_spawn_file_actions_adddup2(&actions, Output_StandardStream(fd), fd);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
     const ChildSignalDefaults signals;
