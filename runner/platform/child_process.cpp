@@ -27,6 +27,14 @@ void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd) {
     posix_spawn_file_actions_adddup2(start, fd, fd);
 }
 
+void ChildProcess_CloseAllBut(posix_spawn_file_actions_t* start, std::initializer_list<int> handed) {
+    const int last = std::max(STDERR_FILENO, std::max(handed));
+    // A close of a number the child does not hold is no failure of the start.
+    for (int fd = STDERR_FILENO + 1; fd < last; ++fd)
+        if (std::find(handed.begin(), handed.end(), fd) == handed.end()) posix_spawn_file_actions_addclose(start, fd);
+    posix_spawn_file_actions_addclosefrom_np(start, last + 1);
+}
+
 bool ChildOutput::Make(size_t room) {
     Close();
     const int fd = memfd_create("child-output", MFD_CLOEXEC | MFD_ALLOW_SEALING);

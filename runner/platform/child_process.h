@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 // Whether the child stays in the runner's session and process group, or leads a session of its
 // own: then a signal a terminal sends the game's group (Ctrl+C, the hang-up of its closing) does
@@ -33,6 +34,12 @@ private:
 // Hands `fd`, close-on-exec in the runner as every descriptor it makes is, to the program this
 // start makes alone, under the same number: no other program the runner starts inherits it.
 void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd);
+
+// Closes, in the program this start makes, every descriptor past 2 but `handed` (those
+// ChildProcess_Hand gave it; -1 stands for none): one the runner holds without close-on-exec (a
+// library's own, one the runner was itself started with) is not the child's. Put after the
+// start's other actions, which may read a descriptor it closes.
+void ChildProcess_CloseAllBut(posix_spawn_file_actions_t* start, std::initializer_list<int> handed);
 
 // The output and errors of a child the runner watches: a memory file of a fixed room that the
 // child, and whatever it starts, write into as into a file. A write into it never waits and never

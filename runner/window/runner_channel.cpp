@@ -88,11 +88,11 @@ RunnerResume RunnerChannel_WaitForResume() {
     return RunnerResume::kOwnerGone;
 }
 
-bool RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start) {
+int RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start) {
     if (g_gameEnd < 0) {
         int pair[2];
         // The owner's end stays in this process; the games' end is handed to the child alone.
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return false;
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
         g_ownerEnd = pair[0];
         g_gameEnd = pair[1];
     }
@@ -100,7 +100,7 @@ bool RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start) {
     std::snprintf(text, sizeof text, "%X", unsigned(g_gameEnd));
     setenv(kRunnerChannelVariable, text, 1);
     ChildProcess_Hand(start, g_gameEnd);
-    return true;
+    return g_gameEnd;
 }
 
 void RunnerChannel_ClearExport() {

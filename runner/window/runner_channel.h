@@ -24,9 +24,9 @@ bool RunnerChannel_Attach();
 enum class RunnerResume { kResumed, kOwnerGone, kQuit };
 RunnerResume RunnerChannel_WaitForResume();
 // Before a runner is started: the channel is made (by the window's owner, the first time), its
-// far end named in the environment for the child and handed to that start alone. False when no
-// channel can be made.
-bool RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start);
+// far end named in the environment for the child and handed to that start alone (answered); -1
+// when no channel can be made.
+int RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start);
 void RunnerChannel_ClearExport();
 
 // The owner's side: an event for the game running now, and the word that lets a waiting runner

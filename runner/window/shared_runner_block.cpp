@@ -162,12 +162,13 @@ bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode) {
     return true;
 }
 
-void SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start) {
-    if (!g_shared) return;
+int SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start) {
+    if (!g_shared) return -1;
     char text[32];
     std::snprintf(text, sizeof text, "%X", unsigned(g_fd));
     setenv(kSharedRunnerBlockVariable, text, 1);
     ChildProcess_Hand(start, g_fd);
+    return g_fd;
 }
 
 void SharedRunnerBlock_ClearHandle() { unsetenv(kSharedRunnerBlockVariable); }

@@ -43,8 +43,8 @@ bool SharedRunnerBlock_OwnWindow();
 // of the process's own memory.
 bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode);
 // Names the block in the environment for a child about to start and hands its file to that
-// start alone; takes the name away after.
-void SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start);
+// start alone (answered; -1 where there is no block); takes the name away after.
+int SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start);
 void SharedRunnerBlock_ClearHandle();
 // Unmaps and forgets the block (tests).
 void SharedRunnerBlock_Release();

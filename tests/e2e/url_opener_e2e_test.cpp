@@ -287,9 +287,10 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerIsSaidAtEveryEndOfTheGame) {
 
 // What the opener and the browser it starts are handed: nothing of the runner's but what is
 // theirs, their input from /dev/null and their output not the runner's own; a runner that
-// game_change started (which holds the chain's block and channel) hands on no more. Each stand-in
-// becomes a `sleep` that holds what it was handed, and is looked at then. The runner that started
-// it holds every descriptor of its own close-on-exec, so that no program it starts inherits one.
+// game_change started (which holds the chain's block and channel, and no descriptor its starter
+// was started with) hands on no more. Each stand-in becomes a `sleep` that holds what it was
+// handed, and is looked at then. The runner that started it holds every descriptor of its own
+// close-on-exec, so that no program it starts inherits one.
 TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
     WriteBrowser("exec sleep 100000\n");
     const auto opener = Opener("echo $$ >> '" + folder_ + "/opener.pid'\n'" + folder_ + "/bin/browser' &\nexec sleep 100000\n");
@@ -308,6 +309,11 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
          {{"first/data.win", game(Do(Call("game_change", {Str("second"), Str("-game data.win")})))},
           {"second/data.win", game(open)}}},
     };
+    // One the first runner is started with, as a launcher may hand it one (or a library leave one
+    // without close-on-exec): the runner game_change starts holds none of it.
+    const std::string startedWithPath = Write("started-with", "");
+    const int startedWith = ::open(startedWithPath.c_str(), O_RDONLY);
+    ASSERT_GE(startedWith, 0);
     const std::set<int> inherited = Inheritable();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,6 +332,7 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
         const std::map<int, std::string> runners = Descriptors(runner.Pid());
         const pid_t starter = ParentOf(stand_ins[0]);
         for (const auto& [fd, target] : Descriptors(starter)) {
+            EXPECT_TRUE(c.games.size() == 1 || target != startedWithPath) << "handed on by game_change as " << fd;
             if (fd <= 2 || inherited.count(fd)) continue;
             EXPECT_TRUE(CloseOnExec(starter, fd)) << "the opener's runner's " << fd << " -> " << target;
         }
@@ -342,6 +349,7 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
         for (const pid_t pid : stand_ins) kill(pid, SIGKILL);
     }
+    close(startedWith);
 }
 
 // A browser the opener started, left running when the game ends, writes a line onto its output

@@ -39,7 +39,7 @@ protected:
     static void Connect() {
         posix_spawn_file_actions_t start;
         posix_spawn_file_actions_init(&start);
-        const bool exported = RunnerChannel_ExportForChild(&start);
+        const bool exported = RunnerChannel_ExportForChild(&start) >= 0;
         posix_spawn_file_actions_destroy(&start);
         ASSERT_TRUE(exported);
         ASSERT_NE(getenv(kRunnerChannelVariable), nullptr);
