@@ -428,8 +428,11 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
     GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
     cell.originX = across[0].origin, cell.originY = down.origin;
     cell.width = width;
-    RowInk(source, width_, g.w, g.h, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side, cell.w, cell.h,
-           int32_t(std::lround(cell.originX)), &cell.rows);
+    const uint32_t* copy = texels + size_t(cell.y) * size_t(side) + size_t(cell.x);
+    const int32_t corner = int32_t(std::lround(cell.originX));
+    RowInk(source, width_, g.w, g.h, down, copy, side, cell.w, cell.h, corner, &cell.rows);
+    const auto [inkFrom, inkTo] = InkAcross(copy, side, cell.w, cell.h);
+    cell.inkFrom = int16_t(int32_t(inkFrom) - corner), cell.inkTo = int16_t(int32_t(inkTo) - corner);
     std::vector<int32_t>& cells = index_[size_t(step)];
     if (cells.empty()) cells.assign(glyphCount_, kUnmade);
     cell.next = std::max(cells[size_t(glyph)], int32_t(-1));
