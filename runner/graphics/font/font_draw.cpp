@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/graphics/font/font.h"
+#include "runner/graphics/device.h"
 #include "runner/graphics/font/font_freetype.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
@@ -285,15 +286,17 @@ struct CopyPlace {
 };
 
 // The copies of one line's glyphs (font_copies.h): none while the line is drawn at the sheet's
-// size or larger (or the font is not drawn from a sheet); smaller, every glyph of the line from
-// its copy at the line's size, so that the glyphs keep one baseline and share the copies' page.
+// size or larger (or the font is not drawn from a sheet), or in a frame that rasterises nothing
+// (its glyphs drawn from the sheet, as no pixel of them is seen); smaller, every glyph of the
+// line from its copy at the line's size, so that the glyphs keep one baseline and share the
+// copies' page.
 class LineCopies {
 public:
     // The line drawn from (x, y) on the sheet on page (glyph places from ex, ey), a texel of its
     // glyphs stepping (ax, ay) along and (bx, by) down.
     LineCopies(CFontZV& font, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex, float ey)
         : font_(font) {
-        if (font.cache || font.sdfEnabled || font.sprite != -1) return;
+        if (font.cache || font.sdfEnabled || font.sprite != -1 || !Graphics_Rasterising()) return;
         map_ = MapAt(x, y);
         const float scale = map_.Scale(ax, ay, bx, by);
         if (!(scale < 1)) return;
