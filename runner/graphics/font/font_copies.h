@@ -8,12 +8,13 @@
 // stretch of the sheet it covers, as a font file's outline rasterised at that size is, with
 // every edge between a run of ink and a run of empty rows or columns (the projections of the
 // glyph on its axes) on a whole texel, each run at least one, so that a dot keeps its gap and
-// the runs' edges stay sharp. A line along the screen's rows draws each copy a texel a pixel,
+// the runs' edges stay sharp; a copy holds only the rows of its ink and a margin, not the empty
+// rows its box has above them. A line along the screen's rows draws each copy a texel a pixel,
 // on whole pixels, each letter the font's gap rounded from the last (FontCopyGaps), so that
-// no gap in a word is rounded twice, and a letter across a space the font's clear width from the
-// last one's ink rounded once, so that a space keeps its width. Copies are keyed by glyph, size and that width, never by
-// where they are drawn: a gliding text makes none after its first frame, and a line's glyphs
-// share pages, so a text's glyphs are drawn in one batch.
+// no gap in a word is rounded twice, and a letter across a space the font's clear width from
+// the last one's ink rounded once, so that a space keeps its width. Copies are keyed by glyph,
+// size and that width, never by where they are drawn: a gliding text makes none after its
+// first frame, and a line's glyphs share pages, so a text's glyphs are drawn in one batch.
 #pragma once
 
 #include <climits>
