@@ -165,10 +165,10 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     // The chain's processes become this one's children when their parents end, so that the owner
     // sees each end.
     if (owner) prctl(PR_SET_CHILD_SUBREAPER, 1);
-    SharedRunnerBlock_ExportHandle();
-    const bool channel = RunnerChannel_ExportForChild();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    SharedRunnerBlock_ExportHandle(&actions);
+    const bool channel = RunnerChannel_ExportForChild(&actions);
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
     const ChildSignalDefaults signals;

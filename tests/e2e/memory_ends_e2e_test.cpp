@@ -3,7 +3,8 @@
 // for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
 // the end of a "-headless" start, which says its line as every other end does. And a save whose
 // read runs out of memory, in its decode or in its bytes' load, which ends the game with the save
-// as it was.
+// as it was. And a returning player's save read where the heap meets a mapping above the program
+// break, through map_above_break.c.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -206,6 +207,51 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
         }
         EXPECT_TRUE(ReadSaveFile("save_data_backup.sav") == c.backup);
         EXPECT_FALSE(fs::exists(area + c.unread + ".bad"));
+    }
+#endif
+}
+
+// A returning player's save (the one a second start writes back, each of its numbers a real) read
+// by starts whose heap meets a page mapped above the program break, placed from the break itself
+// to 6 MiB above it: the heap's blocks from there on come from mappings of its own, each had and
+// leaving errno ENOMEM from the break that could not move. The save was refused as out of memory
+// at six places of seven ("json_decode: out of memory while reading a text of 21130 bytes: nothing
+// of it is kept", exit code 3); now every start reads it, says nothing of memory and writes it
+// back as it was.
+TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingAboveTheBreak) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
+#else
+    for (const char* start : {"a new player's", "a returning player's"}) {
+        SCOPED_TRACE(start);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    const std::string save = ReadSaveFile("save_data_release.sav");
+    ASSERT_FALSE(save.empty());
+    const int64_t aboveMiB[] = {0, 1, 2, 3, 4, 5, 6};
+    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+    for (const int64_t above : aboveMiB) {
+        // Each start in a save area of its own, holding the save.
+        const std::string home = folder_ + "/above" + std::to_string(above);
+        std::filesystem::create_directories(home + "/qazo");
+        std::filesystem::copy_file(Area() + "save_data_release.sav", home + "/qazo/save_data_release.sav");
+        runners.push_back(std::make_unique<e2e::RunnerProcess>());
+        ASSERT_TRUE(runners.back()->Start({"XDG_DATA_HOME=" + home, std::string("LD_PRELOAD=") + MAP_ABOVE_BREAK_LIBRARY,
+                                           "MAP_ABOVE_BREAK=" + std::to_string(above << 20), RUNNER_EXECUTABLE, "-game",
+                                           GAME_DATA_FILE, "-headless"},
+                                          "/usr/bin/env"));
+    }
+    for (size_t i = 0; i < runners.size(); ++i) {
+        SCOPED_TRACE(std::to_string(aboveMiB[i]) + " MiB above the break");
+        e2e::RunnerProcess& runner = *runners[i];
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(output.find("out of memory"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: -headless:"), std::string::npos) << output.substr(0, 4000);
+        std::ifstream in(folder_ + "/above" + std::to_string(aboveMiB[i]) + "/qazo/save_data_release.sav", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == save);
     }
 #endif
 }

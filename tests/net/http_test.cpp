@@ -126,10 +126,26 @@ private:
                 close(client);
                 continue;
             }
-            const std::string out = Answer(r);
+            const std::string out = r.path == "/connection" ? Response(200, "", ClientEnd(client)) : Answer(r);
             send(client, out.data(), out.size(), MSG_NOSIGNAL);
             close(client);
         }
+    }
+
+    // "/connection": the client is this process, and its end of the connection is told:
+    // "close-on-exec" or "inherited" (by a program the process starts).
+    static std::string ClientEnd(int client) {
+        sockaddr_in peer{}, own{};
+        socklen_t length = sizeof peer;
+        getpeername(client, reinterpret_cast<sockaddr*>(&peer), &length);
+        for (int fd = 3; fd < 1024; ++fd) {
+            length = sizeof own;
+            if (fd == client || getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0 || own.sin_family != AF_INET ||
+                own.sin_port != peer.sin_port || own.sin_addr.s_addr != peer.sin_addr.s_addr)
+                continue;
+            return (fcntl(fd, F_GETFD) & FD_CLOEXEC) ? "close-on-exec" : "inherited";
+        }
+        return "not found";
     }
 
     // "/trickle": a body of 50 bytes at ten a second; "/endless": chunks of 64 KiB that never
@@ -243,6 +259,12 @@ TEST_F(HttpTest, TextResultCarriesBodyStatusAndTheFirstOfRepeatedHeaders) {
     EXPECT_EQ(e.headers.count("HTTP/1.1 200 X"), 0u);
     // The header map outlives the event: the script owns it.
     EXPECT_NE(DsMap_Get(int32_t(std::stod(e.values.at("response_headers")))), nullptr);
+}
+
+// A transfer's connection is close-on-exec: no program the runner starts meanwhile holds it.
+TEST_F(HttpTest, ATransfersConnectionIsNoProgramsTheRunnerStarts) {
+    const double id = Number("http_get", {Str(server.Url("/connection"))});
+    EXPECT_EQ(WaitFor(id).values.at("result"), "close-on-exec");
 }
 
 TEST_F(HttpTest, StatusAndFailureCases) {
