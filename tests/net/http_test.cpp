@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "runner/ds/ds_core.h"
@@ -23,6 +25,7 @@
 #include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/platform/runner_options.h"
+#include "runner/platform/thread.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/file/file_fixture.h"
 
@@ -391,6 +394,29 @@ TEST_F(HttpTest, TheBodyIsStoredWithoutTheLockTheAsyncPassTakes) {
     }
     EXPECT_EQ(WaitFor(id).values.at("result").size(), size_t(1) << 20);
     Http_SetTransport(nullptr);
+}
+
+// A request whose thread runs out of memory (its transport's allocation refused) ends that thread
+// alone, named to the main thread, which ends the game for want of memory: it ended the process
+// in std::terminate.
+TEST_F(HttpTest, ARequestThreadThatRunsOutOfMemoryEndsAloneAndIsNamed) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            class Refused final : public HttpTransport {
+            public:
+                bool Perform(const HttpTransportRequest&, HttpTransportSink&, std::string&) override { throw std::bad_alloc(); }
+            } refused;
+            Http_SetTransport(&refused);
+            Number("http_get", {Str(server.Url("/text"))});
+            for (int pass = 0; pass < 6000 && !Thread_RanOutOfMemory(); ++pass)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const char* named = Thread_RanOutOfMemory();
+            std::_Exit(named && std::strcmp(named, "Http Request") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(HttpTest, PostSendsTheBodyAsAForm) {
