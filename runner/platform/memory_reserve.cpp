@@ -100,9 +100,11 @@ bool Starting(int tasks, const char* id) {
 void WaitForStartingThreads() {
     const std::lock_guard<std::mutex> lock(g_setUpLock);
     const pid_t self = pid_t(syscall(SYS_gettid));
+    // Kept open and read again from its start at each look: its opening cost more than its reading.
+    static const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return;
     for (;;) {
-        const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (tasks < 0) return;
+        if (lseek(tasks, 0, SEEK_SET) != 0) return;
         pid_t now[kMostSeen];
         size_t count = 0;
         bool anyStarting = false;
@@ -121,7 +123,6 @@ void WaitForStartingThreads() {
                 if (count < kMostSeen) now[count++] = id;
             }
         }
-        close(tasks);
         // A thread asleep while another starts may be waiting on that one (a lock of the
         // allocator's or the loader's) to go on with its own start: only a look at which none is
         // starting says them all set up. One ended is dropped, its id free for a new thread.
