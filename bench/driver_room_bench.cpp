@@ -1,6 +1,8 @@
 // What the checks of the OpenGL driver's room cost (runner/graphics/gl/driver_room.h): one probe of
-// the address space left, as big as a program's compile asks for and as big as a context's, beside
-// a shader program's compile, which each probe precedes (EGL with no display, Mesa's llvmpipe).
+// the address space left, as big as a program's compile asks for and as big as a context's, and
+// one beside a context's threads (the driver's, which the probe looks at), beside a shader
+// program's compile, which each probe precedes (EGL with no display, Mesa's llvmpipe). The probe
+// weighs against a limit only under one: `(ulimit -v 67108864; build/bench/bench_driver_room)`.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,12 +15,17 @@
 namespace {
 
 void BM_RoomProbe(benchmark::State& state) {
-    const size_t bytes = state.range(0) ? GL_ContextRoomBytes(GL_RasteriserThreads()) : kDriverCompileRoomBytes + kFrameRoomBytes;
+    EGLHeadlessContext context;
+    if (state.range(0) == 2 && !context.Create()) {
+        state.SkipWithError("no OpenGL through EGL");
+        return;
+    }
+    const size_t bytes = state.range(0) == 1 ? GL_ContextRoomBytes(GL_RasteriserThreads()) : kDriverCompileRoomBytes + kFrameRoomBytes;
     for (auto _ : state) benchmark::DoNotOptimize(MemoryReserve_RoomFor(bytes));
-    state.SetLabel(state.range(0) ? "a context's" : "a program's");
+    state.SetLabel(state.range(0) == 1 ? "a context's" : state.range(0) == 2 ? "a program's, beside a context" : "a program's");
     state.counters["MiB"] = double(bytes >> 20);
 }
-BENCHMARK(BM_RoomProbe)->Arg(0)->Arg(1);
+BENCHMARK(BM_RoomProbe)->Arg(0)->Arg(1)->Arg(2);
 
 // A new program each time: the driver keeps none from the last.
 void BM_CompileProgram(benchmark::State& state) {

@@ -1,9 +1,18 @@
 #include "runner/platform/memory_reserve.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "runner/platform/quit_wake.h"
 
 namespace {
 void* g_reserve = nullptr;
@@ -45,11 +54,95 @@ bool HeldBytes(size_t* held) {
     return true;
 }
 
+// A thread a library starts (the OpenGL driver's rasteriser, the sound device's) takes its
+// address space as it first runs: the allocator's arena its first block makes, 64 MiB, and 128
+// while it is aligned. On a loaded machine it may first run long after its maker returned, so a
+// weighing made before then counts room that is about to go, and the driver's next block, which
+// the weighing promised, is refused: it crashed in the compile that followed its context. The
+// process's threads are looked at first, and those still starting waited for.
+constexpr size_t kMostSeen = 512;
+pid_t g_setUp[kMostSeen];  // the threads seen set up, at the last look that found all so
+size_t g_setUpCount = 0;
+std::mutex g_setUpLock;
+
+// Whether the thread has not yet begun, from its stat (no allocation: memory may be short); false
+// when it has ended or cannot be read.
+bool Starting(int tasks, const char* id) {
+    char path[48];
+    const size_t length = strnlen(id, sizeof path - 6);
+    std::memcpy(path, id, length);
+    std::memcpy(path + length, "/stat", 6);
+    const int fd = openat(tasks, path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[512];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return false;
+    text[got] = '\0';
+    // "<id> (<name>) <state> <ppid> ...": the name may hold spaces and parentheses.
+    const char* at = std::strrchr(text, ')');
+    if (!at || at[1] != ' ') return false;
+    const char state = at[2];
+    uint64_t fields[13] = {};  // from the state's on: the system's fields 3 to 15
+    at += 3;
+    for (size_t field = 1; field < 13 && *at == ' '; ++field) {
+        ++at;
+        if (*at == '-') ++at;
+        for (; *at >= '0' && *at <= '9'; ++at) fields[field] = fields[field] * 10 + uint64_t(*at - '0');
+    }
+    // Asleep (in the wait its maker gave it for its work), stopped or ended: past its start. One
+    // still running is too once it has had a tick of the processor (its user and system time),
+    // which its start takes a thousandth of; one that has had none has not begun.
+    return (state == 'R' || state == 'D') && fields[11] + fields[12] == 0;
+}
+
+// Returns once no other thread of the process is still starting, or at a quit.
+void WaitForStartingThreads() {
+    const std::lock_guard<std::mutex> lock(g_setUpLock);
+    const pid_t self = pid_t(syscall(SYS_gettid));
+    // Kept open and read again from its start at each look: its opening cost more than its reading.
+    static const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tasks < 0) return;
+    for (;;) {
+        if (lseek(tasks, 0, SEEK_SET) != 0) return;
+        pid_t now[kMostSeen];
+        size_t count = 0;
+        bool anyStarting = false;
+        alignas(8) char entries[4096];
+        for (long got; (got = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
+            for (long offset = 0; offset < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + offset);
+                offset += entry->d_reclen;
+                pid_t id = 0;
+                for (const char* c = entry->d_name; *c >= '0' && *c <= '9'; ++c) id = id * 10 + (*c - '0');
+                if (id <= 0 || id == self) continue;
+                // Once seen set up, it stays so: a thread busy at its work is not waited for again.
+                bool known = false;
+                for (size_t i = 0; i < g_setUpCount && !known; ++i) known = g_setUp[i] == id;
+                if (!known && Starting(tasks, entry->d_name)) anyStarting = true;
+                if (count < kMostSeen) now[count++] = id;
+            }
+        }
+        // A thread asleep while another starts may be waiting on that one (a lock of the
+        // allocator's or the loader's) to go on with its own start: only a look at which none is
+        // starting says them all set up. One ended is dropped, its id free for a new thread.
+        if (!anyStarting) {
+            std::memcpy(g_setUp, now, count * sizeof now[0]);
+            g_setUpCount = count;
+            return;
+        }
+        if (QuitWake_Raised()) return;
+        const timespec pause{0, 1000000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 }  // namespace
 
 bool MemoryReserve_RoomFor(size_t bytes) {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    WaitForStartingThreads();
     // Weighed against the limit, not asked of the system with a mapping: one as large as the
     // room asked for (a context's, some gigabytes) raised the process's peak by as much, which
     // every measure of the peak then counted.

@@ -18,5 +18,7 @@ bool MemoryReserve_Release();
 // nor a texture made in less.
 constexpr size_t kFrameRoomBytes = size_t(32) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
-// they may not; without one they can): weighed against the limit by what the process holds now.
+// they may not; without one they can): weighed against the limit by what the process holds now,
+// once every thread of the process has begun (a library's, which takes its own as it first runs,
+// is waited for until it has; a quit request ends the wait).
 bool MemoryReserve_RoomFor(size_t bytes);

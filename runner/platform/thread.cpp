@@ -42,6 +42,15 @@ private:
 char g_outOfMemoryName[sizeof(Thread::name)];
 std::atomic<bool> g_outOfMemory{false};
 
+void RanOutOfMemory(const char* name) {
+    static std::atomic_flag taken = ATOMIC_FLAG_INIT;
+    if (taken.test_and_set()) return;
+    const size_t length = strnlen(name, sizeof g_outOfMemoryName - 1);
+    std::memcpy(g_outOfMemoryName, name, length);
+    g_outOfMemoryName[length] = '\0';
+    g_outOfMemory.store(true, std::memory_order_release);
+}
+
 // A new thread's life: set up (its signal stack, its name), said to its maker by `begun`, then
 // `run`. A std::bad_alloc escaping the thread would end the process in std::terminate: the thread
 // ends here, and the main thread ends the game for want of memory at its next look.
@@ -54,15 +63,7 @@ void RunThread(const char* name, Begun begun, Run run) {
     try {
         run();
     } catch (const std::bad_alloc&) {
-        bool first = false;
-        static std::atomic_flag taken = ATOMIC_FLAG_INIT;
-        if (!taken.test_and_set()) {
-            const size_t length = strnlen(name, sizeof g_outOfMemoryName - 1);
-            std::memcpy(g_outOfMemoryName, name, length);
-            g_outOfMemoryName[length] = '\0';
-            first = true;
-        }
-        if (first) g_outOfMemory.store(true, std::memory_order_release);
+        RanOutOfMemory(name);
     }
 }
 
@@ -130,6 +131,12 @@ int Thread_StartRefused() {
     const int error = pthread_create(&probe, nullptr, [](void*) -> void* { return nullptr; }, nullptr);
     if (error == 0) pthread_join(probe, nullptr);
     return error;
+}
+
+void Thread_RanOutOfMemoryHere() {
+    char name[sizeof(Thread::name)] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0) name[0] = '\0';
+    RanOutOfMemory(name);
 }
 
 const char* Thread_RanOutOfMemory() { return g_outOfMemory.load(std::memory_order_acquire) ? g_outOfMemoryName : nullptr; }

@@ -51,6 +51,10 @@ void Thread_Wait(Thread* thread);
 // The name of the first thread started by Thread_Start whose routine ran out of memory (its
 // std::bad_alloc ended that thread, not the process), or null while none has.
 const char* Thread_RanOutOfMemory();
+// For a callback of the runner's on a thread a library started (SDL's sound device's), whose
+// std::bad_alloc would end the process in std::terminate from the library's frames: the callback
+// takes it and says so here, and the calling thread, by its own name, is the one that ran out.
+void Thread_RanOutOfMemoryHere();
 // 0 when a new thread can be started now (one is started and waited for), else the error the
 // system gives (EAGAIN at a limit on processes).
 int Thread_StartRefused();

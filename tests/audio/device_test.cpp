@@ -1,14 +1,18 @@
 // The devices that run on their own threads, in real time: the dummy device, and the real SDL2 back
 // end on SDL's dummy and disk drivers (no sound card needed). Ends, stops and a default-device
-// change must keep flowing through them.
+// change must keep flowing through them, and a block refused on SDL's own audio thread ends the
+// game for want of memory.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -16,6 +20,8 @@
 #include "audio_test_support.h"
 #include "runner/audio/al/al_types.h"
 #include "runner/audio/null/null_device.h"
+#include "runner/platform/thread.h"
+#include "tests/audio/refused_blocks.h"
 #include "tests/support/platform_test_support.h"
 
 namespace {
@@ -150,6 +156,54 @@ TEST_F(RealTimeDeviceTest, SdlCaptureOnTheDiskDriverFeedsRecording) {
     EXPECT_EQ(Audio_StopRecordingCore(recorder), 0);
     ASSERT_GE(got.size(), 1000u);
     EXPECT_EQ(got[100], 8191);  // 0.25 of full scale
+}
+
+// A block refused to the mixer or the capture on SDL's audio thread (one the runner did not start,
+// so none of its own catches a std::bad_alloc there) names that thread to the main thread, which
+// ends the game for want of memory: it escaped into SDL and ended the process (std::terminate,
+// SIGABRT).
+TEST_F(RealTimeDeviceTest, ABlockRefusedOnSdlsAudioThreadEndsTheGameForWantOfMemory) {
+    const platform_test::TempFolder folder;
+    const std::string path = folder.Dir() + "capture.raw";
+    {
+        std::vector<float> samples(16000, 0.25f);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 4));
+    }
+    const struct {
+        const char* device;
+        const char* driver;
+        std::function<void()> start;
+    } cases[] = {
+        {"the output", "dummy",
+         [this] {
+             Start(SdlAudio_Backend());
+             PlayTone(1.0);
+         }},
+        {"a capture", "disk",
+         [this] {
+             Start(NullAudio_Backend());
+             AL_SetBackend(SdlAudio_Backend());  // output stays the dummy device; capture is SDL's
+             if (Audio_StartRecordingCore(0) != 0) std::_Exit(2);
+         }},
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        EXPECT_EXIT(
+            {
+                setenv("SDL_AUDIODRIVER", c.driver, 1);
+                setenv("SDL_DISKAUDIOFILEIN", path.c_str(), 1);
+                audio_test::g_refuseOnSdlAudio.store(true);
+                c.start();
+                const char* thread = nullptr;
+                while (!(thread = Thread_RanOutOfMemory())) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::_Exit(std::strncmp(thread, "SDLAudio", 8) == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

@@ -18,27 +18,13 @@
 #include "audio_test_support.h"
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/stream/ogg_audio.h"
+#include "tests/audio/refused_blocks.h"
 #include "tests/support/no_new_threads.h"
 
 namespace {
 
-// While above zero on this thread, the allocation it counts down to fails (std::bad_alloc).
-thread_local int t_allocationsUntilFailure = 0;
-
-}  // namespace
-
-void* operator new(size_t size) {
-    if (t_allocationsUntilFailure > 0 && --t_allocationsUntilFailure == 0) throw std::bad_alloc();
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-
-namespace {
-
 using audio_test::AudioTest;
+using audio_test::t_allocationsUntilFailure;
 using audio_test::ReadFixture;
 using audio_test::TakeLog;
 

@@ -127,7 +127,9 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
 // compiler, from the shader chunk or the device's own programs), its GLSL scanner ended the
 // process (exit code 2), Xlib's handler of GLX's refused context did (exit code 1), a refused
 // block was raised as a script error (exit code 1), and the audio's pass read past a sync group
-// half made (SIGSEGV) in the end that followed.
+// half made (SIGSEGV) in the end that followed. Run eight at a time, a few in a hundred crashed in
+// a compile of the device's programs or the game's shaders (SIGSEGV): the driver's threads, first
+// run after the room was weighed, took the room it had been promised.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";

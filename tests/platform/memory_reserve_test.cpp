@@ -1,8 +1,14 @@
 // The room left in the address space: weighed against its limit (each limit set in a fresh copy
-// of this program), room without one, and the weighing takes nothing of it.
+// of this program), room without one, and the weighing takes nothing of it; a thread that has
+// not yet begun is waited for, so that the room it takes as it begins is not counted as left.
 #include "runner/platform/memory_reserve.h"
 
 #include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -47,6 +53,55 @@ TEST(MemoryReserveTest, TheRoomLeftIsWeighedAgainstTheLimitAndTakesNothing) {
     GTEST_FLAG_SET(death_test_style, style);
 #endif
     EXPECT_TRUE(MemoryReserve_RoomFor(size_t(1) << 40));  // no limit here
+}
+
+// A library's thread that takes 64 MiB of address space as it begins (as the allocator's arena of
+// its first block does), made just before the weighing and not yet run: here on one processor at
+// the idle priority, which runs it only once the weighing thread sleeps, as a loaded machine runs
+// the OpenGL driver's threads late. Under a limit 100 MiB above what the process held, 48 MiB
+// were weighed as left while the thread took 64 of them, and the driver's next block was refused
+// (it crashed in the compile that followed its context); 16 are still left.
+TEST(MemoryReserveTest, AThreadNotYetBegunIsWaitedForBeforeTheRoomIsWeighed) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) std::_Exit(2);
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+                if (CPU_ISSET(cpu, &allowed)) {
+                    CPU_SET(cpu, &one);
+                    break;
+                }
+            if (sched_setaffinity(0, sizeof one, &one) != 0) std::_Exit(2);
+            test_support::LimitAddressSpace(size_t(100) << 20);
+            pthread_attr_t idle;
+            pthread_attr_init(&idle);
+            pthread_attr_setstacksize(&idle, size_t(64) << 10);
+            pthread_attr_setinheritsched(&idle, PTHREAD_EXPLICIT_SCHED);
+            pthread_attr_setschedpolicy(&idle, SCHED_IDLE);
+            sched_param none{};
+            pthread_attr_setschedparam(&idle, &none);
+            pthread_t library;
+            const auto begins = [](void*) -> void* {
+                if (mmap(nullptr, size_t(64) << 20, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0) == MAP_FAILED)
+                    std::_Exit(3);
+                for (;;) pause();
+            };
+            if (pthread_create(&library, &idle, begins, nullptr) != 0) std::_Exit(2);
+            const bool counted = !MemoryReserve_RoomFor(size_t(48) << 20);
+            const bool left = MemoryReserve_RoomFor(size_t(16) << 20);
+            std::_Exit(counted && left ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 }
 
 }  // namespace

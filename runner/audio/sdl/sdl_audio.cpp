@@ -11,7 +11,9 @@
 #include <alsa/error.h>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "runner/audio/al/capture_device.h"
 #include "runner/audio/al/device.h"
 #include "runner/audio/al/mixer.h"
+#include "runner/platform/thread.h"
 #include "runner/script/error/console.h"
 
 namespace {
@@ -45,6 +48,20 @@ bool AcquireSdlAudio() {
 void ReleaseSdlAudio() { SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS); }
 
 std::atomic<SDL_AudioDeviceID> g_outputDevice{0};
+
+// A callback runs on SDL's own audio thread, which the runner did not start: a block refused to it
+// (the mixer's, the capture's) ends the game for want of memory as one on the runner's threads
+// does, where escaping into SDL it ended the process (std::terminate, SIGABRT). False then.
+template <class Work>
+bool OnSdlAudioThread(Work work) {
+    try {
+        work();
+        return true;
+    } catch (const std::bad_alloc&) {
+        Thread_RanOutOfMemoryHere();
+        return false;
+    }
+}
 
 // Runs on whichever thread pushes the event; it only touches the device flags.
 int WatchDeviceEvents(void*, SDL_Event* event) {
@@ -111,7 +128,9 @@ private:
         auto* self = static_cast<ALCdevice_sdl*>(userdata);
         const int32_t frameBytes = FormatBytesPerSample(self->format) * FormatChannels(self->format);
         const int32_t frames = frameBytes > 0 ? length / frameBytes : 0;
-        Device_RenderBlock(self, stream, frames, &self->catchUp_);
+        // Silence, not what the device last played, where the block was not mixed.
+        if (!OnSdlAudioThread([&] { Device_RenderBlock(self, stream, frames, &self->catchUp_); }))
+            std::memset(stream, 0, size_t(length));
     }
 
     // Closing waits for SDL's audio thread, so no callback runs after it.
@@ -180,7 +199,7 @@ protected:
 private:
     static void SDLCALL Callback(void* userdata, Uint8* stream, int length) {
         auto* self = static_cast<SdlCaptureDevice*>(userdata);
-        self->DeliverPacket(stream, length / static_cast<int>(sizeof(float) * self->captureChannels_), false);
+        OnSdlAudioThread([&] { self->DeliverPacket(stream, length / static_cast<int>(sizeof(float) * self->captureChannels_), false); });
     }
 
     std::string name_;
