@@ -19,7 +19,6 @@ struct Blocks {
     std::vector<void*> blocks;
     void* after = nullptr;  // stays, so that the freed blocks lie inside the heap
     void Make() {
-        blocks.clear();
         for (size_t i = 0; i < kBlocks; ++i) blocks.push_back(std::memset(std::malloc(kBlock), 1, kBlock));
         if (!after) after = std::malloc(64);
     }
@@ -33,14 +32,22 @@ struct Blocks {
     }
 };
 
+// The blocks (those made last freed first) made and freed, and the free pages given back or not,
+// untimed.
+void Freed(benchmark::State& state, Blocks& b, bool givenBack) {
+    state.PauseTiming();
+    b.Free();
+    b.Make();
+    b.Free();
+    if (givenBack) MemoryManager::GiveBackFreePages();
+    state.ResumeTiming();
+}
+
 void give_back_48mib(benchmark::State& state) {
     MemoryManager::Init();
     Blocks b;
     for (auto _ : state) {
-        state.PauseTiming();
-        b.Make();
-        b.Free();
-        state.ResumeTiming();
+        Freed(state, b, false);
         MemoryManager::GiveBackFreePages();
     }
 }
@@ -50,15 +57,8 @@ void remake_48mib(benchmark::State& state, bool givenBack) {
     MemoryManager::Init();
     Blocks b;
     for (auto _ : state) {
-        state.PauseTiming();
+        Freed(state, b, givenBack);
         b.Make();
-        b.Free();
-        if (givenBack) MemoryManager::GiveBackFreePages();
-        state.ResumeTiming();
-        b.Make();
-        state.PauseTiming();
-        b.Free();
-        state.ResumeTiming();
     }
 }
 void remake_48mib_kept(benchmark::State& state) { remake_48mib(state, false); }

@@ -15,16 +15,6 @@ constexpr int kSide = 16;
 constexpr int kWidth = 1024, kHeight = 768;
 constexpr size_t kObjectBytes = size_t(kWidth) * kHeight * 4;
 
-struct ColourVertex {
-    float x, y, z;
-    uint32_t colour;
-};
-struct TexturedVertex {
-    float u, v;
-    uint32_t colour;
-    float x, y, z;
-};
-
 // The C library's blocks in use, in every thread's heap (the driver's texels among them).
 size_t HeapInUse() {
     const struct mallinfo2 m = mallinfo2();
@@ -48,10 +38,10 @@ protected:
         device_->Clear(kClearColour, 0xFF000000u, 1, 0);
         if (sampled) {
             device_->BindTexture(0, sampled);
-            const TexturedVertex v[4] = {{0, 1, ~0u, -1, -1, 0}, {0, 0, ~0u, -1, 1, 0}, {1, 1, ~0u, 1, -1, 0}, {1, 0, ~0u, 1, 1, 0}};
+            const VertexTextured v[4] = {{0, 1, ~0u, -1, -1, 0}, {0, 0, ~0u, -1, 1, 0}, {1, 1, ~0u, 1, -1, 0}, {1, 0, ~0u, 1, 1, 0}};
             device_->Draw(kPrimTriangleStrip, kPairTextured, 24, v, 4);
         } else {
-            const ColourVertex v[4] = {{-1, -1, 0, 0xFF00FF00u}, {-1, 1, 0, 0xFF00FF00u}, {1, -1, 0, 0xFF00FF00u}, {1, 1, 0, 0xFF00FF00u}};
+            const VertexColour v[4] = {{-1, -1, 0, 0xFF00FF00u}, {-1, 1, 0, 0xFF00FF00u}, {1, -1, 0, 0xFF00FF00u}, {1, 1, 0, 0xFF00FF00u}};
             device_->Draw(kPrimTriangleStrip, kPairColour, 16, v, 4);
         }
     }
