@@ -1,17 +1,27 @@
 // The cost of a console line on the thread that writes it, into the runner's standard error as a
-// file, a pipe (drained as fast as it fills) and /dev/null. Rows, both in one run:
+// file, a pipe (drained as fast as it fills) and /dev/null, and of a frame's burst of lines into a
+// pipe. Rows, all in one run:
 //   line/<output>/stdio   the line as the console wrote it before the runner had a writer of its
 //                         own: stdio's fwrite and fflush (one write of the line)
 //   line/<output>/output  Output_Write of the line to descriptor 2, as the console writes it now
 //                         (a file or /dev/null written at once, a reader's lines queued for the
-//                         writer thread)
-// Run: build/bench/bench_console_line (a row is a line; compare the rows of one output).
+//                         writer thread, the streams taken over); the pipe's "went" is the share
+//                         of the lines its reader got (the rest dropped), so that the time is
+//                         that of lines that go
+//   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
+//                         reader as fast as it can, the queue room as the runner has it
+//   burst/<lines>/wait    the same with a queue of 64 KiB, a line that finds it full waiting up to
+//                         5 ms for room: the other way to keep a burst whole (each frame's lines
+//                         taken before the next frame, outside the time)
+// Run: build/bench/bench_console_line (a row is a line or a frame; compare the rows of one output).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -25,7 +35,8 @@ constexpr char kLine[] = "step 12345: the room's instances counted 42 of them\n"
 
 enum class Output { kFile, kPipe, kNull };
 
-// Descriptor 2 made `output` while the scope lives (a pipe's reader on a thread of its own).
+// Descriptor 2 made `output` while the scope lives (a pipe's reader on a thread of its own, which
+// counts the lines it got: those of kLine, not the counts of dropped ones).
 class ErrorsInto {
 public:
     explicit ErrorsInto(Output output) {
@@ -44,7 +55,12 @@ public:
                 reader_ = ends[0];
                 drain_ = std::thread([this] {
                     char bytes[65536];
-                    while (read(reader_, bytes, sizeof bytes) > 0) {
+                    char before = '\n';
+                    for (ssize_t n; (n = read(reader_, bytes, sizeof bytes)) > 0;) {
+                        uint64_t lines = 0;
+                        for (ssize_t i = 0; i < n; before = bytes[i++])
+                            if (before == '\n' && bytes[i] == kLine[0]) ++lines;
+                        lines_.fetch_add(lines, std::memory_order_relaxed);
                     }
                 });
             }
@@ -52,34 +68,67 @@ public:
         dup2(fd, STDERR_FILENO);
         close(fd);
         Output_Forget();
+        // As the runner has them (a reader's taken over, a file's or a device's left).
+        Output_TakeStandardStreams();
     }
-    ~ErrorsInto() {
-        Output_Forget();  // what waits goes first
+    ~ErrorsInto() { End(); }
+    // What waits goes; the reader sees the end once the last writer is gone. The lines it got.
+    uint64_t End() {
+        if (saved_ < 0) return lines_.load();
+        Output_Forget();
         dup2(saved_, STDERR_FILENO);
         close(saved_);
-        if (drain_.joinable()) drain_.join();  // the last writer gone: the reader sees the end
+        saved_ = -1;
+        if (drain_.joinable()) drain_.join();
         if (reader_ >= 0) close(reader_);
+        return lines_.load();
     }
+    uint64_t Lines() const { return lines_.load(std::memory_order_relaxed); }
 
 private:
     int saved_ = -1;
     int reader_ = -1;
+    std::atomic<uint64_t> lines_{0};
     std::thread drain_;
 };
 
 void Stdio(benchmark::State& state, Output output) {
-    const ErrorsInto into(output);
+    ErrorsInto into(output);
     std::FILE* errors = fdopen(dup(STDERR_FILENO), "w");
     for (auto _ : state) {
         std::fwrite(kLine, 1, sizeof kLine - 1, errors);
         std::fflush(errors);
     }
     std::fclose(errors);
+    if (output == Output::kPipe) state.counters["went"] = double(into.End()) / double(state.iterations());
 }
 
 void OutputWrite(benchmark::State& state, Output output) {
-    const ErrorsInto into(output);
+    ErrorsInto into(output);
     for (auto _ : state) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+    if (output == Output::kPipe) state.counters["went"] = double(into.End()) / double(state.iterations());
+}
+
+// A frame's burst of lines; the reader takes all of it before the next frame (outside the time).
+void Burst(benchmark::State& state, bool wait) {
+    ErrorsInto into(Output::kPipe);
+    if (wait) Output_SetQueueForTest(size_t(64) << 10, 5);
+    const int64_t lines = state.range(0);
+    uint64_t written = 0;
+    for (auto _ : state) {
+        for (int64_t i = 0; i < lines; ++i) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        written += uint64_t(lines);
+        state.PauseTiming();
+        // Until the reader has every line, or takes no more (the rest were dropped).
+        auto quiet = std::chrono::steady_clock::now();
+        for (uint64_t got = 0, last = 0; (got = into.Lines()) < written; last = got) {
+            if (got != last) quiet = std::chrono::steady_clock::now();
+            if (std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(20)) break;
+            std::this_thread::yield();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["went"] = double(into.End()) / double(written);
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -88,6 +137,8 @@ void OutputWrite(benchmark::State& state, Output output) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
         benchmark::RegisterBenchmark((std::string("line/") + name + "/output").c_str(), OutputWrite, output);
     }
+    for (const auto& [name, wait] : {std::pair{"queue", false}, {"wait", true}})
+        benchmark::RegisterBenchmark((std::string("burst/") + name).c_str(), Burst, wait)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

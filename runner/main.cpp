@@ -3,6 +3,7 @@
 #include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
 #include "runner/platform/memory_reserve.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/standard_streams.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     // give their numbers to its own files, and write its console lines into them. A game started
     // by game_change is this program again, and comes here first too.
     if (!StandardStreams_Ensure()) return 1;
+    // Before any library starts: one that writes its warnings into a slow reader itself would
+    // hold the frame (output_write.h).
+    Output_TakeStandardStreams();
     // First of all, while there is room for it: what a game that runs out of memory ends with.
     MemoryReserve_Take();
     // Once per process, before the first pass: the display chains its step into the data file's

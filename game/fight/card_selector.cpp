@@ -142,13 +142,7 @@ ZVS_METHOD(CardSelector, Update) {
     // The break screen's "Fight" takes the pointer first: over its plate no card is pointed (the
     // card's rectangle reaches it, and the card drawn enlarged with its details would cover it), so
     // that a press there is Fight's and picks up no card.
-    auto onFight = [&] {
-        if (!Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
-            Value(oCardBreak[v<"State">]) != Value("Cards"))
-            return false;
-        return Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool();
-    };
-    const bool mayPoint = !hidden && (pad || !onFight());
+    const bool mayPoint = !hidden && (pad || !Call(script<"pointer_on_fight">).AsBool());
     auto point = [&](const Value& card, int32_t index) {
         self[v<"Pointed">] = card;
         oSound.Call(v<"Play">, kPointSound);

@@ -133,6 +133,7 @@ ZVS_EVENT(oHand, Create, 0) {
     self[v<"arr_x">] = Call(fn<"array_create">, 0);
     self[v<"arr_y">] = Call(fn<"array_create">, 0);
     self[v<"below_fight">] = noone;
+    self[v<"below_view">] = noone;
     self[v<"FightPreStart">] = Method(m::oHand::FightPreStart);
     self[v<"AddPetCard">] = Method(m::oHand::AddPetCard);
     self[v<"GetCards">] = Method(m::oHand::GetCards);

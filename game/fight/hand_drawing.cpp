@@ -3,7 +3,8 @@
 // enlarged and its neighbours pushed aside; a held card can be dragged to another slot once the
 // player has card sorting; played and discarded cards float up and fade. Each card eases to the
 // place it is given and draws itself; the selector's overlay comes last. On the break screen the
-// hand's peek stops below "Fight": no card of the fan rises under its plate.
+// hand's peek stops below "Fight": no card of the fan rises under its plate, and none into the
+// view while the pointer is on it.
 #include <cmath>
 
 #include "game/objects.h"
@@ -42,6 +43,10 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
         else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
         // The peek rises as the pointer comes down, and the pointer comes down to "Fight".
         if (self[v<"below_fight">] != noone) target = std::max(target, Value(self[v<"below_fight">]).AsReal());
+        // On the plate (a press there refused for too few picks, the pointer resting) the last
+        // fight's hand rose into the bottom of the reward page: it stays below the view.
+        if (!pad && self[v<"below_view">] != noone && Call(script<"pointer_on_fight">).AsBool())
+            target = std::max(target, Value(self[v<"below_view">]).AsReal());
     } else if (show == Value("No")) {
         target = height * 1.2;
     }
@@ -60,6 +65,14 @@ ZVS_FUNCTION_OF(oHand, FloatAway) {
         c.Call(v<"DrawGui">);
         if (Value(c[v<"time_to_remove">]) > Value(hand_drawing_cpp::kFadeFrames)) list.Call(v<"Remove">, c);
     }
+}
+
+// pointer_on_fight(): the pointer on the break screen's "Fight" plate while its card page shows.
+ZVS_SCRIPT(pointer_on_fight) {
+    if (!Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
+        Value(oCardBreak[v<"State">]) != Value("Cards"))
+        return Value(false);
+    return Value(Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool());
 }
 
 namespace hand_drawing_cpp {
@@ -90,10 +103,11 @@ Plate FightPlate(F& f) {
 ZVS_EVENT(oHand, Draw, 0) {
     using namespace hand_drawing_cpp;
     self[v<"Targeted">] = false;
-    // The lowest anchor at which no card at rest in its slot reaches under "Fight" (its top, the
-    // stat icons above it included, turned by its tilt): what the next step's peek stops at.
+    // The lowest anchors at which no card at rest in its slot reaches under "Fight", and none into
+    // the view (its top, the stat icons above it included, turned by its tilt): what the next
+    // step's peek stops at.
     const Plate plate = FightPlate(*this);
-    double belowFight = -1e9;
+    double belowFight = -1e9, belowView = -1e9;
     const Value cards = self[v<"Cards">];
     const Value selector = self[v<"Selector">];
     const double width = Value(Screen[v<"Width">]).AsReal();
@@ -142,6 +156,7 @@ ZVS_EVENT(oHand, Draw, 0) {
                 const double reach = top * std::cos(turn) + side * std::sin(turn);
                 const double across = side * std::cos(turn) + top * std::sin(turn);
                 if (x + across >= plate.left && x - across <= plate.right) belowFight = std::max(belowFight, plate.bottom + reach - y);
+                belowView = std::max(belowView, height + reach - y);
             }
         }
         arrX[i] = x;
@@ -162,6 +177,7 @@ ZVS_EVENT(oHand, Draw, 0) {
     self[v<"arr_x">] = arrX;
     self[v<"arr_y">] = arrY;
     self[v<"below_fight">] = belowFight > -1e9 ? Value(belowFight) : Value(noone);
+    self[v<"below_view">] = belowView > -1e9 ? Value(belowView) : Value(noone);
     Call(m::oHand::FloatAway, Value(self[v<"Played">]), 10);
     Call(m::oHand::FloatAway, Value(self[v<"Discarded">]), 15);
     selector.Call(v<"Draw">);

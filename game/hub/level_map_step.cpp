@@ -12,6 +12,23 @@ namespace hub {
 using namespace zvs;
 using namespace objects;
 
+namespace level_map_step {
+// value moved by (goal - value) / divisor towards its goal.
+template <class F>
+Value Ease(F& f, const Value& value, const Value& goal, double divisor) {
+    return f.Call(script<"approach_smooth">, value, goal, divisor);
+}
+// The pointer on the title as the last frame drew it: taken along by the title's move this step
+// (ShiftX, ShiftY).
+template <class F>
+bool DrawnUnderPointer(F& f, const Value& title, const Value& x, const Value& y) {
+    const Value half = title[v<"Height">] / Value(2);
+    return f.Call(fn<"point_in_rectangle">, x + title[v<"ShiftX">], y + title[v<"ShiftY">], title[v<"X">], Value(title[v<"Y">]) - half,
+                  title[v<"X">] + title[v<"Width">], Value(title[v<"Y">]) + half)
+            .AsBool();
+}
+}  // namespace level_map_step
+
 // The four members every title gets anew each frame (self is the title, Owner the map).
 ZVS_FUNCTION_OF(oMap, TitleEnable) { return Value(self[v<"Owner">][v<"Select">] == noone); }
 ZVS_FUNCTION_OF(oMap, TitleHover) {
@@ -26,25 +43,29 @@ ZVS_FUNCTION_OF(oMap, TitleHover) {
     map[v<"zooming_x">] = Call(script<"approach_smooth">, map[v<"zooming_x">], self[v<"X">], 10);
     map[v<"zooming_y">] = Call(script<"approach_smooth">, map[v<"zooming_y">], self[v<"Y">], 10);
 }
-// The pointer is taken along by the title's move this step (ShiftX, ShiftY), so that the title
-// answers where the last frame drew it.
+// The title answers where the last frame drew it. The one the map points at also holds the
+// pointer on its place leaned by nothing (its anchor's own, BaseX and BaseY) while no other title
+// is drawn under it: the map leans away from the pointer and eases on for some 30 frames after it
+// stops, and slid a title half its width from under a pointer come onto its middle, whose press
+// then took nothing.
 ZVS_FUNCTION_OF(oMap, TitleGetPoint) {
+    using level_map_step::DrawnUnderPointer;
+    const Value x = Call(script<"pointer_shown_x">), y = Call(script<"pointer_shown_y">);
+    if (DrawnUnderPointer(*this, self, x, y)) return Value(true);
+    const Value map = self[v<"Owner">];
     const Value half = self[v<"Height">] / Value(2);
-    return Call(fn<"point_in_rectangle">, Call(script<"pointer_shown_x">) + self[v<"ShiftX">], Call(script<"pointer_shown_y">) + self[v<"ShiftY">], self[v<"X">],
-                self[v<"Y">] - half, self[v<"X">] + self[v<"Width">], self[v<"Y">] + half);
+    if (map[v<"Point">] != self || !Call(fn<"point_in_rectangle">, x, y, self[v<"BaseX">], self[v<"BaseY">] - half,
+                                        self[v<"BaseX">] + self[v<"Width">], self[v<"BaseY">] + half)
+                                          .AsBool())
+        return Value(false);
+    for (Value other : Value(map[v<"LevelBtnList">]).Call(v<"GetArray">).Elements())
+        if (other != self && DrawnUnderPointer(*this, other, x, y)) return Value(false);
+    return Value(true);
 }
 ZVS_FUNCTION_OF(oMap, TitlePressed) {
     self[v<"Scale">] = 1.1;
     self[v<"Color">] = Value(self[v<"Owner">][v<"title_click_col">]);
 }
-
-namespace level_map_step {
-// value moved by (goal - value) / divisor towards its goal.
-template <class F>
-Value Ease(F& f, const Value& value, const Value& goal, double divisor) {
-    return f.Call(script<"approach_smooth">, value, goal, divisor);
-}
-}  // namespace level_map_step
 
 ZVS_EVENT(oMap, Step, 0) {
     using level_map_step::Ease;
@@ -84,6 +105,8 @@ ZVS_EVENT(oMap, Step, 0) {
         t[v<"ExtraY">] = Ease(*this, t[v<"ExtraY">], 0, 10);
         t[v<"X">] = anchor.Call(v<"GetX">) + t[v<"ExtraX">];
         t[v<"Y">] = anchor.Call(v<"GetY">) + t[v<"ExtraY">];
+        t[v<"BaseX">] = anchor[v<"X">];
+        t[v<"BaseY">] = anchor[v<"Y">];
         const bool placed = t[v<"Placed">].AsBool();
         t[v<"Placed">] = true;
         t[v<"ShiftX">] = placed ? t[v<"X">] - shownX : Value(0);

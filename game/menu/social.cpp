@@ -3,6 +3,8 @@
 // statistics, and the wishlist prompt (oWannaWishlist), a question over the whole view once a
 // level of the third row is complete, answered once per start of the game. Addresses open through
 // url_open (the desktop's opener, never a shell); one it refuses is said and the click goes on.
+#include <new>
+
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
 
@@ -31,6 +33,8 @@ constexpr const char* kStorePage = "https://example.org/qazo/store";
 ZVS_SCRIPT(menu_url_open) {
     try {
         Call(fn<"url_open">, Arg(0));
+    } catch (const std::bad_alloc&) {
+        throw;  // no refusal: the game's end for want of memory
     } catch (...) {
         // The refusal's own message went with its error; say which address it was.
         ShowDebugMessage(Format("url_open refused %s", Value(Arg(0)).String().Chars()));

@@ -750,17 +750,20 @@ constexpr int32_t kCauseCount = int32_t(std::size(kWriteCauses));
 Value WriteFailed(ScriptFrame& f, const Value& folder) { return Words(f, text<"SaveWriteFailed">, {folder}) + Value(text<" ">); }
 }  // namespace meta_save_cpp
 
-// GiveSaveWords(): the runner's notice of a failed write given its words in the player's language,
-// at the start once the settings chose it and whenever it changes (the language it was given in is
-// kept in SaveWordsIn). Answers the reason of a write that failed while the runner waited for the
-// words, which the caller tells ("" when none did).
+// GiveSaveWords(): the runner's notices of a failed write (the progress's, and the settings' when
+// they alone fail) given their words in the player's language, at the start once the settings
+// chose it and whenever it changes (the language it was given in is kept in SaveWordsIn). Answers
+// the reason of a progress write that failed while the runner waited for the words, which the
+// caller tells ("" when none did).
 ZVS_FUNCTION_OF(Meta, GiveSaveWords) {
     using namespace meta_save_cpp;
     self[v<"SaveWordsIn">] = Global()[v<"TargetLanguage">];
     auto words = [&](const char* key) { return Call(script<"GetTextGame">, key); };
-    return Call(fn<"save_failure_words">, WriteFailed(*this, SaveFolder(*this)), words("SaveWriteThen"), words(kWriteCauses[0]),
-                words(kWriteCauses[1]), words(kWriteCauses[2]), words(kWriteCauses[3]), words(kWriteCauses[4]), words(kWriteAdvice[0]),
-                words(kWriteAdvice[1]), words(kWriteAdvice[2]), words(kWriteAdvice[3]), words(kWriteAdvice[4]), words(kWriteAdvice[5]));
+    const Value folder = SaveFolder(*this);
+    return Call(fn<"save_failure_words">, WriteFailed(*this, folder), words("SaveWriteThen"), words(kWriteCauses[0]), words(kWriteCauses[1]),
+                words(kWriteCauses[2]), words(kWriteCauses[3]), words(kWriteCauses[4]), words(kWriteAdvice[0]), words(kWriteAdvice[1]),
+                words(kWriteAdvice[2]), words(kWriteAdvice[3]), words(kWriteAdvice[4]), words(kWriteAdvice[5]), words("SettingsWriteFailed"),
+                Words(*this, text<"SettingsWriteInto">, {folder}), words("SettingsWriteThen"), words("SettingsAdviceNotAllowed"));
 }
 
 namespace meta_save_cpp {

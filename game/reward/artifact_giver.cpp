@@ -204,7 +204,7 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
         const Slot& slot = kSlots[std::min(i, kSlotCount - 1)];
         const Value x = w * slot.x;
         const Value y = h * slot.y;
-        item.Call(v<"Update">, x + Call(script<"mouse_offset">, x, true), y + Call(script<"mouse_offset">, y, false), 0, scale);
+        item.Call(v<"Update">, x, y, 0, scale, Call(script<"mouse_offset">, x, true), Call(script<"mouse_offset">, y, false));
     }
     const Value pointed = self[v<"Pointed">];
     if (pointed == Value(noone)) return;
@@ -224,9 +224,9 @@ ZVS_EVENT(oArtifactGiver, Step, 0) {
 }
 
 // Drawn also while the run is held. The offers fly in, each easing a tenth of its way a step: an
-// offer takes a press from the first frame it (its place, where the pointer finds it) moved under
-// a pixel from the frame before, as the card reward's items do; before, a press seen on one could
-// land on another sliding under it.
+// offer takes a press from the first frame it (its place, where the pointer finds it, or that
+// place leaned by nothing) moved under a pixel from the frame before, as the card reward's items
+// do; before, a press seen on one could land on another sliding under it.
 ZVS_EVENT(oArtifactGiver, Draw, 0) {
     if (!self[v<"Active">].AsBool() || !artifact_giver_cpp::Showing()) return;
     const Value offers = Value(self[v<"Artifacts">]).Call(v<"GetArray">);

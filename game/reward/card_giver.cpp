@@ -50,14 +50,14 @@ struct Grid {
         const Value brief = oCardBreak[v<"Brief">];
         shift = brief.Call(v<"MakesRoom">).AsBool() ? f.Call(fn<"clamp">, w * 1.1 - Value(brief[v<"BriefX">]), 0, w * 0.1) : Value(0);
     }
-    // Item i's place, pushed away from the pointer.
+    // Item i's place in the grid, and the lean that pushes it away from the pointer.
     template <class F>
-    void Place(F& f, int32_t i, Value& x, Value& y) const {
+    void Place(F& f, int32_t i, Value& x, Value& y, Value& leanX, Value& leanY) const {
         const Value kx = cardsView ? Value((i % kColumns) * 0.13 + 0.3) : Value(-0.5);
-        const Value gx = kx * w - shift;
-        const Value gy = Value((i / kColumns) * 0.31 + 0.33) * h;
-        x = gx + f.Call(script<"mouse_offset">, gx, true);
-        y = gy + f.Call(script<"mouse_offset">, gy, false);
+        x = kx * w - shift;
+        y = Value((i / kColumns) * 0.31 + 0.33) * h;
+        leanX = f.Call(script<"mouse_offset">, x, true);
+        leanY = f.Call(script<"mouse_offset">, y, false);
     }
 };
 }  // namespace card_giver_cpp
@@ -163,10 +163,12 @@ ZVS_FUNCTION_OF(oCardGiver, GrowInPlace) {
     const int32_t n = cards.Call(v<"Length">).AsInt32();
     for (int32_t i = 0; i < n; ++i) {
         Value item = cards.Call(v<"Find">, i);
-        Value x, y;
-        grid.Place(*this, i, x, y);
-        item[v<"X">] = x;
-        item[v<"Y">] = y;
+        Value x, y, leanX, leanY;
+        grid.Place(*this, i, x, y, leanX, leanY);
+        item[v<"X">] = x + leanX;
+        item[v<"Y">] = y + leanY;
+        item[v<"LeanX">] = leanX;
+        item[v<"LeanY">] = leanY;
         item[v<"Scale">] = 0;
     }
 }
@@ -281,17 +283,17 @@ ZVS_EVENT(oCardGiver, Step, 0) {
     Value drawY = self[v<"draw_y">];
     for (int32_t i = 0; i < n; ++i) {
         const Value item = cards.Call(v<"Find">, i);
-        Value x, y;
-        grid.Place(*this, i, x, y);
-        drawX[i] = x;
-        drawY[i] = y;
+        Value x, y, leanX, leanY;
+        grid.Place(*this, i, x, y, leanX, leanY);
+        drawX[i] = x + leanX;
+        drawY[i] = y + leanY;
         if (Value(self[v<"Pointed">]) == Value(noone) && PadPicking()) {
             self[v<"Pointed">] = item;
             self[v<"PointedI">] = i;
             item.Call(v<"SubBloom">);
         }
         const double scale = IsIn(selected, item) ? 1.1 : 1;
-        item.Call(v<"Update">, Value(drawX[i]), Value(drawY[i]), 0, scale);
+        item.Call(v<"Update">, x, y, 0, scale, leanX, leanY);
     }
     self[v<"draw_x">] = drawX;
     self[v<"draw_y">] = drawY;
@@ -373,10 +375,10 @@ ZVS_EVENT(oCardGiver, Step, 0) {
 }
 
 // The offer flies in from the view's corner, each item easing a tenth of its way a step: an item
-// takes a press from the first frame it (its place, where the pointer finds it) moved under a
-// pixel from the frame before, the near ones before the far. Earlier, in the fifth of a second a
-// player takes to see an item and press it, the items slid by more than the gap between two of
-// them: the press could land on the next.
+// takes a press from the first frame it (its place, where the pointer finds it, or that place
+// leaned by nothing) moved under a pixel from the frame before, the near ones before the far.
+// Earlier, in the fifth of a second a player takes to see an item and press it, the items slid by
+// more than the gap between two of them: the press could land on the next.
 ZVS_EVENT(oCardGiver, Draw, 0) {
     using namespace card_giver_cpp;
     if (!self[v<"Active">].AsBool()) return;

@@ -52,6 +52,31 @@ bool Hidden() {
     const Value run = oControl[v<"State">];
     return Value(run[v<"Current">]) == Value(run[v<"Lose">]);
 }
+// The page laid out at its opening scale: the box's top, the text below it and each offered
+// answer's place in a column under the text, at rest size (the step's selection may grow one).
+template <class F>
+void LayOut(F& f) {
+    Obj self = f.self;
+    const Value scale = self[v<"scale">];
+    const Value outer = self[v<"outerMargin">];
+    const Value inner = self[v<"innerMargin">];
+    const Value textHeight = self[v<"textHeight">];
+    self[v<"boxTop">] = (Value(self[v<"boxMiddle">]) - Value(self[v<"boxHeight">]) / Value(2)) * scale;
+    self[v<"textX">] = self[v<"boxCenter">];
+    self[v<"textY">] = Value(self[v<"boxTop">]) + outer * scale + textHeight / Value(2);
+    Value y = Value(self[v<"textY">]) + textHeight / Value(2) + outer * scale;
+    Value xs = self[v<"btnX">], ys = self[v<"btnY">], scales = self[v<"btnScale">];
+    for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
+        if (!Offered(f, Value(self[v<"choice">])[i])) continue;
+        xs[i] = self[v<"textX">];
+        ys[i] = y;
+        scales[i] = 1;
+        y += (Value(Value(self[v<"btnHeight">])[i]) + inner) * scale;
+    }
+    self[v<"btnX">] = xs;
+    self[v<"btnY">] = ys;
+    self[v<"btnScale">] = scales;
+}
 }  // namespace neutral_cpp
 
 ZVS_DECLARE_METHOD(oNeutral, Choose);
@@ -198,7 +223,9 @@ ZVS_FUNCTION_OF(oNeutral, Choose) {
 }
 
 // One step while the run plays: the page opens, the answers are laid out from the running top,
-// and the selection (pointer or gamepad) may be chosen by a confirm release.
+// and the selection (pointer or gamepad) may be chosen by a confirm release. A page the choice
+// leads to is laid out at once for this frame's drawing: drawn where the page before had put its
+// text and answers, its first frame showed them above its box, empty, in the middle of the view.
 ZVS_EVENT(oNeutral, Step, 0) {
     using namespace neutral_cpp;
     if (Global()[v<"GameState">] != Value(0)) return;
@@ -208,18 +235,11 @@ ZVS_EVENT(oNeutral, Step, 0) {
     oKeyWords[v<"BottomText">] = Value(self[v<"Event">]).Call(v<"TextStats">);
     self[v<"scale">] += (Value(1) - self[v<"scale">]) / Value(10);
     if (self[v<"scale">] >= Value(kOpenScale)) self[v<"scale">] = 1;
-    const Value scale = self[v<"scale">];
     // While the page drops in, a release chooses nothing, nor later one of a press begun meanwhile
     // (the Draw says when it looks still).
     const Value click = Global()[v<"MsClick">];
     if (self[v<"Opening">].AsBool()) click.Call(v<"Opening">);
-    const Value outer = self[v<"outerMargin">];
-    const Value inner = self[v<"innerMargin">];
-    const Value textHeight = self[v<"textHeight">];
-    self[v<"boxTop">] = (Value(self[v<"boxMiddle">]) - Value(self[v<"boxHeight">]) / Value(2)) * scale;
-    self[v<"textX">] = self[v<"boxCenter">];
-    self[v<"textY">] = Value(self[v<"boxTop">]) + outer * scale + textHeight / Value(2);
-    Value y = Value(self[v<"textY">]) + textHeight / Value(2) + outer * scale;
+    LayOut(*this);
     const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
     if (pad && Value(oGamepad[v<"State">]).Call(v<"Is">, kEventFocus).AsBool()) {
         const Value before = self[v<"btnSel">];
@@ -234,13 +254,7 @@ ZVS_EVENT(oNeutral, Step, 0) {
     for (int32_t i = 0; Value(i) < Value(self[v<"btnNum">]); ++i) {
         const Value answer = Value(self[v<"choice">])[i];
         if (!Offered(*this, answer)) continue;
-        Value xs = self[v<"btnX">], ys = self[v<"btnY">], scales = self[v<"btnScale">];
-        const Value height = Value(self[v<"btnHeight">])[i];
-        const Value y0 = y;
-        xs[i] = self[v<"textX">];
-        ys[i] = y0;
-        scales[i] = 1;
-        y += (height + inner) * scale;
+        Value scales = self[v<"btnScale">];
         const bool over = i == under;
         if (!pad) {
             if (over) {
@@ -259,13 +273,14 @@ ZVS_EVENT(oNeutral, Step, 0) {
                 self[v<"btnClick">] = true;
             }
         }
-        self[v<"btnX">] = xs;
-        self[v<"btnY">] = ys;
         self[v<"btnScale">] = scales;
         // An answer is chosen by the release of a press begun on it (the pad's, on the one selected).
         if (!selected || (!pad && !over) || !click.Call(v<"ClickOn">, self[v<"press_on">], i, kEventFocus).AsBool()) continue;
         self.Call(v<"Choose">, i);
+        break;
     }
+    // A page entered by the choice starts again from scale 0 (the step had eased it above 0).
+    if (self[v<"Active">].AsBool() && !IsNone(self[v<"Event">]) && Value(self[v<"scale">]) == Value(0)) LayOut(*this);
     if (Value(self[v<"btnSel">]) == Value(-1)) self[v<"snd_hover">] = true;
     if (Value(self[v<"scale">]) > Value(0.5)) self[v<"charNumber">] += Global()[v<"TimeCoefficient">];
 }

@@ -85,15 +85,15 @@ ZVS_SCRIPT(pixels_moved) {
     return Value(moved / Call(script<"pixel_shown">).AsReal());
 }
 
-// still_mark(before, places, mark): the mark of a thing that eases in (a page, an item of an
-// offer) once it looks still: the mark it had when it already had one (0 or more), else, on the
-// first frame whose places moved under a pixel from the frame before while the run plays, the
-// number of the shared click's presses so far (those numbered above it came once it looked
+// still_mark(moved, mark): the mark of a thing that eases in (a page, an item of an offer) once it
+// looks still: the mark it had when it already had one (0 or more), else, on the first frame it
+// moved under a pixel (moved, as pixels_moved gives it) from the frame before while the run plays,
+// the number of the shared click's presses so far (those numbered above it came once it looked
 // still), else -1. Asked as each frame is drawn, so that a press the very next step reads counts.
 ZVS_SCRIPT(still_mark) {
-    const Value mark = Arg(2);
+    const Value mark = Arg(1);
     if (mark >= Value(0)) return mark;
-    if (Global()[v<"GameState">] != Value(0) || Call(script<"pixels_moved">, Arg(0), Arg(1)) >= Value(1)) return Value(-1);
+    if (Global()[v<"GameState">] != Value(0) || Arg(0) >= Value(1)) return Value(-1);
     return Value(Global()[v<"MsClick">][v<"Presses">]);
 }
 
@@ -107,18 +107,23 @@ ZVS_SCRIPT(open_when_still) {
     const Value places = Arg(0);
     const Value before = self[v<"drawnPlaces">];
     self[v<"drawnPlaces">] = places;
-    if (!self[v<"Opening">].AsBool() || Call(script<"still_mark">, before, places, -1) < Value(0)) return Value();
+    if (!self[v<"Opening">].AsBool() || Call(script<"still_mark">, Call(script<"pixels_moved">, before, places), -1) < Value(0))
+        return Value();
     Value(Global()[v<"MsClick">]).Call(v<"Opened">);
     self[v<"Opening">] = false;
     return Value();
 }
 
 // open_items_when_still(items): the items of an offer that eases in (self's; an array of the
-// items drawn this frame, each with its X and Y where the pointer finds it), each said to take a
-// press once it looks still itself, whatever the others still do: the first card of a reward
-// stands while the farthest still slides. Each frame the offer is drawn it hands its items here,
-// where a record of each is kept (drawnPlaces, noone as the offer opens): the item, its place,
-// and its mark (still_mark; -1 while it has not looked still, as for an item dealt since). An
+// items drawn this frame, each with its X and Y where the pointer finds it, and its LeanX and
+// LeanY, the share of those the pull away from the pointer has taken), each said to take a press
+// once it looks still itself, whatever the others still do: the first card of a reward stands
+// while the farthest still slides. Each frame the offer is drawn it hands its items here, where a
+// record of each is kept (drawnPlaces, noone as the offer opens): the item, its place as drawn
+// and its place leaned by nothing, and its mark (still_mark; -1 while it has not looked still, as
+// for an item dealt since). It looks still from the first frame either place moved under a pixel:
+// an item come in takes a press while it still leans from the pointer come onto it (at 20 frames a
+// second the lean eased for over a third of a second, and a press meant for it took nothing). An
 // item keeps its mark while the offer stays open: once seen standing it does not close again as
 // it follows the pointer.
 ZVS_SCRIPT(open_items_when_still) {
@@ -127,18 +132,22 @@ ZVS_SCRIPT(open_items_when_still) {
     Value records = Call(fn<"array_create">, 0);
     const Value items = Arg(0);
     for (Value item : items.Elements()) {
-        Value place = Call(fn<"array_create">, 0);
+        Value place = Call(fn<"array_create">, 0), unleaned = Call(fn<"array_create">, 0);
         place.Push(item[v<"X">]);
         place.Push(item[v<"Y">]);
+        unleaned.Push(item[v<"X">] - item[v<"LeanX">]);
+        unleaned.Push(item[v<"Y">] - item[v<"LeanY">]);
         Value mark = -1;
         if (kept) {
             for (Value record : before.Elements()) {
                 if (record[v<"Item">] != item) continue;
-                mark = Call(script<"still_mark">, record[v<"Place">], place, record[v<"Mark">]);
+                const Value moved = Call(fn<"min">, Call(script<"pixels_moved">, record[v<"Place">], place),
+                                         Call(script<"pixels_moved">, record[v<"Unleaned">], unleaned));
+                mark = Call(script<"still_mark">, moved, record[v<"Mark">]);
                 break;
             }
         }
-        records.Push(Struct({{v<"Item">, item}, {v<"Place">, place}, {v<"Mark">, mark}}));
+        records.Push(Struct({{v<"Item">, item}, {v<"Place">, place}, {v<"Unleaned">, unleaned}, {v<"Mark">, mark}}));
     }
     self[v<"drawnPlaces">] = records;
     return Value();

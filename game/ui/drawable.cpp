@@ -25,6 +25,8 @@ ZVS_CONSTRUCTOR(StructDraw) {
     self[v<"Direction">] = 0;
     self[v<"X">] = 0;
     self[v<"Y">] = 0;
+    self[v<"LeanX">] = 0;
+    self[v<"LeanY">] = 0;
     self[v<"Scale">] = 1;
     self[v<"Alpha">] = 1;
     self[v<"Name">] = text<"">;
@@ -44,10 +46,17 @@ ZVS_CONSTRUCTOR(StructDraw) {
 ZVS_METHOD(StructDraw, GetWidth) { return Call(fn<"sprite_get_width">, self[v<"Sprite">]); }
 ZVS_METHOD(StructDraw, GetHeight) { return Call(fn<"sprite_get_height">, self[v<"Sprite">]); }
 
-// Update(x, y, direction, scale): a tenth of the way for place and turn, a fifth for size.
+// Update(x, y, direction, scale, leanX = 0, leanY = 0): a tenth of the way for place and turn, a
+// fifth for size, the place being (x, y) leaned by (leanX, leanY) away from the pointer. LeanX and
+// LeanY ease the same tenth to the lean, and so hold the lean's share of X and Y: X - LeanX is where
+// the item stands as it comes in whatever the pointer does, which an offer takes presses by.
 ZVS_METHOD(StructDraw, Update) {
-    self[v<"X">] += (Arg(0) - self[v<"X">]) / Value(10);
-    self[v<"Y">] += (Arg(1) - self[v<"Y">]) / Value(10);
+    const bool leaned = !Arg(4).IsUndefined();
+    const Value leanX = leaned ? Value(Arg(4)) : Value(0), leanY = leaned ? Value(Arg(5)) : Value(0);
+    self[v<"X">] += ((leaned ? Arg(0) + leanX : Value(Arg(0))) - self[v<"X">]) / Value(10);
+    self[v<"Y">] += ((leaned ? Arg(1) + leanY : Value(Arg(1))) - self[v<"Y">]) / Value(10);
+    self[v<"LeanX">] += (leanX - self[v<"LeanX">]) / Value(10);
+    self[v<"LeanY">] += (leanY - self[v<"LeanY">]) / Value(10);
     self[v<"Direction">] += (Arg(2) - self[v<"Direction">]) / Value(10);
     self[v<"Scale">] += (Arg(3) - self[v<"Scale">]) / Value(5);
     self.Call(v<"OtherUpdate">);

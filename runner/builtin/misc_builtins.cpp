@@ -72,7 +72,7 @@ void SetInt64Member(QZObjectBase* target, const char* name, int64_t value) {
 
 // The process's private (anonymous resident) bytes, or -1.
 int64_t PrivateBytes() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
+    std::FILE* f = std::fopen("/proc/self/status", "re");
     if (!f) return -1;
     char line[256];
     int64_t bytes = -1;

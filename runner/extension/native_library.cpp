@@ -185,7 +185,7 @@ std::string DLL_InspectFile(const std::string& path) {
     struct stat st {};
     if (stat(path.c_str(), &st) != 0) return "File doesn't exist.";
     if (S_ISDIR(st.st_mode)) return "Path points to a directory, not a file.";
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f) return "Couldn't open the file for inspection.";
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(f, std::fclose);
     if (st.st_size == 0) return "The file is empty.";

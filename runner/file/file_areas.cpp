@@ -49,7 +49,7 @@ std::mutex g_liveLock;
 std::set<std::string> g_live;
 
 constexpr const char kTemporarySuffix[] = ".tmp-";
-constexpr size_t kTemporaryMarks = 6;  // mkstemp's XXXXXX
+constexpr size_t kTemporaryMarks = 6;  // mkostemp's XXXXXX
 
 // Removes what a write of path killed midway left behind: files named path + ".tmp-" and six
 // characters that no write of this process holds open.
@@ -87,7 +87,7 @@ void SayRefused(const std::string& path, const std::string& why) {
         std::lock_guard lock(g_saidLock);
         if (!g_said.insert(path + '\n' + why).second) return;
     }
-    DebugConsole.Output("%s %s: it is taken as a file that cannot be opened\n", path.c_str(), why.c_str());
+    DebugConsole.Output("%s %s: it is taken as a file that cannot be opened\n", PlatformPaths_OnLine(path, 0).c_str(), why.c_str());
 }
 
 // A file past its kind's bound: said once a path and size.
@@ -98,7 +98,7 @@ void SayTooLarge(const std::string& path, uint64_t size, uint64_t bound, const c
         if (!g_said.insert(path + '\n' + said + " bytes").second) return;
     }
     DebugConsole.Output("%s is %s bytes, more than the %llu a %s can need: it is taken as a damaged %s\n",
-                        path.c_str(), said.c_str(), static_cast<unsigned long long>(bound), kind, kind);
+                        PlatformPaths_OnLine(path, 0).c_str(), said.c_str(), static_cast<unsigned long long>(bound), kind, kind);
 }
 
 constexpr uint64_t kMiB = uint64_t(1) << 20;
@@ -175,6 +175,8 @@ bool EndsWith(const std::string& text, const char* end) {
 
 uint64_t File_SettingsBound() { return 1 * file_areas::kMiB; }
 
+bool File_IsSettingsFile(const std::string& path) { return file_areas::EndsWith(path, ".ini"); }
+
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
     using namespace file_areas;
     const size_t slash = path.find_last_of("/\\");
@@ -188,7 +190,7 @@ uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) 
     Bound bound{whole ? 1024 * kMiB : 0, "file"};
     if (EndsWith(name, ".sav"))
         bound = {16 * kMiB, "save"};
-    else if (EndsWith(name, ".ini"))
+    else if (File_IsSettingsFile(name))
         bound = {File_SettingsBound(), kSettingsKind};
     else if (name == "store.txt")
         bound = {4 * kMiB, "store file"};
@@ -298,7 +300,7 @@ void File_SaySettingsRefused(const std::string& path, uint64_t most, bool outOfM
     }
     DebugConsole.Output("%s would take more than the %llu bytes a %s can need once written back: it is taken as a "
                         "damaged %s\n",
-                        path.c_str(), static_cast<unsigned long long>(most), kSettingsKind, kSettingsKind);
+                        PlatformPaths_OnLine(path, 0).c_str(), static_cast<unsigned long long>(most), kSettingsKind, kSettingsKind);
 }
 
 bool File_WriteSettings(const std::string& path, const void* bytes, size_t length) {
@@ -310,7 +312,7 @@ bool File_WriteSettings(const std::string& path, const void* bytes, size_t lengt
             std::lock_guard lock(g_saidLock);
             if (!g_said.insert(path + "\nwrite " + said).second) return false;
         }
-        DebugConsole.Output("Could not save \"%s\": its %s bytes are more than the %llu a %s can need\n", path.c_str(),
+        DebugConsole.Output("Could not save %s: its %s bytes are more than the %llu a %s can need\n", PlatformPaths_OnLine(path).c_str(),
                             said.c_str(), static_cast<unsigned long long>(File_SettingsBound()), kSettingsKind);
         return false;
     }
@@ -351,7 +353,7 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
     const int folder = File_CreatePathDirectories(path);
     if (sweep) RemoveStaleTemporaries(path);
     *temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
-    const int fd = ::mkstemp(temporary->data());
+    const int fd = ::mkostemp(temporary->data(), O_CLOEXEC);
     if (fd < 0) {
         const int made = errno;
         temporary->clear();
@@ -363,7 +365,7 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
         std::lock_guard lock(g_liveLock);
         g_live.insert(*temporary);
     }
-    // mkstemp makes the file private; it gets the permissions asked for.
+    // mkostemp makes the file private; it gets the permissions asked for.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, mode_t(permissions) & ~mask);
@@ -446,7 +448,7 @@ bool AtomicFileSet::Add(const std::string& path, const void* bytes, size_t lengt
             DropTemporary(p.temporary);
         }
     }
-    DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(error));
+    DebugConsole.Output("Could not save %s: %s\n", PlatformPaths_OnLine(path).c_str(), std::strerror(error));
     if (g_FileAreas.writeFailed) g_FileAreas.writeFailed(path, error);
     return false;
 }
@@ -473,7 +475,7 @@ bool AtomicFileSet::Commit() {
         if (!RenameTemporary(p.temporary, p.path)) {
             const int error = errno;
             DropTemporary(p.temporary);
-            DebugConsole.Output("Could not save \"%s\": %s\n", p.path.c_str(), std::strerror(error));
+            DebugConsole.Output("Could not save %s: %s\n", PlatformPaths_OnLine(p.path).c_str(), std::strerror(error));
             if (g_FileAreas.writeFailed) g_FileAreas.writeFailed(p.path, error);
             all = false;
             continue;
@@ -495,7 +497,7 @@ bool WriteAtomic(const std::string& path, const void* bytes, size_t length, unsi
     AtomicFile file(path, permissions);
     if (file.Write(bytes, length) && file.Commit()) return true;
     // Nobody else reads these files' results: the failure is said here, with its reason.
-    DebugConsole.Output("Could not save \"%s\": %s\n", path.c_str(), std::strerror(file.Error()));
+    DebugConsole.Output("Could not save %s: %s\n", PlatformPaths_OnLine(path).c_str(), std::strerror(file.Error()));
     if (notify && g_FileAreas.writeFailed) g_FileAreas.writeFailed(path, file.Error());
     return false;
 }

@@ -52,6 +52,9 @@ uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind =
 // The bound of a settings file (an INI file, whatever its name): 1 MiB, of its bytes and of
 // the text the runner writes back for it.
 uint64_t File_SettingsBound();
+// Whether the path names a settings file: an INI file, whatever its name, is read and written as
+// one (its bound above; a failed write of one loses the settings, not the progress).
+bool File_IsSettingsFile(const std::string& path);
 
 // Whether the path names a regular file, from its status alone: nothing is opened, so a file is
 // there even with no file descriptor left (file_delete, file_rename; a directory, a FIFO or a

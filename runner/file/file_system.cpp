@@ -156,7 +156,7 @@ bool Directory_Create(const std::string& path) {
     if (mkdir(trimmed.c_str(), 0777) != 0) {
         const int error = errno;
         if (Directory_Exists(trimmed)) return true;
-        DebugConsole.Output("Error creating directory %s\n", path.c_str());
+        DebugConsole.Output("Error creating directory %s\n", PlatformPaths_OnLine(path, 0).c_str());
         errno = error;  // the caller's reason: the checks since would leave another one
         return false;
     }

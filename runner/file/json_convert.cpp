@@ -17,6 +17,7 @@
 #include <new>
 #include <vector>
 
+#include "runner/platform/json_c_heap.h"
 #include "runner/platform/json_lexer.h"
 #include "runner/platform/number_text.h"
 #include "runner/script/code/entry_points.h"
@@ -497,17 +498,15 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
             return nullptr;
         }
     }
-    // An allocation that fails in json-c leaves ENOMEM, and no more: its parse may still answer
-    // success, with no tree or one short of members, so any failure at all refuses the text.
-    errno = 0;
+    // json-c goes on past a block it was refused and may still answer success, with no tree or
+    // one short of members: any block refused to it refuses the text (json_c_heap.h).
+    const uint64_t refused = JsonCHeap_Refused();
     json_tokener* tokener = json_tokener_new_ex(kJsonMostNesting);
     json_object* tree = nullptr;
     bool parsed = false;
-    bool outOfMemory = !tokener;
     if (tokener) {
         // The terminating NUL is passed too, so a number at the very end is known to be complete.
         tree = json_tokener_parse_ex(tokener, text, int(length + 1));
-        outOfMemory = errno == ENOMEM;
         json_tokener_error error = json_tokener_get_error(tokener);
         // The NUL also ends a comment or a value inside a container, and json-c then answers the
         // last value it completed: a text cut short inside its top value is no JSON.
@@ -516,6 +515,7 @@ json_object* Json_Parse(const char* text, size_t length, bool* ok, JsonRefusal* 
         if (!parsed && stop) *stop = {std::min(json_tokener_get_parse_end(tokener), length), json_tokener_error_desc(error)};
         json_tokener_free(tokener);
     }
+    const bool outOfMemory = JsonCHeap_Refused() != refused;
     if (!parsed || outOfMemory) {
         json_object_put(tree);
         if (outOfMemory) {
@@ -596,9 +596,12 @@ int32_t Json_ObjectToMapOrNone(json_object* tree, const char* what, size_t lengt
 
 const char* Json_Text(json_object* tree, int flags) {
     const NumberText_CScope numbers;
-    // Null only when json-c's buffer could not be had (a null tree is "null").
+    // Null when json-c's buffer could not be had (a null tree is "null"); a text when it was
+    // refused a block further on too, short of what it could not hold (a string's bytes, a
+    // member's value): any block refused to it refuses the text.
+    const uint64_t refused = JsonCHeap_Refused();
     const char* text = json_object_to_json_string_ext(tree, flags);
-    if (!text) throw std::bad_alloc();
+    if (!text || JsonCHeap_Refused() != refused) throw std::bad_alloc();
     return text;
 }
 

@@ -123,7 +123,7 @@ void Json_SayOutOfMemory(const char* what, size_t length);
 bool Json_ParseToValue(RValue* result, const char* text);
 
 // json-c's text of a tree (flags as json_object_to_json_string_ext; the tree holds the text;
-// std::bad_alloc when json-c's buffer cannot be had): its
+// std::bad_alloc when json-c's buffer cannot be had, or any block json-c asked for it): its
 // reals written with '.' whatever locale the process holds. json-c prints a real it made with the
 // C library's printf and mends only a ',' after it: in a locale whose separator is no comma
 // ("0\xd9\xab5", U+066B) it writes a number nothing reads back.

@@ -27,7 +27,8 @@ struct PathCache {
     std::string gameName;
     bool areaComputed = false;  // for this game name
     SaveAreaProblem problem;
-    std::string ignoredDataHome;  // a relative XDG_DATA_HOME set aside for this game name
+    std::string ignoredDataHome;  // an XDG_DATA_HOME set aside for this game name, and why
+    std::string ignoredWhy;
     std::optional<std::string> workingDirectoryText;
 };
 
@@ -53,7 +54,9 @@ std::string ReadProgramPath() {
 struct DataHomeFolder {
     std::string folder;  // without a trailing "/"; empty when no variable names one
     std::string variable, value;
-    std::string ignored;  // a relative XDG_DATA_HOME, which the base directory rules say to ignore
+    // An XDG_DATA_HOME set aside, and why (for its line): relative, which the base directory
+    // rules say to ignore, or one the system cannot go along.
+    std::string ignored, why;
 };
 
 // The parts of an absolute path, its repeated "/" and its "." parts set aside: they name the same
@@ -78,51 +81,85 @@ std::string Joined(const std::vector<std::string>& parts, size_t from, size_t to
 }
 
 // An absolute path as the system goes along it, with no trailing "/" ("/" itself is empty): its
-// repeated "/" and "." folded away, and a ".." taken where the system takes it. A ".." after a
-// link leads to the parent of the link's target, so the folders that are there are followed as
-// the system follows them (realpath); a ".." after a folder still to be made leads back to the
-// folder it would be made in, which is there. A path that stops at something other than a
-// missing folder (a file, a folder that may not be searched, a loop of links) is left as it is,
-// for the save area's checks to find what stands in the way.
-std::string SystemFolder(const std::string& path) {
+// repeated "/" and "." folded away, and a ".." taken where the system takes it. Up to the last
+// "..", part by part: a ".." after a link leads to the parent of the link's target, so the folders
+// that are there are followed as the system follows them (realpath); a ".." after a folder still
+// to be made leads back to the folder it would be made in. The parts after the last ".." are taken
+// as named. A path that stops at something other than a missing folder (a file, a folder that may
+// not be searched, a loop of links) is left as it is, for the save area's checks to find what
+// stands in the way. A ".." after a link that leads nowhere cannot be gone along, and no folder
+// can be made where the link stands: no folder then, the link in *dangling.
+std::optional<std::string> SystemFolder(const std::string& path, std::string* dangling) {
     const std::vector<std::string> parts = PartsOf(path);
     size_t climb = parts.size();
     for (size_t i = 0; i < parts.size(); ++i)
         if (parts[i] == "..") climb = i;
-    if (climb == parts.size()) return Joined(parts, 0, parts.size());
-    // The longest beginning of the path that is there, up to its last "..".
-    size_t there = 0;
-    while (there <= climb) {
+    const std::string asNamed = Joined(parts, 0, parts.size());
+    if (climb == parts.size()) return asNamed;
+    std::vector<std::string> reached;  // the folder reached, its links followed, then any still to be made
+    size_t toMake = 0;
+    for (size_t i = 0; i <= climb; ++i) {
+        const std::string& part = parts[i];
+        const std::string at = Joined(reached, 0, reached.size()) + "/" + part;
         struct stat info;
-        if (::stat(Joined(parts, 0, there + 1).c_str(), &info) != 0) {
-            if (errno != ENOENT) return Joined(parts, 0, parts.size());
-            break;
+        if (part == "..") {
+            // Going back up out of a folder that is there needs it searched, as the system does.
+            if (toMake == 0 && !reached.empty() && ::stat(at.c_str(), &info) != 0) return asNamed;
+            if (!reached.empty()) reached.pop_back();
+            if (toMake > 0) --toMake;
+        } else if (toMake > 0) {
+            reached.push_back(part);
+            ++toMake;
+        } else if (::stat(at.c_str(), &info) != 0) {
+            if (errno != ENOENT) return asNamed;
+            if (::lstat(at.c_str(), &info) == 0) {
+                *dangling = at;
+                return std::nullopt;
+            }
+            reached.push_back(part);
+            toMake = 1;
+        } else {
+            if (!S_ISDIR(info.st_mode)) return asNamed;
+            char* real = ::realpath(at.c_str(), nullptr);
+            if (real == nullptr) return asNamed;
+            reached = PartsOf(real);
+            std::free(real);
         }
-        ++there;
     }
-    const std::string existing = there == 0 ? "/" : Joined(parts, 0, there);
-    char* real = ::realpath(existing.c_str(), nullptr);
-    if (real == nullptr) return Joined(parts, 0, parts.size());
-    std::vector<std::string> resolved = PartsOf(real);
-    std::free(real);
-    // After it: folders still to be made, where no link stands (so a ".." there leads back to the
-    // folder above), or the parts after the last "..", each taken as named.
-    for (size_t i = there; i < parts.size(); ++i) {
-        if (parts[i] != "..") resolved.push_back(parts[i]);
-        else if (!resolved.empty()) resolved.pop_back();
-    }
-    return Joined(resolved, 0, resolved.size());
+    for (size_t i = climb + 1; i < parts.size(); ++i) reached.push_back(parts[i]);
+    return Joined(reached, 0, reached.size());
+}
+
+// Where XDG_DATA_HOME or HOME leads, or why it leads nowhere the system goes.
+struct Followed {
+    std::optional<std::string> folder;
+    std::string dangling;
+};
+Followed Follow(const char* path) {
+    Followed f;
+    f.folder = SystemFolder(path, &f.dangling);
+    return f;
 }
 
 DataHomeFolder DataHome() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/') return {SystemFolder(xdg), "XDG_DATA_HOME", xdg, ""};
-    // A relative XDG_DATA_HOME is invalid and would depend on the current directory; an empty one
-    // is as none.
-    const std::string ignored = xdg != nullptr ? xdg : "";
+    std::string ignored, why;
+    if (xdg != nullptr && xdg[0] == '/') {
+        const Followed f = Follow(xdg);
+        if (f.folder) return {*f.folder, "XDG_DATA_HOME", xdg, "", ""};
+        ignored = xdg;
+        why = "a \"..\" in it follows " + PlatformPaths_OnLine(f.dangling) + ", a link that leads nowhere";
+    } else if (xdg != nullptr && xdg[0] != '\0') {
+        // A relative XDG_DATA_HOME is invalid and would depend on the current directory; an empty
+        // one is as none.
+        ignored = xdg;
+        why = "not an absolute path";
+    }
+    // A HOME the system cannot go along names no folder, as a relative one.
     const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] != '/') return {"", "", "", ignored};
-    return {SystemFolder(home) + "/.local/share", "HOME", home, ignored};
+    const Followed f = home != nullptr && home[0] == '/' ? Follow(home) : Followed{};
+    if (!f.folder) return {"", "", "", ignored, why};
+    return {*f.folder + "/.local/share", "HOME", home, ignored, why};
 }
 
 bool MaySearch(const std::string& folder) { return ::faccessat(AT_FDCWD, folder.c_str(), X_OK, AT_EACCESS) == 0; }
@@ -152,6 +189,8 @@ SaveAreaProblem FaultOf(const std::string& area) {
         struct stat info;
         if (::stat(folder.c_str(), &info) != 0) {
             const int error = errno;
+            // A link that leads nowhere stands where the folder would be made: none can be.
+            if (error == ENOENT && ::lstat(folder.c_str(), &info) == 0) return fault(SaveAreaFault::kUnreachable, folder, error);
             if (error == ENOENT) {
                 // Made at the first write, in the folder above it.
                 if (::faccessat(AT_FDCWD, parent.c_str(), W_OK, AT_EACCESS) != 0) return fault(SaveAreaFault::kCannotBeMade, parent, errno);
@@ -226,6 +265,13 @@ bool PlatformPaths_IsPlainComponent(const std::string& name) {
     return name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
 }
 
+static_assert(kPlatformPathMost == PATH_MAX - 1);
+
+std::string PlatformPaths_OnLine(const std::string& path, char quote) {
+    if (path.size() > kPlatformPathMost) return "a path of " + std::to_string(path.size()) + " bytes";
+    return quote == 0 ? path : quote + path + quote;
+}
+
 void PlatformPaths_SetGameName(const std::string& name) {
     PathCache& cache = Cache();
     if (name == cache.gameName) return;
@@ -234,14 +280,15 @@ void PlatformPaths_SetGameName(const std::string& name) {
     cache.areaComputed = false;
     cache.problem = SaveAreaProblem{};
     cache.ignoredDataHome.clear();
+    cache.ignoredWhy.clear();
     if (!name.empty() && !PlatformPaths_IsPlainComponent(name))
         DebugConsole.Output("The game name \"%s\" is not a plain folder name: no save area\n", name.c_str());
     // Computed now so that a crash handler finds it ready (it must not allocate).
     File_GetSavePrePend();
     // Said once here: the file operations refused for it after this say nothing each.
     if (!cache.ignoredDataHome.empty() && !cache.problem.area.empty())
-        DebugConsole.Output("XDG_DATA_HOME is \"%s\", not an absolute path, so it is ignored: the save area is \"%s/\"\n",
-                            cache.ignoredDataHome.c_str(), cache.problem.area.c_str());
+        DebugConsole.Output("XDG_DATA_HOME is %s, %s, so it is ignored: the save area is \"%s/\"\n",
+                            PlatformPaths_OnLine(cache.ignoredDataHome).c_str(), cache.ignoredWhy.c_str(), cache.problem.area.c_str());
     SayFault(cache.problem);
 }
 
@@ -268,6 +315,7 @@ const std::string& File_GetSavePrePend() {
     if (!PlatformPaths_IsPlainComponent(cache.gameName)) return cache.savePrePend;
     const DataHomeFolder home = DataHome();
     cache.ignoredDataHome = home.ignored;
+    cache.ignoredWhy = home.why;
     if (home.variable.empty()) {
         cache.problem.fault = SaveAreaFault::kNoFolder;
         return cache.savePrePend;

@@ -3,6 +3,7 @@
 // directory ends in "/".
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Absolute path of the game data file; empty when none is known yet. Start-up and the command
@@ -64,6 +65,12 @@ const char* PlatformPaths_CachedSavePrePend();
 std::string PlatformPaths_RuntimeDirectory();
 // True when `name` is usable as one path component: not empty, not "." or "..", no "/" or NUL.
 bool PlatformPaths_IsPlainComponent(const std::string& name);
+// The most bytes of a path the system takes (PATH_MAX less its terminating zero).
+constexpr size_t kPlatformPathMost = 4095;
+// A path as a console line names it: whole, between the quotes (none when 0), where the system
+// takes it; a longer one names no file and would be a line of kilobytes, so it is named by its
+// length alone ("a path of 4100 bytes").
+std::string PlatformPaths_OnLine(const std::string& path, char quote = '"');
 
 // The working directory text start-up may set ("-dir" style launches); null while unset.
 void Runner_SetWorkingDirectoryText(const std::string& text);

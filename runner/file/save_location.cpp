@@ -108,6 +108,19 @@ void SayLinkOut(const std::string& path, const std::string& directory) {
     }
 }
 
+// A path longer than the system takes names no file, and would be a line of kilobytes: refused by
+// its length, with the name asked (by its length too when it is as long itself).
+void SayTooLong(const char* name, size_t length, const char* where) {
+    const size_t named = std::strlen(name);
+    if (named > kPlatformPathMost)
+        DebugConsole.Output("Error! not allowing file operation with a filename of %zu bytes, more than the %zu the system takes.\n", named,
+                            kPlatformPathMost);
+    else
+        DebugConsole.Output("Error! not allowing file operation with filename '%s': its path%s is %zu bytes, more than the %zu the system "
+                            "takes.\n",
+                            name, where, length, kPlatformPathMost);
+}
+
 // The game's folder; while no game file is known, the current directory stands in.
 std::string GameDirectory() {
     if (g_GameFilePath.empty()) return LoadSave_CurrentDirectory();
@@ -254,6 +267,11 @@ int32_t LoadSave_SavePath(std::string& out, const char* name) {
         } else {
             redirected = false;
         }
+        if (redirected && out.size() > kPlatformPathMost) {
+            SayTooLong(name, out.size(), " in the save area");
+            out.clear();
+            return 0;
+        }
         if (redirected && !RealInDirectory(out, prefix)) {
             DebugConsole.Output("Error! not allowing file operation with filename '%s'.\n", out.c_str());
             out.clear();
@@ -267,7 +285,11 @@ int32_t LoadSave_SavePath(std::string& out, const char* name) {
     if (!full.empty() && (g_Unrestricted || listed)) {
         out = full;
     } else if (!PlatformPaths_NoSaveArea()) {  // without a save area every name is refused, said once
-        DebugConsole.Output("Error! not allowing file operation with filename '%s'.\n", full.empty() ? name : full.c_str());
+        const std::string refused = full.empty() ? name : full;
+        if (refused.size() > kPlatformPathMost)
+            SayTooLong(name, refused.size(), "");
+        else
+            DebugConsole.Output("Error! not allowing file operation with filename '%s'.\n", refused.c_str());
     }
     return 0;
 }

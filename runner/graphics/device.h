@@ -197,3 +197,7 @@ public:
 // The device drawing goes to; null when there is none (nothing is drawn).
 GraphicsDevice* Graphics_Device();
 void Graphics_SetDevice(GraphicsDevice* device);
+// Whether the frame drawn now is rasterised: off in a frame left undrawn ("-drawframes"), whose
+// draws the device drops, so that drawing leaves out the work only its pixels would show.
+void Graphics_SetRasterising(bool on);
+bool Graphics_Rasterising();

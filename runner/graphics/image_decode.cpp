@@ -10,10 +10,12 @@
 #include <cstring>
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <jerror.h>
 #include <new>
 #include <png.h>
 #include <vector>
 
+#include "runner/platform/ascii.h"
 #include "runner/script/error/console.h"
 
 namespace image_decode_cpp {
@@ -33,6 +35,8 @@ uint8_t* AllocPixels(uint64_t width, uint64_t height, bool clear = true) {
 
 // Whether this thread's decodes keep their lines to themselves (Image_QuietDecodes).
 thread_local bool t_quiet = false;
+// Whether this thread's last decode failed for want of memory (Image_LastDecodeRanOutOfMemory).
+thread_local bool t_outOfMemory = false;
 
 [[gnu::format(printf, 1, 2)]] void Say(const char* format, ...) {
     if (t_quiet) return;
@@ -73,6 +77,11 @@ struct PngReason {
     char text[128] = "";
 };
 
+// libpng's reasons when a block of its own could not be had (zlib's too), apart from its limits.
+bool PngMemoryReason(const char* text) {
+    return Ascii_StartsWithNoCase(text, "out of memory") || Ascii_StartsWithNoCase(text, "insufficient memory");
+}
+
 [[noreturn]] void PngFailed(png_structp png, png_const_charp message) {
     if (auto* reason = static_cast<PngReason*>(png_get_error_ptr(png)))
         std::snprintf(reason->text, sizeof reason->text, "%s", message ? message : "");
@@ -82,6 +91,7 @@ struct PngReason {
 // Decodes (or only sizes, when pixels is null and sizeOnly) a PNG. On success with !sizeOnly,
 // *pixels is a new block.
 bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixels, int32_t* width, int32_t* height) {
+    t_outOfMemory = false;
     if (!data || length < 8 || png_sig_cmp(data, 0, 8) != 0) {
         Say("Not a PNG\n");
         Say("ReadPNG :: a PNG error occured\n");
@@ -90,6 +100,7 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
     PngReason reason;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reason, PngFailed, PngQuietWarning);
     if (!png) {
+        t_outOfMemory = true;
         Say("ReadPNG :: a PNG error occured: out of memory\n");
         return false;
     }
@@ -102,6 +113,7 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
         std::free(block);
         std::free(rows);
         png_destroy_read_struct(&png, info ? &info : nullptr, endInfo ? &endInfo : nullptr);
+        t_outOfMemory = !reason.text[0] || PngMemoryReason(reason.text);
         if (reason.text[0]) Say("ReadPNG :: a PNG error occured: %s\n", reason.text);
         else Say("ReadPNG :: a PNG error occured: out of memory\n");
         return false;
@@ -138,7 +150,8 @@ bool ReadPng(const uint8_t* data, uint32_t length, bool sizeOnly, uint8_t** pixe
     const png_size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != png_size_t(w) * 4) png_error(png, "unexpected row size");
     if (!sizeOnly) {
-        // Every row is read in whole.
+        // Every row is read in whole: a block larger than any texture is none memory refused.
+        if (uint64_t(w) * h > kMaxPixels) png_error(png, "more pixels than a texture can hold");
         block = AllocPixels(w, h, false);
         rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
         if (!block || !rows) png_error(png, "out of memory");
@@ -210,6 +223,8 @@ ImageBlobKind Image_KindOf(const uint8_t* data, uint32_t length) {
     return kImageUnknown;
 }
 
+bool Image_LastDecodeRanOutOfMemory() { return t_outOfMemory; }
+
 Image_QuietDecodes::Image_QuietDecodes(bool quiet) : was_(t_quiet) { t_quiet = was_ || quiet; }
 Image_QuietDecodes::~Image_QuietDecodes() { t_quiet = was_; }
 
@@ -262,6 +277,7 @@ bool PNG_DecodeForTexture(const uint8_t* data, uint32_t length, int32_t* width, 
 
 uint8_t* QOI_Decode(const uint8_t* blob, uint32_t length, int32_t* width, int32_t* height) {
     Fail(width, height);
+    t_outOfMemory = false;
     const ImageBlobKind kind = Image_KindOf(blob, length);
     if ((kind != kImageQOI && kind != kImageQOIBzip2) || length < 12) return nullptr;
     const uint32_t w = uint32_t(blob[4]) | uint32_t(blob[5]) << 8, h = uint32_t(blob[6]) | uint32_t(blob[7]) << 8;
@@ -276,12 +292,16 @@ uint8_t* QOI_Decode(const uint8_t* blob, uint32_t length, int32_t* width, int32_
         const uint32_t unpackedLength = Le32(blob + 8);
         if (unpackedLength < 12 || unpackedLength > 12 + count * 5) return nullptr;
         unpacked = static_cast<uint8_t*>(std::malloc(unpackedLength));
-        if (!unpacked) return nullptr;
+        if (!unpacked) {
+            t_outOfMemory = true;
+            return nullptr;
+        }
         unsigned int got = unpackedLength;
         const int result = BZ2_bzBuffToBuffDecompress(reinterpret_cast<char*>(unpacked), &got,
                                                       const_cast<char*>(reinterpret_cast<const char*>(blob + 12)),
                                                       length - 12, 1, 0);
         if (result != BZ_OK || got < 12) {
+            t_outOfMemory = result == BZ_MEM_ERROR;
             std::free(unpacked);
             return nullptr;
         }
@@ -301,6 +321,7 @@ uint8_t* QOI_Decode(const uint8_t* blob, uint32_t length, int32_t* width, int32_
     }
     uint8_t* pixels = AllocPixels(w, h);
     if (!pixels) {
+        t_outOfMemory = true;  // of a size a texture holds
         std::free(unpacked);
         return nullptr;
     }
@@ -474,21 +495,28 @@ bool WalkGif(GifFileType* gif, GifPlacement* place) {
 
 uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* height, bool fillEdges) {
     Fail(width, height);
+    t_outOfMemory = false;
     if (!data) return nullptr;
     GifSource source{data, length, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GifRead, &error);
-    if (!gif) return nullptr;
+    if (!gif) {
+        t_outOfMemory = error == D_GIF_ERR_NOT_ENOUGH_MEM;
+        return nullptr;
+    }
     // The screen first: one larger than a texture can hold, or that memory cannot hold, is not
     // read at all.
     const int32_t w = gif->SWidth, h = gif->SHeight;
     GifPlacement place{w > 0 && h > 0 ? AllocPixels(uint64_t(w), uint64_t(h)) : nullptr, w, h, -1, 0, 0, 0, 0};
+    t_outOfMemory = !place.pixels && w > 0 && h > 0 && uint64_t(w) * uint64_t(h) <= kMaxPixels;
     bool read = false;
     if (place.pixels) {
         try {
             read = WalkGif(gif, &place);
+            t_outOfMemory = !read && gif->Error == D_GIF_ERR_NOT_ENOUGH_MEM;
         } catch (const std::bad_alloc&) {
             read = false;
+            t_outOfMemory = true;
         }
     }
     DGifCloseFile(gif, &error);
@@ -528,11 +556,15 @@ uint8_t* ReadGIF(const uint8_t* data, uint32_t length, int32_t* width, int32_t* 
 
 bool GIF_DecodeForTexture(const uint8_t* data, uint32_t length, int32_t* width, int32_t* height) {
     Fail(width, height);
+    t_outOfMemory = false;
     if (!data) return false;
     GifSource source{data, length, 0};
     int error = 0;
     GifFileType* gif = DGifOpen(&source, GifRead, &error);
-    if (!gif) return false;
+    if (!gif) {
+        t_outOfMemory = error == D_GIF_ERR_NOT_ENOUGH_MEM;
+        return false;
+    }
     *width = gif->SWidth;
     *height = gif->SHeight;
     DGifCloseFile(gif, &error);
@@ -544,6 +576,7 @@ namespace image_decode_cpp {
 // Both JPEG entry points: the header (and with pixels the image). Every libjpeg failure comes
 // back through the jump as a false result, on whatever thread decodes.
 bool ReadJpeg(const uint8_t* data, uint32_t length, uint8_t** pixels, int32_t* width, int32_t* height) {
+    t_outOfMemory = false;
     if (!data || length == 0) return false;
     jpeg_decompress_struct info;
     JpegError error;
@@ -553,6 +586,7 @@ bool ReadJpeg(const uint8_t* data, uint32_t length, uint8_t** pixels, int32_t* w
     uint8_t* volatile block = nullptr;
     uint8_t* volatile row = nullptr;
     if (setjmp(error.jump)) {
+        t_outOfMemory = error.manager.msg_code == JERR_OUT_OF_MEMORY;
         jpeg_destroy_decompress(&info);
         std::free(block);
         std::free(row);
@@ -590,6 +624,7 @@ bool ReadJpeg(const uint8_t* data, uint32_t length, uint8_t** pixels, int32_t* w
     block = AllocPixels(w, h);
     row = static_cast<uint8_t*>(std::malloc(size_t(w) * size_t(components > 0 ? components : 1)));
     if (!block || !row) {
+        t_outOfMemory = true;  // of a size a texture holds
         jpeg_destroy_decompress(&info);
         std::free(block);
         std::free(row);

@@ -10,6 +10,9 @@ enum ImageBlobKind { kImageUnknown, kImagePNG, kImageGIF, kImageQOI, kImageQOIBz
 ImageBlobKind Image_KindOf(const uint8_t* data, uint32_t length);
 
 void Image_FreePixels(uint8_t* pixels);
+// Whether the last decode (or size read) on this thread failed for want of memory, a block the
+// decoder could not get, rather than for what the bytes hold.
+bool Image_LastDecodeRanOutOfMemory();
 // Box-filtered halving of 32-bit texels (red in the low byte); safe in place with dw = sw / 2
 // and dh = sh / 2.
 void Image_HalveRGBA(int32_t dw, int32_t dh, uint32_t* dst, int32_t sw, int32_t sh, const uint32_t* src);

@@ -243,10 +243,7 @@ bool Surface_IsInUse(int32_t id) {
 bool Surface_PushTarget(int32_t slot, int32_t id) {
     if (slot < 0 || slot > 3) return false;
     const bool changed = id != g_surfaceTargets[slot];
-    if (changed) {
-        if (!Graphics_Device()) return false;
-        VertexBuilder_Flush();
-    }
+    if (changed && Graphics_Device()) VertexBuilder_Flush();
     SurfaceRecord* r = Surface_Find(id);
     if (!r) {
         Script_RuntimeError("Trying to set a surface target that does not exist.");
@@ -260,7 +257,8 @@ bool Surface_PushTarget(int32_t slot, int32_t id) {
         return false;
     }
     if (!texture) {
-        // The texture said once that it could not be made; the targets stay as they are.
+        // The texture said once that it could not be made, or there is no device (frames run
+        // undrawn): the targets stay as they are.
         SurfaceStackEntry e;
         e.viewport = Graphics_GetViewport();
         std::memcpy(e.targets, g_surfaceTargets, sizeof g_surfaceTargets);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "runner/graphics/image_decode.h"
@@ -158,6 +159,11 @@ DeviceTexture* Texture_DecodeImage(const uint8_t* blob, uint32_t size, TextureIm
             t->width = w;
             t->height = h;
             t->format = kTexFormatRGBA8;
+        } else if (kind != kImageQOI && kind != kImageQOIBzip2 && Image_LastDecodeRanOutOfMemory()) {
+            // An image whose size memory could not read would draw nothing for as long as the game
+            // plays on: the game ends for want of memory instead.
+            delete t;
+            throw std::bad_alloc();
         } else {
             DebugConsole.Output("an error occured\n");
             t->format = 0;
@@ -165,7 +171,11 @@ DeviceTexture* Texture_DecodeImage(const uint8_t* blob, uint32_t size, TextureIm
     }
     if (copyBlob) {
         auto* copy = static_cast<uint8_t*>(std::malloc(size));
-        if (copy) std::memcpy(copy, blob, size);
+        if (!copy) {
+            delete t;
+            throw std::bad_alloc();  // nothing would be left to decode it from
+        }
+        std::memcpy(copy, blob, size);
         t->blob = copy;
         t->ownsBlob = true;
     } else {
@@ -249,11 +259,15 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
         h = callerHeight;
     } else {
         const uint32_t size = uint32_t(t->blobSize);
-        // A page whose image could not be decoded (memory that ran out) is tried again at its
-        // next draw, having said why once.
+        // A page whose image could not be decoded is tried again at its next draw, having said
+        // why once.
         const Image_QuietDecodes quiet(t->failureReported);
+        bool decoding = true;
         switch (Image_KindOf(t->blob, size)) {
-            case kImageRaw: source = t->blob + 16; break;
+            case kImageRaw:
+                source = t->blob + 16;
+                decoding = false;
+                break;
             case kImagePNG:
                 source = PNG_DecodeRGBA(t->blob, size, &w, &h, !(t->flags & kTexNoDownscale));
                 usesCachedPng = source != nullptr;
@@ -262,11 +276,13 @@ void SetupD3DTexture(DeviceTexture* t, int32_t mipMode, const uint8_t* callerPix
             case kImageJPEG: source = decoded = JPEG_Decode(t->blob, size, &w, &h); break;
             case kImageQOI:
             case kImageQOIBzip2: source = decoded = QOI_Decode(t->blob, size, &w, &h); break;
-            default: break;
+            default: decoding = false; break;
         }
         if (!source && !t->renderTarget) {
-            if (usesCachedPng) PNG_FreeDecoder();
             t->failureReported = true;
+            // One memory could not decode would stay missing for as long as the game plays on
+            // (each try finding no more room): the game ends for want of memory instead.
+            if (decoding && Image_LastDecodeRanOutOfMemory()) throw std::bad_alloc();
             return;  // the decoders said why
         }
         if (Image_KindOf(t->blob, size) != kImageRaw) format = kTexFormatRGBA8;

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "runner/file/platform_paths.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
 
@@ -92,6 +93,11 @@ void WriteAll(int fd, const char* text, size_t length) {
         length -= static_cast<size_t>(n);
     }
 }
+
+// The runner's output and errors as it was given them (the pipes the writer thread drains end
+// with the process).
+int Out() { return Output_StandardStream(STDOUT_FILENO); }
+int Err() { return Output_StandardStream(STDERR_FILENO); }
 
 void WriteText(int fd, const char* text) {
     if (text) WriteAll(fd, text, std::strlen(text));
@@ -187,7 +193,11 @@ void WriteDumpBody(int fd, int signal, const void* address) {
     }
 }
 
-void OnCrashSignal(int signal, siginfo_t* info, void*) { Win32_CrashFilter(signal, info ? info->si_addr : nullptr); }
+void OnCrashSignal(int signal, siginfo_t* info, void*) {
+    // The lines written before the crash go first, and the report starts a line of its own.
+    Output_FinishInSignal();
+    Win32_CrashFilter(signal, info ? info->si_addr : nullptr);
+}
 
 // What each crash signal did before the line's handler went in: the default, or a checker's own
 // handler (the address checker reports a fault there).
@@ -197,6 +207,7 @@ struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 // instruction runs again on the handler's return; a signal sent (kill, raise, abort) is raised
 // again (not blocked: SA_NODEFER). So the process ends as it would have without this handler.
 void OnCrashSignalLine(int signal, siginfo_t* info, void*) {
+    Output_FinishInSignal();
     Crash_WriteLine(signal);
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
         if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
@@ -244,10 +255,10 @@ bool CreateMiniDump(int signal, const void* address) {
     char uuid[37];
     MakeUuid(uuid);
     // DebugConsole formats and may lock: its lines go straight to its stream instead.
-    WriteText(STDERR_FILENO, "CreateMiniDump called...\n");
-    WriteText(STDERR_FILENO, "minidump - ");
-    WriteText(STDERR_FILENO, uuid);
-    WriteText(STDERR_FILENO, "\n");
+    WriteText(Err(), "CreateMiniDump called...\n");
+    WriteText(Err(), "minidump - ");
+    WriteText(Err(), uuid);
+    WriteText(Err(), "\n");
 
     const char* directory = g_RunnerOptions.minidumpDir.c_str();
     if (directory[0] == '\0') directory = PlatformPaths_CachedSavePrePend();
@@ -260,15 +271,15 @@ bool CreateMiniDump(int signal, const void* address) {
         error = errno;
     }
     if (fd < 0) {
-        WriteText(STDOUT_FILENO, "CreateFile ");
-        WriteText(STDOUT_FILENO, g_pathBuffer);
-        WriteText(STDOUT_FILENO, " failed. Error: ");
-        WriteDecimal(STDOUT_FILENO, error);
-        WriteText(STDOUT_FILENO, " \n");
+        WriteText(Out(), "CreateFile ");
+        WriteText(Out(), g_pathBuffer);
+        WriteText(Out(), " failed. Error: ");
+        WriteDecimal(Out(), error);
+        WriteText(Out(), " \n");
         return false;
     }
     WriteDumpBody(fd, signal, address);
-    WriteText(STDOUT_FILENO, "Minidump created.\n");
+    WriteText(Out(), "Minidump created.\n");
 
     char link[64] = "/proc/self/fd/";
     {
@@ -285,9 +296,9 @@ bool CreateMiniDump(int signal, const void* address) {
         g_finalPathBuffer[length] = '\0';
         finalPath = g_finalPathBuffer;
     }
-    WriteText(STDOUT_FILENO, "Minidump filepath is ");
-    WriteText(STDOUT_FILENO, finalPath);
-    WriteText(STDOUT_FILENO, ".\n");
+    WriteText(Out(), "Minidump filepath is ");
+    WriteText(Out(), finalPath);
+    WriteText(Out(), ".\n");
     close(fd);
     return true;
 }
@@ -301,7 +312,7 @@ void Crash_WriteLine(int signal) {
     size_t at = std::strlen(line);
     for (const char* c = name; *c && at + 2 < sizeof line; ++c) line[at++] = *c;
     line[at++] = '\n';
-    WriteAll(STDERR_FILENO, line, at);
+    WriteAll(Err(), line, at);
     if (g_logPath[0] == '\0') return;
     // As the log is opened for every line, but never waiting (a FIFO with no reader is left).
     const int fd = open(g_logPath, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -312,21 +323,21 @@ void Crash_WriteLine(int signal) {
 
 void Win32_CrashFilter(int signal, const void* address) {
     Crash_WriteLine(signal);
-    WriteText(STDOUT_FILENO, "\nException detected during headless!\n");
-    WriteText(STDOUT_FILENO, "ZVS stack frame is!\n");
-    WriteScriptTrace(STDOUT_FILENO);
+    WriteText(Out(), "\nException detected during headless!\n");
+    WriteText(Out(), "ZVS stack frame is!\n");
+    WriteScriptTrace(Out());
     if (const ScriptTraceFrame* innermost = g_ScriptTraceHead; innermost && innermost->name) {
-        WriteText(STDOUT_FILENO, "Failing function is\n");
-        WriteText(STDOUT_FILENO, innermost->name);
-        WriteText(STDOUT_FILENO, "\n");
+        WriteText(Out(), "Failing function is\n");
+        WriteText(Out(), innermost->name);
+        WriteText(Out(), "\n");
     }
     if (g_RunnerOptions.crashHandling) CreateMiniDump(signal, address);
     // Raising a script error from here would unwind through a broken state: report and leave.
-    WriteText(STDOUT_FILENO, "Exception happened code=");
-    WriteHex(STDOUT_FILENO, static_cast<uint32_t>(signal), 8);
-    WriteText(STDOUT_FILENO, " address=0x");
-    WriteHex(STDOUT_FILENO, reinterpret_cast<uintptr_t>(address), 16);
-    WriteText(STDOUT_FILENO, "\n");
+    WriteText(Out(), "Exception happened code=");
+    WriteHex(Out(), static_cast<uint32_t>(signal), 8);
+    WriteText(Out(), " address=0x");
+    WriteHex(Out(), reinterpret_cast<uintptr_t>(address), 16);
+    WriteText(Out(), "\n");
     _exit(1);
 }
 
@@ -353,15 +364,17 @@ void Crash_SetLogFile(const char* path) {
 }
 
 void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module) {
+    // What waits for the writer thread goes before; then descriptor 1 is the original again.
+    Output_Finish();
     std::fflush(stdout);
-    WriteText(STDOUT_FILENO, "Error type ");
-    WriteDecimal(STDOUT_FILENO, kind);
-    WriteText(STDOUT_FILENO, " at ");
-    WriteText(STDOUT_FILENO, file ? file : "");
-    WriteText(STDOUT_FILENO, " line ");
-    WriteDecimal(STDOUT_FILENO, line);
-    WriteText(STDOUT_FILENO, " in ");
-    WriteText(STDOUT_FILENO, module ? module : "");
-    WriteText(STDOUT_FILENO, "\n");
+    WriteText(Out(), "Error type ");
+    WriteDecimal(Out(), kind);
+    WriteText(Out(), " at ");
+    WriteText(Out(), file ? file : "");
+    WriteText(Out(), " line ");
+    WriteDecimal(Out(), line);
+    WriteText(Out(), " in ");
+    WriteText(Out(), module ? module : "");
+    WriteText(Out(), "\n");
     _exit(1);
 }

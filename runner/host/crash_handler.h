@@ -18,7 +18,9 @@ bool Crash_IsInstalled();
 // line ("The runner crashed: SIGSEGV (segmentation fault)") on standard error and in the log
 // file, then the signal again for what handled it before (its default action, or a checker's
 // handler), so that the exit status, the core dump and a checker's report are what they would
-// have been. Nothing is done once the dump's handler is in.
+// have been. Nothing is done once the dump's handler is in. Both handlers first let the console's
+// writer write the lines before the crash (Output_FinishInSignal): the report comes after them,
+// on a line of its own, into the output and errors the runner was given.
 void Crash_InstallLine();
 // The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
 // to keep is dropped.

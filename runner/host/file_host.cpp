@@ -83,10 +83,17 @@ bool QueueZipTask(ZipTaskRoutine routine, void* argument, bool onMainWorker) {
 // console besides. The message does not hold the game: it is answered while the frames go on. A
 // write off the main thread (background unzipping) tells nobody: dialogs open from the main thread.
 //
+// A settings file (an INI file) lost alone costs the settings, not the progress (a shared folder
+// whose settings file another user owns takes the save and refuses the settings): its notice says
+// so, with the file's name, once a run. The progress's notice covers the settings: a settings
+// file that fails after it tells nothing more, while progress lost after the settings' notice is
+// still told.
+//
 // The words are the runner's own, in English, until the game gives its own (save_failure_words),
 // in the player's language; a game that will give them once it knows that language
 // (save_failure_wait) has a failure met before then wait for them, and tells that one itself.
 std::atomic<bool> g_saveFailureTold{false};
+std::atomic<bool> g_settingsFailureTold{false};
 
 // The causes the game words apart, in the order save_failure_words takes them; any other is told
 // in the system's own words.
@@ -110,10 +117,17 @@ struct SaveFailureWords {
     std::string before, after;  // the notice is before, the reason, what to do for it, after
     std::string causes[kCauses];
     std::string advice[kCauses + 1];  // the last for a cause the system words
+    // The settings' notice: writing, the file's name, into (the folder), the reason, what to do
+    // for it (for a write not allowed, its own words), then.
+    std::string settingsWriting, settingsInto, settingsThen, settingsNotAllowed;
 };
 SaveFailureWords g_words;
 bool g_waiting = false;
-int g_waited = 0;  // the error of the failure that waits for the game's words; 0: none
+// A failure that waits for the game's words: its error (0: none) and, for the settings, the
+// file's name.
+int g_waited = 0;
+int g_waitedSettings = 0;
+std::string g_waitedSettingsName;
 
 // The reason in the game's words where it has them, else the system's.
 std::string Reason(int error) {
@@ -136,22 +150,52 @@ std::string Advice(int error) {
     }
 }
 
+// A settings file not allowed may be another user's in a folder the game writes to (one others
+// share): the folder's advice alone would not find it.
+std::string SettingsAdvice(int error) {
+    if (CauseOf(error) != kNotAllowed) return Advice(error);
+    if (g_words.given) return g_words.settingsNotAllowed;
+    return ". Let the file and its folder be written to (in a folder others share, the file must be your own)";
+}
+
+std::string AreaFolder() {
+    std::string folder = File_GetSavePrePend();
+    if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
+
+std::string SettingsNotice(const std::string& name, int error) {
+    if (g_words.given)
+        return g_words.settingsWriting + " " + name + " " + g_words.settingsInto + " " + Reason(error) + SettingsAdvice(error) +
+               g_words.settingsThen;
+    return "Your settings cannot be saved: writing " + name + " into the folder " + AreaFolder() + " failed (" + std::strerror(error) +
+           ")" + SettingsAdvice(error) + "; the game tries again at each save. Your progress is saved.";
+}
+
 void TellSaveFailure(const std::string& path, int error) {
     const std::string& area = File_GetSavePrePend();
     if (area.empty() || path.compare(0, area.size(), area) != 0 || !Thread_IsMainThread()) return;
-    if (g_saveFailureTold) return;
+    const bool settings = File_IsSettingsFile(path);
+    if (g_saveFailureTold || (settings && g_settingsFailureTold)) return;
+    const std::string name = path.substr(area.size());
     if (g_waiting) {
-        if (g_waited == 0) g_waited = error;
+        if (!settings && g_waited == 0) g_waited = error;
+        if (settings && g_waitedSettings == 0) {
+            g_waitedSettings = error;
+            g_waitedSettingsName = name;
+        }
         return;
     }
-    g_saveFailureTold = true;
     std::string text;
-    if (g_words.given) {
+    if (settings) {
+        g_settingsFailureTold = true;
+        text = SettingsNotice(name, error);
+    } else if (g_words.given) {
+        g_saveFailureTold = true;
         text = g_words.before + Reason(error) + Advice(error) + g_words.after;
     } else {
-        std::string folder = area;
-        if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-        text = "Your progress cannot be saved: writing into the folder " + folder + " failed (" + std::strerror(error) + ")" +
+        g_saveFailureTold = true;
+        text = "Your progress cannot be saved: writing into the folder " + AreaFolder() + " failed (" + std::strerror(error) + ")" +
                Advice(error) + "; the game tries again at each save, and your last save stays as it was.";
     }
     InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), text.c_str());
@@ -162,8 +206,9 @@ void TellSaveFailure(const std::string& path, int error) {
 // that one, and a failed write after it, or one waiting, is said on the console only.
 BUILTIN(F_SaveFailureTold) {
     g_saveFailureTold = true;
+    g_settingsFailureTold = true;
     g_waiting = false;
-    g_waited = 0;
+    g_waited = g_waitedSettings = 0;
     result.SetUndefined();
 }
 
@@ -175,33 +220,41 @@ BUILTIN(F_SaveFailureWait) {
 }
 
 // save_failure_words(before, after, no room, read-only, not allowed, too large, disk error, then
-// what to do for each of them and for another cause): the notice from now on: before, the reason
-// in the words given for its cause (the system's words for a cause given none, or another), what
-// to do for that cause, after. Answers the reason and what to do of a failure that waited for
-// them, which is the game's to tell (the run's notice is then told), or "" when none waited.
-constexpr int kWordsArguments = 2 + kCauses + kCauses + 1;
+// what to do for each of them and for another cause, then the settings' notice: writing, into the
+// folder, then, and what to do for a write not allowed): the notices from now on. The progress's:
+// before, the reason in the words given for its cause (the system's words for a cause given none,
+// or another), what to do for that cause, after; the settings': writing, the file's name, into,
+// the reason, what to do, then. Answers the reason and what to do of a progress failure that
+// waited for them, which is the game's to tell (the run's notice is then told), or "" when none
+// waited; a settings failure that waited alone is told here.
+constexpr int kWordsArguments = 2 + kCauses + kCauses + 1 + 4;
 BUILTIN(F_SaveFailureWords) {
     ArgView a(argc, args);
     if (!a.Expect(kWordsArguments, "save_failure_words")) return;
-    const ArgText before = a.Text(0), after = a.Text(1);
-    g_words.before.assign(before.data, before.size);
-    g_words.after.assign(after.data, after.size);
-    for (int cause = 0; cause < kCauses; ++cause) {
-        const ArgText words = a.Text(2 + cause);
-        g_words.causes[cause].assign(words.data, words.size);
-    }
-    for (int cause = 0; cause <= kCauses; ++cause) {
-        const ArgText words = a.Text(2 + kCauses + cause);
-        g_words.advice[cause].assign(words.data, words.size);
-    }
+    int at = 0;
+    auto next = [&](std::string& words) {
+        const ArgText text = a.Text(at++);
+        words.assign(text.data, text.size);
+    };
+    next(g_words.before);
+    next(g_words.after);
+    for (std::string& words : g_words.causes) next(words);
+    for (std::string& words : g_words.advice) next(words);
+    next(g_words.settingsWriting);
+    next(g_words.settingsInto);
+    next(g_words.settingsThen);
+    next(g_words.settingsNotAllowed);
     g_words.given = true;
     g_waiting = false;
     std::string waited;
     if (g_waited != 0 && !g_saveFailureTold) {
         waited = Reason(g_waited) + Advice(g_waited);
         g_saveFailureTold = true;
+    } else if (g_waitedSettings != 0 && !g_saveFailureTold && !g_settingsFailureTold) {
+        g_settingsFailureTold = true;
+        InputQuery_ShowMessageAsync(Interaction_Caption().c_str(), SettingsNotice(g_waitedSettingsName, g_waitedSettings).c_str());
     }
-    g_waited = 0;
+    g_waited = g_waitedSettings = 0;
     RValue_SetString(&result, waited.c_str(), waited.size());
 }
 
@@ -266,9 +319,10 @@ void LoadSave_InstallFileAreas() {
     g_FileAreas.writeFailed = file_host::TellSaveFailure;
     // Each start-up pass is a run of its own, its game not heard from yet.
     file_host::g_saveFailureTold = false;
+    file_host::g_settingsFailureTold = false;
     file_host::g_words = file_host::SaveFailureWords{};
     file_host::g_waiting = false;
-    file_host::g_waited = 0;
+    file_host::g_waited = file_host::g_waitedSettings = 0;
     g_ZipServices.postMapEvent = Async_PostMapEvent;
     g_ZipServices.queueTask = file_host::QueueZipTask;
     File_Install();

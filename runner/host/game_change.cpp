@@ -165,14 +165,19 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     // The chain's processes become this one's children when their parents end, so that the owner
     // sees each end.
     if (owner) prctl(PR_SET_CHILD_SUBREAPER, 1);
-    SharedRunnerBlock_ExportHandle();
-    const bool channel = RunnerChannel_ExportForChild();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    const int blockFile = SharedRunnerBlock_ExportHandle(&actions);
+    const int channel = RunnerChannel_ExportForChild(&actions);
+    // The output and errors this runner was given, not the pipes its writer thread drains.
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (Output_StandardStream(fd) != fd) posix_spawn_file_actions_adddup2(&actions, Output_StandardStream(fd), fd);
+    // The block and the channel are the child's; nothing else past its 0-2.
+    ChildProcess_CloseAllBut(&actions, {blockFile, channel});
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
     const ChildSignalDefaults signals;
-    const int failed = channel ? posix_spawn(&pid, program.c_str(), &actions, signals.Get(), argv.data(), environ) : errno;
+    const int failed = channel >= 0 ? posix_spawn(&pid, program.c_str(), &actions, signals.Get(), argv.data(), environ) : errno;
     posix_spawn_file_actions_destroy(&actions);
     SharedRunnerBlock_ClearHandle();
     RunnerChannel_ClearExport();

@@ -236,7 +236,13 @@ void HostSeams_Install() {
         Score_SaveHighscores();
         g_Profiler.DumpAtExit();
     };
+    // Memory that ran out on the way ends it for want of memory: that exit code, and its line.
+    g_ErrorHooks.outOfMemory = [] { Run_EndOutOfMemory("Out of memory"); };
     g_ErrorHooks.exitProcess = [](int32_t code) {
+        if (Run_EndedOutOfMemory()) {
+            code = kExitOutOfMemory;
+            Runner_SayWhatEnded();
+        }
         g_ExitCode = code;
         OS_LeaveOpeners();
         Display_DestroyWindow();

@@ -228,6 +228,15 @@ std::string EndCause() {
     return cause;
 }
 
+}  // namespace
+
+void Runner_SayWhatEnded() {
+    // The last line: what ended the game, so that a player who saw it close can tell why.
+    if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
+}
+
+namespace {
+
 void InstallQuitSignals() {
     // A pipe whose reader went away (a recording's, the runner's own output into "| head") must
     // never end the game: its writes fail with EPIPE instead, and each writer copes (the recording
@@ -529,8 +538,7 @@ int Runner_Main(int argc, char** argv) {
     }
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
     OS_LeaveOpeners();
-    // The last line: what ended the game, so that a player who saw it close can tell why.
-    if (const std::string cause = EndCause(); !cause.empty()) DebugConsole.Output("The game ended: %s\n", cause.c_str());
+    Runner_SayWhatEnded();
     // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
     // exit handlers then found the heap corrupted): the process ends without running them.
     if (Run_EndedOutOfMemory()) {

@@ -47,6 +47,10 @@ void Runner_ReleaseForRelaunch();
 // When "-exit" named a game: the next pass runs it with a command line of only "-game".
 void Runner_Relaunch();
 
+// The runner's last line, "The game ended: " and what ended it (the quit signal and its sender,
+// or the cause the pass recorded); nothing when nothing did.
+void Runner_SayWhatEnded();
+
 // A message for the user. The runner shows no message box of its own: the text goes to
 // DebugConsole.
 void OS_MessageBox(const char* text);

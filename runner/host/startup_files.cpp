@@ -127,7 +127,7 @@ int OpenSubdirectory(int parent, const std::string& name) {
 
 // Moves `from` (inside `directory`) to the nested path of its parts; false when refused.
 bool MoveOne(int directory, const std::string& from, const std::vector<std::string>& parts) {
-    int folder = dup(directory);
+    int folder = fcntl(directory, F_DUPFD_CLOEXEC, 0);
     if (folder < 0) return false;
     for (size_t i = 0; i + 1 < parts.size(); ++i) {
         const int next = OpenSubdirectory(folder, parts[i]);
@@ -151,7 +151,7 @@ bool MoveOne(int directory, const std::string& from, const std::vector<std::stri
 int32_t Runner_MoveAtFiles(const std::string& directoryPath) {
     const int directory = open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return 0;
-    const int listing = dup(directory);
+    const int listing = fcntl(directory, F_DUPFD_CLOEXEC, 0);
     DIR* dir = listing < 0 ? nullptr : fdopendir(listing);
     if (dir == nullptr) {
         if (listing >= 0) close(listing);

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 
 #include "runner/ds/ds_core.h"
 #include "runner/ds/ds_map.h"
 #include "runner/instance/frame_passes.h"
-#include "runner/platform/thread.h"
+#include "runner/platform/std_thread.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/mutex.h"
 
@@ -101,10 +102,10 @@ void Start(HTTP_REQ_CONTEXT_WIN32* r) {
     slot.done = new std::atomic<bool>(false);
     AsyncRequest_SetStatus(r, ASYNC_STATUS_PENDING);
     try {
-        const QuitSignalsBlocked quit;  // a quit request is the main thread's
-        slot.thread = std::thread(RunRequest, r, slot.done);
-    } catch (const std::exception&) {
-        // No thread: the record finishes at once with nothing received.
+        slot.thread = Thread_StartStd("Http Request", [r, done = slot.done] { RunRequest(r, done); });
+    } catch (const std::system_error&) {
+        // No thread: the record finishes at once with nothing received. One memory refuses is
+        // the game's end for want of it.
         delete slot.done;
         DebugConsole.Output("%s: %s\n", "Create Http Thread", "no thread");
         AsyncRequest_SetStatus(r, ASYNC_STATUS_FINISHED);

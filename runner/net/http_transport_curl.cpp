@@ -1,4 +1,5 @@
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <mutex>
 
@@ -48,6 +49,12 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Exchange*>(user)->sink->Cancelled() ? 1 : 0;
 }
 
+// A transfer's connection is close-on-exec, as every descriptor the runner makes: no program the
+// runner starts meanwhile holds it.
+curl_socket_t OpenSocket(void*, curlsocktype, curl_sockaddr* address) {
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
 class CurlTransport final : public HttpTransport {
 public:
     bool Perform(const HttpTransportRequest& request, HttpTransportSink& sink, std::string& error) override {
@@ -79,6 +86,7 @@ public:
         curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                          curl_off_t(request.maxBodyBytes > 0 ? request.maxBodyBytes : limits.maxBodyBytes));
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Zorvane HTTP");
         // The client's own cookie engine; a request that brings its own Cookie header goes without.
         if (!request.noCookies) curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");

@@ -1,10 +1,19 @@
 #pragma once
-// What a program the runner starts gets back of the signals the runner itself changed.
+// What a program the runner starts is handed: the default action of the signals the runner
+// changed, its own session where asked, the descriptors meant for it alone, and an output that no
+// end of the runner's can turn against it; and its end looked at without waiting.
 #include <spawn.h>
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
+
+// Whether the child stays in the runner's session and process group, or leads a session of its
+// own: then a signal a terminal sends the game's group (Ctrl+C, the hang-up of its closing) does
+// not reach it, nor what it starts.
+enum class ChildSession { kRunners, kOwn };
 
 // posix_spawn attributes that give the child the default action of the signals the runner
 // ignores: SIGPIPE, so that a closed pipe never ends the game, and SIGXFSZ, so that a file past
@@ -12,7 +21,7 @@
 // it (an ignored one is inherited across exec).
 class ChildSignalDefaults {
 public:
-    ChildSignalDefaults();
+    explicit ChildSignalDefaults(ChildSession session = ChildSession::kRunners);
     ~ChildSignalDefaults();
     ChildSignalDefaults(const ChildSignalDefaults&) = delete;
     ChildSignalDefaults& operator=(const ChildSignalDefaults&) = delete;
@@ -22,10 +31,44 @@ private:
     posix_spawnattr_t attributes_;
 };
 
-// What the pipe `output` (its read end, made non-blocking) holds now, at most 64 KiB, so that a
-// child that writes without end costs a caller no more than that a call: handed to `take`.
-// False once every writer has closed it.
-bool ChildProcess_TakeOutput(int output, const std::function<void(const char*, size_t)>& take);
+// Hands `fd`, close-on-exec in the runner as every descriptor it makes is, to the program this
+// start makes alone, under the same number: no other program the runner starts inherits it.
+void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd);
+
+// Closes, in the program this start makes, every descriptor past 2 but `handed` (those
+// ChildProcess_Hand gave it; -1 stands for none): one the runner holds without close-on-exec (a
+// library's own, one the runner was itself started with) is not the child's. Put after the
+// start's other actions, which may read a descriptor it closes.
+void ChildProcess_CloseAllBut(posix_spawn_file_actions_t* start, std::initializer_list<int> handed);
+
+// The output and errors of a child the runner watches: a memory file of a fixed room that the
+// child, and whatever it starts, write into as into a file. A write into it never waits and never
+// raises a signal, whether the runner still reads it or has ended: a browser the child leaves
+// running writes on after the game. Once the room is written, the writes fail (EPERM) instead of
+// growing it, so that a writer without end holds no more memory than the room. The runner reads
+// from a position of its own and frees the memory of what it has read.
+class ChildOutput {
+public:
+    // False (errno set) when it cannot be made.
+    bool Make(size_t room);
+    bool Made() const { return fd_ >= 0; }
+    // The descriptor to make the child's 1 and 2 (close-on-exec here).
+    int Descriptor() const { return fd_; }
+    // The bytes written into it so far: the room at most.
+    uint64_t Written() const;
+    bool Full() const { return Written() >= room_; }
+    // What was written since the last call, up to `until` and at most 64 KiB a call, so that a
+    // child that writes without end costs a caller no more than that: handed to `take`. True
+    // once everything written up to `until` is taken.
+    bool Take(uint64_t until, const std::function<void(const char*, size_t)>& take);
+    // Closes the runner's descriptor: the child's writes go on into what is left of the room.
+    void Close();
+
+private:
+    int fd_ = -1;
+    uint64_t taken_ = 0;
+    size_t room_ = 0;
+};
 
 // Whether the child `pid` has ended, without waiting: true once it has, its status in `status`
 // and the child reaped (no zombie is left of it); true too, with a status of 0, when it is no

@@ -18,5 +18,5 @@ bool MemoryReserve_Release();
 // nor a texture made in less.
 constexpr size_t kFrameRoomBytes = size_t(32) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
-// they may not; without one they can). Asks the system with a mapping of no access, given back.
+// they may not; without one they can): weighed against the limit by what the process holds now.
 bool MemoryReserve_RoomFor(size_t bytes);

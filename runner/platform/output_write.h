@@ -1,17 +1,30 @@
 // Writes into an output whose reader may stop reading: the runner's own output and errors in a
 // pipe ("runner | less" left unread, a launcher that no longer drains its log), a log that is a
-// FIFO or a terminal held with Ctrl+S. A reader that takes nothing for kOutputStallMilliseconds
-// is taken as stalled: what it cannot take from then on is dropped and counted, never waited for,
-// and a quit request ends every wait at once. The first write it takes again begins with a line
-// that says how many were dropped. A regular file (or a device other than a terminal) is written
-// as it always was: no reader holds it.
+// FIFO or a terminal held with Ctrl+S. A reader that takes nothing (of a socket: no whole line,
+// each its own send) for kOutputStallMilliseconds is taken as stalled: what it cannot take from
+// then on is dropped and counted, never waited for, and a quit request ends every wait at once.
+// The first write it takes again begins with a line that says how many were dropped and why. A
+// regular file (or a device other than a terminal) is written as it always was: no reader holds
+// it.
 //
 // The runner's own output and errors (descriptors 1 and 2, when a reader holds them) are not
-// written by the caller: their lines wait, at most kOutputQueueBytes of them, for a writer thread
-// that writes them at the reader's pace, so that no frame waits on a slow reader whatever its
-// pace; a line that finds no room is dropped and counted as above. At the process's end
-// (Output_Finish) what waits gets at most kOutputStallMilliseconds more. Where they are a regular
-// file or a device, a line costs one write, no more than stdio's flush of it.
+// written by the caller: their lines wait for a writer thread that writes them at the reader's
+// pace, so that no frame waits on a slow reader whatever its pace. A burst waits whole while its
+// reader keeps up: a line is dropped (and counted) only once kOutputQueueBytes wait for the
+// reader, or while the reader is stalled, when only the newest line waits (said after the count
+// once the reader takes again). The writer keeps no more in a pipe or a socket than leaves room
+// for the end's lines, so that at the process's end (Output_Finish) the count of what was dropped
+// and the last line take the place of older waiting lines that the reader could not take within
+// half of kOutputStallMilliseconds, and go within the rest of it, whole and ended. Where 1 and 2
+// are a regular file or a device, a line costs one write, no more than stdio's flush of it.
+//
+// Once taken over (Output_TakeStandardStreams), descriptors 1 and 2 are a pipe of the runner's
+// own that the writer thread drains into their reader's lines: a library that writes them itself
+// (a driver's warning at the display's start) waits for no reader either. Held for each reader at
+// most: kOutputQueueBytes of waiting lines (in blocks of 64 KiB: two blocks more at most, one of
+// them kept spare), the counts and the last line the writer says itself, kOutputLibraryLineBytes
+// of a library's line not yet ended, and what the pipe holds (1 MiB at most, where the system
+// allows it: a library's write into it when it is full fails rather than wait).
 //
 // Nothing is changed on a descriptor another process shares (a terminal, a parent's pipe): the
 // writes that must not wait go through a description of this process's own.
@@ -22,11 +35,14 @@
 
 // How long a reader may take nothing before its output counts as stalled.
 constexpr int kOutputStallMilliseconds = 1000;
-// How much of the runner's output or errors may wait for its reader: about what a pipe holds.
-constexpr size_t kOutputQueueBytes = size_t(64) << 10;
+// How much of the runner's output or errors may wait for its reader: a burst of tens of thousands
+// of lines (a script trace) while the writer thread waits for a CPU.
+constexpr size_t kOutputQueueBytes = size_t(4) << 20;
+// How much of a library's line with no line end yet waits for its end: past that it goes as it is.
+constexpr size_t kOutputLibraryLineBytes = size_t(4) << 10;
 
 enum class OutputWritten {
-    kWhole,    // every byte went
+    kWhole,    // every byte went (the runner's output and errors: waits for the writer thread)
     kDropped,  // the reader stalled (or a quit came) before it took them all: counted
     kFailed,   // the write failed (its reader is gone, the disk is full): not counted
 };
@@ -38,10 +54,32 @@ OutputWritten Output_Write(int fd, const char* text, size_t length);
 // The same for a printf-style text (formatted whole).
 [[gnu::format(printf, 2, 3)]] OutputWritten Output_Printf(int fd, const char* format, ...);
 
-// Gives what waits for the writer thread at most kOutputStallMilliseconds to go, then ends the
-// thread; lines written later are written on the caller. At the process's end: run by exit(),
-// and called before each std::_Exit that follows console lines.
+// Makes each of descriptors 1 and 2 that a reader holds (a pipe, a socket, a terminal) a pipe of
+// the runner's own, drained by the writer thread into that reader's lines; the originals are
+// kept, close-on-exec, for the writer and for the programs the runner starts
+// (Output_StandardStream). A regular file or a device is left as it is. First thing in main,
+// before any library starts; undone by Output_Finish.
+void Output_TakeStandardStreams();
+
+// What a program the runner starts should get as its descriptor `fd` (1 or 2): the original the
+// runner was given when it took them over, else `fd` itself. Safe in a signal handler.
+int Output_StandardStream(int fd);
+
+// Gives what waits for the writer thread its time, then ends the thread; lines written later are
+// written on the caller, and descriptors 1 and 2 are the originals again. At the process's end:
+// run by exit(), and called before each std::_Exit that follows console lines.
 void Output_Finish();
+
+// For a fatal signal's handler (async-signal-safe): asks the writer thread to write what waits
+// within kOutputStallMilliseconds and to write nothing more, waiting for it as long, and ends a
+// line the writer left cut on descriptors 1 and 2, so that what the handler writes then (to
+// Output_StandardStream) comes after the lines written before it, on a line of its own. Where the
+// writer does not answer (the crashed thread holds what it needs), it is stopped as it is.
+void Output_FinishInSignal();
 
 // Forgets every output's state and closes the descriptors kept for them (for tests).
 void Output_Forget();
+
+// For tests and the bench: how much may wait for a reader, and how long a line that finds that
+// full waits for room (0: not at all). Output_Forget puts back the defaults.
+void Output_SetQueueForTest(size_t bytes, int roomWaitMilliseconds);

@@ -1,4 +1,5 @@
 #include "runner/platform/thread.h"
+#include "runner/platform/std_thread.h"
 
 #include <signal.h>
 
@@ -41,30 +42,49 @@ private:
 char g_outOfMemoryName[sizeof(Thread::name)];
 std::atomic<bool> g_outOfMemory{false};
 
-void* Thread_StartRoutine(void* arg) {
-    Thread* thread = static_cast<Thread*>(arg);
+// A new thread's life: set up (its signal stack, its name), said to its maker by `begun`, then
+// `run`. A std::bad_alloc escaping the thread would end the process in std::terminate: the thread
+// ends here, and the main thread ends the game for want of memory at its next look.
+template <class Begun, class Run>
+void RunThread(const char* name, Begun begun, Run run) {
     t_isMainThread = false;
     AlternateSignalStack signalStack;
-    if (thread->name[0]) pthread_setname_np(pthread_self(), thread->name);
-    int result = -1;
+    if (name[0]) pthread_setname_np(pthread_self(), name);
+    begun();
     try {
-        result = thread->routine(thread);
+        run();
     } catch (const std::bad_alloc&) {
-        // Escaping the thread it would end the process in std::terminate: the thread ends here,
-        // and the main thread ends the game for want of memory at its next look.
         bool first = false;
         static std::atomic_flag taken = ATOMIC_FLAG_INIT;
         if (!taken.test_and_set()) {
-            std::memcpy(g_outOfMemoryName, thread->name, sizeof g_outOfMemoryName);
+            const size_t length = strnlen(name, sizeof g_outOfMemoryName - 1);
+            std::memcpy(g_outOfMemoryName, name, length);
+            g_outOfMemoryName[length] = '\0';
             first = true;
         }
         if (first) g_outOfMemory.store(true, std::memory_order_release);
     }
+}
+
+void* Thread_StartRoutine(void* arg) {
+    Thread* thread = static_cast<Thread*>(arg);
+    int result = -1;
+    RunThread(
+        thread->name,
+        [thread] {
+            thread->begun.store(true);
+            thread->begun.notify_one();
+        },
+        [thread, &result] { result = thread->routine(thread); });
     thread->running.store(false);
     return reinterpret_cast<void*>(static_cast<intptr_t>(result));
 }
 
 }  // namespace
+
+void std_thread_detail::Run(const char* name, std::promise<void>* begun, void (*run)(void*), void* body) {
+    RunThread(name, [begun] { begun->set_value(); }, [run, body] { run(body); });
+}
 
 QuitSignalsBlocked::QuitSignalsBlocked() {
     sigset_t quit;
@@ -83,6 +103,7 @@ bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char*
     std::strncpy(thread->name, name ? name : "", sizeof thread->name - 1);
     thread->name[sizeof thread->name - 1] = '\0';
     thread->running.store(true);
+    thread->begun.store(false);
     int error = 0;
     {
         const QuitSignalsBlocked quit;  // the new thread's mask is this one's
@@ -94,6 +115,7 @@ bool Thread_Start(Thread* thread, ThreadRoutine routine, void* data, const char*
         return false;
     }
     thread->started = true;
+    while (!thread->begun.load()) thread->begun.wait(false);
     return true;
 }
 

@@ -17,6 +17,7 @@ struct Thread {
     bool started = false;       // a handle exists and has not been waited for yet
     int lastError = 0;          // the error code of a failed start
     std::atomic<bool> running{false};
+    std::atomic<bool> begun{false};  // the thread has set itself up (Thread_Start waits for it)
     void* userData = nullptr;
     ThreadRoutine routine = nullptr;
     char name[16] = {};         // set by the thread itself before its routine runs
@@ -25,7 +26,7 @@ struct Thread {
 // A quit request (SIGINT, SIGTERM, SIGHUP) is the main thread's to take: there it breaks the
 // blocking call the main thread is in, where on a worker it would break the worker's own wait and
 // leave the main thread's as it was. A thread made while this lives starts with the quit signals
-// blocked (Thread_Start makes every thread so; a std::thread is made inside one of these).
+// blocked (Thread_Start makes every thread so, and Thread_StartStd a std::thread, std_thread.h).
 class QuitSignalsBlocked {
 public:
     QuitSignalsBlocked();
@@ -37,7 +38,10 @@ private:
     sigset_t before_;
 };
 
-// Starts routine(thread) on a new thread named `name` (cut to the 15 bytes the system keeps).
+// Starts routine(thread) on a new thread named `name` (cut to the 15 bytes the system keeps), and
+// returns once the thread has set itself up: the memory a thread takes as it begins (its stack for
+// signal handlers, the allocator's arena its first block makes, some 64 MiB of address space) is
+// taken by then, never while the caller goes on to weigh what is left (the OpenGL driver's room).
 // Priorities are accepted for every caller's sake; threads run at the normal priority because
 // raising one needs privileges a game does not have. False, with lastError set, when the thread
 // could not be made.

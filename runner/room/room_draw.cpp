@@ -378,12 +378,15 @@ void DrawTheRoom(const RoomCullRect& cull) {
 GuiTransform Gui_TransformFor(const GuiLayout& in) {
     GuiTransform t;
     const float ww = float(in.windowWidth), wh = float(in.windowHeight);
+    // The GUI's corner stands on a whole pixel: at a half pixel its drawing rounds one way and a
+    // press (device_mouse_x_to_gui, which floors) the other, so that the pointer's tip and
+    // every GUI control stood a row above the pixel that takes their press.
     if (in.maximise) {
         t.scaleX = in.scaleX, t.scaleY = in.scaleY;
-        // An offset places the GUI's corner in the window; none puts it at the window's corner.
-        const float ox = (in.offsetX == kGuiCentred ? 0.0f : in.offsetX) - std::floor(ww / 2);
-        const float oy = (in.offsetY == kGuiCentred ? 0.0f : in.offsetY) - std::floor(wh / 2);
-        t.originX = ww / 2 + ox, t.originY = wh / 2 + oy;
+        // An offset places the GUI's corner in the window; none puts it at the window's corner
+        // (an odd window's half pixel left out).
+        t.originX = in.offsetX == kGuiCentred ? 0.0f : in.offsetX;
+        t.originY = in.offsetY == kGuiCentred ? 0.0f : in.offsetY;
     } else {
         const float gw = float(in.guiWidth >= 0 ? in.guiWidth : in.surface ? in.surfaceWidth : in.windowWidth);
         const float gh = float(in.guiHeight >= 0 ? in.guiHeight : in.surface ? in.surfaceHeight : in.windowHeight);
@@ -391,7 +394,7 @@ GuiTransform Gui_TransformFor(const GuiLayout& in) {
         t.scaleX = gw > 0 && rw > 0 ? rw / gw : 1.0f;
         t.scaleY = gh > 0 && rh > 0 ? rh / gh : 1.0f;
         // The GUI's rectangle is the copied picture, centred in the window.
-        t.originX = (ww - rw) / 2, t.originY = (wh - rh) / 2;
+        t.originX = std::floor((ww - rw) / 2), t.originY = std::floor((wh - rh) / 2);
     }
     if (t.scaleX == 0) t.scaleX = 1;
     if (t.scaleY == 0) t.scaleY = 1;

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "runner/platform/thread.h"
+#include "runner/platform/std_thread.h"
 #include "runner/script/error/console.h"
 #include "runner/script/memory/mutex.h"
 
@@ -85,8 +85,7 @@ bool VideoPlayer::Open(const char* path) {
     if (hooks_.threaded && !thread_.joinable() && !pumpedByUpdate_) {
         stopThread_ = false;
         try {
-            const QuitSignalsBlocked quit;  // a quit request is the main thread's
-            thread_ = std::thread([this] { SessionLoop(); });
+            thread_ = Thread_StartStd("Video Session", [this] { SessionLoop(); });
         } catch (const std::system_error& e) {
             // No thread for the session: the frame's Update runs it, a step a frame.
             DebugConsole.Output("video_open: the video's thread cannot be started (%s): it plays on the game's own\n", e.what());

@@ -245,8 +245,10 @@ void Display_StartFrame(int64_t frame) {
     g_frame = frame;
     // A frame left undrawn runs its drawing as any other, but the device rasterises none of it (the
     // recording device records none of it and gives it no hash).
-    if (g_device && g_RunnerOptions.drawSomeFrames) g_device->SetRasterising(g_RunnerOptions.drawFrames.Contains(frame));
-    if (g_recording && g_RunnerOptions.drawSomeFrames) g_recording->recording = g_RunnerOptions.drawFrames.Contains(frame);
+    const bool drawn = !g_RunnerOptions.drawSomeFrames || g_RunnerOptions.drawFrames.Contains(frame);
+    if (g_device && g_RunnerOptions.drawSomeFrames) g_device->SetRasterising(drawn);
+    if (g_recording && g_RunnerOptions.drawSomeFrames) g_recording->recording = drawn;
+    Graphics_SetRasterising(drawn);
 }
 
 void Display_BeginScene() {

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "runner/buffer/digests.h"
@@ -44,12 +46,13 @@ std::string Locale() {
     return "";
 }
 
-// A desktop opener started for a URL and not yet done with: watched each frame until it has ended
-// and its output pipe is closed (a browser it started may hold that on).
+// A desktop opener started for a URL and not yet done with: reaped as a frame sees it end, its
+// output watched until then and taken to what it had written by its end.
 struct Opener {
     pid_t pid = -1;
-    int output = -1;  // the read end of its output, -1 once every writer closed it
+    ChildOutput output;  // closed once no longer watched
     bool ended = false;
+    uint64_t until = UINT64_MAX;  // what it had written when it ended
     std::string line;  // the line read so far, at most kLineBytes of it
     size_t lineBytes = 0;
     int64_t shown = 0, held = 0;  // its lines said on the console, and those past kShownLines
@@ -58,6 +61,11 @@ struct Opener {
 // An opener's output on the console: its first lines, each cut to a line's worth, then a count.
 constexpr int64_t kShownLines = 16;
 constexpr size_t kLineBytes = 512;
+// The most an opener and what it starts write into their output, and the most openers whose
+// output is watched at once: an opener that never ends, or a browser that keeps its output, costs
+// the runner one descriptor and that room at most, however many are started.
+constexpr size_t kOutputRoom = size_t(4) << 20;
+constexpr size_t kWatchedMost = 8;
 
 std::vector<Opener>& Openers() {
     static auto* openers = new std::vector<Opener>();
@@ -92,14 +100,20 @@ void Take(Opener& o, const char* bytes, size_t n) {
     }
 }
 
-// What the pipe holds now; closed once its writers have closed it (a last line without its end
-// counts as a line).
-void TakeOutput(Opener& o) {
-    if (o.output < 0) return;
-    if (ChildProcess_TakeOutput(o.output, [&o](const char* bytes, size_t n) { Take(o, bytes, n); })) return;
-    close(o.output);
-    o.output = -1;
+// What its output holds now, up to what it had written by its end; true once all that is taken.
+bool TakeOutput(Opener& o) {
+    return o.output.Take(o.until, [&o](const char* bytes, size_t n) { Take(o, bytes, n); });
+}
+
+// Its output no longer watched: a last line without its end counts as a line. What it (or what
+// it started) writes from here goes into what is left of its room.
+void Unwatch(Opener& o) {
+    if (!o.output.Made()) return;
     if (o.lineBytes > 0) EndLine(o);
+    if (o.output.Full())
+        DebugConsole.Output("OpenURL: the browser's opener wrote all of the %zu MiB its output holds; what it wrote past that was lost\n",
+                            kOutputRoom >> 20);
+    o.output.Close();
 }
 
 void SayFailure(int status) {
@@ -115,44 +129,68 @@ void SayHeld(const Opener& o) {
     if (o.held > 0) DebugConsole.Output("OpenURL: the browser's opener wrote %lld more lines, not shown\n", (long long)o.held);
 }
 
+// Room for one more watched output: the oldest opener still watched is watched no more.
+void MakeRoomToWatch() {
+    size_t watched = 0;
+    for (const Opener& o : Openers()) watched += o.output.Made();
+    if (watched < kWatchedMost) return;
+    for (Opener& o : Openers()) {
+        if (!o.output.Made()) continue;
+        TakeOutput(o);
+        Unwatch(o);
+        DebugConsole.Output("OpenURL: %zu openers of the browser still run; what the oldest writes is no longer shown\n", kWatchedMost);
+        return;
+    }
+}
+
+// An errno in words, the same in every locale.
+std::string Words(int error) {
+    const char* text = strerrordesc_np(error);
+    return text ? text : "error " + std::to_string(error);
+}
+
 }  // namespace os_queries
 
-bool OS_SystemOpenUrl(const char* url) {
+bool OS_SystemOpenUrl(const char* url, std::string* refusal) {
     using namespace os_queries;
     // The URL is one argument of its own: no shell sees it, so no character in it can start a
     // second command; and it must be a web address or a file, so it cannot start with "-" and be
     // read as an option, nor name a scheme that starts some other program.
     std::string argument = url ? url : "";
     if (!Ascii_StartsWithNoCase(argument, "http://") && !Ascii_StartsWithNoCase(argument, "https://") &&
-        !Ascii_StartsWithNoCase(argument, "file:/"))
+        !Ascii_StartsWithNoCase(argument, "file:/")) {
+        *refusal = "only web and file addresses are opened";
         return false;
+    }
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
-    // Its output and errors come through a pipe of the runner's own, onto the console as the frames
-    // watch it: an opener (or the browser it starts) left running never holds the runner's own
-    // output open past the runner, where a reader waits for its end.
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+    // It is handed nothing of the runner's: its input is /dev/null, its output and errors a file
+    // of its own that the frames show on the console while it runs (a pipe would end a browser it
+    // left running at its next line once the game had gone), no other descriptor, and a session
+    // of its own, out of reach of the signals a terminal sends the game.
+    MakeRoomToWatch();
+    Opener opener;
+    if (!opener.output.Make(kOutputRoom)) {
+        *refusal = "no output can be made for it: " + Words(errno);
+        return false;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    pid_t pid = 0;
-    const ChildSignalDefaults signals;
-    const int spawned = posix_spawnp(&pid, program, &actions, signals.Get(), argv, environ);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, opener.output.Descriptor(), STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, opener.output.Descriptor(), STDERR_FILENO);
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    const ChildSignalDefaults signals(ChildSession::kOwn);
+    const int spawned = posix_spawnp(&opener.pid, program, &actions, signals.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
     if (spawned != 0) {
-        close(pipeFds[0]);
+        opener.output.Close();
+        *refusal = spawned == ENOENT ? "no xdg-open on the PATH" : "xdg-open cannot be run: " + Words(spawned);
         return false;
     }
     // The answer is whether it started: the opener may run as long as the browser it runs (with
     // no opener of the desktop's own, it runs the browser itself), and no frame waits for it.
     // Its failure, when it ends so, is said as a frame sees it (OS_WatchOpeners).
-    fcntl(pipeFds[0], F_SETFL, fcntl(pipeFds[0], F_GETFL) | O_NONBLOCK);
-    Opener opener;
-    opener.pid = pid;
-    opener.output = pipeFds[0];
     Openers().push_back(std::move(opener));
     return true;
 }
@@ -163,14 +201,15 @@ void OS_WatchOpeners() {
     for (size_t i = 0; i < openers.size();) {
         Opener& o = openers[i];
         int status = 0;
-        // Reaped first: what it wrote before it ended is then in the pipe, said before its failure.
+        // Reaped first: what it wrote before it ended is then in its output, said before its failure.
         const bool endedNow = !o.ended && ChildProcess_Ended(o.pid, &status);
-        TakeOutput(o);
         if (endedNow) {
             o.ended = true;
-            SayFailure(status);
+            o.until = o.output.Written();
         }
-        if (o.ended && o.output < 0) {
+        if (o.output.Made() && TakeOutput(o) && o.ended) Unwatch(o);
+        if (endedNow) SayFailure(status);
+        if (o.ended && !o.output.Made()) {
             SayHeld(o);
             openers.erase(openers.begin() + std::ptrdiff_t(i));
         } else {
@@ -185,8 +224,7 @@ void OS_LeaveOpeners() {
     for (Opener& o : Openers()) {
         if (!o.ended)
             DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
-        if (o.output >= 0) close(o.output);
-        if (o.lineBytes > 0) EndLine(o);
+        Unwatch(o);
         SayHeld(o);
     }
     Openers().clear();
@@ -277,10 +315,11 @@ std::string OpenURL_Normalise(const char* url) {
 
 int32_t OpenURL(const char* url) {
     const std::string normalised = OpenURL_Normalise(url);
-    const bool opened = g_OsQueryServices.openUrl ? g_OsQueryServices.openUrl(normalised.c_str())
-                                                  : OS_SystemOpenUrl(normalised.c_str());
+    std::string refusal;
+    const bool opened = g_OsQueryServices.openUrl ? g_OsQueryServices.openUrl(normalised.c_str(), &refusal)
+                                                  : OS_SystemOpenUrl(normalised.c_str(), &refusal);
     if (!opened) {
-        DebugConsole.Output("OpenURL: the browser could not be started.\n");
+        DebugConsole.Output("OpenURL: the browser could not be started: %s\n", refusal.empty() ? "no reason was given" : refusal.c_str());
         return 1;
     }
     return 0;

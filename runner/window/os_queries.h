@@ -12,10 +12,10 @@ struct OsQueryServices {
     double (*dpiX)() = nullptr;
     double (*dpiY)() = nullptr;
     bool (*networkConnected)() = nullptr;
-    // Starts the user's browser on the URL; true when it started. Tests put a recorder here:
-    // the default spawns "xdg-open" with the URL as its one argument, never through a shell,
-    // for web and file addresses only.
-    bool (*openUrl)(const char* url) = nullptr;
+    // Starts the user's browser on the URL; true when it started, else why not in *refusal.
+    // Tests put a recorder here: the default spawns "xdg-open" with the URL as its one argument,
+    // never through a shell, for web and file addresses only.
+    bool (*openUrl)(const char* url, std::string* refusal) = nullptr;
     // The environment variable the locale is read from (tests).
     const char* (*environment)(const char* name) = nullptr;
     // The file the machine identifier is read from (tests); null: "/etc/machine-id".
@@ -29,10 +29,13 @@ double OS_SystemDpiY();
 // Some interface other than loopback is up, running and has an address (getifaddrs).
 bool OS_SystemNetworkConnected();
 // Spawns "xdg-open" with the URL as its one argument (no shell); true when it started, without
-// waiting for its end. Anything but an http, https or file address is refused (false).
-bool OS_SystemOpenUrl(const char* url);
+// waiting for its end. Anything but an http, https or file address is refused (false), and so is
+// a start the system refuses, why in *refusal ("no xdg-open on the PATH"). The opener is handed
+// its input from /dev/null, an output of its own and no other descriptor, in a session of its own.
+bool OS_SystemOpenUrl(const char* url, std::string* refusal);
 // Each frame: the openers started take their output onto the console (their first lines, then a
-// count of the rest) and those that ended are reaped, a failure said.
+// count of the rest) until they end, and those that ended are reaped, a failure said. At most 8
+// are watched at once: a ninth started, the oldest's output is no longer shown.
 void OS_WatchOpeners();
 // At the process's end, whichever way it ends (the frame loop's quit, "-headless", a quit during
 // the start, an error nobody caught, game_change): the openers are watched once more without
@@ -56,7 +59,7 @@ const char* OS_GetRegion();
 std::string OS_GetMachineGuid();
 // The URL with "\" as "/" and every doubled "/" folded, except the "//" after a scheme's ":".
 std::string OpenURL_Normalise(const char* url);
-// 0 when the browser was started, 1 on failure (logged).
+// 0 when the browser was started, 1 on failure (logged with its reason).
 int32_t OpenURL(const char* url);
 int32_t OS_GetOrientation();
 int32_t Shop_LeaveRating();

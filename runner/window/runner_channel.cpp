@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "runner/platform/child_process.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -27,7 +28,7 @@ struct Record {
 #pragma pack(pop)
 
 int g_ownerEnd = -1;  // the window's owner keeps this end
-int g_gameEnd = -1;   // the games' end: inherited down the chain
+int g_gameEnd = -1;   // the games' end: handed down the chain
 
 bool IsSocket(int fd) {
     struct stat st {};
@@ -69,6 +70,8 @@ bool RunnerChannel_Attach() {
         DebugConsole.Output("Ignoring %s=%s: it names no channel\n", kRunnerChannelVariable, value);
         return false;
     }
+    // This runner's alone: a runner it starts gets it only as game_change hands it on.
+    fcntl(int(fd), F_SETFD, fcntl(int(fd), F_GETFD) | FD_CLOEXEC);
     g_gameEnd = int(fd);
     return true;
 }
@@ -85,19 +88,19 @@ RunnerResume RunnerChannel_WaitForResume() {
     return RunnerResume::kOwnerGone;
 }
 
-bool RunnerChannel_ExportForChild() {
+int RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start) {
     if (g_gameEnd < 0) {
         int pair[2];
-        if (socketpair(AF_UNIX, SOCK_SEQPACKET, 0, pair) != 0) return false;
-        // The owner's end stays in this process; the games' end is inherited by the child.
-        fcntl(pair[0], F_SETFD, FD_CLOEXEC);
+        // The owner's end stays in this process; the games' end is handed to the child alone.
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return -1;
         g_ownerEnd = pair[0];
         g_gameEnd = pair[1];
     }
     char text[32];
     std::snprintf(text, sizeof text, "%X", unsigned(g_gameEnd));
     setenv(kRunnerChannelVariable, text, 1);
-    return true;
+    ChildProcess_Hand(start, g_gameEnd);
+    return g_gameEnd;
 }
 
 void RunnerChannel_ClearExport() {

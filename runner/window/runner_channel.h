@@ -4,9 +4,11 @@
 // and the word that lets a runner waiting at its start go on. A runner started this way finds its
 // end in "ZORVANE_RUNNER_INPUT_HANDLE" and hands the same end on to a runner it starts.
 //
-// The pair is made for the chain and inherited, never named: nothing outside the chain can write
-// to a game's input.
+// The pair is made for the chain and handed from runner to runner, never named: nothing outside
+// the chain can write to a game's input, and no other program a runner starts holds it.
 #pragma once
+
+#include <spawn.h>
 
 #include <cstdint>
 
@@ -21,9 +23,10 @@ bool RunnerChannel_Attach();
 // comes (quit_wake.h).
 enum class RunnerResume { kResumed, kOwnerGone, kQuit };
 RunnerResume RunnerChannel_WaitForResume();
-// Before a runner is started: the channel is made (by the window's owner, the first time) and its
-// far end named in the environment for the child. False when no channel can be made.
-bool RunnerChannel_ExportForChild();
+// Before a runner is started: the channel is made (by the window's owner, the first time), its
+// far end named in the environment for the child and handed to that start alone (answered); -1
+// when no channel can be made.
+int RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start);
 void RunnerChannel_ClearExport();
 
 // The owner's side: an event for the game running now, and the word that lets a waiting runner

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "runner/platform/child_process.h"
 #include "runner/script/error/console.h"
 
 namespace shared_runner_block_cpp {
@@ -103,6 +104,8 @@ bool MapInherited(const char* value) {
         munmap(view, sizeof(SharedRunnerBlock));
         return false;
     }
+    // Handed to this runner alone: the programs it starts get it only as game_change hands it on.
+    fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC);
     g_block = view;
     g_fd = fd;
     g_shared = true;
@@ -111,7 +114,8 @@ bool MapInherited(const char* value) {
 }
 
 void MakeOwn() {
-    const int fd = memfd_create("runner-block", 0);  // inheritable: no close-on-exec
+    // Handed to game_change's child alone (SharedRunnerBlock_ExportHandle), no other program.
+    const int fd = memfd_create("runner-block", MFD_CLOEXEC);
     if (fd < 0 || ftruncate(fd, sizeof(SharedRunnerBlock)) != 0) {
         DebugConsole.Output("Unable to create file mapping for SharedRunnerBlock (error %d), game_change() will be unavailable\n", errno);
         if (fd >= 0) close(fd);
@@ -158,11 +162,13 @@ bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode) {
     return true;
 }
 
-void SharedRunnerBlock_ExportHandle() {
-    if (!g_shared) return;
+int SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start) {
+    if (!g_shared) return -1;
     char text[32];
     std::snprintf(text, sizeof text, "%X", unsigned(g_fd));
     setenv(kSharedRunnerBlockVariable, text, 1);
+    ChildProcess_Hand(start, g_fd);
+    return g_fd;
 }
 
 void SharedRunnerBlock_ClearHandle() { unsetenv(kSharedRunnerBlockVariable); }

@@ -1,8 +1,11 @@
 // The 56-byte block of window state that a runner shares with the runner it starts on another
 // game file: sizes, size limits, focus and fullscreen flags, the window handle. The first runner
-// makes it in an anonymous shared memory file that a child inherits; the child finds the file
-// descriptor in "ZORVANE_RUNNER_BLOCK_HANDLE". Without a mapping a process-local block serves.
+// makes it in an anonymous shared memory file that game_change hands its child alone (no other
+// program the runner starts gets it); the child finds the file descriptor in
+// "ZORVANE_RUNNER_BLOCK_HANDLE". Without a mapping a process-local block serves.
 #pragma once
+
+#include <spawn.h>
 
 #include <cstdint>
 
@@ -39,8 +42,9 @@ bool SharedRunnerBlock_OwnWindow();
 // runners of one chain hold (the window's owner marks its window with them). False for a block
 // of the process's own memory.
 bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode);
-// Names the block in the environment for a child about to start, and takes the name away after.
-void SharedRunnerBlock_ExportHandle();
+// Names the block in the environment for a child about to start and hands its file to that
+// start alone (answered; -1 where there is no block); takes the name away after.
+int SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start);
 void SharedRunnerBlock_ClearHandle();
 // Unmaps and forgets the block (tests).
 void SharedRunnerBlock_Release();

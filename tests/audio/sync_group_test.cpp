@@ -7,8 +7,10 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +19,22 @@
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/stream/ogg_audio.h"
 #include "tests/support/no_new_threads.h"
+
+namespace {
+
+// While above zero on this thread, the allocation it counts down to fails (std::bad_alloc).
+thread_local int t_allocationsUntilFailure = 0;
+
+}  // namespace
+
+void* operator new(size_t size) {
+    if (t_allocationsUntilFailure > 0 && --t_allocationsUntilFailure == 0) throw std::bad_alloc();
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -113,6 +131,31 @@ TEST_F(SyncGroupTest, GroupHoldsAsManyTracksAsAStreamWorker) {
     TakeLog();
     EXPECT_EQ(Audio_PlayInSyncGroupCore(group, sound), -1);
     EXPECT_EQ(TakeLog(), "Warning: Audio sync groups cannot contain more than 32 tracks.\n");
+}
+
+// A group whose making runs out of memory, at any of its allocations, is not in the table (the
+// game's end for want of memory takes the std::bad_alloc): a group of fewer tracks than it counted
+// stayed there, and the game end's pass read past them (SIGSEGV). The next group takes its index.
+TEST_F(SyncGroupTest, AGroupWhoseMakingRunsOutOfMemoryIsLeftOut) {
+    bool made = false;
+    for (int failing = 1; !made; ++failing) {
+        SCOPED_TRACE(failing);
+        t_allocationsUntilFailure = failing;
+        try {
+            EXPECT_EQ(Audio_SyncGroupCreateCore(false), 0);
+            made = true;
+        } catch (const std::bad_alloc&) {
+        }
+        t_allocationsUntilFailure = 0;
+        if (made) break;
+        Step();
+        EXPECT_EQ(Audio_SyncGroupGetTrackPosCore(0), -1.0f);
+    }
+    Audio_PlayInSyncGroupCore(0, AddOggSound("mono_48k.ogg"));
+    Audio_StartSyncGroupCore(0);
+    Step();
+    Step();
+    EXPECT_TRUE(Audio_SyncGroupIsPlayingCore(0));
 }
 
 TEST_F(SyncGroupTest, EmptyGroupDoesNotStartAndFreedIndexIsReused) {

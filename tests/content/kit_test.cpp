@@ -456,6 +456,24 @@ TEST_F(Kit, TheGoldCountersCoinEndsWhereItsDigitsBegin) {
     EXPECT_EQ(coins, 1);
 }
 
+// The pointer's tip is its sprite's origin, the pixel the game takes a press at: the sprite's
+// corner, where sprites.json puts the origin, is the arrow's own colour (not its darker outline),
+// in each frame (at rest, pressed).
+TEST_F(Kit, ThePointersTipIsItsSpritesOrigin) {
+    int32_t pointers = 0;
+    ForEachSpriteEntry([&](json_object* s) {
+        if (EntryText(s, "name") != "sCursor") return;
+        ++pointers;
+        ASSERT_EQ(EntryText(s, "origin"), "corner");
+        const int32_t w = EntryNumber(s, "width", 16), h = EntryNumber(s, "height", 16), frames = EntryNumber(s, "frames", 1);
+        for (const PlaceholderImage& frame : Draw("sCursor", w, h, frames)) {
+            EXPECT_EQ(Alpha(frame, 0, 0), 255u);
+            EXPECT_GT(frame.At(0, 0) & 0xFF, 200u) << "the tip is no outline";
+        }
+    });
+    EXPECT_EQ(pointers, 1);
+}
+
 // The vignette lies over the whole screen at half strength: clear in the middle, dark at the edges
 // (an even grey would veil the game).
 TEST_F(Kit, TheVignetteIsClearInTheMiddle) {

@@ -34,7 +34,7 @@
 extern char** environ;
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 namespace {
 
@@ -61,7 +61,7 @@ RunResult RunRunner(const std::vector<std::string>& arguments, bool quitOnFirstF
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     RunResult result;
-    const Clock::time_point start = Clock::now();
+    const SteadyClock::time_point start = SteadyClock::now();
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -73,7 +73,7 @@ RunResult RunRunner(const std::vector<std::string>& arguments, bool quitOnFirstF
     }
     bool signalled = !quitOnFirstFrame;
     for (;;) {
-        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+        const double elapsed = std::chrono::duration<double>(SteadyClock::now() - start).count();
         // The frame line tells that the loop runs, whatever the time it took to get there.
         if (!signalled && result.output.find("frames ") != std::string::npos) {
             kill(pid, SIGTERM);
@@ -94,7 +94,7 @@ RunResult RunRunner(const std::vector<std::string>& arguments, bool quitOnFirstF
     close(pipeFds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.seconds = std::chrono::duration<double>(SteadyClock::now() - start).count();
     if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
     return result;
 }

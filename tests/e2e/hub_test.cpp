@@ -8,7 +8,8 @@
 // the map and its back button to the hub. The watcher says where the controls stand, so each
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
-// OpenGL device. The barely-alive hero's loadout: a card taken is in the save and in the
+// OpenGL device. A title the pointer has just come onto, the map still leaning, takes its click.
+// The barely-alive hero's loadout: a card taken is in the save and in the
 // loadout the next start shows; a full loadout (25 cards) refuses one more.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
@@ -52,6 +54,20 @@ public:
         To(at);
         Push(2, false, false, false);
         Push(1, true, true, false);
+        Push(1, false, false, true);
+        return *this;
+    }
+    // The pointer glides from one point to another over `frames` frames: the frames before the
+    // last are pushed, the next one pushed has it at `to`.
+    Script& Glide(Point from, Point to, int32_t frames) {
+        for (int32_t k = 1; k < frames; ++k) MoveTo({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+        To(to);
+        return *this;
+    }
+    // The left button pressed where the pointer is, held, and let go `held` frames later.
+    Script& Press(int32_t held) {
+        Push(1, true, true, false);
+        Push(held - 1, true, false, false);
         Push(1, false, false, true);
         return *this;
     }
@@ -131,10 +147,31 @@ protected:
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
     // The frame the watcher first saw this room and these states, or -1.
-    static int32_t FirstFrame(const GameRun& run, const std::string& state) {
-        const size_t at = run.output.find(": " + state + ",");
-        if (at == std::string::npos) return -1;
-        return std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+    static int32_t FirstFrame(const GameRun& run, const std::string& state) { return FrameSaid(run, state + ","); }
+    // The first frame from `from` on at which the watcher said this, or -1.
+    static int32_t FrameSaid(const GameRun& run, const std::string& said, int32_t from = 0) {
+        for (size_t at = run.output.find(": " + said); at != std::string::npos; at = run.output.find(": " + said, at + 1)) {
+            const int32_t frame = std::atoi(run.output.c_str() + run.output.rfind("frame ", at) + 6);
+            if (frame >= from) return frame;
+        }
+        return -1;
+    }
+    // The recording from the main menu onto the map, the bomb guy's figure dragged into view and
+    // picked and Next clicked, each where the run before saw it; those runs: the hub dragged to him,
+    // him picked, the map.
+    struct ToTheMap {
+        Script script;
+        GameRun toHero, picked, onMap;
+    };
+    ToTheMap OntoTheMap() {
+        ToTheMap to;
+        to.script.Wait(200).Click(kMenuPlay).Wait(30).Drag({400, 120}, {100, 120}).Wait(10).Drag({440, 120}, {40, 120}).Wait(60);
+        to.toHero = Run("hub.rec", to.script);
+        to.script.Click(LastPlace(to.toHero, "hub: figure")).Wait(90);
+        to.picked = Run("pick.rec", to.script);
+        to.script.Click(LastPlace(to.picked, "hub: play")).Wait(90);
+        to.onMap = Run("map.rec", to.script);
+        return to;
     }
     // The last place the watcher said for a control ("hub: figure" ...), in view pixels.
     static Point LastPlace(const GameRun& run, const std::string& control) {
@@ -147,23 +184,19 @@ protected:
 };
 
 TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
-    Script script;
-    script.Wait(200).Click(kMenuPlay).Wait(30).Drag({400, 120}, {100, 120}).Wait(10).Drag({440, 120}, {40, 120}).Wait(60);
-    const GameRun toHero = Run("hub.rec", script);
+    ToTheMap to = OntoTheMap();
+    Script& script = to.script;
+    const GameRun &toHero = to.toHero, &picked = to.picked, &onMap = to.onMap;
     EXPECT_FALSE(toHero.Says("ERROR")) << toHero.output;
     EXPECT_GT(FirstFrame(toHero, "room 1 menu 4 game 0"), 200) << toHero.output;
     const Point hero = LastPlace(toHero, "hub: figure");
     ASSERT_GT(hero.x, 0) << toHero.output;
     ASSERT_LT(hero.x, 455) << "the drag brought the bomb guy into view\n" << toHero.output;
 
-    script.Click(hero).Wait(90);
-    const GameRun picked = Run("pick.rec", script);
     const Point next = LastPlace(picked, "hub: play");
     ASSERT_GT(next.x, 0) << picked.output;
     ASSERT_LT(next.x, 455) << picked.output;
 
-    script.Click(next).Wait(90);
-    const GameRun onMap = Run("map.rec", script);
     EXPECT_FALSE(onMap.Says("ERROR")) << onMap.output;
     EXPECT_GT(FirstFrame(onMap, "room 1 menu 5 game 0"), 0) << onMap.output;
     // The map leans away from the pointer: the pointer rests on the title until the title rests
@@ -210,6 +243,42 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
     std::ifstream in(Area() + "save_data_release.sav", std::ios::binary);
     const std::string saved((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_NE(saved.find("\"HeroChosen\":11"), std::string::npos) << saved;
+}
+
+// A click on a level's title the pointer has just come onto picks the level however the map still
+// leans: the pointer rests at the view's bottom right for 60 frames, glides onto the middle of the
+// title as drawn there (in 0.3 s: 6, 9 and 18 frames at 20, 30 and 60 frames a second) and
+// clicks 0 to 20 frames after it arrives, held a tenth of a second; the unselect button then lets
+// the level go for the next. The map leans away from the pointer and eases on for some 30 frames
+// after it stops, sliding the title half its width from under the pointer: clicks 16 to 20
+// frames on at 20 and 30 frames a second, and some at 60, took nothing.
+TEST_F(HubEndToEnd, AClickOnATitleThePointerHasJustComeOntoPicksItsLevel) {
+    constexpr Point kRest{440, 240};
+    const ToTheMap to = OntoTheMap();
+    ASSERT_GT(FirstFrame(to.onMap, "room 1 menu 5 game 0"), 0) << to.onMap.output;
+    Script resting = to.script;
+    resting.MoveTo(kRest).Wait(60);
+    const Point title = LastPlace(Run("rest.rec", resting), "map: title");
+    ASSERT_GT(title.x, 0);
+    for (const int32_t rate : {20, 30, 60}) {
+        Script script = to.script;
+        std::vector<int32_t> pressed;
+        for (int32_t after = 0; after <= 20; ++after) {
+            script.MoveTo(kRest).Wait(60).Glide(kRest, title, rate * 3 / 10).Wait(after);
+            pressed.push_back(script.Length() + 1);  // the watcher counts frames from 1
+            script.Press(rate / 10).Wait(30).Click(kMapBack).Wait(30);
+        }
+        const GameRun run = Run("title.rec", script);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        for (size_t i = 0; i < pressed.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "at " << rate << " frames a second, a click " << i << " frames after the pointer came");
+            const int32_t picked = FrameSaid(run, "map: play", pressed[i]);
+            EXPECT_GT(picked, 0) << run.output;
+            if (i + 1 < pressed.size()) {
+                EXPECT_LT(picked, pressed[i + 1]) << run.output;
+            }
+        }
+    }
 }
 
 // The barely-alive hero picked on the hub opens his loadout; its catalogue view takes a card,

@@ -1,9 +1,12 @@
 // How the game's own data file ends when memory runs out: started under limits on the address
 // space stepped below what its own start takes, each start either plays to its tenth frame or ends
-// for want of memory, saying so in the end's line with the exit code for it, and none crashes. And
-// the end of a "-headless" start, which says its line as every other end does. And a save whose
-// read runs out of memory, in its decode or in its bytes' load, which ends the game with the save
-// as it was.
+// for want of memory, saying so in the end's line with the exit code for it, and none crashes; so
+// does a start drawn on OpenGL, in the in-memory window and in a real one, and one with no OpenGL
+// to be had plays on undrawn. And the end of a "-headless" start, which says its line as every
+// other end does. And a save whose read runs out of memory, in its decode or in its bytes' load,
+// which ends the game with the save as it was, and a block the memory manager is refused. And a
+// returning player's save read where the heap meets a mapping above the program break, through
+// map_above_break.c.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -14,13 +17,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "runner/host/host_state.h"
 #include "tests/e2e/process_test.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/platform_test_support.h"
 
 namespace memory_ends_e2e_test {
 namespace {
@@ -37,6 +44,60 @@ protected:
         std::ifstream in(Area() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The start's peak (run until `playing` holds for its output, then ended by SIGTERM), then
+    // starts side by side under limits on the address space `belowMiB` below it: each plays on (and
+    // is ended so) or ends by itself, never by a signal nor in a crash. One that played on ends as
+    // the quit does (exit code 0, its line), or runs out of memory in that end (the save written,
+    // the collector's last sweeps); the others end for want of memory, their line saying what ran
+    // out (the memory, the graphics device's, the game file that does not fit). `endedForMemory`:
+    // how many ended so before playing on.
+    static void StartUnderSteppedLimits(const std::vector<std::string>& arguments,
+                                        const std::function<bool(const std::string&)>& playing,
+                                        const std::vector<int64_t>& belowMiB, int* endedForMemory) {
+        *endedForMemory = 0;
+        int64_t peakKiB = 0;
+        {
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.Start(arguments));
+            ASSERT_TRUE(runner.WaitUntil(playing, 60)) << runner.Output().substr(0, 4000);
+            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+            runner.Signal(SIGTERM);
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        }
+        ASSERT_GT(peakKiB, 0);
+        std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+        for (const int64_t below : belowMiB) {
+            runners.push_back(std::make_unique<e2e::RunnerProcess>());
+            ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
+        }
+        for (size_t i = 0; i < runners.size(); ++i) {
+            e2e::RunnerProcess& runner = *runners[i];
+            SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
+            const auto settled = [&](const std::string& text) {
+                return playing(text) || text.find("The game ended: ") != std::string::npos ||
+                       text.find("crashed") != std::string::npos;
+            };
+            EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
+            const bool playedOn = playing(runner.Output());
+            if (playedOn) runner.Signal(SIGTERM);
+            const int code = runner.Wait(60);
+            const std::string& output = runner.Output();
+            EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+            if (playedOn && code != kExitOutOfMemory) {
+                EXPECT_EQ(code, 0) << output.substr(0, 4000);
+                EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
+                continue;
+            }
+            if (!playedOn) ++*endedForMemory;
+            EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+            const size_t ended = output.find("The game ended: ");
+            const std::string line = ended == std::string::npos ? "" : output.substr(ended, output.find('\n', ended) - ended);
+            EXPECT_NE(line.find("out of memory"), std::string::npos) << output.substr(0, 4000);
+        }
+    }
 };
 
 // Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
@@ -50,56 +111,62 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
-    const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"};
-    int64_t peakKiB = 0;
-    {
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start(arguments));
-        ASSERT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output().substr(0, 4000);
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
-        runner.Signal(SIGTERM);
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-    }
-    ASSERT_GT(peakKiB, 0);
-    const int64_t belowMiB[] = {120, 160, 240, 400, 460, 520, 540};
-    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
-    for (const int64_t below : belowMiB) {
-        runners.push_back(std::make_unique<e2e::RunnerProcess>());
-        ASSERT_TRUE(runners.back()->StartUnderLimit(arguments, peakKiB - (below << 10)));
-    }
-    bool endedForMemory = false;
-    for (size_t i = 0; i < runners.size(); ++i) {
-        e2e::RunnerProcess& runner = *runners[i];
-        SCOPED_TRACE(std::to_string(belowMiB[i]) + " MiB below the start's peak");
-        const auto settled = [](const std::string& text) {
-            return text.find("\nframe 10 hash") != std::string::npos || text.find("The game ended: ") != std::string::npos ||
-                   text.find("crashed") != std::string::npos;
-        };
-        EXPECT_TRUE(runner.WaitUntil(settled, 60)) << runner.Output().substr(0, 4000);
-        const bool playedOn = runner.Output().find("\nframe 10 hash") != std::string::npos;
-        if (playedOn) runner.Signal(SIGTERM);
-        const int code = runner.Wait(60);
-        const std::string& output = runner.Output();
-        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
-        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-        // Played on and ended by the test's SIGTERM, or ran out of memory in that end (the save
-        // written, the collector's last sweeps): then its line and exit code say so.
-        if (playedOn && code != kExitOutOfMemory) {
-            EXPECT_EQ(code, 0) << output.substr(0, 4000);
-            EXPECT_NE(output.find("The game ended: SIGTERM"), std::string::npos) << output.substr(0, 4000);
-            continue;
-        }
-        endedForMemory = endedForMemory || !playedOn;
-        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
-        // Memory ran out in the start or its first frames, or before, as the game file was read.
-        EXPECT_TRUE(output.find("The game ended: out of memory\n") != std::string::npos ||
-                    output.find("The game ended: out of memory: the game file does not fit in it\n") != std::string::npos)
-            << output.substr(0, 4000);
-    }
-    EXPECT_TRUE(endedForMemory);
+    int endedForMemory = 0;
+    StartUnderSteppedLimits({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"},
+                            [](const std::string& text) { return text.find("\nframe 10 hash") != std::string::npos; },
+                            {120, 160, 240, 400, 460, 520, 540}, &endedForMemory);
+    EXPECT_GT(endedForMemory, 0);
 #endif
+}
+
+// A drawn start (its first frames rasterised on OpenGL, the rest run undrawn, the menu fixture's
+// watcher saying each screen) under limits on the address space stepped from 100 to 650 MiB below
+// its own peak, in the in-memory window (EGL with no display) and in a real window on an X server
+// of the test's own: each plays on to the main menu or ends for want of memory with its line and
+// exit code, and none crashes. At those limits most crashed in the OpenGL driver (SIGSEGV in the
+// compiler, from the shader chunk or the device's own programs), its GLSL scanner ended the
+// process (exit code 2), Xlib's handler of GLX's refused context did (exit code 1), a refused
+// block was raised as a script error (exit code 1), and the audio's pass read past a sync group
+// half made (SIGSEGV) in the end that followed.
+TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const x_display::XDisplay display(false);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    const struct {
+        const char* window;
+        const char* display;  // null: none
+    } windows[] = {{"the in-memory window", nullptr}, {"a real window", display.Name().c_str()}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        const platform_test::ScopedEnv driver("SDL_VIDEODRIVER", w.display ? std::nullopt : std::optional<std::string>("dummy"));
+        const platform_test::ScopedEnv named("DISPLAY", w.display ? std::optional<std::string>(w.display) : std::nullopt);
+        // Nearer the peak too, where the driver's context is made and its compiles are met.
+        int endedForMemory = 0;
+        StartUnderSteppedLimits({"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"},
+                                [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; },
+                                {100, 200, 300, 350, 400, 450, 500, 550, 600, 650}, &endedForMemory);
+        EXPECT_GT(endedForMemory, 0);
+    }
+#endif
+}
+
+// With no OpenGL to be had (here EGL's vendor library missing) frames run undrawn and the game
+// plays on to its main menu with no script error: the light system's reset of a surface its set
+// had been refused ended the game with "Unbalanced surface stack" (exit code 1).
+TEST_F(MemoryEndsEndToEnd, AStartWithNoOpenGLToBeHadPlaysOnUndrawn) {
+    const platform_test::ScopedEnv vendor("__EGL_VENDOR_LIBRARY_FILENAMES", folder_ + "/no_vendor.json");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-steppedclock"}));
+    EXPECT_TRUE(runner.WaitUntil(
+        [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos || text.find("ERROR") != std::string::npos; },
+        60));
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    EXPECT_NE(runner.Output().find("No display and no OpenGL without one: frames run undrawn"), std::string::npos)
+        << runner.Output().substr(0, 4000);
+    EXPECT_EQ(runner.Output().find("ERROR"), std::string::npos) << runner.Output().substr(0, 4000);
 }
 
 // A save within every bound whose read runs out of memory (340,000 objects of one text of 40
@@ -206,6 +273,89 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
         }
         EXPECT_TRUE(ReadSaveFile("save_data_backup.sav") == c.backup);
         EXPECT_FALSE(fs::exists(area + c.unread + ".bad"));
+    }
+#endif
+}
+
+// A block the memory manager is refused on the main thread (a game's array of 32 MB, in a runner
+// whose every heap block of 8 MiB or more is refused) is said and ends the game for want of
+// memory with its line and its exit code, in the first room's start as in a frame: it was raised
+// as a script error, its report shown and the game ended with exit code 1.
+TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
+#else
+    using namespace script_game;
+    const std::string large = Do(Call("array_create", {Num(2000000)}));
+    const struct {
+        const char* where;
+        Event event;
+    } cases[] = {
+        {"the first room's start", {0, 0, large}},
+        {"a frame", {3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(3), large, "large")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        Game g;
+        g.objects.push_back({"oLarge", {c.event}});
+        const std::string game = WriteGame("large.win", g);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "LD_PRELOAD=\"$0\" REFUSE_BLOCKS_FROM=" + std::to_string(8 << 20) + " exec \"$@\"",
+                                  REFUSE_LARGE_BLOCKS, RUNNER_EXECUTABLE, "-game", game, "-steppedclock", "-framehashes"},
+                                 "/bin/sh"));
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        EXPECT_NE(output.find("Memory allocation failed: Attempting to allocate 32000000 bytes\n"), std::string::npos)
+            << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: out of memory\n"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+    }
+#endif
+}
+
+// A returning player's save (the one a second start writes back, each of its numbers a real) read
+// by starts whose heap meets a page mapped above the program break, placed from the break itself
+// to 6 MiB above it: the heap's blocks from there on come from mappings of its own, each had and
+// leaving errno ENOMEM from the break that could not move. The save was refused as out of memory
+// at six places of seven ("json_decode: out of memory while reading a text of 21130 bytes: nothing
+// of it is kept", exit code 3); now every start reads it, says nothing of memory and writes it
+// back as it was.
+TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingAboveTheBreak) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
+#else
+    for (const char* start : {"a new player's", "a returning player's"}) {
+        SCOPED_TRACE(start);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    const std::string save = ReadSaveFile("save_data_release.sav");
+    ASSERT_FALSE(save.empty());
+    const int64_t aboveMiB[] = {0, 1, 2, 3, 4, 5, 6};
+    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+    for (const int64_t above : aboveMiB) {
+        // Each start in a save area of its own, holding the save.
+        const std::string home = folder_ + "/above" + std::to_string(above);
+        std::filesystem::create_directories(home + "/qazo");
+        std::filesystem::copy_file(Area() + "save_data_release.sav", home + "/qazo/save_data_release.sav");
+        runners.push_back(std::make_unique<e2e::RunnerProcess>());
+        ASSERT_TRUE(runners.back()->Start({"XDG_DATA_HOME=" + home, std::string("LD_PRELOAD=") + MAP_ABOVE_BREAK_LIBRARY,
+                                           "MAP_ABOVE_BREAK=" + std::to_string(above << 20), RUNNER_EXECUTABLE, "-game",
+                                           GAME_DATA_FILE, "-headless"},
+                                          "/usr/bin/env"));
+    }
+    for (size_t i = 0; i < runners.size(); ++i) {
+        SCOPED_TRACE(std::to_string(aboveMiB[i]) + " MiB above the break");
+        e2e::RunnerProcess& runner = *runners[i];
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(output.find("out of memory"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: -headless:"), std::string::npos) << output.substr(0, 4000);
+        std::ifstream in(folder_ + "/above" + std::to_string(aboveMiB[i]) + "/qazo/save_data_release.sav", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == save);
     }
 #endif
 }

@@ -76,6 +76,12 @@ public:
         all_.push_back(up);
         return *this;
     }
+    // The pointer moved to a pixel of the window and left there.
+    Script& Rest(int32_t x, int32_t y) {
+        x_ = x;
+        y_ = y;
+        return Wait(2);
+    }
     Script& Key(int32_t key) {
         InputFrame frame;
         frame.mouseX = x_;
@@ -435,6 +441,59 @@ TEST_F(MenuEndToEnd, GoldenPicturesOfTheMainMenuThePauseMenuAndTheLoseScreen) {
         const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("shots.rec", shot.script->Frames()), extra, 300);
         for (const char* name : shot.names)
             test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, name, Area() + name + ".png", 1280, 720, 0, run.output);
+    }
+}
+
+// The pointer's tip is the pixel a press takes: with the mouse resting on a plain part of the main
+// menu, its picture shows the arrow's tip there (the arrow's topmost pixel is the leftmost of its
+// row, and nothing of it lies left of that), in windows of 1280 x 720, 1000 x 600 (between bars)
+// and 1820 x 1024 (a picture of 1023 rows) and in full screen, where the game scales the pointer
+// with the GUI to other sizes. Only the picture's frame is drawn.
+TEST_F(MenuEndToEnd, ThePointersTipIsDrawnAtThePixelAPressTakes) {
+    struct Window {
+        const char* what;
+        int32_t width, height;
+        bool fullScreen;  // switched to at frame 10, the window keeping its size as the display's
+        int32_t x, y;     // the mouse, in window pixels
+    };
+    for (const Window& window : {Window{"1280 x 720", 1280, 720, false, 641, 203}, Window{"1000 x 600", 1000, 600, false, 517, 211},
+                                 Window{"1820 x 1024", 1820, 1024, false, 733, 187}, Window{"full screen", 1920, 1080, true, 1001, 263}}) {
+        SCOPED_TRACE(window.what);
+        std::filesystem::remove_all(Area());
+        harness.WindowSettings(window.width, window.height);
+        Script script(window.width, window.height);
+        script.Wait(150).Rest(window.x, window.y).Wait(60);
+        std::vector<std::string> extra{"-menu-shots"};
+        for (const std::string& arg : DrawOnly({191})) extra.push_back(arg);
+        if (window.fullScreen) {
+            std::ofstream(harness.Folder() + "/full.window") << "10 fullscreen\n";
+            extra.insert(extra.end(), {"-windowplayback", harness.Folder() + "/full.window"});
+        }
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("pointer.rec", script.Frames()), extra, 300, "shot main_menu");
+        // The picture is of the game's screen, which a window of another shape holds between bars.
+        const ScreenRect shown = Screen_SurfaceRect(GameScreen(window.width, window.height));
+        const int32_t left = int32_t(shown.x1), top = int32_t(shown.y1);
+        std::ifstream file(Area() + "main_menu.png", std::ios::binary);
+        ASSERT_TRUE(file) << run.output;
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        int32_t w = 0, h = 0;
+        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+        ASSERT_NE(pixels, nullptr);
+        // The arrow's white and its dark outline, neither of which the sky around the mouse holds.
+        const auto arrow = [&](int32_t x, int32_t y) {
+            const uint8_t* p = pixels.get() + (size_t(y - top) * size_t(w) + size_t(x - left)) * 4;
+            return std::min({p[0], p[1], p[2]}) >= 200 || std::max({p[0], p[1], p[2]}) <= 30;
+        };
+        int32_t tipX = -1, tipY = -1, leftmost = 1 << 30;
+        for (int32_t y = window.y - 12; y < window.y + 60; ++y)
+            for (int32_t x = window.x - 12; x < window.x + 40; ++x)
+                if (arrow(x, y)) {
+                    if (tipY < 0) tipX = x, tipY = y;
+                    leftmost = std::min(leftmost, x);
+                }
+        EXPECT_EQ(tipX, window.x) << run.output;
+        EXPECT_EQ(tipY, window.y);
+        EXPECT_EQ(leftmost, window.x);
     }
 }
 

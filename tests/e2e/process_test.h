@@ -31,10 +31,11 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     void TearDown() override {
-        // An opener left running (NeverEndingOpener) goes with the test.
+        // The openers left running (NeverEndingOpener), and what they started, go with the test:
+        // each wrote its process id on a line of its own.
         std::ifstream left(folder_ + "/opener.pid");
-        pid_t opener = 0;
-        if (left >> opener && opener > 0) kill(opener, SIGKILL);
+        for (pid_t opener = 0; left >> opener;)
+            if (opener > 0) kill(opener, SIGKILL);
         std::error_code error;
         std::filesystem::remove_all(folder_, error);
     }

@@ -8,13 +8,17 @@
 // that the developer panel gives (the store stand-in's file); the developer panel, switched on
 // as the debug overlay's command line switches it, skipping the run to the floor's end; a hand
 // card pointed as the first fight ends, let go while the hand hides and kept off "Fight"; a tap on
-// an event's answer as its page drops in, which never takes the answer above; each reward item
-// taking a click once it looks still; the first mouse click after the pad was used; and golden
+// an event's answer as its page drops in, which never takes the answer above; the first frame of
+// an event's result page, its text over its box; each reward item taking a click once it looks
+// still, and one the pointer has just come onto whatever its lean; the last fight's hand kept
+// below the card reward while "Fight" is pressed too early; the first mouse click after the pad
+// was used; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/graphics/image_decode.h"
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
@@ -85,6 +90,27 @@ public:
         release.released = true;
         frames_.push_back(press);
         frames_.push_back(release);
+        return *this;
+    }
+    // The pointer glides from `from` to `to` over `frames` frames: the frames before the last are
+    // pushed, the next frame pushed has it at `to`.
+    Script& Glide(At from, At to, int32_t frames) {
+        for (int32_t k = 1; k < frames; ++k) {
+            MoveTo({from.x + (to.x - from.x) * k / frames, from.y + (to.y - from.y) * k / frames});
+            frames_.push_back(Rest());
+        }
+        return MoveTo(to);
+    }
+    // The left button pressed where the pointer is, held, and let go `held` frames later.
+    Script& Press(int32_t held) {
+        Frame frame = Rest();
+        frame.down = frame.pressed = true;
+        frames_.push_back(frame);
+        frame.pressed = false;
+        for (int32_t i = 1; i < held; ++i) frames_.push_back(frame);
+        frame = Rest();
+        frame.released = true;
+        frames_.push_back(frame);
         return *this;
     }
     // The left button pressed and let go at `at` within one frame: a touchpad's tap, or a click
@@ -215,6 +241,28 @@ Script WholeLevel() {
     script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
+
+// A picture a run saved (RGBA, top row first); empty when it cannot be read.
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    explicit Picture(const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        uint8_t* pixels = bytes.empty() ? nullptr : PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height);
+        if (pixels) rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+        else width = height = 0;
+        Image_FreePixels(pixels);
+    }
+    const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    // The brightest channel of the rectangle's pixels, right and bottom edges excluded.
+    int32_t Brightest(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+        int32_t brightest = 0;
+        for (int32_t y = y1; y < y2; ++y)
+            for (int32_t x = x1; x < x2; ++x) brightest = std::max({brightest, int32_t(At(x, y)[0]), int32_t(At(x, y)[1]), int32_t(At(x, y)[2])});
+        return brightest;
+    }
+};
 
 // The base64 text's bytes.
 std::vector<uint8_t> Base64(const std::string& text) {
@@ -359,6 +407,81 @@ TEST_F(RunEndToEnd, ATapOnTheDroppingEventPageNeverTakesTheAnswerAboveTheOneSeen
     EXPECT_GT(FrameOf(run, "event page BananaBarbel2"), 2450) << run.output;
 }
 
+// The first frame of an event's result page draws its text and its answer over its box, in
+// windows of 1280 x 720 and 998 x 561: the banana barrel's "Pack some" chosen, in each row of the
+// frame that shows the page's text ("Three bananas for the road.", "Keep running": thirty pixels
+// or more near white across the box) the box's left margin is the box's fill, as the page at rest
+// shows it. The page the choice led to was drawn where the page before had laid out its text and
+// answers, over its box entered in the middle of the view: its text flashed above an empty box.
+TEST_F(RunEndToEnd, TheResultPagesFirstFrameDrawsItsTextOverItsBox) {
+    constexpr At kPack{318.6, 156.3};
+    constexpr int32_t kFirst = 2454, kAtRest = kFirst + 80;  // the choosing release's frame, as the fixture counts
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        Script script = FirstFloorAndChoices(kPath, width, height);
+        script.Until(2450).Click(kPack).Until(kAtRest + 2);
+        std::vector<std::string> extra{"-run-event", "4", "-run-shot-at", std::to_string(kFirst), "-run-shot-at", std::to_string(kAtRest)};
+        for (const std::string& arg : DrawOnly({kFirst - 1, kAtRest - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, script.Write(harness.Folder() + "/result.rec"), extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, "event page BananaBarbel2"), kFirst + 1) << "the fixture says a page a frame after it is entered\n" << run.output;
+        const Picture first(harness.Folder() + "/qazo/run_" + std::to_string(kFirst) + ".png");
+        const Picture atRest(harness.Folder() + "/qazo/run_" + std::to_string(kAtRest) + ".png");
+        ASSERT_EQ(first.width, width) << run.output;
+        ASSERT_EQ(atRest.width, width) << run.output;
+        const double viewWidth = GameScreen(width, height).viewWidth;
+        const int32_t left = GameWindowPixel(viewWidth * 0.45, 0, width, height).x, right = GameWindowPixel(viewWidth * 0.95, 0, width, height).x;
+        const int32_t margin = left + 6;
+        const uint8_t* fill = atRest.At(margin, GameWindowPixel(0, 128, width, height).y);
+        int32_t textRows = 0;
+        std::string offTheBox;  // the rows of text whose margin is not the box's
+        for (int32_t y = 0; y < GameWindowPixel(0, 256 * 0.8, width, height).y; ++y) {
+            int32_t white = 0;
+            for (int32_t x = left + 8; x < right - 8; ++x) white += std::min({first.At(x, y)[0], first.At(x, y)[1], first.At(x, y)[2]}) >= 200;
+            if (white < 30) continue;
+            ++textRows;
+            bool onTheBox = true;
+            for (int32_t c = 0; c < 3; ++c) onTheBox = onTheBox && std::abs(int32_t(first.At(margin, y)[c]) - int32_t(fill[c])) <= 10;
+            if (!onTheBox) offTheBox += " " + std::to_string(y);
+        }
+        EXPECT_GT(textRows, 10);
+        EXPECT_EQ(offTheBox, "") << "rows of the page's text beside no box";
+    }
+}
+
+// After "Fight" presses refused for too few picks, the pointer resting on the plate, no part of
+// the last fight's hand is drawn on the card reward, in windows of 1280 x 720 and 998 x 561: left
+// of the plate, the view's lowest seventh is the dimmed floor, nothing in it brighter than 40 of
+// 255, 30 and 60 frames after the last press. The hand's peek rose as the pointer came down to
+// "Fight" and drew its cards' tops there until the pointer left it.
+TEST_F(RunEndToEnd, AfterRefusedFightPressesNoPartOfTheHandIsDrawnOnTheReward) {
+    constexpr int32_t kPressed = 1005, kShots[] = {kPressed + 30, kPressed + 60};
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        GameHarness harness;
+        harness.WindowSettings(width, height);
+        Script script(width, height);
+        script.Until(967).Click(kFight).Wait(30).Click(kFight).Until(kShots[1] + 2);
+        std::vector<std::string> extra;
+        for (const int32_t shot : kShots) extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
+        for (const std::string& arg : DrawOnly({kShots[0] - 1, kShots[1] - 1})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(RUN_DATA_FILE, script.Write(harness.Folder() + "/refused.rec"), extra, 120);
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 1");
+        ASSERT_GT(reward, 0) << run.output;
+        ASSERT_LT(reward, 940) << run.output;
+        ASSERT_LT(FrameOf(run, "run Fighting, floor 0 stage 1"), 0) << "Fight was refused\n" << run.output;
+        const WindowPixel corner = GameWindowPixel(350, 256 * 6.0 / 7, width, height);
+        for (const int32_t shot : kShots) {
+            const Picture picture(harness.Folder() + "/qazo/run_" + std::to_string(shot) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            EXPECT_LE(picture.Brightest(0, corner.y, corner.x, height), 40) << "frame " << shot;
+        }
+    }
+}
+
 // The event's first page takes a click from the first frame it looks still, in the run's window of
 // 1820 x 1024: one while the page still moves a pixel or more a frame (at 2390, its 24th step)
 // chooses nothing, one 49 frames after it opens (2415) chooses the answer, where it waited for
@@ -378,13 +501,15 @@ TEST_F(RunEndToEnd, TheEventPageTakesAClickOnceItLooksStill) {
 }
 
 // Each item of the card and artifact rewards takes a click from the first frame it looks still
-// itself, moving under a pixel a frame, whatever the others do, in the run's window of 1820 x
-// 1024. The card reward opens at 907: the first card takes one at 939 (none at 938, where it
-// still moves a pixel or more), while the farthest (the fourth) still slides in and takes none,
-// nor at 948, and takes one at 949 (the count of 35 steps took any from 938; the whole offer
-// waiting for its farthest card, the first too waited for 949). The artifact reward opens at
-// 1237: the first artifact takes one at 1273, none at 1272 (the count took one from 1268, the
-// whole offer none before 1281); its "Next" then leads on to the change of hero.
+// itself, moving under a pixel a frame (as drawn, or leaned by nothing), whatever the others do,
+// in the run's window of 1820 x 1024. The card reward opens at 907: the first card takes one at
+// 939 (none at 938, where it still moves a pixel or more), while the farthest (the fourth) still
+// slides in and takes none, nor at 948, and takes one at 949 (the count of 35 steps took any from
+// 938; the whole offer waiting for its farthest card, the first too waited for 949). The artifact
+// reward opens at 1237: the first artifact takes one at 1272, none at 1271 (the count took one
+// from 1268, the whole offer none before 1281; where the place drawn counted alone, none before
+// 1273: it moved a pixel or more until then, its lean away from the pointer resting on it still
+// easing in); its "Next" then leads on to the change of hero.
 TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     struct Case {
         const char* what;
@@ -394,8 +519,8 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
     };
     const Case cases[] = {{"the first card", kCards[0], 938, false},  {"the first card", kCards[0], 939, true},
                           {"the fourth card", kCards[3], 939, false}, {"the fourth card", kCards[3], 948, false},
-                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1272, false},
-                          {"the first artifact", kArtifact, 1273, true}};
+                          {"the fourth card", kCards[3], 949, true},  {"the first artifact", kArtifact, 1271, false},
+                          {"the first artifact", kArtifact, 1272, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "a click on " << c.what << " at frame " << c.at);
         const bool card = std::string(c.what).find("card") != std::string::npos;
@@ -416,6 +541,54 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
         } else {
             ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
             EXPECT_EQ(FrameOf(run, "run ChangeHero, floor 1 stage 0") > 0, c.taken) << run.output;
+        }
+    }
+}
+
+// A click on the first card or the first artifact of a reward, the pointer just come onto it,
+// takes it, in the run's window of 1820 x 1024: the pointer rests on the floor (the card reward's
+// bottom left corner, the artifact reward's "Fight" plate) while the offer comes in, glides onto
+// the item once it has come in (in 0.3 s: 6, 9 and 18 frames at 20, 30 and 60 frames a second),
+// arriving in frame 945 as the fixture counts them (the card takes a press from 942 with the
+// pointer resting on it) or 1280 (the artifact from 1275), and presses 0, 3, 7 or 20 frames later,
+// held a tenth of a second. The item leans away from the pointer as it comes, its drawn place
+// moving a pixel or more a frame for some frames more: the lean counted as movement, and a click
+// then took nothing (at 20 frames a second, a click a third of a second after the pointer came).
+TEST_F(RunEndToEnd, AClickOnARewardItemThePointerHasJustComeOntoTakesIt) {
+    constexpr At kFloor{20.0, 240.0};
+    struct Item {
+        const char* what;
+        At rest, item;
+        int32_t arrive;
+    };
+    const Item items[] = {{"the first card", kFloor, kCards[0], 945}, {"the first artifact", kFight, kArtifact, 1280}};
+    for (const Item& it : items) {
+        const bool card = it.arrive < 1000;
+        for (const int32_t rate : {20, 30, 60}) {
+            const int32_t glide = rate * 3 / 10;
+            for (const int32_t after : {0, 3, 7, 20}) {
+                SCOPED_TRACE(testing::Message() << it.what << " at " << rate << " frames a second, a click " << after << " frames after arriving");
+                Script script;
+                if (card) {
+                    script.MoveTo(it.rest);
+                } else {
+                    script.Until(967);
+                    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+                    script.Click(kFight);
+                }
+                script.Until(it.arrive - glide).Glide(it.rest, it.item, glide).Wait(after).Press(rate / 10).Wait(5);
+                if (!card) script.Click(kTake).Wait(60);
+                GameHarness harness;
+                const GameRun run = Play(harness, "come_onto.rec", script);
+                EXPECT_FALSE(run.Says("ERROR")) << run.output;
+                if (card) {
+                    ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+                    EXPECT_GT(FrameOf(run, "1 picked"), it.arrive + after) << run.output;
+                } else {
+                    ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
+                    EXPECT_GT(FrameOf(run, "run ChangeHero, floor 1 stage 0"), 0) << run.output;
+                }
+            }
         }
     }
 }
@@ -709,7 +882,8 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
 // The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
 // jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
 // (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
-// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it. Then
+// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it; the
+// hand stays below the view (the tops of its cards showed under the offer). Then
 // two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
 // the hand stays down, nothing of it between the page's rows.
 TEST_F(RunEndToEnd, GoldenPicturesOfTheBreakScreensKeywordBandAndDeckPageAt998x560) {

@@ -315,7 +315,7 @@ TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(next) + "\n", 60)) << ReadFile(log);
     runner.ResumeOutput();
     const auto saidAndStepped = [](const std::string& text) {
-        const size_t said = text.find(" dropped here: nothing read them)\n");
+        const size_t said = text.find(" dropped here: the reader took no line for a second)\n");
         return said != std::string::npos && text.find("step ", said) != std::string::npos;
     };
     EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);

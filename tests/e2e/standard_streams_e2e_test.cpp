@@ -1,7 +1,8 @@
 // The runner's standard streams as a launcher or a service may give them: closed (each is then
 // /dev/null, none holds a file of the runner's own, and the game plays and ends at SIGTERM as it
 // does with them open), or a reader that takes a little at a time (a stream socket on a slow link,
-// a terminal): the game runs at its own pace, the lines that found no room dropped and counted.
+// a terminal): the game runs at its own pace, a library's warning into them holds no frame, the
+// lines that found no room are counted, and at the end the reader gets the count and the last line.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -12,18 +13,24 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "runner/platform/child_process.h"
 #include "tests/e2e/process_test.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/time_scale.h"
 
 extern char** environ;
@@ -120,16 +127,125 @@ TEST_F(StandardStreamsEndToEnd, ClosedStandardStreamsAreNullAndTheGamePlaysAndEn
     }
 }
 
+// The reading end of the runner's output and errors, read on a thread of its own at a pace (`bytes`
+// at a time, each `pause` apart) until told to take all; what it took so far.
+class SlowReader {
+public:
+    SlowReader(int fd, size_t bytes, std::chrono::milliseconds pause) : fd_(fd) {
+        thread_ = std::thread([this, bytes, pause] {
+            char taken[4096];
+            for (;;) {
+                const ssize_t n = read(fd_, taken, fast_.load() ? sizeof taken : bytes);
+                if (n <= 0) break;
+                {
+                    const std::lock_guard<std::mutex> lock(lock_);
+                    text_.append(taken, size_t(n));
+                }
+                if (!fast_.load()) std::this_thread::sleep_for(pause);
+            }
+        });
+    }
+    // Waits for the end of the output (every writer gone).
+    ~SlowReader() {
+        fast_.store(true);
+        thread_.join();
+        close(fd_);
+    }
+    void TakeAll() { fast_.store(true); }
+    std::string Text() {
+        const std::lock_guard<std::mutex> lock(lock_);
+        return text_;
+    }
+    // Looks at what it took until `done` holds for it; false when `seconds` pass first.
+    bool WaitUntil(const std::function<bool(const std::string&)>& done, double seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        while (!done(Text())) {
+            if (std::chrono::steady_clock::now() > limit) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return true;
+    }
+    // Waits until its output has ended; what it took.
+    std::string Ended() {
+        thread_.join();
+        thread_ = std::thread([] {});
+        return Text();
+    }
+
+private:
+    int fd_;
+    std::atomic<bool> fast_{false};
+    std::mutex lock_;
+    std::string text_;
+    std::thread thread_;
+};
+
+// A stream socket pair (the runner's end first), its send room cut to `room` where given.
+void SocketPair(int ends[2], int room = 0) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    if (room > 0) {
+        setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &room, sizeof room);
+        setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &room, sizeof room);
+    }
+    ends[0] = pair[1];
+    ends[1] = pair[0];
+}
+
+// The lines of a text, each without its line end (a terminal's "\r\n" too).
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines a count of dropped lines says ("(12 lines dropped here: ...)"), 0 for another line.
+uint64_t Counted(const std::string& line) {
+    unsigned long long n = 0;
+    char dropped[32] = {};
+    if (std::sscanf(line.c_str(), "(%llu %31[^:]:", &n, dropped) != 2) return 0;
+    return std::string(dropped) == "lines dropped here" || std::string(dropped) == "line dropped here" ? n : 0;
+}
+
+// The step a whole step line says ("step 12" and its padding), 0 for another line.
+int Step(const std::string& line, const std::string& padding) {
+    int step = 0;
+    char rest[16] = {};
+    if (std::sscanf(line.c_str(), "step %d%15s", &step, rest) < 1) return 0;
+    return line == "step " + std::to_string(step) + padding ? step : 0;
+}
+
+// Between any two whole step lines, the steps missing are counted exactly by the counts there.
+void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding) {
+    int last = 0;
+    uint64_t counted = 0;
+    for (const std::string& line : Lines(text)) {
+        counted += Counted(line);
+        const int step = Step(line, padding);
+        if (step == 0) continue;
+        if (last > 0) {
+            EXPECT_EQ(counted, uint64_t(step - last - 1)) << "between step " << last << " and step " << step;
+        }
+        last = step;
+        counted = 0;
+    }
+    EXPECT_GT(last, 0);
+}
+
 // The runner's output and errors a stream socket (with a small buffer, as a slow link has) or a
 // terminal, read a few bytes at a time: the game, a line a frame, runs on at its own pace (its
 // log, a file, shows it far past what the reader took), and once the reader takes all the
-// console says how many lines it dropped meanwhile.
+// console carries on, every line that did not go counted in its place.
 TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGamesPace) {
     // Lines of about 100 bytes, as a game's log lines are.
-    const std::string game = SteppingGame(" " + std::string(90, '.'));
+    const std::string padding = " " + std::string(90, '.');
+    const std::string game = SteppingGame(padding);
     // Held to the reader's pace (8 bytes each 50 ms), the game would take minutes to reach its
-    // step; at its own, it writes more by then than the reader took, the output holds (a terminal
-    // keeps some 64 KiB) and the runner keeps waiting for it (kOutputQueueBytes).
+    // step; at its own, it writes more by then than the reader took.
     const struct {
         const char* what;
         bool terminal;
@@ -137,64 +253,77 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
     } cases[] = {{"a stream socket", false, 1500}, {"a terminal", true, 2500}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const bool terminal = c.terminal;
-        int reader = -1;
-        int streams = -1;
-        if (terminal) {
-            reader = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-            ASSERT_GE(reader, 0);
-            ASSERT_EQ(grantpt(reader), 0);
-            ASSERT_EQ(unlockpt(reader), 0);
-            streams = open(ptsname(reader), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        int ends[2] = {-1, -1};
+        if (c.terminal) {
+            ends[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_GE(ends[1], 0);
+            ASSERT_EQ(grantpt(ends[1]), 0);
+            ASSERT_EQ(unlockpt(ends[1]), 0);
+            ends[0] = open(ptsname(ends[1]), O_RDWR | O_NOCTTY | O_CLOEXEC);
         } else {
-            int pair[2];
-            ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-            const int small = 4096;
-            setsockopt(pair[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
-            setsockopt(pair[0], SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-            reader = pair[0];
-            streams = pair[1];
+            SocketPair(ends, 4096);
         }
-        ASSERT_GE(streams, 0);
+        ASSERT_GE(ends[0], 0);
         const std::string log = folder_ + "/log.txt";
         std::filesystem::remove(log);
-        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-debugoutput", log}, {}, streams);
+        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-debugoutput", log}, {}, ends[0]);
         ASSERT_GT(pid, 0);
-        close(streams);
-
-        // The slow reader: a few bytes every few milliseconds, until told to take all.
-        std::atomic<bool> fast{false}, done{false};
-        std::mutex textLock;
-        std::string text;
-        std::thread slow([&] {
-            char bytes[4096];
-            while (!done.load()) {
-                const ssize_t n = read(reader, bytes, fast.load() ? sizeof bytes : 8);
-                if (n <= 0) break;
-                {
-                    const std::lock_guard<std::mutex> lock(textLock);
-                    text.append(bytes, size_t(n));
-                }
-                if (!fast.load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-        });
+        close(ends[0]);
+        SlowReader reader(ends[1], 8, std::chrono::milliseconds(50));
         EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(c.step) + " ", 60)) << ReadFile(log).substr(ReadFile(log).rfind("step"));
-        fast.store(true);
-        const auto saidAndStepped = [&] {
-            const std::lock_guard<std::mutex> lock(textLock);
-            const size_t said = text.find(" dropped here: nothing read them)");
-            return said != std::string::npos && text.find("step ", said) != std::string::npos;
+        reader.TakeAll();
+        const auto steppedOn = [&](const std::string& text) {
+            const std::vector<std::string> lines = Lines(text);
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) { return Step(line, padding) > c.step; });
         };
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(60 * test_support::TimeScale());
-        while (!saidAndStepped() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_TRUE(saidAndStepped());
+        EXPECT_TRUE(reader.WaitUntil(steppedOn, 60));
         EXPECT_EQ(EndWithSigterm(pid, 60), 0);
-        // Its end ends the reading (the last writer gone).
-        done.store(true);
-        slow.join();
-        close(reader);
+        ExpectEveryMissingStepCounted(reader.Ended(), padding);
     }
+}
+
+// The runner's output and errors a stream socket that a reader has left full and reads a byte a
+// second, and a library that writes its warning to standard error as the display starts
+// (libwayland, with XDG_RUNTIME_DIR unset, where no display is named): the game's first frame
+// comes as with any other output, and a quit ends it.
+TEST_F(StandardStreamsEndToEnd, ALibrarysWarningIntoAFullSocketDoesNotHoldTheFirstFrame) {
+    std::vector<std::unique_ptr<platform_test::ScopedEnv>> unset;
+    for (const char* name : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"})
+        unset.push_back(std::make_unique<platform_test::ScopedEnv>(name, std::nullopt));
+    int ends[2];
+    SocketPair(ends);
+    const std::string page(4096, '.');
+    while (send(ends[0], page.data(), page.size(), MSG_DONTWAIT) > 0) {
+    }
+    const std::string log = folder_ + "/log.txt";
+    const pid_t pid = Spawn({"-game", SteppingGame(), "-debugoutput", log}, {}, ends[0]);
+    ASSERT_GT(pid, 0);
+    close(ends[0]);
+    SlowReader reader(ends[1], 1, std::chrono::milliseconds(1000));
+    EXPECT_TRUE(WaitForFile(log, "step 1\n", 60)) << ReadFile(log);
+    EXPECT_EQ(EndWithSigterm(pid, 60), 0) << ReadFile(log);
+}
+
+// The runner's output and errors a stream socket read at 100 bytes a second, the game a line a
+// frame at its own pace, far ahead of the reader: at a quit the runner ends, its end not waiting
+// for the lines the reader has not taken, and what the reader gets last is the count of those
+// and the line that says what ended the game, whole, with its line end.
+TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
+    int ends[2];
+    SocketPair(ends);
+    const std::string log = folder_ + "/log.txt";
+    const pid_t pid = Spawn({"-game", SteppingGame(), "-debugoutput", log}, {}, ends[0]);
+    ASSERT_GT(pid, 0);
+    close(ends[0]);
+    SlowReader reader(ends[1], 10, std::chrono::milliseconds(100));
+    // Some 10 bytes a line, 60 a second: far more waits by then than the reader took.
+    EXPECT_TRUE(WaitForFile(log, "step 600\n", 60)) << ReadFile(log);
+    EXPECT_EQ(EndWithSigterm(pid, 60), 0);
+    reader.TakeAll();
+    const std::vector<std::string> lines = Lines(reader.Ended());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
+    EXPECT_GT(Counted(lines[lines.size() - 2]), 0u) << lines[lines.size() - 2];
 }
 
 }  // namespace

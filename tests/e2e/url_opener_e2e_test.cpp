@@ -1,21 +1,32 @@
 // The desktop's opener url_open starts (a stand-in xdg-open first on the PATH), as the runner
 // process sees it: an opener that runs on (as one does that runs the browser itself) holds no
 // frame, one that fails later is said on the console and reaped, and what an opener writes comes
-// onto the console as its first lines, each a line's worth, and a count of the rest.
+// onto the console as its first lines, each a line's worth, and a count of the rest. An opener and
+// the browser it starts hold only their own descriptors, a browser outlives the game whatever it
+// writes after, and presses without end leave the runner's descriptors bounded.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "tests/e2e/process_test.h"
+#include "tests/support/time_scale.h"
 
 namespace url_opener_e2e_test {
 namespace {
@@ -61,6 +72,70 @@ protected:
         size_t n = 0;
         for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
         return n;
+    }
+    // The descriptors a process holds, each with what it links to ("/dev/null", "socket:[7]").
+    static std::map<int, std::string> Descriptors(pid_t pid) {
+        std::map<int, std::string> held;
+        const std::string folder = "/proc/" + std::to_string(pid) + "/fd";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+            if (!error) held[std::atoi(entry.path().filename().c_str())] = target.string();
+        }
+        return held;
+    }
+    // Whether the process (no child of this one) ends within the bound, or has ended.
+    static bool EndsWithin(pid_t pid, double seconds) {
+        const int ended = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+        if (ended < 0) return errno == ESRCH;
+        pollfd p{ended, POLLIN, 0};
+        const bool over = poll(&p, 1, int(seconds * test_support::TimeScale() * 1000)) == 1;
+        close(ended);
+        return over;
+    }
+    // The descriptors past 2 that this process holds and a program it starts inherits: a runner
+    // it starts holds them too, none of the runner's own making.
+    static std::set<int> Inheritable() {
+        std::set<int> inherited;
+        for (const auto& [fd, target] : Descriptors(getpid()))
+            if (fd > 2 && fcntl(fd, F_GETFD) == 0) inherited.insert(fd);
+        return inherited;
+    }
+    // Whether the process's descriptor is close-on-exec, as its flags in /proc say.
+    static bool CloseOnExec(pid_t pid, int fd) {
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + std::to_string(fd));
+        for (std::string line; std::getline(info, line);)
+            if (line.rfind("flags:", 0) == 0) return (std::stoul(line.substr(6), nullptr, 8) & O_CLOEXEC) != 0;
+        return false;
+    }
+    static pid_t ParentOf(pid_t pid) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos) return -1;
+        std::istringstream rest(line.substr(line.rfind(')') + 2));
+        char state = 0;
+        pid_t parent = -1;
+        rest >> state >> parent;
+        return parent;
+    }
+    // The process ids the stand-ins wrote into the list of those the test ends, in order.
+    std::vector<pid_t> ListedPids() const {
+        std::ifstream in(folder_ + "/opener.pid");
+        std::vector<pid_t> pids;
+        for (pid_t next = 0; in >> next;) pids.push_back(next);
+        return pids;
+    }
+    // Whether the process runs the program `name` (it has made its exec).
+    static bool Runs(pid_t pid, const std::string& name) {
+        std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+        std::string line;
+        return std::getline(comm, line) && line == name;
+    }
+    // A stand-in browser (bin/browser) that writes its process id into the list of those the test
+    // ends, then runs the shell's `rest`.
+    void WriteBrowser(const std::string& rest) {
+        const std::string browser = Write("bin/browser", "#!/bin/sh\necho $$ >> '" + folder_ + "/opener.pid'\n" + rest);
+        std::filesystem::permissions(browser, std::filesystem::perms::owner_all);
     }
 };
 
@@ -207,6 +282,169 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerIsSaidAtEveryEndOfTheGame) {
         }
         std::ifstream left(folder_ + "/opener.pid");
         if (pid_t pid = 0; left >> pid && pid > 0) kill(pid, SIGKILL);
+    }
+}
+
+// What the opener and the browser it starts are handed: nothing of the runner's but what is
+// theirs, their input from /dev/null and their output not the runner's own; a runner that
+// game_change started (which holds the chain's block and channel, and no descriptor its starter
+// was started with) hands on no more. Each stand-in becomes a `sleep` that holds what it was
+// handed, and is looked at then. The runner that started it holds every descriptor of its own
+// close-on-exec, so that no program it starts inherits one.
+TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
+    WriteBrowser("exec sleep 100000\n");
+    const auto opener = Opener("echo $$ >> '" + folder_ + "/opener.pid'\n'" + folder_ + "/bin/browser' &\nexec sleep 100000\n");
+    const std::string open = Do(Call("url_open", {Str("http://example.invalid/")}));
+    auto game = [](const std::string& create) {
+        Game g;
+        g.objects.push_back(Object{"oGame", {{0, 0, create}, {3, 0, CountUp("steps", "s")}}});
+        return g;
+    };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, Game>> games;  // the first is started
+    } cases[] = {
+        {"the first runner", {{"data.win", game(open)}}},
+        {"a runner game_change started",
+         {{"first/data.win", game(Do(Call("game_change", {Str("second"), Str("-game data.win")})))},
+          {"second/data.win", game(open)}}},
+    };
+    // One the first runner is started with, as a launcher may hand it one (or a library leave one
+    // without close-on-exec): the runner game_change starts holds none of it.
+    const std::string startedWithPath = Write("started-with", "");
+    const int startedWith = ::open(startedWithPath.c_str(), O_RDONLY);
+    ASSERT_GE(startedWith, 0);
+    const std::set<int> inherited = Inheritable();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(folder_ + "/opener.pid");
+        for (const auto& [name, g] : c.games) WriteGame(name, g);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", c.games.front().first}, RUNNER_EXECUTABLE, folder_));
+        std::vector<pid_t> stand_ins;
+        ASSERT_TRUE(runner.WaitUntil(
+            [&](const std::string&) {
+                stand_ins = ListedPids();
+                return stand_ins.size() == 2 && Runs(stand_ins[0], "sleep") && Runs(stand_ins[1], "sleep");
+            },
+            60))
+            << runner.Output();
+        const std::map<int, std::string> runners = Descriptors(runner.Pid());
+        const pid_t starter = ParentOf(stand_ins[0]);
+        for (const auto& [fd, target] : Descriptors(starter)) {
+            EXPECT_TRUE(c.games.size() == 1 || target != startedWithPath) << "handed on by game_change as " << fd;
+            if (fd <= 2 || inherited.count(fd)) continue;
+            EXPECT_TRUE(CloseOnExec(starter, fd)) << "the opener's runner's " << fd << " -> " << target;
+        }
+        for (const pid_t pid : stand_ins) {
+            SCOPED_TRACE(pid == stand_ins[0] ? "the opener" : "the browser");
+            const std::map<int, std::string> held = Descriptors(pid);
+            ASSERT_EQ(held.size(), 3u) << ::testing::PrintToString(held);
+            EXPECT_EQ(held.at(0), "/dev/null");
+            EXPECT_EQ(held.at(1), held.at(2));
+            EXPECT_NE(held.at(1), runners.at(1));
+            EXPECT_NE(held.at(1), runners.at(2));
+        }
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        for (const pid_t pid : stand_ins) kill(pid, SIGKILL);
+    }
+    close(startedWith);
+}
+
+// A browser the opener started, left running when the game ends, writes a line onto its output
+// and one onto its errors after the game has gone, and lives on: whether the opener handed it on
+// and ended or ran it and waited for it, and whether the runner alone was asked to quit or its
+// whole process group was hung up, as a terminal that closes hangs up the game started in it.
+TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
+    // Says it is up (in a file: what a browser handed on writes is not the opener's, which the
+    // console shows), waits until the runner (its first argument) has ended, then writes.
+    WriteBrowser(": > '" + folder_ + "/browser.up'\nwhile [ -e /proc/$1 ] && [ \"$(cut -d' ' -f3 /proc/$1/stat)\" != Z ]; do sleep 0.01; done\n"
+                 "echo 'browser: a line after the game'\necho 'browser: an error after the game' >&2\n: > '" +
+                 folder_ + "/browser.lived'\n");
+    const std::string browser = "'" + folder_ + "/bin/browser' $PPID";
+    const std::string handedOn = browser + " &\nexit 0\n", runByTheOpener = browser + "\n";
+    const struct {
+        const char* what;
+        std::string opener;
+        bool hangUpTheGroup;  // else SIGTERM to the runner alone
+    } cases[] = {
+        {"handed on, the runner asked to quit", handedOn, false},
+        {"run by the opener, the runner asked to quit", runByTheOpener, false},
+        {"handed on, the game's group hung up", handedOn, true},
+        {"run by the opener, the game's group hung up", runByTheOpener, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* file : {"/browser.up", "/browser.lived"}) std::filesystem::remove(folder_ + file);
+        const auto opener = Opener(c.opener);
+        e2e::RunnerProcess runner;
+        const std::vector<std::string> arguments{"-game", OpeningGame(), "-steppedclock"};
+        // The runner leads a process group (and session) of its own, as a terminal's foreground job.
+        std::vector<std::string> led{RUNNER_EXECUTABLE};
+        led.insert(led.end(), arguments.begin(), arguments.end());
+        ASSERT_TRUE(c.hangUpTheGroup ? runner.Start(led, "/usr/bin/setsid") : runner.Start(arguments));
+        ASSERT_TRUE(runner.WaitUntil([this](const std::string&) { return std::filesystem::exists(folder_ + "/browser.up"); }, 60))
+            << runner.Output();
+        const pid_t pid = ListedPids().back();
+        if (c.hangUpTheGroup)
+            kill(-runner.Pid(), SIGHUP);
+        else
+            runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        ASSERT_TRUE(EndsWithin(pid, 60));
+        EXPECT_TRUE(std::filesystem::exists(folder_ + "/browser.lived")) << runner.Output();
+    }
+}
+
+// 200 presses, each starting an opener that keeps its output open (running on, or leaving what
+// it started holding it), under a limit of 64 descriptors: every one starts, and the runner holds
+// about as many descriptors after the last as after the first. Of openers that all run on, the
+// output of each past the eighth lets the oldest one's go, said.
+TEST_F(UrlOpenerEndToEnd, PressesWithoutEndLeaveTheRunnersDescriptorsBounded) {
+    const std::string pids = "'" + folder_ + "/opener.pid'";
+    const std::string letGo = "OpenURL: 8 openers of the browser still run; what the oldest writes is no longer shown\n";
+    const struct {
+        const char* what;
+        std::string opener;
+        int letGo;  // the outputs let go, -1: as many as the openers' ends leave
+    } cases[] = {
+        {"openers that run on", "echo $$ >> " + pids + "\nexec sleep 100000\n", 192},
+        {"openers that leave what they started holding their output", "sleep 100000 &\necho $! >> " + pids + "\n", -1},
+    };
+    // A press a frame up to the 200th, then a count of the frames after.
+    const std::string press = CountUp("presses", "p") + Do(Call("url_open", {Str("http://example.invalid/")})) +
+                              Print(Add(Str("press "), Text(Global("presses")))) +
+                              IfEqual(Global("presses"), Num(200), SetGlobal("pressing", Num(0)), "last");
+    const std::string after = CountUp("after", "a") + Print(Add(Str("after "), Text(Global("after"))));
+    Game g;
+    g.objects.push_back(Object{"oGame",
+                               {{0, 0, SetGlobal("pressing", Num(1))},
+                                {3, 0, IfEqual(Global("pressing"), Num(1), press, "pressing") + IfEqual(Global("pressing"), Num(0), after, "after")}}});
+    const std::string data = WriteGame("data.win", g);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto opener = Opener(c.opener);
+        e2e::RunnerProcess runner;
+        rlimit saved {};
+        ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+        rlimit tight = saved;
+        tight.rlim_cur = 64;
+        ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &tight), 0);
+        const bool started = runner.Start({"-game", data, "-steppedclock"});
+        setrlimit(RLIMIT_NOFILE, &saved);
+        ASSERT_TRUE(started);
+        ASSERT_TRUE(runner.WaitFor("press 1\n", 60)) << runner.Output();
+        const size_t first = Descriptors(runner.Pid()).size();
+        ASSERT_TRUE(runner.WaitFor("after 30\n", 120)) << runner.Output().substr(0, 4000);
+        const size_t last = Descriptors(runner.Pid()).size();
+        EXPECT_LE(last, first + 16) << "after the first press " << first << ", after the last " << last;
+        EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output().substr(0, 4000);
+        if (c.letGo >= 0) {
+            EXPECT_EQ(Count(runner.Output(), letGo), size_t(c.letGo));
+        }
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
     }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <json-c/json.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -802,6 +804,60 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
 #endif
 }
 
+// Whether a read ran out of memory is what json-c was refused, never the errno it leaves, in a
+// fresh copy of this program. A heap grown past a page mapped above the program break gives each
+// block from a mapping of its own, had and leaving ENOMEM from the break that could not move: the
+// text was refused as out of memory. And a block refused ahead of an integer, whose read clears
+// errno, left the text read short of what json-c could not hold (a string of 8 MiB that json-c's
+// buffer could not grow to take, under a limit on the data this process may hold: read as "").
+TEST_F(JsonDsTablesTest, AReadRunsOutOfMemoryWhereJsonCWasRefusedABlockAndNowhereElse) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break, and their shadow memory leaves "
+                    "no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        std::string (*text)();
+        void (*meet)();  // what the heap meets once the text is made
+        bool outOfMemory;
+    } cases[] = {
+        // Some 20 MB of json-c's tree, past what the heap holds free.
+        {"a heap grown past a mapping above the break", [] { return json_texts::Many("{\"k\":0.5,\"s\":\"words\",\"t\":true}", 20000); },
+         [] {
+             const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+             void* above = reinterpret_cast<void*>((reinterpret_cast<uintptr_t>(sbrk(0)) + page - 1) / page * page);
+             if (mmap(above, page, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0) == MAP_FAILED) std::_Exit(4);
+         },
+         false},
+        {"a block refused ahead of an integer",
+         [] { return "{\"d\":\"" + std::string(size_t(8) << 20, 'x') + "\",\"n\":1}"; }, [] { test_support::LimitData(4 << 20); },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                const std::string text = c.text();
+                platform_test::ConsoleCapture console;
+                c.meet();
+                bool ok = false;
+                JsonRefusal why = JsonRefusal::kNone;
+                json_object* tree = Json_Parse(text.c_str(), text.size(), &ok, &why, "json_decode");
+                Json_Put(tree);
+                const bool said = console.Text() == "json_decode: out of memory while reading a text of " +
+                                                        std::to_string(text.size()) + " bytes: nothing of it is kept\n";
+                const bool refused = !ok && why == JsonRefusal::kOutOfMemory && said;
+                const bool read = ok && why == JsonRefusal::kNone && console.Text().empty();
+                std::_Exit((c.outOfMemory ? refused : read) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 // A text that is not JSON, kept whole under "default", whose copy json-c cannot make: the read
 // makes nothing and says so, as one whose parse runs out of memory (a map of a null "default" was
 // made, which a reader took for a text of that shape).
@@ -877,12 +933,13 @@ TEST_F(JsonDsTablesTest, AWriteThatRunsOutOfMemoryThrowsForTheOutOfMemoryEnd) {
 #endif
 }
 
-// A whole number whose text json-c's buffer cannot grow to take (written after a long string that
-// left the buffer a few bytes short of it, under a limit on the data this process may hold that
-// lets the string's text in but not the buffer's next growth) fails the whole write for the
-// runner's out-of-memory end: the number was left out and the text, its closing bracket still
-// fitting, told as written ("[\"aaa...\",]"). In a fresh copy of this program.
-TEST_F(JsonDsTablesTest, AWholeNumberTheTextCannotGrowToTakeFailsTheWholeWrite) {
+// A part of the text json-c's buffer cannot grow to take (under a limit on the data this process
+// may hold that lets the tree in, a long string's copy in it, but not the buffer's next growth)
+// fails the whole write for the runner's out-of-memory end. A whole number written after a long
+// string that left the buffer a few bytes short of it was left out and the text, its closing
+// bracket still fitting, told as written ("[\"aaa...\",]"); a long string was left out, json-c
+// writing on past the block it was refused ("[\"\"]"). In a fresh copy of this program.
+TEST_F(JsonDsTablesTest, APartTheTextCannotGrowToTakeFailsTheWholeWrite) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
@@ -892,25 +949,35 @@ TEST_F(JsonDsTablesTest, AWholeNumberTheTextCannotGrowToTakeFailsTheWholeWrite) 
     // append asks and 8 more, then holds its closing quote and the comma, and the bracket, but not
     // the 17 bytes of "123456789012345.0".
     constexpr size_t kLength = (size_t(4) << 20) - 12;
-    EXPECT_EXIT(
-        {
-            RefArray* array = RefArray_NewSized(2);
-            RValue_InitString(&array->elements[0], std::string(kLength, 'a').c_str());
-            array->elements[1].InitReal(123456789012345.0);
-            RValue value;
-            RValue_InitArray(&value, array);
-            // The writer's tree (the string's copy in it) and its text, read where json-c keeps it.
-            json_object* tree = Json_ValueToObject(value);
-            test_support::LimitData(6 << 20);
-            try {
-                const char* written = Json_Text(tree, JSON_C_TO_STRING_PLAIN);
-                const char* tail = written + std::strlen(written) - 20;
-                std::_Exit(std::strlen(written) == kLength + 22 && std::strcmp(tail, "\",123456789012345.0]") == 0 ? 3 : 1);
-            } catch (const std::bad_alloc&) {
-                std::_Exit(0);
-            }
-        },
-        ::testing::ExitedWithCode(0), "");
+    const struct {
+        const char* what;
+        size_t length;  // of the string first in the array
+        bool number;    // a whole number after it
+    } cases[] = {
+        {"a whole number after a long string", kLength, true},
+        {"a long string", size_t(8) << 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                RefArray* array = RefArray_NewSized(c.number ? 2 : 1);
+                RValue_InitString(&array->elements[0], std::string(c.length, 'a').c_str());
+                if (c.number) array->elements[1].InitReal(123456789012345.0);
+                RValue value;
+                RValue_InitArray(&value, array);
+                // The writer's tree (the string's copy in it) and its text, read where json-c keeps it.
+                json_object* tree = Json_ValueToObject(value);
+                test_support::LimitData(6 << 20);
+                try {
+                    Json_Text(tree, JSON_C_TO_STRING_PLAIN);
+                    std::_Exit(1);
+                } catch (const std::bad_alloc&) {
+                    std::_Exit(0);
+                }
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }

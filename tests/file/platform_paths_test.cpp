@@ -103,6 +103,7 @@ TEST_F(PlatformPathsTest, ASaveAreaThatGoesBackUpIsTheFolderTheSystemReaches) {
         {t + "link/../b", t + "home", real + "deep/b/Demo/"},
         {t + "missing/../b", t + "home", real + "b/Demo/"},
         {t + "missing/more/../.././b//c", t + "home", real + "b/c/Demo/"},
+        {t + "missing/../link/../b", t + "home", real + "deep/b/Demo/"},  // back where a link stands: through it
         {"/../.." + t + "b", t + "home", real + "b/Demo/"},
         {std::nullopt, t + "a/../home", real + "home/.local/share/Demo/"},
     };
@@ -120,24 +121,39 @@ TEST_F(PlatformPathsTest, ASaveAreaThatGoesBackUpIsTheFolderTheSystemReaches) {
 }
 
 // A relative XDG_DATA_HOME is ignored, as the base directory rules say, in one line that names the
-// folder used instead; an empty one is as none, in silence.
-TEST_F(PlatformPathsTest, ARelativeXdgDataHomeIsIgnoredInOneLineNamingTheFolderUsed) {
+// folder used instead; so is one the system cannot go along, a ".." after a link that leads
+// nowhere (wherever the walk meets it), and a HOME of that kind names no folder. An empty one is
+// as none, in silence. A value longer than the system takes is named by its length.
+TEST_F(PlatformPathsTest, AnXdgDataHomeThatIsRelativeOrLeadsNowhereIsIgnoredInOneLineNamingTheFolderUsed) {
     const std::string t = temp.Dir();
-    const ScopedEnv home("HOME", t + "home");
+    const std::string real = std::filesystem::canonical(t).string() + "/";
+    std::filesystem::create_directory_symlink(t + "gone", t + "nowhere");
     struct Case {
-        std::string xdg, said;
+        std::string xdg, home, area, said;
     } cases[] = {
-        {"relative/dir", "XDG_DATA_HOME is \"relative/dir\", not an absolute path, so it is ignored: the save area is \"" + t +
-                             "home/.local/share/Demo/\"\n"},
-        {"", ""},
+        {"relative/dir", t + "home", t + "home/.local/share/Demo/",
+         "XDG_DATA_HOME is \"relative/dir\", not an absolute path, so it is ignored: the save area is \"" + t + "home/.local/share/Demo/\"\n"},
+        {t + "nowhere/../b", t + "home", t + "home/.local/share/Demo/",
+         "XDG_DATA_HOME is \"" + t + "nowhere/../b\", a \"..\" in it follows \"" + real +
+             "nowhere\", a link that leads nowhere, so it is ignored: the save area is \"" + t + "home/.local/share/Demo/\"\n"},
+        {t + "missing/../nowhere/../b", t + "home", t + "home/.local/share/Demo/",
+         "XDG_DATA_HOME is \"" + t + "missing/../nowhere/../b\", a \"..\" in it follows \"" + real +
+             "nowhere\", a link that leads nowhere, so it is ignored: the save area is \"" + t + "home/.local/share/Demo/\"\n"},
+        {std::string(5000, 'r'), t + "home", t + "home/.local/share/Demo/",
+         "XDG_DATA_HOME is a path of 5000 bytes, not an absolute path, so it is ignored: the save area is \"" + t +
+             "home/.local/share/Demo/\"\n"},
+        {"", t + "home", t + "home/.local/share/Demo/", ""},
+        {"", t + "nowhere/../home", "", "Neither XDG_DATA_HOME nor HOME names a folder: no save area, so nothing is saved and no save or "
+                                        "settings are read\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.xdg);
+        SCOPED_TRACE(c.xdg.substr(0, 200) + " " + c.home);
         const ScopedEnv xdg("XDG_DATA_HOME", c.xdg);
+        const ScopedEnv home("HOME", c.home);
         PlatformPaths_Reset();
         ConsoleCapture console;
         PlatformPaths_SetGameName("Demo");
-        EXPECT_EQ(File_GetSavePrePend(), t + "home/.local/share/Demo/");
+        EXPECT_EQ(File_GetSavePrePend(), c.area);
         EXPECT_EQ(console.Text(), c.said);
     }
 }

@@ -6,13 +6,16 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
 #include "tests/support/file_overrides.h"
 #include "tests/support/platform_test_support.h"
 #include "runner/builtin/ini_file.h"
+#include "runner/host/file_host.h"
 #include "runner/host/host_state.h"
+#include "runner/file/file_areas.h"
 #include "runner/file/file_system.h"
 #include "runner/file/platform_paths.h"
 #include "runner/script/jobs/job_manager.h"
@@ -26,6 +29,12 @@ using platform_test::TempFolder;
 
 constexpr const char* kRefused = "Error! not allowing file operation with filename";
 constexpr const char* kRedirected = "Warning! Save location - redirected to:";
+
+std::string SavePathOf(const char* name) {
+    std::string out = "stale";
+    EXPECT_EQ(LoadSave_SavePath(out, name), 0) << name;
+    return out;
+}
 
 // A game in <temp>/bundle/ with its save area at <temp>/xdg/demo/; the current directory is the
 // game's folder unless a test moves it.
@@ -162,6 +171,69 @@ TEST(SaveLocationUsableArea, TakesTheGamesFilesThroughDotDotAndAtALongPath) {
     PlatformPaths_Reset();
 }
 
+// A save area at the length limit (its path and the longest name written in it fill the 4,095
+// bytes the system takes) holds the game's files; a name whose path there would be longer is no
+// file of it: refused in one short line that names it and its path's length, and the lookup of a
+// text file goes on to the game's folder. A line that would name a path longer than the system
+// takes names its length instead: a write, a read, a name of the game's own.
+TEST(SaveLocationAreaAtTheLimit, APathLongerThanTheSystemTakesIsSaidByItsLength) {
+    TempFolder temp;
+    const std::string t = temp.Dir();
+    std::string folder = t;
+    while (folder.size() < 4049 - 1) folder += std::string(std::min<size_t>(200, 4049 - 1 - folder.size()), 'x') + "/";
+    folder.back() = 'y';
+    ASSERT_EQ(folder.size(), 4049u);
+    std::filesystem::create_directories(folder);
+    const std::string area = folder + "/demo/";
+    const char* text = "Texts/neutral_events_text - SheetMaster.csv";
+    temp.Write(std::string("bundle/") + text, "Game,EN\n");
+    const ScopedEnv xdg{"XDG_DATA_HOME", folder};
+    g_GameFilePath = t + "bundle/data.win";
+    PlatformPaths_Reset();
+    LoadSave_Reset();
+    LoadSave_SetCurrentDirectory(t + "bundle/");
+    LoadSave_InstallFileAreas();  // the lookup through the host's rules
+    {
+        ConsoleCapture console;
+        PlatformPaths_SetGameName("demo");
+        ASSERT_EQ(File_GetSavePrePend(), area);
+        std::string path = "stale";
+        EXPECT_EQ(LoadSave_SavePath(path, "save_data_release.sav"), 0);
+        EXPECT_EQ(path, area + "save_data_release.sav");
+        EXPECT_TRUE(LoadSave_WriteFile("save_data_release.sav", "x", 1));
+        EXPECT_EQ(console.Text(), "");
+        EXPECT_EQ(FileArea_FindForRead(text), t + "bundle/" + text);
+        EXPECT_EQ(console.Text(), std::string(kRefused) + " '" + text + "': its path in the save area is 4098 bytes, more than the 4095 the "
+                                                                       "system takes.\n");
+    }
+    const std::string tooLong = area + std::string(60, 'z') + ".sav";
+    const std::string length = std::to_string(tooLong.size());
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        std::string line;
+    } lines[] = {
+        {"a write", [&] { File_WriteAtomic(tooLong, "x", 1); }, "Could not save a path of " + length + " bytes: File name too long\n"},
+        {"a write into a folder of that length", [&] { File_WriteAtomic(tooLong + "/x.sav", "x", 1); },
+         "Error creating directory a path of " + length + " bytes\nCould not save a path of " + std::to_string(tooLong.size() + 6) +
+             " bytes: File name too long\n"},
+        {"a read", [&] { EXPECT_LT(File_OpenToRead(tooLong), 0); },
+         "a path of " + length + " bytes cannot be opened: File name too long: it is taken as a file that cannot be opened\n"},
+        {"a name of the game's own longer than the system takes", [&] { EXPECT_EQ(SavePathOf(std::string(5000, 'n').c_str()), ""); },
+         "Error! not allowing file operation with a filename of 5000 bytes, more than the 4095 the system takes.\n"},
+    };
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.what);
+        ConsoleCapture console;
+        l.act();
+        EXPECT_EQ(console.Text(), l.line);
+    }
+    g_FileAreas = FileAreaServices{};
+    LoadSave_Reset();
+    g_GameFilePath.clear();
+    PlatformPaths_Reset();
+}
+
 // A save area that cannot be used, for its path or for what stands on it as the player's process
 // finds them, is found once, when the game name is set, and said in one line; every file
 // operation refused for it after that says nothing more. A folder there that takes no file keeps
@@ -170,7 +242,7 @@ TEST(SaveLocationUnusableArea, IsSaidInOneLineAndNothingAfterItSaysMore) {
     TempFolder temp;
     const std::string t = temp.Dir();
     const std::string noArea = ": no save area, so nothing is saved and no save or settings are read\n";
-    enum Make { kNothing, kFile, kClosed, kLocked, kAreaReadOnly };
+    enum Make { kNothing, kFile, kClosed, kLocked, kAreaReadOnly, kLinkToNowhere };
     const struct {
         const char* what;
         Make make;
@@ -189,6 +261,8 @@ TEST(SaveLocationUnusableArea, IsSaidInOneLineAndNothingAfterItSaysMore) {
              noArea},
         {"a folder that takes no new folder", kLocked, t + "locked", SaveAreaFault::kCannotBeMade,
          "The save area \"" + t + "locked/demo/\" cannot be made in \"" + t + "locked\" (Permission denied)" + noArea},
+        {"a link that leads nowhere", kLinkToNowhere, t + "nowhere", SaveAreaFault::kUnreachable,
+         "The save area \"" + t + "nowhere/demo/\" cannot be reached (\"" + t + "nowhere\": No such file or directory)" + noArea},
         {"a save area that takes no file", kAreaReadOnly, t + "xdg", SaveAreaFault::kNotWritable,
          "The save area \"" + t + "xdg/demo/\" cannot be written to (Permission denied): its files are read, and nothing is saved in it\n"},
     };
@@ -201,6 +275,7 @@ TEST(SaveLocationUnusableArea, IsSaidInOneLineAndNothingAfterItSaysMore) {
         case kFile: temp.Write("file", "not a folder"); break;
         case kClosed: ASSERT_EQ(::mkdir((t + "closed").c_str(), 0600), 0); break;
         case kLocked: ASSERT_EQ(::mkdir((t + "locked").c_str(), 0500), 0); break;
+        case kLinkToNowhere: std::filesystem::create_directory_symlink(t + "gone", t + "nowhere"); break;
         case kAreaReadOnly:
             temp.Write("xdg/demo/kept.sav", "kept");
             ASSERT_EQ(::chmod((t + "xdg/demo").c_str(), 0500), 0);

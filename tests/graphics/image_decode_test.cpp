@@ -379,6 +379,55 @@ TEST(ImageDecodeTest, TheCostliestImagesAskForNoMoreThanWhatIsDrawn) {
 #endif
 }
 
+// Each decoder tells a failure for want of memory (a block of its own it cannot get: here its
+// pixels, under a limit on the address space in a fresh copy of this program) from one of what its
+// bytes hold (a damaged image), so that a texture page that memory cannot decode ends the game for
+// want of it where a damaged one is drawn as nothing.
+TEST(ImageDecodeTest, EachDecoderTellsAFailureForWantOfMemoryFromADamagedImage) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<GifColorType> colours = {{10, 20, 30}, {200, 100, 50}};
+    Bytes runs;
+    for (int i = 0; i < 2041; ++i) runs.insert(runs.end(), {0x7F, 0xFF});
+    const Bytes png = image_fixtures::PngOfOneColour(4096, 4096);
+    const Bytes gif = image_fixtures::Gif(4096, 4096, colours, {0, 0, 1, 1, Bytes(1, 1)});
+    const Bytes jpeg = image_fixtures::Jpeg(2048, 2048, 1, JCS_GRAYSCALE, Bytes(size_t(2048) * 2048, 128));
+    const Bytes qoi = Qoi(4096, 4096, runs);
+    Bytes damagedPng = image_fixtures::PngOfOneColour(16, 16), damagedJpeg = image_fixtures::Jpeg(16, 16, 1, JCS_GRAYSCALE, Bytes(256, 9));
+    Bytes damagedGif = image_fixtures::Gif(16, 16, colours, {0, 0, 16, 16, Bytes(256, 1)});
+    damagedPng[damagedPng.size() - 20] ^= 0xFF;
+    damagedJpeg.resize(damagedJpeg.size() / 2);
+    damagedGif.resize(damagedGif.size() / 2);
+    const struct {
+        const char* what;
+        const Bytes& image;
+        bool outOfMemory;
+    } cases[] = {
+        {"a PNG of 4096 x 4096", png, true},   {"a GIF of 4096 x 4096", gif, true},
+        {"a JPEG of 2048 x 2048", jpeg, true}, {"a QOI blob of 4096 x 4096", qoi, true},
+        {"a damaged PNG", damagedPng, false},  {"a JPEG cut short", damagedJpeg, false},
+        {"a GIF cut short", damagedGif, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(size_t(8) << 20);
+                int32_t w = 0;
+                int32_t h = 0;
+                uint8_t* pixels = Image_Decode(c.image.data(), uint32_t(c.image.size()), &w, &h);
+                std::_Exit(!pixels && Image_LastDecodeRanOutOfMemory() == c.outOfMemory ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 TEST(JpegDecodeTest, ComponentsBecomeRgba) {
     const Decoded grey = Decode(image_fixtures::Jpeg(8, 8, 1, JCS_GRAYSCALE, Bytes(64, 128)));
     ASSERT_NE(grey.pixels, nullptr);

@@ -212,12 +212,20 @@ TEST_F(SurfaceTest, ErrorsOfThePushAndThePop) {
     EXPECT_EQ(Surface_StackDepth(), 0);
 }
 
-TEST_F(SurfaceTest, NoDeviceNoTarget) {
+// With no device (no OpenGL to be had: frames run undrawn) a surface is set and reset as one
+// whose texture could not be made, the targets as they were: the push was refused, and the game's
+// reset after it raised "Unbalanced surface stack" (the light system's draw event, exit code 1).
+TEST_F(SurfaceTest, WithNoDeviceASurfaceIsSetAndResetAsOneThatCannotBeMade) {
     const int32_t s = Make();
     Graphics_SetDevice(nullptr);
-    EXPECT_FALSE(Surface_PushTarget(0, s));
+    std::string error = ErrorOf([&] { EXPECT_TRUE(Surface_PushTarget(0, s)); });
+    EXPECT_EQ(Surface_GetTarget(), -1);
+    EXPECT_FALSE(Surface_PushTarget(1, s));  // a further slot is refused as before
+    error += ErrorOf([] { EXPECT_TRUE(Surface_ResetTarget()); });
     Graphics_SetDevice(&device);
+    EXPECT_EQ(error, "");
     EXPECT_EQ(Surface_StackDepth(), 0);
+    EXPECT_EQ(GR_RenderTargetLevel(), 0);
 }
 
 TEST_F(SurfaceTest, ResizingASurfaceInUseIsRefused) {

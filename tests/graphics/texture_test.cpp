@@ -1,3 +1,4 @@
+#include <new>
 #include <vector>
 
 #include "runner/graphics/image_decode.h"
@@ -67,9 +68,10 @@ TEST_F(TextureTest, ATextureWhosePixelsDoNotFitIsNotMade) {
 }
 
 // A page whose image memory cannot hold (its 64 MiB of pixels under a limit on the address space,
-// in a fresh copy of this program) is drawn as nothing and tried again at each draw: it says why
-// once, in one line, and libpng says nothing of its own.
-TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoOnceInOneLine) {
+// in a fresh copy of this program) says why in one line, libpng nothing of its own, and ends the
+// game for want of memory (std::bad_alloc): it was drawn as nothing and tried again at each draw,
+// and the game played on with its art missing. A damaged one is still tried again, said once.
+TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoInOneLineAndEndsTheGame) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -83,9 +85,14 @@ TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoOnceInOneLine) {
             TextureImageInfo info;
             DeviceTexture* t = Texture_DecodeImage(png.data(), uint32_t(png.size()), &info, kTexFormatRGBA8, true);
             test_support::LimitAddressSpace(size_t(32) << 20);
-            for (int draw = 0; draw < 3; ++draw) GR_Texture_Prepare(t);
+            bool ended = false;
+            try {
+                GR_Texture_Prepare(t);
+            } catch (const std::bad_alloc&) {
+                ended = true;
+            }
             const std::string stderrText = ::testing::internal::GetCapturedStderr();
-            std::_Exit(t && !t->gpu && console.Text() == "ReadPNG :: a PNG error occured: out of memory\n" &&
+            std::_Exit(ended && t && !t->gpu && console.Text() == "ReadPNG :: a PNG error occured: out of memory\n" &&
                                  stderrText.find("libpng") == std::string::npos
                          ? 0
                          : 1);
@@ -93,6 +100,15 @@ TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoOnceInOneLine) {
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+    platform_test::ConsoleCapture console;
+    Bytes damaged = image_fixtures::Png(16, 16, PNG_COLOR_TYPE_GRAY, 8, std::vector<Bytes>(16, Bytes(16, 0)));
+    damaged[damaged.size() - 20] ^= 0xFF;  // in the image data: its size is read, its pixels are not
+    TextureImageInfo info;
+    DeviceTexture* t = Texture_DecodeImage(damaged.data(), uint32_t(damaged.size()), &info, kTexFormatRGBA8, true);
+    ASSERT_NE(t, nullptr);
+    for (int draw = 0; draw < 3; ++draw) EXPECT_NO_THROW(GR_Texture_Prepare(t));
+    EXPECT_EQ(t->gpu, nullptr);
+    EXPECT_EQ(console.Text().find("ReadPNG"), console.Text().rfind("ReadPNG")) << console.Text();
 }
 
 TEST_F(TextureTest, MipChainsAreBuiltOnTheCpu) {

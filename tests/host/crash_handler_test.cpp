@@ -1,20 +1,29 @@
 #include "runner/host/crash_handler.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "tests/support/platform_test_support.h"
+#include "runner/platform/child_process.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
 #include "runner/script/value/rvalue.h"
+
+extern char** environ;
 
 namespace {
 
@@ -200,6 +209,60 @@ TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
             << c.what;
     }
     GTEST_FLAG_SET(death_test_style, style);
+}
+
+// A crash while the writer thread still has the runner's lines to write (a long one cut where the
+// reader's pipe was full, others waiting behind it; with the standard streams taken over, a
+// library's line among them): once the reader takes them, the crash's line comes after them all,
+// on a line of its own.
+TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsOwn) {
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    const struct Case {
+        const char* how;
+        const char* line;
+    } cases[] = {
+        {"fault", "The runner crashed: SIGSEGV (segmentation fault)"},
+        {"abort", "The runner crashed: SIGABRT (aborted)"},
+        {"fault taken", "The runner crashed: SIGSEGV (segmentation fault)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        int out[2], ready[2], go[2];
+        ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        fcntl(out[1], F_SETPIPE_SZ, 4096);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
+        posix_spawn_file_actions_adddup2(&actions, go[0], 4);
+        const ChildSignalDefaults signals;
+        char* argv[] = {const_cast<char*>(CRASH_LINE_CHILD), const_cast<char*>(c.how), nullptr};
+        pid_t child = -1;
+        const int spawned = posix_spawn(&child, CRASH_LINE_CHILD, &actions, signals.Get(), argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        for (const int fd : {out[1], ready[1], go[0]}) close(fd);
+        ASSERT_EQ(spawned, 0);
+        char byte = 0;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        // The writer has filled the pipe, the long line cut there.
+        int held = 0;
+        for (int i = 0; i < 60000 && (ioctl(out[0], FIONREAD, &held) != 0 || held < 4096); ++i) usleep(1000);
+        ASSERT_GE(held, 4096);
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
+        std::string got;
+        char bytes[65536];
+        for (ssize_t n; (n = read(out[0], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (const int fd : {out[0], ready[0], go[1]}) close(fd);
+        const std::string before = "first\n" + std::string(9000, 'l') + "\n" +
+                                   (std::strstr(c.how, "taken") ? "a library's line\n" : "") + "last\n";
+        EXPECT_EQ(got, before + c.line + "\n") << got.substr(std::min(got.size(), size_t(4000)), 200);
+        EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    }
 }
 
 TEST(RuntimeCheckDeathTest, PrintsTheCheckAndExitsWithOne) {

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "runner/datafile/data_file.h"
@@ -14,6 +18,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture.h"
 #include "runner/host/misc_host.h"
+#include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/instance/host_services.h"
 #include "runner/instance/mp_grid.h"
@@ -120,3 +125,28 @@ TEST(HostSeams, TheResourceCountsCountTheSurfaces) {
 }
 
 }  // namespace host_seams_resources
+
+namespace host_seams_unhandled_memory {
+
+// An error nobody caught whose game end runs out of memory ends the process for want of memory:
+// its exit code and its line, where the game end's std::bad_alloc was let go and the process
+// ended with exit code 1 and no line.
+TEST(HostSeams, AnUncaughtErrorWhoseGameEndRunsOutOfMemoryEndsForWantOfIt) {
+    test_support::HostSeamsScope seams;
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            dup2(2, 1);  // the console's lines, where the matcher reads
+            HostSeams_Install();
+            g_ErrorSettings.headless = true;
+            g_ErrorHooks.gameEnd = [] { throw std::bad_alloc(); };
+            RValue exception;
+            exception.InitReal(5);
+            Exception_Unhandled(exception);
+        },
+        ::testing::ExitedWithCode(kExitOutOfMemory), "The game ended: out of memory\n");
+    GTEST_FLAG_SET(death_test_style, style);
+}
+
+}  // namespace host_seams_unhandled_memory

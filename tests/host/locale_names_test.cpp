@@ -50,7 +50,8 @@ protected:
         std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nexit 0\n";
         std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
         const platform_test::ScopedEnv path("PATH", bin + ":/usr/bin:/bin");
-        const bool taken = OS_SystemOpenUrl(url);
+        std::string refusal;
+        const bool taken = OS_SystemOpenUrl(url, &refusal);
         OS_LeaveOpeners();
         return taken;
     }

@@ -54,8 +54,9 @@ protected:
         savedSystem_ = g_SystemServices;
         g_opened.clear();
         g_openerAnswer = true;
-        g_OsQueryServices.openUrl = [](const char* url) {
+        g_OsQueryServices.openUrl = [](const char* url, std::string* refusal) {
             g_opened.push_back(url);
+            if (!g_openerAnswer) *refusal = "the stand-in refuses";
             return g_openerAnswer;
         };
         Display_ResetState();

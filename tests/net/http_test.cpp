@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 
 #include "runner/ds/ds_core.h"
@@ -23,6 +25,7 @@
 #include "runner/net/http_client.h"
 #include "runner/instance/frame_passes.h"
 #include "runner/platform/runner_options.h"
+#include "runner/platform/thread.h"
 #include "runner/script/memory/mutex.h"
 #include "tests/file/file_fixture.h"
 
@@ -126,10 +129,26 @@ private:
                 close(client);
                 continue;
             }
-            const std::string out = Answer(r);
+            const std::string out = r.path == "/connection" ? Response(200, "", ClientEnd(client)) : Answer(r);
             send(client, out.data(), out.size(), MSG_NOSIGNAL);
             close(client);
         }
+    }
+
+    // "/connection": the client is this process, and its end of the connection is told:
+    // "close-on-exec" or "inherited" (by a program the process starts).
+    static std::string ClientEnd(int client) {
+        sockaddr_in peer{}, own{};
+        socklen_t length = sizeof peer;
+        getpeername(client, reinterpret_cast<sockaddr*>(&peer), &length);
+        for (int fd = 3; fd < 1024; ++fd) {
+            length = sizeof own;
+            if (fd == client || getsockname(fd, reinterpret_cast<sockaddr*>(&own), &length) != 0 || own.sin_family != AF_INET ||
+                own.sin_port != peer.sin_port || own.sin_addr.s_addr != peer.sin_addr.s_addr)
+                continue;
+            return (fcntl(fd, F_GETFD) & FD_CLOEXEC) ? "close-on-exec" : "inherited";
+        }
+        return "not found";
     }
 
     // "/trickle": a body of 50 bytes at ten a second; "/endless": chunks of 64 KiB that never
@@ -243,6 +262,12 @@ TEST_F(HttpTest, TextResultCarriesBodyStatusAndTheFirstOfRepeatedHeaders) {
     EXPECT_EQ(e.headers.count("HTTP/1.1 200 X"), 0u);
     // The header map outlives the event: the script owns it.
     EXPECT_NE(DsMap_Get(int32_t(std::stod(e.values.at("response_headers")))), nullptr);
+}
+
+// A transfer's connection is close-on-exec: no program the runner starts meanwhile holds it.
+TEST_F(HttpTest, ATransfersConnectionIsNoProgramsTheRunnerStarts) {
+    const double id = Number("http_get", {Str(server.Url("/connection"))});
+    EXPECT_EQ(WaitFor(id).values.at("result"), "close-on-exec");
 }
 
 TEST_F(HttpTest, StatusAndFailureCases) {
@@ -369,6 +394,29 @@ TEST_F(HttpTest, TheBodyIsStoredWithoutTheLockTheAsyncPassTakes) {
     }
     EXPECT_EQ(WaitFor(id).values.at("result").size(), size_t(1) << 20);
     Http_SetTransport(nullptr);
+}
+
+// A request whose thread runs out of memory (its transport's allocation refused) ends that thread
+// alone, named to the main thread, which ends the game for want of memory: it ended the process
+// in std::terminate.
+TEST_F(HttpTest, ARequestThreadThatRunsOutOfMemoryEndsAloneAndIsNamed) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            class Refused final : public HttpTransport {
+            public:
+                bool Perform(const HttpTransportRequest&, HttpTransportSink&, std::string&) override { throw std::bad_alloc(); }
+            } refused;
+            Http_SetTransport(&refused);
+            Number("http_get", {Str(server.Url("/text"))});
+            for (int pass = 0; pass < 6000 && !Thread_RanOutOfMemory(); ++pass)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            const char* named = Thread_RanOutOfMemory();
+            std::_Exit(named && std::strcmp(named, "Http Request") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 TEST_F(HttpTest, PostSendsTheBodyAsAForm) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <string>
 
 extern char** environ;
@@ -34,6 +37,36 @@ TEST(ChildSignalDefaults, AProgramStartedWhileTheRunnerIgnoresSigpipeGetsItsDefa
         EXPECT_EQ(EndOfAShellThatSendsItself(signal, signals.Get()), signal);
         std::signal(signal, before);
     }
+}
+
+// What a child (here a descriptor of the output's own description, as the child's 1 and 2 are)
+// writes is taken in order, at most 64 KiB a call; once the reader has gone its writes still go
+// in, and past the room they fail, never raising a signal; nothing truncates what was written.
+TEST(ChildOutput, TakesWhatTheChildWritesAndOutlivesItsReaderUpToItsRoom) {
+    constexpr size_t kRoom = 128 * 1024;
+    ChildOutput output;
+    ASSERT_TRUE(output.Make(kRoom));
+    const int child = dup(output.Descriptor());
+    ASSERT_GE(child, 0);
+    const std::string first(100 * 1024, 'a');
+    ASSERT_EQ(write(child, first.data(), first.size()), ssize_t(first.size()));
+    std::string taken;
+    const auto take = [&taken](const char* bytes, size_t n) { taken.append(bytes, n); };
+    EXPECT_FALSE(output.Take(UINT64_MAX, take));
+    EXPECT_EQ(taken.size(), 64u * 1024);
+    EXPECT_TRUE(output.Take(UINT64_MAX, take));
+    EXPECT_EQ(taken, first);
+    // Up to what it had written at a point (its end), not past it.
+    ASSERT_EQ(write(child, "bc", 2), 2);
+    EXPECT_TRUE(output.Take(first.size() + 1, take));
+    EXPECT_EQ(taken, first + "b");
+    output.Close();
+    const std::string rest(kRoom - first.size() - 2, 'd');
+    EXPECT_EQ(write(child, rest.data(), rest.size()), ssize_t(rest.size()));
+    EXPECT_EQ(write(child, "e", 1), -1);
+    EXPECT_EQ(errno, EPERM);
+    EXPECT_NE(ftruncate(child, 0), 0);
+    close(child);
 }
 
 }  // namespace

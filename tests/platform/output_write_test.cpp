@@ -1,16 +1,24 @@
 // Writes into an output whose reader may stop reading: a pipe or a stream socket that takes
 // nothing drops what is written (after the stall time, or at once at a quit), counts it and says
-// the count in the first write it takes again, a line it took only part of is ended first, the
-// description the descriptor shares is left as it was; a regular file is written whole and a
-// reader that is gone fails the write. The runner's own errors (descriptor 2) into a pipe go
-// through the writer thread: in order from every thread, given their time at the end, and once
-// their room is full dropped and counted at once.
+// the count and why in the first write it takes again, a line it took only part of is ended
+// first, the description the descriptor shares is left as it was; a regular file is written whole
+// and a reader that is gone fails the write. The runner's own errors (descriptor 2) into a pipe, a
+// socket or a terminal go through the writer thread: in order from every thread, a burst whole to
+// a reader that takes it within the stall time, dropped and counted in its place past the room
+// kept, and at the end the count and the last line in place of what the reader could not take.
+// Descriptors 1 and 2 taken over: a library's writes into them wait for no reader and reach it in
+// their place, whole, and the originals come back at the end.
 #include "runner/platform/output_write.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -40,14 +48,26 @@ protected:
     void (*pipeSignal_)(int) = SIG_DFL;
 };
 
-// The two ends of a pipe or of a stream socket pair, as blocking as a shell gives them; the
-// writing end first.
-bool Ends(bool socket, int ends[2]) {
-    if (!socket) return pipe2(ends, O_CLOEXEC) == 0;
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return false;
-    ends[0] = pair[1];
-    ends[1] = pair[0];
+enum class Kind { kPipe, kSocket, kTerminal };
+
+// The two ends of a pipe, a stream socket pair or a terminal (raw: no line end translated), as
+// blocking as a shell gives them; the writing end first.
+bool Ends(Kind kind, int ends[2]) {
+    if (kind == Kind::kPipe) {
+        if (pipe2(ends, O_CLOEXEC) != 0) return false;
+        std::swap(ends[0], ends[1]);
+        return true;
+    }
+    if (kind == Kind::kSocket) return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    termios raw{};
+    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) return false;
+    cfmakeraw(&raw);
+    tcsetattr(terminal, TCSANOW, &raw);
+    ends[0] = terminal;
+    ends[1] = master;
     return true;
 }
 
@@ -79,29 +99,66 @@ std::string Drain(int fd) {
     return all;
 }
 
+// What the reading end gives until its text ends with `last` (or nothing comes for a minute).
+std::string ReadUntil(int fd, const std::string& last) {
+    std::string all;
+    char bytes[65536];
+    while (all.size() < last.size() || all.compare(all.size() - last.size(), last.size(), last) != 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 60000) <= 0) break;
+        const ssize_t n = read(fd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        all.append(bytes, size_t(n));
+    }
+    return all;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) lines.push_back(text.substr(at, end - at));
+    if (at < text.size()) lines.push_back(text.substr(at));
+    return lines;
+}
+
+// The lines a note line counts (0 for a line that is no note), and its reason.
+uint64_t Counted(const std::string& line, std::string* why = nullptr) {
+    unsigned long long n = 0;
+    char reason[128] = {};
+    if (std::sscanf(line.c_str(), "(%llu line%*[s] dropped here: %127[^)])", &n, reason) != 2 &&
+        std::sscanf(line.c_str(), "(%llu line dropped here: %127[^)])", &n, reason) != 2)
+        return 0;
+    if (why) *why = reason;
+    return n;
+}
+
 TEST_F(OutputWriteTest, AReaderThatTakesNothingHasItsLinesDroppedAndCounted) {
     const struct {
         const char* what;
-        bool socket;
+        Kind kind;
         bool quit;  // a quit request: nothing is waited for
-    } cases[] = {{"a pipe", false, false}, {"a pipe at a quit", false, true}, {"a stream socket at a quit", true, true}};
+        const char* note;
+    } cases[] = {{"a pipe", Kind::kPipe, false, "(2 lines dropped here: the reader took no line for a second)\n"},
+                 {"a pipe at a quit", Kind::kPipe, true, "(2 lines dropped here: the reader had no room for them as the game quit)\n"},
+                 {"a stream socket at a quit", Kind::kSocket, true,
+                  "(2 lines dropped here: the reader had no room for them as the game quit)\n"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QuitWake_Lower();
         Output_Forget();
         int ends[2];
-        ASSERT_TRUE(Ends(c.socket, ends));
-        Fill(ends[1], c.socket);
+        ASSERT_TRUE(Ends(c.kind, ends));
+        Fill(ends[0], c.kind == Kind::kSocket);
         if (c.quit) QuitWake_Raise();
-        EXPECT_EQ(Output_Write(ends[1], "a\n", 2), OutputWritten::kDropped);
-        EXPECT_EQ(Output_Write(ends[1], "b\n", 2), OutputWritten::kDropped);
-        EXPECT_EQ(fcntl(ends[1], F_GETFL) & O_NONBLOCK, 0) << "the shared description was changed";
-        const std::string filling = Drain(ends[0]);
+        EXPECT_EQ(Output_Write(ends[0], "a\n", 2), OutputWritten::kDropped);
+        EXPECT_EQ(Output_Write(ends[0], "b\n", 2), OutputWritten::kDropped);
+        EXPECT_EQ(fcntl(ends[0], F_GETFL) & O_NONBLOCK, 0) << "the shared description was changed";
+        const std::string filling = Drain(ends[1]);
         EXPECT_EQ(filling.find_first_not_of('.'), std::string::npos);
-        EXPECT_EQ(Output_Write(ends[1], "c\n", 2), OutputWritten::kWhole);
-        EXPECT_EQ(Drain(ends[0]), "(2 lines dropped here: nothing read them)\nc\n");
-        EXPECT_EQ(Output_Write(ends[1], "d\n", 2), OutputWritten::kWhole);
-        EXPECT_EQ(Drain(ends[0]), "d\n");
+        EXPECT_EQ(Output_Write(ends[0], "c\n", 2), OutputWritten::kWhole);
+        EXPECT_EQ(Drain(ends[1]), std::string(c.note) + "c\n");
+        EXPECT_EQ(Output_Write(ends[0], "d\n", 2), OutputWritten::kWhole);
+        EXPECT_EQ(Drain(ends[1]), "d\n");
         close(ends[0]);
         close(ends[1]);
     }
@@ -111,17 +168,17 @@ TEST_F(OutputWriteTest, AReaderThatTakesNothingHasItsLinesDroppedAndCounted) {
 // its end is written first, before the count, once the reader takes more.
 TEST_F(OutputWriteTest, ALineCutByAStallIsEndedBeforeTheNextOne) {
     int ends[2];
-    ASSERT_TRUE(Ends(false, ends));
-    Fill(ends[1], false);
+    ASSERT_TRUE(Ends(Kind::kPipe, ends));
+    Fill(ends[0], false);
     char page[4096];
-    ASSERT_EQ(read(ends[0], page, sizeof page), ssize_t(sizeof page));  // room for one page
+    ASSERT_EQ(read(ends[1], page, sizeof page), ssize_t(sizeof page));  // room for one page
     QuitWake_Raise();
     const std::string line = std::string(5000, 'x') + "\n";
-    EXPECT_EQ(Output_Write(ends[1], line.data(), line.size()), OutputWritten::kDropped);
-    const std::string before = Drain(ends[0]);
+    EXPECT_EQ(Output_Write(ends[0], line.data(), line.size()), OutputWritten::kDropped);
+    const std::string before = Drain(ends[1]);
     EXPECT_EQ(before.substr(before.find('x')), std::string(4096, 'x'));
-    EXPECT_EQ(Output_Write(ends[1], "next\n", 5), OutputWritten::kWhole);
-    EXPECT_EQ(Drain(ends[0]), "\n(1 line dropped here: nothing read them)\nnext\n");
+    EXPECT_EQ(Output_Write(ends[0], "next\n", 5), OutputWritten::kWhole);
+    EXPECT_EQ(Drain(ends[1]), "\n(1 line dropped here: the reader had no room for them as the game quit)\nnext\n");
     close(ends[0]);
     close(ends[1]);
 }
@@ -136,49 +193,57 @@ TEST_F(OutputWriteTest, AFileIsWrittenWholeAndAReaderThatIsGoneFailsTheWrite) {
     close(file);
     unlink(path.c_str());
 
-    for (const bool socket : {false, true}) {
-        SCOPED_TRACE(socket ? "a socket" : "a pipe");
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket}) {
+        SCOPED_TRACE(kind == Kind::kSocket ? "a socket" : "a pipe");
         int ends[2];
-        ASSERT_TRUE(Ends(socket, ends));
-        close(ends[0]);
-        EXPECT_EQ(Output_Write(ends[1], "z\n", 2), OutputWritten::kFailed);
+        ASSERT_TRUE(Ends(kind, ends));
         close(ends[1]);
+        EXPECT_EQ(Output_Write(ends[0], "z\n", 2), OutputWritten::kFailed);
+        close(ends[0]);
     }
 }
 
-// Descriptor 2 is the writing end of a pipe while it lives (this test's own messages go to
-// standard output).
-class ErrorsIntoAPipe {
+// Descriptor 2 (and 1, with `both`) is the writing end of `kind` while it lives (this test's own
+// messages go to standard output, or to a copy of it kept).
+class ErrorsInto {
 public:
-    ErrorsIntoAPipe() {
+    explicit ErrorsInto(Kind kind, bool both = false) : both_(both) {
+        savedOut_ = dup(STDOUT_FILENO);
         saved_ = dup(STDERR_FILENO);
-        if (pipe2(ends_, O_CLOEXEC) != 0) return;
-        dup2(ends_[1], STDERR_FILENO);
+        if (!Ends(kind, ends_)) return;
+        dup2(ends_[0], STDERR_FILENO);
+        if (both_) dup2(ends_[0], STDOUT_FILENO);
         Output_Forget();
     }
-    ~ErrorsIntoAPipe() {
+    ~ErrorsInto() {
         Output_Forget();
         dup2(saved_, STDERR_FILENO);
+        dup2(savedOut_, STDOUT_FILENO);
         close(saved_);
+        close(savedOut_);
         close(ends_[0]);
         close(ends_[1]);
     }
-    int Reader() const { return ends_[0]; }
-    int Writer() const { return ends_[1]; }
+    int Reader() const { return ends_[1]; }
+    int Writer() const { return ends_[0]; }
 
 private:
+    bool both_;
     int saved_ = -1;
+    int savedOut_ = -1;
     int ends_[2] = {-1, -1};
 };
 
+std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
+
 TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) {
-    const ErrorsIntoAPipe errors;
+    const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
     std::vector<std::thread> writers;
     for (const char* name : {"a", "b", "c"})
         writers.emplace_back([name] {
             for (int i = 0; i < 300; ++i) {
-                const std::string line = std::string(name) + " " + std::to_string(i) + "\n";
+                const std::string line = Numbered(name, i);
                 EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
             }
         });
@@ -189,45 +254,174 @@ TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) 
         SCOPED_TRACE(name);
         size_t at = 0;
         for (int i = 0; i < 300; ++i) {
-            const std::string line = "\n" + std::string(name) + " " + std::to_string(i) + "\n";
-            const size_t next = ("\n" + all).find(line, at);
+            const size_t next = ("\n" + all).find("\n" + Numbered(name, i), at);
             ASSERT_NE(next, std::string::npos) << "line " << i;
             at = next + 1;
         }
     }
 }
 
-TEST_F(OutputWriteTest, TheRunnersErrorsIntoAFullPipeAreDroppedOnceTheirRoomIsFullAndCounted) {
-    const ErrorsIntoAPipe errors;
+// A burst far past what the output holds, written while the reader takes nothing yet: a reader
+// that then takes it, within the stall time, gets every line, whatever the output.
+TEST_F(OutputWriteTest, ABurstWaitsWholeForAReaderThatTakesItWithinTheStallTime) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        std::string expected;
+        for (int i = 0; i < 20000; ++i) {
+            const std::string line = Numbered("burst", i, 40);
+            expected += line;
+            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole) << i;
+        }
+        EXPECT_EQ(Output_Write(STDERR_FILENO, "last\n", 5), OutputWritten::kWhole);
+        EXPECT_EQ(ReadUntil(errors.Reader(), "last\n"), expected + "last\n");
+    }
+}
+
+// What the reading end holds, once it holds `bytes` (or a minute has passed first).
+int HeldOnce(int fd, int bytes) {
+    int held = 0;
+    for (int i = 0; i < 60000 && (ioctl(fd, FIONREAD, &held) != 0 || held < bytes); ++i) usleep(1000);
+    return held;
+}
+
+// A pipe takes what its pages hold, whatever the lines' sizes: a short line in its one page, then
+// one longer than the pipe, written while the reader takes nothing, fill that page (the longer's
+// remainder alone had gone into it, the rest found no page: full at 820 bytes).
+TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
+    const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 4096), 4096);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, "first\n", 6), OutputWritten::kWhole);
+    ASSERT_EQ(HeldOnce(errors.Reader(), 6), 6);
+    const std::string line = std::string(9000, 'l') + "\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    EXPECT_EQ(HeldOnce(errors.Reader(), 4096), 4096);
+    EXPECT_EQ(ReadUntil(errors.Reader(), line), "first\n" + line);
+}
+
+// Past the room kept for a reader, a line is dropped at once and counted, and the count, with its
+// reason, comes in its place: before the next line that found room.
+TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreDroppedAndCountedInTheirPlace) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    Output_SetQueueForTest(size_t(64) << 10, 0);
     Fill(errors.Writer(), false);
-    // The room the writer keeps fills: from then on each line is dropped at once.
     const std::string line = std::string(99, 'x') + "\n";
     int kept = 0;
     while (Output_Write(STDERR_FILENO, line.data(), line.size()) == OutputWritten::kWhole) ++kept;
-    EXPECT_GE(kept, int(kOutputQueueBytes / line.size()) - 1);
+    EXPECT_GE(kept, int((size_t(64) << 10) / line.size()) - 1);
     EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kDropped);
     // The reader takes all again: the lines kept, then the count, then the next line that finds
     // room (each one before it dropped and counted too).
     std::string taken;
-    std::thread reader([&] {
-        char bytes[65536];
-        while (taken.size() < 6 || taken.compare(taken.size() - 6, 6, "after\n") != 0) {
-            const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
-            if (n <= 0) break;
-            taken.append(bytes, size_t(n));
-        }
-    });
+    std::thread reader([&] { taken = ReadUntil(errors.Reader(), "after\n"); });
     int dropped = 2;
     while (Output_Write(STDERR_FILENO, "after\n", 6) == OutputWritten::kDropped) {
         ++dropped;
         std::this_thread::yield();
     }
     reader.join();
-    const std::string tail = "(" + std::to_string(dropped) + " lines dropped here: nothing read them)\nafter\n";
+    const std::string tail = "(" + std::to_string(dropped) + " lines dropped here: the reader was 64 KiB behind)\nafter\n";
     ASSERT_GE(taken.size(), tail.size());
     EXPECT_EQ(taken.substr(taken.size() - tail.size()), tail);
     EXPECT_EQ(size_t(std::count(taken.begin(), taken.end(), 'x')), size_t(kept) * 99);
+}
+
+// At the end, with more waiting than the reader takes, the count of what it could not take and
+// the last line take their place, whole and ended, even while it takes nothing: what it got is
+// the lines in order (one cut short ends first), the count, exact, and the last line.
+TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : "a socket");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        const int written = 5000;
+        for (int i = 0; i < written; ++i) {
+            const std::string line = Numbered("line", i, 90);
+            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+        }
+        const std::string end = "The game ended: its window was closed\n";
+        ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
+        Output_Finish();
+        std::vector<std::string> got = Lines(Drain(errors.Reader()));
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got.back(), end.substr(0, end.size() - 1));
+        got.pop_back();
+        // The count (of a stall too, where this test took long enough for one).
+        uint64_t counted = 0;
+        for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
+            EXPECT_TRUE(why == "the runner ended before the reader took them" || why == "the reader took no line for a second")
+                << got.back();
+            counted += Counted(got.back());
+        }
+        int whole = 0;
+        for (size_t i = 0; i < got.size(); ++i) {
+            const std::string line = Numbered("line", whole, 90);
+            if (got[i] == line.substr(0, line.size() - 1)) {
+                ++whole;
+            } else {
+                // Cut short by the end, and ended by the writer: the last before the count.
+                EXPECT_EQ(i + 1, got.size()) << got[i];
+                EXPECT_EQ(line.compare(0, got[i].size(), got[i]), 0) << got[i];
+            }
+        }
+        EXPECT_GT(whole, 0);
+        EXPECT_EQ(counted, uint64_t(written - whole));
+    }
+}
+
+// Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
+// runner's own from then on, and a library's writes into them (2 and 1, written directly, one line
+// in two writes) reach the reader in their place among the runner's own lines, whole; the
+// originals are kept for the programs it starts, closed to them otherwise, and come back at the end.
+TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderInTheirPlace) {
+    const ErrorsInto streams(Kind::kPipe, true);
+    ASSERT_GE(streams.Reader(), 0);
+    struct stat pipe;
+    ASSERT_EQ(fstat(streams.Writer(), &pipe), 0);
+    const auto same = [&pipe](int fd) {
+        struct stat info;
+        return fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino;
+    };
+    Output_TakeStandardStreams();
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        SCOPED_TRACE(fd);
+        EXPECT_FALSE(same(fd));
+        EXPECT_TRUE(same(Output_StandardStream(fd)));
+        EXPECT_NE(fcntl(Output_StandardStream(fd), F_GETFD) & FD_CLOEXEC, 0);
+    }
+    const auto library = [](int fd, const char* text) { ASSERT_EQ(write(fd, text, strlen(text)), ssize_t(strlen(text))); };
+    library(STDERR_FILENO, "library one\n");
+    Output_Write(STDERR_FILENO, "own one\n", 8);
+    library(STDOUT_FILENO, "library two\n");
+    Output_Write(STDOUT_FILENO, "own two\n", 8);
+    library(STDERR_FILENO, "library cut ");
+    Output_Write(STDERR_FILENO, "own three\n", 10);
+    library(STDERR_FILENO, "short\n");
+    Output_Write(STDERR_FILENO, "last\n", 5);
+    EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\n");
+    Output_Finish();
+    EXPECT_TRUE(same(STDOUT_FILENO));
+    EXPECT_TRUE(same(STDERR_FILENO));
+    EXPECT_EQ(Output_StandardStream(STDERR_FILENO), STDERR_FILENO);
+    library(STDERR_FILENO, "after the end\n");
+    EXPECT_EQ(Drain(streams.Reader()), "after the end\n");
+}
+
+// With a reader that takes nothing yet, a library's write into the taken streams goes at once
+// (where it would have waited for the reader), and its line reaches the reader once it takes.
+TEST_F(OutputWriteTest, ALibrarysWriteIntoTakenStreamsWaitsForNoReader) {
+    const ErrorsInto errors(Kind::kSocket);
+    ASSERT_GE(errors.Reader(), 0);
+    Fill(errors.Writer(), true);
+    Output_TakeStandardStreams();
+    const std::string line = "error: XDG_RUNTIME_DIR is invalid or not set in the environment.\n";
+    EXPECT_EQ(write(STDERR_FILENO, line.data(), line.size()), ssize_t(line.size()));
+    const std::string got = ReadUntil(errors.Reader(), line);
+    ASSERT_GE(got.size(), line.size());
+    EXPECT_EQ(got.substr(0, got.size() - line.size()).find_first_not_of('.'), std::string::npos) << got.substr(got.find_first_not_of('.'));
 }
 
 }  // namespace

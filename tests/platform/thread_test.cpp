@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
+#include <thread>
+
+#include "runner/platform/std_thread.h"
 
 namespace {
 
@@ -60,6 +66,54 @@ TEST(ThreadTest, AThreadThatRunsOutOfMemoryEndsAloneAndIsNamed) {
     EXPECT_FALSE(first.running.load());
     ASSERT_NE(Thread_RanOutOfMemory(), nullptr);
     EXPECT_STREQ(Thread_RanOutOfMemory(), "Ogg Stream");
+}
+
+// Once the start returns the new thread has set itself up (its name, its signal stack, the
+// allocator's arena its first block makes), for a std::thread made as the runner's threads are
+// too: what it takes as it begins is taken before its maker weighs what is left (the OpenGL
+// driver's room); it was taken while the maker went on.
+TEST(ThreadTest, AStartedThreadHasSetItselfUpWhenTheStartReturns) {
+    std::atomic<bool> go{false};
+    const auto named = [](pthread_t handle) {
+        char name[16] = {};
+        pthread_getname_np(handle, name, sizeof name);
+        return std::string(name);
+    };
+    Thread thread;
+    ASSERT_TRUE(Thread_Start(
+        &thread,
+        [](Thread* t) {
+            auto* wait = static_cast<std::atomic<bool>*>(t->userData);
+            while (!wait->load()) wait->wait(false);
+            return 0;
+        },
+        &go, "Ogg Stream", kThreadPriorityNormal));
+    std::thread made = Thread_StartStd("Video Session", [&go] {
+        while (!go.load()) go.wait(false);
+    });
+    EXPECT_EQ(named(thread.handle), "Ogg Stream");
+    EXPECT_EQ(named(made.native_handle()), "Video Session");
+    go.store(true);
+    go.notify_all();
+    Thread_Wait(&thread);
+    made.join();
+}
+
+// A std::thread made as the runner's threads are that runs out of memory ends alone and is named
+// to the main thread, which ends the game for want of memory: it ended the process in
+// std::terminate (the HTTP requests', the audio groups' loads, a video's session).
+TEST(ThreadTest, AStdThreadThatRunsOutOfMemoryEndsAloneAndIsNamed) {
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::thread made = Thread_StartStd("Audio Group", [] { throw std::bad_alloc(); });
+            made.join();
+            const char* named = Thread_RanOutOfMemory();
+            std::_Exit(named && std::strcmp(named, "Audio Group") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace

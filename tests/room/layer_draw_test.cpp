@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -608,6 +609,46 @@ TEST_F(LayerDrawWorld, OneInstanceThatCanDrawIsReachedThroughItsOwnLayerAlone) {
     b->instanceFlags &= ~uint32_t(INSTANCE_DESTROYED);
     Layer_DropScriptSelf();
     g_LayerDrawHooks = LayerDrawHooks{};
+}
+
+// The GUI's corner stands on a whole pixel wherever the window leaves a bar of an odd size around
+// the picture (1820 x 1024 holds a 16:9 picture of 1023 rows) or is odd itself in maximise mode:
+// a GUI point is then drawn on the window row whose press takes it back to that point (the press
+// floored, as device_mouse_y_to_gui floors it), where at a half pixel the drawing rounded one way
+// and the press the other.
+TEST(GuiTransform, TheGuisCornerStandsOnAWholePixel) {
+    struct Case {
+        const char* what;
+        GuiLayout in;
+        float originX, originY;
+    };
+    const auto windowed = [](int32_t w, int32_t h, float x1, float y1, float x2, float y2) {
+        GuiLayout in;
+        in.windowWidth = w, in.windowHeight = h, in.surface = true;
+        in.surfaceWidth = int32_t(x2 - x1), in.surfaceHeight = int32_t(y2 - y1);
+        in.rect[0] = x1, in.rect[1] = y1, in.rect[2] = x2, in.rect[3] = y2;
+        return in;
+    };
+    GuiLayout maximised;
+    maximised.windowWidth = 641, maximised.windowHeight = 481, maximised.maximise = true;
+    const Case cases[] = {
+        {"a picture of 1023 rows in 1024", windowed(1820, 1024, 0, 0, 1820, 1023), 0, 0},
+        {"bars of 19 rows", windowed(1000, 600, 0, 18, 1000, 580), 0, 19},
+        {"a picture filling the window", windowed(1280, 720, 0, 0, 1280, 720), 0, 0},
+        {"an odd window maximised", maximised, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GuiTransform t = Gui_TransformFor(c.in);
+        EXPECT_FLOAT_EQ(t.originX, c.originX);
+        EXPECT_FLOAT_EQ(t.originY, c.originY);
+        // The row a GUI point is drawn on: the first whose centre it reaches.
+        const float* m = t.windowToGui;
+        for (const float gy : {0.0f, 186.0f, 400.0f}) {
+            const float row = std::ceil(t.originY + gy * t.scaleY - 0.5f);
+            EXPECT_EQ(std::floor(row * m[5] + m[13]), gy);
+        }
+    }
 }
 
 TEST_F(LayerDrawWorld, TheGuiMapsOntoTheCopiedPictureOrByItsMaximiseSettings) {

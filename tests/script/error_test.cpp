@@ -597,6 +597,41 @@ TEST_F(ErrorPath, AnErrorUncaughtInsideTheGameEndEndsTheProcessOnce) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"clear input", "request game end", "game end", "exit 1"}));
 }
 
+// Memory that runs out on the way (in the script's handler, in the game end) is the end for want
+// of memory, after the game end, and the process ends once: the game end's was let go (exit code
+// 1, as an error of the game's), and the handler's left the unhandled path to std::terminate.
+TEST_F(ErrorPath, MemoryThatRunsOutOnTheUnhandledPathIsTheEndForWantOfIt) {
+    g_ErrorHooks.outOfMemory = [] { g_log->events.push_back("out of memory"); };
+    const struct {
+        const char* where;
+        bool inHandler;
+        std::vector<std::string> events;
+    } cases[] = {
+        {"the script's handler", true, {"game end", "out of memory", "exit 1"}},
+        {"the game end", false, {"handler", "game end", "out of memory", "exit 0"}},
+    };
+    const auto calls = g_ErrorHooks.callHandler;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        log.events.clear();
+        Error_ResetState();
+        g_ErrorHooks.callHandler = calls;
+        if (c.inHandler) g_ErrorHooks.callHandler = [](const RValue&, const RValue&, RValue*) -> bool { throw std::bad_alloc(); };
+        log.gameEnd = [&c] {
+            if (!c.inHandler) throw std::bad_alloc();
+        };
+        RValue handler;
+        handler.InitObject(new CScriptRef());
+        InstallHandler(handler);
+        auto e = Catch([] { Script_RuntimeError("boom"); });
+        ASSERT_TRUE(e);
+        int32_t code = -1;
+        EXPECT_NO_THROW(code = EndWith(e->Value()));
+        EXPECT_EQ(log.events, c.events);
+        EXPECT_EQ(code, c.inHandler ? 1 : 0);
+    }
+}
+
 TEST_F(ErrorPath, InstallingAHandlerReturnsThePreviousOneAndKeepsItsObjectAlive) {
     auto* first = new CScriptRef();
     auto* second = new CScriptRef();

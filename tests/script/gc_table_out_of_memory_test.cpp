@@ -23,6 +23,7 @@
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue_pool.h"
 #include "tests/support/address_space.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/refusing_heap.h"
 
 namespace {
@@ -117,10 +118,13 @@ TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
 }
 
 // The handler raises a script error, whose report makes blocks of its own: one of them refused
-// ends the report with std::bad_alloc rather than calling the handler again.
+// ends the report with std::bad_alloc rather than calling the handler again. (The checkers answer
+// null for the block as the C library does: they ended the fresh copy with their report of a size
+// past the most they serve.)
 TEST_F(GCTableOutOfMemory, ABlockRefusedWhileTheFailureIsReportedThrows) {
     const auto style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const platform_test::WithRefusedBlocksAnsweredNull refusedAsNull;
     EXPECT_EXIT(
         {
             // As the report of a script error does: it allocates its text, which cannot be had.

@@ -380,34 +380,28 @@ TEST_F(MemoryFailure, WithoutAHandlerFailureIsSilent) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-TEST_F(MemoryFailure, DefaultHandlerRaisesAScriptErrorOnTheMainThread) {
+// On the main thread a refused block is said and ends the game for want of memory (the runner's
+// end takes std::bad_alloc), script errors suppressed or not: it was raised as a script error,
+// which ended the game as a fault of its code (exit code 1) or was caught by a try of the game's.
+TEST_F(MemoryFailure, TheDefaultHandlerSaysTheFailureAndThrowsBadAllocOnTheMainThread) {
     MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
-    testing::internal::CaptureStderr();
-    try {
-        Alloc(SIZE_MAX);
-        ADD_FAILURE() << "no error raised";
-    } catch (const QZZVSException& e) {
-        EXPECT_STREQ(e.Message(), "Memory allocation failed: Attempting to allocate 18446744073709551615 bytes\n");
-    }
-    testing::internal::GetCapturedStderr();
-}
-
-// While script errors are suppressed the error is only kept: the caller was given null, and the
-// interpreter wrote its stack through it (a game end run after the unhandled-exception handler).
-TEST_F(MemoryFailure, TheDefaultHandlerThrowsBadAllocWhileScriptErrorsAreSuppressed) {
-    MemoryManager::SetOutOfMemoryHandler(&MemoryManager::DefaultOutOfMemory);
-    testing::internal::CaptureStderr();
-    bool threw = false;
-    {
-        ScriptErrorSuppressor quiet;
+    for (const bool suppressed : {false, true}) {
+        SCOPED_TRACE(suppressed ? "script errors suppressed" : "script errors raised");
+        std::optional<ScriptErrorSuppressor> quiet;
+        if (suppressed) quiet.emplace();
+        testing::internal::CaptureStderr();
+        bool threw = false;
         try {
-            EXPECT_EQ(Alloc(SIZE_MAX), nullptr);
+            Alloc(SIZE_MAX);
         } catch (const std::bad_alloc&) {
             threw = true;
+        } catch (const QZZVSException& e) {
+            ADD_FAILURE() << "raised as a script error: " << e.Message();
         }
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(threw);
+        EXPECT_NE(log.find("Memory allocation failed: Attempting to allocate 18446744073709551615 bytes\n"), std::string::npos);
     }
-    testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(threw);
 }
 
 TEST_F(MemoryFailure, OffTheMainThreadFailureIsLoggedAndNeverThrows) {

@@ -1,6 +1,6 @@
 // Shared pieces of the platform tests: a temporary folder that removes itself, an environment
-// variable set for one test, the debug console's text captured, and the checkers' crash handlers
-// left out of a program a test starts.
+// variable set for one test, the debug console's text captured, and the checkers' options for a
+// program a test starts (their crash handlers left out, a refused block answered null).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,21 +87,36 @@ public:
     const std::string& Text() const { return CapturedConsole(); }
 };
 
-// A program started while this lives (a death test's fresh copy, a runner) goes without the
-// address and thread checkers' own handlers of the crash signals, which would take a crash after
-// the runner's handler and end the process with their report: it ends as in a plain build. The
-// checkers' other options stay.
-class WithoutCheckerCrashHandlers {
+// A program started while this lives (a death test's fresh copy, a runner) has the address and
+// thread checkers take `added` after their options (those given from outside stay).
+class WithCheckerOptions {
 public:
-    WithoutCheckerCrashHandlers() : asan_("ASAN_OPTIONS", Joined("ASAN_OPTIONS")), tsan_("TSAN_OPTIONS", Joined("TSAN_OPTIONS")) {}
+    explicit WithCheckerOptions(const char* added)
+        : asan_("ASAN_OPTIONS", Joined("ASAN_OPTIONS", added)), tsan_("TSAN_OPTIONS", Joined("TSAN_OPTIONS", added)) {}
 
 private:
-    static std::string Joined(const char* name) {
+    static std::string Joined(const char* name, const char* added) {
         const char* options = getenv(name);
-        return (options && *options ? std::string(options) + ":" : std::string()) +
-               "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0";
+        return (options && *options ? std::string(options) + ":" : std::string()) + added;
     }
     ScopedEnv asan_, tsan_;
+};
+
+// Such a program goes without the checkers' own handlers of the crash signals, which would take a
+// crash after the runner's handler and end the process with their report: it ends as in a plain
+// build.
+class WithoutCheckerCrashHandlers : public WithCheckerOptions {
+public:
+    WithoutCheckerCrashHandlers()
+        : WithCheckerOptions("handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0") {}
+};
+
+// Such a program has a block the checkers refuse answered null, as the C library answers one it
+// refuses, where they would end it with their report ("allocation-size-too-big" for a size past
+// the most they serve, "out of memory" for one the system would not map).
+class WithRefusedBlocksAnsweredNull : public WithCheckerOptions {
+public:
+    WithRefusedBlocksAnsweredNull() : WithCheckerOptions("allocator_may_return_null=1") {}
 };
 
 }  // namespace platform_test

@@ -33,7 +33,7 @@ foreach(line IN LISTS lines)
       string(APPEND content
              "add_test([==[${suite}]==] ${launcher}[==[${EXECUTABLE}]==] [==[--gtest_filter=${suite}.*]==])\n"
              "set_tests_properties([==[${suite}]==] PROPERTIES LABELS [==[${LABEL}]==]"
-             " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==]${cost})\n")
+             " WORKING_DIRECTORY [==[${WORKING_DIR}]==] SKIP_REGULAR_EXPRESSION [==[\\[ SKIPPED, NONE FAILED \\]]==]${cost})\n")
     endif()
   endif()
 endforeach()

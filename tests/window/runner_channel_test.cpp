@@ -37,7 +37,11 @@ protected:
     }
     // The owner's export and the game's attach, as the two processes make them.
     static void Connect() {
-        ASSERT_TRUE(RunnerChannel_ExportForChild());
+        posix_spawn_file_actions_t start;
+        posix_spawn_file_actions_init(&start);
+        const bool exported = RunnerChannel_ExportForChild(&start) >= 0;
+        posix_spawn_file_actions_destroy(&start);
+        ASSERT_TRUE(exported);
         ASSERT_NE(getenv(kRunnerChannelVariable), nullptr);
         ASSERT_TRUE(RunnerChannel_Attach());
         EXPECT_EQ(getenv(kRunnerChannelVariable), nullptr);

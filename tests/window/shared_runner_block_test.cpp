@@ -1,8 +1,9 @@
-// The window block shared with a child runner: made fresh, inherited through the environment,
-// and a bad value in the environment, or a block that says what no runner writes, logged in one
+// The window block shared with a child runner: made fresh, handed to the child's start alone and
+// named in its environment, and a bad value in the environment, or a block that says what no runner writes, logged in one
 // line and ignored rather than stopping start-up.
 #include <gtest/gtest.h>
 
+#include <spawn.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include "runner/window/shared_runner_block.h"
 #include "runner/script/error/console.h"
+
+extern char** environ;
 
 namespace shared_runner_block_test {
 namespace {
@@ -47,29 +50,47 @@ TEST_F(SharedRunnerBlockTest, AFirstRunnerMakesItsBlockAndNamesItOnlyAroundAChil
     EXPECT_EQ(b->windowHeight, 480);
     EXPECT_EQ(b->maxWidth, -1);
     EXPECT_EQ(b->hasFocus, 1);
-    SharedRunnerBlock_ExportHandle();
+    posix_spawn_file_actions_t start;
+    posix_spawn_file_actions_init(&start);
+    SharedRunnerBlock_ExportHandle(&start);
+    posix_spawn_file_actions_destroy(&start);
     EXPECT_NE(std::getenv(kSharedRunnerBlockVariable), nullptr);
     SharedRunnerBlock_ClearHandle();
     EXPECT_EQ(std::getenv(kSharedRunnerBlockVariable), nullptr);
 }
 
+// The child is this test program run afresh on the test below, as a runner started by
+// game_change is a new process with the block's name in its environment and its file handed to
+// that start. `hand`: the start made is the one the block was handed to (else another, as any
+// other program the runner starts is). The child's exit status: 0 when it took the block.
+int EndOfAChildOnTheBlock(bool hand) {
+    posix_spawn_file_actions_t handed, other;
+    posix_spawn_file_actions_init(&handed);
+    posix_spawn_file_actions_init(&other);
+    SharedRunnerBlock_ExportHandle(&handed);
+    char program[] = "window_tests", filter[] = "--gtest_filter=SharedRunnerBlockChild.*";
+    char* argv[] = {program, filter, nullptr};
+    setenv("RUNNER_BLOCK_CHILD", "1", 1);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, "/proc/self/exe", hand ? &handed : &other, nullptr, argv, environ);
+    unsetenv("RUNNER_BLOCK_CHILD");
+    posix_spawn_file_actions_destroy(&handed);
+    posix_spawn_file_actions_destroy(&other);
+    SharedRunnerBlock_ClearHandle();
+    int status = 0;
+    if (spawned != 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 TEST_F(SharedRunnerBlockTest, AChildSeesAndChangesTheParentsBlock) {
     SharedRunnerBlock_Init();
     SharedRunnerBlock_Get()->clientWidth = 1280;
-    SharedRunnerBlock_ExportHandle();
-    // The child is this test program run afresh on the test below, as a runner started by
-    // game_change is a new process with the block's name in its environment.
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("RUNNER_BLOCK_CHILD", "1", 1);
-        execl("/proc/self/exe", "window_tests", "--gtest_filter=SharedRunnerBlockChild.*", static_cast<char*>(nullptr));
-        _exit(2);
-    }
-    SharedRunnerBlock_ClearHandle();
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(EndOfAChildOnTheBlock(true), 0);
     EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen, 1);
+    // Any other start holds none of it, even with its name in the environment.
+    SharedRunnerBlock_Get()->fullscreen = 0;
+    EXPECT_EQ(EndOfAChildOnTheBlock(false), 1);
+    EXPECT_EQ(SharedRunnerBlock_Get()->fullscreen, 0);
 }
 
 // The child's side of the test above, a test of this program only when it runs as that child.

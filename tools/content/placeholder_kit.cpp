@@ -228,14 +228,27 @@ void StampGlyph(PlaceholderImage& image, const Glyph& glyph, int32_t x, int32_t 
         }
 }
 
-// The glyph centred in a box, as large as fits with its outline (never below one pixel a cell:
-// a box under 14 pixels shows it cut at the edges rather than resampled into noise).
-void GlyphInBox(PlaceholderImage& image, const Glyph& glyph, float cx, float cy, float box, const Colour& c, bool outline = true) {
+// The glyph as large as fits in a box with its outline (never below one pixel a cell: a box under
+// 14 pixels shows it cut at the edges rather than resampled into noise), its cells from (1, 1).
+PlaceholderImage GlyphLayer(const Glyph& glyph, float box, const Colour& c, bool outline) {
     const int32_t scale = std::max(1, int32_t((box - 2) / kGlyphSize));
     PlaceholderImage layer(kGlyphSize * scale + 2, kGlyphSize * scale + 2);
     StampGlyph(layer, glyph, 1, 1, scale, c);
     if (outline) Outline(layer, WithAlpha({0.06f, 0.06f, 0.08f, 1}, 0.9f * c.a));
+    return layer;
+}
+
+// The glyph centred in a box, as large as fits with its outline.
+void GlyphInBox(PlaceholderImage& image, const Glyph& glyph, float cx, float cy, float box, const Colour& c, bool outline = true) {
+    const PlaceholderImage layer = GlyphLayer(glyph, box, c, outline);
     Composite(image, layer, int32_t(std::lround(cx - float(layer.width) / 2)), int32_t(std::lround(cy - float(layer.height) / 2)));
+}
+
+// The glyph as GlyphInBox sizes it, its top-left cell on the image's top-left pixel, where the
+// outline above and left of it falls outside: a pointer's tip at the sprite's origin, the pixel
+// the game takes a press at.
+void GlyphAtCorner(PlaceholderImage& image, const Glyph& glyph, float box, const Colour& c) {
+    Composite(image, GlyphLayer(glyph, box, c, true), -1, -1);
 }
 
 // --- the state the kit file gives ---
@@ -424,9 +437,13 @@ Frames DrawIcons(const Settings& s) {
             if (json_object* t = Member(tints, name.c_str())) c = ParseColour(json_object_get_string(t), s.kit.file);
         if (s.Num("dim", 0) != 0) c = Mix(c, Colour{0.45f, 0.45f, 0.5f, 1}, 0.7f);
         const float box = float(std::min(sp.width, sp.height));
-        const float cy = s.Str("align") == "top" ? box / 2 : float(sp.height) / 2;
+        const std::string align = s.Str("align");
+        const float cy = align == "top" ? box / 2 : float(sp.height) / 2;
         if (plate) FillEllipse(image, float(sp.width) / 2, cy, box / 2 - 0.5f, box / 2 - 0.5f, WithAlpha(Shade(c, -0.75f), 0.85f));
-        GlyphInBox(image, s.GlyphOf(name), float(sp.width) / 2, cy, plate ? box - 2 : box, c);
+        if (align == "corner")
+            GlyphAtCorner(image, s.GlyphOf(name), plate ? box - 2 : box, c);
+        else
+            GlyphInBox(image, s.GlyphOf(name), float(sp.width) / 2, cy, plate ? box - 2 : box, c);
         out.push_back(std::move(image));
     }
     return out;

@@ -10,7 +10,7 @@
 #include "runner/audio/al/audio_log.h"
 #include "runner/audio/core/audio_core_state.h"
 #include "runner/audio/core/decoder_player.h"
-#include "runner/platform/thread.h"
+#include "runner/platform/std_thread.h"
 
 namespace audio_group {
 
@@ -75,8 +75,7 @@ void StartLoadThread(AudioGroup* g) {
     // Under main-thread polling (tests, a machine that cannot start threads) the load runs here.
     if (!Audio_MainThreadPolling()) {
         try {
-            const QuitSignalsBlocked quit;  // a quit request is the main thread's
-            g->loadThread = std::thread(work);
+            g->loadThread = Thread_StartStd("Audio Group", work);
             g->threadStarted = true;
             return;
         } catch (const std::system_error& e) {

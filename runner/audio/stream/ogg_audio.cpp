@@ -230,10 +230,11 @@ int32_t COggAudio::CreateSyncGroup(bool loop) {
     size_t index = 0;
     while (index < syncGroups.size() && syncGroups[index]) ++index;
     if (index == syncGroups.size()) syncGroups.emplace_back();
-    AudioSyncGroup* g = group.get();
-    syncGroups[index] = std::move(group);
+    // Made whole before the table holds it: memory that runs out midway (the game's end for want
+    // of it) left a group of fewer tracks than it counted, which the game end's pass read past.
     const int32_t stride = workerCount > 0 ? workerCount : 4;
-    AudioSyncGroup_Init(g, static_cast<int32_t>(index), stride, voiceSlots / stride, true);
+    AudioSyncGroup_Init(group.get(), static_cast<int32_t>(index), stride, voiceSlots / stride, true);
+    syncGroups[index] = std::move(group);
     return static_cast<int32_t>(index);
 }
 

@@ -152,6 +152,8 @@ bool AudioSyncGroup_Init(AudioSyncGroup* g, int32_t index, int32_t /*stride*/, i
         track->slotIndex = -1;
         g->tracks.push_back(std::move(track));
     }
+    // What may run out of memory comes before the source and its buffers are made.
+    g->commandSnapshot.assign(static_cast<size_t>(capacity), 0);
     if (ownSource) {
         g->mixBlock.assign(2 * kHalfBytes + 127, 0);
         const auto base = reinterpret_cast<uintptr_t>(g->mixBlock.data());
@@ -165,7 +167,6 @@ bool AudioSyncGroup_Init(AudioSyncGroup* g, int32_t index, int32_t /*stride*/, i
         alGenBuffers(2, g->alBuffers);
         g->currentHalf = 0;
     }
-    g->commandSnapshot.assign(static_cast<size_t>(capacity), 0);
     g->initialised = true;
     // Main-thread polling also steps the groups from the player's update, so tests run them
     // deterministically; otherwise each group has its thread.

@@ -66,7 +66,7 @@ const char* const kSystemFontFolders[] = {
 constexpr size_t kPathBuffer = 2048;
 
 bool CanOpen(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    std::FILE* f = std::fopen(path.c_str(), "rbe");
     if (!f) return false;
     std::fclose(f);
     return true;

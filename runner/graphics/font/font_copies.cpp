@@ -290,6 +290,24 @@ void RowInk(const uint32_t* source, int32_t stride, int32_t gw, int32_t gh, cons
     }
 }
 
+// The axis down a w x h glyph's copy cut to its rows from the margin above its first ink to the
+// margin below its last: the rows of the box above its ink (from the line's top down to a small
+// letter's) are no texels of the copy, so that its quad covers no more of the screen than the
+// ink needs.
+FontCopyAxis Inked(FontCopyAxis down, const uint32_t* source, int32_t stride, int32_t w, int32_t h) {
+    std::vector<bool> columns, rows;
+    FontCopy_Ink(source, stride, w, h, &columns, &rows);
+    const auto first = std::find(rows.begin(), rows.end(), true);
+    if (first == rows.end() || down.edges.size() != rows.size() + 1) return down;
+    const size_t last = size_t(std::find(rows.rbegin(), rows.rend(), true).base() - rows.begin());
+    const int32_t top = std::max(int32_t(std::floor(down.edges[size_t(first - rows.begin())] + kSlack)) - kFontCopyMargin, 0);
+    const int32_t bottom = std::min(int32_t(std::ceil(down.edges[last] - kSlack)) + kFontCopyMargin, down.extent);
+    for (float& edge : down.edges) edge -= float(top);
+    down.origin -= float(top);
+    down.extent = bottom - top;
+    return down;
+}
+
 }  // namespace font_copies_cpp
 
 FontCopies::~FontCopies() { DropCopies(); }
@@ -417,7 +435,7 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
         return kNoCopy;
     const uint32_t* source = &sheet_[size_t(gy) * size_t(width_) + size_t(gx)];
     const std::vector<FontCopyAxis> across = FontCopy_Bands(source, width_, g.w, g.h, float(width) / float(g.w));
-    const FontCopyAxis down = FontCopy_Down(source, width_, g.w, g.h, FontCopy_Factor(step));
+    const FontCopyAxis down = Inked(FontCopy_Down(source, width_, g.w, g.h, FontCopy_Factor(step)), source, width_, g.w, g.h);
     Cell cell;
     // (Making room may drop every copy: the glyph's index is entered after it.)
     if (!Room(across[0].extent, down.extent, &cell)) return kNoCopy;
@@ -428,8 +446,11 @@ int32_t FontCopies::Make(const std::vector<FontGlyph>& glyphs, int32_t glyph, in
     GR_Texture_UpdateRect(tp->texture, cell.x, cell.y, cell.w, cell.h);
     cell.originX = across[0].origin, cell.originY = down.origin;
     cell.width = width;
-    RowInk(source, width_, g.w, g.h, down, texels + size_t(cell.y) * size_t(side) + size_t(cell.x), side, cell.w, cell.h,
-           int32_t(std::lround(cell.originX)), &cell.rows);
+    const uint32_t* copy = texels + size_t(cell.y) * size_t(side) + size_t(cell.x);
+    const int32_t corner = int32_t(std::lround(cell.originX));
+    RowInk(source, width_, g.w, g.h, down, copy, side, cell.w, cell.h, corner, &cell.rows);
+    const auto [inkFrom, inkTo] = InkAcross(copy, side, cell.w, cell.h);
+    cell.inkFrom = int16_t(int32_t(inkFrom) - corner), cell.inkTo = int16_t(int32_t(inkTo) - corner);
     std::vector<int32_t>& cells = index_[size_t(step)];
     if (cells.empty()) cells.assign(glyphCount_, kUnmade);
     cell.next = std::max(cells[size_t(glyph)], int32_t(-1));

@@ -8,11 +8,13 @@
 // stretch of the sheet it covers, as a font file's outline rasterised at that size is, with
 // every edge between a run of ink and a run of empty rows or columns (the projections of the
 // glyph on its axes) on a whole texel, each run at least one, so that a dot keeps its gap and
-// the runs' edges stay sharp. A line along the screen's rows draws each copy a texel a pixel,
+// the runs' edges stay sharp; a copy holds only the rows of its ink and a margin, not the empty
+// rows its box has above them. A line along the screen's rows draws each copy a texel a pixel,
 // on whole pixels, each letter the font's gap rounded from the last (FontCopyGaps), so that
-// no gap in a word is rounded twice. Copies are keyed by glyph, size and that width, never by
-// where they are drawn: a gliding text makes none after its first frame, and a line's glyphs
-// share pages, so a text's glyphs are drawn in one batch.
+// no gap in a word is rounded twice, and a letter across a space the font's clear width from
+// the last one's ink rounded once, so that a space keeps its width. Copies are keyed by glyph,
+// size and that width, never by where they are drawn: a gliding text makes none after its
+// first frame, and a line's glyphs share pages, so a text's glyphs are drawn in one batch.
 #pragma once
 
 #include <climits>
@@ -77,6 +79,9 @@ struct FontCopyDraw {
     // does in texels of the sheet: kFontCopyNoInk in the first of each two where none.
     const int16_t* rows = nullptr;
     int32_t cell = -1;  // of the font's copies
+    // Where the copy's ink (as for rows) starts and ends across over all its rows, in texels from
+    // the box's corner: what a space is measured from.
+    int16_t inkFrom = 0, inkTo = 0;
 };
 constexpr int16_t kFontCopyNoInk = INT16_MIN;
 
@@ -144,6 +149,7 @@ private:
         int32_t width = 0;  // the texels the box is squeezed into across
         int32_t next = -1;  // the glyph's copy of another width at the step, or -1
         std::vector<int16_t> rows;  // FontCopyDraw::rows
+        int16_t inkFrom = 0, inkTo = 0;
     };
     struct InkSpan {
         float from = 0, to = 0;
@@ -161,7 +167,8 @@ private:
     void Describe(int32_t at, FontCopyDraw* out) const {
         const Cell& cell = cells_[size_t(at)];
         const Page& p = pages_[size_t(cell.page)];
-        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_, cell.rows.data(), at};
+        *out = {cell.x, cell.y, cell.w, cell.h, cell.originX, cell.originY, p.page, p.entry.get(), generation_, cell.rows.data(), at,
+                cell.inkFrom, cell.inkTo};
     }
 
     enum { kUnread, kRead, kUnreadable } state_ = kUnread;

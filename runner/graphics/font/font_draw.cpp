@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "runner/graphics/font/font.h"
+#include "runner/graphics/device.h"
 #include "runner/graphics/font/font_freetype.h"
 #include "runner/graphics/graphics_depth.h"
 #include "runner/graphics/matrix_store.h"
@@ -285,15 +286,17 @@ struct CopyPlace {
 };
 
 // The copies of one line's glyphs (font_copies.h): none while the line is drawn at the sheet's
-// size or larger (or the font is not drawn from a sheet); smaller, every glyph of the line from
-// its copy at the line's size, so that the glyphs keep one baseline and share the copies' page.
+// size or larger (or the font is not drawn from a sheet), or in a frame that rasterises nothing
+// (its glyphs drawn from the sheet, as no pixel of them is seen); smaller, every glyph of the
+// line from its copy at the line's size, so that the glyphs keep one baseline and share the
+// copies' page.
 class LineCopies {
 public:
     // The line drawn from (x, y) on the sheet on page (glyph places from ex, ey), a texel of its
     // glyphs stepping (ax, ay) along and (bx, by) down.
     LineCopies(CFontZV& font, float x, float y, float ax, float ay, float bx, float by, int32_t page, float ex, float ey)
         : font_(font) {
-        if (font.cache || font.sdfEnabled || font.sprite != -1) return;
+        if (font.cache || font.sdfEnabled || font.sprite != -1 || !Graphics_Rasterising()) return;
         map_ = MapAt(x, y);
         const float scale = map_.Scale(ax, ay, bx, by);
         if (!(scale < 1)) return;
@@ -304,12 +307,17 @@ public:
         copies_ = font.copies.get();
     }
     bool Active() const { return step_ > 0; }
+    // A glyph of the line with nothing to draw (a space) was passed.
+    void Blank() const { blank_ = true; }
     // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
     // along and (bx, by) down; false: the sheet.
     bool Place(const FontGlyph& g, float x, float y, float ax, float ay, float bx, float by, CopyPlace* out) const {
         const int32_t glyph = int32_t(&g - font_.glyphs.data());
         float from, to;
-        if (!copies_->Extent(glyph, &from, &to)) return false;
+        if (!copies_->Extent(glyph, &from, &to)) {
+            Blank();
+            return false;
+        }
         // The steps are the line's own for each of its glyphs: measured once.
         if (ax != ax_ || ay != ay_ || bx != bx_ || by != by_) {
             ax_ = ax, ay_ = ay, bx_ = bx, by_ = by;
@@ -340,7 +348,7 @@ public:
         if (level_) {
             // A texel a pixel across, the box's corner on the pixel edge the ink starts at.
             pax = pixelX_, pay = pixelY_;
-            map_.Drawing(Space(glyph, c, cornerX, left), cornerY, &cx, &cy);
+            map_.Drawing(Space(glyph, c, cornerX, left, from, to), cornerY, &cx, &cy);
         } else {
             const float squeeze = float(g.w) / float(width);
             pax = ax * squeeze, pay = ay * squeeze;
@@ -368,24 +376,42 @@ public:
 
 private:
     // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
-    // (its ink's start rounded), the box's corner at `box` unrounded: the fewest pixels between
-    // its ink and the last copy's on a row the font's fewest on the rows as the copies merge
-    // them, rounded, no more than kDrift from its own place; and where the font's fewest on its
-    // own rows is a pixel or more, none of its pixels touches one of the last copy's on the rows
-    // either side. Rounded each by its own place, two gaps of a word would differ by up to two
-    // pixels more than the font's, and rows merged into one (or next to each other) would touch
-    // across a gap that each row of the font keeps.
-    float Space(int32_t glyph, const FontCopyDraw& c, float box, float left) const {
+    // (its ink's start rounded), the box's corner at `box` unrounded, its ink from `from` to `to`
+    // across the box (texels of the sheet). Within a word: the fewest pixels between its ink and
+    // the last copy's on a row the font's fewest on the rows as the copies merge them, rounded,
+    // no more than kDrift from its own place; and where the font's fewest on its own rows is a
+    // pixel or more, none of its pixels touches one of the last copy's on the rows either side.
+    // Rounded each by its own place, two gaps of a word would differ by up to two pixels more
+    // than the font's, and rows merged into one (or next to each other) would touch across a gap
+    // that each row of the font keeps. Across a space (or from a letter it shares no row with):
+    // the font's clear width between the last one's ink and its own, rounded once, from where the
+    // last one stands, so that a space keeps its width whatever the pen's drift; only where that
+    // leaves it past kDrift from its own place does the space give up a pixel of it, never more
+    // (the word then comes back within kDrift as any of its letters does). Measured from the
+    // nearest ink on a row, a space closed up to the gaps inside words wherever a stroke leans
+    // into it.
+    float Space(int32_t glyph, const FontCopyDraw& c, float box, float left, float from, float to) const {
         if (last_.glyph >= 0) {
-            const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
-            if (gaps.sheetShared && gaps.drawnShared) {
-                const float gap = box - last_.box + gaps.merged * perSheet_, fewest = box - last_.box + gaps.sheet * perSheet_;
-                float at = std::round(gap) - float(gaps.same) + last_.left;
-                if (std::round(fewest) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
-                left = std::clamp(at, left - kDrift, left + kDrift);
+            bool across = blank_;
+            if (!across) {
+                const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
+                across = !gaps.sheetShared || !gaps.drawnShared;
+                if (!across) {
+                    const float gap = box - last_.box + gaps.merged * perSheet_, fewest = box - last_.box + gaps.sheet * perSheet_;
+                    float at = std::round(gap) - float(gaps.same) + last_.left;
+                    if (std::round(fewest) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
+                    left = std::clamp(at, left - kDrift, left + kDrift);
+                }
+            }
+            if (across) {
+                const float clear = box + from * perSheet_ - (last_.box + last_.to * perSheet_);
+                const float at = last_.left + float(last_.copy.inkTo - c.inkFrom) + std::round(clear);
+                const float past = at - left - std::clamp(at - left, -kDrift, kDrift);
+                left = at - std::clamp(past, -1.0f, 1.0f);
             }
         }
-        last_ = {glyph, c, box, left};
+        last_ = {glyph, c, box, left, to};
+        blank_ = false;
         return left;
     }
     // The last copy placed along a line on the screen's rows: its glyph, its copy, where its box's
@@ -395,12 +421,14 @@ private:
         int32_t glyph = -1;
         FontCopyDraw copy;
         float box = 0, left = 0;
+        float to = 0;  // where its glyph's ink ends across its box (texels of the sheet)
     };
 
     CFontZV& font_;
     FontCopies* copies_ = nullptr;
     TargetMap map_;
     mutable Last last_;
+    mutable bool blank_ = false;  // a glyph with no ink (a space) passed since the last copy
     int32_t step_ = 0;
     float perTexel_ = 1;
     mutable float ax_ = 0, ay_ = 0, bx_ = 0, by_ = 0, along_ = 0, down_ = 0;
@@ -556,7 +584,7 @@ void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float al
     WalkLine(
         *this, run, px, py, xScale, 0,
         [&](const FontGlyph& g, bool visible) {
-            if (!visible) return;
+            if (!visible) return copies.Blank();
             const float x0 = px + (float(g.offset) - t) * xScale - 1 - o, x1 = x0 + 2 * o + float(g.w + 2) * xScale;
             const float y0 = py - 1 - t - o, y1 = y0 + 2 * o + float(g.h + 2) * yScale;
             // A copy at the glyph's own place and scale (the sheet's quads are pushed out by o).
@@ -597,7 +625,7 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
         float px = x, py = y - float(ascenderOffset) * sy;
         const LineCopies copies(*this, x, y, sx, 0, 0, sy, page, ex, ey);
         WalkLine(*this, run, px, py, sx, 0, [&](const FontGlyph& g, bool visible) {
-            if (!visible) return;
+            if (!visible) return copies.Blank();
             const float x0 = px + (float(g.offset) - 1 - t) * sx - o, x1 = x0 + 2 * o + float(g.w + 2) * sx;
             const float y0 = py - (t + 1) * sy - o, y1 = y0 + 2 * o + float(g.h + 2) * sy;
             CopyPlace copy;
@@ -615,7 +643,7 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
     const float ax = c * sx, ay = -s * sx, bx = s * sy, by = c * sy;  // along the line, down the glyph
     const LineCopies copies(*this, x, y, ax, ay, bx, by, page, ex, ey);
     WalkLine(*this, run, px, py, ax, ay, [&](const FontGlyph& g, bool visible) {
-        if (!visible) return;
+        if (!visible) return copies.Blank();
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const float w = float(g.w + 2), h = float(g.h + 2);
         if (copies.Active()) {
@@ -695,7 +723,7 @@ void CFontZV::DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth
         const float shift = float(g.shift) * xScale;
         const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
         along += shift;
-        if (!visible || !drawable) return;
+        if (!visible || !drawable) return copies.Blank();
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
         CopyPlace copy;
         if (copies.Active() && copies.Place(g, px + float(g.offset) - t - 1 + gsx, py - 1 - t + gsy, gsx, 0, 0, gsy, &copy) &&
@@ -728,7 +756,7 @@ void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t 
         const float shift = float(g.shift) * xScale;
         const float f0 = width > 0 ? along / width : 0, f1 = width > 0 ? (along + shift) / width : 0;
         along += shift;
-        if (!visible || !drawable) return;
+        if (!visible || !drawable) return copies.Blank();
         const float Px = px + (float(g.offset) - q) * ax - q * bx, Py = py + (float(g.offset) - q) * ay - q * by;
         const uint32_t colours[4] = {Mix(c1, c2, f0), Mix(c1, c2, f1), Mix(c4, c3, f1), Mix(c4, c3, f0)};
         CopyPlace copy;

@@ -7,12 +7,14 @@
 
 #include <cstring>
 
+#include "runner/graphics/gl/driver_room.h"
 #include "runner/script/error/console.h"
 
 EGLHeadlessContext::~EGLHeadlessContext() { Destroy(); }
 
 bool EGLHeadlessContext::Create() {
     if (context_) return true;
+    GL_FitContext("the context");
     auto getPlatformDisplay =
         reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) {

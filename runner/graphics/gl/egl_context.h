@@ -10,7 +10,8 @@ public:
     EGLHeadlessContext& operator=(const EGLHeadlessContext&) = delete;
 
     // Creates the context and makes it current on this thread; false (and a line on the debug
-    // console) when the platform offers none.
+    // console) when the platform offers none, std::bad_alloc (with a line) when less room is left
+    // than the driver needs for it (driver_room.h).
     bool Create();
     void Destroy();
     bool Valid() const { return context_ != nullptr; }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/graphics/gl/driver_room.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/platform/memory_reserve.h"
 #include "runner/script/error/console.h"
@@ -129,6 +130,10 @@ GLenum StencilOp(int32_t code) {
     return code >= 1 && code <= 8 ? table[code] : GL_KEEP;
 }
 
+// The driver's compiler and linker take their memory unchecked, and the frames to come need
+// theirs: a program is not begun with less room left than both.
+void RequireProgramRoom() { GL_RequireRoom(kDriverCompileRoomBytes + kFrameRoomBytes, "a shader program's compile"); }
+
 GLuint Compile(GLenum kind, const std::string& text) {
     const GLuint shader = glCreateShader(kind);
     const char* source = text.c_str();
@@ -209,6 +214,7 @@ struct GLDevice::Impl {
             const std::string head = std::string("#version 330 core\n") + defines[pair];
             const std::string pixelHead = head + ((variant & kVariantAlphaTest) ? "#define ALPHATEST\n" : "") +
                                           ((variant & kVariantFog) ? "#define FOG\n" : "");
+            RequireProgramRoom();
             const GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader);
             const GLuint ps = Compile(GL_FRAGMENT_SHADER, pixelHead + kPixelShader);
             if (!vs || !ps) return false;
@@ -462,7 +468,11 @@ std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
 void GLDevice::ResizeFrame(int32_t width, int32_t height) {
     Impl& d = *impl_;
     d.FreeTarget(d.frame);
-    if (!d.MakeTarget(d.frame, width > 0 ? width : 1, height > 0 ? height : 1, true)) {
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    // Its texels and the depth-stencil store beside them, and a frame's drawing into it.
+    GL_RequireRoom(size_t(width) * size_t(height) * 8 + kFrameRoomBytes, "the frame");
+    if (!d.MakeTarget(d.frame, width, height, true)) {
         DebugConsole.Output("OpenGL: the frame of %d x %d cannot be made\n", width, height);
         d.CheckError("the frame");
         d.FreeTarget(d.frame);
@@ -477,9 +487,14 @@ GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t level
     Impl& d = *impl_;
     if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
     // The driver keeps a copy of the texels (a depth and stencil store beside a target's), and
-    // the frames to come need their room: a texture that would leave less is not made.
+    // the frames to come need their room: a texture that would leave less is not made, and the
+    // device is out of memory (what it would show stayed missing as the game played on, each try
+    // finding no more room).
     const size_t texels = size_t(width) * size_t(height) * 4 * (levels > 1 || depth ? 2 : 1);
-    if (!MemoryReserve_RoomFor(texels + kFrameRoomBytes)) return nullptr;
+    if (!MemoryReserve_RoomFor(texels + kFrameRoomBytes)) {
+        d.outOfMemory = true;
+        return nullptr;
+    }
     auto* t = new GLTexture;
     if (renderTarget) {
         if (!d.MakeTarget(*t, width, height, depth)) {
@@ -788,6 +803,7 @@ uint32_t GLDevice::CreateProgram(const char* vertexText, size_t vertexSize, cons
                                  const ProgramBlock* blocks, int32_t blockCount, int32_t* failedStage,
                                  std::string* log) {
     *failedStage = 0;
+    RequireProgramRoom();
     const std::string wrapped = vertexText && vertexSize ? WrapVertexStage(vertexText, vertexSize) : std::string();
     const GLuint vs = CompileUser(GL_VERTEX_SHADER, wrapped.c_str(), wrapped.size(), log);
     if (!vs) return 0;

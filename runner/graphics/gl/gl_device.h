@@ -12,7 +12,9 @@
 class GLDevice final : public GraphicsDevice {
 public:
     // Needs a current OpenGL 3.3 core context. Null (with a line on the debug console) when the
-    // shaders or the frame cannot be made.
+    // shaders or the frame cannot be made. Here and wherever the device compiles a program or
+    // makes its frame, std::bad_alloc (with a line) when less room is left than the driver's work
+    // and a frame's drawing need (driver_room.h).
     static std::unique_ptr<GLDevice> Create(int32_t width, int32_t height);
     ~GLDevice() override;
 

@@ -54,7 +54,7 @@ void Session_Log(const char* format, ...) {
     if (g_log.toFile && !g_log.file) {
         char name[64];
         std::snprintf(name, sizeof name, "log-%d.log", int(getpid()));
-        g_log.file = std::fopen(name, "w");
+        g_log.file = std::fopen(name, "we");
     }
     const int32_t elapsed = int32_t(now - g_log.origin);
     char text[2048];
@@ -85,7 +85,7 @@ namespace session_log_cpp {
 
 // A tracer (debugger) is attached when /proc/self/status names one.
 bool DebuggerAttached() {
-    FILE* status = std::fopen("/proc/self/status", "r");
+    FILE* status = std::fopen("/proc/self/status", "re");
     if (!status) return false;
     char line[256];
     long tracer = 0;

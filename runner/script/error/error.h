@@ -154,6 +154,9 @@ struct ErrorHooks {
     // Ends the process with the exit code (must not return). Null: flush the standard streams
     // and leave at once.
     void (*exitProcess)(int32_t code) = nullptr;
+    // Memory ran out on the unhandled path (its report, the game end): the end for want of memory
+    // then gives the process its exit code and its last line. Null: the exit code stays.
+    void (*outOfMemory)() = nullptr;
 };
 extern ErrorHooks g_ErrorHooks;
 
@@ -166,7 +169,8 @@ void Exception_MakeStruct(RValue* result, const char* message, const char* longM
                           int32_t line, const char* const* traceTexts, int32_t traceCount);
 
 // Ends the game for an exception nobody caught: the script's handler decides the exit code, or
-// the report is shown and the code is 1. The game-end path runs before the process ends.
+// the report is shown and the code is 1. The game-end path runs before the process ends. Memory
+// that runs out on the way (std::bad_alloc) is the end for want of memory (outOfMemory above).
 [[noreturn]] void Exception_Unhandled(const RValue& exception);
 
 // The installed handler (undefined when none).

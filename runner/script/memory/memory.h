@@ -131,8 +131,8 @@ struct MemoryManager {
     static char* DuplicateString(const char* text);
 
     // Returns the previous handler; null installs none (failures then just give null).
-    // The default raises the failure text as a script run-time error, or, while script errors are
-    // suppressed (they would not stop the caller), throws std::bad_alloc.
+    // The default says the failure text on the console and throws std::bad_alloc: the game ends
+    // for want of memory.
     static OutOfMemoryHandler SetOutOfMemoryHandler(OutOfMemoryHandler handler);
     static void DefaultOutOfMemory(const char* message, int code);
     // Throws std::bad_alloc, to a reader that catches it and says the failure in one line of its

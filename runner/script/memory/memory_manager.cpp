@@ -343,9 +343,8 @@ void PrintStats(int64_t total, int64_t free, int64_t peak) {
                             (unsigned long long)peak, double(peak) / kMB);
 }
 
-// Set while this thread's handler runs: the script error it raises makes its own blocks (the
-// error's text), and one of those refused called the handler again, without end (the stack
-// overflowed).
+// Set while this thread's handler runs: what it says makes its own blocks (the line's text), and
+// one of those refused called the handler again, without end (the stack overflowed).
 thread_local bool t_reportingFailure = false;
 
 void ReportAllocationFailure(size_t size) {
@@ -367,7 +366,7 @@ void ReportAllocationFailure(size_t size) {
     char text[1024];
     std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %llu bytes\n",
                   (unsigned long long)size);
-    // A script error can only be raised where the script runs; elsewhere nobody would catch it.
+    // The handler's end is the main thread's to take; elsewhere nobody would catch what it throws.
     if (!mainThread) {
         DebugConsole_Output("%s", text);
         return;
@@ -720,11 +719,11 @@ OutOfMemoryHandler MemoryManager::SetOutOfMemoryHandler(OutOfMemoryHandler handl
 }
 
 void MemoryManager::DefaultOutOfMemory(const char* message, int) {
-    // A suppressed error is only kept, and the caller would get null where nothing checks (the
-    // interpreter's stack of a game end run after the game's unhandled-exception handler): the
-    // runner's end for want of memory takes it instead.
-    if (Script_ErrorsSuppressed()) throw std::bad_alloc();
-    Script_RuntimeError("%s", message);
+    // Said, and then the runner's end for want of memory takes it: as a script error it ended the
+    // game as a fault of the game's code (exit code 1), a try of the game's own went on without
+    // the block, and a suppressed one left the caller null where nothing checks.
+    DebugConsole_Output("%s", message);
+    throw std::bad_alloc();
 }
 
 void MemoryManager::ThrowOutOfMemory(const char*, int) { throw std::bad_alloc(); }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <unordered_map>
 
 #include "runner/platform/output_write.h"
@@ -212,9 +213,10 @@ void Exception_MakeStruct(RValue* result, const char* message, const char* longM
 
 // --- the unhandled path ---
 
-void Exception_Unhandled(const RValue& exception) {
-    if (g_inUnhandledGameEnd) throw NestedUnhandled{};
+namespace {
 
+// The script's handler called, or the report shown: the exit code either gives.
+int32_t ReportUnhandled(const RValue& exception) {
     int32_t exitCode = 1;
     bool handled = false;
     if (Method_IsCallableValue(g_unhandledHandler) && g_ErrorHooks.callHandler) {
@@ -254,16 +256,37 @@ void Exception_Unhandled(const RValue& exception) {
         Error_Show(text.Text(), true);
         exitCode = 1;
     }
+    return exitCode;
+}
+
+}  // namespace
+
+void Exception_Unhandled(const RValue& exception) {
+    if (g_inUnhandledGameEnd) throw NestedUnhandled{};
+
+    int32_t exitCode = 1;
+    // Memory that runs out on the way ends the game for want of it, taken from the report as from
+    // the game end: the game end let it go and the process ended as an error of the game's (exit
+    // code 1), and from the report it went on to std::terminate.
+    bool outOfMemory = false;
+    try {
+        exitCode = ReportUnhandled(exception);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
 
     if (g_ErrorHooks.gameEnd) {
         // The game end saves; an error inside it must not stop the process from ending.
         g_inUnhandledGameEnd = true;
         try {
             g_ErrorHooks.gameEnd();
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         } catch (...) {
         }
         g_inUnhandledGameEnd = false;
     }
+    if (outOfMemory && g_ErrorHooks.outOfMemory) g_ErrorHooks.outOfMemory();
     EndProcess(exitCode);
 }
 

@@ -1,3 +1,4 @@
+#include "runner/graphics/gl/driver_room.h"
 #include "runner/graphics/gl/egl_context.h"
 #include "runner/window/sdl/sdl_window.h"
 
@@ -5,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
@@ -408,6 +410,8 @@ const char* NamedDisplay() {
 bool StartVideo() {
     constexpr int kTries = 8;
     const char* display = NamedDisplay();
+    // Before SDL's own handler, which passes what it meets on to the one it found.
+    X11Desktop_TakeErrors();
     for (int tries = 1;; ++tries) {
         const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
@@ -445,6 +449,14 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (!driver || std::strcmp(driver, "dummy") == 0) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
+    }
+    // The driver is loaded and its context made with the window: not begun in less room than that
+    // takes.
+    try {
+        GL_FitContext("the window's context");
+    } catch (const std::bad_alloc&) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -532,6 +544,8 @@ const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
 bool SDLWindow_RemakeContext() {
     if (!g_sdlWindow) return false;
     if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+    g_sdlContext = nullptr;
+    GL_FitContext("the window's context");
     g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());

@@ -7,7 +7,8 @@
 
 // Opens the window (hidden until the first present); false when there is no display (SDL's
 // dummy driver counts as none; its offscreen driver, chosen by name only, draws off screen) or
-// it cannot be made.
+// it cannot be made; std::bad_alloc (with a line) when less room is left than the driver needs to
+// make its context (runner/graphics/gl/driver_room.h).
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption);
 // A window with no drawing context, which any video driver can make (SDL's dummy driver
 // included): the window built-ins act on it without a display.
@@ -20,7 +21,7 @@ const WindowBackend* SDLWindow_Backend();
 // Presents the drawn framebuffer (the GL device's present calls it).
 void SDLWindow_Swap(void* user);
 // Deletes the window's OpenGL context (lost) and makes a new one current on the same window;
-// false when none could be made.
+// false when none could be made, std::bad_alloc as for the window's own.
 bool SDLWindow_RemakeContext();
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
 // The swap interval of the window's context (1: each present waits for a vertical blank); false

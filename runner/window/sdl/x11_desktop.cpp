@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "runner/script/error/console.h"
 #include "runner/window/window.h"
 
 #include <SDL.h>
@@ -42,7 +43,7 @@ int (*g_beforeWatch)(Display*, XErrorEvent*) = nullptr;
 
 // An error about the taken window is noted; so is every error after it (the window is gone and
 // the requests still made for it fail in their ways). Any other goes on to the handler there was
-// (SDL's, then Xlib's own, which ends the process).
+// (SDL's, then the runner's).
 int OnWatchedError(Display* display, XErrorEvent* error) {
     const unsigned long watched = g_watched.load();
     if (watched != 0 && (error->resourceid == watched || g_lost.load())) {
@@ -54,6 +55,23 @@ int OnWatchedError(Display* display, XErrorEvent* error) {
         return 0;
     }
     return g_beforeWatch ? g_beforeWatch(display, error) : 0;
+}
+
+// The runner's own handler, at the end of the chain (SDL's handler passes on what it met to the
+// one it found): an error is counted and said, and the request that met it fails, where Xlib's own
+// handler ended the process with exit code 1 (GLX refusing a context SDL asked for as the window
+// was made, memory running out).
+constexpr uint32_t kSaidErrors = 8;
+std::atomic<uint32_t> g_errors{0};
+
+int OnError(Display* display, XErrorEvent* error) {
+    const uint32_t count = g_errors.fetch_add(1) + 1;
+    if (count > kSaidErrors) return 0;
+    char text[160] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    DebugConsole.Output("The display refused a request (%s; request %d.%d)%s\n", text, int(error->request_code),
+                        int(error->minor_code), count == kSaidErrors ? ": further ones are not said" : "");
+    return 0;
 }
 
 // The window a property of `owner` names, or 0; a window that no longer exists reads as none.
@@ -142,6 +160,20 @@ bool X11Desktop_HasWindowManager(SDL_Window* window) {
 #else
     (void)window;
     return true;
+#endif
+}
+
+void X11Desktop_TakeErrors() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetErrorHandler(x11_desktop_cpp::OnError);
+#endif
+}
+
+uint32_t X11Desktop_ErrorCount() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return x11_desktop_cpp::g_errors.load();
+#else
+    return 0;
 #endif
 }
 

@@ -12,6 +12,13 @@
 struct SDL_Window;
 struct WindowMonitor;
 
+// The runner's handler of X errors, set before SDL's video starts (SDL's own passes on to it what
+// it meets): each error is counted, the first few said on the console, and the request that met it
+// fails; the game goes on, where Xlib's own handler ended the process with exit code 1. Nothing on
+// other video drivers.
+void X11Desktop_TakeErrors();
+// The X errors the handler has met so far.
+uint32_t X11Desktop_ErrorCount();
 // True when the window's display runs a window manager (or is not an X11 display: other desktops
 // always have a compositor that answers).
 bool X11Desktop_HasWindowManager(SDL_Window* window);

@@ -4,6 +4,7 @@
 // standing still under the shop, and its drawing (reveal, swell, gold titles, potion costs).
 #include <cmath>
 
+#include "runner/input/input_state.h"
 #include "tests/game/hub/hub_world.h"
 
 namespace game_test {
@@ -234,6 +235,28 @@ TEST_F(MapTest, ATapOnATitleAsTheMapLeansPicksItWhereItWasDrawn) {
     ASSERT_GT(Real(t[v<"X">]) - x, 1) << "the map leans";
     ASSERT_TRUE(Value(Map()[v<"Select">]).IsStruct());
     EXPECT_EQ(Text(Map()[v<"Select">][v<"Text">]), "Jungle");
+}
+
+// The title pointed at holds the pointer on its place leaned by nothing only while no other title
+// is drawn under it: with the map leaning right, a title whose anchor stands just left of the
+// pointed one's, drawn over that one's own place, takes the pointer moved there, and the click.
+TEST_F(MapTest, ATitleDrawnOverThePlaceOfTheOnePointedTakesThePointer) {
+    Open({"Tutorial", "Jungle"});
+    MoveTo(0, 128);
+    RunFrames(120);
+    const Value held = Title(1), other = Title(2);
+    const Value anchors = Map()[v<"array_titles_pos">];
+    const Value anchor = anchors[2], heldAnchor = anchors[1];
+    anchor[v<"X">] = Real(heldAnchor[v<"X">]) - Real(other[v<"Width">]);
+    anchor[v<"Y">] = heldAnchor[v<"Y">];
+    MoveTo(Real(held[v<"X">]) + Real(held[v<"Width">]) / 2, Real(held[v<"Y">]));
+    RunFrames(60);
+    ASSERT_TRUE(Map()[v<"Point">] == held);
+    const double lean = Real(held[v<"X">]) - Real(heldAnchor[v<"X">]);
+    ASSERT_GT(lean, 2) << "the map leans the titles right";
+    ClickAt(Real(heldAnchor[v<"X">]) + lean / 2, Real(held[v<"Y">]));
+    ASSERT_TRUE(Value(Map()[v<"Select">]).IsStruct());
+    EXPECT_TRUE(Map()[v<"Select">] == other);
 }
 
 // A release over a title picks it only when its press began on it: a press begun on the hub and

@@ -7,6 +7,7 @@
 #include "tests/game/menu/menu_world.h"
 
 #include <cmath>
+#include <new>
 
 #include "runner/input/input_state.h"
 
@@ -248,6 +249,18 @@ TEST_F(MenuLinksTest, ALinkButtonSoundsOncePerEntryShowsItsHoldAndCountsItsClick
     PointAt(100, 80);
     Release();
     EXPECT_TRUE(Opened().empty());
+}
+
+// Memory that runs out in url_open (its opener's start refused) is the game's end for want of
+// memory, never taken for a refused address: it was caught with the refusals, and the game went on.
+TEST_F(MenuLinksTest, ALinkWhoseOpenRunsOutOfMemoryEndsTheGame) {
+    g_OsQueryServices.openUrl = [](const char*, std::string*) -> bool { throw std::bad_alloc(); };
+    Value button = Make(kSocial, 100, 24);
+    button[v<"link">] = "https://example.org/qazo/wiki";
+    PointAt(100, 30);
+    RunFrames(3);
+    Press();
+    EXPECT_THROW(Release(), std::bad_alloc);
 }
 
 // A click as the button drops in takes it where the last frame drew it: the pointer on the view's

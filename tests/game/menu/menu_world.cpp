@@ -107,7 +107,7 @@ void MenuWorld::SetUp() {
     for (const auto& [name, routine] : fakes) Function_Replace(name, routine);
     // The runner's own url_open, its desktop opener noted instead of started.
     savedOs = g_OsQueryServices;
-    g_OsQueryServices.openUrl = [](const char* url) {
+    g_OsQueryServices.openUrl = [](const char* url, std::string*) {
         Fake().calls.push_back(std::string("opened ") + url);
         return true;
     };

@@ -1735,6 +1735,117 @@ TEST_F(SaveHeldNotice, AFailedWriteIsToldInThePlayersLanguageWithItsCause) {
     }
 }
 
+// Where the settings alone cannot be written the player is told that of the settings, naming the
+// file, and the save goes on being written: a folder others share (its sticky bit set) whose
+// settings file another user owns, or a folder standing under the settings file's name. In the
+// player's language, or the runner's words before the game gives its own. Progress lost later in
+// the run is still told, in a notice of its own; the settings' notice is not told again.
+TEST_F(SaveHeldNotice, TheSettingsAloneThatCannotBeWrittenAreToldAsTheSettingsWithTheProgressSaved) {
+    enum Obstacle { kAnotherUsersFile, kAFolder };
+    struct Case {
+        const char* what;
+        Obstacle obstacle;
+        const char* language;  // null: the runner's own words
+        std::string notice;    // the folder after its first part
+        std::string then;
+    };
+    const std::string failedAt = " failed: the system does not let the game write there. Let the file and its folder be written to (in a "
+                                 "folder others share, the file must be your own); the game tries again at each save. Your progress is saved.";
+    const Case cases[] = {
+        {"another user's settings file in a shared folder", kAnotherUsersFile, "EN",
+         "Your settings cannot be saved: writing save_settings.ini into the folder ", failedAt},
+        {"another user's settings file in a shared folder", kAnotherUsersFile, "RU",
+         "Ваши настройки не удаётся сохранить: запись файла save_settings.ini в папку ",
+         " не удалась: система не даёт игре записывать туда. Разрешите запись в файл и его папку (в общей папке файл должен "
+         "принадлежать вам); игра пробует снова при каждом сохранении. Ваш прогресс сохраняется."},
+        {"another user's settings file in a shared folder", kAnotherUsersFile, nullptr,
+         "Your settings cannot be saved: writing save_settings.ini into the folder ",
+         " failed (Operation not permitted). Let the file and its folder be written to (in a folder others share, the file must be "
+         "your own); the game tries again at each save. Your progress is saved."},
+        {"a folder under the settings file's name", kAFolder, "EN", "Your settings cannot be saved: writing save_settings.ini into the folder ",
+         " failed: Is a directory. Make room on its disk or let the folder be written to; the game tries again at each save. Your "
+         "progress is saved."},
+    };
+    // Root replaces any file: the test gives the folder and the settings file to another user and
+    // goes without its overrides, as a player's process finds them.
+    constexpr uid_t kNobody = 65534;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", " + (c.language ? c.language : "the runner's words"));
+        if (c.obstacle == kAnotherUsersFile && ::geteuid() != 0) continue;  // only root gives a file away
+        Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", c.language ? c.language : "EN");
+        const std::string settings = save + "save_settings.ini";
+        if (c.obstacle == kAFolder) {
+            std::filesystem::remove(settings);
+            std::filesystem::create_directories(settings + "/kept");
+        } else {
+            ASSERT_EQ(::chown(settings.c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chown(Folder().c_str(), kNobody, kNobody), 0);
+            ASSERT_EQ(::chmod(Folder().c_str(), 01777), 0);
+        }
+        const std::string before = c.obstacle == kAFolder ? "" : Read(settings);
+        {
+            const WithoutFileOverrides lowered;
+            testing::internal::CaptureStdout();
+            StartGame();
+            g<"room"> = 1;
+            RunFrames(1);  // the first room's end saves
+            if (!c.language) {  // a run whose game gives no words, from here
+                AsyncRequests_Reset();
+                InputQuery_Reset();
+                LoadSave_InstallFileAreas();
+                Shown().clear();
+            }
+            Global()[v<"Gold">] = 4321;
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            testing::internal::GetCapturedStdout();
+        }
+        ASSERT_EQ(Told(), 1u) << (Shown().empty() ? "" : Shown().back());
+        EXPECT_EQ(Shown()[0], c.notice + Folder() + c.then);
+        EXPECT_NE(Read(save + kSave).find("\"Gold\":4321"), std::string::npos);
+        if (c.obstacle == kAnotherUsersFile) {
+            EXPECT_EQ(Read(settings), before);
+        }
+        // The progress lost after it is told as the progress.
+        {
+            const std::shared_ptr<void> failing = FileSizeLimit(16);
+            testing::internal::CaptureStdout();
+            meta.Call(v<"SaveData">);
+            meta.Call(v<"SaveSettings">);
+            testing::internal::GetCapturedStdout();
+        }
+        ASSERT_EQ(Told(), 2u);
+        RunFrames(1);  // the first notice's answer delivered, the second is shown
+        ASSERT_EQ(Shown().size(), 2u);
+        const bool russian = c.language && std::string(c.language) == "RU";
+        EXPECT_EQ(Shown()[1].rfind(russian ? "Ваш прогресс не удаётся сохранить" : "Your progress cannot be saved", 0), 0u) << Shown()[1];
+    }
+}
+
+// A settings file that fails while the runner waits for the game's words (before the settings
+// chose the language) is told once they come, by the runner, as the settings': the game, which
+// tells a waiting failure of the progress itself, is handed none.
+TEST_F(SaveHeldNotice, ASettingsFailureThatWaitsForTheWordsIsToldAsTheSettingsOnceTheyCome) {
+    Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
+    testing::internal::CaptureStdout();
+    StartGame();
+    AsyncRequests_Reset();
+    InputQuery_Reset();
+    LoadSave_InstallFileAreas();
+    Shown().clear();
+    top->Call(fn<"save_failure_wait">);
+    g_FileAreas.writeFailed(save + "save_settings.ini", ENOSPC);
+    EXPECT_EQ(Told(), 0u);
+    EXPECT_EQ(meta.Call(v<"GiveSaveWords">), Value(""));
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(Told(), 1u);
+    EXPECT_EQ(Shown()[0], "Your settings cannot be saved: writing save_settings.ini into the folder " + Folder() +
+                              " failed: there is no room left on its disk. Make room on its disk; the game tries again at each save. "
+                              "Your progress is saved.");
+}
+
 // A write that fails at the start, before the settings chose the language (the copy of the save
 // over its backup, or of the backup over a save set aside), waits for it: it is told once, in the
 // player's language, in the notice of what else the start cost when there is one. After a save

@@ -63,6 +63,15 @@ protected:
         RunFrames(frames);
     }
     void ClickOffer(int32_t i) { ClickAt(Value(Offer(i)[v<"X">]).AsReal(), Value(Offer(i)[v<"Y">]).AsReal()); }
+    // A world of its own, its window that high, and an offer opening with the pointer resting at
+    // the view's bottom left.
+    void OpenAfresh(double height) {
+        TearDown();
+        SetUp();
+        SetWindowHeight(height);
+        MoveTo(20, 230);
+        Giver().Call(v<"Activate">);
+    }
     int32_t Buttons() { return top->Call(fn<"instance_number">, Of(oBtnTemplate)).AsInt32(); }
 };
 
@@ -313,14 +322,16 @@ TEST_F(ArtifactReward, NoTapTakesAnOfferWhileTheOffersFlyIn) {
 TEST_F(ArtifactReward, EachOfferTakesATapFromTheFirstFrameItLooksStill) {
     for (const double height : {720.0, 560.0}) {
         SCOPED_TRACE(testing::Message() << "a window " << height << " high");
-        const auto open = [&] {
-            TearDown();
-            SetUp();
-            SetWindowHeight(height);
-            MoveTo(20, 230);
-            Giver().Call(v<"Activate">);
-        };
-        ExpectEachItemTakesATapOnceItLooksStill(open, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
+        ExpectEachItemTakesATapOnceItLooksStill([&] { OpenAfresh(height); }, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
+    }
+}
+
+// A click on an offer the pointer has just come onto takes it however the offer still leans away
+// from the pointer, at 20 to 60 frames a second, in windows 720 and 561 high.
+TEST_F(ArtifactReward, AClickOnAnOfferThePointerHasJustComeOntoTakesIt) {
+    for (const double height : {720.0, 561.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        ExpectAClickOnAnItemJustComeOntoTakesIt([&] { OpenAfresh(height); }, [] { return Offers(); }, [](int32_t i) { return Offer(i); }, [] { return Picks(); });
     }
 }
 

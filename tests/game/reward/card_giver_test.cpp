@@ -50,6 +50,16 @@ protected:
         return kinds;
     }
     static std::string HandNames() { return Names(Of(oHand)[v<"Cards">]); }
+    // A world of its own, its window that high, and an offer of that many items opening with the
+    // pointer resting at the view's bottom left.
+    void OpenAfresh(double height, int32_t items) {
+        TearDown();
+        SetUp();
+        SetWindowHeight(height);
+        SetStat(v<"CardNumber">, items);
+        MoveTo(10, 250);
+        Of(oCardBreak).Call(v<"Activate">);
+    }
     // A world of its own for a case, with an offer of four come in.
     void FreshOffer() {
         TearDown();
@@ -425,16 +435,19 @@ TEST_F(CardReward, EachItemTakesAPressFromTheFirstFrameItLooksStill) {
     for (const int32_t items : {4, 8}) {
         for (const double height : {720.0, 560.0}) {
             SCOPED_TRACE(testing::Message() << items << " items, a window " << height << " high");
-            const auto open = [&] {
-                TearDown();
-                SetUp();
-                SetWindowHeight(height);
-                SetStat(v<"CardNumber">, items);
-                MoveTo(10, 250);
-                Of(oCardBreak).Call(v<"Activate">);
-            };
-            ExpectEachItemTakesATapOnceItLooksStill(open, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
+            ExpectEachItemTakesATapOnceItLooksStill([&] { OpenAfresh(height, items); }, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
         }
+    }
+}
+
+// A click on a card the pointer has just come onto takes it however the card still leans away
+// from the pointer, at 20 to 60 frames a second, in windows 720 and 561 high: the lean counted as
+// movement, and a card come in but never yet seen standing (the pointer moving about as the offer
+// came in) took no press for some 7 frames, a third of a second at 20 frames a second.
+TEST_F(CardReward, AClickOnACardThePointerHasJustComeOntoTakesIt) {
+    for (const double height : {720.0, 561.0}) {
+        SCOPED_TRACE(testing::Message() << "a window " << height << " high");
+        ExpectAClickOnAnItemJustComeOntoTakesIt([&] { OpenAfresh(height, 4); }, [] { return Offer(); }, [](int32_t i) { return Item(i); }, [] { return Picks(); });
     }
 }
 
@@ -483,14 +496,14 @@ TEST_F(CardReward, BackFromTheDeckViewAnItemTakesAPressOnceItLooksStillAgain) {
         ASSERT_EQ(Text(Of(oCardBreak)[v<"State">]), "Cards");
     };
     back();
-    const std::vector<std::vector<double>> track = PlacesOverFrames([] { return Offer(); }, 90);
+    const Track track = PlacesOverFrames([] { return Offer(); }, 90);
     const int32_t still = FirstStillFrame(track, 0);
     ASSERT_GT(still, 10);
     for (const int32_t tap : {5, still, still + 1}) {
         SCOPED_TRACE(testing::Message() << "a tap in frame " << tap << ", the item still from frame " << still);
         back();
         RunFrames(tap - 1);
-        TapAt(track[tap - 1][0], track[tap - 1][1]);
+        TapAt(track.drawn[size_t(tap - 1)][0], track.drawn[size_t(tap - 1)][1]);
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), tap > still ? 1 : 0);
     }
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "game/objects.h"
+#include "runner/input/input_state.h"
 #include "tests/game/fighter/fight_world.h"
 
 namespace game_test {
@@ -65,19 +66,35 @@ protected:
     static std::string Draws();
     // The places of the items of the List list() gives (asked afresh each frame), X and Y of each,
     // over the next frames, run one by one from now: [0] as they stand now, [k] as the k-th frame
-    // from now drew them (where a press in the frame after finds them).
+    // from now drew them (where a press in the frame after finds them); beside them each item's
+    // place leaned by nothing (X - LeanX, Y - LeanY: where it stands as it comes in, whatever the
+    // pointer does).
+    struct Track {
+        std::vector<std::vector<double>> drawn, unleaned;
+    };
     template <class List>
-    std::vector<std::vector<double>> PlacesOverFrames(const List& list, int32_t frames);
-    // The first frame of such a track where item i is drawn moving under a pixel of the window from
-    // the frame drawn before (2 at the earliest: frame 1 had none drawn before it), or 0.
-    static int32_t FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item);
+    Track PlacesOverFrames(const List& list, int32_t frames);
+    // The first frame of such places where item i moved under a pixel of the window from the
+    // frame before (2 at the earliest: frame 1 had none drawn before it), or 0.
+    static int32_t FirstStillFrame(const std::vector<std::vector<double>>& places, size_t item);
+    // The first frame item i looks still: its drawn place or its place leaned by nothing moved so.
+    static int32_t FirstStillFrame(const Track& track, size_t item);
     // An offer opened by open() whose items (the List list() gives) settle one by one, tapped
     // where the last frame drew them: the first item in the frame it first looks still and the
     // one after, the farthest in the first item's frame after and in its own two; each tap takes
-    // that item (the one item(i) gives, among those picks() gives) only when the frame before drew
-    // it still, nothing otherwise.
+    // that item (the one item(i) gives, among those picks() gives) only when it looked still by
+    // the frame before, nothing otherwise.
     template <class Open, class List, class Item, class Picks>
     void ExpectEachItemTakesATapOnceItLooksStill(const Open& open, const List& list, const Item& item, const Picks& picks);
+    // The same offer, its first and its farthest item each come onto by the pointer from where
+    // open() leaves it, as a player's hand moves at 20, 30 and 60 frames a second (the game's
+    // rate set so): a glide of 0.3 s (6, 9 and 18 frames) onto the item where the frame before
+    // drew it, arriving in the frame after the item has come in (its place leaned by nothing first
+    // moved under a pixel), then a click 0 to 20 frames later, held a tenth of a second (2, 3 and
+    // 6 frames) with the pointer resting. The item leans away from the pointer all the while:
+    // each click takes it.
+    template <class Open, class List, class Item, class Picks>
+    void ExpectAClickOnAnItemJustComeOntoTakesIt(const Open& open, const List& list, const Item& item, const Picks& picks);
     // A stat of the hero set to a value.
     static void SetStat(const zvs::VarName& stat, double value);
 
@@ -112,16 +129,20 @@ protected:
 };
 
 template <class List>
-std::vector<std::vector<double>> RewardWorld::PlacesOverFrames(const List& list, int32_t frames) {
-    std::vector<std::vector<double>> track;
+RewardWorld::Track RewardWorld::PlacesOverFrames(const List& list, int32_t frames) {
+    Track track;
     for (int32_t frame = 0; frame < frames; ++frame) {
         if (frame > 0) RunFrames(1);
-        std::vector<double>& now = track.emplace_back();
+        std::vector<double>& drawn = track.drawn.emplace_back();
+        std::vector<double>& unleaned = track.unleaned.emplace_back();
         const zvs::Value items = list();
         for (int32_t i = 0; i < items.Call(zvs::v<"Length">).AsInt32(); ++i) {
             const zvs::Value item = items.Call(zvs::v<"Find">, i);
-            now.push_back(zvs::Value(item[zvs::v<"X">]).AsReal());
-            now.push_back(zvs::Value(item[zvs::v<"Y">]).AsReal());
+            const double x = zvs::Value(item[zvs::v<"X">]).AsReal(), y = zvs::Value(item[zvs::v<"Y">]).AsReal();
+            drawn.push_back(x);
+            drawn.push_back(y);
+            unleaned.push_back(x - zvs::Value(item[zvs::v<"LeanX">]).AsReal());
+            unleaned.push_back(y - zvs::Value(item[zvs::v<"LeanY">]).AsReal());
         }
     }
     return track;
@@ -131,7 +152,7 @@ template <class Open, class List, class Item, class Picks>
 void RewardWorld::ExpectEachItemTakesATapOnceItLooksStill(const Open& open, const List& list, const Item& item, const Picks& picks) {
     // The frames of an opening, and the first where each item moved under a pixel.
     open();
-    const std::vector<std::vector<double>> track = PlacesOverFrames(list, 90);
+    const Track track = PlacesOverFrames(list, 90);
     size_t far = 0;
     for (size_t i = 1; i < size_t(list().Call(zvs::v<"Length">).AsInt32()); ++i) {
         if (FirstStillFrame(track, i) > FirstStillFrame(track, far)) far = i;
@@ -146,7 +167,7 @@ void RewardWorld::ExpectEachItemTakesATapOnceItLooksStill(const Open& open, cons
                                         << ", the farthest from " << last);
         open();
         RunFrames(tap - 1);
-        TapAt(track[size_t(tap - 1)][2 * i], track[size_t(tap - 1)][2 * i + 1]);
+        TapAt(track.drawn[size_t(tap - 1)][2 * i], track.drawn[size_t(tap - 1)][2 * i + 1]);
         ASSERT_EQ(picks().Call(zvs::v<"Length">).AsInt32(), taken ? 1 : 0);
         if (taken) {
             EXPECT_TRUE(picks().Call(zvs::v<"Find">, 0) == item(int32_t(i)));
@@ -154,15 +175,56 @@ void RewardWorld::ExpectEachItemTakesATapOnceItLooksStill(const Open& open, cons
     }
 }
 
-inline int32_t RewardWorld::FirstStillFrame(const std::vector<std::vector<double>>& track, size_t item) {
-    for (size_t frame = 2; frame < track.size(); ++frame) {
-        const std::vector<double>& before = track[frame - 1];
-        const std::vector<double>& now = track[frame];
+template <class Open, class List, class Item, class Picks>
+void RewardWorld::ExpectAClickOnAnItemJustComeOntoTakesIt(const Open& open, const List& list, const Item& item, const Picks& picks) {
+    open();
+    const int32_t last = list().Call(zvs::v<"Length">).AsInt32() - 1;
+    const Track track = PlacesOverFrames(list, 90);
+    for (const int32_t i : {0, last}) {
+        const int32_t in = FirstStillFrame(track.unleaned, size_t(i));
+        ASSERT_GT(in, 20) << "item " << i << " comes in";
+        for (const int32_t rate : {20, 30, 60}) {
+            const int32_t glide = rate * 3 / 10, hold = rate / 10;
+            for (int32_t after = 0; after <= 20; ++after) {
+                SCOPED_TRACE(testing::Message() << "item " << i << " come in at frame " << in << ", at " << rate << " frames a second, a click "
+                                                << after << " frames after the pointer came onto it");
+                open();
+                top->Call(zvs::fn<"game_set_speed">, rate, 0);
+                const double fromX = top->Call(zvs::fn<"device_mouse_x">, 0).AsReal(), fromY = top->Call(zvs::fn<"device_mouse_y">, 0).AsReal();
+                const int32_t arrive = in + 1, start = arrive - glide, press = arrive + after, release = press + hold;
+                RunFrames(start);
+                for (int32_t frame = start + 1; frame <= release; ++frame) {
+                    if (frame <= arrive) {
+                        const zvs::Value aim = item(i);
+                        const double part = double(frame - start) / glide;
+                        Input_HandleMouseMove(int32_t(fromX + (zvs::Value(aim[zvs::v<"X">]).AsReal() - fromX) * part),
+                                              int32_t(fromY + (zvs::Value(aim[zvs::v<"Y">]).AsReal() - fromY) * part));
+                    }
+                    if (frame == press) Input_HandleMouseDown(1, 0, 0);
+                    if (frame == release) Input_HandleMouseUp(1, 0, 0);
+                    RunFrames(1);
+                }
+                ASSERT_EQ(picks().Call(zvs::v<"Length">).AsInt32(), 1);
+                EXPECT_TRUE(picks().Call(zvs::v<"Find">, 0) == item(i));
+            }
+        }
+    }
+}
+
+inline int32_t RewardWorld::FirstStillFrame(const std::vector<std::vector<double>>& places, size_t item) {
+    for (size_t frame = 2; frame < places.size(); ++frame) {
+        const std::vector<double>& before = places[frame - 1];
+        const std::vector<double>& now = places[frame];
         if (now.size() < 2 * item + 2 || before.size() != now.size()) continue;
         const double moved = std::max(std::fabs(now[2 * item] - before[2 * item]), std::fabs(now[2 * item + 1] - before[2 * item + 1]));
         if (moved * WindowHeight() / 256 < 1) return int32_t(frame);
     }
     return 0;
+}
+
+inline int32_t RewardWorld::FirstStillFrame(const Track& track, size_t item) {
+    const int32_t drawn = FirstStillFrame(track.drawn, item), unleaned = FirstStillFrame(track.unleaned, item);
+    return drawn == 0 || unleaned == 0 ? std::max(drawn, unleaned) : std::min(drawn, unleaned);
 }
 
 }  // namespace game_test

@@ -191,9 +191,10 @@ TEST_F(DeviceStateGLTest, MinificationReadsTheMipLevelsOnlyOfATextureThatHasThem
 // Under an address-space limit the rasteriser that runs out of memory inside a draw crashes
 // instead of saying so (SIGSEGV in a real window, about one start in three of the eleven sheets
 // under the game's own start and 64 MiB): with less room than a frame takes no texture is made,
-// and the device counts as out of memory once the frame is shown, so that nothing more is drawn
-// and the game ends as a quit does. With room, both go on.
-TEST_F(DeviceStateGLTest, WithLessRoomThanAFrameTakesNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
+// and the device counts as out of memory, so that nothing more is drawn and the game ends as a
+// quit does. So does a texture whose texels would leave less than a frame's room: it was refused
+// and the device went on, the art it would hold missing at each try. With room, both go on.
+TEST_F(DeviceStateGLTest, WithLessRoomThanATextureAndAFrameTakeNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -204,15 +205,24 @@ TEST_F(DeviceStateGLTest, WithLessRoomThanAFrameTakesNoTextureIsMadeAndTheDevice
     ASSERT_FALSE(device_->OutOfMemory());
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            test_support::LimitAddressSpace(size_t(16) << 20);
-            GPUTexture* texture = device_->CreateTexture(16, 16, 1, false, false);
-            const bool made = texture != nullptr;
-            device_->Present();
-            std::_Exit(!made && device_->OutOfMemory() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    const struct {
+        const char* what;
+        size_t room;
+        int32_t side;
+    } cases[] = {
+        {"less room than a frame", size_t(16) << 20, 16},
+        {"room for a frame, not for the texture beside it", size_t(48) << 20, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                test_support::LimitAddressSpace(c.room);
+                GPUTexture* texture = device_->CreateTexture(c.side, c.side, 1, false, false);
+                std::_Exit(!texture && device_->OutOfMemory() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }

@@ -194,5 +194,34 @@ TEST_F(LetterForms, AGlidingTextMakesNoCopiesAfterItsFirstFrame) {
     }
 }
 
+// A frame that rasterises nothing (one the runner leaves undrawn) makes no copy of the glyphs it
+// draws smaller than the sheet, which only its pixels would show: the automatic player's runs,
+// which rasterise their first frame alone, spent most of their extra time on copies no one saw.
+// The next frame rasterised makes them and draws from them as every frame after it does.
+TEST_F(LetterForms, AFrameLeftUndrawnMakesNoCopies) {
+    const char* text = "The next attack card is played 3 times";
+    auto frame = [&](float scale) {
+        Draw_Clear(0);
+        Text_DrawTransformedColour(4.3f, 40, text, -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+        Text_DrawTransformed(4.3f, 80, text, -1, -1, scale, scale, 0);
+        Text_DrawTransformed(4.3f, 120, text, -1, -1, scale, scale, 5);
+        VertexBuilder_Flush();
+    };
+    Rasterising(false);
+    for (const float scale : {0.42f, 0.33f, 0.22f}) frame(scale);
+    const CFontZV* font = Font_FromIndex(0);
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(!font->copies || font->copies->Made() == 0) << font->copies->Made() << " copies made undrawn";
+    Rasterising(true);
+    frame(0.33f);
+    ASSERT_TRUE(font->copies);
+    const int64_t made = font->copies->Made();
+    EXPECT_GT(made, 0);
+    const std::vector<uint8_t> first = Read();
+    frame(0.33f);
+    EXPECT_EQ(font->copies->Made(), made);
+    EXPECT_TRUE(Read() == first) << "the first frame rasterised draws what the next one does";
+}
+
 }  // namespace letter_forms_gl_test
 }  // namespace font_test

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/graphics/device.h"
 #include "runner/graphics/draw_primitives.h"
 #include "runner/graphics/font/font.h"
 #include "runner/graphics/font/text.h"
@@ -31,6 +32,7 @@ protected:
     }
     void TearDown() override {
         if (this->device_) {
+            Rasterising(true);
             Text_ResetState();
             Font_DeleteAll();
             MatrixStore_Reset();
@@ -52,6 +54,12 @@ protected:
         for (uint32_t texel : sheet.sheet.pixels)
             for (int shift = 0; shift < 32; shift += 8) rgba.push_back(uint8_t(texel >> shift));
         LoadFont(rgba, sheet.sheet.width, sheet.sheet.height, sheet.record);
+    }
+
+    // Frames drawn from here on rasterised or not, as the runner leaves a frame undrawn.
+    void Rasterising(bool on) {
+        Graphics_SetRasterising(on);
+        this->device_->SetRasterising(on);
     }
 
     std::vector<uint8_t> image_;

@@ -1,0 +1,67 @@
+// What the console writer's two targets share: the lines their threads write, known by thread and
+// number, the reader's schedule an input gives, and the output cut into its lines.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+// Thread t's line i: "T<t> L<i> " and `length` letters of its own, then its line end.
+inline std::string WriterLine(int t, int i, int length) {
+    std::string s = "T" + std::to_string(t) + " L" + std::to_string(i) + " ";
+    for (int k = 0; k < length; ++k) s += char('a' + (t * 31 + i * 7 + k) % 26);
+    return s + "\n";
+}
+
+[[noreturn]] inline void WriterFail(const char* target, const char* what, const std::string& detail) {
+    std::fprintf(stderr, "%s: %s: %s\n", target, what, detail.substr(0, 400).c_str());
+    std::abort();
+}
+
+// A read of `read` bytes, then a stall of `stallMs`.
+struct ReadStep {
+    int read, stallMs;
+};
+
+// The rest of the input from `at`, two bytes a step: a read of 512 + 30 b bytes; a stall of up to
+// 60 ms, or (past 0xF0) of 1.1-1.5 s, past the writer's stall time; `mostStallMs` of them in all.
+inline std::vector<ReadStep> ReadSchedule(const uint8_t* data, size_t size, size_t at, int mostStallMs) {
+    std::vector<ReadStep> schedule;
+    for (int stalls = 0; at < size;) {
+        const int read = 512 + data[at++] * 30;
+        const uint8_t s = at < size ? data[at++] : 0;
+        int ms = s > 0xF0 ? 1100 + (s - 0xF0) * 27 : s % 61;
+        if (stalls + ms > mostStallMs) ms = 0;
+        stalls += ms;
+        schedule.push_back({read, ms});
+    }
+    return schedule;
+}
+
+// The output's lines, each without its line end (a last one without it too).
+inline std::vector<std::string> OutputLines(const std::string& got) {
+    std::vector<std::string> lines;
+    for (size_t from = 0; from < got.size();) {
+        const size_t end = got.find('\n', from);
+        lines.push_back(got.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        from = end == std::string::npos ? got.size() : end + 1;
+    }
+    return lines;
+}
+
+// Which thread's line the output's line `o` is (thread *t's line *i, whole or cut short; its whole
+// text without its end in *body): false where it is none of theirs. Each thread's lines come in
+// order, each once (`next`: the number of each thread's next line).
+inline bool WriterLineOf(const char* target, const std::string& o, const std::vector<std::vector<int>>& lengths,
+                         std::vector<int>& next, int* t, int* i, std::string* body) {
+    if (std::sscanf(o.c_str(), "T%d L%d ", t, i) != 2 || *t < 0 || size_t(*t) >= lengths.size() || *i < 0 ||
+        size_t(*i) >= lengths[size_t(*t)].size())
+        return false;
+    const std::string full = WriterLine(*t, *i, lengths[size_t(*t)][size_t(*i)]);
+    *body = full.substr(0, full.size() - 1);
+    if (*i < next[size_t(*t)]) WriterFail(target, "a thread's line out of order or twice", o.substr(0, 60));
+    next[size_t(*t)] = *i + 1;
+    return true;
+}

@@ -1,0 +1,117 @@
+// The room the OpenGL driver needs, checked before the runner calls in (llvmpipe, no display): with
+// less address space left than a context, the device's own programs or a program of the game's
+// need, the work is not begun, a line names it and std::bad_alloc ends the game for want of
+// memory; with room, each is made as before. Each limit is set in a fresh copy of this program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+
+#include "runner/graphics/gl/driver_room.h"
+#include "runner/platform/memory_reserve.h"
+#include "tests/support/address_space.h"
+#include "tests/support/gl_golden.h"
+#include "tests/support/platform_test_support.h"
+
+namespace {
+
+constexpr const char* kVertex =
+    "#version 330 core\nlayout(location = 0) in vec3 p;\nvoid main() { gl_Position = vec4(p, 1.0); }\n";
+constexpr const char* kPixel = "#version 330 core\nuniform vec4 tint;\nout vec4 colour;\nvoid main() { colour = tint; }\n";
+
+using DriverRoomGLTest = test_support::GLGolden<16>;
+
+uint32_t UserProgram(GLDevice& device) {
+    int32_t failed = 0;
+    std::string log;
+    return device.CreateProgram(kVertex, std::strlen(kVertex), kPixel, std::strlen(kPixel), nullptr, 0, &failed, &log);
+}
+
+// Each was called in with that little left: a program's compile and the device's programs crashed
+// there in the driver at the game's start (SIGSEGV, or the GLSL scanner's "out of dynamic memory"
+// and exit code 2), and the context was refused (the game ran undrawn, its window unseen) or
+// crashed.
+TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGameEndsForWantOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const uint32_t roomy = UserProgram(*device_);
+    ASSERT_NE(roomy, 0u);
+    device_->ReleaseProgram(roomy);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        size_t room;
+        std::function<void()> work;
+        const char* said;
+    } cases[] = {
+        {"a program of the game's", size_t(1) << 20, [] { UserProgram(*device_); }, "a shader program's compile"},
+        {"the device's programs", size_t(16) << 20, [] { GLDevice::Create(16, 16); }, "a shader program's compile"},
+        {"a context", size_t(64) << 20, [] { EGLHeadlessContext().Create(); }, "the context"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(c.room);
+                bool ended = false;
+                try {
+                    c.work();
+                } catch (const std::bad_alloc&) {
+                    ended = true;
+                }
+                const std::string said = std::string("OpenGL: ") + c.said + " needs ";
+                std::_Exit(ended && console.Text().rfind(said, 0) == 0 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// With the room asked for, a context and a program are made: the figures hold what the driver
+// takes at its peak (the context's for as many rasteriser threads as it makes here). With room for
+// fewer threads than it would make, the context is made with as many as fit, said in a line.
+TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const long threads = GL_RasteriserThreads();
+    const struct {
+        const char* what;
+        size_t room;
+        std::function<bool()> work;
+        std::string said;
+    } cases[] = {
+        {"a program of the game's", kDriverCompileRoomBytes + kFrameRoomBytes, [] { return UserProgram(*device_) != 0; }, ""},
+        {"a context", GL_ContextRoomBytes(threads), [] { return EGLHeadlessContext().Create(); }, ""},
+        {"a context with room for one thread", GL_ContextRoomBytes(1) + (size_t(8) << 20), [] { return EGLHeadlessContext().Create(); },
+         threads > 1 ? "OpenGL: the address space left holds 1 of the rasteriser's " + std::to_string(threads) +
+                           " threads: it draws on that many\n"
+                     : ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EXIT(
+            {
+                platform_test::ConsoleCapture console;
+                test_support::LimitAddressSpace(c.room);
+                const bool done = c.work();
+                const char* given = std::getenv("LP_NUM_THREADS");
+                const bool fewer = !c.said.empty();
+                std::_Exit(done && console.Text() == c.said && (!fewer || (given && std::string(given) == "1")) ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+}  // namespace

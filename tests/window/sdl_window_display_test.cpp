@@ -1,0 +1,111 @@
+// The SDL window on an X display of the test's own (Xvfb): an X error is the runner's to take, and
+// a window is not opened with less room left than the OpenGL driver needs to make its context.
+// Each runs in a fresh copy of this program, on the display.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+#include <string>
+
+#include "runner/window/sdl/sdl_window.h"
+#include "runner/window/sdl/x11_desktop.h"
+#include "tests/e2e/x_display.h"
+#include "tests/support/address_space.h"
+#include "tests/support/platform_test_support.h"
+
+namespace sdl_window_display_test {
+namespace {
+
+// The display the test started, named to the fresh copy of this program each death test runs in.
+constexpr const char* kTestDisplay = "SDL_WINDOW_DISPLAY_TEST_DISPLAY";
+
+class SdlWindowDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        style_ = GTEST_FLAG_GET(death_test_style);
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        // The copy takes its parent's display: an X server of its own would outlive it, holding
+        // the pipe its parent waits on.
+        if (const char* name = std::getenv(kTestDisplay)) {
+            name_ = name;
+            return;
+        }
+        display_.emplace(false);
+        name_ = display_->Name();
+        if (name_.empty()) FAIL() << "Xvfb did not start";
+        setenv(kTestDisplay, name_.c_str(), 1);
+    }
+    void TearDown() override {
+        if (display_) unsetenv(kTestDisplay);
+        display_.reset();
+        GTEST_FLAG_SET(death_test_style, style_);
+    }
+    // The SDL window's video on the test's display, not SDL's dummy driver.
+    void OnTheDisplay() const {
+        setenv("DISPLAY", name_.c_str(), 1);
+        unsetenv("SDL_VIDEODRIVER");
+    }
+    std::optional<x_display::XDisplay> display_;
+    std::string name_;
+    std::string style_;
+};
+
+// A request the display refuses (here a window it does not know, asked for on a connection of the
+// test's own) is counted and said, and the game goes on: Xlib's own handler ended the process with
+// exit code 1 (GLX refusing the context SDL asked for as the window was made).
+TEST_F(SdlWindowDisplayTest, AnErrorOfTheDisplayIsSaidAndTheGameGoesOn) {
+    EXPECT_EXIT(
+        {
+            OnTheDisplay();
+            platform_test::ConsoleCapture console;
+            if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
+            const uint32_t before = X11Desktop_ErrorCount();
+            Display* own = XOpenDisplay(nullptr);
+            if (!own) std::_Exit(3);
+            XMapWindow(own, 0x1FFFFFF0);
+            XSync(own, False);
+            const bool said = console.Text().find("The display refused a request (BadWindow") != std::string::npos;
+            std::_Exit(X11Desktop_ErrorCount() == before + 1 && said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// With less room left than the driver's context takes, the window is not opened: a line says it
+// and the game ends for want of memory (std::bad_alloc), where the driver was loaded and GLX asked
+// for its context anyway (the X error that ended the process, a crash). With room, it opens.
+TEST_F(SdlWindowDisplayTest, AWindowIsNotOpenedWithLessRoomThanItsContextTakes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    EXPECT_EXIT(
+        {
+            OnTheDisplay();
+            platform_test::ConsoleCapture console;
+            test_support::LimitAddressSpace(size_t(64) << 20);
+            bool ended = false;
+            try {
+                SDLWindow_Open(64, 48, false, false, "test");
+            } catch (const std::bad_alloc&) {
+                ended = true;
+            }
+            std::_Exit(ended && console.Text().find("OpenGL: the window's context needs ") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            OnTheDisplay();
+            const bool opened = SDLWindow_Open(64, 48, false, false, "test");
+            SDLWindow_Close();
+            std::_Exit(opened ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+#endif
+}
+
+}  // namespace
+}  // namespace sdl_window_display_test
