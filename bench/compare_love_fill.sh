@@ -10,7 +10,7 @@ build=${1:-build-bench}  # a folder of its own: configured for Release here
 cpus=${BENCH_CPUS:-0,1}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DRUNNER_BENCH=ON >/dev/null
 cmake --build "$build" --target bench_fill_passes >/dev/null
-csv=$(taskset -c "$cpus" "$build/bench/bench_fill_passes" --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null)
+csv=$(taskset -c "$cpus" "$build/bench/bench_fill_passes" --benchmark_filter=OverSurface --benchmark_min_time=2 --benchmark_format=csv 2>/dev/null)
 love_lines=$(SDL_VIDEODRIVER=offscreen FILL_SECONDS=3 taskset -c "$cpus" love bench/love/fill_passes 2>/dev/null | grep "passes per second")
 for kind in surface page; do
   case $kind in surface) name=BM_SurfaceOverSurface ;; page) name=BM_PageOverSurface ;; esac

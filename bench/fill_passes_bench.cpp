@@ -4,8 +4,12 @@
 // 1280x720 texture page drawn blended over a surface (a full-screen backdrop). On a software
 // rasteriser a frame of the game is mostly such passes, so their cost sets its frame rate.
 // bench/compare_love_fill.sh runs LÖVE on the same passes (bench/love/fill_passes).
+// Beside them, frames presented without a read back, the rasteriser still drawing one while the
+// next is made, each with a surface drawn into and over the frame: kept from frame to frame, or
+// made and let go every frame (the device then waits for the rasteriser before it deletes it).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <utility>
 #include <vector>
 
@@ -50,9 +54,45 @@ void FillPasses(benchmark::State& state, bool fromPage) {
     Graphics_SetDevice(nullptr);
 }
 
+void PresentedFrames(benchmark::State& state, bool surfacePerFrame) {
+    EGLHeadlessContext context;
+    auto device = BenchGL_Create(state, context, kWidth, kHeight);
+    if (!device) return;
+    BenchGL_Reset(device.get(), kWidth, kHeight);
+    const std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 128);
+    const int32_t page = Texture_CreateFromPixels(kWidth, kHeight, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
+    int32_t kept = surfacePerFrame ? -1 : Surface_Create(kWidth, kHeight, -1, 6);
+    for (auto _ : state) {
+        const int32_t surface = surfacePerFrame ? Surface_Create(kWidth, kHeight, -1, 6) : kept;
+        for (int i = 0; i < kPasses / 2; ++i) {
+            Surface_PushTarget(0, surface);
+            Texture_DrawExt(page, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+            Surface_ResetTarget();
+            Surface_Draw(surface, 0, 0);
+        }
+        VertexBuilder_Flush();
+        VertexBuilder_EndFrame();
+        device->Present();
+        if (surfacePerFrame) Surface_Free(surface, false);
+        // The next frame's update, while the rasteriser draws this one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(state.range(0));
+        while (std::chrono::steady_clock::now() < until) benchmark::ClobberMemory();
+    }
+    state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    Surface_FreeAll();
+    Texture_DeleteAll();
+    Graphics_SetDevice(nullptr);
+}
+
 void BM_SurfaceOverSurface(benchmark::State& state) { FillPasses(state, false); }
 void BM_PageOverSurface(benchmark::State& state) { FillPasses(state, true); }
 BENCHMARK(BM_SurfaceOverSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PageOverSurface)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FramesKeepingTheirSurface(benchmark::State& state) { PresentedFrames(state, false); }
+void BM_FramesLettingASurfaceGo(benchmark::State& state) { PresentedFrames(state, true); }
+// A fixed count: a driver that keeps what is deleted while it draws would take 3.5 MiB a frame.
+BENCHMARK(BM_FramesKeepingTheirSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
+BENCHMARK(BM_FramesLettingASurfaceGo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "runner/host/main_loop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -44,6 +46,7 @@
 #include "runner/room/save_game.h"
 #include "runner/script/error/error.h"
 #include "runner/script/jobs/job_manager.h"
+#include "runner/script/memory/memory.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
@@ -474,11 +477,48 @@ void Run_FrameDraw(void*) {
     ++g_FrameTiming.drawnFrames;
 }
 
+namespace {
+
+// The process's resident memory less what maps files, as the system counts it; -1 unread.
+int64_t ResidentAnonymousBytes() {
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    long long size = 0, resident = 0, shared = 0;
+    const bool read = std::fscanf(statm, "%lld %lld %lld", &size, &resident, &shared) == 3;
+    std::fclose(statm);
+    return read ? (resident - shared) * int64_t(sysconf(_SC_PAGESIZE)) : -1;
+}
+
+// What a fight's garbage or a room's objects took, freed by the collector, stays with the C
+// library, which gives back only what lies at the top of its heap past 64 MiB: the process would
+// keep its peak for good (an hour's soak held 15 to 20 MiB of freed pages, and a burst's 64 at the
+// top would stay too). So once the process holds this much more than after the last give-back,
+// a completed collection of the older generations hands the free pages back; a heap that does
+// not grow is never asked.
+constexpr int64_t kGrowthBeforeGiveBack = int64_t(8) << 20;
+int64_t g_residentAfterGiveBack = -1;
+
+void GiveBackWhatTheCollectorFreed() {
+    if (GC_CompletedGeneration() < 1) return;
+    const int64_t resident = ResidentAnonymousBytes();
+    if (resident < 0) return;
+    if (g_residentAfterGiveBack < 0 || resident < g_residentAfterGiveBack) {
+        g_residentAfterGiveBack = resident;
+        return;
+    }
+    if (resident - g_residentAfterGiveBack < kGrowthBeforeGiveBack) return;
+    MemoryManager::GiveBackFreePages();
+    g_residentAfterGiveBack = ResidentAnonymousBytes();
+}
+
+}  // namespace
+
 void Run_FrameGC(void*) {
     if (PendingRoom != kPendingNone) return;
     TimingMark mark(kMarkCollector, "Garbage Collector");
     Frame_Step("GarbageCollector");
     GC_Collect(-1);
+    GiveBackWhatTheCollectorFreed();
 }
 
 bool Run_HandleRoomChangeHook(void*) { return Run_HandleRoomChange(); }

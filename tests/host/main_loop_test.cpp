@@ -2,14 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "runner/host/game_options.h"
 #include "runner/overlay/debug_overlay.h"
+#include "runner/script/value/gc.h"
 #include "runner/window/window.h"
 #include "tests/instance/frame_fixture.h"
+#include "tests/support/time_scale.h"
 
 namespace frame_test {
 namespace {
@@ -335,6 +342,39 @@ TEST_F(MainLoopTest, PooledRecordsAreReleasedWithinTheBudget) {
     clock.SetStep(0);
     EXPECT_EQ(Run_ReleasePooledObjects(1500), 1500);
     EXPECT_EQ(QZObjectBase::ReuseListHead(OBJECT_KIND_STRUCT), nullptr);
+}
+
+// The process's resident memory less what maps files.
+int64_t ResidentAnonymous() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0, shared = 0;
+    statm >> size >> resident >> shared;
+    return (resident - shared) * int64_t(sysconf(_SC_PAGESIZE));
+}
+
+// The pages of a large set let go of (a fight's garbage, a room's objects) are freed into the C
+// library's heap, which keeps them: a completed collection after gives them back once the
+// process holds much more than it did.
+TEST_F(MainLoopTest, ACompletedCollectionGivesBackThePagesOfWhatWasLetGo) {
+    if (test_support::TimeScale() != 1) GTEST_SKIP() << "by design: a sanitizer's allocator keeps freed blocks aside";
+    auto collect = [] {
+        GC_RequestCollect();
+        Run_FrameGC(nullptr);
+        ASSERT_GE(GC_CompletedGeneration(), 1);
+    };
+    collect();
+    const int64_t before = ResidentAnonymous();
+    // 48 MiB in blocks the heap serves, written, and a block after them that stays, so that the
+    // freed ones lie inside the heap, not at its top.
+    constexpr size_t kBlock = size_t(32) << 10, kBlocks = 1536;
+    std::vector<void*> blocks;
+    for (size_t i = 0; i < kBlocks; ++i) blocks.push_back(std::memset(std::malloc(kBlock), 1, kBlock));
+    void* after = std::malloc(64);
+    for (void* block : blocks) std::free(block);
+    ASSERT_GT(ResidentAnonymous(), before + (int64_t(32) << 20)) << "the heap gave the freed blocks back by itself";
+    collect();
+    EXPECT_LT(ResidentAnonymous(), before + (int64_t(8) << 20));
+    std::free(after);
 }
 
 }  // namespace

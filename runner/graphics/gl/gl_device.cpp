@@ -396,7 +396,15 @@ struct GLDevice::Impl {
         glStencilMask(depth.writeMask);
     }
 
+    // The software rasteriser draws what was flushed on threads of its own while the next frame
+    // is made, and a texture deleted before those draws with it are done is kept to the end of
+    // the process (a frame's texture deleted at a resize just after a present: an hour of the
+    // game kept three, 9 MiB; a test that resizes thirty times kept ten). So the driver's draws
+    // are waited for first: nothing waits where nothing is drawing, and targets and textures are
+    // let go seldom, a few at once (the surfaces at a resize, a room's textures).
     void FreeTarget(GLTexture& t) {
+        if (!t.framebuffer && !t.depthBuffer && !t.name) return;
+        glFinish();
         if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
         if (t.depthBuffer) glDeleteRenderbuffers(1, &t.depthBuffer);
         if (t.name) glDeleteTextures(1, &t.name);

@@ -491,6 +491,8 @@ void GC_SetHeadless(bool headless) {
     if (headless) g_GC.automatic = false;
 }
 
+int32_t GC_CompletedGeneration() { return g_GC.completedThisFrame ? g_GC.lastCollected : -1; }
+
 GCStats GC_GetStats() {
     GCState& s = g_GC;
     GCStats stats{};

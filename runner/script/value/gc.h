@@ -254,3 +254,5 @@ struct GCStats {
     int32_t numObjectsInGeneration[5];
 };
 GCStats GC_GetStats();
+// The generation up to which the latest GC_Collect call completed a collection; -1 for none.
+int32_t GC_CompletedGeneration();
