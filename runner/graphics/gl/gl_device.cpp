@@ -199,6 +199,7 @@ struct GLDevice::Impl {
     bool errorReported = false;
     bool lost = false;
     bool outOfMemory = false;  // said so once: nothing more is drawn
+    bool softwareRasteriser = false;  // Mesa's llvmpipe: see FreeTarget
     bool rasterising = true;
     bool undrawnRead = false;
     float ySign = -1;  // +1 while drawing onto the window's framebuffer
@@ -401,10 +402,11 @@ struct GLDevice::Impl {
     // the process (a frame's texture deleted at a resize just after a present: an hour of the
     // game kept three, 9 MiB; a test that resizes thirty times kept ten). So the driver's draws
     // are waited for first: nothing waits where nothing is drawing, and targets and textures are
-    // let go seldom, a few at once (the surfaces at a resize, a room's textures).
+    // let go seldom, a few at once (the surfaces at a resize, a room's textures). A hardware
+    // driver keeps what it still draws with by itself, and is not made to wait.
     void FreeTarget(GLTexture& t) {
         if (!t.framebuffer && !t.depthBuffer && !t.name) return;
-        glFinish();
+        if (softwareRasteriser) glFinish();
         if (t.framebuffer) glDeleteFramebuffers(1, &t.framebuffer);
         if (t.depthBuffer) glDeleteRenderbuffers(1, &t.depthBuffer);
         if (t.name) glDeleteTextures(1, &t.name);
@@ -441,6 +443,8 @@ std::unique_ptr<GLDevice> GLDevice::Create(int32_t width, int32_t height) {
     std::unique_ptr<GLDevice> device(new GLDevice);
     Impl& d = *device->impl_;
     if (!d.BuildPrograms()) return nullptr;
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    d.softwareRasteriser = renderer && std::strstr(renderer, "llvmpipe");
     d.BuildLayouts();
     glGenSamplers(8, d.samplers);
     glGenSamplers(8, d.flatSamplers);
