@@ -37,6 +37,7 @@
 
 #include "fuzz/writer_lines.h"
 #include "runner/platform/output_write.h"
+#include "tests/support/terminal_pair.h"
 
 namespace {
 
@@ -79,16 +80,7 @@ bool Output(int kind, int* writer, int* reader) {
         *writer = ends[1];
         return true;
     }
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw{};
-    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) return false;
-    cfmakeraw(&raw);
-    tcsetattr(terminal, TCSANOW, &raw);
-    *reader = master;
-    *writer = terminal;
-    return true;
+    return test_support::TerminalPair(reader, writer, true);
 }
 
 int g_saved = -1;

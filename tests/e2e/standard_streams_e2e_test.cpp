@@ -31,6 +31,7 @@
 #include "runner/platform/child_process.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/terminal_pair.h"
 #include "tests/support/time_scale.h"
 
 extern char** environ;
@@ -255,11 +256,7 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
         SCOPED_TRACE(c.what);
         int ends[2] = {-1, -1};
         if (c.terminal) {
-            ends[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-            ASSERT_GE(ends[1], 0);
-            ASSERT_EQ(grantpt(ends[1]), 0);
-            ASSERT_EQ(unlockpt(ends[1]), 0);
-            ends[0] = open(ptsname(ends[1]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            ASSERT_TRUE(test_support::TerminalPair(&ends[1], &ends[0], false));
         } else {
             SocketPair(ends, 4096);
         }

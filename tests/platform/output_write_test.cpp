@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "runner/platform/quit_wake.h"
+#include "tests/support/terminal_pair.h"
 
 namespace {
 
@@ -59,16 +60,7 @@ bool Ends(Kind kind, int ends[2]) {
         return true;
     }
     if (kind == Kind::kSocket) return socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) == 0;
-    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
-    termios raw{};
-    if (terminal < 0 || tcgetattr(terminal, &raw) != 0) return false;
-    cfmakeraw(&raw);
-    tcsetattr(terminal, TCSANOW, &raw);
-    ends[0] = terminal;
-    ends[1] = master;
-    return true;
+    return test_support::TerminalPair(&ends[1], &ends[0], true);
 }
 
 // Fills the output at `fd` until it takes no more, through a description of the test's own.
