@@ -481,7 +481,7 @@ namespace {
 
 // The process's resident memory less what maps files, as the system counts it; -1 unread.
 int64_t ResidentAnonymousBytes() {
-    FILE* statm = std::fopen("/proc/self/statm", "r");
+    FILE* statm = std::fopen("/proc/self/statm", "re");
     if (!statm) return -1;
     long long size = 0, resident = 0, shared = 0;
     const bool read = std::fscanf(statm, "%lld %lld %lld", &size, &resident, &shared) == 3;
