@@ -1,5 +1,6 @@
 // What giving the C library's free pages back costs (MemoryManager::GiveBackFreePages, which a
-// completed collection calls once the process holds 8 MiB more than after the last give-back):
+// completed collection calls once the process holds 8 MiB more than after the last give-back, at
+// most once a minute of frames):
 // the call itself after 48 MiB of 32 KiB blocks were freed inside the heap, and making the same
 // blocks again afterwards, with the pages kept and with them given back (each page taken again
 // is a fault then).

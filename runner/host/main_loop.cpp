@@ -1,7 +1,5 @@
 #include "runner/host/main_loop.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -479,36 +477,31 @@ void Run_FrameDraw(void*) {
 
 namespace {
 
-// The process's resident memory less what maps files, as the system counts it; -1 unread.
-int64_t ResidentAnonymousBytes() {
-    FILE* statm = std::fopen("/proc/self/statm", "re");
-    if (!statm) return -1;
-    long long size = 0, resident = 0, shared = 0;
-    const bool read = std::fscanf(statm, "%lld %lld %lld", &size, &resident, &shared) == 3;
-    std::fclose(statm);
-    return read ? (resident - shared) * int64_t(sysconf(_SC_PAGESIZE)) : -1;
-}
-
 // What a fight's garbage or a room's objects took, freed by the collector, stays with the C
 // library, which gives back only what lies at the top of its heap past 64 MiB: the process would
 // keep its peak for good (an hour's soak held 15 to 20 MiB of freed pages, and a burst's 64 at the
 // top would stay too). So once the process holds this much more than after the last give-back,
-// a completed collection of the older generations hands the free pages back; a heap that does
-// not grow is never asked.
-constexpr int64_t kGrowthBeforeGiveBack = int64_t(8) << 20;
-int64_t g_residentAfterGiveBack = -1;
+// a completed collection hands the free pages back, at most once a minute of frames: the pages
+// given back cost a fault each when taken again, and a game whose garbage alone is past the
+// growth would otherwise pay that at every collection. A heap that does not grow is never asked.
+constexpr size_t kGrowthBeforeGiveBack = size_t(8) << 20;
+constexpr int64_t kFramesBetweenGiveBacks = 3600;
+size_t g_residentAfterGiveBack = 0;
+int64_t g_framesSinceGiveBack = kFramesBetweenGiveBacks;
 
 void GiveBackWhatTheCollectorFreed() {
-    if (GC_CompletedGeneration() < 1) return;
-    const int64_t resident = ResidentAnonymousBytes();
-    if (resident < 0) return;
-    if (g_residentAfterGiveBack < 0 || resident < g_residentAfterGiveBack) {
-        g_residentAfterGiveBack = resident;
+    if (g_framesSinceGiveBack < kFramesBetweenGiveBacks) ++g_framesSinceGiveBack;
+    if (GC_CompletedGeneration() < 0) return;
+    HeldMemory now;
+    if (!MemoryReserve_Held(&now)) return;
+    if (g_residentAfterGiveBack == 0 || now.residentAnonymous < g_residentAfterGiveBack) {
+        g_residentAfterGiveBack = now.residentAnonymous;
         return;
     }
-    if (resident - g_residentAfterGiveBack < kGrowthBeforeGiveBack) return;
+    if (now.residentAnonymous - g_residentAfterGiveBack < kGrowthBeforeGiveBack || g_framesSinceGiveBack < kFramesBetweenGiveBacks) return;
     MemoryManager::GiveBackFreePages();
-    g_residentAfterGiveBack = ResidentAnonymousBytes();
+    g_framesSinceGiveBack = 0;
+    if (MemoryReserve_Held(&now)) g_residentAfterGiveBack = now.residentAnonymous;
 }
 
 }  // namespace

@@ -35,25 +35,6 @@ bool MemoryReserve_Release() {
 
 namespace {
 
-// The address space the process holds now, in bytes (the first number of /proc/self/statm, in
-// pages); false when it cannot be read. Nothing is allocated: memory may be short.
-bool HeldBytes(size_t* held) {
-    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    char text[128];
-    const ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
-    if (got <= 0) return false;
-    size_t pages = 0;
-    ssize_t i = 0;
-    for (; i < got && text[i] >= '0' && text[i] <= '9'; ++i) pages = pages * 10 + size_t(text[i] - '0');
-    if (i == 0) return false;
-    const long page = sysconf(_SC_PAGESIZE);
-    if (page <= 0) return false;
-    *held = pages * size_t(page);
-    return true;
-}
-
 // A thread a library starts (the OpenGL driver's rasteriser, the sound device's) takes its
 // address space as it first runs: the allocator's arena its first block makes, 64 MiB, and 128
 // while it is aligned. On a loaded machine it may first run long after its maker returned, so a
@@ -146,10 +127,33 @@ bool MemoryReserve_RoomFor(size_t bytes) {
     // Weighed against the limit, not asked of the system with a mapping: one as large as the
     // room asked for (a context's, some gigabytes) raised the process's peak by as much, which
     // every measure of the peak then counted.
-    size_t held = 0;
-    if (HeldBytes(&held)) return held <= limit.rlim_cur && bytes <= limit.rlim_cur - held;
+    HeldMemory now;
+    if (MemoryReserve_Held(&now)) return now.addressSpace <= limit.rlim_cur && bytes <= limit.rlim_cur - now.addressSpace;
     void* at = mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (at == MAP_FAILED) return false;
     munmap(at, bytes);
+    return true;
+}
+
+bool MemoryReserve_Held(HeldMemory* held) {
+    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char text[128];
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    if (got <= 0) return false;
+    // "<size> <resident> <shared> ...", in pages.
+    size_t fields[3] = {};
+    ssize_t i = 0;
+    for (size_t field = 0; field < 3; ++field) {
+        const ssize_t from = i;
+        for (; i < got && text[i] >= '0' && text[i] <= '9'; ++i) fields[field] = fields[field] * 10 + size_t(text[i] - '0');
+        if (i == from) return false;
+        if (field < 2 && (i >= got || text[i++] != ' ')) return false;
+    }
+    const long page = sysconf(_SC_PAGESIZE);
+    if (page <= 0) return false;
+    held->addressSpace = fields[0] * size_t(page);
+    held->residentAnonymous = (fields[1] > fields[2] ? fields[1] - fields[2] : 0) * size_t(page);
     return true;
 }

@@ -22,3 +22,11 @@ constexpr size_t kFrameRoomBytes = size_t(32) << 20;
 // once every thread of the process has begun (a library's, which takes its own as it first runs,
 // is waited for until it has; a quit request ends the wait).
 bool MemoryReserve_RoomFor(size_t bytes);
+
+// What the process holds now, in bytes, as the system counts it: its address space, and its
+// resident memory less what maps files. False when it cannot be read; nothing is allocated.
+struct HeldMemory {
+    size_t addressSpace = 0;
+    size_t residentAnonymous = 0;
+};
+bool MemoryReserve_Held(HeldMemory* held);
