@@ -303,11 +303,15 @@ TEST_F(StandardStreamsEndToEnd, ALibrarysWarningIntoAFullSocketDoesNotHoldTheFir
 
 // The runner's output and errors a stream socket read at 100 bytes a second, the game a line a
 // frame at its own pace, far ahead of the reader: at a quit the runner ends, its end not waiting
-// for the lines the reader has not taken, and what the reader gets last is the count of those
-// and the line that says what ended the game, whole, with its line end.
+// for the lines the reader has not taken, and what the reader gets last is the line that says
+// what ended the game, whole, with its line end, after the count of every step it did not get
+// (just before that line where the end dropped them; where a loaded machine held the reader a
+// second, in the place they were dropped).
 TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     int ends[2];
-    SocketPair(ends);
+    // A small buffer, as a slow link has: the system's own holds hundreds of these lines, at times
+    // all the game wrote.
+    SocketPair(ends, 4096);
     const std::string log = folder_ + "/log.txt";
     const pid_t pid = Spawn({"-game", SteppingGame(), "-debugoutput", log}, {}, ends[0]);
     ASSERT_GT(pid, 0);
@@ -317,10 +321,26 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     EXPECT_TRUE(WaitForFile(log, "step 600\n", 60)) << ReadFile(log);
     EXPECT_EQ(EndWithSigterm(pid, 60), 0);
     reader.TakeAll();
-    const std::vector<std::string> lines = Lines(reader.Ended());
+    const std::string text = reader.Ended();
+    const std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
-    EXPECT_GT(Counted(lines[lines.size() - 2]), 0u) << lines[lines.size() - 2];
+    EXPECT_EQ(text.back(), '\n');
+    ExpectEveryMissingStepCounted(text, "");
+    int written = 0;
+    for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, ""));
+    int taken = 0;
+    uint64_t countedAfter = 0;
+    for (const std::string& line : lines) {
+        if (const int step = Step(line, "")) {
+            taken = step;
+            countedAfter = 0;
+        }
+        countedAfter += Counted(line);
+    }
+    ASSERT_GT(written, taken) << "the reader took every step";
+    EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written << ":\n"
+                                                       << text.substr(text.size() > 600 ? text.size() - 600 : 0);
 }
 
 }  // namespace
