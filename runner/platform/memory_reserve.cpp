@@ -136,11 +136,12 @@ bool MemoryReserve_RoomFor(size_t bytes) {
 }
 
 bool MemoryReserve_Held(HeldMemory* held) {
-    const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    // Kept open and read again from its start: opening it cost three times its reading, and a
+    // completed collection looks at it most frames.
+    static const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     char text[128];
-    const ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
+    const ssize_t got = pread(fd, text, sizeof text - 1, 0);
     if (got <= 0) return false;
     // "<size> <resident> <shared> ...", in pages.
     size_t fields[3] = {};
