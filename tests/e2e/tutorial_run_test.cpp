@@ -320,4 +320,73 @@ TEST_F(TutorialRunEndToEnd, TheDoorShutsBehindTheHeroAndNothingDarkStandsAtTheLe
     }
 }
 
+// The picks of the first card reward, each followed by the pointer coming down under the offer
+// and resting there (at 170, 180 and 190 of the view's 256, above the hand's fifth), at 998 x 561
+// and 1280 x 720: the hand, which holds only the picks, stays wholly below the view, the bottom
+// rows of the frame the dimmed floor (nothing brighter than 40 of 255). The peek's tops, the
+// picks' cost badges, stood as a strip along the bottom edge there. With the pointer in the
+// lowest fifth the picks show.
+TEST_F(TutorialRunEndToEnd, NoPickStandsAlongTheRewardsBottomEdgeWhileThePointerRestsAboveTheHand) {
+    constexpr double kRests[] = {170, 180, 190};
+    constexpr At kLow{150, 235};
+    constexpr int32_t kRows = 8, kFloor = 40;
+    const std::pair<int32_t, int32_t> sizes[] = {{998, 561}, {1280, 720}};
+    std::vector<int32_t> shots;
+    Script scripts[2] = {Script(998, 561), Script(1280, 720)};
+    for (Script& script : scripts) {
+        shots.clear();
+        script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020);
+        for (int32_t i = 0; i < 3; ++i) {
+            script.Click(kCards[i]).Wait(5).Point({kCards[i].x, kRests[i]}).Wait(60);
+            shots.push_back(script.Length());
+        }
+        script.Point(kLow).Wait(60);
+        shots.push_back(script.Length());
+        script.Wait(10);
+    }
+    GameHarness harnesses[2];
+    std::future<GameRun> runs[2];
+    std::vector<std::string> extra;
+    for (const int32_t shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot)});
+    std::vector<int32_t> drawn;
+    for (const int32_t shot : shots) drawn.push_back(shot - 1);
+    for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+    for (int32_t i = 0; i < 2; ++i) {
+        std::filesystem::remove_all(harnesses[i].Folder() + "/qazo");
+        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
+        std::ofstream(harnesses[i].Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+        const std::string recording = harnesses[i].Record("rest.rec", scripts[i].Frames());
+        runs[i] = std::async(std::launch::async, [&, i, recording] { return harnesses[i].RunDrawn(TUTORIAL_DATA_FILE, recording, extra, 600); });
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto [width, height] = sizes[i];
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_LT(FrameOf(run, "3 picked"), shots[2]) << run.output;
+        for (size_t k = 0; k < shots.size(); ++k) {
+            const std::string path = harnesses[i].Folder() + "/qazo/tutorial_" + std::to_string(shots[k]) + ".png";
+            std::ifstream file(path, std::ios::binary);
+            ASSERT_TRUE(file) << run.output;
+            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            int32_t w = 0, h = 0;
+            std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
+            ASSERT_NE(pixels, nullptr);
+            ASSERT_EQ(w, width);
+            ASSERT_EQ(h, height);
+            int32_t brightest = 0;
+            for (int32_t y = h - kRows; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const uint8_t* p = pixels.get() + (size_t(y) * size_t(w) + size_t(x)) * 4;
+                    brightest = std::max({brightest, int32_t(p[0]), int32_t(p[1]), int32_t(p[2])});
+                }
+            if (k < 3) {
+                EXPECT_LE(brightest, kFloor) << "after pick " << k + 1 << ", the pointer at " << kRests[k];
+            } else {
+                EXPECT_GT(brightest, kFloor) << "the picks' peek with the pointer low";
+            }
+        }
+    }
+}
+
 }  // namespace tutorial_run_e2e_test
