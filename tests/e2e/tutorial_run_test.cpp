@@ -389,4 +389,27 @@ TEST_F(TutorialRunEndToEnd, NoPickStandsAlongTheRewardsBottomEdgeWhileThePointer
     }
 }
 
+// The boss reward's lesson ("Click a card to choose it.") confirmed bubble by bubble with clicks
+// on the first card of the offer, as a player who does as told: while a bubble is up a click moves
+// the dialogue on and takes no card (the run, the offer with it, holds still while the tutor
+// talks); once the last bubble is gone a click on the card takes it.
+TEST_F(TutorialRunEndToEnd, WhileTheTutorTalksAClickOnACardMovesTheBubbleOnAndTakesNoCard) {
+    Script script(1820, 1024);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786);
+    for (int32_t i = 0; i < 4; ++i) script.Wait(80).Click(kBossCards[0]);
+    const int32_t talked = script.Length();
+    script.Until(5187).Click(kBossCards[0]).Wait(20);
+    GameHarness harness;
+    const GameRun run = Run(harness, TUTORIAL_DATA_FILE, Prepare(harness, "told.rec", script), script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 3");
+    ASSERT_GT(reward, 0) << run.output;
+    ASSERT_LT(reward, 4786) << run.output;
+    ExpectCourse(run, {"run GetNewCards, floor 0 stage 3", "bubble: The boss is next.", "bubble: From now on you take three cards.",
+                       "bubble: Click a card to choose it.", "bubble: He gives up if you keep him waiting. Play fast!"});
+    EXPECT_GT(FrameOf(run, "1 picked", reward), talked) << run.output;
+    EXPECT_LT(FrameOf(run, "1 picked", reward), script.Length()) << run.output;
+}
+
 }  // namespace tutorial_run_e2e_test
