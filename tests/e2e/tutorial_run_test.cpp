@@ -14,12 +14,10 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/e2e/tutorial_script.h"
 #include "tests/support/golden_image.h"
@@ -300,20 +298,14 @@ TEST_F(TutorialRunEndToEnd, TheDoorShutsBehindTheHeroAndNothingDarkStandsAtTheLe
     ASSERT_LT(approach, shots[0]) << run.output;
     for (const int32_t shot : shots) {
         SCOPED_TRACE(shot);
-        const std::string path = harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png";
-        std::ifstream file(path, std::ios::binary);
-        ASSERT_TRUE(file) << run.output;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        int32_t w = 0, h = 0;
-        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-        ASSERT_NE(pixels, nullptr);
-        ASSERT_EQ(w, 1280);
-        ASSERT_EQ(h, 720);
+        const Picture picture(harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png");
+        ASSERT_EQ(picture.width, 1280) << run.output;
+        ASSERT_EQ(picture.height, 720);
         // The left edge below the artifact column: x 0 to 59, y 320 to 539.
         int32_t dark = 0, all = 0;
         for (int32_t y = 320; y < 540; ++y)
             for (int32_t x = 0; x < 60; ++x, ++all) {
-                const uint8_t* p = pixels.get() + (size_t(y) * 1280 + size_t(x)) * 4;
+                const uint8_t* p = picture.At(x, y);
                 if (std::max({p[0], p[1], p[2]}) < 16) ++dark;
             }
         EXPECT_LT(dark * 20, all) << dark << " of " << all << " pixels near black";
@@ -365,21 +357,10 @@ TEST_F(TutorialRunEndToEnd, NoPickStandsAlongTheRewardsBottomEdgeWhileThePointer
         EXPECT_FALSE(run.Says("ERROR")) << run.output;
         ASSERT_LT(FrameOf(run, "3 picked"), shots[2]) << run.output;
         for (size_t k = 0; k < shots.size(); ++k) {
-            const std::string path = harnesses[i].Folder() + "/qazo/tutorial_" + std::to_string(shots[k]) + ".png";
-            std::ifstream file(path, std::ios::binary);
-            ASSERT_TRUE(file) << run.output;
-            const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-            int32_t w = 0, h = 0;
-            std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-            ASSERT_NE(pixels, nullptr);
-            ASSERT_EQ(w, width);
-            ASSERT_EQ(h, height);
-            int32_t brightest = 0;
-            for (int32_t y = h - kRows; y < h; ++y)
-                for (int32_t x = 0; x < w; ++x) {
-                    const uint8_t* p = pixels.get() + (size_t(y) * size_t(w) + size_t(x)) * 4;
-                    brightest = std::max({brightest, int32_t(p[0]), int32_t(p[1]), int32_t(p[2])});
-                }
+            const Picture picture(harnesses[i].Folder() + "/qazo/tutorial_" + std::to_string(shots[k]) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            ASSERT_EQ(picture.height, height);
+            const int32_t brightest = picture.Brightest(0, height - kRows, width, height);
             if (k < 3) {
                 EXPECT_LE(brightest, kFloor) << "after pick " << k + 1 << ", the pointer at " << kRests[k];
             } else {
