@@ -4,7 +4,7 @@
 // player has card sorting; played and discarded cards float up and fade. Each card eases to the
 // place it is given and draws itself; the selector's overlay comes last. On the break screen the
 // hand's peek stops below "Fight": no card of the fan rises under its plate, and none into the
-// view while the pointer is on it.
+// view while the pointer is on it or while the peek would show no more than the cards' tops.
 #include <cmath>
 
 #include "game/objects.h"
@@ -44,8 +44,11 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
         // The peek rises as the pointer comes down, and the pointer comes down to "Fight".
         if (self[v<"below_fight">] != noone) target = std::max(target, Value(self[v<"below_fight">]).AsReal());
         // On the plate (a press there refused for too few picks, the pointer resting) the last
-        // fight's hand rose into the bottom of the reward page: it stays below the view.
-        if (!pad && self[v<"below_view">] != noone && Call(script<"pointer_on_fight">).AsBool())
+        // fight's hand rose into the bottom of the reward page: it stays below the view. Nor does
+        // a peek whose base line is below the view rest there: the fan's tops (the picks' cost
+        // badges) stood as a strip along the bottom edge while the pointer rested between the
+        // offer and the hand; the hand shows once its cards' upper halves do.
+        if (self[v<"below_view">] != noone && ((!pad && Call(script<"pointer_on_fight">).AsBool()) || target > height))
             target = std::max(target, Value(self[v<"below_view">]).AsReal());
     } else if (show == Value("No")) {
         target = height * 1.2;

@@ -19,11 +19,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <sstream>
 #include <tuple>
 #include <utility>
 
+#include "runner/graphics/image_decode.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
@@ -56,6 +58,22 @@ std::vector<std::string> DrawOnly(const std::vector<int32_t>& pictureFrames) {
     for (const int32_t frame : pictureFrames)
         frames += (frames.empty() ? "" : ",") + std::to_string(std::max(0, frame - 1)) + "-" + std::to_string(frame);
     return {"-drawframes", frames};
+}
+
+Picture::Picture(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    uint8_t* pixels = bytes.empty() ? nullptr : PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height);
+    if (pixels) rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
+    else width = height = 0;
+    Image_FreePixels(pixels);
+}
+
+int32_t Picture::Brightest(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
+    int32_t brightest = 0;
+    for (int32_t y = y1; y < y2; ++y)
+        for (int32_t x = x1; x < x2; ++x) brightest = std::max({brightest, int32_t(At(x, y)[0]), int32_t(At(x, y)[1]), int32_t(At(x, y)[2])});
+    return brightest;
 }
 
 std::vector<std::string> MissingTexts(const std::string& output) {

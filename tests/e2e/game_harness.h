@@ -53,6 +53,16 @@ WindowPixel GameWindowPixel(double roomX, double roomY, int32_t windowWidth = 18
 // frame runs its draw events as usual.
 std::vector<std::string> DrawOnly(const std::vector<int32_t>& pictureFrames);
 
+// A picture a run saved (RGBA, top row first); empty, of size 0 x 0, when it cannot be read.
+struct Picture {
+    int32_t width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    explicit Picture(const std::string& path);
+    const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
+    // The brightest channel of the rectangle's pixels, right and bottom edges excluded.
+    int32_t Brightest(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const;
+};
+
 // frames of nothing but the mouse resting at (x, y).
 std::vector<InputFrame> Idle(int32_t frames, int32_t x = 0, int32_t y = 0);
 // A left click at (x, y): pressed on one frame, released on the next.

@@ -27,7 +27,6 @@
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_decode.h"
 #include "runner/input/input_state.h"
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
@@ -241,28 +240,6 @@ Script WholeLevel() {
     script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).Until(3055).Click(kLoseBack).Wait(60);
     return script;
 }
-
-// A picture a run saved (RGBA, top row first); empty when it cannot be read.
-struct Picture {
-    int32_t width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-    explicit Picture(const std::string& path) {
-        std::ifstream file(path, std::ios::binary);
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        uint8_t* pixels = bytes.empty() ? nullptr : PNG_Decode(bytes.data(), uint32_t(bytes.size()), &width, &height);
-        if (pixels) rgba.assign(pixels, pixels + size_t(width) * size_t(height) * 4);
-        else width = height = 0;
-        Image_FreePixels(pixels);
-    }
-    const uint8_t* At(int32_t x, int32_t y) const { return &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
-    // The brightest channel of the rectangle's pixels, right and bottom edges excluded.
-    int32_t Brightest(int32_t x1, int32_t y1, int32_t x2, int32_t y2) const {
-        int32_t brightest = 0;
-        for (int32_t y = y1; y < y2; ++y)
-            for (int32_t x = x1; x < x2; ++x) brightest = std::max({brightest, int32_t(At(x, y)[0]), int32_t(At(x, y)[1]), int32_t(At(x, y)[2])});
-        return brightest;
-    }
-};
 
 // The base64 text's bytes.
 std::vector<uint8_t> Base64(const std::string& text) {

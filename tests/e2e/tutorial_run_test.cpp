@@ -14,12 +14,10 @@
 #include <fstream>
 #include <future>
 #include <iterator>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/e2e/tutorial_script.h"
 #include "tests/support/golden_image.h"
@@ -300,24 +298,99 @@ TEST_F(TutorialRunEndToEnd, TheDoorShutsBehindTheHeroAndNothingDarkStandsAtTheLe
     ASSERT_LT(approach, shots[0]) << run.output;
     for (const int32_t shot : shots) {
         SCOPED_TRACE(shot);
-        const std::string path = harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png";
-        std::ifstream file(path, std::ios::binary);
-        ASSERT_TRUE(file) << run.output;
-        const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        int32_t w = 0, h = 0;
-        std::unique_ptr<uint8_t, void (*)(uint8_t*)> pixels(PNG_Decode(bytes.data(), uint32_t(bytes.size()), &w, &h), Image_FreePixels);
-        ASSERT_NE(pixels, nullptr);
-        ASSERT_EQ(w, 1280);
-        ASSERT_EQ(h, 720);
+        const Picture picture(harness.Folder() + "/qazo/tutorial_" + std::to_string(shot) + ".png");
+        ASSERT_EQ(picture.width, 1280) << run.output;
+        ASSERT_EQ(picture.height, 720);
         // The left edge below the artifact column: x 0 to 59, y 320 to 539.
         int32_t dark = 0, all = 0;
         for (int32_t y = 320; y < 540; ++y)
             for (int32_t x = 0; x < 60; ++x, ++all) {
-                const uint8_t* p = pixels.get() + (size_t(y) * 1280 + size_t(x)) * 4;
+                const uint8_t* p = picture.At(x, y);
                 if (std::max({p[0], p[1], p[2]}) < 16) ++dark;
             }
         EXPECT_LT(dark * 20, all) << dark << " of " << all << " pixels near black";
     }
+}
+
+// The picks of the first card reward, each followed by the pointer coming down under the offer
+// and resting there (at 170, 180 and 190 of the view's 256, above the hand's fifth), at 998 x 561
+// and 1280 x 720: the hand, which holds only the picks, stays wholly below the view, the bottom
+// rows of the frame the dimmed floor (nothing brighter than 40 of 255). The peek's tops, the
+// picks' cost badges, stood as a strip along the bottom edge there. With the pointer in the
+// lowest fifth the picks show.
+TEST_F(TutorialRunEndToEnd, NoPickStandsAlongTheRewardsBottomEdgeWhileThePointerRestsAboveTheHand) {
+    constexpr double kRests[] = {170, 180, 190};
+    constexpr At kLow{150, 235};
+    constexpr int32_t kRows = 8, kFloor = 40;
+    const std::pair<int32_t, int32_t> sizes[] = {{998, 561}, {1280, 720}};
+    std::vector<int32_t> shots;
+    Script scripts[2] = {Script(998, 561), Script(1280, 720)};
+    for (Script& script : scripts) {
+        shots.clear();
+        script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020);
+        for (int32_t i = 0; i < 3; ++i) {
+            script.Click(kCards[i]).Wait(5).Point({kCards[i].x, kRests[i]}).Wait(60);
+            shots.push_back(script.Length());
+        }
+        script.Point(kLow).Wait(60);
+        shots.push_back(script.Length());
+        script.Wait(10);
+    }
+    GameHarness harnesses[2];
+    std::future<GameRun> runs[2];
+    std::vector<std::string> extra;
+    for (const int32_t shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot)});
+    std::vector<int32_t> drawn;
+    for (const int32_t shot : shots) drawn.push_back(shot - 1);
+    for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+    for (int32_t i = 0; i < 2; ++i) {
+        std::filesystem::remove_all(harnesses[i].Folder() + "/qazo");
+        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
+        std::ofstream(harnesses[i].Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+        const std::string recording = harnesses[i].Record("rest.rec", scripts[i].Frames());
+        runs[i] = std::async(std::launch::async, [&, i, recording] { return harnesses[i].RunDrawn(TUTORIAL_DATA_FILE, recording, extra, 600); });
+    }
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto [width, height] = sizes[i];
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_LT(FrameOf(run, "3 picked"), shots[2]) << run.output;
+        for (size_t k = 0; k < shots.size(); ++k) {
+            const Picture picture(harnesses[i].Folder() + "/qazo/tutorial_" + std::to_string(shots[k]) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            ASSERT_EQ(picture.height, height);
+            const int32_t brightest = picture.Brightest(0, height - kRows, width, height);
+            if (k < 3) {
+                EXPECT_LE(brightest, kFloor) << "after pick " << k + 1 << ", the pointer at " << kRests[k];
+            } else {
+                EXPECT_GT(brightest, kFloor) << "the picks' peek with the pointer low";
+            }
+        }
+    }
+}
+
+// The boss reward's lesson ("Click a card to choose it.") confirmed bubble by bubble with clicks
+// on the first card of the offer, as a player who does as told: while a bubble is up a click moves
+// the dialogue on and takes no card (the run, the offer with it, holds still while the tutor
+// talks); once the last bubble is gone a click on the card takes it.
+TEST_F(TutorialRunEndToEnd, WhileTheTutorTalksAClickOnACardMovesTheBubbleOnAndTakesNoCard) {
+    Script script(1820, 1024);
+    script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+    script.Until(2237).Talk(4).Until(3595).TakeThreeCards().Until(4326).Talk(3).Until(4786);
+    for (int32_t i = 0; i < 4; ++i) script.Wait(80).Click(kBossCards[0]);
+    const int32_t talked = script.Length();
+    script.Until(5187).Click(kBossCards[0]).Wait(20);
+    GameHarness harness;
+    const GameRun run = Run(harness, TUTORIAL_DATA_FILE, Prepare(harness, "told.rec", script), script);
+    EXPECT_FALSE(run.Says("ERROR")) << run.output;
+    const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 3");
+    ASSERT_GT(reward, 0) << run.output;
+    ASSERT_LT(reward, 4786) << run.output;
+    ExpectCourse(run, {"run GetNewCards, floor 0 stage 3", "bubble: The boss is next.", "bubble: From now on you take three cards.",
+                       "bubble: Click a card to choose it.", "bubble: He gives up if you keep him waiting. Play fast!"});
+    EXPECT_GT(FrameOf(run, "1 picked", reward), talked) << run.output;
+    EXPECT_LT(FrameOf(run, "1 picked", reward), script.Length()) << run.output;
 }
 
 }  // namespace tutorial_run_e2e_test

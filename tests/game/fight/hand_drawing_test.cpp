@@ -321,5 +321,44 @@ TEST_F(HandDrawing, OnTheBreakScreenTheHandsPeekStopsBelowFight) {
     }
 }
 
+// On the break screen's card page the hand's peek rests where its cards show their upper halves
+// or else wholly below the view (no card's top, its stat icons included, above the view's bottom):
+// the mouse between the offer and the hand, the pad's focus elsewhere than on the hand; with the
+// mouse in the lowest fifth, or the pad on the hand, the peek stands where the mode puts it, and
+// so it does at any height while the break screen shows another page.
+TEST_F(HandDrawing, OnTheRewardTheHandsPeekShowsItsCardsUpperHalvesOrNothing) {
+    struct Case {
+        const char* page;
+        bool pad, handFocus;
+        int my;
+        double peek;  // where the mode puts the base line; < 0: wholly below the view
+    } cases[] = {
+        {"Cards", false, false, 150, -1},     {"Cards", false, false, 180, -1},     {"Cards", false, false, 200, -1},
+        {"Cards", false, false, 210, 0.9 * H + 0.9 * H - 210}, {"Cards", false, false, 243, 0.9 * H},
+        {"Cards", true, false, 0, -1},        {"Cards", true, true, 0, 0.95 * H},
+        {"Deck", false, false, 180, 0.9 * H + 0.9 * H - 180},
+    };
+    const Value fight = Value(Break()[v<"btnGet">]);
+    fight[v<"X">] = 405;
+    fight[v<"Y">] = 0.8 * H;
+    Hand()[v<"CardShow">] = "So so";
+    Hand()[v<"CanTouch">] = false;
+    const std::vector<Value> cards = Deal(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page << (c.pad ? ", pad" : ", mouse") << (c.handFocus ? " on the hand" : "")
+                                        << ", pointer at " << c.my);
+        Break()[v<"State">] = c.page;
+        GamepadMode(c.pad);
+        Focus(c.handFocus ? 1 : 0);
+        Point(150, c.my);
+        RunFrames(200);
+        if (c.peek >= 0) {
+            EXPECT_NEAR(CardY(), c.peek, 0.01);
+        } else {
+            for (const Value& card : cards) EXPECT_GE(Number(card.Call(v<"GetTop">)), H) << Text(card[v<"Name">]);
+        }
+    }
+}
+
 }  // namespace hand_drawing_test
 }  // namespace game_test

@@ -2,6 +2,7 @@
 // put in beforehand, the neutral attack when the pool gives nothing), picking with the pointer and
 // the gamepad through the runner's input (the hand copy, the limit, letting go), rerolls, what
 // "Fight" gives, and what the player sees of it.
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -392,6 +393,31 @@ TEST_F(CardReward, TheGridStandsAsideOnlyForABriefThatIsDrawn) {
         double sum = 0;
         for (int32_t i = 0; i < 4; ++i) sum += Value(Item(i)[v<"X">]).AsReal();
         EXPECT_NEAR(sum / 4, c.middle, 1);
+    }
+}
+
+// The grid holds four items a row, whatever their kind, and the rows stand 0.31 of the view's
+// height apart from 0.33 of it: with five items (one more card to choose from) the fifth stands
+// alone under the first, with eight two full rows; the columns 0.13 of the width apart from 0.30.
+TEST_F(CardReward, TheGridHoldsFourItemsARowAndTheNextRowStandsUnderTheFirst) {
+    for (const int32_t items : {5, 8}) {
+        SCOPED_TRACE(testing::Message() << items << " items");
+        TearDown();
+        SetUp();
+        SetStat(v<"CardNumber">, items);
+        Of(oBrief)[v<"test_makes_room">] = false;
+        MoveTo(10, 10);  // above and left of the grid: every item leans the same way
+        Open(200);
+        ASSERT_EQ(Offer().Call(v<"Length">).AsInt32(), items);
+        const double w = Value(Of(Screen)[v<"Width">]).AsReal(), h = Value(Of(Screen)[v<"Height">]).AsReal();
+        // A place of the grid as drawn: pushed away from the pointer at 10 by half the root of
+        // the distance.
+        const auto leaned = [](double at) { return at + std::sqrt(at - 10) / 2; };
+        for (int32_t i = 0; i < items; ++i) {
+            SCOPED_TRACE(testing::Message() << "item " << i << ", " << Text(Item(i)));
+            EXPECT_NEAR(Value(Item(i)[v<"X">]).AsReal(), leaned((0.30 + (i % 4) * 0.13) * w), 1);
+            EXPECT_NEAR(Value(Item(i)[v<"Y">]).AsReal(), leaned((0.33 + (i / 4) * 0.31) * h), 1);
+        }
     }
 }
 
