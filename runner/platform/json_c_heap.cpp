@@ -35,7 +35,11 @@ void* Malloc(size_t size) { return Refusing() ? nullptr : std::malloc(size); }
 
 uint64_t JsonCHeap_Refused() { return json_c_heap::t_refused; }
 
-void JsonCHeap_FailAfter(int64_t count) { json_c_heap::t_failAfter = count < 0 ? -1 : count; }
+int64_t JsonCHeap_FailAfter(int64_t count) {
+    const int64_t left = json_c_heap::t_failAfter;
+    json_c_heap::t_failAfter = count < 0 ? -1 : count;
+    return left;
+}
 
 // The names json-c's archive calls in place of the C library's (the lists in CMakeLists.txt).
 extern "C" {

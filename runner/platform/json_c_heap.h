@@ -18,5 +18,7 @@
 uint64_t JsonCHeap_Refused();
 
 // For tests: the `count`-th block json-c asks from now on this thread is refused (0: the next
-// one), as when memory has run out; a negative count ends that.
-void JsonCHeap_FailAfter(int64_t count);
+// one), as when memory has run out; a negative count ends that. Answers what was left of the
+// count set before (negative where none was set or its block was refused): how many blocks a
+// read asks, set far beyond them.
+int64_t JsonCHeap_FailAfter(int64_t count);

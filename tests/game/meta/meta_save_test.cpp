@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -26,10 +28,12 @@
 #include <vector>
 
 #include "tests/support/file_overrides.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/time_scale.h"
 #include "runner/host/input_host.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/net/async_requests.h"
+#include "runner/platform/json_c_heap.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
 #include "runner/window/window.h"
@@ -206,6 +210,69 @@ TEST_F(MetaSaveTest, ProgressSavedIsProgressLoaded) {
     EXPECT_TRUE(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Find">, 0) == Entry("Artifacts", "Stances"));
     // A complete load leaves the backup a copy of the save.
     EXPECT_EQ(Read(save + kBackup), SaveBytes());
+}
+
+// A returning player's save read with each of json-c's blocks refused in turn, through the parse
+// and past it: where one was refused the read ends the game for want of memory (std::bad_alloc,
+// the runner's end for it), the save and its backup as they were and nothing set aside; where
+// none was the progress is read. A refused copy of a member's name crashed inside json-c.
+TEST_F(MetaSaveTest, ASaveReadWhoseBlocksJsonCIsRefusedEndsForWantOfMemoryWithTheSaveAsItWas) {
+    Global()[v<"Gold">] = 321;
+    Entry("Heroes", "BombGuy")[v<"Available">] = 3;
+    meta.Call(v<"SaveData">);
+    const std::string good = SaveBytes();
+    // The blocks a whole read asks; each of the first 200 refused, then some 100 spread past them
+    // to one past the last.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    // A first read writes the backup, which every read after it reads too.
+    FreshState();
+    Load();
+    FreshState();
+    JsonCHeap_FailAfter(kFar);
+    Load();
+    const int64_t blocks = kFar - JsonCHeap_FailAfter(-1);
+    ASSERT_GT(blocks, 200);
+    std::vector<int64_t> refusing;
+    for (int64_t n = 0; n < blocks; n += n < 200 ? 1 : std::max<int64_t>(1, (blocks - 200) / 100)) refusing.push_back(n);
+    refusing.push_back(blocks);
+    int64_t ended = 0;
+    for (const int64_t n : refusing) {
+        SCOPED_TRACE("block " + std::to_string(n + 1) + " of " + std::to_string(blocks) + " refused");
+        FreshState();
+        const bool backup = Has(kBackup);
+        const std::string backupBytes = backup ? Read(save + kBackup) : "";
+        const uint64_t refused = JsonCHeap_Refused();
+        bool thrown = false;
+        platform_test::ConsoleCapture console;
+        testing::internal::CaptureStdout();
+        JsonCHeap_FailAfter(n);
+        try {
+            meta.Call(v<"LoadData">);
+        } catch (const std::bad_alloc&) {
+            thrown = true;
+        }
+        JsonCHeap_FailAfter(-1);
+        testing::internal::GetCapturedStdout();
+        const std::string said = console.Text();
+        const bool pastTheRead = JsonCHeap_Refused() == refused;
+        EXPECT_EQ(pastTheRead, n == blocks);
+        EXPECT_EQ(SaveBytes(), good);
+        EXPECT_FALSE(Has("save_data_release.sav.bad"));
+        if (pastTheRead) {
+            EXPECT_FALSE(thrown) << said;
+            EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 321);
+            EXPECT_EQ(Value(Entry("Heroes", "BombGuy")[v<"Available">]).AsInt32(), 3);
+        } else {
+            ended += thrown;
+            EXPECT_TRUE(thrown) << said;
+            EXPECT_NE(said.find("json_decode: out of memory while reading a text of "), std::string::npos) << said;
+            EXPECT_EQ(Has(kBackup), backup);
+            if (backup) {
+                EXPECT_EQ(Read(save + kBackup), backupBytes);
+            }
+        }
+    }
+    EXPECT_GT(ended, 200);
 }
 
 TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
