@@ -1894,6 +1894,49 @@ TEST_F(SaveHeldNotice, TheSettingsAloneThatCannotBeWrittenAreToldAsTheSettingsWi
 // A settings file that fails while the runner waits for the game's words (before the settings
 // chose the language) is told once they come, by the runner, as the settings': the game, which
 // tells a waiting failure of the progress itself, is handed none.
+// The settings are the files the game names its settings (save_settings.ini and lag_potion.ini),
+// not any INI file: a game's progress kept in an INI file whose write fails is told as the
+// progress lost (it was told "Your settings cannot be saved ... Your progress is saved"), and each
+// of the game's own settings files as the settings. Each file has a folder under its name.
+TEST_F(SaveHeldNotice, TheSettingsNoticeIsForTheFilesTheGameNamesItsSettings) {
+    const struct {
+        const char* file;
+        bool settings;
+    } cases[] = {
+        {"progress.ini", false},
+        {"lag_potion.ini", true},
+        {"save_settings.ini", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
+        testing::internal::CaptureStdout();
+        StartGame();
+        g<"room"> = 1;
+        RunFrames(1);  // the first room's end saves
+        std::filesystem::remove(save + c.file);
+        std::filesystem::create_directories(save + c.file + "/kept");
+        if (c.settings) {
+            meta.Call(v<"SaveSettings">);
+        } else {
+            // A game's progress as INI keys, written as the game's settings are.
+            top->Call(fn<"ini_open">, c.file);
+            top->Call(fn<"ini_write_real">, "progress", "gold", 4321);
+            top->Call(fn<"ini_close">);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(Told(), 1u);
+        const std::string& shown = Shown()[0];
+        if (c.settings) {
+            EXPECT_EQ(shown.rfind(std::string("Your settings cannot be saved: writing ") + c.file + " into the folder ", 0), 0u) << shown;
+            EXPECT_NE(shown.find("Your progress is saved."), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown.rfind("Your progress cannot be saved", 0), 0u) << shown;
+            EXPECT_EQ(shown.find("Your progress is saved"), std::string::npos) << shown;
+        }
+    }
+}
+
 TEST_F(SaveHeldNotice, ASettingsFailureThatWaitsForTheWordsIsToldAsTheSettingsOnceTheyCome) {
     Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
     testing::internal::CaptureStdout();
