@@ -46,6 +46,18 @@ protected:
         std::ifstream in(Area() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
+    // The save a returning player's start writes back (a new player's start, then a second),
+    // each of its numbers a real, in the game's save area.
+    void ReturningPlayersSave(std::string* save) const {
+        for (const char* start : {"a new player's", "a returning player's"}) {
+            SCOPED_TRACE(start);
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        }
+        *save = ReadSaveFile("save_data_release.sav");
+        ASSERT_FALSE(save->empty());
+    }
     // The start's peak (run until `playing` holds for its output, then ended by SIGTERM), then
     // starts side by side under limits on the address space `belowMiB` below it: each plays on (and
     // is ended so) or ends by itself, never by a signal nor in a crash. One that played on ends as
@@ -330,14 +342,8 @@ TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingA
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
 #else
-    for (const char* start : {"a new player's", "a returning player's"}) {
-        SCOPED_TRACE(start);
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-    }
-    const std::string save = ReadSaveFile("save_data_release.sav");
-    ASSERT_FALSE(save.empty());
+    std::string save;
+    ASSERT_NO_FATAL_FAILURE(ReturningPlayersSave(&save));
     const int64_t aboveMiB[] = {0, 1, 2, 3, 4, 5, 6};
     std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
     for (const int64_t above : aboveMiB) {
@@ -392,14 +398,8 @@ TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfM
 #else
     const std::string copy = NameCopyInTheRunner();
     ASSERT_FALSE(copy.empty()) << "JsonCHeap_NameCopy is not among the runner's symbols";
-    for (const char* start : {"a new player's", "a returning player's"}) {
-        SCOPED_TRACE(start);
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-    }
-    const std::string save = ReadSaveFile("save_data_release.sav");
-    ASSERT_FALSE(save.empty());
+    std::string save;
+    ASSERT_NO_FATAL_FAILURE(ReturningPlayersSave(&save));
     // A start in a save area of its own (holding the save, or none), the copies refused from the
     // nth on (0: none), their count written into `count`.
     const auto home = [&](const std::string& name, bool withSave) {
