@@ -17,7 +17,7 @@
 #include "fuzz/quiet_streams.h"
 #include "runner/ds/ds_core.h"
 #include "runner/file/json_convert.h"
-#include "runner/platform/json_c_heap.h"
+#include "tests/support/json_c_refusal.h"
 
 namespace {
 
@@ -29,13 +29,14 @@ constexpr int64_t kMostRefusedBlocks = 1000;
 void ReadEachBlockRefused(const std::string& text, const std::string& whole, const std::string& map) {
     bool pastTheRead = false;
     for (int64_t n = 0; n < kMostRefusedBlocks && !pastTheRead; ++n) {
-        const uint64_t refused = JsonCHeap_Refused();
-        JsonCHeap_FailAfter(n);
         bool ok = false;
         JsonRefusal why = JsonRefusal::kNone;
-        json_object* tree = Json_Parse(text.c_str(), text.size(), &ok, &why);
-        JsonCHeap_FailAfter(-1);
-        pastTheRead = JsonCHeap_Refused() == refused;
+        json_object* tree = nullptr;
+        {
+            const test_support::JsonCRefusal refusal(n);
+            tree = Json_Parse(text.c_str(), text.size(), &ok, &why);
+            pastTheRead = !refusal.Refused();
+        }
         if (!pastTheRead) {
             if (ok || tree || why != JsonRefusal::kOutOfMemory) std::abort();
             continue;
@@ -47,17 +48,17 @@ void ReadEachBlockRefused(const std::string& text, const std::string& whole, con
     const int32_t made = Json_TextToMap(text.c_str(), -1);
     pastTheRead = false;
     for (int64_t n = 0; n < kMostRefusedBlocks && !pastTheRead; ++n) {
-        const uint64_t refused = JsonCHeap_Refused();
         std::string written;
         bool thrown = false;
-        JsonCHeap_FailAfter(n);
-        try {
-            Json_MapToText(made, &written);
-        } catch (const std::bad_alloc&) {
-            thrown = true;
+        {
+            const test_support::JsonCRefusal refusal(n);
+            try {
+                Json_MapToText(made, &written);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            pastTheRead = !refusal.Refused();
         }
-        JsonCHeap_FailAfter(-1);
-        pastTheRead = JsonCHeap_Refused() == refused;
         if (pastTheRead ? thrown || written != map : !thrown) std::abort();
     }
 }

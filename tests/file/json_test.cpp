@@ -20,7 +20,6 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
-#include "runner/platform/json_c_heap.h"
 #include "runner/platform/json_decode_outcome.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
@@ -29,6 +28,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/json_c_refusal.h"
 #include "tests/support/json_texts.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/user_locale.h"
@@ -885,11 +885,12 @@ TEST_F(JsonDsTablesTest, EachBlockJsonCIsRefusedEndsTheReadAsOutOfMemoryAndNever
             SCOPED_TRACE("block " + std::to_string(n + 1) + " refused");
             ASSERT_LT(n, 10000);
             platform_test::ConsoleCapture console;
-            const uint64_t refused = JsonCHeap_Refused();
-            JsonCHeap_FailAfter(n);
-            const RValue map = Call("json_decode", {Str(c.text)});
-            JsonCHeap_FailAfter(-1);
-            pastTheRead = JsonCHeap_Refused() == refused;
+            const RValue map = [&] {
+                const test_support::JsonCRefusal refusal(n);
+                RValue made = Call("json_decode", {Str(c.text)});
+                pastTheRead = !refusal.Refused();
+                return made;
+            }();
             if (pastTheRead) {
                 EXPECT_EQ(Text("json_encode", {map}), whole);
             } else {

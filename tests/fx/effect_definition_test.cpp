@@ -7,11 +7,11 @@
 
 #include "runner/datafile/data_file.h"
 #include "runner/fx/effect_chunk.h"
-#include "runner/platform/json_c_heap.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/instance/chunk_image.h"
+#include "tests/support/json_c_refusal.h"
 #include "tests/support/user_locale.h"
 #include "tools/datafile/effect_chunks.h"
 
@@ -190,16 +190,16 @@ TEST_F(EffectChunk, AReadJsonCIsRefusedABlockInEndsForWantOfMemory) {
         SCOPED_TRACE("block " + std::to_string(n + 1) + " refused");
         ASSERT_LT(n, 10000);
         frame_test::ConsoleText().clear();
-        const uint64_t refused = JsonCHeap_Refused();
         bool read = false, thrown = false;
-        JsonCHeap_FailAfter(n);
-        try {
-            read = frame_test::ReadChunk(image, "FEDS", Effect_LoadChunk);
-        } catch (const std::bad_alloc&) {
-            thrown = true;
+        {
+            const test_support::JsonCRefusal refusal(n);
+            try {
+                read = frame_test::ReadChunk(image, "FEDS", Effect_LoadChunk);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            pastTheRead = !refusal.Refused();
         }
-        JsonCHeap_FailAfter(-1);
-        pastTheRead = JsonCHeap_Refused() == refused;
         if (pastTheRead) {
             EXPECT_TRUE(read) << frame_test::ConsoleText();
             ASSERT_NE(g_EffectsManager.FindDefinition("_filter_tint"), nullptr);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "tests/support/file_overrides.h"
+#include "tests/support/json_c_refusal.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/time_scale.h"
 #include "runner/host/input_host.h"
@@ -241,20 +242,20 @@ TEST_F(MetaSaveTest, ASaveReadWhoseBlocksJsonCIsRefusedEndsForWantOfMemoryWithTh
         FreshState();
         const bool backup = Has(kBackup);
         const std::string backupBytes = backup ? Read(save + kBackup) : "";
-        const uint64_t refused = JsonCHeap_Refused();
-        bool thrown = false;
+        bool thrown = false, pastTheRead = false;
         platform_test::ConsoleCapture console;
         testing::internal::CaptureStdout();
-        JsonCHeap_FailAfter(n);
-        try {
-            meta.Call(v<"LoadData">);
-        } catch (const std::bad_alloc&) {
-            thrown = true;
+        {
+            const test_support::JsonCRefusal refusal(n);
+            try {
+                meta.Call(v<"LoadData">);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            pastTheRead = !refusal.Refused();
         }
-        JsonCHeap_FailAfter(-1);
         testing::internal::GetCapturedStdout();
         const std::string said = console.Text();
-        const bool pastTheRead = JsonCHeap_Refused() == refused;
         EXPECT_EQ(pastTheRead, n == blocks);
         EXPECT_EQ(SaveBytes(), good);
         EXPECT_FALSE(Has("save_data_release.sav.bad"));
