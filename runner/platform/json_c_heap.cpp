@@ -31,6 +31,14 @@ void* Counted(void* block, bool asked) {
 
 void* Malloc(size_t size) { return Refusing() ? nullptr : std::malloc(size); }
 
+// A copy of the text, or null counted as refused. In its caller's own code, whatever the build's
+// optimisation: a test tells the tokener's copies of names by the function that asks the block.
+[[gnu::always_inline]] inline char* Copy(const char* text) {
+    const size_t length = std::strlen(text) + 1;
+    void* copy = Counted(Refusing() ? nullptr : std::malloc(length), true);
+    return copy ? static_cast<char*>(std::memcpy(copy, text, length)) : nullptr;
+}
+
 }  // namespace json_c_heap
 
 uint64_t JsonCHeap_Refused() { return json_c_heap::t_refused; }
@@ -66,15 +74,11 @@ void* JsonCHeap_Realloc(void* block, size_t size) {
     return json_c_heap::Counted(std::realloc(block, size), size != 0);
 }
 
-char* JsonCHeap_Strdup(const char* text) {
-    const size_t length = std::strlen(text) + 1;
-    void* copy = json_c_heap::Counted(json_c_heap::Malloc(length), true);
-    return copy ? static_cast<char*>(std::memcpy(copy, text, length)) : nullptr;
-}
+char* JsonCHeap_Strdup(const char* text) { return json_c_heap::Copy(text); }
 
 // The tokener's copy of a member's name, which it adds to the object unchecked.
 char* JsonCHeap_NameCopy(const char* text) {
-    char* copy = JsonCHeap_Strdup(text);
+    char* copy = json_c_heap::Copy(text);
     return copy ? copy : json_c_heap::g_nameKeptAside;
 }
 
