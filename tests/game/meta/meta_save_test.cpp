@@ -696,6 +696,43 @@ TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysA
 #endif
 }
 
+// A save under a mebibyte, whose read is not weighed against the room left before it, read under
+// a limit its bytes fit in and json-c's tree does not (4 MiB past what the game holds, the tree
+// some tens): the limit met inside the parse ends the game for want of memory, its line said, the
+// save as it was. In a fresh copy of this program.
+TEST_F(MetaSaveTest, ASaveUnderAMebibyteWhoseParseMeetsTheLimitEndsTheGameAndStaysAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string pad;
+    for (int i = 0; i < 70000; ++i) pad += std::string(i ? "," : "") + "{\"k\":1}";
+    const std::string bytes = SaveText("{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[" + pad + "]}");
+    ASSERT_LT(bytes.size(), size_t(1) << 20);
+    EXPECT_EXIT(
+        {
+            std::filesystem::remove_all(save);
+            SaveFile(kSave, bytes);
+            testing::internal::CaptureStdout();
+            bool ended = false;
+            {
+                const std::shared_ptr<void> limit = DataLimit(4 << 20);
+                try {
+                    meta.Call(v<"LoadData">);
+                } catch (const std::bad_alloc&) {
+                    ended = true;
+                }
+            }
+            testing::internal::GetCapturedStdout();
+            const bool asItWas = SaveBytes() == bytes && !Has("save_data_release.sav.bad");
+            std::_Exit(!asItWas ? 2 : !ended ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "json_decode: out of memory while reading a text of " + std::to_string(bytes.size() - 1) + " bytes");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
 TEST_F(MetaSaveTest, ASaveThatIsNotJsonIsSetAsideSayingWhereItsReadStopped) {
     const struct {
         std::string text;
