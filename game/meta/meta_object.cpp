@@ -249,6 +249,9 @@ ZVS_EVENT(Meta, Create, 0) {
 // held, a write that failed) is told after it, once each, the same way: a write that fails before
 // the settings chose the language waits for it.
 ZVS_EVENT(Meta, Other, 2) {
+    // The settings files (meta_settings.cpp): a failed write of one costs the settings alone, and
+    // the runner's notice says the progress is saved.
+    Call(fn<"save_settings_files">, text<"save_settings.ini">, text<"lag_potion.ini">);
     Call(fn<"save_failure_wait">);
     self.Call(v<"LoadData">);
     self.Call(v<"PostLoad">);

@@ -14,6 +14,7 @@
 #include <new>
 #include <set>
 #include <system_error>
+#include <utility>
 
 #include "runner/file/platform_paths.h"
 #include "runner/platform/file_open.h"
@@ -104,6 +105,9 @@ void SayTooLarge(const std::string& path, uint64_t size, uint64_t bound, const c
 constexpr uint64_t kMiB = uint64_t(1) << 20;
 constexpr const char kSettingsKind[] = "settings file";
 
+// The game's settings files (File_SetSettingsFiles).
+std::vector<std::string> g_settingsFiles;
+
 // The whole of the file open at fd, never more than `bound` bytes (File_ReadOpenWhole). Bytes
 // that do not fit in what memory is left throw std::bad_alloc, or with `refuseOutOfMemory` refuse
 // the file in one line, as one that cannot be read (errno ENOMEM).
@@ -175,7 +179,16 @@ bool EndsWith(const std::string& text, const char* end) {
 
 uint64_t File_SettingsBound() { return 1 * file_areas::kMiB; }
 
-bool File_IsSettingsFile(const std::string& path) { return file_areas::EndsWith(path, ".ini"); }
+void File_SetSettingsFiles(std::vector<std::string> names) { file_areas::g_settingsFiles = std::move(names); }
+
+bool File_IsSettingsFile(const std::string& path) {
+    for (const std::string& name : file_areas::g_settingsFiles) {
+        if (name.empty() || !file_areas::EndsWith(path, name.c_str())) continue;
+        const size_t before = path.size() - name.size();
+        if (before == 0 || path[before - 1] == '/') return true;
+    }
+    return false;
+}
 
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) {
     using namespace file_areas;
@@ -190,7 +203,7 @@ uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind) 
     Bound bound{whole ? 1024 * kMiB : 0, "file"};
     if (EndsWith(name, ".sav"))
         bound = {16 * kMiB, "save"};
-    else if (File_IsSettingsFile(name))
+    else if (EndsWith(name, ".ini"))
         bound = {File_SettingsBound(), kSettingsKind};
     else if (name == "store.txt")
         bound = {4 * kMiB, "store file"};

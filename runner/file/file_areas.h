@@ -49,11 +49,15 @@ int File_OpenToRead(const std::string& path, bool whole = false);
 // 4 MiB, the high-score table "hiscore.dat" 1 MiB, the controller mappings
 // "gamecontrollerdb.txt" 8 MiB; any other file 1 GiB when read whole, else no bound (0).
 uint64_t File_SizeBound(const std::string& path, bool whole, const char** kind = nullptr);
-// The bound of a settings file (an INI file, whatever its name): 1 MiB, of its bytes and of
-// the text the runner writes back for it.
+// The bound of a settings file (an INI file, whatever its name, is read and written as one):
+// 1 MiB, of its bytes and of the text the runner writes back for it.
 uint64_t File_SettingsBound();
-// Whether the path names a settings file: an INI file, whatever its name, is read and written as
-// one (its bound above; a failed write of one loses the settings, not the progress).
+// The files the game keeps its settings in (their names in the save area, "save_settings.ini"),
+// as the game names them (save_settings_files): a failed write of one loses the settings, not
+// the progress, and is told so. None before the game names them: a failed write of any file is
+// then told as the progress's. The main thread's.
+void File_SetSettingsFiles(std::vector<std::string> names);
+// Whether the path names one of those files (the path ends in one of the names, a whole name).
 bool File_IsSettingsFile(const std::string& path);
 
 // Whether the path names a regular file, from its status alone: nothing is opened, so a file is

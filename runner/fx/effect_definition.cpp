@@ -3,6 +3,7 @@
 #include <json-c/json.h>
 
 #include <cstring>
+#include <new>
 
 #include "runner/file/json_convert.h"
 #include "runner/platform/number_text.h"
@@ -108,7 +109,11 @@ void EffectDefinition_Parse(EffectDefinition* d, const char* json) {
     // Through the runner's one bounded read: a text costing far more than its bytes is refused in
     // a line before json-c builds its tree.
     bool ok = false;
-    json_object* root = json ? Json_Parse(json, std::strlen(json), &ok, nullptr, "effect definition") : nullptr;
+    JsonRefusal why = JsonRefusal::kNone;
+    json_object* root = json ? Json_Parse(json, std::strlen(json), &ok, &why, "effect definition") : nullptr;
+    // Memory that ran out says nothing of the text: the game ends for want of memory (its line
+    // said), never as a data file that is malformed.
+    if (why == JsonRefusal::kOutOfMemory) throw std::bad_alloc();
     if (!ok) {
         Script_RuntimeError("JSON parse error");
         return;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/datafile/data_file.h"
 #include "runner/ds/ds_grid.h"
@@ -297,7 +299,21 @@ BUILTIN(F_SaveAreaProblem) {
     text(6, p.error != 0 ? std::strerror(p.error) : "");
 }
 
-const BuiltinFunctionEntry kRows[] = {{"save_failure_told", F_SaveFailureTold, 0},
+// save_settings_files(name, ...): the files in the save area the game keeps its settings in; a
+// failed write of one is told as the settings', the progress saved (File_SetSettingsFiles).
+BUILTIN(F_SaveSettingsFiles) {
+    ArgView a(argc, args);
+    std::vector<std::string> names;
+    for (int i = 0; i < argc; ++i) {
+        const ArgText name = a.Text(i);
+        names.emplace_back(name.data, name.size);
+    }
+    File_SetSettingsFiles(std::move(names));
+    result.SetUndefined();
+}
+
+const BuiltinFunctionEntry kRows[] = {{"save_settings_files", F_SaveSettingsFiles, -1},
+                                      {"save_failure_told", F_SaveFailureTold, 0},
                                       {"save_failure_wait", F_SaveFailureWait, 0},
                                       {"save_failure_words", F_SaveFailureWords, kWordsArguments},
                                       {"save_area_problem", F_SaveAreaProblem, 0}};

@@ -12,8 +12,10 @@
 void LoadSave_InstallFileAreas();
 // Fills the high-score registrar slot and the shutdown save (start-up).
 void Score_Install();
-// The rows SystemFunctions_Register adds: save_failure_told, with which the game takes the run's
-// notice of a failed save for its own; save_failure_wait and save_failure_words, with which it
-// gives that notice its words in the player's language; save_area_problem, with which it learns
-// why the save area cannot be used, to tell the player in its own notice.
+// The rows SystemFunctions_Register adds: save_settings_files, with which the game names the files
+// it keeps its settings in (a failed write of one is told as the settings'); save_failure_told,
+// with which the game takes the run's notice of a failed save for its own; save_failure_wait and
+// save_failure_words, with which it gives that notice its words in the player's language;
+// save_area_problem, with which it learns why the save area cannot be used, to tell the player in
+// its own notice.
 std::span<const BuiltinFunctionEntry> SaveFailure_Rows();

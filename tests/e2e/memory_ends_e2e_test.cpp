@@ -6,12 +6,14 @@
 // other end does. And a save whose read runs out of memory, in its decode or in its bytes' load,
 // which ends the game with the save as it was, and a block the memory manager is refused. And a
 // returning player's save read where the heap meets a mapping above the program break, through
-// map_above_break.c.
+// map_above_break.c. And starts whose copy of a member's name json-c is refused, through
+// refuse_calls_from.c.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <cstdint>
@@ -43,6 +45,18 @@ protected:
     std::string ReadSaveFile(const std::string& name) const {
         std::ifstream in(Area() + name, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // The save a returning player's start writes back (a new player's start, then a second),
+    // each of its numbers a real, in the game's save area.
+    void ReturningPlayersSave(std::string* save) const {
+        for (const char* start : {"a new player's", "a returning player's"}) {
+            SCOPED_TRACE(start);
+            e2e::RunnerProcess runner;
+            ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        }
+        *save = ReadSaveFile("save_data_release.sav");
+        ASSERT_FALSE(save->empty());
     }
     // The start's peak (run until `playing` holds for its output, then ended by SIGTERM), then
     // starts side by side under limits on the address space `belowMiB` below it: each plays on (and
@@ -328,14 +342,8 @@ TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingA
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
 #else
-    for (const char* start : {"a new player's", "a returning player's"}) {
-        SCOPED_TRACE(start);
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-    }
-    const std::string save = ReadSaveFile("save_data_release.sav");
-    ASSERT_FALSE(save.empty());
+    std::string save;
+    ASSERT_NO_FATAL_FAILURE(ReturningPlayersSave(&save));
     const int64_t aboveMiB[] = {0, 1, 2, 3, 4, 5, 6};
     std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
     for (const int64_t above : aboveMiB) {
@@ -358,6 +366,97 @@ TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingA
         EXPECT_NE(output.find("The game ended: -headless:"), std::string::npos) << output.substr(0, 4000);
         std::ifstream in(folder_ + "/above" + std::to_string(aboveMiB[i]) + "/qazo/save_data_release.sav", std::ios::binary);
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == save);
+    }
+#endif
+}
+
+// The runner's own function json-c's tokener copies a member's name through, "<start>:<size>" as
+// `nm -S` gives it (REFUSE_CALLS_FROM of refuse_calls_from.c), or "" where it cannot be found.
+std::string NameCopyInTheRunner() {
+    std::string found;
+    if (FILE* symbols = ::popen("nm -S --defined-only '" RUNNER_EXECUTABLE "'", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, symbols)) {
+            char start[64] = {}, size[64] = {}, kind[8] = {}, name[256] = {};
+            if (std::sscanf(line, "%63s %63s %7s %255s", start, size, kind, name) == 4 && std::string(name) == "JsonCHeap_NameCopy")
+                found = std::string(start) + ":" + size;
+        }
+        ::pclose(symbols);
+    }
+    return found;
+}
+
+// Starts of a returning player whose copies of member names json-c's tokener asks are refused,
+// one a start: the first, the second and the last of the data file's effect definitions, read as
+// the start begins, and the first, the second, the third and others spread to the last of the
+// save's. Each ends the game for want of memory, exit code 3, the read's line and the end's line
+// said, the save as it was: json-c added the null name to its object and the start crashed
+// ("The runner crashed: SIGSEGV", exit 139, or SIGSEGV itself).
+TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
+#else
+    const std::string copy = NameCopyInTheRunner();
+    ASSERT_FALSE(copy.empty()) << "JsonCHeap_NameCopy is not among the runner's symbols";
+    std::string save;
+    ASSERT_NO_FATAL_FAILURE(ReturningPlayersSave(&save));
+    // A start in a save area of its own (holding the save, or none), the copies refused from the
+    // nth on (0: none), their count written into `count`.
+    const auto home = [&](const std::string& name, bool withSave) {
+        const std::string folder = folder_ + "/" + name;
+        std::filesystem::create_directories(folder + "/qazo");
+        if (withSave) std::filesystem::copy_file(Area() + "save_data_release.sav", folder + "/qazo/save_data_release.sav");
+        return folder;
+    };
+    const auto starting = [&](const std::string& folder, int64_t at, const std::string& count) {
+        auto runner = std::make_unique<e2e::RunnerProcess>();
+        EXPECT_TRUE(runner->Start({"XDG_DATA_HOME=" + folder, std::string("LD_PRELOAD=") + REFUSE_CALLS_FROM, "REFUSE_CALLS_FROM=" + copy,
+                                   "REFUSE_CALL_AT=" + std::to_string(at), "REFUSE_CALLS_COUNT=" + count, RUNNER_EXECUTABLE, "-game",
+                                   GAME_DATA_FILE, "-headless"},
+                                  "/usr/bin/env"));
+        return runner;
+    };
+    const auto counted = [](const std::string& count) {
+        std::ifstream in(count);
+        int64_t asked = -1;
+        in >> asked;
+        return asked;
+    };
+    // The copies of a start with no save (the data file's), and of one with the save.
+    int64_t dataFile = 0, whole = 0;
+    for (const bool withSave : {false, true}) {
+        const std::string folder = home(withSave ? "counted_save" : "counted_none", withSave);
+        const auto runner = starting(folder, 0, folder + "/count");
+        ASSERT_EQ(runner->Wait(60), 0) << runner->Output().substr(0, 4000);
+        (withSave ? whole : dataFile) = counted(folder + "/count");
+    }
+    ASSERT_GT(dataFile, 2);
+    ASSERT_GT(whole - dataFile, 20);
+    std::vector<int64_t> refusing = {1, 2, dataFile, dataFile + 1, dataFile + 2, dataFile + 3};
+    for (int64_t i = 1; i <= 6; ++i) refusing.push_back(dataFile + 3 + i * (whole - dataFile - 3) / 6);
+    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+    for (const int64_t at : refusing) {
+        const std::string folder = home("refused" + std::to_string(at), true);
+        runners.push_back(starting(folder, at, folder + "/count"));
+    }
+    for (size_t i = 0; i < runners.size(); ++i) {
+        const int64_t at = refusing[i];
+        SCOPED_TRACE("the copy " + std::to_string(at) + " refused (" + std::to_string(dataFile) + " the data file's, " +
+                     std::to_string(whole) + " in all)");
+        e2e::RunnerProcess& runner = *runners[i];
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+        const char* read = at <= dataFile ? "effect definition: out of memory while reading a text of "
+                                          : "json_decode: out of memory while reading a text of ";
+        EXPECT_NE(output.find(read), std::string::npos) << output.substr(0, 4000);
+        EXPECT_NE(output.find("The game ended: out of memory"), std::string::npos) << output.substr(0, 4000);
+        const std::string folder = folder_ + "/refused" + std::to_string(at) + "/qazo/";
+        std::ifstream in(folder + "save_data_release.sav", std::ios::binary);
+        EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == save);
+        EXPECT_FALSE(std::filesystem::exists(folder + "save_data_release.sav.bad"));
     }
 #endif
 }

@@ -20,6 +20,7 @@
 #include "runner/ds/ds_list.h"
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
+#include "runner/platform/json_decode_outcome.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/registry/variable_registry.h"
@@ -27,6 +28,7 @@
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
 #include "tests/support/colliding_keys.h"
+#include "tests/support/json_c_refusal.h"
 #include "tests/support/json_texts.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/user_locale.h"
@@ -856,6 +858,53 @@ TEST_F(JsonDsTablesTest, AReadRunsOutOfMemoryWhereJsonCWasRefusedABlockAndNowher
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// Each of json-c's blocks refused in turn (the first, the second, ... to the last of the read and
+// one past it): the read makes nothing and says it ran out of memory where a block was refused,
+// and reads the text whole where none was. A refused copy of a member's name, which json-c does
+// not check, crashed the read (its object hashed a null name), whatever member it was.
+TEST_F(JsonDsTablesTest, EachBlockJsonCIsRefusedEndsTheReadAsOutOfMemoryAndNeverCrashes) {
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"one member", "{\"a\":1}"},
+        {"a save", kSave},
+        {"names escaped, repeated and empty",
+         "{\"\":[{\"k\\u00e9y\":\"v\",\"k\\u00e9y\":2}],\"a long member name past a short one's copy\":{\"x\":{}}}"},
+        {"a text that is not JSON, kept under default", "not {\"a\":1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string whole = Text("json_encode", {Call("json_decode", {Str(c.text)})});
+        Ds_DestroyAll();
+        ASSERT_FALSE(whole.empty());
+        bool pastTheRead = false;
+        for (int64_t n = 0; !pastTheRead; ++n) {
+            SCOPED_TRACE("block " + std::to_string(n + 1) + " refused");
+            ASSERT_LT(n, 10000);
+            platform_test::ConsoleCapture console;
+            const RValue map = [&] {
+                const test_support::JsonCRefusal refusal(n);
+                RValue made = Call("json_decode", {Str(c.text)});
+                pastTheRead = !refusal.Refused();
+                return made;
+            }();
+            if (pastTheRead) {
+                EXPECT_EQ(Text("json_encode", {map}), whole);
+            } else {
+                EXPECT_EQ(int32_t(uint32_t(map.bits)), -1);
+                EXPECT_EQ(LiveMaps(), 0);
+                EXPECT_TRUE(json_decode_outcome::RanOutOfMemory());
+                EXPECT_NE(console.Text().find("json_decode: out of memory while reading a text of " + std::to_string(c.text.size()) +
+                                              " bytes: nothing of it is kept\n"),
+                          std::string::npos)
+                    << console.Text();
+            }
+            Ds_DestroyAll();
+        }
+    }
 }
 
 // A text that is not JSON, kept whole under "default", whose copy json-c cannot make: the read

@@ -524,6 +524,23 @@ TEST_F(SaveLocationTest, BundleFilesAreReadOnAWorker) {
     jobs.Shutdown();
 }
 
+// A settings file is one the game named, by its whole name in the save area; none before it
+// names any, whatever a file's extension.
+TEST(SettingsFiles, AreTheFilesTheGameNamesByTheirWholeNames) {
+    const struct {
+        const char* path;
+        bool settings;
+    } cases[] = {
+        {"/home/p/.local/share/qazo/save_settings.ini", true}, {"save_settings.ini", true},
+        {"/home/p/.local/share/qazo/lag_potion.ini", true},    {"/home/p/.local/share/qazo/my_save_settings.ini", false},
+        {"/home/p/.local/share/qazo/progress.ini", false},     {"/home/p/.local/share/qazo/save_settings.ini.tmp", false},
+    };
+    for (const auto& c : cases) EXPECT_FALSE(File_IsSettingsFile(c.path)) << c.path;
+    File_SetSettingsFiles({"save_settings.ini", "lag_potion.ini"});
+    for (const auto& c : cases) EXPECT_EQ(File_IsSettingsFile(c.path), c.settings) << c.path;
+    File_SetSettingsFiles({});
+}
+
 TEST_F(SaveLocationTest, IniFilesReadTheSaveAreaFirstAndWriteIntoIt) {
     LoadSave_InstallIniFileAccess();
     temp.Write("bundle/settings.ini", "[audio]\nvolume=1\n");

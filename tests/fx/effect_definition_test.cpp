@@ -3,12 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <new>
+
 #include "runner/datafile/data_file.h"
 #include "runner/fx/effect_chunk.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/variable_registry.h"
 #include "tests/fx/fx_fixture.h"
 #include "tests/instance/chunk_image.h"
+#include "tests/support/json_c_refusal.h"
 #include "tests/support/user_locale.h"
 #include "tools/datafile/effect_chunks.h"
 
@@ -173,6 +176,42 @@ protected:
         return b.Build();
     }
 };
+
+// The data file's definitions read with each of json-c's blocks refused in turn: where one was,
+// the read throws std::bad_alloc for the out-of-memory end of the start (its line said), never
+// a malformed chunk nor a crash (a refused copy of a member's name crashed inside json-c); where
+// none was, every definition is read.
+TEST_F(EffectChunk, AReadJsonCIsRefusedABlockInEndsForWantOfMemory) {
+    std::vector<uint8_t> image = Image(
+            {{"_filter_tint", R"({"name":"filter_tint","type":"filter","parameters":[{"name":"g_Tint","type":"float","elements":4}]})"},
+             {"effect_snow", R"({"name":"effect_snow","type":"effect"})"}});
+    bool pastTheRead = false;
+    for (int64_t n = 0; !pastTheRead; ++n) {
+        SCOPED_TRACE("block " + std::to_string(n + 1) + " refused");
+        ASSERT_LT(n, 10000);
+        frame_test::ConsoleText().clear();
+        bool read = false, thrown = false;
+        {
+            const test_support::JsonCRefusal refusal(n);
+            try {
+                read = frame_test::ReadChunk(image, "FEDS", Effect_LoadChunk);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            pastTheRead = !refusal.Refused();
+        }
+        if (pastTheRead) {
+            EXPECT_TRUE(read) << frame_test::ConsoleText();
+            ASSERT_NE(g_EffectsManager.FindDefinition("_filter_tint"), nullptr);
+            EXPECT_EQ(g_EffectsManager.FindDefinition("_filter_tint")->parameters.size(), 1u);
+            EXPECT_NE(g_EffectsManager.FindDefinition("effect_snow"), nullptr);
+        } else {
+            EXPECT_TRUE(thrown) << frame_test::ConsoleText();
+            EXPECT_THAT(frame_test::ConsoleText(), testing::HasSubstr("effect definition: out of memory while reading a text of "));
+        }
+        DataFile_Release();
+    }
+}
 
 TEST_F(EffectChunk, EntriesBecomeDefinitionsUnderTheirKeys) {
     std::vector<uint8_t> image = Image({{"_filter_tint", R"({"name":"filter_tint","type":"filter"})"},

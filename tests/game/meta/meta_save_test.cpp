@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <random>
 #include <set>
@@ -26,10 +28,13 @@
 #include <vector>
 
 #include "tests/support/file_overrides.h"
+#include "tests/support/json_c_refusal.h"
+#include "tests/support/platform_test_support.h"
 #include "tests/support/time_scale.h"
 #include "runner/host/input_host.h"
 #include "runner/input/interaction_builtins.h"
 #include "runner/net/async_requests.h"
+#include "runner/platform/json_c_heap.h"
 #include "runner/platform/thread.h"
 #include "runner/window/dialogs.h"
 #include "runner/window/window.h"
@@ -206,6 +211,69 @@ TEST_F(MetaSaveTest, ProgressSavedIsProgressLoaded) {
     EXPECT_TRUE(Member(Catalogue("Artifacts"), "BarelyArtifacts").Call(v<"Find">, 0) == Entry("Artifacts", "Stances"));
     // A complete load leaves the backup a copy of the save.
     EXPECT_EQ(Read(save + kBackup), SaveBytes());
+}
+
+// A returning player's save read with each of json-c's blocks refused in turn, through the parse
+// and past it: where one was refused the read ends the game for want of memory (std::bad_alloc,
+// the runner's end for it), the save and its backup as they were and nothing set aside; where
+// none was the progress is read. A refused copy of a member's name crashed inside json-c.
+TEST_F(MetaSaveTest, ASaveReadWhoseBlocksJsonCIsRefusedEndsForWantOfMemoryWithTheSaveAsItWas) {
+    Global()[v<"Gold">] = 321;
+    Entry("Heroes", "BombGuy")[v<"Available">] = 3;
+    meta.Call(v<"SaveData">);
+    const std::string good = SaveBytes();
+    // The blocks a whole read asks; each of the first 200 refused, then some 100 spread past them
+    // to one past the last.
+    constexpr int64_t kFar = int64_t(1) << 40;
+    // A first read writes the backup, which every read after it reads too.
+    FreshState();
+    Load();
+    FreshState();
+    JsonCHeap_FailAfter(kFar);
+    Load();
+    const int64_t blocks = kFar - JsonCHeap_FailAfter(-1);
+    ASSERT_GT(blocks, 200);
+    std::vector<int64_t> refusing;
+    for (int64_t n = 0; n < blocks; n += n < 200 ? 1 : std::max<int64_t>(1, (blocks - 200) / 100)) refusing.push_back(n);
+    refusing.push_back(blocks);
+    int64_t ended = 0;
+    for (const int64_t n : refusing) {
+        SCOPED_TRACE("block " + std::to_string(n + 1) + " of " + std::to_string(blocks) + " refused");
+        FreshState();
+        const bool backup = Has(kBackup);
+        const std::string backupBytes = backup ? Read(save + kBackup) : "";
+        bool thrown = false, pastTheRead = false;
+        platform_test::ConsoleCapture console;
+        testing::internal::CaptureStdout();
+        {
+            const test_support::JsonCRefusal refusal(n);
+            try {
+                meta.Call(v<"LoadData">);
+            } catch (const std::bad_alloc&) {
+                thrown = true;
+            }
+            pastTheRead = !refusal.Refused();
+        }
+        testing::internal::GetCapturedStdout();
+        const std::string said = console.Text();
+        EXPECT_EQ(pastTheRead, n == blocks);
+        EXPECT_EQ(SaveBytes(), good);
+        EXPECT_FALSE(Has("save_data_release.sav.bad"));
+        if (pastTheRead) {
+            EXPECT_FALSE(thrown) << said;
+            EXPECT_EQ(Value(Global()[v<"Gold">]).AsInt32(), 321);
+            EXPECT_EQ(Value(Entry("Heroes", "BombGuy")[v<"Available">]).AsInt32(), 3);
+        } else {
+            ended += thrown;
+            EXPECT_TRUE(thrown) << said;
+            EXPECT_NE(said.find("json_decode: out of memory while reading a text of "), std::string::npos) << said;
+            EXPECT_EQ(Has(kBackup), backup);
+            if (backup) {
+                EXPECT_EQ(Read(save + kBackup), backupBytes);
+            }
+        }
+    }
+    EXPECT_GT(ended, 200);
 }
 
 TEST_F(MetaSaveTest, EachKeyPassesItsCheck) {
@@ -624,6 +692,43 @@ TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysA
             // Said on the console, with the reason.
             ::testing::ExitedWithCode(0), std::string(c.file) + " cannot be read: " + std::strerror(ENOMEM));
     }
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A save under a mebibyte, whose read is not weighed against the room left before it, read under
+// a limit its bytes fit in and json-c's tree does not (4 MiB past what the game holds, the tree
+// some tens): the limit met inside the parse ends the game for want of memory, its line said, the
+// save as it was. In a fresh copy of this program.
+TEST_F(MetaSaveTest, ASaveUnderAMebibyteWhoseParseMeetsTheLimitEndsTheGameAndStaysAsItWas) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string pad;
+    for (int i = 0; i < 70000; ++i) pad += std::string(i ? "," : "") + "{\"k\":1}";
+    const std::string bytes = SaveText("{\"Gold\":77.0,\"SaveVersion\":1,\"Pad\":[" + pad + "]}");
+    ASSERT_LT(bytes.size(), size_t(1) << 20);
+    EXPECT_EXIT(
+        {
+            std::filesystem::remove_all(save);
+            SaveFile(kSave, bytes);
+            testing::internal::CaptureStdout();
+            bool ended = false;
+            {
+                const std::shared_ptr<void> limit = DataLimit(4 << 20);
+                try {
+                    meta.Call(v<"LoadData">);
+                } catch (const std::bad_alloc&) {
+                    ended = true;
+                }
+            }
+            testing::internal::GetCapturedStdout();
+            const bool asItWas = SaveBytes() == bytes && !Has("save_data_release.sav.bad");
+            std::_Exit(!asItWas ? 2 : !ended ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "json_decode: out of memory while reading a text of " + std::to_string(bytes.size() - 1) + " bytes");
     GTEST_FLAG_SET(death_test_style, style);
 #endif
 }
@@ -1827,6 +1932,49 @@ TEST_F(SaveHeldNotice, TheSettingsAloneThatCannotBeWrittenAreToldAsTheSettingsWi
 // A settings file that fails while the runner waits for the game's words (before the settings
 // chose the language) is told once they come, by the runner, as the settings': the game, which
 // tells a waiting failure of the progress itself, is handed none.
+// The settings are the files the game names its settings (save_settings.ini and lag_potion.ini),
+// not any INI file: a game's progress kept in an INI file whose write fails is told as the
+// progress lost (it was told "Your settings cannot be saved ... Your progress is saved"), and each
+// of the game's own settings files as the settings. Each file has a folder under its name.
+TEST_F(SaveHeldNotice, TheSettingsNoticeIsForTheFilesTheGameNamesItsSettings) {
+    const struct {
+        const char* file;
+        bool settings;
+    } cases[] = {
+        {"progress.ini", false},
+        {"lag_potion.ini", true},
+        {"save_settings.ini", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
+        testing::internal::CaptureStdout();
+        StartGame();
+        g<"room"> = 1;
+        RunFrames(1);  // the first room's end saves
+        std::filesystem::remove(save + c.file);
+        std::filesystem::create_directories(save + c.file + "/kept");
+        if (c.settings) {
+            meta.Call(v<"SaveSettings">);
+        } else {
+            // A game's progress as INI keys, written as the game's settings are.
+            top->Call(fn<"ini_open">, c.file);
+            top->Call(fn<"ini_write_real">, "progress", "gold", 4321);
+            top->Call(fn<"ini_close">);
+        }
+        testing::internal::GetCapturedStdout();
+        ASSERT_EQ(Told(), 1u);
+        const std::string& shown = Shown()[0];
+        if (c.settings) {
+            EXPECT_EQ(shown.rfind(std::string("Your settings cannot be saved: writing ") + c.file + " into the folder ", 0), 0u) << shown;
+            EXPECT_NE(shown.find("Your progress is saved."), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown.rfind("Your progress cannot be saved", 0), 0u) << shown;
+            EXPECT_EQ(shown.find("Your progress is saved"), std::string::npos) << shown;
+        }
+    }
+}
+
 TEST_F(SaveHeldNotice, ASettingsFailureThatWaitsForTheWordsIsToldAsTheSettingsOnceTheyCome) {
     Afresh(SaveText(R"({"Gold":300.0,"SaveVersion":1})"), "", "EN");
     testing::internal::CaptureStdout();
