@@ -2,10 +2,12 @@
    START_CHILDREN_GO exists (the test makes it when the game runs), a thread of its own starts a
    child in every way a library may (posix_spawn with no file actions and with some, posix_spawnp,
    system, popen to read and to write, fork and vfork), each a shell that appends to the file
-   START_CHILDREN_REPORT what its 1 and 2 are: "<way> <fd> <link> flags: <octal>". First of all
+   START_CHILDREN_REPORT what its 1 and 2 are: "<way> <fd> <link> flags: <octal>"; then what the
+   callers of system, popen and pclose read of them, a line saying what failed. First of all
    (before the runner's main) the report gets "original <fd> <link>" of what the runner was started
    with; last, "done". */
 #define _GNU_SOURCE
+#include <errno.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <spawn.h>
@@ -99,6 +101,17 @@ static void* Start(void* unused) {
         _exit(127);
     }
     Wait(pid);
+
+    /* What the callers read of them, as the C library gives it. */
+    if (system("exit 3") != 3 << 8) Append("system's status failed\n");
+    if (system(NULL) == 0) Append("system's shell failed\n");
+    stream = popen("echo said", "r");
+    char said[16] = "";
+    if (!stream || !fgets(said, sizeof said, stream) || strcmp(said, "said\n") != 0) Append("popen's reading failed\n");
+    if (stream && pclose(stream) != 0) Append("pclose failed\n");
+    stream = popen("exit 5", "we");
+    if (!stream || pclose(stream) != 5 << 8) Append("pclose's status failed\n");
+    if (popen("true", "rw") != NULL || errno != EINVAL) Append("popen's mode failed\n");
 
     Append("done\n");
     return NULL;
