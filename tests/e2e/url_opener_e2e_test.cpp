@@ -211,15 +211,18 @@ TEST_F(UrlOpenerEndToEnd, AnOpenersOutputIsItsFirstLinesAndACount) {
 
 // An opener that writes as a wrapper script may: a redirection that opens its output again, one
 // that appends to its errors, and 8 MiB in all, then a browser handed on that writes 8 MiB more
-// after the opener has ended. No write fails, and the console shows the opener's first lines and
+// once the opener has ended. No write fails, and the console shows the opener's first lines and
 // counts the rest as for any output.
 TEST_F(UrlOpenerEndToEnd, EveryFormOfWritingWorksForTheOpenerAndWhatItStarts) {
     const std::string failures = "'" + folder_ + "/failures'";
     const std::string row(63, 'r');
-    WriteBrowser("yes " + row + " | head -n 131072 || echo browser >> " + failures + "\n: > '" + folder_ + "/browser.done'\n");
+    // The browser writes once the runner has reaped the opener (its first argument): what it
+    // writes is then no longer the opener's.
+    WriteBrowser("while [ -e /proc/$1 ]; do sleep 0.01; done\nyes " + row + " | head -n 131072 || echo browser >> " + failures +
+                 "\n: > '" + folder_ + "/browser.done'\n");
     const auto opener = Opener("echo 'to its output' > /dev/stdout || echo stdout >> " + failures +
                                "\necho 'to its errors' >> /dev/stderr || echo stderr >> " + failures + "\nyes " + row +
-                               " | head -n 131070 || echo rows >> " + failures + "\n'" + folder_ + "/bin/browser' &\n");
+                               " | head -n 131070 || echo rows >> " + failures + "\n'" + folder_ + "/bin/browser' $$ &\n");
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", OpeningGame(), "-steppedclock"}));
     // Of its 131,072 lines, 16 shown.
