@@ -86,5 +86,34 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
     }
 }
 
+// The same with the desktop's file chooser open (GTK's own connection to the display meets the
+// loss first): the chooser goes, answering nothing, and the game ends as at a quit.
+TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayUnderTheFileChooser) {
+    using namespace script_game;
+    Game g;
+    g.name = "chooser_lost";
+    g.objects.push_back({"oAsk", {{3, 0, CountUp("frames", "f") +
+                                             IfEqual(Global("frames"), Num(3),
+                                                     Print(Add(Add(Str("answer ["), Call("get_open_filename", {Str("Text files|*.txt"), Str("")})),
+                                                               Str("]"))),
+                                                     "ask")}}});
+    const std::string game = WriteGame("data.win", g);
+    XServer x;
+    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+    const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt), portal("GTK_USE_PORTAL", "0"),
+        bridge("NO_AT_BRIDGE", "1"), settings("GSETTINGS_BACKEND", "memory");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+    e2e::RunnerProcess search;
+    ASSERT_TRUE(search.Start({"search", "--sync", "--onlyvisible", "--name", "^Open$"}, "/usr/bin/xdotool"));
+    ASSERT_EQ(search.Wait(60), 0) << runner.Output();
+    x.End(SIGKILL);
+    EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
+    const std::string& out = runner.Output();
+    EXPECT_NE(out.find("answer []\n"), std::string::npos) << out;
+    const std::string last = "The game ended: the display went away\n";
+    EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+}
+
 }  // namespace
 }  // namespace display_lost_e2e_test
