@@ -86,9 +86,9 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
     }
 }
 
-// The same with the desktop's file chooser open (GTK's own connection to the display meets the
-// loss first): the chooser goes, answering nothing, and the game ends as at a quit.
-TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayUnderTheFileChooser) {
+// The same once the desktop's file chooser has been open (GTK, as it starts, puts its own handler
+// of a lost connection, which ends the process): closed with Escape, then the display goes.
+TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayAfterTheFileChooser) {
     using namespace script_game;
     Game g;
     g.name = "chooser_lost";
@@ -104,13 +104,20 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayUnderTheFileChooser
         bridge("NO_AT_BRIDGE", "1"), settings("GSETTINGS_BACKEND", "memory");
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    e2e::RunnerProcess search;
-    ASSERT_TRUE(search.Start({"search", "--sync", "--onlyvisible", "--name", "^Open$"}, "/usr/bin/xdotool"));
-    ASSERT_EQ(search.Wait(60), 0) << runner.Output();
+    // Escape into the chooser until it answers (a key sent before it takes keys is lost).
+    ASSERT_TRUE(runner.WaitUntil(
+        [](const std::string& out) {
+            if (out.find("answer []\n") != std::string::npos) return true;
+            e2e::RunnerProcess key;
+            if (key.Start({"search", "--onlyvisible", "--name", "^Open$", "windowfocus", "--sync", "%1", "key", "Escape"}, "/usr/bin/xdotool"))
+                key.Wait(20);
+            return false;
+        },
+        60))
+        << runner.Output();
     x.End(SIGKILL);
     EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
     const std::string& out = runner.Output();
-    EXPECT_NE(out.find("answer []\n"), std::string::npos) << out;
     const std::string last = "The game ended: the display went away\n";
     EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
 }

@@ -2,9 +2,6 @@
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
-#if defined(GDK_WINDOWING_X11)
-#include <gdk/gdkx.h>
-#endif
 
 #include <unistd.h>
 
@@ -42,19 +39,15 @@ bool Start() {
     if (g_state == ToolkitState::kUnknown) {
         GtkFileDialogs_RouteToolkitLog();
         g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
-        // GTK's connection to the display, lost, ends the game as the window's does.
-#if defined(GDK_WINDOWING_X11)
-        GdkDisplay* display = g_state == ToolkitState::kRunning ? gdk_display_get_default() : nullptr;
-        if (display && GDK_IS_X11_DISPLAY(display)) X11Desktop_OutliveConnectionLoss(gdk_x11_display_get_xdisplay(display));
-#endif
+        // GTK's handler of a lost connection ends the process: the window's loss ends the game.
+        if (g_state == ToolkitState::kRunning) X11Desktop_RetakeConnectionLoss();
     }
     return g_state == ToolkitState::kRunning;
 }
 
 // Lets GTK take the closed chooser off the screen before the game draws again.
 void Settle() {
-    // A lost display's connection reads as always ready: nothing is left to take.
-    while (!X11Desktop_DisplayLost() && gtk_events_pending()) gtk_main_iteration_do(FALSE);
+    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 void AddFilters(GtkFileChooser* chooser, const char* filter) {

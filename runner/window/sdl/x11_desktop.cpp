@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "runner/platform/quit_wake.h"
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
 
@@ -79,17 +78,12 @@ int OnError(Display* display, XErrorEvent* error) {
 // unless the display's exit handler returns, as the window's does.
 std::atomic<bool> g_displayLost{false};
 
-void NoteConnectionLost() {
-    g_displayLost.store(true);
-    QuitWake_Raise();
-}
-
 int OnConnectionLost(Display*) {
-    NoteConnectionLost();
+    g_displayLost.store(true);
     return 0;
 }
 
-void ReturnFromConnectionLost(Display*, void*) { NoteConnectionLost(); }
+void ReturnFromConnectionLost(Display*, void*) { g_displayLost.store(true); }
 
 // The window a property of `owner` names, or 0; a window that no longer exists reads as none.
 ::Window CheckWindow(Display* display, ::Window owner, Atom property) {
@@ -198,13 +192,9 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
 #endif
 }
 
-void X11Desktop_OutliveConnectionLoss(void* display) {
+void X11Desktop_RetakeConnectionLoss() {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (!display) return;
     XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
-    XSetIOErrorExitHandler(static_cast<Display*>(display), x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
-#else
-    (void)display;
 #endif
 }
 

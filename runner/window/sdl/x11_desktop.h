@@ -23,10 +23,11 @@ void X11Desktop_TakeErrors();
 // and fail from then on, and the game ends as at a quit (X11Desktop_DisplayLost). Set with
 // X11Desktop_TakeErrors.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
-// The same for a connection of another toolkit's (`display`, an Xlib Display*: GTK's, opened for
-// the file chooser), whose own handler of a lost connection, set as the toolkit started, ends the
-// process: the runner's is set again. A loss raises the quit wake too, so that the chooser closes.
-void X11Desktop_OutliveConnectionLoss(void* display);
+// Sets the runner's handler of a lost connection again once another toolkit has put its own
+// (GTK's, as the file chooser first opens), which would end the process at the window's loss.
+// The toolkit's connection itself does not outlive its loss: the toolkit would go on writing into
+// it, which Xlib cannot take (a loss met while the chooser is open still ends the process).
+void X11Desktop_RetakeConnectionLoss();
 // True once a connection to the display was lost.
 bool X11Desktop_DisplayLost();
 // The X errors the handler has met so far.
