@@ -15,6 +15,7 @@
 #include "runner/graphics/view_table.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/window/window.h"
 #include "runner/window/os_queries.h"
 #include "runner/window/window_builtins.h"

@@ -88,7 +88,7 @@ void Window_HandleEvent(const WindowEvent& e) {
         return;
     }
     switch (e.kind) {
-        case WindowEventKind::kDisplayLost: break;
+        case WindowEventKind::kDisplayLost: break;  // said above
         case WindowEventKind::kClose:
             StatusConsole.Output("###game_end###254\n");
             if (g_WindowServices.closed) g_WindowServices.closed();
