@@ -1,6 +1,6 @@
 // The game's display going away under it: the game at its main menu in a real window (Xvfb of
 // the test's own), its X server killed or ended, as an ended desktop session or a dropped
-// forwarded display leaves it. The game ends as at a quit: its end saved, the settings written,
+// forwarded display leaves it, or its connection closed by xkill. The game ends as at a quit: its end saved, the settings written,
 // "The game ended: the display went away" its last line and an exit code that says so.
 #include <gtest/gtest.h>
 
@@ -60,8 +60,8 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
     const std::string area = folder_ + "/save/qazo";
     const struct {
         const char* what;
-        int signal;
-    } cases[] = {{"the server killed", SIGKILL}, {"the server ended", SIGTERM}};
+        int signal;  // 0: the game's connection closed by xkill, the server left running
+    } cases[] = {{"the server killed", SIGKILL}, {"the server ended", SIGTERM}, {"xkill on the game's window", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         XServer x;
@@ -76,7 +76,13 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
         ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
         // What the start wrote goes: what is there after is the end's.
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
-        x.End(c.signal);
+        if (c.signal != 0) {
+            x.End(c.signal);
+        } else {
+            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^Qazo$"});
+            ASSERT_FALSE(id.empty()) << runner.Output();
+            x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
+        }
         EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
