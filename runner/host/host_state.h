@@ -33,3 +33,5 @@ extern int32_t g_ExitCode;
 // What it returns when memory ran out and the game ended for want of it (Run_EndOutOfMemory): apart
 // from 1, a failed start or an error, so that a launcher can tell the two.
 constexpr int32_t kExitOutOfMemory = 3;
+// What it returns when the window's display went away and the game ended for it.
+constexpr int32_t kExitDisplayLost = 4;

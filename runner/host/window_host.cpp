@@ -15,6 +15,7 @@
 #include "runner/graphics/view_table.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/platform/quit_wake.h"
 #include "runner/window/window.h"
 #include "runner/window/os_queries.h"
 #include "runner/window/window_builtins.h"
@@ -105,6 +106,16 @@ void WindowHost_Install() {
         g_Running = false;
         g_QuitReceived.store(true);
         Host_SetGameEndCause("its window was closed");
+    };
+    // The display going away (its server ended, a forwarded display dropped) ends the game as a
+    // closed terminal does, saved; the exit code tells a launcher it was not the player's choice.
+    g_WindowServices.displayLost = [] {
+        g_Running = false;
+        g_QuitReceived.store(true);
+        Host_SetGameEndCause("the display went away");
+        g_ExitCode = kExitDisplayLost;
+        // No pass starts again without a display, and no wait outlasts it.
+        QuitWake_Raise();
     };
     g_WindowServices.vsyncChanged = [](bool on) { g_FrameTiming.vsyncInterval = on ? 1 : 0; };
     g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };

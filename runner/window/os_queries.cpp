@@ -61,10 +61,9 @@ struct Opener {
 // An opener's output on the console: its first lines, each cut to a line's worth, then a count.
 constexpr int64_t kShownLines = 16;
 constexpr size_t kLineBytes = 512;
-// The most an opener and what it starts write into their output, and the most openers whose
-// output is watched at once: an opener that never ends, or a browser that keeps its output, costs
-// the runner one descriptor and that room at most, however many are started.
-constexpr size_t kOutputRoom = size_t(4) << 20;
+// The most openers whose output is watched at once: an opener that never ends, or a browser that
+// keeps its output, costs the runner two descriptors and its pipe at most, however many are
+// started.
 constexpr size_t kWatchedMost = 8;
 
 std::vector<Opener>& Openers() {
@@ -106,13 +105,10 @@ bool TakeOutput(Opener& o) {
 }
 
 // Its output no longer watched: a last line without its end counts as a line. What it (or what
-// it started) writes from here goes into what is left of its room.
+// it started) writes from here goes to the output's drain.
 void Unwatch(Opener& o) {
     if (!o.output.Made()) return;
     if (o.lineBytes > 0) EndLine(o);
-    if (o.output.Full())
-        DebugConsole.Output("OpenURL: the browser's opener wrote all of the %zu MiB its output holds; what it wrote past that was lost\n",
-                            kOutputRoom >> 20);
     o.output.Close();
 }
 
@@ -164,13 +160,13 @@ bool OS_SystemOpenUrl(const char* url, std::string* refusal) {
     }
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
-    // It is handed nothing of the runner's: its input is /dev/null, its output and errors a file
-    // of its own that the frames show on the console while it runs (a pipe would end a browser it
-    // left running at its next line once the game had gone), no other descriptor, and a session
-    // of its own, out of reach of the signals a terminal sends the game.
+    // It is handed nothing of the runner's: its input is /dev/null, its output and errors a pipe
+    // of its own that the frames show on the console while it runs and its drain takes from
+    // there (so that a browser it left running writes on once the game has gone), no other
+    // descriptor, and a session of its own, out of reach of the signals a terminal sends the game.
     MakeRoomToWatch();
     Opener opener;
-    if (!opener.output.Make(kOutputRoom)) {
+    if (!opener.output.Make()) {
         *refusal = "no output can be made for it: " + Words(errno);
         return false;
     }
@@ -183,6 +179,7 @@ bool OS_SystemOpenUrl(const char* url, std::string* refusal) {
     const ChildSignalDefaults signals(ChildSession::kOwn);
     const int spawned = posix_spawnp(&opener.pid, program, &actions, signals.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
+    opener.output.Started();
     if (spawned != 0) {
         opener.output.Close();
         *refusal = spawned == ENOENT ? "no xdg-open on the PATH" : "xdg-open cannot be run: " + Words(spawned);
@@ -205,7 +202,7 @@ void OS_WatchOpeners() {
         const bool endedNow = !o.ended && ChildProcess_Ended(o.pid, &status);
         if (endedNow) {
             o.ended = true;
-            o.until = o.output.Written();
+            o.until = o.output.Readable();
         }
         if (o.output.Made() && TakeOutput(o) && o.ended) Unwatch(o);
         if (endedNow) SayFailure(status);

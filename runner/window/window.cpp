@@ -73,6 +73,12 @@ bool Window_InputForwarded() { return g_inputForwarded; }
 
 void Window_HandleEvent(const WindowEvent& e) {
     WindowState& w = g_windowState;
+    // Not the game's to be told: this runner's window has gone with the display, and its end
+    // (a quit) tells the runner it started.
+    if (e.kind == WindowEventKind::kDisplayLost) {
+        if (g_WindowServices.displayLost) g_WindowServices.displayLost();
+        return;
+    }
     if (g_inputForwarded) {
         // The game runs in the runner this one started: the window's focus is kept in the block
         // both share, and every event is that game's.
@@ -82,6 +88,7 @@ void Window_HandleEvent(const WindowEvent& e) {
         return;
     }
     switch (e.kind) {
+        case WindowEventKind::kDisplayLost: break;  // said above
         case WindowEventKind::kClose:
             StatusConsole.Output("###game_end###254\n");
             if (g_WindowServices.closed) g_WindowServices.closed();

@@ -26,6 +26,7 @@ enum class WindowEventKind {
     kTouchDown,        // a = finger id, b, c = x, y (client pixels)
     kTouchMove,
     kTouchUp,
+    kDisplayLost,      // the connection to the display is gone: the game ends as at a quit
 };
 
 // One monitor's rectangle on the desktop.
@@ -68,6 +69,8 @@ WindowState& Window_State();
 struct WindowServices {
     // The user closed the window: the game ends.
     void (*closed)() = nullptr;
+    // The window's display went away (its server ended): the game ends.
+    void (*displayLost)() = nullptr;
     // The game switched vsync (display_reset): the frame loop's presentation interval follows.
     void (*vsyncChanged)(bool on) = nullptr;
 };

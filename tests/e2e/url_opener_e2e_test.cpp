@@ -209,6 +209,34 @@ TEST_F(UrlOpenerEndToEnd, AnOpenersOutputIsItsFirstLinesAndACount) {
     }
 }
 
+// An opener that writes as a wrapper script may: a redirection that opens its output again, one
+// that appends to its errors, and 8 MiB in all, then a browser handed on that writes 8 MiB more
+// once the opener has ended. No write fails, and the console shows the opener's first lines and
+// counts the rest as for any output.
+TEST_F(UrlOpenerEndToEnd, EveryFormOfWritingWorksForTheOpenerAndWhatItStarts) {
+    const std::string failures = "'" + folder_ + "/failures'";
+    const std::string row(63, 'r');
+    // The browser writes once the runner has reaped the opener (its first argument): what it
+    // writes is then no longer the opener's.
+    WriteBrowser("while [ -e /proc/$1 ]; do sleep 0.01; done\nyes " + row + " | head -n 131072 || echo browser >> " + failures +
+                 "\n: > '" + folder_ + "/browser.done'\n");
+    const auto opener = Opener("echo 'to its output' > /dev/stdout || echo stdout >> " + failures +
+                               "\necho 'to its errors' >> /dev/stderr || echo stderr >> " + failures + "\nyes " + row +
+                               " | head -n 131070 || echo rows >> " + failures + "\n'" + folder_ + "/bin/browser' $$ &\n");
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-game", OpeningGame(), "-steppedclock"}));
+    // Of its 131,072 lines, 16 shown.
+    ASSERT_TRUE(runner.WaitFor("OpenURL: the browser's opener wrote 131056 more lines, not shown\n", 60)) << runner.Output().substr(0, 4000);
+    ASSERT_TRUE(runner.WaitUntil([this](const std::string&) { return std::filesystem::exists(folder_ + "/browser.done"); }, 60));
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(30), 0);
+    const std::string& out = runner.Output();
+    EXPECT_LT(out.find("\nto its output\n"), out.find("\nto its errors\n" + row + "\n")) << out.substr(0, 4000);
+    EXPECT_EQ(Count(out, row + "\n"), 14u);
+    EXPECT_EQ(out.find("failed"), std::string::npos) << out.substr(0, 4000);
+    EXPECT_FALSE(std::filesystem::exists(folder_ + "/failures")) << std::ifstream(folder_ + "/failures").rdbuf();
+}
+
 // The openers at each end of the game that runs no frame after them: the game waits (as long as
 // its create event spins) until its opener has said its line and, for one that fails, ended;
 // then its end says what the opener wrote, its failure, or that it runs on.

@@ -12,6 +12,7 @@
 #include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/window/dialogs.h"
+#include "runner/window/sdl/x11_desktop.h"
 
 namespace gtk_file_dialogs_cpp {
 
@@ -38,6 +39,8 @@ bool Start() {
     if (g_state == ToolkitState::kUnknown) {
         GtkFileDialogs_RouteToolkitLog();
         g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
+        // GTK's handler of a lost connection ends the process: the window's loss ends the game.
+        if (g_state == ToolkitState::kRunning) X11Desktop_RetakeConnectionLoss();
     }
     return g_state == ToolkitState::kRunning;
 }

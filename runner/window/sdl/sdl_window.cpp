@@ -19,6 +19,7 @@
 namespace sdl_window_cpp {
 
 SDL_Window* g_sdlWindow = nullptr;
+bool g_displayLossTold = false;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
 bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
@@ -235,6 +236,12 @@ void Pump() {
             case SDL_MOUSEWHEEL: Window_HandleEvent({WindowEventKind::kWheel, e.wheel.y}); break;
             default: break;
         }
+    }
+    // A display's loss comes to light as its events are read: the game ends as at a quit, its
+    // frames and its end going on against a display that answers nothing.
+    if (X11Desktop_DisplayLost() && !g_displayLossTold) {
+        g_displayLossTold = true;
+        Window_HandleEvent({WindowEventKind::kDisplayLost});
     }
 }
 
@@ -484,6 +491,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
             SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
+        X11Desktop_OutliveDisplayLoss(g_sdlWindow);
         g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
         if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
         if (!g_sdlAdopted || !TakenWindowGoneAtOnce()) break;
@@ -518,6 +526,7 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    X11Desktop_OutliveDisplayLoss(g_sdlWindow);
     g_sdlShown = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
@@ -534,7 +543,10 @@ void SDLWindow_Close() {
     if (g_sdlAdopted) X11Desktop_UnwatchTakenWindow();
     g_sdlAdopted = false;
     g_sdlContext = nullptr;
-    if (g_sdlWindow) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // After the display's loss SDL's video is left as it is, to go with the process: closing
+    // SDL's second connection would meet the loss where no handler of the runner's can return
+    // from it, and Xlib would end the process (exit code 1) before the game's end is said.
+    if (g_sdlWindow && !X11Desktop_DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     g_sdlWindow = nullptr;
     if (Window_Backend() == &kSdlBackend) Window_SetBackend(nullptr);
 }

@@ -74,6 +74,17 @@ int OnError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
+// A connection lost: noted for the frames (the game ends as at a quit). Xlib then ends the process
+// unless the display's exit handler returns, as the window's does.
+std::atomic<bool> g_displayLost{false};
+
+int OnConnectionLost(Display*) {
+    g_displayLost.store(true);
+    return 0;
+}
+
+void ReturnFromConnectionLost(Display*, void*) { g_displayLost.store(true); }
+
 // The window a property of `owner` names, or 0; a window that no longer exists reads as none.
 ::Window CheckWindow(Display* display, ::Window owner, Atom property) {
     Atom type = 0;
@@ -166,6 +177,32 @@ bool X11Desktop_HasWindowManager(SDL_Window* window) {
 void X11Desktop_TakeErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     XSetErrorHandler(x11_desktop_cpp::OnError);
+    XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
+#endif
+}
+
+void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XSetIOErrorExitHandler(info.info.x11.display, x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
+#else
+    (void)window;
+#endif
+}
+
+void X11Desktop_RetakeConnectionLoss() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
+#endif
+}
+
+bool X11Desktop_DisplayLost() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return x11_desktop_cpp::g_displayLost.load();
+#else
+    return false;
 #endif
 }
 

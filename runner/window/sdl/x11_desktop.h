@@ -17,6 +17,19 @@ struct WindowMonitor;
 // fails; the game goes on, where Xlib's own handler ended the process with exit code 1. Nothing on
 // other video drivers.
 void X11Desktop_TakeErrors();
+// A lost connection to the display (its server ended or was killed, a forwarded display dropped)
+// is noted, where Xlib's own handler ended the process with exit code 1 and no save: once the
+// window's display outlives its loss (X11Desktop_OutliveDisplayLoss), Xlib's calls on it come back
+// and fail from then on, and the game ends as at a quit (X11Desktop_DisplayLost). Set with
+// X11Desktop_TakeErrors.
+void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
+// Sets the runner's handler of a lost connection again once another toolkit has put its own
+// (GTK's, as the file chooser first opens), which would end the process at the window's loss.
+// The toolkit's connection itself does not outlive its loss: the toolkit would go on writing into
+// it, which Xlib cannot take (a loss met while the chooser is open still ends the process).
+void X11Desktop_RetakeConnectionLoss();
+// True once a connection to the display was lost.
+bool X11Desktop_DisplayLost();
 // The X errors the handler has met so far.
 uint32_t X11Desktop_ErrorCount();
 // True when the window's display runs a window manager (or is not an X11 display: other desktops
