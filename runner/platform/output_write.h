@@ -65,6 +65,11 @@ void Output_TakeStandardStreams();
 // runner was given when it took them over, else `fd` itself. Safe in a signal handler.
 int Output_StandardStream(int fd);
 
+// Whether `path` names the pipe descriptor 1 or 2 was made at the take-over ("/dev/stderr"),
+// whose bytes the writer thread takes as console lines: a file written there (a recording) would
+// have the writer's lines and counts among its bytes.
+bool Output_CarriesConsole(const char* path);
+
 // Gives what waits for the writer thread its time, then ends the thread; lines written later are
 // written on the caller, and descriptors 1 and 2 are the originals again. At the process's end:
 // run by exit(), and called before each std::_Exit that follows console lines.

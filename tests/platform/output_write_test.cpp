@@ -293,32 +293,32 @@ TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
     EXPECT_EQ(ReadUntil(errors.Reader(), line), "first\n" + line);
 }
 
-// Past the room kept for a reader, a line is dropped at once and counted, and the count, with its
-// reason, comes in its place: before the next line that found room.
-TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreDroppedAndCountedInTheirPlace) {
+// Past the room kept for a reader, the lines are dropped and counted, all but the newest, which
+// keeps its place: once the reader takes again it gets the lines kept, the count, then the
+// newest line, so that the end's line is never the one dropped.
+TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace) {
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
     Output_SetQueueForTest(size_t(64) << 10, 0);
     Fill(errors.Writer(), false);
     const std::string line = std::string(99, 'x') + "\n";
-    int kept = 0;
-    while (Output_Write(STDERR_FILENO, line.data(), line.size()) == OutputWritten::kWhole) ++kept;
-    EXPECT_GE(kept, int((size_t(64) << 10) / line.size()) - 1);
-    EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kDropped);
-    // The reader takes all again: the lines kept, then the count, then the next line that finds
-    // room (each one before it dropped and counted too).
-    std::string taken;
-    std::thread reader([&] { taken = ReadUntil(errors.Reader(), "after\n"); });
-    int dropped = 2;
-    while (Output_Write(STDERR_FILENO, "after\n", 6) == OutputWritten::kDropped) {
-        ++dropped;
-        std::this_thread::yield();
+    const int written = int((size_t(64) << 10) / line.size()) + 50;
+    for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    const std::string last = "The game ended: quit\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, last.data(), last.size()), OutputWritten::kWhole);
+    const std::string taken = ReadUntil(errors.Reader(), last);
+    std::vector<std::string> got = Lines(taken);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got.back(), "The game ended: quit");
+    got.pop_back();
+    uint64_t counted = 0;
+    for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
+        EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << got.back();
+        counted += Counted(got.back());
     }
-    reader.join();
-    const std::string tail = "(" + std::to_string(dropped) + " lines dropped here: the reader was 64 KiB behind)\nafter\n";
-    ASSERT_GE(taken.size(), tail.size());
-    EXPECT_EQ(taken.substr(taken.size() - tail.size()), tail);
-    EXPECT_EQ(size_t(std::count(taken.begin(), taken.end(), 'x')), size_t(kept) * 99);
+    const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
+    EXPECT_GE(kept, uint64_t((size_t(64) << 10) / line.size()) - 1);
+    EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
 // At the end, with more waiting than the reader takes, the count of what it could not take and
