@@ -926,19 +926,21 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // The rule of the whole line: a write holds whole lines, so that where readers are shared (two
 // runners into one pipe or one terminal) no line reaches them in parts with another's between.
 // A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
-// line does not, PIPE_BUF, which a pipe keeps whole against any other writer); into a socket,
+// line does not, PIPE_BUF, which a pipe keeps whole against any other writer, or a quarter of the
+// room left where that is more: a pipe that holds so little takes all of it in one piece, and a
+// burst goes in few writes); into a socket,
 // what its reader was seen to take (sendMost). Where the first line alone is longer, it goes
 // alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
 // terminal or socket) goes first in the next, before any other line of the writer's: a line
 // longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
 // keeps no longer write whole). How many pieces are left.
-int WholeLines(Output& o, iovec* pieces, int count) {
+int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
     size_t first = 0;
     size_t n = 0;
     if (o.pipe) {
         const size_t page = PageRoom(o);
         if (page != SIZE_MAX) n = LinesWithin(pieces, count, page, &first);
-        if (n == 0) n = LinesWithin(pieces, count, PIPE_BUF, &first);
+        if (n == 0) n = LinesWithin(pieces, count, o.limit > 0 ? std::max<size_t>(PIPE_BUF, most / 4) : PIPE_BUF, &first);
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
@@ -1004,7 +1006,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     if (count == 0) return false;
     // A socket frees room only as its reader finishes a whole send: a line a send, so that a
     // reader that takes a line in the stall time is seen to take.
-    count = WholeLines(o, pieces, count);
+    count = WholeLines(o, pieces, count, most + fromPending);
     o.busy = true;
     lock.unlock();
     const ssize_t n = WritePieces(o, pieces, count);
