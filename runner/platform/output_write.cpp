@@ -347,10 +347,6 @@ struct Output {
     // below the limit leave pages free.
     bool pipe = false;
     size_t pageFill = 0;
-    // A socket's send holds as many whole lines as its reader was seen to take since the look
-    // before (all the room, once it took everything): a reader that keeps up takes them in few
-    // sends, and a slow one that takes a line in the stall time is seen to take.
-    size_t sendMost = SIZE_MAX;
     int recheckMs = 1;
     // A line that found no room waited for it in vain: until half the room is free, none waits.
     bool behind = false;
@@ -775,7 +771,6 @@ size_t Room(Output& o, Steady::time_point now, bool look = true) {
         return SIZE_MAX;
     }
     if (backlog == 0) o.pageFill = 0;  // emptied: the next write takes a page of its own
-    if (o.socket) o.sendMost = backlog == 0 ? SIZE_MAX : std::max<size_t>(o.backlog > backlog ? o.backlog - backlog : 0, 1);
     if (backlog < o.backlog) {
         o.since = now;
         o.recheckMs = 1;
@@ -928,9 +923,10 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
 // line does not, PIPE_BUF, which a pipe keeps whole against any other writer, or a quarter of the
 // room left where that is more: a pipe that holds so little takes all of it in one piece, and a
-// burst goes in few writes); into a socket,
-// what its reader was seen to take (sendMost). Where the first line alone is longer, it goes
-// alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
+// burst goes in few writes); into a socket, one: a socket frees a send's room only once its
+// reader has read all of it, and a slow reader that takes a line in the stall time must be seen
+// to take (how much more it would take in that time is not known). Where the first line alone is
+// longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
 // terminal or socket) goes first in the next, before any other line of the writer's: a line
 // longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
 // keeps no longer write whole). How many pieces are left.
@@ -944,7 +940,7 @@ int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
-        n = LinesWithin(pieces, count, o.socket ? o.sendMost : SIZE_MAX, &first);
+        n = LinesWithin(pieces, count, o.socket ? 0 : SIZE_MAX, &first);
     }
     return UpTo(pieces, count, n > 0 ? n : first);
 }
