@@ -293,9 +293,12 @@ TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleIsRefusedBefor
         const pid_t pid = Spawn({"-game", game, "-steppedclock", "-record", target}, {}, ends[0]);
         ASSERT_GT(pid, 0);
         close(ends[0]);
+        // Its output to its end (a game that started plays on: ended at its first step).
         std::string got;
         char bytes[65536];
-        for (ssize_t n; (n = read(ends[1], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
+        for (ssize_t n; got.find("step 1") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+            got.append(bytes, size_t(n));
+        if (got.find("step 1") != std::string::npos) kill(pid, SIGKILL);
         close(ends[1]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
