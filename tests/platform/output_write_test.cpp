@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -526,5 +527,50 @@ TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
             EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
         }
         EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+    }
+}
+
+// A burst far past the queue into a terminal read as fast as a reader can: every line the writer
+// was given reaches the reader whole or is counted, the end's line last.
+TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCounted) {
+    for (const int lines : {100000, 1000000}) {
+        SCOPED_TRACE(lines);
+        const ErrorsInto errors(Kind::kTerminal);
+        ASSERT_GE(errors.Reader(), 0);
+        Output_TakeStandardStreams();
+        std::string got;
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            char bytes[65536];
+            while (!stop.load()) {
+                pollfd p{errors.Reader(), POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+                if (n <= 0) break;
+                got.append(bytes, size_t(n));
+            }
+        });
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = Numbered("line", i, 40);
+            Output_Write(STDERR_FILENO, line.data(), line.size());
+        }
+        const std::string end = "The game ended: quit\n";
+        Output_Write(STDERR_FILENO, end.data(), end.size());
+        Output_Finish();
+        // What went is read to its last line.
+        for (int i = 0; i < 60000 && (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end) != 0); ++i)
+            usleep(1000);
+        stop.store(true);
+        reader.join();
+        uint64_t whole = 0, counted = 0;
+        for (const std::string& line : Lines(got)) {
+            if (const uint64_t n = Counted(line)) {
+                counted += n;
+            } else if (line.rfind("line ", 0) == 0) {
+                ++whole;
+            }
+        }
+        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
+        EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }
 }
