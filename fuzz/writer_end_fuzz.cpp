@@ -129,14 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int kind = how % 3;
     const bool paced = how & 4, smallQueue = how & 8, library = how & 16, roomy = (how & 32) && kind != 2;
     const int delayMs = delayByte * 4;
-    std::vector<std::vector<int>> lengths(static_cast<size_t>(threads)), pauses(static_cast<size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        for (int i = 0; i < lines; ++i) {
-            const int a = next(10), b = next(0), c = next(0);
-            const int pair = a | b << 8;
-            lengths[size_t(t)].push_back(pair == 0xFFFF ? 70000 : pair % 10000);
-            pauses[size_t(t)].push_back(paced ? c % 61 : 0);
-        }
+    std::vector<std::vector<int>> lengths, pauses;
+    ReadLines(data, size, at, threads, lines, paced, &lengths, &pauses);
     std::vector<ReadStep> schedule = ReadSchedule(data, size, at, 3000);
     int stallsMs = 0;
     for (const ReadStep& s : schedule) stallsMs += s.stallMs;

@@ -1154,8 +1154,8 @@ void AfterForkInParent() { Lock().unlock(); }
 // streams it was given; the parent's waiting lines are the parent's to write.
 void AfterForkInChild() {
     for (Output& o : std::span(Outputs(), kOutputs)) {
-        // The child's 1 and 2 are the originals again, inherited by what it starts as before.
         for (const int fd : {1, 2})
+            // The child's 1 and 2 are the originals again, inherited by what it starts as before.
             if ((o.streams & (1 << fd)) && o.originals[fd] >= 0) dup2(o.originals[fd], fd);
         Close(o);
     }
