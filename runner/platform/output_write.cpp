@@ -339,6 +339,8 @@ struct Output {
     size_t limit = 0;
     size_t capacity = 0;  // all it holds: the end's lines take the room kept for them
     bool socket = false;
+    // Its reader once stalled: a socket's send holds one line from then.
+    bool slow = false;
     size_t backlog = 0;
     // What the writer put in a pipe's last page (0: the next write takes a page of its own). A
     // pipe holds pages, and a write that does not fit the last page's room starts a new one,
@@ -812,6 +814,7 @@ void Stall(Output& o) {
     if (o.partLine) o.lineEndOwed = true;
     o.partLine = false;
     o.stalled = true;
+    o.slow = true;
     o.behind = false;
     RoomMade().notify_all();
 }
@@ -921,11 +924,11 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // The rule of the whole line: a write holds whole lines, so that where readers are shared (two
 // runners into one pipe or one terminal) no line reaches them in parts with another's between.
 // A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
-// line does not, PIPE_BUF, which a pipe keeps whole against any other writer, or a quarter of the
-// room left where that is more: a pipe that holds so little takes all of it in one piece, and a
-// burst goes in few writes); into a socket, one: a socket frees a send's room only once its
-// reader has read all of it, and a slow reader that takes a line in the stall time must be seen
-// to take (how much more it would take in that time is not known). Where the first line alone is
+// line does not, PIPE_BUF, which a pipe keeps whole against any other writer: a longer write
+// that finds fewer pages free than its bytes, as another writer's lines can leave them, is cut
+// anywhere); into a socket, what fits a quarter of the room left until its reader
+// has once stalled, and one from then: a socket frees a send's room only once its reader has read
+// all of it, and a slow reader that takes a line in the stall time must be seen to take. Where the first line alone is
 // longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
 // terminal or socket) goes first in the next, before any other line of the writer's: a line
 // longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
@@ -936,11 +939,11 @@ int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
     if (o.pipe) {
         const size_t page = PageRoom(o);
         if (page != SIZE_MAX) n = LinesWithin(pieces, count, page, &first);
-        if (n == 0) n = LinesWithin(pieces, count, o.limit > 0 ? std::max<size_t>(PIPE_BUF, most / 4) : PIPE_BUF, &first);
+        if (n == 0) n = LinesWithin(pieces, count, PIPE_BUF, &first);
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
-        n = LinesWithin(pieces, count, o.socket ? 0 : SIZE_MAX, &first);
+        n = LinesWithin(pieces, count, !o.socket ? SIZE_MAX : o.slow ? 0 : most / 4, &first);
     }
     return UpTo(pieces, count, n > 0 ? n : first);
 }

@@ -566,7 +566,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         for (const std::string& line : Lines(got)) {
             if (const uint64_t n = Counted(line)) {
                 counted += n;
-            } else if (line.rfind("line ", 0) == 0) {
+            } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
                 ++whole;
             }
         }
