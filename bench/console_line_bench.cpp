@@ -1,13 +1,13 @@
 // The cost of a console line on the thread that writes it, into the runner's standard error as a
-// file, a pipe (drained as fast as it fills) and /dev/null, and of a frame's burst of lines into a
-// pipe. Rows, all in one run:
+// file, a pipe, a UNIX stream socket and a terminal (each drained as fast as it fills) and
+// /dev/null, and of a frame's burst of lines into a pipe. Rows, all in one run:
 //   line/<output>/stdio   the line as the console wrote it before the runner had a writer of its
 //                         own: stdio's fwrite and fflush (one write of the line)
 //   line/<output>/output  Output_Write of the line to descriptor 2, as the console writes it now
 //                         (a file or /dev/null written at once, a reader's lines queued for the
-//                         writer thread, the streams taken over); the pipe's "went" is the share
-//                         of the lines its reader got (the rest dropped), so that the time is
-//                         that of lines that go
+//                         writer thread, the streams taken over); a reader's "went" is the share
+//                         of the lines it got (the rest dropped), so that the time is that of
+//                         lines that go
 //   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
 //                         reader as fast as it can, the queue room as the runner has it
 //   burst/<lines>/wait    the same with a queue of 64 KiB, a line that finds it full waiting up to
@@ -17,7 +17,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -33,7 +37,34 @@ namespace {
 
 constexpr char kLine[] = "step 12345: the room's instances counted 42 of them\n";
 
-enum class Output { kFile, kPipe, kNull };
+enum class Output { kFile, kPipe, kSocket, kTerminal, kNull };
+
+bool Read(Output output) { return output == Output::kPipe || output == Output::kSocket || output == Output::kTerminal; }
+
+// The writing end of a reader's output and, in *reader, its reading end (-1: none made).
+int ReaderEnds(Output output, int* reader) {
+    int ends[2] = {-1, -1};
+    if (output == Output::kPipe && pipe(ends) == 0) {
+        *reader = ends[0];
+        return ends[1];
+    }
+    if (output == Output::kSocket && socketpair(AF_UNIX, SOCK_STREAM, 0, ends) == 0) {
+        *reader = ends[0];
+        return ends[1];
+    }
+    if (output == Output::kTerminal) {
+        const int master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return -1;
+        const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+        termios mode{};
+        if (terminal < 0 || tcgetattr(terminal, &mode) != 0) return -1;
+        cfmakeraw(&mode);
+        tcsetattr(terminal, TCSANOW, &mode);
+        *reader = master;
+        return terminal;
+    }
+    return -1;
+}
 
 // Descriptor 2 made `output` while the scope lives (a pipe's reader on a thread of its own, which
 // counts the lines it got: those of kLine, not the counts of dropped ones).
@@ -48,22 +79,25 @@ public:
             unlink(path);
         } else if (output == Output::kNull) {
             fd = open("/dev/null", O_WRONLY);
-        } else {
-            int ends[2];
-            if (pipe(ends) == 0) {
-                fd = ends[1];
-                reader_ = ends[0];
-                drain_ = std::thread([this] {
-                    char bytes[65536];
-                    char before = '\n';
-                    for (ssize_t n; (n = read(reader_, bytes, sizeof bytes)) > 0;) {
-                        uint64_t lines = 0;
-                        for (ssize_t i = 0; i < n; before = bytes[i++])
-                            if (before == '\n' && bytes[i] == kLine[0]) ++lines;
-                        lines_.fetch_add(lines, std::memory_order_relaxed);
+        } else if ((fd = ReaderEnds(output, &reader_)) >= 0) {
+            drain_ = std::thread([this] {
+                char bytes[65536];
+                char before = '\n';
+                for (;;) {
+                    // A terminal's reader sees no end while the terminal is open elsewhere.
+                    pollfd p{reader_, POLLIN, 0};
+                    if (poll(&p, 1, 50) == 0) {
+                        if (stop_.load()) break;
+                        continue;
                     }
-                });
-            }
+                    const ssize_t n = read(reader_, bytes, sizeof bytes);
+                    if (n <= 0) break;
+                    uint64_t lines = 0;
+                    for (ssize_t i = 0; i < n; before = bytes[i++])
+                        if (before == '\n' && bytes[i] == kLine[0]) ++lines;
+                    lines_.fetch_add(lines, std::memory_order_relaxed);
+                }
+            });
         }
         dup2(fd, STDERR_FILENO);
         close(fd);
@@ -79,6 +113,7 @@ public:
         dup2(saved_, STDERR_FILENO);
         close(saved_);
         saved_ = -1;
+        stop_.store(true);  // what went is read until the reader finds it quiet
         if (drain_.joinable()) drain_.join();
         if (reader_ >= 0) close(reader_);
         return lines_.load();
@@ -89,6 +124,7 @@ private:
     int saved_ = -1;
     int reader_ = -1;
     std::atomic<uint64_t> lines_{0};
+    std::atomic<bool> stop_{false};
     std::thread drain_;
 };
 
@@ -100,13 +136,13 @@ void Stdio(benchmark::State& state, Output output) {
         std::fflush(errors);
     }
     std::fclose(errors);
-    if (output == Output::kPipe) state.counters["went"] = double(into.End()) / double(state.iterations());
+    if (Read(output)) state.counters["went"] = double(into.End()) / double(state.iterations());
 }
 
 void OutputWrite(benchmark::State& state, Output output) {
     ErrorsInto into(output);
     for (auto _ : state) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
-    if (output == Output::kPipe) state.counters["went"] = double(into.End()) / double(state.iterations());
+    if (Read(output)) state.counters["went"] = double(into.End()) / double(state.iterations());
 }
 
 // A frame's burst of lines; the reader takes all of it before the next frame (outside the time).
@@ -133,7 +169,8 @@ void Burst(benchmark::State& state, bool wait) {
 
 [[maybe_unused]] const bool registered = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
-    for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"null", Output::kNull}}) {
+    for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"socket", Output::kSocket},
+                                       {"terminal", Output::kTerminal}, {"null", Output::kNull}}) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
         benchmark::RegisterBenchmark((std::string("line/") + name + "/output").c_str(), OutputWrite, output);
     }

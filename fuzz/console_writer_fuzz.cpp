@@ -96,14 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int threads = 2 + head % 3, lines = 1 + (head >> 2) % 16;
     const int kind = how % 3;
     const bool paced = how & 4, endStall = how & 8;
-    std::vector<std::vector<int>> lengths(static_cast<size_t>(threads)), pauses(static_cast<size_t>(threads));
-    for (int t = 0; t < threads; ++t)
-        for (int i = 0; i < lines; ++i) {
-            const int a = next(10), b = next(0), c = next(0);
-            const int pair = a | b << 8;
-            lengths[size_t(t)].push_back(pair == 0xFFFF ? 70000 : pair % 10000);
-            pauses[size_t(t)].push_back(paced ? c % 61 : 0);
-        }
+    std::vector<std::vector<int>> lengths, pauses;
+    ReadLines(data, size, at, threads, lines, paced, &lengths, &pauses);
     std::vector<ReadStep> schedule = ReadSchedule(data, size, at, 3000);
     if (schedule.empty()) schedule.push_back({4096, 0});
 

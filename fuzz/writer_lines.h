@@ -20,6 +20,23 @@ inline std::string WriterLine(int t, int i, int length) {
     std::abort();
 }
 
+// Each thread's lines from the input at `at` (moved past them), three bytes a line: its length
+// (two bytes; 0xFFFF: 70,000, past what a small queue keeps, else % 10,000) and, where `paced`,
+// the pause before it (0-60 ms).
+inline void ReadLines(const uint8_t* data, size_t size, size_t& at, int threads, int lines, bool paced,
+                      std::vector<std::vector<int>>* lengths, std::vector<std::vector<int>>* pauses) {
+    auto next = [&](uint8_t fallback) { return at < size ? data[at++] : fallback; };
+    lengths->assign(static_cast<size_t>(threads), {});
+    pauses->assign(static_cast<size_t>(threads), {});
+    for (int t = 0; t < threads; ++t)
+        for (int i = 0; i < lines; ++i) {
+            const int a = next(10), b = next(0), c = next(0);
+            const int pair = a | b << 8;
+            (*lengths)[size_t(t)].push_back(pair == 0xFFFF ? 70000 : pair % 10000);
+            (*pauses)[size_t(t)].push_back(paced ? c % 61 : 0);
+        }
+}
+
 // A read of `read` bytes, then a stall of `stallMs`.
 struct ReadStep {
     int read, stallMs;

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -71,9 +72,22 @@ void MarkStalled(int fd) {
 void WriteAll(int fd, const char* text, size_t length) {
     struct stat info;
     const bool mayStall = fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode));
+    const bool socket = mayStall && S_ISSOCK(info.st_mode);
     if (mayStall && Stalled(fd)) return;
     while (length > 0) {
         size_t piece = length;
+        // A stream socket polls writable only while a quarter of its room is free, where the
+        // console writer keeps half of it for these lines: it is sent to first, without waiting.
+        if (socket) {
+            const ssize_t n = send(fd, text, piece, MSG_DONTWAIT | MSG_NOSIGNAL);
+            if (n > 0) {
+                text += n;
+                length -= static_cast<size_t>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return;
+        }
         if (mayStall) {
             pollfd p{fd, POLLOUT, 0};
             const int ready = poll(&p, 1, kStallMilliseconds);

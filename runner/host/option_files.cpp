@@ -15,6 +15,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/startup.h"
 #include "runner/platform/file_open.h"
+#include "runner/platform/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 
@@ -158,6 +159,16 @@ bool OptionFiles_Check() {
     // Playback wins when both are given: the recording's file is then never opened.
     // The recording is opened once and held: a FIFO is the recorder's to open, and to refuse
     // when nobody reads it.
+    // A recording is written as a file is, whole: where the path is the runner's own output or
+    // errors taken over ("/dev/stderr"), whose bytes the console writer carries as lines, the
+    // writer's lines and counts would cut into its records, and the start ends here instead.
+    if (o.playbackFile.empty() && !o.recordFile.empty() && Output_CarriesConsole(o.recordFile.c_str())) {
+        DebugConsole.Output("-record: %s is the runner's own console output; a recording cannot be written there whole, "
+                            "and the game does not start\n",
+                            o.recordFile.c_str());
+        g_ExitCode = 1;
+        return false;
+    }
     if (o.playbackFile.empty() && !o.recordFile.empty() &&
         !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded", true)) {
         o.recordFile.clear();

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -298,6 +299,9 @@ struct Output {
     bool cut = false;
     // What did not go and is not told yet.
     Dropped dropped;
+    // The rest of one of the writer's own lines (a count) that a write took only part of: it goes
+    // first, on the caller once the writer has ended, and is never counted again.
+    std::string owed;
     uint64_t lastUse = 0;
     // Its reader is gone: every line from now on fails.
     bool failed = false;
@@ -312,6 +316,11 @@ struct Output {
     // at the end the last line (what each holds in `said`). Never dropped.
     std::string pending;
     std::vector<Said> said;
+    // The newest line (or text of lines) that found no room in `waiting` (`newestLines` of them):
+    // it keeps its place after the count of those before it, so that the end's line is never
+    // the one dropped.
+    std::string newest;
+    uint64_t newestLines = 0;
     // The writer writes from `waiting` outside the lock.
     bool busy = false;
     int writer = -1;
@@ -330,12 +339,14 @@ struct Output {
     size_t limit = 0;
     size_t capacity = 0;  // all it holds: the end's lines take the room kept for them
     bool socket = false;
+    // Its reader once stalled: a socket's send holds one line from then.
+    bool slow = false;
     size_t backlog = 0;
     // What the writer put in a pipe's last page (0: the next write takes a page of its own). A
-    // pipe holds pages, and a write whose remainder does not fit the last page's room starts a
-    // new one, that page left part empty (a page's pipe full at 820 bytes): the writer fills the
-    // last page first, so that a pipe holds what its pages hold, and bytes below the limit leave
-    // pages free.
+    // pipe holds pages, and a write that does not fit the last page's room starts a new one,
+    // that page left part empty (a page's pipe full at 820 bytes): the writer fills the last page
+    // first with the whole lines that fit it, so that a pipe holds what its pages hold, and bytes
+    // below the limit leave pages free.
     bool pipe = false;
     size_t pageFill = 0;
     int recheckMs = 1;
@@ -383,9 +394,16 @@ void Went(Output& o, size_t n) {
 }
 
 // What waits (the writer's own bytes and the notes to come too) no longer goes: counted, the
-// runner's lines as `cause`.
+// runner's lines as `cause`. The rest of one of the writer's own lines under way is owed instead:
+// a count said in part and then again would be counted twice.
 Dropped Unsaid(Output& o, Cause cause) {
+    if (o.midLine && !o.partLine && !o.lineEndOwed && !o.said.empty()) {
+        o.owed += o.pending.substr(0, o.said.front().bytes);
+        Went(o, o.said.front().bytes);
+    }
     Dropped dropped = o.dropped;
+    dropped.lines[cause] += std::exchange(o.newestLines, 0);
+    o.newest.clear();
     for (const Said& said : o.said) {
         dropped.Add(said.dropped);
         dropped.lines[cause] += said.lines;
@@ -397,6 +415,50 @@ Dropped Unsaid(Output& o, Cause cause) {
     o.notes.clear();
     o.dropped = {};
     return dropped;
+}
+
+// What ends the line the reader got last, where it ended none: the rest owed of the writer's own
+// line, else a line end.
+std::string LineEnd(const Output& o) {
+    if (!o.owed.empty()) return o.owed;
+    return o.midLine || o.cut ? "\n" : "";
+}
+
+// The rule of the end's room: the newest line always has its place. A line that finds no room
+// (the waiting lines at their bound, or its reader stalled) takes the place of the newest one
+// that found none before it (that one counted as `cause`), and goes, after the count of those
+// before it, once there is room: so the end's last line is never the one dropped. A text past
+// the bound itself is counted at once.
+bool Hold(Output& o, const char* text, size_t length, uint64_t lines, Cause cause) {
+    if (length > g_queueBytes) {
+        o.dropped.lines[cause] += lines;
+        return false;
+    }
+    o.dropped.lines[cause] += o.newestLines;
+    o.newest.assign(text, length);
+    o.newestLines = lines;
+    return true;
+}
+
+// Adds a text to the waiting lines, the count of what was dropped before it said in its place.
+bool AddWaiting(Output& o, const char* text, size_t length, uint64_t newlines) {
+    if (o.waiting.Empty() && o.pending.empty()) o.since = Steady::now();
+    const bool noted = o.dropped.Any();
+    if (noted) o.notes.push_back({o.waiting.Added(), o.dropped});
+    if (!o.waiting.Add(text, length, newlines)) {
+        if (noted) o.notes.pop_back();
+        return false;
+    }
+    o.dropped = {};
+    return true;
+}
+
+// The newest line that found no room goes to the waiting lines once they have room for it.
+void Settle(Output& o) {
+    if (o.newest.empty() || o.stalled || o.waiting.Size() + o.newest.size() > g_queueBytes) return;
+    if (!AddWaiting(o, o.newest.data(), o.newest.size(), NewlinesIn(o.newest.data(), o.newest.size()))) return;
+    o.newest.clear();
+    o.newestLines = 0;
 }
 
 constexpr int kOutputs = 8;
@@ -432,6 +494,19 @@ constinit std::atomic<bool> g_streamMidLine[3] = {false, false, false};
 
 int IndexOf(const Output& o) { return int(&o - Outputs()); }
 
+// What descriptors 1 and 2 were found to be, forgotten.
+void ForgetStreams() {
+    for (int fd = 0; fd < 3; ++fd) {
+        g_streamKind[fd].store(kUnknown);
+        g_streamOutput[fd].store(-1);
+        g_streamOriginal[fd].store(-1);
+        g_streamWriter[fd].store(-1);
+        g_streamMidLine[fd].store(false);
+    }
+}
+
+// Every output's state is reset here alone: its descriptors closed, it forgotten whole (a record
+// reused, the tests' Output_Forget, a forked child's, which starts from nothing).
 void Close(Output& o) {
     for (const int fd : {1, 2}) {
         if (g_streamOutput[fd].load() != IndexOf(o)) continue;
@@ -442,27 +517,8 @@ void Close(Output& o) {
     if (o.writer >= 0 && o.writer != o.own) close(o.writer);
     for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
         if (fd >= 0) close(fd);
-    o.pipe = false;
-    o.pageFill = 0;
-    o.waiting.Clear();
-    o.notes.clear();
-    o.pending.clear();
-    o.said.clear();
-    o.libraryLine.clear();
-    o.device = 0;
-    o.inode = 0;
-    o.used = o.plain = o.ownRefused = o.stalled = o.cut = o.failed = o.queued = o.busy = false;
-    o.midLine = o.partLine = o.lineEndOwed = o.socket = o.behind = false;
-    o.own = o.writer = o.originals[1] = o.originals[2] = o.library = o.libraryWrite = -1;
-    o.dropped = {};
-    o.lastUse = 0;
-    o.writerWay = Way::kSend;
-    o.limit = o.backlog = o.capacity = 0;
-    o.libraryReady = false;
-    o.recheckMs = 1;
-    o.roomWaiters = o.streams = 0;
-    o.libraryDevice = 0;
-    o.libraryInode = 0;
+    std::destroy_at(&o);
+    std::construct_at(&o);
 }
 
 // The thread that writes the queued outputs. Started at the first queued line; given at most
@@ -516,7 +572,7 @@ Output& Find(int fd, const struct stat& info) {
         if (!spare) spare = &o;
         // An output whose lines still wait, or whose stalled reader the writer watches, keeps its
         // record.
-        if (!o.waiting.Empty() || !o.pending.empty() || (o.queued && o.stalled)) continue;
+        if (!o.waiting.Empty() || !o.pending.empty() || !o.newest.empty() || (o.queued && o.stalled)) continue;
         if (!oldest || (oldest->used && (!o.used || o.lastUse < oldest->lastUse))) oldest = &o;
     }
     if (!oldest) oldest = spare;
@@ -558,6 +614,26 @@ void OpenOwn(Output& o, int fd) {
     o.own = own;
 }
 
+// One write of `pieces` as `way` allows, never waiting: what went, -1 with errno set. A pipe with
+// no description of its own (kPolled) is written only when it polls writable: a write of no more
+// than PIPE_BUF bytes then goes whole without waiting.
+ssize_t WriteOnce(int fd, Way way, iovec* pieces, int count) {
+    if (way == Way::kSend) {
+        msghdr message{};
+        message.msg_iov = pieces;
+        message.msg_iovlen = size_t(count);
+        return sendmsg(fd, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
+    }
+    if (way == Way::kPolled) {
+        pollfd p{fd, POLLOUT, 0};
+        const int ready = poll(&p, 1, 0);
+        if (ready == 0) errno = EAGAIN;
+        if (ready <= 0) return -1;
+        if (!(p.revents & POLLOUT)) return write(fd, pieces[0].iov_base, 1);  // an error: the write says which
+    }
+    return writev(fd, pieces, count);
+}
+
 // Writes what it can of `text` within the stall time (no wait at all when `wait` is false), as
 // `way` allows; the bytes that went, in *done. False when the write failed.
 bool WriteWithin(int fd, Way way, const char* text, size_t length, bool wait, bool* stalled, size_t* done) {
@@ -565,19 +641,8 @@ bool WriteWithin(int fd, Way way, const char* text, size_t length, bool wait, bo
     auto deadline = Steady::now() + kStall;
     while (*done < length) {
         const size_t left = length - *done;
-        ssize_t n = -1;
-        if (way == Way::kPolled) {
-            // A write of no more than PIPE_BUF bytes into a pipe that polls writable goes whole.
-            pollfd p{fd, POLLOUT, 0};
-            const int ready = poll(&p, 1, 0);
-            if (ready > 0 && (p.revents & POLLOUT)) n = write(fd, text + *done, left < PIPE_BUF ? left : PIPE_BUF);
-            else if (ready > 0) n = write(fd, text + *done, 1);  // an error: the write says which
-            else errno = ready < 0 ? errno : EAGAIN;
-        } else if (way == Way::kSend) {
-            n = send(fd, text + *done, left, MSG_DONTWAIT | MSG_NOSIGNAL);
-        } else {
-            n = write(fd, text + *done, left);
-        }
+        iovec piece{const_cast<char*>(text + *done), way == Way::kPolled ? std::min<size_t>(left, PIPE_BUF) : left};
+        const ssize_t n = WriteOnce(fd, way, &piece, 1);
         if (n > 0) {
             *done += size_t(n);
             deadline = Steady::now() + kStall;
@@ -611,12 +676,7 @@ OutputWritten WritePlain(int fd, const char* text, size_t length) {
 }
 
 // What was cut or dropped before a line written on the caller, said first in the same write.
-std::string Before(const Output& o) {
-    std::string before;
-    if (o.cut) before += '\n';
-    before += NoteText(o.dropped);
-    return before;
-}
+std::string Before(const Output& o) { return LineEnd(o) + NoteText(o.dropped); }
 
 // --- the writer thread ---
 
@@ -628,46 +688,32 @@ void Wake() {
     [[maybe_unused]] const ssize_t written = write(g_writer.wake, &one, sizeof one);
 }
 
-// A text of whole lines (or of a line's part) added to `o`'s waiting lines, or dropped and
-// counted where it cannot wait: while its reader is stalled only the newest line waits (taking
-// the place of the one that waited before), and once kOutputQueueBytes wait, a line waits for
-// room at most g_roomWaitMilliseconds (not on the writer thread, `mayWait` false), once.
+// A text of whole lines (or of a line's part) added to `o`'s waiting lines, or held as the
+// newest where it finds no room (Hold): while its reader is stalled, and once kOutputQueueBytes
+// wait (after a wait for room of at most g_roomWaitMilliseconds, not on the writer thread,
+// `mayWait` false, once).
 OutputWritten Enqueue(Output& o, const char* text, size_t length, std::unique_lock<std::mutex>& lock, bool mayWait) {
     if (o.failed) return OutputWritten::kFailed;
     if (length == 0) return OutputWritten::kWhole;
     const uint64_t newlines = NewlinesIn(text, length);
     const uint64_t lines = newlines + (text[length - 1] != '\n' ? 1 : 0);
-    if (o.stalled) {
-        o.dropped.lines[kNothingRead] += o.waiting.Clear();
-        if (length <= g_queueBytes && o.waiting.Add(text, length, newlines)) return OutputWritten::kWhole;
-        o.dropped.lines[kNothingRead] += lines;
-        return OutputWritten::kDropped;
-    }
-    const auto fits = [&] { return o.waiting.Size() + length <= g_queueBytes; };
+    if (o.stalled) return Hold(o, text, length, lines, kNothingRead) ? OutputWritten::kWhole : OutputWritten::kDropped;
+    Settle(o);
+    const auto fits = [&] { return o.newest.empty() && o.waiting.Size() + length <= g_queueBytes; };
     if (!fits() && mayWait && !o.behind && g_roomWaitMilliseconds > 0 && !g_writer.stopping && !QuitWake_Raised()) {
         const auto until = Steady::now() + std::chrono::milliseconds(g_roomWaitMilliseconds);
         ++o.roomWaiters;
         Wake();
         while (!fits() && !o.stalled && !o.failed && RoomMade().wait_until(lock, until) != std::cv_status::timeout) {
+            Settle(o);
         }
         --o.roomWaiters;
         if (o.failed) return OutputWritten::kFailed;
         if (o.stalled) return Enqueue(o, text, length, lock, false);
         o.behind = !fits();
     }
-    if (!fits()) {
-        o.dropped.lines[kBehind] += lines;
-        return OutputWritten::kDropped;
-    }
-    if (o.waiting.Empty() && o.pending.empty()) o.since = Steady::now();
-    const bool noted = o.dropped.Any();
-    if (noted) o.notes.push_back({o.waiting.Added(), o.dropped});
-    if (!o.waiting.Add(text, length, newlines)) {
-        if (noted) o.notes.pop_back();
-        o.dropped.lines[kBehind] += lines;
-        return OutputWritten::kDropped;
-    }
-    o.dropped = {};
+    if (!fits() || !AddWaiting(o, text, length, newlines))
+        return Hold(o, text, length, lines, kBehind) ? OutputWritten::kWhole : OutputWritten::kDropped;
     return OutputWritten::kWhole;
 }
 
@@ -758,10 +804,17 @@ struct Watch {
 void Stall(Output& o) {
     for (const Note& note : o.notes) o.dropped.Add(note.dropped);
     o.notes.clear();
+    // The newest line keeps its place (Hold): the last that waits, where it is not under way.
+    if (o.newest.empty() && o.waiting.LastLine() > o.waiting.Taken()) {
+        o.newest = o.waiting.From(o.waiting.LastLine());
+        o.newestLines = 1;
+        o.dropped.lines[kNothingRead] += ClearWaiting(o) - 1;
+    }
     o.dropped.lines[kNothingRead] += ClearWaiting(o);
     if (o.partLine) o.lineEndOwed = true;
     o.partLine = false;
     o.stalled = true;
+    o.slow = true;
     o.behind = false;
     RoomMade().notify_all();
 }
@@ -796,6 +849,7 @@ bool TakesAgain(Output& o, Steady::time_point now, Watch& watch) {
 // The notes whose place has come, due now; and the count of lines dropped after the last that
 // waited, once nothing waits.
 void TellDue(Output& o) {
+    Settle(o);
     size_t due = 0;
     while (due < o.notes.size() && o.notes[due].at <= o.waiting.Taken()) SayNote(o, o.notes[due++].dropped);
     o.notes.erase(o.notes.begin(), o.notes.begin() + ptrdiff_t(due));
@@ -808,18 +862,25 @@ void TellDue(Output& o) {
 // At the end, the count of what waited and the last line take the place of what waits before
 // them, a line under way cut short.
 void MakeWayForTheLast(Output& o) {
-    if (o.stalled || o.waiting.Empty()) return;
-    const uint64_t last = o.waiting.LastLine();
-    if (last <= o.waiting.Taken()) return;  // only the last line waits, or it is under way
-    const std::string line = o.waiting.From(last);
+    if (o.stalled) return;  // the newest goes after the count once it takes again
+    std::string line = std::move(o.newest);
+    uint64_t lines = std::exchange(o.newestLines, 0);
+    o.newest.clear();
+    uint64_t kept = 0;  // the last waiting line, taken out of those counted
+    if (line.empty()) {
+        const uint64_t last = o.waiting.LastLine();
+        if (o.waiting.Empty() || last <= o.waiting.Taken()) return;  // only the last line waits, or it is under way
+        line = o.waiting.From(last);
+        lines = kept = 1;
+    }
     for (const Note& note : o.notes) o.dropped.Add(note.dropped);
     o.notes.clear();
-    o.dropped.lines[kEnded] += ClearWaiting(o) - 1;
+    o.dropped.lines[kEnded] += ClearWaiting(o) - kept;
     if (o.partLine) Say(o, "\n");
     o.partLine = false;
     SayNote(o, o.dropped);
     o.dropped = {};
-    Say(o, line, {}, 1);
+    Say(o, line, {}, lines);
 }
 
 // What the last page of the pipe `o` still takes (SIZE_MAX: the next write takes pages of its own,
@@ -842,16 +903,49 @@ int UpTo(iovec* pieces, int count, size_t most) {
     return count;
 }
 
-// The pieces cut after their first line end; how many are left.
-int UpToLineEnd(iovec* pieces, int count) {
+// Where the pieces' last line end within their first `most` bytes is (the bytes up to it; 0:
+// none), and in *first where their first is (all of them: none).
+size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
+    size_t at = 0, last = 0;
+    *first = 0;
     for (int i = 0; i < count; ++i) {
         const char* bytes = static_cast<const char*>(pieces[i].iov_base);
-        if (const void* end = std::memchr(bytes, '\n', pieces[i].iov_len)) {
-            pieces[i].iov_len = size_t(static_cast<const char*>(end) - bytes) + 1;
-            return i + 1;
-        }
+        const size_t length = pieces[i].iov_len;
+        if (*first == 0)
+            if (const void* end = std::memchr(bytes, '\n', length)) *first = at + size_t(static_cast<const char*>(end) - bytes) + 1;
+        if (at < most)
+            if (const void* end = memrchr(bytes, '\n', std::min(length, most - at))) last = at + size_t(static_cast<const char*>(end) - bytes) + 1;
+        at += length;
     }
-    return count;
+    if (*first == 0) *first = at;
+    return last;
+}
+
+// The rule of the whole line: a write holds whole lines, so that where readers are shared (two
+// runners into one pipe or one terminal) no line reaches them in parts with another's between.
+// A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
+// line does not, PIPE_BUF, which a pipe keeps whole against any other writer: a longer write
+// that finds fewer pages free than its bytes, as another writer's lines can leave them, is cut
+// anywhere); into a socket, what fits a quarter of the room left until its reader
+// has once stalled, and one from then: a socket frees a send's room only once its reader has read
+// all of it, and a slow reader that takes a line in the stall time must be seen to take. Where the first line alone is
+// longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
+// terminal or socket) goes first in the next, before any other line of the writer's: a line
+// longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
+// keeps no longer write whole). How many pieces are left.
+int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
+    size_t first = 0;
+    size_t n = 0;
+    if (o.pipe) {
+        const size_t page = PageRoom(o);
+        if (page != SIZE_MAX) n = LinesWithin(pieces, count, page, &first);
+        if (n == 0) n = LinesWithin(pieces, count, PIPE_BUF, &first);
+        // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
+        if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
+    } else {
+        n = LinesWithin(pieces, count, !o.socket ? SIZE_MAX : o.slow ? 0 : most / 4, &first);
+    }
+    return UpTo(pieces, count, n > 0 ? n : first);
 }
 
 // Writes pieces of `o` (the writer's alone while `busy`): as many bytes as went, -1 with errno set.
@@ -859,28 +953,7 @@ ssize_t WritePieces(const Output& o, iovec* pieces, int count) {
     if (g_silenced.load()) return 0;
     int idle = 0;
     if (!g_gate.compare_exchange_strong(idle, 1)) return 0;
-    ssize_t n;
-    if (o.writerWay == Way::kSend) {
-        msghdr message{};
-        message.msg_iov = pieces;
-        message.msg_iovlen = size_t(count);
-        n = sendmsg(o.writer, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
-    } else if (o.writerWay == Way::kPolled) {
-        // No description of its own: a piece of no more than PIPE_BUF bytes into a pipe that
-        // polls writable goes whole.
-        pollfd p{o.writer, POLLOUT, 0};
-        const int ready = poll(&p, 1, 0);
-        if (ready > 0 && (p.revents & POLLOUT)) {
-            n = writev(o.writer, pieces, count);
-        } else if (ready > 0) {
-            n = write(o.writer, pieces[0].iov_base, 1);  // an error: the write says which
-        } else {
-            n = -1;
-            errno = EAGAIN;
-        }
-    } else {
-        n = writev(o.writer, pieces, count);
-    }
+    const ssize_t n = WriteOnce(o.writer, o.writerWay, pieces, count);
     const int error = errno;
     g_gate.store(0);
     errno = error;
@@ -932,8 +1005,7 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     if (count == 0) return false;
     // A socket frees room only as its reader finishes a whole send: a line a send, so that a
     // reader that takes a line in the stall time is seen to take.
-    if (o.socket) count = UpToLineEnd(pieces, count);
-    if (o.pipe) count = UpTo(pieces, count, PageRoom(o));
+    count = WholeLines(o, pieces, count, most + fromPending);
     o.busy = true;
     lock.unlock();
     const ssize_t n = WritePieces(o, pieces, count);
@@ -961,7 +1033,9 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         MarkMidLine(o, o.midLine);
         o.since = now;
         o.backlog += wrote;
-        if (o.pipe) o.pageFill = (o.pageFill + wrote) % kPipePage;
+        // A write merges into the last page where it fits it, else takes pages of its own.
+        if (o.pipe) o.pageFill = (o.pageFill + wrote <= kPipePage ? o.pageFill + wrote : wrote) % kPipePage;
+        Settle(o);
         o.recheckMs = 1;
         if (o.behind && o.waiting.Size() <= g_queueBytes / 2) o.behind = false;
         if (o.roomWaiters > 0) RoomMade().notify_all();
@@ -984,39 +1058,29 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
 // Whether anything waits for a reader that may still take it.
 bool Left() {
     for (const Output& o : std::span(Outputs(), kOutputs))
-        if (o.used && o.queued && !o.failed && (!o.pending.empty() || !o.waiting.Empty())) return true;
+        if (o.used && o.queued && !o.failed && (!o.pending.empty() || !o.waiting.Empty() || !o.newest.empty())) return true;
     return false;
 }
 
-// At the end's bound: a line left cut is ended where the reader takes one byte more.
-void EndCutLines() {
-    for (Output& o : std::span(Outputs(), kOutputs)) {
-        if (!o.used || !o.queued || o.failed || !o.midLine) continue;
-        iovec end{const_cast<char*>("\n"), 1};
-        if (WritePieces(o, &end, 1) == 1) {
-            // The line's own end, where that was all it lacked: it went whole.
-            if (o.partLine && o.waiting.StartsWithLineEnd()) o.waiting.Take(1, 1);
-            o.midLine = o.partLine = false;
-            MarkMidLine(o, false);
-        }
-    }
-}
-
-// At a crash's bound: a line left cut is ended, and what did not go is counted, in one write into
-// the room kept.
-void SayWhatIsLeft() {
+// At the end's or a crash's bound: a line left cut is ended and what did not go is counted (as
+// `cause`), in one write into the room kept. What that write does not take is owed: said first by
+// the next line written on the caller.
+void SayWhatIsLeft(Cause cause) {
     for (Output& o : std::span(Outputs(), kOutputs)) {
         if (!o.used || !o.queued || o.failed) continue;
-        std::string said = o.partLine ? "\n" : "";
-        if (o.midLine && !o.partLine && !o.said.empty()) {
-            // One of the writer's own lines under way: its rest first.
-            said += o.pending.substr(0, o.said.front().bytes);
-            Went(o, o.said.front().bytes);
-        }
-        said += NoteText(Unsaid(o, kCrashed));
+        const Dropped dropped = Unsaid(o, cause);
+        const std::string said = LineEnd(o) + NoteText(dropped);
         if (said.empty()) continue;
-        iovec piece{said.data(), said.size()};
-        if (WritePieces(o, &piece, 1) == ssize_t(said.size())) MarkMidLine(o, false);
+        iovec piece{const_cast<char*>(said.data()), said.size()};
+        const ssize_t n = WritePieces(o, &piece, 1);
+        if (n <= 0) {
+            o.dropped = dropped;
+            continue;
+        }
+        o.owed = said.substr(size_t(n));
+        o.midLine = said[size_t(n) - 1] != '\n';
+        o.partLine = o.lineEndOwed = false;
+        MarkMidLine(o, o.midLine);
     }
 }
 
@@ -1077,11 +1141,7 @@ int WriterMain(Thread*) {
         for (Output& o : std::span(Outputs(), kOutputs))
             if (o.library >= 0 && watch.Polled(o.library, POLLIN)) o.libraryReady = true;
     }
-    if (g_writer.crashing && !g_silenced.load()) {
-        SayWhatIsLeft();
-    } else if (!g_silenced.load()) {
-        EndCutLines();
-    }
+    if (!g_silenced.load()) SayWhatIsLeft(g_writer.crashing ? kCrashed : kEnded);
     if (g_crash.load()) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t said = write(g_writer.done, &one, sizeof one);
@@ -1097,24 +1157,10 @@ void AfterForkInParent() { Lock().unlock(); }
 // streams it was given; the parent's waiting lines are the parent's to write.
 void AfterForkInChild() {
     for (Output& o : std::span(Outputs(), kOutputs)) {
-        for (const int fd : {1, 2}) {
+        for (const int fd : {1, 2})
             // The child's 1 and 2 are the originals again, inherited by what it starts as before.
             if ((o.streams & (1 << fd)) && o.originals[fd] >= 0) dup2(o.originals[fd], fd);
-        }
-        if (o.queued) o.stalled = false;
-        o.queued = false;
-        o.busy = false;
-        o.streams = 0;
-        o.waiting.Clear();
-        o.notes.clear();
-        o.pending.clear();
-        o.said.clear();
-        o.dropped = {};
-        o.libraryLine.clear();
-        for (int* fd : {&o.originals[1], &o.originals[2], &o.library, &o.libraryWrite}) {
-            if (*fd >= 0) close(*fd);
-            *fd = -1;
-        }
+        Close(o);
     }
     // The wake is the parent's too: the child's writer makes one of its own.
     for (int* fd : {&g_writer.wake, &g_writer.done}) {
@@ -1130,13 +1176,7 @@ void AfterForkInChild() {
     g_writer.finished = false;
     g_writer.idle = false;
     g_writer.stopping = false;
-    for (int fd = 0; fd < 3; ++fd) {
-        g_streamKind[fd].store(kUnknown);
-        g_streamOutput[fd].store(-1);
-        g_streamOriginal[fd].store(-1);
-        g_streamWriter[fd].store(-1);
-        g_streamMidLine[fd].store(false);
-    }
+    ForgetStreams();
     Lock().unlock();
 }
 
@@ -1298,6 +1338,7 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
         // Nothing of it went: as it was. Part of it: the note or the line is cut.
         if (done > 0) {
             o.dropped = {};
+            o.owed.clear();
             o.cut = done < before.size();
         }
         done = done > before.size() - length ? done - (before.size() - length) : 0;
@@ -1362,6 +1403,13 @@ int Output_StandardStream(int fd) {
     return original >= 0 ? original : fd;
 }
 
+bool Output_CarriesConsole(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    std::lock_guard<std::mutex> lock(Lock());
+    return TakenPipe(info) != nullptr;
+}
+
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(Lock());
     g_writer.finished = true;
@@ -1390,7 +1438,7 @@ void Output_Finish() {
         o.stalled = false;
         if (o.midLine || o.lineEndOwed) o.cut = true;
         o.midLine = o.partLine = o.lineEndOwed = false;
-        MarkMidLine(o, o.cut);
+        MarkMidLine(o, !LineEnd(o).empty());
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) GiveBack(o, fd);
     }
 }
@@ -1457,12 +1505,7 @@ void Output_Forget() {
     Output_Finish();
     std::lock_guard<std::mutex> lock(Lock());
     for (Output& o : std::span(Outputs(), kOutputs)) Close(o);
-    for (int fd = 0; fd < 3; ++fd) {
-        g_streamKind[fd].store(kUnknown);
-        g_streamOutput[fd].store(-1);
-        g_streamWriter[fd].store(-1);
-        g_streamMidLine[fd].store(false);
-    }
+    ForgetStreams();
     g_writer.finished = false;
     g_queueBytes = kOutputQueueBytes;
     g_roomWaitMilliseconds = kRoomWaitMilliseconds;

@@ -11,8 +11,11 @@
 // written by the caller: their lines wait for a writer thread that writes them at the reader's
 // pace, so that no frame waits on a slow reader whatever its pace. A burst waits whole while its
 // reader keeps up: a line is dropped (and counted) only once kOutputQueueBytes wait for the
-// reader, or while the reader is stalled, when only the newest line waits (said after the count
-// once the reader takes again). The writer keeps no more in a pipe or a socket than leaves room
+// reader, or while the reader is stalled, and the newest line always waits (said after the count
+// once there is room), so that the end's last line is never the one dropped. Every write holds
+// whole lines (into a pipe no more than PIPE_BUF, which a pipe shared with another runner keeps
+// whole); only a longer line, or what a terminal or a socket takes in part, goes in parts, its
+// rest before any other line. The writer keeps no more in a pipe or a socket than leaves room
 // for the end's lines, so that at the process's end (Output_Finish) the count of what was dropped
 // and the last line take the place of older waiting lines that the reader could not take within
 // half of kOutputStallMilliseconds, and go within the rest of it, whole and ended. Where 1 and 2
@@ -64,6 +67,11 @@ void Output_TakeStandardStreams();
 // What a program the runner starts should get as its descriptor `fd` (1 or 2): the original the
 // runner was given when it took them over, else `fd` itself. Safe in a signal handler.
 int Output_StandardStream(int fd);
+
+// Whether `path` names the pipe descriptor 1 or 2 was made at the take-over ("/dev/stderr"),
+// whose bytes the writer thread takes as console lines: a file written there (a recording) would
+// have the writer's lines and counts among its bytes.
+bool Output_CarriesConsole(const char* path);
 
 // Gives what waits for the writer thread its time, then ends the thread; lines written later are
 // written on the caller, and descriptors 1 and 2 are the originals again. At the process's end:

@@ -435,8 +435,11 @@ TEST_P(FileOptionEndToEnd, WhatIsNoFileForItIsSaidOnOneLine) {
         {"a path in no folder", folder_ + "/none/file", "cannot be opened: No such file or directory",
          "No such file or directory"},
     };
-    // The pipe the runner's output goes into (the test reads it) takes what is written to it.
-    if (!option.reads) cases.push_back({"the pipe of its own output", "/dev/stdout", nullptr, nullptr});
+    // The pipe the runner's output goes into (the test reads it) takes what is written to it; a
+    // recording there is refused before the start (standard_streams_e2e_test): the console's lines
+    // would cut its records.
+    if (!option.reads && option.name != std::string("-record"))
+        cases.push_back({"the pipe of its own output", "/dev/stdout", nullptr, nullptr});
     if (geteuid() != 0 || !wrapper.empty())
         cases.push_back({"a file it may not open", locked, "cannot be opened: Permission denied", "Permission denied"});
     for (const Case& c : cases) {

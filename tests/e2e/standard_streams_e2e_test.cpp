@@ -279,6 +279,36 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
     }
 }
 
+// A recording named as the runner's own output or errors taken over ("/dev/stderr" into a pipe),
+// whose bytes the console writer carries as lines: its records would be cut by the writer's
+// lines and counts, so the start ends with a line that says so and a non-zero exit, before any
+// step of the game.
+TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleIsRefusedBeforeTheStart) {
+    const std::string game = SteppingGame();
+    for (const char* target : {"/dev/stderr", "/dev/stdout"}) {
+        SCOPED_TRACE(target);
+        int ends[2];
+        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        std::swap(ends[0], ends[1]);
+        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-record", target}, {}, ends[0]);
+        ASSERT_GT(pid, 0);
+        close(ends[0]);
+        // Its output to its end (a game that started plays on: ended at its first step).
+        std::string got;
+        char bytes[65536];
+        for (ssize_t n; got.find("step 1") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+            got.append(bytes, size_t(n));
+        if (got.find("step 1") != std::string::npos) kill(pid, SIGKILL);
+        close(ends[1]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_NE(WEXITSTATUS(status), 0);
+        EXPECT_NE(got.find(std::string("-record: ") + target + " is the runner's own console output"), std::string::npos) << got;
+        EXPECT_EQ(got.find("step 1"), std::string::npos) << got;
+    }
+}
+
 // The runner's output and errors a stream socket that a reader has left full and reads a byte a
 // second, and a library that writes its warning to standard error as the display starts
 // (libwayland, with XDG_RUNTIME_DIR unset, where no display is named): the game's first frame

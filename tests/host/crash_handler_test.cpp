@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -211,6 +212,24 @@ TEST(CrashHandlerTest, WithoutCrashHandlingACrashSaysItsSignalAndEndsOfIt) {
     GTEST_FLAG_SET(death_test_style, style);
 }
 
+// The crash line test's child started as `how` says, its 1 and 2 `out`, its 3 and 4 `ready` and
+// `go` (each closed here once it is the child's); its pid, -1 where it could not be started.
+pid_t SpawnCrashLineChild(const char* how, int out, int ready, int go) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ready, 3);
+    posix_spawn_file_actions_adddup2(&actions, go, 4);
+    const ChildSignalDefaults signals;
+    char* argv[] = {const_cast<char*>(CRASH_LINE_CHILD), const_cast<char*>(how), nullptr};
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, CRASH_LINE_CHILD, &actions, signals.Get(), argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    for (const int fd : {out, ready, go}) close(fd);
+    return spawned == 0 ? child : -1;
+}
+
 // A crash while the writer thread still has the runner's lines to write (a long one cut where the
 // reader's pipe was full, others waiting behind it; with the standard streams taken over, a
 // library's line among them): once the reader takes them, the crash's line comes after them all,
@@ -232,19 +251,8 @@ TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsO
         ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
         ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
         fcntl(out[1], F_SETPIPE_SZ, 4096);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDERR_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-        posix_spawn_file_actions_adddup2(&actions, go[0], 4);
-        const ChildSignalDefaults signals;
-        char* argv[] = {const_cast<char*>(CRASH_LINE_CHILD), const_cast<char*>(c.how), nullptr};
-        pid_t child = -1;
-        const int spawned = posix_spawn(&child, CRASH_LINE_CHILD, &actions, signals.Get(), argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        for (const int fd : {out[1], ready[1], go[0]}) close(fd);
-        ASSERT_EQ(spawned, 0);
+        const pid_t child = SpawnCrashLineChild(c.how, out[1], ready[1], go[0]);
+        ASSERT_GT(child, 0);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
         // The writer has filled the pipe, the long line cut there.
@@ -263,6 +271,37 @@ TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsO
         EXPECT_EQ(got, before + c.line + "\n") << got.substr(std::min(got.size(), size_t(4000)), 200);
         EXPECT_TRUE(WIFSIGNALED(status)) << status;
     }
+}
+
+// A crash with the runner's output a UNIX socket whose reader takes nothing (a service's journal
+// that stopped): the process ends within a few seconds, and what the reader finds once it reads
+// ends with the count of what did not go and the crash's line, each on a line of its own.
+TEST(CrashHandlerTest, ACrashIntoAStalledSocketEndsWithTheCountAndItsLine) {
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    int out[2], ready[2], go[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, out), 0);
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = SpawnCrashLineChild("fault taken burst", out[1], ready[1], go[0]);
+    ASSERT_GT(child, 0);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status)) << status;
+    fcntl(out[0], F_SETFL, O_NONBLOCK);
+    std::string got;
+    char bytes[65536];
+    for (ssize_t n; (n = read(out[0], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
+    for (const int fd : {out[0], ready[0], go[1]}) close(fd);
+    const std::string crash = "\nThe runner crashed: SIGSEGV (segmentation fault)\n";
+    ASSERT_GE(got.size(), crash.size());
+    EXPECT_EQ(got.substr(got.size() - crash.size()), crash) << got.substr(got.size() > 300 ? got.size() - 300 : 0);
+    const size_t count = got.rfind("\n(", got.size() - crash.size());
+    ASSERT_NE(count, std::string::npos);
+    EXPECT_NE(got.substr(count, got.size() - crash.size() - count).find(" dropped here: "), std::string::npos)
+        << got.substr(count, 200);
 }
 
 TEST(RuntimeCheckDeathTest, PrintsTheCheckAndExitsWithOne) {

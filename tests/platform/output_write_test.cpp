@@ -18,10 +18,12 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -293,32 +295,49 @@ TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
     EXPECT_EQ(ReadUntil(errors.Reader(), line), "first\n" + line);
 }
 
-// Past the room kept for a reader, a line is dropped at once and counted, and the count, with its
-// reason, comes in its place: before the next line that found room.
-TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreDroppedAndCountedInTheirPlace) {
+// A line goes into a pipe whole or not at all: one that does not fit the last page's room waits
+// for a page of its own rather than fill that room with its first part (where another writer's
+// line would come before its rest), and at the end that room is the count's and the end line's.
+TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 4096), 4096);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, "first\n", 6), OutputWritten::kWhole);
+    ASSERT_EQ(HeldOnce(errors.Reader(), 6), 6);
+    const std::string line = std::string(4094, 'l') + "\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    const std::string end = "The game ended: quit\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
+    Output_Finish();
+    EXPECT_EQ(Drain(errors.Reader()), "first\n(1 line dropped here: the runner ended before the reader took them)\n" + end);
+}
+
+// Past the room kept for a reader, the lines are dropped and counted, all but the newest, which
+// keeps its place: once the reader takes again it gets the lines kept, the count, then the
+// newest line, so that the end's line is never the one dropped.
+TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace) {
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
     Output_SetQueueForTest(size_t(64) << 10, 0);
     Fill(errors.Writer(), false);
     const std::string line = std::string(99, 'x') + "\n";
-    int kept = 0;
-    while (Output_Write(STDERR_FILENO, line.data(), line.size()) == OutputWritten::kWhole) ++kept;
-    EXPECT_GE(kept, int((size_t(64) << 10) / line.size()) - 1);
-    EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kDropped);
-    // The reader takes all again: the lines kept, then the count, then the next line that finds
-    // room (each one before it dropped and counted too).
-    std::string taken;
-    std::thread reader([&] { taken = ReadUntil(errors.Reader(), "after\n"); });
-    int dropped = 2;
-    while (Output_Write(STDERR_FILENO, "after\n", 6) == OutputWritten::kDropped) {
-        ++dropped;
-        std::this_thread::yield();
+    const int written = int((size_t(64) << 10) / line.size()) + 50;
+    for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    const std::string last = "The game ended: quit\n";
+    ASSERT_EQ(Output_Write(STDERR_FILENO, last.data(), last.size()), OutputWritten::kWhole);
+    const std::string taken = ReadUntil(errors.Reader(), last);
+    std::vector<std::string> got = Lines(taken);
+    ASSERT_GE(got.size(), 2u);
+    EXPECT_EQ(got.back(), "The game ended: quit");
+    got.pop_back();
+    uint64_t counted = 0;
+    for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
+        EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << got.back();
+        counted += Counted(got.back());
     }
-    reader.join();
-    const std::string tail = "(" + std::to_string(dropped) + " lines dropped here: the reader was 64 KiB behind)\nafter\n";
-    ASSERT_GE(taken.size(), tail.size());
-    EXPECT_EQ(taken.substr(taken.size() - tail.size()), tail);
-    EXPECT_EQ(size_t(std::count(taken.begin(), taken.end(), 'x')), size_t(kept) * 99);
+    const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
+    EXPECT_GE(kept, uint64_t((size_t(64) << 10) / line.size()) - 1);
+    EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
 // At the end, with more waiting than the reader takes, the count of what it could not take and
@@ -417,3 +436,141 @@ TEST_F(OutputWriteTest, ALibrarysWriteIntoTakenStreamsWaitsForNoReader) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runner k's frame line i (without its end): a hash and what a frame draws, some 200 bytes.
+std::string FrameLine(int k, int i) {
+    char line[64];
+    std::snprintf(line, sizeof line, "runner %d frame %d hash %016llx draw ", k, i, 0x1b90b576f18bf640ULL * unsigned(i + 1) + unsigned(k));
+    std::string text = line;
+    for (int c = 0; c < 40 + (i * 37 + k * 11) % 300; ++c) text += char('a' + (k * 7 + i + c) % 26);
+    return text;
+}
+
+// Runners at the game's pace, each a child process whose 1 and 2 are one shared output taken over
+// as main takes them: a frame line every 16 ms, then the end's line and the end.
+std::vector<pid_t> StartRunners(int runners, int output, int frames) {
+    std::vector<pid_t> children;
+    for (int k = 0; k < runners; ++k) {
+        const pid_t child = fork();
+        if (child != 0) {
+            children.push_back(child);
+            continue;
+        }
+        dup2(output, STDOUT_FILENO);
+        dup2(output, STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        for (int i = 0; i < frames; ++i) {
+            const std::string line = FrameLine(k, i) + "\n";
+            Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
+            usleep(16000);
+        }
+        char end[64];
+        const int n = std::snprintf(end, sizeof end, "The game ended: quit (runner %d)\n", k);
+        Output_Write(STDOUT_FILENO, end, size_t(n));
+        Output_Finish();
+        _exit(0);
+    }
+    return children;
+}
+
+}  // namespace
+
+// Two runners into one pipe, read at 1,000 bytes a second: each line the reader gets is one
+// runner's whole (or a count of what did not go), none torn by or joined to the other's, each
+// runner's in its order, and both end lines come, after what their runner dropped.
+TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
+    for (const Kind kind : {Kind::kPipe}) {
+        int ends[2];
+        ASSERT_TRUE(Ends(kind, ends));
+        const std::vector<pid_t> children = StartRunners(2, ends[0], 300);
+        close(ends[0]);
+        // 1,000 bytes a second while a runner runs, then all that is left.
+        std::string got;
+        char bytes[65536];
+        int running = int(children.size());
+        for (;;) {
+            const bool slow = running > 0;
+            pollfd p{ends[1], POLLIN, 0};
+            if (poll(&p, 1, slow ? 100 : 2000) <= 0) {
+                if (!slow) break;  // a terminal's reader sees no end while a runner holds it
+            } else {
+                const ssize_t n = read(ends[1], bytes, slow ? 250 : sizeof bytes);
+                if (n <= 0) break;
+                got.append(bytes, size_t(n));
+            }
+            if (slow) {
+                usleep(250000);
+                for (const pid_t child : children)
+                    if (waitpid(child, nullptr, WNOHANG) == child) --running;
+            }
+        }
+        close(ends[1]);
+        std::vector<int> next(children.size(), 0);
+        std::vector<bool> ended(children.size(), false);
+        for (const std::string& line : Lines(got)) {
+            int k = -1, i = -1;
+            char tail = 0;
+            if (Counted(line) > 0) continue;
+            if (std::sscanf(line.c_str(), "The game ended: quit (runner %d%c", &k, &tail) == 2 && tail == ')' && k >= 0 && k < 2) {
+                EXPECT_FALSE(ended[size_t(k)]) << line;
+                ended[size_t(k)] = true;
+                continue;
+            }
+            ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
+            ASSERT_TRUE(k >= 0 && k < 2) << line;
+            ASSERT_EQ(line, FrameLine(k, i));
+            EXPECT_GE(i, next[size_t(k)]) << line;
+            next[size_t(k)] = i + 1;
+            EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
+        }
+        EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+    }
+}
+
+// A burst far past the queue into a terminal read as fast as a reader can: every line the writer
+// was given reaches the reader whole or is counted, the end's line last.
+TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCounted) {
+    for (const int lines : {100000, 1000000}) {
+        SCOPED_TRACE(lines);
+        const ErrorsInto errors(Kind::kTerminal);
+        ASSERT_GE(errors.Reader(), 0);
+        Output_TakeStandardStreams();
+        std::string got;
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            char bytes[65536];
+            while (!stop.load()) {
+                pollfd p{errors.Reader(), POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+                if (n <= 0) break;
+                got.append(bytes, size_t(n));
+            }
+        });
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = Numbered("line", i, 40);
+            Output_Write(STDERR_FILENO, line.data(), line.size());
+        }
+        const std::string end = "The game ended: quit\n";
+        Output_Write(STDERR_FILENO, end.data(), end.size());
+        Output_Finish();
+        // What went is read to its last line.
+        for (int i = 0; i < 60000 && (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end) != 0); ++i)
+            usleep(1000);
+        stop.store(true);
+        reader.join();
+        uint64_t whole = 0, counted = 0;
+        for (const std::string& line : Lines(got)) {
+            if (const uint64_t n = Counted(line)) {
+                counted += n;
+            } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
+                ++whole;
+            }
+        }
+        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
+        EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+    }
+}

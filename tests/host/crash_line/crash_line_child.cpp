@@ -1,8 +1,8 @@
 // The runner's crash as the crash line test (crash_handler_test) starts it: descriptors 1 and 2
 // its output, 3 and 4 the test's "ready" and "go". It installs the crash's line (crash handling
 // off), takes 1 and 2 over where asked ("taken"), writes a line to 1, a long one to 2 (with 1 and
-// 2 taken over, a library's line after it, written directly) and a last one to 1, says it is
-// ready, and crashes once told to go: by a write to a page that takes none ("fault") or abort().
+// 2 taken over, a library's line after it, written directly), with "burst" 20,000 more, and a
+// last one to 1, says it is ready, and crashes once told to go: by a write to a page that takes none ("fault") or abort().
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
     if (taken) {
         [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, "a library's line\n", 17);
     }
+    // "burst": past what the output holds, while its reader takes nothing.
+    if (how.find("burst") != std::string::npos)
+        for (int i = 0; i < 20000; ++i) {
+            const std::string line = "burst " + std::to_string(i) + std::string(90, '.') + "\n";
+            Output_Write(i % 2 ? STDERR_FILENO : STDOUT_FILENO, line.data(), line.size());
+        }
     Output_Write(STDOUT_FILENO, "last\n", 5);
     char byte = 'r';
     if (write(3, &byte, 1) != 1 || read(4, &byte, 1) != 1) return 2;
