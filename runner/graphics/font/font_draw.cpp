@@ -312,7 +312,7 @@ public:
             rows_ = std::hypot(px, py);
             // A text drawn a character a call (the keyword bands' effects) is spaced as one line.
             const LineTail& tail = Tail();
-            if (tail.copies == copies_ && tail.frame == CurrentFrame() && tail.step == step_ && tail.along == rows_ &&
+            if (tail.copies == copies_->serial && tail.frame == CurrentFrame() && tail.step == step_ && tail.along == rows_ &&
                 tail.xx == map_.xx && tail.xy == map_.xy && tail.yx == map_.yx && tail.yy == map_.yy &&
                 std::fabs(tail.sx - map_.sx) < 1e-3f && std::fabs(tail.sy - map_.sy) < 1e-3f)
                 last_ = tail.last, blank_ = tail.blank;
@@ -324,7 +324,7 @@ public:
     void End(float px) const {
         if (!Active() || !(rows_ > 0)) return;
         LineTail& tail = Tail();
-        tail = {copies_, CurrentFrame(), step_, rows_, map_.xx, map_.xy, map_.yx, map_.yy,
+        tail = {copies_->serial, CurrentFrame(), step_, rows_, map_.xx, map_.xy, map_.yx, map_.yy,
                 map_.sx + map_.xx * (px - x_), map_.sy + map_.xy * (px - x_), last_, blank_};
     }
     // A glyph of the line with nothing to draw (a space) was passed.
@@ -513,7 +513,7 @@ private:
     // line's pen ended on the screen: a line that begins there in the same frame, at the same
     // size and through the same steps goes on from that letter as the same line would.
     struct LineTail {
-        const FontCopies* copies = nullptr;
+        uint64_t copies = 0;  // FontCopies::serial
         int64_t frame = -1;
         int32_t step = 0;
         float along = 0, xx = 0, xy = 0, yx = 0, yy = 0, sx = 0, sy = 0;
