@@ -136,6 +136,9 @@ public:
     const FontCopyGaps& Gaps(int32_t glyphA, const FontCopyDraw& a, int32_t glyphB, const FontCopyDraw& b);
     // Copies made since the font's copies were read (for the checks of what a frame makes).
     int64_t Made() const { return made_; }
+    // This font's copies and no other's, ever (another font's may later stand at the same
+    // address).
+    const uint64_t serial = ++serials_;
 
 private:
     struct Page {
@@ -189,4 +192,5 @@ private:
     std::vector<FontCopyGaps> gaps_;  // a small table keyed by the pair of cells
     uint32_t generation_ = 0;
     int64_t made_ = 0;
+    static inline uint64_t serials_ = 0;
 };

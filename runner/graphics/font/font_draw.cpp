@@ -305,8 +305,28 @@ public:
         step_ = FontCopy_Step(scale);
         perTexel_ = 1 / FontCopy_Factor(step_);
         copies_ = font.copies.get();
+        x_ = x;
+        if (map_.known && map_.affine && map_.Upright(ax, ay, bx, by)) {
+            float px, py;
+            map_.Screen(ax, ay, &px, &py);
+            rows_ = std::hypot(px, py);
+            // A text drawn a character a call (the keyword bands' effects) is spaced as one line.
+            const LineTail& tail = Tail();
+            if (tail.copies == copies_->serial && tail.frame == CurrentFrame() && tail.step == step_ && tail.along == rows_ &&
+                tail.xx == map_.xx && tail.xy == map_.xy && tail.yx == map_.yx && tail.yy == map_.yy &&
+                std::fabs(tail.sx - map_.sx) < 1e-3f && std::fabs(tail.sy - map_.sy) < 1e-3f)
+                last_ = tail.last, blank_ = tail.blank;
+        }
     }
     bool Active() const { return step_ > 0; }
+    // The line's pen ended at px, along the screen's rows from where it began: where a line
+    // drawn next in the font goes on from its last letter (the tail).
+    void End(float px) const {
+        if (!Active() || !(rows_ > 0)) return;
+        LineTail& tail = Tail();
+        tail = {copies_->serial, CurrentFrame(), step_, rows_, map_.xx, map_.xy, map_.yx, map_.yy,
+                map_.sx + map_.xx * (px - x_), map_.sy + map_.xy * (px - x_), last_, blank_};
+    }
     // A glyph of the line with nothing to draw (a space) was passed.
     void Blank() const { blank_ = true; }
     // The copy of a glyph whose box's corner is at (x, y), a texel of the sheet stepping (ax, ay)
@@ -329,11 +349,10 @@ public:
             along_ = level_ ? std::hypot(pixelX_, pixelY_) : std::hypot(ax, ay);
             down_ = std::hypot(bx, by) * perTexel_;
         }
-        // The copy's ink as wide as the glyph's at the size, rounded: so many whole texels, the
+        // The copy's ink as wide as the glyph's at the size (Width): so many whole texels, the
         // same wherever the glyph is drawn (a gliding text makes no more copies). Along a line on
         // the screen's rows its ink starts on the pixel edge nearest the glyph's (Space then sets
         // the gap from the last letter).
-        const int32_t width = std::max(int32_t(std::lround((to - from) * perSheet_)), 1);
         float left = 0, cornerX = 0, cornerY = 0;
         if (level_) {
             float sx, sy;
@@ -341,7 +360,8 @@ public:
             sx += map_.sx, sy += map_.sy, cornerX = sx, cornerY = sy;
             left = std::round(sx + from * perSheet_);
         }
-        if (!copies_->Find(font_.glyphs, glyph, step_, width, &out->copy)) return false;
+        int32_t width;
+        if (!Width(glyph, (to - from) * perSheet_, &width, &out->copy)) return false;
         const FontCopyDraw& c = out->copy;
         const float pbx = bx * perTexel_, pby = by * perTexel_;
         float pax, pay, cx = x, cy = y;
@@ -375,57 +395,140 @@ public:
     }
 
 private:
+    // The copy of a glyph whose ink is `exact` pixels wide at the size, and the texels across it:
+    // its ink rounded; along a line on the screen's rows, the ink the letter should have to stand
+    // where the pen has it, were the letters before it where the pen has them (Last::lag), and
+    // a texel wider where its copy's ink (of half coverage or more) falls more than half a pixel
+    // short of that, no wider than its ink rounded up and two pixels, no narrower than rounded
+    // down.
+    // A lag left to the bound on the letters' places came out in one gap of a word, up to twice
+    // the font's ("da mage", "stu n"), and a copy's ink is up to two pixels narrower than its
+    // glyph's where the edges of its strokes fall half on a texel.
+    bool Width(int32_t glyph, float exact, int32_t* width, FontCopyDraw* out) const {
+        if (!level_) {
+            *width = std::max(int32_t(std::lround(exact)), 1);
+            return copies_->Find(font_.glyphs, glyph, step_, *width, out);
+        }
+        const float wanted = exact + (last_.glyph >= 0 ? last_.lag + last_.narrower : 0);
+        const int32_t most = int32_t(std::ceil(exact)) + 2;
+        *width = std::max(int32_t(std::clamp(std::round(wanted), std::floor(exact), float(most))), 1);
+        if (!copies_->Find(font_.glyphs, glyph, step_, *width, out)) return false;
+        FontCopyDraw wider;
+        if (*width < most && float(out->inkTo - out->inkFrom) < wanted - 0.5f &&
+            copies_->Find(font_.glyphs, glyph, step_, *width + 1, &wider))
+            *out = wider, ++*width;
+        return true;
+    }
+    // Where a copy's box's corner goes from the last one's for the font's clear columns between
+    // their inks, rounded once by `round`.
+    template <class Round>
+    float Clear(const FontCopyDraw& c, float box, float from, Round round) const {
+        const float clear = box + from * perSheet_ - (last_.box + last_.to * perSheet_);
+        return float(last_.copy.inkTo - c.inkFrom) + round(clear);
+    }
+    // A gap inside a word rounded, half a pixel down (and what the sums leave over a half with
+    // it): at a quarter many a gap falls half a pixel on whole ones, and the pixel taken up put
+    // a word's gap within a pixel of its space.
+    static float Inside(float gap) { return std::ceil(gap - 0.501f); }
+    // A space rounded, up from three tenths: the font's own line at the size rounds its pens'
+    // advances up, and a space rounded down from near a half stood within a pixel of the gaps.
+    static float Across(float clear) { return std::ceil(clear - 0.3f); }
     // Where a copy's box's corner goes along a line on the screen's rows, its own place `left`
     // (its ink's start rounded), the box's corner at `box` unrounded, its ink from `from` to `to`
-    // across the box (texels of the sheet). Within a word: the fewest pixels between its ink and
-    // the last copy's on a row the font's fewest on the rows as the copies merge them, rounded,
-    // no more than kDrift from its own place; and where the font's fewest on its own rows is a
-    // pixel or more, none of its pixels touches one of the last copy's on the rows either side.
-    // Rounded each by its own place, two gaps of a word would differ by up to two pixels more
-    // than the font's, and rows merged into one (or next to each other) would touch across a gap
-    // that each row of the font keeps. Across a space (or from a letter it shares no row with):
-    // the font's clear width between the last one's ink and its own, rounded once, from where the
-    // last one stands, so that a space keeps its width whatever the pen's drift; only where that
-    // leaves it past kDrift from its own place does the space give up a pixel of it, never more
-    // (the word then comes back within kDrift as any of its letters does). Measured from the
-    // nearest ink on a row, a space closed up to the gaps inside words wherever a stroke leans
-    // into it.
+    // across the box (texels of the sheet).
+    // Within a word: the fewest pixels between its ink and the last copy's on a row the font's
+    // fewest on the rows as the copies merge them, and its clear columns from the last copy's
+    // ink no more than the font's, each rounded (Inside), and two pixels fewer than the space
+    // before the word; where the font's fewest on its own rows is a pixel or more, none of its
+    // pixels touches one of the last copy's on the rows either side; and no more than kDrift
+    // from its own place. Rounded each by its own place, two gaps of a word would differ by up
+    // to two pixels more than the font's, rows merged into one (or next to each other) would
+    // touch across a gap that each row of the font keeps, and a gap taken on the rows alone
+    // stood wider than the font's columns where a letter reaches out on rows the other has not
+    // (the comma of a ";").
+    // Across a space (or from a letter it shares no row with, as an apostrophe's): the font's
+    // clear width between the last one's ink and its own, rounded once (Across, or Inside within
+    // a word), from where the last one stands, so that a space keeps its width whatever the
+    // pen's drift, and a space two pixels wider than the widest gap of the word before it; only
+    // where that leaves it past kDrift from its own place does the space give up a pixel of it,
+    // never more (the word then comes back within kDrift as any of its letters does). Measured
+    // from the nearest ink on a row, a space closed up to the gaps inside words wherever a
+    // stroke leans into it.
     float Space(int32_t glyph, const FontCopyDraw& c, float box, float left, float from, float to) const {
+        const float exact = box + from * perSheet_;
+        Last next{glyph, c, box, left, to, exact, 0, (to - from) * perSheet_ - float(c.inkTo - c.inkFrom)};
         if (last_.glyph >= 0) {
+            // The clear columns between the last copy's ink and this one's drawn from `at`.
+            const float inks = float(last_.copy.inkTo - c.inkFrom);
+            float at = left;  // before the bound to its own place
             bool across = blank_;
             if (!across) {
                 const FontCopyGaps& gaps = copies_->Gaps(last_.glyph, last_.copy, glyph, c);
                 across = !gaps.sheetShared || !gaps.drawnShared;
                 if (!across) {
                     const float gap = box - last_.box + gaps.merged * perSheet_, fewest = box - last_.box + gaps.sheet * perSheet_;
-                    float at = std::round(gap) - float(gaps.same) + last_.left;
+                    at = last_.left + std::min({Inside(gap) - float(gaps.same), Clear(c, box, from, Inside), inks + last_.space - 2});
                     if (std::round(fewest) >= 1) at = std::max(at, 1 - float(gaps.near) + last_.left);
-                    left = std::clamp(at, left - kDrift, left + kDrift);
+                    next.left = std::clamp(at, left - kDrift, left + kDrift);
+                    next.widest = std::max(last_.widest, next.left - last_.left - inks);
+                    next.space = last_.space;
                 }
             }
             if (across) {
-                const float clear = box + from * perSheet_ - (last_.box + last_.to * perSheet_);
-                const float at = last_.left + float(last_.copy.inkTo - c.inkFrom) + std::round(clear);
+                if (blank_) {
+                    at = last_.left + std::max(Clear(c, box, from, Across), inks + last_.widest + 2);
+                } else {
+                    at = last_.left + Clear(c, box, from, Inside);
+                    next.widest = last_.widest, next.space = last_.space;
+                }
                 const float past = at - left - std::clamp(at - left, -kDrift, kDrift);
-                left = at - std::clamp(past, -1.0f, 1.0f);
+                next.left = at - std::clamp(past, -1.0f, 1.0f);
+                if (blank_) next.space = next.left - last_.left - inks;
             }
+            next.lag = last_.lag + (exact - last_.exact) - (at - last_.left);
         }
-        last_ = {glyph, c, box, left, to};
+        last_ = next;
         blank_ = false;
-        return left;
+        return last_.left;
     }
     // The last copy placed along a line on the screen's rows: its glyph, its copy, where its box's
     // corner is and where it was drawn (screen pixels).
-    static constexpr float kDrift = 3;  // pixels
+    static constexpr float kDrift = 4;  // pixels a letter stands from its own place at most
     struct Last {
         int32_t glyph = -1;
         FontCopyDraw copy;
         float box = 0, left = 0;
         float to = 0;  // where its glyph's ink ends across its box (texels of the sheet)
+        float exact = 0;  // where its glyph's ink starts on the pen, unrounded (screen pixels)
+        // The pixels its ink's start stands behind the pen's from the line's first letter on
+        // (ahead of it below 0), were no letter bound to its own place: what the copies' ink and
+        // the gaps rounded put on the font's, the same wherever the line is drawn; and what its
+        // own copy's ink is narrower than its glyph's.
+        float lag = 0, narrower = 0;
+        float widest = 0;  // the most clear columns between two letters of its word up to it
+        float space = 1 << 20;  // the clear columns of the space before its word
     };
+
+    // The last letter of the last line drawn from copies along the screen's rows, and where that
+    // line's pen ended on the screen: a line that begins there in the same frame, at the same
+    // size and through the same steps goes on from that letter as the same line would.
+    struct LineTail {
+        uint64_t copies = 0;  // FontCopies::serial
+        int64_t frame = -1;
+        int32_t step = 0;
+        float along = 0, xx = 0, xy = 0, yx = 0, yy = 0, sx = 0, sy = 0;
+        Last last;
+        bool blank = false;
+    };
+    static LineTail& Tail() {
+        static LineTail tail;
+        return tail;
+    }
 
     CFontZV& font_;
     FontCopies* copies_ = nullptr;
+    float x_ = 0;
+    float rows_ = 0;  // screen pixels a texel of the sheet along a line on the screen's rows, else 0
     TargetMap map_;
     mutable Last last_;
     mutable bool blank_ = false;  // a glyph with no ink (a space) passed since the last copy
@@ -597,6 +700,7 @@ void CFontZV::DrawLine(float x, float y, GlyphRun run, uint32_t colour, float al
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
         },
         charSpacing * perPixel, wordSpacing * perPixel);
+    copies.End(px);
 }
 
 void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, float sy, float angle, uint32_t colour,
@@ -635,6 +739,7 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
             uvs(g, &u0, &v0, &u1, &v1);
             EmitGlyph(lp.texture, {{x0, x1, x1, x0}, {y0, y0, y1, y1}}, u0, v0, u1, v1, colours);
         });
+        copies.End(px);
         return;
     }
     const float theta = angle * 0.017453292f, s = std::sin(theta), c = std::cos(theta);
@@ -661,6 +766,7 @@ void CFontZV::DrawTextTransformed(float x, float y, GlyphRun run, float sx, floa
         uvs(g, &u0, &v0, &u1, &v1);
         EmitGlyph(lp.texture, quad, u0, v0, u1, v1, colours);
     });
+    copies.End(px);
 }
 
 namespace font_draw_cpp {
@@ -731,6 +837,7 @@ void CFontZV::DrawTextColour(float x, float y, GlyphRun run, int32_t colourWidth
             return;
         DrawGlyphGeneral(quads, g, px + float(g.offset) - t - 1, py - 1 - t, gsx, gsy, colours);
     });
+    copies.End(px);
 }
 
 void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t colourWidth, float sx, float sy,
@@ -764,4 +871,5 @@ void CFontZV::DrawTextTransformedColour(float x, float y, GlyphRun run, int32_t 
             return;
         DrawGlyphGeneral(quads, g, Px, Py, sx, sy, colours);
     });
+    copies.End(px);
 }

@@ -331,8 +331,8 @@ bool IsSpace(char32_t c) { return c == U' ' || c == 0xA0; }
 // ending in 1, 2 ...) with a number between each two, joined as the game joins them, and the
 // space between a number and its unit a no-break space (drawn as wide as a space). Only those
 // with a space.
-std::vector<std::string> CardTexts() {
-    std::ifstream in(std::string(CONTENT_DIR) + "/Texts/cards_text - SheetMaster.csv", std::ios::binary);
+std::vector<std::string> CardTexts(const char* file = "cards_text") {
+    std::ifstream in(std::string(CONTENT_DIR) + "/Texts/" + file + " - SheetMaster.csv", std::ios::binary);
     const CsvTable sheet = CSV_Parse(std::string(std::istreambuf_iterator<char>(in), {}));
     std::vector<std::string> texts;
     for (size_t column = 1; column < 3; ++column) {
@@ -379,10 +379,11 @@ struct LinePicture {
 
 // Each space of a line and the words either side of it, measured over the picture's columns of
 // ink: the clear columns across the space, and the widest run of clear columns inside either
-// word; and as the font puts them at the size unrounded, from where the letters were meant to be.
+// word (and inside each, left and right); and as the font puts them at the size unrounded, from
+// where the letters were meant to be.
 struct Spaced {
-    int space = 0, gap = 0;
-    float fontSpace = 0, fontGap = 0;
+    int space = 0, gap = 0, left = 0, right = 0;
+    float fontSpace = 0, fontGap = 0, fontLeft = 0, fontRight = 0;
 };
 std::vector<Spaced> SpacesOf(const LinePicture& line, const std::u32string& text) {
     struct Run {
@@ -441,7 +442,8 @@ std::vector<Spaced> SpacesOf(const LinePicture& line, const std::u32string& text
     std::vector<Spaced> out;
     for (size_t k = 0; k < spaceRun.size(); ++k) {
         const int space = spaceRun[k] >= 0 ? clear[size_t(spaceRun[k])].to - clear[size_t(spaceRun[k])].from : 0;
-        out.push_back({space, std::max(gap[k], gap[k + 1]), fontSpace[k], std::max(fontGap[k], fontGap[k + 1])});
+        out.push_back({space, std::max(gap[k], gap[k + 1]), gap[k], gap[k + 1], fontSpace[k], std::max(fontGap[k], fontGap[k + 1]),
+                       fontGap[k], fontGap[k + 1]});
     }
     return out;
 }
@@ -484,7 +486,8 @@ protected:
     }
     // The line as drawn from (x, y) at the scale, read from the frame, and where its letters were
     // meant to be: the sheet's glyphs on the pen, scaled.
-    LinePicture Drawn(const std::vector<uint8_t>& frame, const std::u32string& text, float x, float y, float scale) const {
+    LinePicture Drawn(const std::vector<uint8_t>& frame, const std::u32string& text, float x, float y, float scale,
+                      bool kerned = true) const {
         LinePicture line;
         const int top = int(std::floor(y)) - 1;
         line.w = kSize, line.h = int(std::ceil(float(sheet_->record.lineHeight) * scale)) + 3;
@@ -496,7 +499,7 @@ protected:
         for (const char32_t c : text) {
             const FontGlyphRecord& g = *glyphs_.at(c);
             for (const auto& [left, amount] : g.kerning)
-                if (char32_t(uint16_t(left)) == previous) pen += float(amount);
+                if (kerned && char32_t(uint16_t(left)) == previous) pen += float(amount);
             if (!IsSpace(c)) {
                 int from, to;
                 InkOf(*sheet_, g, &from, &to);
@@ -507,6 +510,8 @@ protected:
         }
         return line;
     }
+    template <class Check>
+    std::pair<int, int> Measure(const std::vector<std::string>& texts, Check check, std::string* said, bool byCharacter = false) const;
     std::unique_ptr<FontSheet> sheet_;
     std::map<char32_t, const FontGlyphRecord*> glyphs_;
 };
@@ -530,38 +535,33 @@ LinePicture FontLine(const FontSheet& direct, const std::u32string& text) {
     return line;
 }
 
-// Every space of the game's card texts at the scales their fitted texts are drawn at (every size
-// of copies from 0.68 down to 0.22, at its own size and 3 % below it), each line a fraction of a
-// pixel further on than the last, through the routine with colours (as the game draws them) and
-// every other line the one without, the spaces' glyphs with no box and the no-break spaces'
-// with a blank one: a space is as wide as FreeType's line at the size has it,
-// or as the font's outline has it at the size rounded once (where the file's hinting at that size
-// moves its own), within a pixel; and it stands out from the widest gap of the words either side
-// of it by the font's ratio of the two (the lesser of its outline's, each rounded once, and
-// FreeType's line's), the gap given its pixel (a word's gaps may each be a pixel off the
-// font's). Measured from the nearest ink on a row, a space shrank to the gaps inside its words
-// ("much armouras the damage", "Attackspeed up for 6 s"). A gap that the pen's 3-pixel bound
-// widens past the font's by more than its pixel (from 0.58 up, where the copies are up to a
-// pixel and a half narrower than their glyphs' ink and the bound takes that back out of the
-// gaps) counts as that pixel: it is the word's, not its space's.
-TEST_F(WordSpaces, EverySpaceOfTheCardTextsStandsAsTheFontsOwnBesideTheGapsOfItsWords) {
-    const std::vector<std::string> texts = CardTexts();
-    ASSERT_GT(texts.size(), 250u) << "the Cards sheet was not read";
+// The scales the game's fitted texts are drawn at: every size of copies from 0.68 down to 0.22,
+// at its own size and 3 % below it.
+std::vector<float> FittedScales() {
+    std::vector<float> scales;
+    for (int step = FontCopy_Step(0.68f); step <= FontCopy_Step(0.22f); ++step)
+        for (const float below : {1.0f, 0.97f})
+            if (FontCopy_Factor(step) * below >= 0.22f) scales.push_back(FontCopy_Factor(step) * below);
+    scales.push_back(0.22f);
+    return scales;
+}
+
+// Each space of the texts as drawn at each of the scales, beside FreeType's line of the same words
+// at the size: the texts fitted into lines as the game's, each line a fraction of a pixel further
+// on than the last, through the routine with colours (as the game draws them) and every other line
+// the one without. check(scale, line, space's index, drawn, FreeType's) says what is wrong, or
+// nothing; a scale's first two faults are told. The faults, of the spaces seen.
+template <class Check>
+std::pair<int, int> WordSpaces::Measure(const std::vector<std::string>& texts, Check check, std::string* said, bool byCharacter) const {
     std::vector<std::pair<uint16_t, uint16_t>> ranges;
     for (const std::string& text : texts)
         for (const char32_t c : Utf32(text)) ranges.emplace_back(uint16_t(c), uint16_t(c));
     // The characters the texts use, for FreeType's lines: ascending and apart.
     std::sort(ranges.begin(), ranges.end());
     ranges.erase(std::unique(ranges.begin(), ranges.end()), ranges.end());
-    std::vector<float> scales;
-    for (int step = FontCopy_Step(0.68f); step <= FontCopy_Step(0.22f); ++step)
-        for (const float below : {1.0f, 0.97f})
-            if (FontCopy_Factor(step) * below >= 0.22f) scales.push_back(FontCopy_Factor(step) * below);
-    scales.push_back(0.22f);
-    std::string said;
     int spaces = 0, faults = 0;
-    for (const float scale : scales) {
-        const int shown = faults;  // a scale's first two are said
+    for (const float scale : FittedScales()) {
+        const int shown = faults;
         const FontSheet direct = RasteriseFont(kFace, "Direct", kPoints * scale, ranges);
         const auto width = [&](const std::string& line) {
             float pixels = 0;
@@ -581,7 +581,18 @@ TEST_F(WordSpaces, EverySpaceOfTheCardTextsStandsAsTheFontsOwnBesideTheGapsOfIts
             std::vector<Placed> placed;
             for (float y = 4; next < lines.size() && y + pitch < float(kSize); ++next, y += pitch) {
                 const float x = 4 + 0.37f * float(next % 8);
-                if (next % 2 == 0)
+                if (byCharacter) {
+                    // As the keyword bands' effects draw: each character in a call of its own, the
+                    // pen moved on by its width at the scale.
+                    double pen = x;
+                    for (const char32_t c : Utf32(lines[next])) {
+                        std::string one;
+                        if (c < 0x80) one += char(c);
+                        else one += char(0xC0 | (c >> 6)), one += char(0x80 | (c & 0x3F));
+                        Text_DrawTransformedColour(float(pen), y, one.c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+                        pen += double(Text_GetWidth(one.c_str(), -1)) * double(scale);
+                    }
+                } else if (next % 2 == 0)
                     Text_DrawTransformedColour(x, y, lines[next].c_str(), -1, -1, scale, scale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
                 else
                     Text_DrawTransformed(x, y, lines[next].c_str(), -1, -1, scale, scale, 0);
@@ -590,28 +601,92 @@ TEST_F(WordSpaces, EverySpaceOfTheCardTextsStandsAsTheFontsOwnBesideTheGapsOfIts
             const std::vector<uint8_t> frame = Read();
             for (const Placed& p : placed) {
                 const std::u32string text = Utf32(lines[p.line]);
-                const std::vector<Spaced> drawn = SpacesOf(Drawn(frame, text, p.x, p.y, scale), text);
+                const std::vector<Spaced> drawn = SpacesOf(Drawn(frame, text, p.x, p.y, scale, !byCharacter), text);
                 const std::vector<Spaced> file = SpacesOf(FontLine(direct, text), text);
-                ASSERT_EQ(drawn.size(), file.size());
-                for (size_t k = 0; k < drawn.size(); ++k) {
-                    const Spaced& d = drawn[k];
-                    const Spaced& f = file[k];
-                    const float own = std::round(d.fontSpace), ownGap = std::round(d.fontGap);
-                    const float ratio = std::min(own / std::max(ownGap, 1.0f), float(f.space) / float(std::max(f.gap, 1)));
-                    const bool wide = std::abs(d.space - f.space) <= 1 || std::abs(float(d.space) - own) <= 1;
-                    const bool apart = float(d.space) + 1e-3f >= ratio * (std::min(float(d.gap), ownGap + 1) - 1);
+                EXPECT_EQ(drawn.size(), file.size());
+                for (size_t k = 0; k < std::min(drawn.size(), file.size()); ++k) {
                     ++spaces;
-                    if (wide && apart) continue;
-                    if (++faults > 2 + shown) continue;
-                    char line[160];
-                    std::snprintf(line, sizeof line, " space %zu of %d px beside a gap of %d (FreeType's %d beside %d, the font's %.2f beside %.2f);",
-                                  k, d.space, d.gap, f.space, f.gap, d.fontSpace, d.fontGap);
-                    said += "\n\"" + lines[p.line] + "\" at " + std::to_string(scale) + ":" + line;
+                    const std::string fault = check(k, drawn[k], file[k]);
+                    if (fault.empty() || ++faults > 2 + shown) continue;
+                    char at[48];
+                    std::snprintf(at, sizeof at, " from x %.2f", p.x);
+                    said->append("\n\"" + lines[p.line] + "\" at " + std::to_string(scale) + at + ": space " + std::to_string(k) + fault);
                 }
             }
         }
     }
+    return {faults, spaces};
+}
+
+// Every space of the game's card texts at the scales their fitted texts are drawn at, the spaces'
+// glyphs with no box and the no-break spaces' with a blank one: a space is as wide as FreeType's
+// line at the size has it, or as the font's outline has it at the size rounded once (where the
+// file's hinting at that size moves its own), within a pixel; and it stands out from the widest
+// gap of the words either side of it by the font's ratio of the two (the lesser of its outline's,
+// each rounded once, and FreeType's line's), the gap given its pixel (a word's gaps may each be a
+// pixel off the font's). Measured from the nearest ink on a row, a space shrank to the gaps inside
+// its words ("much armouras the damage", "Attackspeed up for 6 s"). A gap that the pen's
+// bound widens past the font's by more than its pixel (from 0.58 up, where the copies are up to a
+// pixel and a half narrower than their glyphs' ink and the bound takes that back out of the gaps)
+// counts as that pixel: it is the word's, not its space's.
+TEST_F(WordSpaces, EverySpaceOfTheCardTextsStandsAsTheFontsOwnBesideTheGapsOfItsWords) {
+    const std::vector<std::string> texts = CardTexts();
+    ASSERT_GT(texts.size(), 250u) << "the Cards sheet was not read";
+    std::string said;
+    const auto [faults, spaces] = Measure(
+        texts,
+        [](size_t, const Spaced& d, const Spaced& f) {
+            const float own = std::round(d.fontSpace), ownGap = std::round(d.fontGap);
+            const float ratio = std::min(own / std::max(ownGap, 1.0f), float(f.space) / float(std::max(f.gap, 1)));
+            const bool wide = std::abs(d.space - f.space) <= 1 || std::abs(float(d.space) - own) <= 1;
+            const bool apart = float(d.space) + 1e-3f >= ratio * (std::min(float(d.gap), ownGap + 1) - 1);
+            if (wide && apart) return std::string();
+            char line[160];
+            std::snprintf(line, sizeof line, " of %d px beside a gap of %d (FreeType's %d beside %d, the font's %.2f beside %.2f);", d.space,
+                          d.gap, f.space, f.gap, d.fontSpace, d.fontGap);
+            return std::string(line);
+        },
+        &said);
     EXPECT_EQ(faults, 0) << faults << " of " << spaces << " spaces:" << said;
+}
+
+// Every gap inside a word of the game's card texts and keyword bands, English and Russian, at the
+// scales their fitted texts are drawn at, each text drawn a line a call (as the cards draw) and a
+// character a call (as the keyword bands' effects draw, the pen moved on by each one's width):
+// the widest run of clear columns inside each word no wider than FreeType's line of the same
+// words at the size has it or the font's outline rounded once, and narrower than the space
+// beside it by as much as FreeType's line keeps between the two, one pixel at least and two at
+// most. Letters bound to within three pixels of the pen gave back in one gap what their copies'
+// ink and rounded gaps had taken from it ("da mage": 3 px after the "a" beside spaces of 4;
+// "stu n": 2 px beside gaps of 1), took a gap on the rows alone where a letter reaches out on
+// rows the other has not (the comma of a ";"), and drawn a character a call were each rounded
+// to the pen on their own.
+TEST_F(WordSpaces, NoGapInsideAWordOfTheCardTextsIsWiderThanTheFontsOwnOrNearItsSpace) {
+    std::vector<std::string> texts = CardTexts();
+    const std::vector<std::string> keywords = CardTexts("keyword_text");
+    ASSERT_GT(keywords.size(), 30u) << "the Keywords sheet was not read";
+    texts.insert(texts.end(), keywords.begin(), keywords.end());
+    const auto check = [](size_t k, const Spaced& d, const Spaced& f) {
+        std::string fault;
+        // The widest of each word once: the first space's left one, and every space's right one.
+        auto wider = [&](const char* which, int drawn, int file, float font) {
+            if (drawn > file && float(drawn) > std::round(font))
+                fault += std::string(", the word ") + which + " " + std::to_string(drawn) + " px (FreeType's " + std::to_string(file) + ")";
+        };
+        if (k == 0) wider("before", d.left, f.left, d.fontLeft);
+        wider("after", d.right, f.right, d.fontRight);
+        // As far apart as FreeType's line keeps them, at most two pixels and at least one.
+        if (d.space - d.gap < std::clamp(f.space - f.gap, 1, 2))
+            fault += ", " + std::to_string(d.space) + " px beside a gap of " + std::to_string(d.gap) + " (FreeType's " +
+                     std::to_string(f.space) + " beside " + std::to_string(f.gap) + ")";
+        return fault.empty() ? fault : fault + ";";
+    };
+    for (const bool byCharacter : {false, true}) {
+        SCOPED_TRACE(byCharacter ? "a character a call" : "a line a call");
+        std::string said;
+        const auto [faults, spaces] = Measure(texts, check, &said, byCharacter);
+        EXPECT_EQ(faults, 0) << faults << " of " << spaces << " spaces:" << said;
+    }
 }
 
 }  // namespace letter_spacing_gl_test
