@@ -215,14 +215,11 @@ protected:
         SaveFailure::SetUp();
         ASSERT_TRUE(StartDisplay(server_, kWidth, kHeight, &display_)) << server_.Output();
         if (!GetParam()) return;
-        // The manager is up once it names its check window on the root. On a loaded machine it
-        // now and then fails to open the display it is given and ends at once: it is started again.
+        // The manager is up once it names its check window on the root.
         auto managed = [] { return Tool("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; };
         const auto limit = Deadline(kStart);
-        for (int starts = 0; starts < 3 && !managed(); ++starts) {
-            ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
-            while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.Ended()) manager_.WaitFor("\x01", 0.05);
-        }
+        ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
+        while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.Ended()) manager_.WaitFor("\x01", 0.05);
         ASSERT_TRUE(managed()) << manager_.Output() << server_.Output();
     }
     void TearDown() override {
