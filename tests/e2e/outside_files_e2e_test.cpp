@@ -35,6 +35,7 @@ constexpr size_t kSheetMost = size_t(4) << 20;
 
 class OutsideFilesEndToEnd : public e2e::ProcessTest {
 protected:
+    const e2e::SameThreadsAndArenas alike_;
     std::string Area() const { return folder_ + "/save/qazo/"; }
     void WriteArea(const std::string& name, const std::string& bytes) {
         fs::create_directories(fs::path(Area() + name).parent_path());
@@ -89,10 +90,7 @@ protected:
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.Start(Arguments(game, windowed)));
         EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        int64_t kib = 0;
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        const int64_t kib = runner.PeakKiB();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         *output = runner.Output();
@@ -319,12 +317,11 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
         shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
     }
-    // The address space stands for memory here: with a heap arena a thread, the C library keeps
-    // 64 MiB of address space for each, and whether a thread's heap grew inside its own or in the
-    // shared one (and whether a new one was made through a passing mapping of 128 MiB) varies from
-    // start to start; the peak of one start then differed from the next by 56 MiB, more than the
-    // 32 MiB to spare. With one arena the starts' peaks agree within a mebibyte.
-    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
+    // One heap arena (the fixture's): with one a thread, whether a thread's heap grew inside its
+    // own or in the shared one (and whether a new one was made through a passing mapping of
+    // 128 MiB) varied from start to start, and the peak of one start differed from the next by
+    // 56 MiB, more than the 32 MiB to spare. With one arena the starts' peaks agree within a
+    // mebibyte.
     InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
         for (const Shape& shape : shapes) {
@@ -368,8 +365,6 @@ TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTake
         ASSERT_LE(text.size(), kSheetMost);
         sheets.push_back(std::move(text));
     }
-    // One heap arena, as the sheets' tests above: the starts' peaks then agree.
-    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
     InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
         fs::remove_all(Area(), error);
