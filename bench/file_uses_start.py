@@ -8,7 +8,7 @@ window the median and longest time between presents.
 
   bench/file_uses_start.py [--build build] [--display :N] [--runner path] [shape ...]
 
---display names an X server to draw in (an Xvfb of your own: Xvfb :N -screen 0 1280x720x24);
+--display names an X server to draw in (an Xvfb of your own: Xvfb :N -screen 0 1280x720x24 -noreset);
 without one the windowed rows are left out. Shapes: none, pad-connects (a pad connected and lost
 a million times in frame 0), pad-buttons, window-sizes (windowless only: the window script plays
 on the in-memory window), splash-16k (a splash.png of 16384 x 16384 pixels in 261 KB), splash-8k

@@ -16,7 +16,8 @@ if [[ -n "${BENCH_DISPLAY:-}" ]]; then
 else
   number=90
   while [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]]; do number=$((number + 1)); done
-  Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  # Without -noreset the server resets as xdpyinfo leaves, and may refuse openbox meanwhile.
+  Xvfb ":$number" -screen 0 1280x720x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   pids+=($!)
   export DISPLAY=:$number
   for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done

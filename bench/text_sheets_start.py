@@ -6,7 +6,7 @@ memory (/usr/bin/time -v) is printed with the seconds to its first frame and to 
 
   bench/text_sheets_start.py [--build build] [--display :N] [--runner path] [shape ...]
 
---display names an X server to draw in (an Xvfb of your own: Xvfb :N -screen 0 1280x720x24);
+--display names an X server to draw in (an Xvfb of your own: Xvfb :N -screen 0 1280x720x24 -noreset);
 without one the windowed rows are left out. Shapes: none, cell, cell-spaces, cell-lines, commas,
 columns, keys, english-10k, font-127m, font-tall.
 """

@@ -14,7 +14,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -23,9 +22,9 @@
 
 #include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
+#include "tests/e2e/screen_forms.h"
 #include "tests/support/time_scale.h"
 
-namespace fs = std::filesystem;
 using namespace script_game;
 
 namespace {
@@ -44,17 +43,6 @@ bool Eventually(F&& holds, double seconds) {
         if (std::chrono::steady_clock::now() > end) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-}
-
-// An X display number nobody uses on this machine.
-int FreeDisplay() {
-    std::mt19937 random(uint32_t(getpid()) ^ uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
-    for (int tries = 0; tries < 50; ++tries) {
-        const int n = 200 + int(random() % 700);
-        if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-            return n;
-    }
-    return -1;
 }
 
 // The colour (0xRRGGBB) of a pixel of a screen dump of xwd (a true-colour screen's pixels of 24
@@ -78,15 +66,7 @@ class DesktopDialogs : public e2e::ProcessTest {
 protected:
     void SetUp() override {
         ProcessTest::SetUp();
-        display_ = FreeDisplay();
-        ASSERT_GT(display_, 0);
-        ASSERT_TRUE(server_.Start({":" + std::to_string(display_), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"},
-                                  "/usr/bin/Xvfb"));
-        const std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-        ASSERT_TRUE(Eventually([&] { return fs::exists(socket); }, 10)) << server_.Output();
-        setenv("DISPLAY", (":" + std::to_string(display_)).c_str(), 1);
-        unsetenv("SDL_VIDEODRIVER");
-        unsetenv("WAYLAND_DISPLAY");
+        ASSERT_TRUE(screen_forms::StartDisplay(server_, 1280, 1024, &display_)) << server_.Output();
         // GTK's chooser without the desktop's services this server lacks.
         setenv("GTK_USE_PORTAL", "0", 1);
         setenv("NO_AT_BRIDGE", "1", 1);
@@ -110,7 +90,7 @@ protected:
     uint32_t ScreenPixel(int x, int y) {
         const std::string shot = folder_ + "/screen.xwd";
         e2e::RunnerProcess xwd;
-        if (!xwd.Start({"-root", "-display", ":" + std::to_string(display_), "-out", shot}, "/usr/bin/xwd") || xwd.Wait(20) != 0)
+        if (!xwd.Start({"-root", "-display", display_, "-out", shot}, "/usr/bin/xwd") || xwd.Wait(20) != 0)
             return 0xFFFFFFFFu;
         return RootPixel(shot, x, y);
     }
@@ -123,22 +103,18 @@ protected:
         return {x, y, width, height};
     }
     // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
-    // came. A loaded server now and then drops a new connection at once, and the program ends:
-    // it is started again.
+    // came.
     uint64_t OtherProgramsWindow(e2e::RunnerProcess* program, const std::string& title) {
         std::string text;
-        for (int tries = 0; tries < 5; ++tries) {
-            if (!program->Start({"-title", title}, "/usr/bin/xlogo")) return 0;
-            const auto shown = [&] {
-                return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &text) == 0 || program->Ended();
-            };
-            if (Eventually(shown, 20) && !program->Ended()) return std::stoull(text);
-            program->Wait(5);
-        }
+        if (!program->Start({"-title", title}, "/usr/bin/xlogo")) return 0;
+        const auto shown = [&] {
+            return Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &text) == 0 || program->Ended();
+        };
+        if (Eventually(shown, 20) && !program->Ended()) return std::stoull(text);
         ADD_FAILURE() << program->Output();
         return 0;
     }
-    int display_ = -1;
+    std::string display_;
     e2e::RunnerProcess server_;
 };
 
@@ -273,9 +249,9 @@ TEST_F(DesktopDialogs, AJunkRunnerBlockIsLeftWithOneLineAndTheGameOpensItsOwnWin
         std::memcpy(&block[40], &id, sizeof id);
         return block;
     };
-    e2e::RunnerProcess tree;  // asked again past a dropped connection (OtherProgramsWindow)
-    for (int tries = 0; tries < 5; ++tries)
-        if (tree.Start({"-root", "-display", ":" + std::to_string(display_)}, "/usr/bin/xwininfo") && tree.Wait(20) == 0) break;
+    e2e::RunnerProcess tree;
+    ASSERT_TRUE(tree.Start({"-root", "-display", display_}, "/usr/bin/xwininfo"));
+    ASSERT_EQ(tree.Wait(20), 0) << tree.Output();
     const size_t at = tree.Output().find("Window id: 0x");
     ASSERT_NE(at, std::string::npos) << tree.Output();
     const uint64_t root = std::stoull(tree.Output().substr(at + 11), nullptr, 16);
@@ -340,7 +316,7 @@ TEST_F(DesktopDialogs, TheStartersWindowGoneWhileTheGameDrawsInItEndsTheGameAsAQ
     std::memcpy(&block[40], &window, sizeof window);
     const e2e::InheritedStart inherited(block, false);
     e2e::RunnerProcess mark;
-    ASSERT_TRUE(mark.Start({"-display", ":" + std::to_string(display_), "-id", std::to_string(window), "-f",
+    ASSERT_TRUE(mark.Start({"-display", display_, "-id", std::to_string(window), "-f",
                             "_ZORVANE_RUNNER_BLOCK", "32c", "-set", "_ZORVANE_RUNNER_BLOCK", inherited.WindowMark()},
                            "/usr/bin/xprop"));
     ASSERT_EQ(mark.Wait(20), 0) << mark.Output();

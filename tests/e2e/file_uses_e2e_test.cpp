@@ -25,6 +25,7 @@ using namespace script_game;
 
 class FileUsesEndToEnd : public e2e::ProcessTest {
 protected:
+    const e2e::SameThreadsAndArenas alike_;
     // The script game's save area.
     std::string Area() const { return folder_ + "/save/script_game/"; }
     void WriteArea(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -61,10 +62,7 @@ protected:
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.Start({"-game", game, "-steppedclock"}));
         EXPECT_TRUE(runner.WaitFor("ten frames\n", 60)) << runner.Output().substr(0, 4000);
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        int64_t kib = 0;
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        const int64_t kib = runner.PeakKiB();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0);
         return kib;

@@ -7,7 +7,6 @@
 
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 
 #include "tests/e2e/process_test.h"
@@ -21,6 +20,7 @@ using image_fixtures::Bytes;
 
 class ImagesFromFilesEndToEnd : public e2e::ProcessTest {
 protected:
+    const e2e::SameThreadsAndArenas alike_;
     // A game beside its "image", which it adds as a sprite of one frame at its start, saying
     // whether it got one and its size; it says so at its tenth frame too.
     std::string WriteGame(const Bytes& image) {
@@ -42,11 +42,7 @@ protected:
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.StartUnderLimit({"-game", game, "-steppedclock"}, limitKiB));
         EXPECT_TRUE(runner.WaitFor("ten frames\n", 60)) << runner.Output().substr(0, 4000);
-        if (peakKiB) {
-            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmPeak:", 0) == 0) *peakKiB = std::stoll(line.substr(7));
-        }
+        if (peakKiB) *peakKiB = runner.PeakKiB();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         return runner.Output();

@@ -28,6 +28,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/e2e/full_save_area.h"
@@ -215,14 +216,11 @@ protected:
         SaveFailure::SetUp();
         ASSERT_TRUE(StartDisplay(server_, kWidth, kHeight, &display_)) << server_.Output();
         if (!GetParam()) return;
-        // The manager is up once it names its check window on the root. On a loaded machine it
-        // now and then fails to open the display it is given and ends at once: it is started again.
+        // The manager is up once it names its check window on the root.
         auto managed = [] { return Tool("/usr/bin/xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") != std::string::npos; };
         const auto limit = Deadline(kStart);
-        for (int starts = 0; starts < 3 && !managed(); ++starts) {
-            ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
-            while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.Ended()) manager_.WaitFor("\x01", 0.05);
-        }
+        ASSERT_TRUE(manager_.Start({}, "/usr/bin/openbox"));
+        while (!managed() && std::chrono::steady_clock::now() < limit && !manager_.Ended()) manager_.WaitFor("\x01", 0.05);
         ASSERT_TRUE(managed()) << manager_.Output() << server_.Output();
     }
     void TearDown() override {
@@ -243,6 +241,16 @@ protected:
             if (std::optional<Form> form = FindForm(*screen); form && !form->buttons.empty()) return form;
         }
         return std::nullopt;
+    }
+    // The pointer moved onto the form's button (its left and right ends) on its line y: true
+    // once the form has drawn it lit, as it draws the button under the pointer (read at its left
+    // end, since the game draws its pointer from the pointer's place down and right).
+    bool Hover(e2e::RunnerProcess& runner, std::pair<int, int> button, int y) {
+        Tool("/usr/bin/xdotool", {"mousemove", std::to_string((button.first + button.second) / 2), std::to_string(y)});
+        const auto limit = Deadline(kFrames);
+        while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05))
+            if (const std::optional<Screen> now = Shot(folder_); now && Near(now->At(button.first + 2, y), kHovered, 8)) return true;
+        return false;
     }
     // The time from SIGTERM to the end of the runner; its exit code in `code`.
     static double Terminate(e2e::RunnerProcess& runner, int* code) {
@@ -309,14 +317,7 @@ protected:
         // Abort alone ends an uncaught error: Copy, Clear and Abort.
         ASSERT_EQ(form->buttons.size(), 3u);
         // The form draws frames of its own: the button under the pointer lights up.
-        const auto [left, right] = form->buttons[2];
-        const int x = (left + right) / 2, y = form->buttonsBottom - 2;
-        Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
-        bool lit = false;
-        const auto limit = Deadline(kFrames);
-        while (!lit && std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05))
-            if (const std::optional<Screen> now = Shot(folder_)) lit = Near(now->At(x, y), kHovered, 8);
-        EXPECT_TRUE(lit);
+        EXPECT_TRUE(Hover(runner, form->buttons[2], form->buttonsBottom - 2));
         int code = 0;
         EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
         EXPECT_EQ(code, 1) << runner.Output();
@@ -388,12 +389,9 @@ TEST_P(NoticeWindow, TheCodeErrorFormsClearEmptiesItsTextAndAbortStillEndsTheGam
     const std::optional<Form> form = WaitForForm(runner);
     ASSERT_TRUE(form) << runner.Output();
     ASSERT_EQ(form->buttons.size(), 3u);
+    // Pressed once the form has seen the pointer over the button.
     auto click = [&](const Form& f, size_t button) {
-        const auto [left, right] = f.buttons[button];
-        const int x = (left + right) / 2, y = f.buttonsBottom - 2;
-        Tool("/usr/bin/xdotool", {"mousemove", std::to_string(x), std::to_string(y)});
-        // The form sees the pointer over the button before the press.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(Hover(runner, f.buttons[button], f.buttonsBottom - 2)) << runner.Output();
         Tool("/usr/bin/xdotool", {"click", "1"});
     };
     // The form's text: the light pixels between its title bar and its buttons.

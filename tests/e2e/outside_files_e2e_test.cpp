@@ -35,6 +35,7 @@ constexpr size_t kSheetMost = size_t(4) << 20;
 
 class OutsideFilesEndToEnd : public e2e::ProcessTest {
 protected:
+    const e2e::SameThreadsAndArenas alike_;
     std::string Area() const { return folder_ + "/save/qazo/"; }
     void WriteArea(const std::string& name, const std::string& bytes) {
         fs::create_directories(fs::path(Area() + name).parent_path());
@@ -61,38 +62,13 @@ protected:
         return {"-game", game, "-steppedclock", "-framehashes"};
     }
 
-    // body(windowed, peakKiB, plain) without a window, then in a real one on a display of its own:
-    // each after the menu fixture's own start there, over an empty save area, has been measured
-    // (its peak address space in KiB, its output plain).
-    template <class Body>
-    void InBothWindows(Body body) {
-        e2e::RunnerProcess server;
-        for (const bool windowed : {false, true}) {
-            SCOPED_TRACE(windowed ? "in a real window" : "without a window");
-            std::string display;
-            if (windowed) {
-                ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display));
-            }
-            std::error_code error;
-            fs::remove_all(Area(), error);
-            std::string plain;
-            const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
-            ASSERT_GT(peakKiB, 0);
-            body(windowed, peakKiB, plain);
-        }
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-
     // The peak address space (KiB) of the game started with the save area as it is, once it has
     // said `when`; its output in *output.
     static int64_t PeakAddressSpaceKiB(const char* game, const std::string& when, std::string* output, bool windowed = false) {
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.Start(Arguments(game, windowed)));
         EXPECT_TRUE(runner.WaitFor(when, 60)) << runner.Output().substr(0, 4000);
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        int64_t kib = 0;
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        const int64_t kib = runner.PeakKiB();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         *output = runner.Output();
@@ -246,6 +222,34 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
 #endif
 }
 
+// The text sheets' tests without a window and in a real one on a display of its own, a case
+// each, so that neither holds a run of the suite past a minute on two busy cores (both in one
+// took two).
+class OutsideFilesInEitherWindow : public OutsideFilesEndToEnd, public ::testing::WithParamInterface<bool> {
+protected:
+    // body(windowed, peakKiB, plain) in the case's window, once the menu fixture's own start there,
+    // over an empty save area, has been measured (its peak address space in KiB, its output plain).
+    template <class Body>
+    void InTheWindow(Body body) {
+        const bool windowed = GetParam();
+        e2e::RunnerProcess server;
+        std::string display;
+        if (windowed) {
+            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display)) << server.Output();
+        }
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        std::string plain;
+        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
+        ASSERT_GT(peakKiB, 0);
+        body(windowed, peakKiB, plain);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, OutsideFilesInEitherWindow, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Real" : "None"; });
+
 // The text sheets in the save area at their costliest shapes within the 4 MiB a sheet may hold:
 // one cell of 4 MiB where the main menu measures and draws it every frame (as one word, and as
 // lines), and all eleven sheets of commas, of a language a column, of the shortest rows, and the
@@ -254,7 +258,7 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
 // eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
 // in the address space of the game's own start with 32 MiB to spare and three times the sheets'
 // bytes, without a window and in a real one, and nothing ends it.
-TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
+TEST_P(OutsideFilesInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -319,13 +323,12 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
         shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
         shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
     }
-    // The address space stands for memory here: with a heap arena a thread, the C library keeps
-    // 64 MiB of address space for each, and whether a thread's heap grew inside its own or in the
-    // shared one (and whether a new one was made through a passing mapping of 128 MiB) varies from
-    // start to start; the peak of one start then differed from the next by 56 MiB, more than the
-    // 32 MiB to spare. With one arena the starts' peaks agree within a mebibyte.
-    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
-    InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
+    // One heap arena (the fixture's): with one a thread, whether a thread's heap grew inside its
+    // own or in the shared one (and whether a new one was made through a passing mapping of
+    // 128 MiB) varied from start to start, and the peak of one start differed from the next by
+    // 56 MiB, more than the 32 MiB to spare. With one arena the starts' peaks agree within a
+    // mebibyte.
+    InTheWindow([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
         for (const Shape& shape : shapes) {
             SCOPED_TRACE(shape.what);
@@ -350,7 +353,7 @@ TEST_F(OutsideFilesEndToEnd, TextSheetsAtTheirCostliestShapesStartTheGameToTheMe
 // decoder, in the GL driver or at an uncaught std::bad_alloc, or in the script error "Unbalanced
 // surface stack". Now it reaches the menu, going without what it could not make, or ends as a
 // quit does, in one line, its save written: without a window and in a real one.
-TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTakeNeverCrashTheGame) {
+TEST_P(OutsideFilesInEitherWindow, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTakeNeverCrashTheGame) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
@@ -368,9 +371,7 @@ TEST_F(OutsideFilesEndToEnd, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTake
         ASSERT_LE(text.size(), kSheetMost);
         sheets.push_back(std::move(text));
     }
-    // One heap arena, as the sheets' tests above: the starts' peaks then agree.
-    const platform_test::ScopedEnv oneArena("MALLOC_ARENA_MAX", "1");
-    InBothWindows([&](bool windowed, int64_t peakKiB, const std::string& plain) {
+    InTheWindow([&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
         fs::remove_all(Area(), error);
         for (size_t i = 0; i < sheets.size(); ++i) WriteArea("Texts/" + std::string(kSheets[i]) + "_text - SheetMaster.csv", sheets[i]);

@@ -21,6 +21,17 @@
 
 namespace e2e {
 
+// While it lives, the runners started make the same heap arenas and rasteriser threads whatever
+// the machine and its load: a limit on the address space taken from one run's peak holds the
+// same for the run under it. The C library keeps 64 MiB of address space for each heap arena,
+// made as a thread first takes memory: a thread that did after the measure's moment in one run
+// and before the read in the other left the read 4 MiB short. The threads are fixed at two, as
+// many as CI's cores give the driver.
+class SameThreadsAndArenas {
+    platform_test::ScopedEnv arenas_{"MALLOC_ARENA_MAX", "1"};
+    platform_test::ScopedEnv threads_{"LP_NUM_THREADS", "2"};
+};
+
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {

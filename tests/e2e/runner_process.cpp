@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 
 #include "runner/platform/child_process.h"
 
@@ -140,6 +141,14 @@ bool RunnerProcess::Ended() {
 
 void RunnerProcess::Signal(int signal) {
     if (pid_ > 0 && !ended_) kill(pid_, signal);
+}
+
+int64_t RunnerProcess::PeakKiB() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    int64_t kib = 0;
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+    return kib;
 }
 
 bool RunnerProcess::StartUnderLimit(std::vector<std::string> arguments, int64_t limitKiB) {

@@ -57,6 +57,8 @@ public:
 
     const std::string& Output() const { return output_; }
     pid_t Pid() const { return pid_; }
+    // The most address space it has held so far (VmPeak, KiB); 0 once it has ended.
+    int64_t PeakKiB() const;
 
 private:
     // Reads what is there within `milliseconds`; false at the end of its output.

@@ -339,15 +339,13 @@ TEST_F(SaveAreaEndToEnd, AFileSizeLimitTooSmallForTheSaveEndsNothingAndKeepsTheO
 
 class SaveAskingTooMuchEndToEnd : public SaveAreaEndToEnd {
 protected:
+    const e2e::SameThreadsAndArenas alike_;
     // The peak address space of the game started with the area as it is, by frame 10 (KiB).
     static int64_t PeakAddressSpaceKiB() {
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
         EXPECT_TRUE(runner.WaitFor("\nframe 10 hash", 60)) << runner.Output();
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        int64_t kib = 0;
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) kib = std::stoll(line.substr(7));
+        const int64_t kib = runner.PeakKiB();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
         return kib;
@@ -413,8 +411,8 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsP
 // A save within every bound whose read would not fit the room the process has left (340,000
 // objects of one text of 40 characters, 16.6 MB within what a read of it may cost, some 300 MB
 // while json-c reads them and the maps are made, under an address-space limit of what the game
-// takes with a small save) is set aside the same way, in one line before its parse, and the
-// start goes on.
+// takes with a small save and room for this one's bytes, as read and as text) is set aside the
+// same way, in one line before its parse, and the start goes on.
 TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAsideAndTheBackupsProgressGoesOn) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -428,7 +426,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAside
     const std::string output = ExpectSetAsideForAskingTooMuch(
         save, "json_decode: a text of " + std::to_string(length) + " bytes would take some " + std::to_string((cost + (1 << 20) - 1) >> 20) +
                   " MiB to read, more than the ",
-        peak);
+        peak + int64_t(2 * length >> 10));
     EXPECT_NE(output.find(" MiB this process can still spare: it is not read\n"), std::string::npos) << output.substr(0, 4000);
 #endif
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/e2e/runner_process.h"
+#include "tests/e2e/x_display.h"
 #include "tests/support/time_scale.h"
 
 namespace screen_forms {
@@ -202,10 +203,9 @@ inline std::optional<Resting> RestingForm(e2e::RunnerProcess& runner, const std:
 // An Xvfb server of width x height started in `server`, taken as this process's display (and so
 // its children's) once it names itself; false when it named none within the bound.
 inline bool StartDisplay(e2e::RunnerProcess& server, int width, int height, std::string* display) {
-    if (!server.Start({"-displayfd", "1", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-                       "-nolisten", "tcp"},
-                      "/usr/bin/Xvfb"))
-        return false;
+    std::vector<std::string> args{"-displayfd", "1"};
+    for (std::string& a : x_display::ServerArguments(width, height)) args.push_back(std::move(a));
+    if (!server.Start(args, "/usr/bin/Xvfb")) return false;
     // The server names its display on a line of its own once it takes clients.
     auto named = [display](const std::string& text) {
         for (size_t at = 0; at < text.size();) {

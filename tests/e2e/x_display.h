@@ -67,14 +67,23 @@ inline void Stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// What every X server a test starts is given after the way it names its display: a screen of
+// width x height, no TCP, and no reset. A server that may reset does so as its last client leaves,
+// and refuses a client that connects meanwhile: a tool's answer, then the next program's start
+// (an xprop asking for the window manager, then openbox) was now and then refused.
+inline std::vector<std::string> ServerArguments(int32_t width, int32_t height) {
+    return {"-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset"};
+}
+
 // An X server of its own (Xvfb picks a free display and names it), with openbox when asked.
 class XDisplay {
 public:
     explicit XDisplay(bool windowManager, int32_t width = 1280, int32_t height = 720) {
         int fds[2];
         if (pipe(fds) != 0) return;
-        server_ = Start(":0", {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
-                               std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp"});
+        std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1])};
+        for (std::string& a : ServerArguments(width, height)) args.push_back(std::move(a));
+        server_ = Start(":0", std::move(args));
         close(fds[1]);
         std::string number;
         pollfd p{fds[0], POLLIN, 0};

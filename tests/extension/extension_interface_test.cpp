@@ -199,7 +199,9 @@ protected:
         EXPECT_NE(f, nullptr) << name;
         return reinterpret_cast<F>(f);
     }
-    // Runs async passes until the request has finished and left the list.
+    // Runs async passes until the request has finished and left the list; the event its end
+    // made, if any. The pass's progress reports (status 1) are no end: another request still
+    // under way reports in the same pass, as many times as its thread is found mid-transfer.
     std::optional<Event> Finish(int32_t id) {
         for (int pass = 0; pass < 2000; ++pass) {
             const size_t before = Events().size();
@@ -207,7 +209,11 @@ protected:
             bool pending = false;
             for (HTTP_REQ_CONTEXT* r = AsyncRequests_Head(); r; r = r->next) pending |= r->id == id;
             if (!pending) {
-                if (Events().size() > before) return Events().back();
+                for (size_t i = Events().size(); i > before; --i) {
+                    const Event& e = Events()[i - 1];
+                    const auto status = e.values.find("status");
+                    if (e.subtype != 62 || status == e.values.end() || status->second != "1") return e;
+                }
                 return std::nullopt;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
