@@ -170,4 +170,30 @@ TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsDetailBox) {
     }
 }
 
+// The gear section of a player who has bought it, with 260 gold, in a window of 1280 x 720 and one
+// of 998 x 561: each design not owned shows its looks of every rarity it comes in, under the cover,
+// and its price on a plate of its own between the rare and the mythical looks, which it covers
+// (the designs the gold pays for first, full, the others dim). Each run ends on the picture.
+TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsGearPrices) {
+    constexpr At kEquipTab{242.9, 20};
+    std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc)
+        << R"({"ROOT":[{"Trained":true,"Gold":260.0,"EquipAvailableAvailable":3,"EquipAvailable":true}]})" << '\0';
+    struct Size {
+        int32_t width, height;
+        const char* name;
+    };
+    for (const Size& size : {Size{1280, 720, "shop_gear"}, Size{998, 561, "shop_gear_998x561"}}) {
+        SCOPED_TRACE(size.name);
+        harness.WindowSettings(size.width, size.height);
+        Script script(size.width, size.height);
+        script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(10).Click(kEquipTab).Wait(80);
+        std::vector<std::string> extra{"-menu-shots"};
+        for (const std::string& arg : DrawOnly({191, 337})) extra.push_back(arg);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("gear.rec", script.Frames()), extra, 300);
+        EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, size.name, Area() + "shop.png", size.width,
+                                       GameScreen(size.width, size.height).surfaceHeight, 0, run.output);
+    }
+}
+
 }  // namespace shop_e2e_test
