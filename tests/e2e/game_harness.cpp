@@ -201,6 +201,13 @@ GameRun GameHarness::Run(const std::string& dataFile, const std::string& recordi
     return Start(all, limitSeconds, quitWhenSays);
 }
 
+GameRun GameHarness::RunUnrecorded(const std::string& dataFile, const std::vector<std::string>& extra, double limitSeconds,
+                                   const std::string& quitWhenSays) {
+    std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-framehashes", "-steppedclock"};
+    all.insert(all.end(), extra.begin(), extra.end());
+    return Start(all, limitSeconds, quitWhenSays, "", false);
+}
+
 GameRun GameHarness::RunDrawn(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra,
                               double limitSeconds, const std::string& quitWhenSays, const std::string& display) {
     std::vector<std::string> all{RUNNER_EXECUTABLE, "-game", dataFile, "-steppedclock", "-playback", recording};
@@ -214,11 +221,12 @@ namespace {
 
 // The runner's environment: the harness's, on the X display given, or else with no display (SDL's
 // dummy driver): the in-memory window on its 2560 x 1440 desktop, drawn through EGL.
-std::vector<std::string> RunnerEnvironment(const GameHarness& harness, const std::string& display) {
+std::vector<std::string> RunnerEnvironment(const GameHarness& harness, const std::string& display, bool dummyVideo = true) {
     std::vector<std::string> env;
     for (std::string& e : harness.Environment())
         if (e.compare(0, 16, "SDL_VIDEODRIVER=") != 0) env.push_back(std::move(e));
-    env.push_back(display.empty() ? "SDL_VIDEODRIVER=dummy" : "DISPLAY=" + display);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    else if (dummyVideo) env.push_back("SDL_VIDEODRIVER=dummy");
     return env;
 }
 
@@ -307,9 +315,10 @@ bool LiveRun::WaitFor(const std::string& text, double seconds) {
 }
 
 
-GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display) {
+GameRun GameHarness::Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display,
+                           bool dummyVideo) {
     GameRun run;
-    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, display), folder_);
+    const auto [pid, fd] = SpawnRunner(std::move(all), RunnerEnvironment(*this, display, dummyVideo), folder_);
     if (pid < 0) return run;
     bool quitAsked = false;
     for (;;) {

@@ -100,6 +100,11 @@ public:
     // runner that never stops (one blocked for good is left to the test's own timeout).
     GameRun Run(const std::string& dataFile, const std::string& recording, const std::vector<std::string>& extra = {},
                 double limitSeconds = 120, const std::string& quitWhenSays = "");
+    // The same with no recording, on a machine without a display: the window's own input (the
+    // in-memory window's pointer at its top-left corner, moved only by what the game does) and
+    // the pad script among the extra arguments, as a person runs the game with one.
+    GameRun RunUnrecorded(const std::string& dataFile, const std::vector<std::string>& extra, double limitSeconds,
+                          const std::string& quitWhenSays);
     // The same, its frames drawn on the OpenGL device (no frame hashes): for pictures it saves.
     // With DrawOnly(...) among the extra arguments only those frames are rasterised; a picture
     // read from a frame left undrawn fails the test. quitWhenSays as for Run. With a display
@@ -120,7 +125,10 @@ public:
     std::vector<std::string> Environment(bool keepDisplay = false) const;
 
 private:
-    GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display = "");
+    // dummyVideo: SDL's video on its dummy driver when there is no display; else not started at
+    // all, as on a machine without a display.
+    GameRun Start(std::vector<std::string> all, double limitSeconds, const std::string& quitWhenSays, const std::string& display = "",
+                  bool dummyVideo = true);
     std::string folder_;  // the recordings and the save area
 };
 

@@ -552,4 +552,47 @@ TEST_F(MenuEndToEnd, TheGamesOwnDataFileReachesTheMainMenuCleanly) {
     EXPECT_NE(run.frameHashes[60], run.frameHashes[size_t(script.Length()) - 1]);
 }
 
+// The pad script that docs/testing.md gives, read from the file as a reader copies it (the
+// fenced block after its "This script moves the main menu's selection"), played on a clean start
+// with no recording, the pointer the window's own: the pointer steered by the left stick passes over "Play" and onto "Setting",
+// and the bottom face button let go there opens the settings screen; in the windows of the
+// settings' 16:9 sizes.
+TEST_F(MenuEndToEnd, TheDocsPadScriptMovesTheMainMenusSelectionAndOpensTheSettings) {
+    std::ifstream doc(std::string(DOCS_DIR) + "/testing.md");
+    const std::string text((std::istreambuf_iterator<char>(doc)), std::istreambuf_iterator<char>());
+    const size_t said = text.find("This script moves the main menu's selection");
+    ASSERT_NE(said, std::string::npos);
+    const size_t open = text.find("```", said), body = text.find('\n', open) + 1, close = text.find("```", body);
+    ASSERT_NE(close, std::string::npos);
+    // Markdown shows the block without the list item's indentation.
+    std::string script;
+    const std::string block = text.substr(body, text.rfind('\n', close) + 1 - body);
+    for (size_t at = 0; at < block.size();) {
+        const size_t end = block.find('\n', at);
+        const std::string line = block.substr(at, end - at);
+        script += line.substr(std::min(line.find_first_not_of(' '), line.size())) + "\n";
+        at = end + 1;
+    }
+    struct Window {
+        int32_t width, height;
+    };
+    for (const Window& window : {Window{1820, 1024}, Window{1280, 720}, Window{998, 561}}) {
+        SCOPED_TRACE(std::to_string(window.width) + " x " + std::to_string(window.height));
+        std::filesystem::remove_all(Area());
+        harness.WindowSettings(window.width, window.height);
+        const std::string pad = harness.Folder() + "/menu.pad";
+        std::ofstream(pad) << script;
+        const GameRun run = harness.RunUnrecorded(MENU_DATA_FILE, {"-padplayback", pad}, 120, "settings settled");
+        EXPECT_FALSE(run.Says("Ignoring the pad script")) << run.output;
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const size_t play = run.output.find("main menu points at 0,");
+        const size_t setting = run.output.find("main menu points at 1,", play);
+        const size_t opened = run.output.find(": room 1 menu 8 game 0,", setting);
+        EXPECT_NE(play, std::string::npos) << run.output;
+        EXPECT_NE(setting, std::string::npos) << run.output;
+        EXPECT_NE(opened, std::string::npos) << run.output;
+        EXPECT_TRUE(run.Says("settings settled")) << run.output;
+    }
+}
+
 }  // namespace menu_e2e_test

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -147,27 +148,48 @@ TEST_F(ShopEndToEnd, GoldenPictureOfTheShop) {
     test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, "shop", Area() + "shop.png", 1280, 720, 0, run.output);
 }
 
-// The shop with a feature pointed, once it has settled, in a window of 1280 x 720 and one of
-// 1000 x 600: the detail box beside the list shows the feature's name and plays its preview (the
-// reward growing a card). Each run ends on the picture, only its frames and the main menu's
-// rasterised.
-TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsDetailBox) {
-    struct Size {
-        int32_t width, height;
-        const char* name;
-    };
-    for (const Size& size : {Size{1280, 720, "shop_detail"}, Size{1000, 600, "shop_detail_1000x600"}}) {
-        SCOPED_TRACE(size.name);
-        harness.WindowSettings(size.width, size.height);
-        Script script(size.width, size.height);
-        script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(10).Point(kMoreCardsRow).Wait(80);
+// The shop's picture once it has settled, in windows of two sizes, after the hub's shop button and
+// a last step in the shop (given at each size's window); its texts all have their words. Each run
+// ends on the picture, only its frames and the main menu's rasterised.
+struct Picture {
+    int32_t width, height;
+    const char* name;
+};
+void ExpectShopPictures(GameHarness& harness, const std::string& area, std::initializer_list<Picture> pictures,
+                        const std::function<void(Script&)>& last) {
+    for (const Picture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        harness.WindowSettings(picture.width, picture.height);
+        Script script(picture.width, picture.height);
+        script.Wait(200).Click(kPlayButton).Wait(70).Click(kHubShop).Wait(10);
+        last(script);
+        script.Wait(80);
         std::vector<std::string> extra{"-menu-shots"};
         for (const std::string& arg : DrawOnly({191, 337})) extra.push_back(arg);
-        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("detail.rec", script.Frames()), extra, 300);
+        const GameRun run = harness.RunDrawn(MENU_DATA_FILE, harness.Record("picture.rec", script.Frames()), extra, 300);
         EXPECT_EQ(run.MissingTexts(), std::vector<std::string>{}) << run.output;
-        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, size.name, Area() + "shop.png", size.width,
-                                       GameScreen(size.width, size.height).surfaceHeight, 0, run.output);
+        test_support::ExpectGoldenFile(RUNNER_E2E_GOLDEN, picture.name, area + "shop.png", picture.width,
+                                       GameScreen(picture.width, picture.height).surfaceHeight, 0, run.output);
     }
+}
+
+// The shop with a feature pointed, in a window of 1280 x 720 and one of 1000 x 600: the detail box
+// beside the list shows the feature's name and plays its preview (the reward growing a card).
+TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsDetailBox) {
+    ExpectShopPictures(harness, Area(), {{1280, 720, "shop_detail"}, {1000, 600, "shop_detail_1000x600"}},
+                       [](Script& script) { script.Point(kMoreCardsRow); });
+}
+
+// The gear section of a player who has bought it, with 260 gold, in a window of 1280 x 720 and one
+// of 998 x 561: each design not owned shows its looks of every rarity it comes in, under the cover,
+// and its price on a plate of its own between the rare and the mythical looks, which it covers
+// (the designs the gold pays for first, full, the others dim).
+TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsGearPrices) {
+    constexpr At kEquipTab{242.9, 20};
+    std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc)
+        << R"({"ROOT":[{"Trained":true,"Gold":260.0,"EquipAvailableAvailable":3,"EquipAvailable":true}]})" << '\0';
+    ExpectShopPictures(harness, Area(), {{1280, 720, "shop_gear"}, {998, 561, "shop_gear_998x561"}},
+                       [&](Script& script) { script.Click(kEquipTab); });
 }
 
 }  // namespace shop_e2e_test

@@ -414,6 +414,21 @@ TEST_F(LoseTest, TheCrossesGrowOneByOneWhileTheReviewRunsAndTheStripScrollsByThe
     EXPECT_NEAR(Field(v<"progress_offset">), -16 * 7, 1e-6);
     EXPECT_NEAR(Field(v<"progress_y">), 8, 1e-6);
     EXPECT_EQ(Sounds(), "");
+    // Come to rest, the strip is drawn from a quarter of the view's width on: the stages scrolled
+    // past that edge are cut there, the first one shown in part (a tenth of the view's width less
+    // seven icons puts the joint of the third stage across it).
+    Take();
+    RunFrames(1);
+    const double width = Value(objects::Screen[v<"Width">]).AsReal(), height = Value(objects::Screen[v<"Height">]).AsReal();
+    std::vector<std::string> areas;
+    for (const std::string& call : Take("shader_set_uniform_f ")) areas.push_back(call);
+    ASSERT_FALSE(areas.empty());
+    char area[128];
+    std::snprintf(area, sizeof area, " %g %g %g %g", width * 0.25, 0.0, width, height * 0.3);
+    EXPECT_NE(areas[0].find(area), std::string::npos) << areas[0] << " against" << area;
+    const double joint = width * 0.25 - 16 * 7 + width * 0.1 + 16 * 2 * 2;
+    EXPECT_LT(joint - 8, width * 0.25);
+    EXPECT_GT(joint + 8, width * 0.25);
 }
 
 // A review that closes as it opens: no cross, no white icon, no scroll; the share still counts.
