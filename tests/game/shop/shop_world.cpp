@@ -40,6 +40,7 @@ std::string Line(const char* name, int32_t argc, RValue* args) {
 SHOP_WORLD_DRAW(draw_sprite)
 SHOP_WORLD_DRAW(draw_sprite_ext)
 SHOP_WORLD_DRAW(draw_sprite_stretched)
+SHOP_WORLD_DRAW(draw_sprite_stretched_ext)
 SHOP_WORLD_DRAW(draw_text_transformed_color)
 SHOP_WORLD_DRAW(draw_text_transformed)
 SHOP_WORLD_DRAW(draw_text_ext_transformed_color)
@@ -89,6 +90,7 @@ ScreensWorld::Builtins ShopWorld::OwnFakes() {
         {"draw_sprite", Fake_draw_sprite},
         {"draw_sprite_ext", Fake_draw_sprite_ext},
         {"draw_sprite_stretched", Fake_draw_sprite_stretched},
+        {"draw_sprite_stretched_ext", Fake_draw_sprite_stretched_ext},
         {"draw_text_transformed_color", Fake_draw_text_transformed_color},
         {"draw_text_transformed", Fake_draw_text_transformed},
         {"draw_text_ext_transformed_color", Fake_draw_text_ext_transformed_color},
