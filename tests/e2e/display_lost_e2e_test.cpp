@@ -74,6 +74,9 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-drawframes", "0"}));
         ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
+        // No news of the root's properties (a window manager changes them all the time) comes to
+        // the game: each would cost a question of the server that, met by the loss, crashed it.
+        EXPECT_EQ(x_display::Run(x.Name(), {"xwininfo", "-root", "-events"}).find("PropertyChange"), std::string::npos);
         // What the start wrote goes: what is there after is the end's.
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
         if (c.signal != 0) {

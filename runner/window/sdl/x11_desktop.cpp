@@ -186,7 +186,16 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    XSetIOErrorExitHandler(info.info.x11.display, x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
+    Display* display = info.info.x11.display;
+    XSetIOErrorExitHandler(display, x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
+    // SDL asks the name of the atom of every property the root changes (a round trip) and reads
+    // it unchecked: met by the loss, the answer is none and the process crashes. The runner reads
+    // none of those changes (a window manager's, a toolkit's), so the root's are not sent to SDL.
+    for (int screen = 0; screen < ScreenCount(display); ++screen) {
+        XWindowAttributes root;
+        if (XGetWindowAttributes(display, RootWindow(display, screen), &root) && (root.your_event_mask & PropertyChangeMask))
+            XSelectInput(display, RootWindow(display, screen), root.your_event_mask & ~PropertyChangeMask);
+    }
 #else
     (void)window;
 #endif

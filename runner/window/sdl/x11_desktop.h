@@ -21,7 +21,8 @@ void X11Desktop_TakeErrors();
 // is noted, where Xlib's own handler ended the process with exit code 1 and no save: once the
 // window's display outlives its loss (X11Desktop_OutliveDisplayLoss), Xlib's calls on it come back
 // and fail from then on, and the game ends as at a quit (X11Desktop_DisplayLost). Set with
-// X11Desktop_TakeErrors.
+// X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
+// whose handling in SDL would crash at a loss.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
 // Sets the runner's handler of a lost connection again once another toolkit has put its own
 // (GTK's, as the file chooser first opens), which would end the process at the window's loss.
