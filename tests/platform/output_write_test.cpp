@@ -450,7 +450,7 @@ std::string FrameLine(int k, int i) {
 
 // Runners at the game's pace, each a child process whose 1 and 2 are one shared output taken over
 // as main takes them: a frame line every 16 ms, then the end's line and the end.
-std::vector<pid_t> StartRunners(int runners, int output, int frames) {
+std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMicroseconds = 16000) {
     std::vector<pid_t> children;
     for (int k = 0; k < runners; ++k) {
         const pid_t child = fork();
@@ -465,7 +465,7 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames) {
         for (int i = 0; i < frames; ++i) {
             const std::string line = FrameLine(k, i) + "\n";
             Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
-            usleep(16000);
+            if (frameMicroseconds > 0) usleep(unsigned(frameMicroseconds));
         }
         char end[64];
         const int n = std::snprintf(end, sizeof end, "The game ended: quit (runner %d)\n", k);
@@ -528,6 +528,45 @@ TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
         }
         EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
     }
+}
+
+// Two runners' bursts into one terminal read as fast as a reader can: the terminal's room runs
+// out again and again, and no line is cut there with the other runner's between its parts.
+TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const std::vector<pid_t> children = StartRunners(2, ends[0], 20000, 0);
+    close(ends[0]);
+    std::string got;
+    char bytes[65536];
+    for (;;) {
+        pollfd p{ends[1], POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) {
+            bool running = false;
+            for (const pid_t child : children) running = running || waitpid(child, nullptr, WNOHANG) == 0;
+            if (!running) break;
+            continue;
+        }
+        const ssize_t n = read(ends[1], bytes, sizeof bytes);
+        if (n <= 0) break;
+        got.append(bytes, size_t(n));
+    }
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    close(ends[1]);
+    int ended = 0, whole = 0;
+    for (const std::string& line : Lines(got)) {
+        int k = -1, i = -1;
+        if (Counted(line) > 0) continue;
+        if (line.rfind("The game ended: quit (runner ", 0) == 0) {
+            ++ended;
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
+        ASSERT_EQ(line, FrameLine(k, i));
+        ++whole;
+    }
+    EXPECT_EQ(ended, 2);
+    EXPECT_GT(whole, 0);
 }
 
 // A burst far past the queue into a terminal read as fast as a reader can: every line the writer
