@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -528,6 +529,59 @@ TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
         }
         EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
     }
+}
+
+// A socket's reader that stalls once, then reads as fast as it can: its sends hold many lines
+// again (a send per line for the rest of the run cost four system calls a line). A socket that
+// keeps each send's bounds shows them to the reader.
+TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatchesUp) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    Output_Forget();
+    // The reader takes nothing for longer than the stall time while lines come.
+    const auto stallUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2);
+    for (int i = 0; std::chrono::steady_clock::now() < stallUntil; ++i) {
+        const std::string line = Numbered("before", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+        usleep(1000);
+    }
+    std::vector<std::string> sends;
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char bytes[1 << 17];
+        while (!stop.load()) {
+            pollfd p{ends[1], POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = read(ends[1], bytes, sizeof bytes);
+            if (n <= 0) break;
+            sends.emplace_back(bytes, size_t(n));
+        }
+    });
+    for (int i = 0; i < 100000; ++i) {
+        const std::string line = Numbered("after", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+    }
+    const std::string end = "The game ended: quit\n";
+    Output_Write(STDERR_FILENO, end.data(), end.size());
+    Output_Finish();
+    for (int i = 0; i < 60000 && (sends.empty() || sends.back().find(end) == std::string::npos); ++i) usleep(1000);
+    stop.store(true);
+    reader.join();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[0]);
+    close(ends[1]);
+    size_t stalled = sends.size(), most = 0;
+    for (size_t i = 0; i < sends.size(); ++i) {
+        if (stalled == sends.size() && sends[i].find("dropped here: the reader took no line for a second") != std::string::npos) stalled = i;
+        if (i > stalled) most = std::max<size_t>(most, size_t(std::count(sends[i].begin(), sends[i].end(), '\n')));
+    }
+    ASSERT_LT(stalled, sends.size()) << "the reader was never seen stalled";
+    EXPECT_GE(most, 16u) << sends.size() - stalled << " sends after the stall";
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends.back().substr(sends.back().size() - std::min(sends.back().size(), end.size())), end);
 }
 
 // Two runners' bursts into one terminal read as fast as a reader can: the terminal's room runs
