@@ -846,8 +846,9 @@ size_t Room(Output& o, Steady::time_point now, bool look = true) {
         return SIZE_MAX;
     }
     if (backlog == 0) o.pageFill = 0;  // emptied: the next write takes a page of its own
-    // A socket's reader took all it was sent, and soon: a send may hold twice as many lines.
-    if (o.socket && backlog == 0 && o.batch != SIZE_MAX && now - o.lastWriteAt < kStall / 4) Paced(o, o.lastWrite, true);
+    // A socket's reader took all it was sent, and soon: a send may hold twice as many lines (its
+    // last send, near the limit, may have been cut short by the room).
+    if (o.socket && backlog == 0 && o.batch != SIZE_MAX && now - o.lastWriteAt < kStall / 4) Paced(o, std::max(o.batch, o.lastWrite), true);
     if (backlog < o.backlog) {
         o.since = now;
         o.recheckMs = 1;
