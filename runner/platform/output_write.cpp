@@ -1002,9 +1002,8 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
 // line does not, PIPE_BUF, which a pipe keeps whole against any other writer: a longer write
 // that finds fewer pages free than its bytes, as another writer's lines can leave them, is cut
-// anywhere); into a socket, what fits a quarter of the room left until its reader
-// has once stalled, and one from then: a socket frees a send's room only once its reader has read
-// all of it, and a slow reader that takes a line in the stall time must be seen to take. Where the first line alone is
+// anywhere); into a socket or a terminal, what the paced write allows (Paced; a socket's no more
+// than a quarter of the room left). Where the first line alone is
 // longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
 // terminal or socket) goes first in the next, before any other line of the writer's: a line
 // longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
@@ -1085,8 +1084,6 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     const int queuedFrom = count;
     count += o.waiting.Front(pieces + count, int(std::size(pieces)) - count, most);
     if (count == 0) return false;
-    // A socket frees room only as its reader finishes a whole send: a line a send, so that a
-    // reader that takes a line in the stall time is seen to take.
     count = WholeLines(o, pieces, count, most + fromPending);
     size_t asked = 0;
     for (int i = 0; i < count; ++i) asked += pieces[i].iov_len;
