@@ -9,7 +9,9 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/uio.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -53,7 +55,11 @@ constexpr int kLibraryPipeBytes = 1 << 20;
 size_t g_queueBytes = kOutputQueueBytes;
 int g_roomWaitMilliseconds = kRoomWaitMilliseconds;
 
-enum class Way { kSend, kNonBlocking, kPolled };
+// kBlocking: a terminal's description of this process's own that waits, each write bounded by the
+// writer's timer (BoundWrite): the terminal holds its write lock for the whole of a write that
+// waits, so that no other writer's bytes (another runner's) come between its lines, where a write
+// that does not wait is cut wherever the terminal's room runs out.
+enum class Way { kSend, kNonBlocking, kPolled, kBlocking };
 
 // Why lines did not go: each said in words of its own.
 enum Cause { kNothingRead, kBehind, kQuitting, kEnded, kCrashed, kCauses };
@@ -339,8 +345,13 @@ struct Output {
     size_t limit = 0;
     size_t capacity = 0;  // all it holds: the end's lines take the room kept for them
     bool socket = false;
-    // Its reader once stalled: a socket's send holds one line from then.
-    bool slow = false;
+    // How many bytes of whole lines past the first a write may hold (the first always goes): what
+    // its reader was seen to take at its pace (Paced). A socket's send holds as many as fit until
+    // its reader first stalls, one line from then until it is seen to take all sent quickly again;
+    // a terminal's write starts at one line.
+    size_t batch = SIZE_MAX;
+    size_t lastWrite = 0;
+    Steady::time_point lastWriteAt;
     size_t backlog = 0;
     // What the writer put in a pipe's last page (0: the next write takes a page of its own). A
     // pipe holds pages, and a write that does not fit the last page's room starts a new one,
@@ -555,7 +566,8 @@ void MarkMidLine(const Output& o, bool midLine) {
 }
 void MarkStream(const Output& o, int fd) {
     g_streamOutput[fd].store(IndexOf(o));
-    g_streamWriter[fd].store(o.writer);
+    // A terminal's line end in a signal handler goes through the description that does not wait.
+    g_streamWriter[fd].store(o.own >= 0 ? o.own : o.writer);
 }
 
 // The output's record, made at its first write (what it is looked at once: every later write
@@ -596,22 +608,68 @@ Output* TakenPipe(const struct stat& info) {
 
 // A pipe's or a terminal's description of this process's own, in which waiting is off without
 // being turned off for whoever shares `fd` (a shell's terminal, a parent's pipe).
-void OpenOwn(Output& o, int fd) {
+// `waits`: one that waits (a terminal's for the writer thread, whose writes are bounded); -1 where
+// none can be opened.
+int OpenOwnDescription(const Output& o, int fd, bool waits) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    const int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    // A FIFO with no reader (ENXIO) may get one; a system without /proc never gives one.
-    if (own < 0) {
-        o.ownRefused = errno != ENXIO;
-        return;
-    }
+    const int own = open(path, O_WRONLY | (waits ? 0 : O_NONBLOCK) | O_NOCTTY | O_CLOEXEC);
+    if (own < 0) return -1;
     struct stat same;
     if (fstat(own, &same) != 0 || same.st_dev != o.device || same.st_ino != o.inode) {
         close(own);
-        o.ownRefused = true;
-        return;
+        errno = EXDEV;
+        return -1;
     }
-    o.own = own;
+    return own;
+}
+void OpenOwn(Output& o, int fd) {
+    o.own = OpenOwnDescription(o, fd, false);
+    // A FIFO with no reader (ENXIO) may get one; a system without /proc never gives one.
+    if (o.own < 0) o.ownRefused = errno != ENXIO;
+}
+
+// --- the bound of a terminal's write that waits ---
+
+// The writer thread's timer, whose signal ends a write that waits at its bound (-1 of the signal:
+// there is none, and a terminal is written without waiting).
+timer_t g_boundTimer{};
+constinit std::atomic<int> g_boundSignal{-1};
+int BoundSignal() { return SIGRTMAX - 1; }
+void Interrupted(int) {}
+
+// Made on the writer thread, whose id its signal is sent to; its handler does nothing and lets
+// the write return (no restart). False where the system gives no such timer.
+bool MakeBound() {
+    if (g_boundSignal.load() >= 0) return true;
+    struct sigaction action{};
+    action.sa_handler = Interrupted;
+    sigemptyset(&action.sa_mask);
+    if (sigaction(BoundSignal(), &action, nullptr) != 0) return false;
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = BoundSignal();
+    event._sigev_un._tid = gettid();
+    if (timer_create(CLOCK_MONOTONIC, &event, &g_boundTimer) != 0) return false;
+    sigset_t bound;
+    sigemptyset(&bound);
+    sigaddset(&bound, BoundSignal());
+    pthread_sigmask(SIG_UNBLOCK, &bound, nullptr);
+    g_boundSignal.store(BoundSignal());
+    return true;
+}
+void ForgetBound() {
+    if (g_boundSignal.exchange(-1) >= 0) timer_delete(g_boundTimer);
+}
+
+// The timer set to end a write that waits past `bound` (a zero bound: unset).
+void SetBound(Steady::time_point bound) {
+    itimerspec when{};
+    if (bound != Steady::time_point{}) {
+        const int64_t ns = std::max<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(bound - Steady::now()).count(), 1000000);
+        when.it_value = {time_t(ns / 1000000000), long(ns % 1000000000)};
+    }
+    timer_settime(g_boundTimer, 0, &when, nullptr);
 }
 
 // One write of `pieces` as `way` allows, never waiting: what went, -1 with errno set. A pipe with
@@ -631,6 +689,7 @@ ssize_t WriteOnce(int fd, Way way, iovec* pieces, int count) {
         if (ready <= 0) return -1;
         if (!(p.revents & POLLOUT)) return write(fd, pieces[0].iov_base, 1);  // an error: the write says which
     }
+    // kBlocking waits, but no longer than the bound its caller set.
     return writev(fd, pieces, count);
 }
 
@@ -748,6 +807,20 @@ void TakeLibraryLines(Output& o, std::unique_lock<std::mutex>& lock) {
     }
 }
 
+// The rule of the paced write: a write holds no more than its reader was seen to take within a
+// quarter of the stall time, so that a slow reader takes each write well within it and is seen
+// to take (a socket frees a send's room only once its reader has read all of it; a terminal's
+// write that waits is cut at its bound). A write of `bytes` taken whole and quickly lets the next
+// hold twice as many; one that took long, no more than went in a quarter of the stall time.
+void Paced(Output& o, size_t bytes, bool quick, Steady::duration took = {}) {
+    if (o.batch == SIZE_MAX) return;
+    if (quick) {
+        o.batch = std::max(o.batch, std::min(bytes, SIZE_MAX / 4) * 2);
+    } else if (took > kStall / 4) {
+        o.batch = size_t(double(bytes) * double((kStall / 4).count()) / double(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
+    }
+}
+
 // The bytes the reader has not taken yet; false where the output cannot tell.
 bool Backlog(const Output& o, size_t* backlog) {
     int n = 0;
@@ -773,6 +846,9 @@ size_t Room(Output& o, Steady::time_point now, bool look = true) {
         return SIZE_MAX;
     }
     if (backlog == 0) o.pageFill = 0;  // emptied: the next write takes a page of its own
+    // A socket's reader took all it was sent, and soon: a send may hold twice as many lines (its
+    // last send, near the limit, may have been cut short by the room).
+    if (o.socket && backlog == 0 && o.batch != SIZE_MAX && now - o.lastWriteAt < kStall / 4) Paced(o, std::max(o.batch, o.lastWrite), true);
     if (backlog < o.backlog) {
         o.since = now;
         o.recheckMs = 1;
@@ -814,7 +890,7 @@ void Stall(Output& o) {
     if (o.partLine) o.lineEndOwed = true;
     o.partLine = false;
     o.stalled = true;
-    o.slow = true;
+    o.batch = 0;
     o.behind = false;
     RoomMade().notify_all();
 }
@@ -926,9 +1002,8 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
 // line does not, PIPE_BUF, which a pipe keeps whole against any other writer: a longer write
 // that finds fewer pages free than its bytes, as another writer's lines can leave them, is cut
-// anywhere); into a socket, what fits a quarter of the room left until its reader
-// has once stalled, and one from then: a socket frees a send's room only once its reader has read
-// all of it, and a slow reader that takes a line in the stall time must be seen to take. Where the first line alone is
+// anywhere); into a socket or a terminal, what the paced write allows (Paced; a socket's no more
+// than a quarter of the room left). Where the first line alone is
 // longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
 // terminal or socket) goes first in the next, before any other line of the writer's: a line
 // longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
@@ -943,18 +1018,24 @@ int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
-        n = LinesWithin(pieces, count, !o.socket ? SIZE_MAX : o.slow ? 0 : most / 4, &first);
+        n = LinesWithin(pieces, count, o.socket ? std::min(o.batch, most / 4) : o.batch, &first);
     }
     return UpTo(pieces, count, n > 0 ? n : first);
 }
 
 // Writes pieces of `o` (the writer's alone while `busy`): as many bytes as went, -1 with errno set.
-ssize_t WritePieces(const Output& o, iovec* pieces, int count) {
+// A terminal's write waits until `bound` at most (a zero bound, or no timer: it does not wait).
+ssize_t WritePieces(const Output& o, iovec* pieces, int count, Steady::time_point bound = {}) {
     if (g_silenced.load()) return 0;
     int idle = 0;
     if (!g_gate.compare_exchange_strong(idle, 1)) return 0;
-    const ssize_t n = WriteOnce(o.writer, o.writerWay, pieces, count);
+    const bool waits = o.writerWay == Way::kBlocking && bound != Steady::time_point{} && g_boundSignal.load() >= 0;
+    if (waits) SetBound(bound);
+    const ssize_t n = waits ? WriteOnce(o.writer, Way::kBlocking, pieces, count)
+                            : WriteOnce(o.writerWay == Way::kBlocking ? o.own : o.writer,
+                                        o.writerWay == Way::kBlocking ? Way::kNonBlocking : o.writerWay, pieces, count);
     const int error = errno;
+    if (waits) SetBound({});
     g_gate.store(0);
     errno = error;
     return n;
@@ -1003,13 +1084,19 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     const int queuedFrom = count;
     count += o.waiting.Front(pieces + count, int(std::size(pieces)) - count, most);
     if (count == 0) return false;
-    // A socket frees room only as its reader finishes a whole send: a line a send, so that a
-    // reader that takes a line in the stall time is seen to take.
     count = WholeLines(o, pieces, count, most + fromPending);
+    size_t asked = 0;
+    for (int i = 0; i < count; ++i) asked += pieces[i].iov_len;
+    // A terminal's write waits for its reader up to the stall time from its start (cut at the
+    // bound only where the reader takes less than it holds in that time), never past the end's.
+    Steady::time_point bound = Steady::now() + kStall;
+    if (g_writer.stopping) bound = std::min(bound, g_writer.deadline);
     o.busy = true;
     lock.unlock();
-    const ssize_t n = WritePieces(o, pieces, count);
+    const Steady::time_point before = Steady::now();
+    const ssize_t n = WritePieces(o, pieces, count, bound);
     const int error = errno;
+    const Steady::time_point after = Steady::now();
     // What went (the pieces stay the writer's until taken): its line ends and its last byte.
     const size_t wrote = n > 0 ? size_t(n) : 0;
     const size_t pendingWrote = std::min(wrote, fromPending);
@@ -1031,8 +1118,11 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         o.midLine = lastByte != '\n';
         o.partLine = o.midLine && queueWrote > 0;
         MarkMidLine(o, o.midLine);
-        o.since = now;
+        o.since = after;
         o.backlog += wrote;
+        o.lastWrite = wrote;
+        o.lastWriteAt = after;
+        if (o.writerWay == Way::kBlocking) Paced(o, wrote, wrote == asked && after - before < kStall / 8, after - before);
         // A write merges into the last page where it fits it, else takes pages of its own.
         if (o.pipe) o.pageFill = (o.pageFill + wrote <= kPipePage ? o.pageFill + wrote : wrote) % kPipePage;
         Settle(o);
@@ -1040,6 +1130,11 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         if (o.behind && o.waiting.Size() <= g_queueBytes / 2) o.behind = false;
         if (o.roomWaiters > 0) RoomMade().notify_all();
         return true;
+    }
+    // A terminal's write ended at its bound with nothing taken: the reader took nothing.
+    if (n < 0 && error == EINTR && o.writerWay == Way::kBlocking) {
+        WatchStall(o, after, watch);
+        return false;
     }
     if (n < 0 && (error == EINTR)) return true;
     if (n < 0 && error != EAGAIN && error != EWOULDBLOCK) {
@@ -1090,6 +1185,7 @@ void SayWhatIsLeft(Cause cause) {
 
 int WriterMain(Thread*) {
     g_writerThread.store(gettid());
+    MakeBound();
     std::unique_lock<std::mutex> lock(Lock());
     for (;;) {
         if (g_crash.load() && !g_writer.stopping) {
@@ -1148,6 +1244,7 @@ int WriterMain(Thread*) {
         lock.unlock();
         Park();
     }
+    ForgetBound();
     return 0;
 }
 
@@ -1169,6 +1266,7 @@ void AfterForkInChild() {
     }
     g_wakeSignal.store(-1);
     g_doneSignal.store(-1);
+    g_boundSignal.store(-1);  // the parent's timer: a fork gives the child none
     g_writerThread.store(0);
     g_writer.thread.started = false;
     g_writer.started = false;
@@ -1219,6 +1317,15 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     if (!socket && o.own >= 0) {
         o.writer = o.own;
         o.writerWay = Way::kNonBlocking;
+        // A terminal keeps whole only a write that waits (Way::kBlocking); written without waiting
+        // where it cannot be opened so.
+        if (S_ISCHR(info.st_mode)) {
+            if (const int waits = OpenOwnDescription(o, fd, true); waits >= 0) {
+                o.writer = waits;
+                o.writerWay = Way::kBlocking;
+                o.batch = 0;
+            }
+        }
     } else if (socket || o.ownRefused) {
         if (o.writer < 0) o.writer = fcntl(fd, F_DUPFD_CLOEXEC, 3);
         o.writerWay = socket ? Way::kSend : Way::kPolled;
@@ -1454,14 +1561,21 @@ void Output_FinishInSignal() {
         timespec start{};
         clock_gettime(CLOCK_MONOTONIC, &start);
         const int64_t bound = kOutputStallMilliseconds + 250;
+        bool answered = false;
         for (;;) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             const int64_t spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
             if (spent >= bound) break;
             pollfd p{done, POLLIN, 0};
-            if (poll(&p, 1, int(bound - spent)) > 0) break;
+            if (poll(&p, 1, int(bound - spent)) > 0) {
+                answered = true;
+                break;
+            }
         }
+        // A terminal's write it waits in ends now: the terminal's write lock is the handler's.
+        const int interrupt = g_boundSignal.load();
+        if (!answered && interrupt >= 0) syscall(SYS_tgkill, getpid(), writer, interrupt);
     }
     // The writer writes nothing more: a write it is in ends first.
     g_silenced.store(true);
@@ -1474,9 +1588,13 @@ void Output_FinishInSignal() {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         if (!g_streamMidLine[fd].exchange(false)) continue;
         const int target = g_streamWriter[fd].load();
-        pollfd p{target, POLLOUT, 0};
-        if (target >= 0 && poll(&p, 1, kOutputStallMilliseconds) > 0) {
-            [[maybe_unused]] const ssize_t ended = write(target, "\n", 1);
+        // A terminal that polls writable refuses the write (no wait) while the writer's write
+        // holds its lock: tried again, for as long as the stall time.
+        for (int tries = 0; target >= 0 && tries < kOutputStallMilliseconds; ++tries) {
+            pollfd p{target, POLLOUT, 0};
+            if (poll(&p, 1, kOutputStallMilliseconds) <= 0 || write(target, "\n", 1) != -1 || errno != EAGAIN) break;
+            const timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
         }
         if (fd == STDOUT_FILENO && g_streamWriter[STDERR_FILENO].load() == target) g_streamMidLine[STDERR_FILENO].store(false);
     }

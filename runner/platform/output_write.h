@@ -14,8 +14,11 @@
 // reader, or while the reader is stalled, and the newest line always waits (said after the count
 // once there is room), so that the end's last line is never the one dropped. Every write holds
 // whole lines (into a pipe no more than PIPE_BUF, which a pipe shared with another runner keeps
-// whole); only a longer line, or what a terminal or a socket takes in part, goes in parts, its
-// rest before any other line. The writer keeps no more in a pipe or a socket than leaves room
+// whole; into a terminal, a write that waits for its reader, which holds the terminal's write
+// lock until it ends, through a description of this process's own and for no longer than the
+// stall time), no more than its reader was seen to take in a quarter of the stall time; only a
+// longer line, or what a socket takes in part or a terminal by the stall time's bound, goes in
+// parts, its rest before any other line. The writer keeps no more in a pipe or a socket than leaves room
 // for the end's lines, so that at the process's end (Output_Finish) the count of what was dropped
 // and the last line take the place of older waiting lines that the reader could not take within
 // half of kOutputStallMilliseconds, and go within the rest of it, whole and ended. Where 1 and 2

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -450,7 +451,7 @@ std::string FrameLine(int k, int i) {
 
 // Runners at the game's pace, each a child process whose 1 and 2 are one shared output taken over
 // as main takes them: a frame line every 16 ms, then the end's line and the end.
-std::vector<pid_t> StartRunners(int runners, int output, int frames) {
+std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMicroseconds = 16000) {
     std::vector<pid_t> children;
     for (int k = 0; k < runners; ++k) {
         const pid_t child = fork();
@@ -465,7 +466,7 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames) {
         for (int i = 0; i < frames; ++i) {
             const std::string line = FrameLine(k, i) + "\n";
             Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
-            usleep(16000);
+            if (frameMicroseconds > 0) usleep(unsigned(frameMicroseconds));
         }
         char end[64];
         const int n = std::snprintf(end, sizeof end, "The game ended: quit (runner %d)\n", k);
@@ -528,6 +529,98 @@ TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
         }
         EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
     }
+}
+
+// A socket's reader that stalls once, then reads as fast as it can: its sends hold many lines
+// again (a send per line for the rest of the run cost four system calls a line). A socket that
+// keeps each send's bounds shows them to the reader.
+TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatchesUp) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    Output_Forget();
+    // The reader takes nothing for longer than the stall time while lines come.
+    const auto stallUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2);
+    for (int i = 0; std::chrono::steady_clock::now() < stallUntil; ++i) {
+        const std::string line = Numbered("before", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+        usleep(1000);
+    }
+    std::vector<std::string> sends;
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char bytes[1 << 17];
+        while (!stop.load()) {
+            pollfd p{ends[1], POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = read(ends[1], bytes, sizeof bytes);
+            if (n <= 0) break;
+            sends.emplace_back(bytes, size_t(n));
+        }
+    });
+    for (int i = 0; i < 100000; ++i) {
+        const std::string line = Numbered("after", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+    }
+    const std::string end = "The game ended: quit\n";
+    Output_Write(STDERR_FILENO, end.data(), end.size());
+    Output_Finish();
+    for (int i = 0; i < 60000 && (sends.empty() || sends.back().find(end) == std::string::npos); ++i) usleep(1000);
+    stop.store(true);
+    reader.join();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[0]);
+    close(ends[1]);
+    size_t stalled = sends.size(), most = 0;
+    for (size_t i = 0; i < sends.size(); ++i) {
+        if (stalled == sends.size() && sends[i].find("dropped here: the reader took no line for a second") != std::string::npos) stalled = i;
+        if (i > stalled) most = std::max<size_t>(most, size_t(std::count(sends[i].begin(), sends[i].end(), '\n')));
+    }
+    ASSERT_LT(stalled, sends.size()) << "the reader was never seen stalled";
+    EXPECT_GE(most, 16u) << sends.size() - stalled << " sends after the stall";
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends.back().substr(sends.back().size() - std::min(sends.back().size(), end.size())), end);
+}
+
+// Two runners' bursts into one terminal read as fast as a reader can: the terminal's room runs
+// out again and again, and no line is cut there with the other runner's between its parts.
+TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const std::vector<pid_t> children = StartRunners(2, ends[0], 20000, 0);
+    close(ends[0]);
+    std::string got;
+    char bytes[65536];
+    for (;;) {
+        pollfd p{ends[1], POLLIN, 0};
+        if (poll(&p, 1, 2000) <= 0) {
+            bool running = false;
+            for (const pid_t child : children) running = running || waitpid(child, nullptr, WNOHANG) == 0;
+            if (!running) break;
+            continue;
+        }
+        const ssize_t n = read(ends[1], bytes, sizeof bytes);
+        if (n <= 0) break;
+        got.append(bytes, size_t(n));
+    }
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
+    close(ends[1]);
+    int ended = 0, whole = 0;
+    for (const std::string& line : Lines(got)) {
+        int k = -1, i = -1;
+        if (Counted(line) > 0) continue;
+        if (line.rfind("The game ended: quit (runner ", 0) == 0) {
+            ++ended;
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
+        ASSERT_EQ(line, FrameLine(k, i));
+        ++whole;
+    }
+    EXPECT_EQ(ended, 2);
+    EXPECT_GT(whole, 0);
 }
 
 // A burst far past the queue into a terminal read as fast as a reader can: every line the writer
