@@ -20,40 +20,6 @@
 namespace display_lost_e2e_test {
 namespace {
 
-// Xvfb on a display it picks itself, started as a desktop's server is (-noreset: it lives on
-// when its last client leaves), for the test to end as it likes.
-class XServer {
-public:
-    XServer() {
-        int fds[2];
-        if (pipe2(fds, O_CLOEXEC) != 0) return;
-        // The number is written into the descriptor handed to it (inherited on purpose).
-        const int handed = fcntl(fds[1], F_DUPFD, 3);
-        pid_ = x_display::Start(":0", {"Xvfb", "-displayfd", std::to_string(handed), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                                       "1280x720x24"});
-        close(handed);
-        close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid_ > 0 && poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        close(fds[0]);
-        if (!number.empty()) name_ = ":" + number;
-    }
-    ~XServer() { End(SIGKILL); }
-    const std::string& Name() const { return name_; }
-    void End(int signal) {
-        if (pid_ <= 0) return;
-        kill(pid_, signal);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 class DisplayLostEndToEnd : public e2e::ProcessTest {};
 
 TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
@@ -64,7 +30,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
     } cases[] = {{"the server killed", SIGKILL}, {"the server ended", SIGTERM}, {"xkill on the game's window", 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        XServer x;
+        x_display::XDisplay x(false);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
         const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
         // Windowed, shaders off: llvmpipe's frames stay cheap.
@@ -107,7 +73,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayAfterTheFileChooser
                                                                Str("]"))),
                                                      "ask")}}});
     const std::string game = WriteGame("data.win", g);
-    XServer x;
+    x_display::XDisplay x(false);
     ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
     const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt), portal("GTK_USE_PORTAL", "0"),
         bridge("NO_AT_BRIDGE", "1"), settings("GSETTINGS_BACKEND", "memory");

@@ -88,7 +88,7 @@ public:
         std::string number;
         pollfd p{fds[0], POLLIN, 0};
         char c = 0;
-        while (server_ > 0 && poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        while (server_ > 0 && poll(&p, 1, 30000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
         close(fds[0]);
         if (number.empty()) return;
         name_ = ":" + number;
@@ -103,6 +103,13 @@ public:
         Stop(server_);
     }
     const std::string& Name() const { return name_; }
+    // Ends the server with the signal given, as a desktop's end or a kill ends it.
+    void End(int signal) {
+        if (server_ <= 0) return;
+        kill(server_, signal);
+        waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
 
 private:
     pid_t server_ = -1, manager_ = -1;
