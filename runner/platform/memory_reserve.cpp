@@ -77,18 +77,41 @@ bool Starting(int tasks, const char* id) {
     return (state == 'R' || state == 'D') && fields[11] + fields[12] == 0;
 }
 
-// Returns once no other thread of the process is still starting, or at a quit.
-void WaitForStartingThreads() {
+// A thread still starting when the wait for it has lasted this long is waited for no more: one
+// held in uninterruptible sleep before its first tick (a read from a stalled mount, a page-in on
+// a thrashing machine) held every frame's present, texture and compile for as long. The room it
+// is about to take is counted instead, as what its start takes: its first block's arena.
+constexpr int64_t kStartWaitNanoseconds = 4000000;
+constexpr size_t kThreadStartBytes = size_t(64) << 20;
+pid_t g_overdue[kMostSeen];  // the threads waited for that long, still starting at the last look
+size_t g_overdueCount = 0;
+
+int64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+bool Listed(const pid_t* ids, size_t count, pid_t id) {
+    for (size_t i = 0; i < count; ++i)
+        if (ids[i] == id) return true;
+    return false;
+}
+
+// Returns once no other thread of the process is still starting, at a quit, or once the wait
+// has lasted its bound: the number of threads still starting then, whose room is not yet taken.
+size_t WaitForStartingThreads() {
     const std::lock_guard<std::mutex> lock(g_setUpLock);
     const pid_t self = pid_t(syscall(SYS_gettid));
     // Kept open and read again from its start at each look: its opening cost more than its reading.
     static const int tasks = open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (tasks < 0) return;
+    if (tasks < 0) return 0;
+    const int64_t began = MonotonicNanoseconds();
     for (;;) {
-        if (lseek(tasks, 0, SEEK_SET) != 0) return;
-        pid_t now[kMostSeen];
-        size_t count = 0;
-        bool anyStarting = false;
+        if (lseek(tasks, 0, SEEK_SET) != 0) return 0;
+        pid_t now[kMostSeen], starting[kMostSeen];
+        size_t count = 0, startingCount = 0;
+        bool waited = false;  // a thread still starting that is not overdue
         alignas(8) char entries[4096];
         for (long got; (got = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
             for (long offset = 0; offset < got;) {
@@ -98,21 +121,28 @@ void WaitForStartingThreads() {
                 for (const char* c = entry->d_name; *c >= '0' && *c <= '9'; ++c) id = id * 10 + (*c - '0');
                 if (id <= 0 || id == self) continue;
                 // Once seen set up, it stays so: a thread busy at its work is not waited for again.
-                bool known = false;
-                for (size_t i = 0; i < g_setUpCount && !known; ++i) known = g_setUp[i] == id;
-                if (!known && Starting(tasks, entry->d_name)) anyStarting = true;
+                if (!Listed(g_setUp, g_setUpCount, id) && Starting(tasks, entry->d_name) && startingCount < kMostSeen) {
+                    starting[startingCount++] = id;
+                    if (!Listed(g_overdue, g_overdueCount, id)) waited = true;
+                }
                 if (count < kMostSeen) now[count++] = id;
             }
         }
         // A thread asleep while another starts may be waiting on that one (a lock of the
         // allocator's or the loader's) to go on with its own start: only a look at which none is
         // starting says them all set up. One ended is dropped, its id free for a new thread.
-        if (!anyStarting) {
+        if (startingCount == 0) {
             std::memcpy(g_setUp, now, count * sizeof now[0]);
             g_setUpCount = count;
-            return;
+            g_overdueCount = 0;
+            return 0;
         }
-        if (QuitWake_Raised()) return;
+        const bool overdue = MonotonicNanoseconds() - began >= kStartWaitNanoseconds;
+        if (!waited || overdue || QuitWake_Raised()) {
+            std::memcpy(g_overdue, starting, startingCount * sizeof starting[0]);
+            g_overdueCount = startingCount;
+            return startingCount;
+        }
         const timespec pause{0, 1000000};
         nanosleep(&pause, nullptr);
     }
@@ -123,7 +153,10 @@ void WaitForStartingThreads() {
 bool MemoryReserve_RoomFor(size_t bytes) {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
-    WaitForStartingThreads();
+    // What the threads still starting are about to take is not left.
+    const size_t starting = WaitForStartingThreads();
+    if (bytes > SIZE_MAX - starting * kThreadStartBytes) return false;
+    bytes += starting * kThreadStartBytes;
     // Weighed against the limit, not asked of the system with a mapping: one as large as the
     // room asked for (a context's, some gigabytes) raised the process's peak by as much, which
     // every measure of the peak then counted.

@@ -20,7 +20,8 @@ constexpr size_t kFrameRoomBytes = size_t(32) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
 // they may not; without one they can): weighed against the limit by what the process holds now,
 // once every thread of the process has begun (a library's, which takes its own as it first runs,
-// is waited for until it has; a quit request ends the wait).
+// is waited for until it has, a few milliseconds at most; one that has not begun by then, or at
+// a quit request, is counted as taking its allocator's arena, 64 MiB, and not waited for again).
 bool MemoryReserve_RoomFor(size_t bytes);
 
 // What the process holds now, in bytes, as the system counts it: its address space, and its
