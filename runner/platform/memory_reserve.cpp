@@ -150,6 +150,11 @@ size_t WaitForStartingThreads() {
 
 }  // namespace
 
+bool MemoryReserve_Limited() {
+    rlimit limit{};
+    return getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
 bool MemoryReserve_RoomFor(size_t bytes) {
     rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
