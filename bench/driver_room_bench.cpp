@@ -3,9 +3,24 @@
 // one beside a context's threads (the driver's, which the probe looks at), beside a shader
 // program's compile, which each probe precedes (EGL with no display, Mesa's llvmpipe). The probe
 // weighs against a limit only under one: `(ulimit -v 67108864; build/bench/bench_driver_room)`.
+// And the weighing beside a thread held in uninterruptible sleep before its first tick (a vfork
+// whose child waits on a pipe, as a read from a stalled mount holds one), under a limit of its
+// own: the first weighing waits for it to its bound, a few milliseconds (it waited for as long as
+// the thread was held), the next not at all.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "bench/gl_bench.h"
@@ -26,6 +41,61 @@ void BM_RoomProbe(benchmark::State& state) {
     state.counters["MiB"] = double(bytes >> 20);
 }
 BENCHMARK(BM_RoomProbe)->Arg(0)->Arg(1)->Arg(2);
+
+char TaskState(pid_t id) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
+}
+
+int g_hold[2];
+std::atomic<pid_t> g_held{0};
+
+void* Held(void*) {
+    g_held.store(pid_t(syscall(SYS_gettid)));
+    if (vfork() == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        char byte;
+        (void)!read(g_hold[0], &byte, 1);
+        _exit(0);
+    }
+    return nullptr;
+}
+
+void BM_RoomBesideAHeldThread(benchmark::State& state) {
+    rlimit was{};
+    getrlimit(RLIMIT_AS, &was);
+    if (was.rlim_cur == RLIM_INFINITY) {
+        const rlimit roomy{rlim_t(1) << 40, was.rlim_max};
+        setrlimit(RLIMIT_AS, &roomy);
+    }
+    if (pipe2(g_hold, O_CLOEXEC) != 0) {
+        state.SkipWithError("no pipe");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_held.store(0);
+        pthread_t thread;
+        pthread_create(&thread, nullptr, Held, nullptr);
+        while (g_held.load() == 0 || TaskState(g_held.load()) != 'D') sched_yield();
+        for (int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
+        state.PauseTiming();
+        (void)!write(g_hold[1], "x", 1);
+        pthread_join(thread, nullptr);
+        benchmark::DoNotOptimize(MemoryReserve_RoomFor(0));  // the thread ended: none left starting
+        state.ResumeTiming();
+    }
+    close(g_hold[0]);
+    close(g_hold[1]);
+    setrlimit(RLIMIT_AS, &was);
+    state.SetLabel(state.range(0) == 0 ? "the first weighing" : "a weighing after it");
+}
+BENCHMARK(BM_RoomBesideAHeldThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50);
 
 // A new program each time: the driver keeps none from the last.
 void BM_CompileProgram(benchmark::State& state) {
