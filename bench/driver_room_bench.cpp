@@ -5,8 +5,8 @@
 // weighs against a limit only under one: `(ulimit -v 67108864; build/bench/bench_driver_room)`.
 // And the weighing beside a thread held in uninterruptible sleep before its first tick (a vfork
 // whose child waits on a pipe, as a read from a stalled mount holds one), under a limit of its
-// own: the first weighing waits for it to its bound, a few milliseconds (it waited for as long as
-// the thread was held), the next not at all.
+// own whose answer depends on the thread: the first weighing waits for it to its bound, a few
+// milliseconds (it waited for as long as the thread was held), the next not at all.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -64,13 +64,17 @@ void* Held(void*) {
     return nullptr;
 }
 
+// Under a limit 48 MiB above what the process holds, 16 MiB are weighed: they fit, but not beside
+// the held thread's arena, so the answer waits on the thread.
 void BM_RoomBesideAHeldThread(benchmark::State& state) {
     rlimit was{};
     getrlimit(RLIMIT_AS, &was);
-    if (was.rlim_cur == RLIM_INFINITY) {
-        const rlimit roomy{rlim_t(1) << 40, was.rlim_max};
-        setrlimit(RLIMIT_AS, &roomy);
-    }
+    const auto limit = [&] {
+        HeldMemory now;
+        MemoryReserve_Held(&now);
+        const rlimit tight{rlim_t(now.addressSpace + (size_t(48) << 20)), was.rlim_max};
+        setrlimit(RLIMIT_AS, &tight);
+    };
     if (pipe2(g_hold, O_CLOEXEC) != 0) {
         state.SkipWithError("no pipe");
         return;
@@ -81,13 +85,17 @@ void BM_RoomBesideAHeldThread(benchmark::State& state) {
         pthread_t thread;
         pthread_create(&thread, nullptr, Held, nullptr);
         while (g_held.load() == 0 || TaskState(g_held.load()) != 'D') sched_yield();
+        limit();
         for (int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
         state.ResumeTiming();
         benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
         state.PauseTiming();
+        setrlimit(RLIMIT_AS, &was);
         (void)!write(g_hold[1], "x", 1);
         pthread_join(thread, nullptr);
+        limit();
         benchmark::DoNotOptimize(MemoryReserve_RoomFor(0));  // the thread ended: none left starting
+        setrlimit(RLIMIT_AS, &was);
         state.ResumeTiming();
     }
     close(g_hold[0]);
