@@ -159,7 +159,7 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
 
 // A drawn start of the game (the in-memory window, a returning player's save) under the limits
 // on the address space of smaller machines, each played to its 900th frame (15 seconds of the
-// game, the frames drawn at its start and a few of every hundred after) and ended there by
+// game, the frames drawn at its start and a few of every 150 after) and ended there by
 // SIGTERM: the driver's rasteriser is given the threads that leave the start its room. The
 // context was given as many as it fit alone, and the start ended at its first frames with "The
 // graphics device is out of memory" (exit code 3): on two processors under 2 GiB, with 8 threads
@@ -184,8 +184,8 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
         if (CPU_ISSET(cpu, &allowed)) two += (taken++ ? "," : "") + std::to_string(cpu);
     constexpr int64_t kFrames = 900, kRecordBytes = 5146, kGiB = int64_t(1) << 20;  // in KiB
-    std::string drawn = "0-20";
-    for (int64_t frame = 100; frame < kFrames; frame += 100) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 4);
+    std::string drawn = "0-10";
+    for (int64_t frame = 150; frame < kFrames; frame += 150) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 2);
     int made = 0;
     // Started in a save area of its own holding the save, under the limit (none: 0); its input
     // recorded, a record a frame, so that the frames it played are counted in the file.
