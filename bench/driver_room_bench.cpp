@@ -9,23 +9,15 @@
 // milliseconds (it waited for as long as the thread was held), the next not at all.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
-#include <sys/prctl.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 #include "bench/gl_bench.h"
 #include "runner/graphics/gl/driver_room.h"
 #include "runner/platform/memory_reserve.h"
+#include "tests/support/thread_starts.h"
 
 namespace {
 
@@ -42,28 +34,6 @@ void BM_RoomProbe(benchmark::State& state) {
 }
 BENCHMARK(BM_RoomProbe)->Arg(0)->Arg(1)->Arg(2);
 
-char TaskState(pid_t id) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
-int g_hold[2];
-std::atomic<pid_t> g_held{0};
-
-void* Held(void*) {
-    g_held.store(pid_t(syscall(SYS_gettid)));
-    if (vfork() == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        char byte;
-        (void)!read(g_hold[0], &byte, 1);
-        _exit(0);
-    }
-    return nullptr;
-}
-
 // Under a limit 48 MiB above what the process holds, 16 MiB are weighed: they fit, but not beside
 // the held thread's arena, so the answer waits on the thread.
 void BM_RoomBesideAHeldThread(benchmark::State& state) {
@@ -75,32 +45,22 @@ void BM_RoomBesideAHeldThread(benchmark::State& state) {
         const rlimit tight{rlim_t(now.addressSpace + (size_t(48) << 20)), was.rlim_max};
         setrlimit(RLIMIT_AS, &tight);
     };
-    if (pipe2(g_hold, O_CLOEXEC) != 0) {
-        state.SkipWithError("no pipe");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
-        g_held.store(0);
-        pthread_t thread;
-        pthread_create(&thread, nullptr, Held, nullptr);
-        while (g_held.load() == 0 || TaskState(g_held.load()) != 'D') sched_yield();
-        limit();
-        for (int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
-        state.PauseTiming();
-        setrlimit(RLIMIT_AS, &was);
-        (void)!write(g_hold[1], "x", 1);
-        pthread_join(thread, nullptr);
+        {
+            test_support::HeldThread library;
+            limit();
+            for (int64_t i = 0; i < state.range(0); ++i) benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
+            state.ResumeTiming();
+            benchmark::DoNotOptimize(MemoryReserve_RoomFor(size_t(16) << 20));
+            state.PauseTiming();
+            setrlimit(RLIMIT_AS, &was);
+        }
         limit();
         benchmark::DoNotOptimize(MemoryReserve_RoomFor(0));  // the thread ended: none left starting
         setrlimit(RLIMIT_AS, &was);
         state.ResumeTiming();
     }
-    close(g_hold[0]);
-    close(g_hold[1]);
-    setrlimit(RLIMIT_AS, &was);
     state.SetLabel(state.range(0) == 0 ? "the first weighing" : "a weighing after it");
 }
 BENCHMARK(BM_RoomBesideAHeldThread)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(50);

@@ -8,18 +8,15 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/prctl.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "tests/support/address_space.h"
+#include "tests/support/thread_starts.h"
 
 namespace {
 
@@ -109,21 +106,12 @@ TEST(MemoryReserveTest, AThreadNotYetBegunIsWaitedForBeforeTheRoomIsWeighed) {
 #endif
 }
 
-// The thread's state letter in its stat ('R', 'S', 'D', ...); 0 when it cannot be read.
-char TaskState(pid_t id) {
-    std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos || close + 2 >= text.size() ? 0 : text[close + 2];
-}
-
 // A thread held in uninterruptible sleep before its first tick (here in a vfork whose child
 // waits on a pipe, as one reading from a stalled mount is held) is waited for only to the bound,
 // then counted as taking its allocator's arena: under a limit 100 MiB above what the process
 // held, 48 MiB more are not left and 16 are, while the thread is still held. The weighing waited
 // for as long as the thread was held, and the frame's present with it; the alarm ends the copy
-// of this program where it would.
+// of this program where it would (and the held thread's child with it).
 TEST(MemoryReserveTest, AThreadHeldInUninterruptibleSleepIsWaitedForOnlyToTheBoundAndItsRoomCounted) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -133,33 +121,12 @@ TEST(MemoryReserveTest, AThreadHeldInUninterruptibleSleepIsWaitedForOnlyToTheBou
     EXPECT_EXIT(
         {
             alarm(30);
-            static int hold[2];
-            if (pipe(hold) != 0) std::_Exit(2);
+            test_support::HeldThread library;
             test_support::LimitAddressSpace(size_t(100) << 20);
-            static std::atomic<pid_t> held{0};
-            pthread_attr_t small;
-            pthread_attr_init(&small);
-            pthread_attr_setstacksize(&small, size_t(64) << 10);
-            pthread_t library;
-            const auto holds = [](void*) -> void* {
-                held.store(pid_t(syscall(SYS_gettid)));
-                // The child shares this memory and only reads and ends; this thread sleeps
-                // uninterruptibly until it has.
-                if (vfork() == 0) {
-                    prctl(PR_SET_PDEATHSIG, SIGKILL);  // ends with this copy, at its alarm too
-                    char byte;
-                    (void)!read(hold[0], &byte, 1);
-                    _exit(0);
-                }
-                return nullptr;
-            };
-            if (pthread_create(&library, &small, holds, nullptr) != 0) std::_Exit(2);
-            while (held.load() == 0 || TaskState(held.load()) != 'D') sched_yield();
             const bool counted = !MemoryReserve_RoomFor(size_t(48) << 20);
             const bool left = MemoryReserve_RoomFor(size_t(16) << 20);
-            const bool stillHeld = TaskState(held.load()) == 'D';
-            (void)!write(hold[1], "x", 1);
-            pthread_join(library, nullptr);
+            const bool stillHeld = library.Held();
+            library.Release();
             std::_Exit(counted && left && stillHeld ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

@@ -4,17 +4,11 @@
 // memory; with room, each is made as before. Each limit is set in a fresh copy of this program.
 #include <gtest/gtest.h>
 
-#include <sched.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <new>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,6 +18,7 @@
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/thread_starts.h"
 
 namespace {
 
@@ -32,31 +27,6 @@ constexpr const char* kVertex =
 constexpr const char* kPixel = "#version 330 core\nuniform vec4 tint;\nout vec4 colour;\nvoid main() { colour = tint; }\n";
 
 using DriverRoomGLTest = test_support::GLGolden<16>;
-
-// Returns once every other thread of this process has begun (asleep, or run for a tick): the
-// driver's threads take their arenas as they begin, and one that began after the limit was set
-// took the room the work was given.
-void AwaitThreadsBegun() {
-    for (bool starting = true; starting;) {
-        starting = false;
-        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-            std::ifstream stat(task.path() / "stat");
-            std::string text;
-            std::getline(stat, text);
-            const size_t close = text.rfind(')');
-            if (close == std::string::npos || close + 2 >= text.size()) continue;
-            std::istringstream fields(text.substr(close + 2));
-            std::string state, skip;
-            long user = 0, system = 0;
-            fields >> state;
-            for (int field = 4; field <= 13; ++field) fields >> skip;
-            fields >> user >> system;
-            if (task.path().filename() != std::to_string(gettid()) && (state == "R" || state == "D") && user + system == 0)
-                starting = true;
-        }
-        if (starting) sched_yield();
-    }
-}
 
 std::string Fewer(long fit, long threads) {
     return "OpenGL: the address space left holds " + std::to_string(fit) + " of the rasteriser's " + std::to_string(threads) +
@@ -97,7 +67,7 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
-                AwaitThreadsBegun();
+                test_support::AwaitThreadsBegun();
                 test_support::LimitAddressSpace(c.room);
                 bool ended = false;
                 try {
@@ -145,7 +115,7 @@ TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
-                AwaitThreadsBegun();
+                test_support::AwaitThreadsBegun();
                 test_support::LimitAddressSpace(c.room);
                 const bool done = c.work();
                 const char* given = std::getenv("LP_NUM_THREADS");
