@@ -20,10 +20,11 @@ bool MemoryReserve_Release();
 // of memory at its peak (a texture made, a frame presented), which it played in before the checks.
 constexpr size_t kFrameRoomBytes = size_t(16) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
-// they may not; without one they can): weighed against the limit by what the process holds now,
-// once every thread of the process has begun (a library's, which takes its own as it first runs,
-// is waited for until it has, a few milliseconds at most; one that has not begun by then, or at
-// a quit request, is counted as taking its allocator's arena, 64 MiB, and not waited for again).
+// they may not; without one they can): weighed against the limit by what the process holds now
+// and what the threads still starting are about to take (a library's thread takes its own as it
+// first runs: its allocator's arena, 64 MiB). While the answer depends on them they are waited
+// for, one in uninterruptible sleep 4 ms, one runnable until it runs (100 ms at most), then
+// counted and not waited for again; a quit request ends the wait, weighed without them.
 bool MemoryReserve_RoomFor(size_t bytes);
 // Whether the address space has a limit (the room is weighed only then).
 bool MemoryReserve_Limited();
