@@ -82,7 +82,8 @@ char Starting(int tasks, const char* id) {
 // than its bound: one in uninterruptible sleep before its first tick (a read from a stalled
 // mount, a page-in on a thrashing machine) held every frame's present, texture and compile for as
 // long, so it is waited for a few milliseconds; one runnable runs once the scheduler gives it its
-// turn, which on a loaded machine (two processors, four busy processes beside) took tens of them.
+// turn, which on a loaded machine (two processors, four busy processes beside) took longer than
+// that (the driver's threads, counted as not yet begun, left a compile its room refused).
 // After that the room it is about to take is counted, as what its start takes (its first
 // block's arena), and it is waited for no more.
 constexpr int64_t kHeldWaitNanoseconds = 4000000, kRunnableWaitNanoseconds = 100000000;
@@ -132,7 +133,7 @@ bool FitsOnceThreadsHaveBegun(size_t bytes, rlim_t limit) {
         if (lseek(tasks, 0, SEEK_SET) != 0) return Fits(bytes, limit, 0, &fitsAlone);
         pid_t now[kMostSeen], starting[kMostSeen];
         size_t count = 0, startingCount = 0;
-        bool held = false, runnable = false;  // a thread still starting that is not overdue, so
+        bool held = false, runnable = false;  // a thread still starting, not yet overdue, in that state
         alignas(8) char entries[4096];
         for (long got; (got = syscall(SYS_getdents64, tasks, entries, sizeof entries)) > 0;) {
             for (long offset = 0; offset < got;) {
