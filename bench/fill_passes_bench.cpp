@@ -6,7 +6,8 @@
 // bench/compare_love_fill.sh runs LÖVE on the same passes (bench/love/fill_passes).
 // Beside them, frames presented without a read back, the rasteriser still drawing one while the
 // next is made, each with a surface drawn into and over the frame: kept from frame to frame, or
-// made and let go every frame (the device then waits for the rasteriser before it deletes it).
+// made and let go every frame (the device then waits for the rasteriser before it deletes it),
+// and what the frames left held.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,6 +18,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/textured_quad.h"
+#include "runner/platform/memory_reserve.h"
 
 namespace {
 
@@ -62,6 +64,8 @@ void PresentedFrames(benchmark::State& state, bool surfacePerFrame) {
     const std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 128);
     const int32_t page = Texture_CreateFromPixels(kWidth, kHeight, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
     int32_t kept = surfacePerFrame ? -1 : Surface_Create(kWidth, kHeight, -1, 6);
+    HeldMemory before, after;
+    MemoryReserve_Held(&before);
     for (auto _ : state) {
         const int32_t surface = surfacePerFrame ? Surface_Create(kWidth, kHeight, -1, 6) : kept;
         for (int i = 0; i < kPasses / 2; ++i) {
@@ -79,6 +83,10 @@ void PresentedFrames(benchmark::State& state, bool surfacePerFrame) {
         while (std::chrono::steady_clock::now() < until) benchmark::ClobberMemory();
     }
     state.counters["frames_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    // What the frames left held: the scenes and vertex buffers of frames queued behind the
+    // rasteriser (none kept past the one before since the present waits for it).
+    MemoryReserve_Held(&after);
+    state.counters["held_MiB"] = (double(after.residentAnonymous) - double(before.residentAnonymous)) / double(1 << 20);
     Surface_FreeAll();
     Texture_DeleteAll();
     Graphics_SetDevice(nullptr);

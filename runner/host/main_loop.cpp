@@ -480,31 +480,48 @@ namespace {
 // What a fight's garbage or a room's objects took, freed by the collector, stays with the C
 // library, which gives back only what lies at the top of its heap past 64 MiB: the process would
 // keep its peak for good (an hour's soak held 15 to 20 MiB of freed pages, and a burst's 64 at the
-// top would stay too). So once the process holds this much more than after the last give-back,
-// a completed collection hands the free pages back, at most once a minute of frames: the pages
-// given back cost a fault each when taken again, and a game whose garbage alone is past the
-// growth would otherwise pay that at every collection. A heap that does not grow is never asked.
+// top would stay too). So once the process holds this much more than just after the last
+// give-back, a completed collection hands the free pages back, at most once a minute of wall
+// time: a give-back took 0.2 to 8.8 ms on a loaded machine, and the pages it gave cost a fault
+// each when taken again, which a game whose garbage alone is past the growth would otherwise pay
+// at every collection. The mark is where the last give-back left the process, not its lowest
+// since: following each dip, a heap that only swings about its level was given back every minute.
+// A heap that does not grow past the mark is never asked. The minute is the process's own, not
+// the game's, which a stepped clock runs as fast as frames are made.
 constexpr size_t kGrowthBeforeGiveBack = size_t(8) << 20;
-constexpr int64_t kFramesBetweenGiveBacks = 3600;
+constexpr int64_t kMicrosecondsBetweenGiveBacks = 60 * 1000000;
+MonotonicClock g_processClock;
+Clock* g_giveBackClock = &g_processClock;
 size_t g_residentAfterGiveBack = 0;
-int64_t g_framesSinceGiveBack = kFramesBetweenGiveBacks;
+bool g_marked = false;
+int64_t g_lastGiveBack = 0;
 
 void GiveBackWhatTheCollectorFreed() {
-    if (g_framesSinceGiveBack < kFramesBetweenGiveBacks) ++g_framesSinceGiveBack;
     if (GC_CompletedGeneration() < 0) return;
     HeldMemory now;
     if (!MemoryReserve_Held(&now)) return;
-    if (g_residentAfterGiveBack == 0 || now.residentAnonymous < g_residentAfterGiveBack) {
+    const int64_t time = g_giveBackClock->Now();
+    if (!g_marked) {
+        // The first completed collection sets the mark; the first give-back needs no minute.
+        g_marked = true;
         g_residentAfterGiveBack = now.residentAnonymous;
+        g_lastGiveBack = time - kMicrosecondsBetweenGiveBacks;
         return;
     }
-    if (now.residentAnonymous - g_residentAfterGiveBack < kGrowthBeforeGiveBack || g_framesSinceGiveBack < kFramesBetweenGiveBacks) return;
+    if (now.residentAnonymous < g_residentAfterGiveBack + kGrowthBeforeGiveBack ||
+        time - g_lastGiveBack < kMicrosecondsBetweenGiveBacks)
+        return;
     MemoryManager::GiveBackFreePages();
-    g_framesSinceGiveBack = 0;
+    g_lastGiveBack = time;
     if (MemoryReserve_Held(&now)) g_residentAfterGiveBack = now.residentAnonymous;
 }
 
 }  // namespace
+
+void Run_SetGiveBackClock(Clock* clock) {
+    g_giveBackClock = clock ? clock : &g_processClock;
+    g_marked = false;  // times of another clock are not compared with its
+}
 
 void Run_FrameGC(void*) {
     if (PendingRoom != kPendingNone) return;

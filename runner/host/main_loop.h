@@ -11,6 +11,7 @@
 #include "runner/instance/object_type.h"
 #include "runner/room/room.h"
 
+class Clock;
 class FakeClock;
 
 // The game clock. Other threads (the collector's) read it, so its members are atomic.
@@ -109,6 +110,11 @@ void Run_FrameInput(void* context);
 void Run_UpdateStep(void* context);
 void Run_FrameDraw(void* context);
 void Run_FrameGC(void* context);
+// The clock a completed collection's give-back of the C library's free pages is paced by (a
+// minute of it between two, main_loop.cpp): the process's monotonic one, whatever clock the game
+// runs on, unless a test installs another; null puts it back. Either starts the rule afresh: the
+// next completed collection sets the mark.
+void Run_SetGiveBackClock(Clock* clock);
 bool Run_HandleRoomChangeHook(void* context);
 
 // The custom frame body (a rollback session's); null: the frame above.

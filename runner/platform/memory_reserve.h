@@ -15,13 +15,19 @@ bool MemoryReserve_Release();
 
 // The address space a frame's drawing keeps free: the GL driver's rasteriser takes what it needs
 // for a frame unchecked (a failed allocation of its crashes the process), so a frame is not begun
-// nor a texture made in less.
-constexpr size_t kFrameRoomBytes = size_t(32) << 20;
+// nor a texture made in less. No more than a start's own peak leaves above what it holds at
+// any of those checks under a limit 16 MiB above that peak: 32 MiB ended such a start for want
+// of memory at its peak (a texture made, a frame presented), which it played in before the checks.
+constexpr size_t kFrameRoomBytes = size_t(16) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
-// they may not; without one they can): weighed against the limit by what the process holds now,
-// once every thread of the process has begun (a library's, which takes its own as it first runs,
-// is waited for until it has; a quit request ends the wait).
+// they may not; without one they can): weighed against the limit by what the process holds now
+// and what the threads still starting are about to take (a library's thread takes its own as it
+// first runs: its allocator's arena, 64 MiB). While the answer depends on them they are waited
+// for, one in uninterruptible sleep 4 ms, one runnable until it runs (100 ms at most), then
+// counted and not waited for again; a quit request ends the wait, weighed without them.
 bool MemoryReserve_RoomFor(size_t bytes);
+// Whether the address space has a limit (the room is weighed only then).
+bool MemoryReserve_Limited();
 
 // What the process holds now, in bytes, as the system counts it: its address space, and its
 // resident memory less what maps files. False when it cannot be read; nothing is allocated.

@@ -10,7 +10,9 @@
 // refuse_calls_from.c.
 #include <gtest/gtest.h>
 
+#include <sched.h>
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -24,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runner/host/host_state.h"
@@ -164,6 +167,105 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
                                 [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; },
                                 {100, 200, 300, 350, 400, 450, 500, 550, 600, 650}, &endedForMemory);
         EXPECT_GT(endedForMemory, 0);
+    }
+#endif
+}
+
+// A drawn start of the game (the in-memory window, a returning player's save) under the limits
+// on the address space of smaller machines, each played to its 900th frame (15 seconds of the
+// game, the frames drawn at its start and a few of every 150 after) and ended there by
+// SIGTERM: the driver's rasteriser is given the threads that leave the start its room. The
+// context was given as many as it fit alone, and the start ended at its first frames with "The
+// graphics device is out of memory" (exit code 3): on two processors under 2 GiB, with 8 threads
+// asked for under 2 GiB, with 15 under 2, 3 and 3.5 GiB (given 3, 11 and 14); and under a limit
+// 16 MiB above its own peak, where each texture's and frame's room asked 32 MiB more than the
+// start went on to take.
+TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimitsOfSmallerMachines) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    for (int start = 0; start < 2; ++start) {
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-headless"}));
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    const std::string save = ReadSaveFile("save_data_release.sav");
+    ASSERT_FALSE(save.empty());
+    // Two of the processors this test may run on, as a machine of two has.
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::string two;
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) two += (taken++ ? "," : "") + std::to_string(cpu);
+    constexpr int64_t kFrames = 900, kRecordBytes = 5146, kGiB = int64_t(1) << 20;  // in KiB
+    std::string drawn = "0-10";
+    for (int64_t frame = 150; frame < kFrames; frame += 150) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 2);
+    int made = 0;
+    // Started in a save area of its own holding the save, under the limit (none: 0); its input
+    // recorded, a record a frame, so that the frames it played are counted in the file.
+    const auto startDrawn = [&](e2e::RunnerProcess& runner, const std::string& threads, bool onTwo, int64_t limitKiB) {
+        const std::string home = folder_ + "/drawn" + std::to_string(made++);
+        std::filesystem::create_directories(home + "/qazo");
+        std::ofstream(home + "/qazo/save_data_release.sav", std::ios::binary) << save;
+        std::string command = "cd '" + home + "' && ";
+        if (limitKiB > 0) command += "ulimit -v " + std::to_string(limitKiB) + " && ";
+        command += "XDG_DATA_HOME='" + home + "' ";
+        if (!threads.empty()) command += "LP_NUM_THREADS=" + threads + " ";
+        command += "exec " + std::string(onTwo ? "taskset -c " + two + " " : "") + "\"$0\" \"$@\"";
+        return runner.Start({"-c", command, RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE, "-steppedclock", "-drawframes", drawn,
+                             "-record", home + "/frames.rec"},
+                            "/bin/sh") ?
+                   home :
+                   std::string();
+    };
+    // Waits until it has played the frames or ended; its peak when it played them, else 0.
+    const auto playTo = [&](e2e::RunnerProcess& runner, const std::string& home) {
+        struct stat info {};
+        while (!runner.Ended() && (stat((home + "/frames.rec").c_str(), &info) != 0 || info.st_size < kFrames * kRecordBytes))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        int64_t peakKiB = 0;
+        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+        return runner.Ended() ? 0 : peakKiB;
+    };
+    int64_t peakKiB = 0;
+    {
+        e2e::RunnerProcess runner;
+        const std::string home = startDrawn(runner, "", true, 0);
+        ASSERT_FALSE(home.empty());
+        peakKiB = playTo(runner, home);
+        runner.Signal(SIGTERM);
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        ASSERT_GT(peakKiB, 0) << runner.Output().substr(0, 4000);
+    }
+    const struct {
+        const char* what;
+        const char* threads;  // "": one a processor
+        bool onTwo;
+        int64_t limitKiB;
+    } cases[] = {
+        {"two processors, 2 GiB", "", true, 2 * kGiB},
+        {"8 threads, 2 GiB", "8", false, 2 * kGiB},
+        {"15 threads, 2 GiB", "15", false, 2 * kGiB},
+        {"15 threads, 3 GiB", "15", false, 3 * kGiB},
+        {"15 threads, 3.5 GiB", "15", false, 7 * kGiB / 2},
+        {"two processors, 16 MiB above the start's own peak", "", true, peakKiB + (16 << 10)},
+    };
+    std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
+    std::vector<std::string> homes;
+    for (const auto& c : cases) {
+        runners.push_back(std::make_unique<e2e::RunnerProcess>());
+        homes.push_back(startDrawn(*runners.back(), c.threads, c.onTwo, c.limitKiB));
+        ASSERT_FALSE(homes.back().empty());
+    }
+    for (size_t i = 0; i < runners.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        e2e::RunnerProcess& runner = *runners[i];
+        EXPECT_GT(playTo(runner, homes[i]), 0);
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+        EXPECT_NE(runner.Output().find("The game ended: SIGTERM"), std::string::npos) << runner.Output().substr(0, 4000);
     }
 #endif
 }

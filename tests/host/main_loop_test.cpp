@@ -345,10 +345,15 @@ TEST_F(MainLoopTest, PooledRecordsAreReleasedWithinTheBudget) {
 
 // The pages of a large set let go of (a fight's garbage, a room's objects) are freed into the C
 // library's heap, which keeps them: a completed collection after gives them back once the
-// process holds much more than it did, and not again within a minute of frames, however much is
-// let go in it (each page given back costs a fault when taken again).
-TEST_F(MainLoopTest, ACompletedCollectionGivesBackThePagesOfWhatWasLetGoAtMostOnceAMinute) {
+// process holds much more than just after the last give-back, and not again within a minute of
+// the process's time, however much is let go in it (each page given back costs a fault when
+// taken again). The mark stays where the last give-back left the process: a dip below it and a
+// rise back that stays under the mark's growth is not given back (following the dip, a heap that
+// swung about its level was given back every minute).
+TEST_F(MainLoopTest, ACompletedCollectionGivesBackThePagesOfWhatGrewSinceTheLastGiveBackAtMostOnceAMinute) {
     if (test_support::TimeScale() != 1) GTEST_SKIP() << "by design: a sanitizer's allocator keeps freed blocks aside";
+    FakeClock minutes(0);
+    Run_SetGiveBackClock(&minutes);
     const auto resident = [] {
         HeldMemory now;
         EXPECT_TRUE(MemoryReserve_Held(&now));
@@ -359,33 +364,50 @@ TEST_F(MainLoopTest, ACompletedCollectionGivesBackThePagesOfWhatWasLetGoAtMostOn
         Run_FrameGC(nullptr);
         ASSERT_GE(GC_CompletedGeneration(), 0);
     };
-    // 48 MiB in blocks the heap serves, written and freed, with a block of their size after them
-    // that stays (so made at the heap's top), so that the freed ones lie inside the heap.
-    constexpr size_t kBlock = size_t(32) << 10, kBlocks = 1536;
-    constexpr int64_t kMiB = int64_t(1) << 20;
+    constexpr int64_t kMiB = int64_t(1) << 20, kMinute = int64_t(60) * 1000000;
+    // Blocks the heap serves, written and freed, with a block of their size after them that stays
+    // (so made at the heap's top), so that the freed ones lie inside the heap.
+    constexpr size_t kBlock = size_t(32) << 10;
     // Freed through a pointer the compiler cannot see through, which would drop the blocks unmade.
     void (*volatile release)(void*) = std::free;
     std::vector<void*> kept;
-    const auto letGo = [&] {
+    const auto letGo = [&](int64_t mebibytes) {
         std::vector<void*> blocks;
-        blocks.reserve(kBlocks);
+        const size_t count = size_t(mebibytes * kMiB) / kBlock;
+        blocks.reserve(count);
         kept.reserve(kept.size() + 1);
-        for (size_t i = 0; i < kBlocks; ++i) blocks.push_back(std::memset(std::malloc(kBlock), 1, kBlock));
+        for (size_t i = 0; i < count; ++i) blocks.push_back(std::memset(std::malloc(kBlock), 1, kBlock));
         kept.push_back(std::malloc(kBlock));
         for (void* block : blocks) release(block);
     };
-    collect();
+    // A block mapped on its own (past the heap's threshold for that), held across the first
+    // give-back: its free is the dip.
+    char* held = static_cast<char*>(std::malloc(size_t(24) * kMiB));
+    std::memset(held, 1, size_t(24) * kMiB);
+    collect();  // the mark
     const int64_t before = resident();
-    letGo();
+    letGo(48);
     ASSERT_GT(resident(), before + 32 * kMiB) << "the heap gave the freed blocks back by itself";
     collect();
-    EXPECT_LT(resident(), before + 8 * kMiB);
-    letGo();
+    EXPECT_LT(resident(), before + 8 * kMiB) << "the first give-back waits for no minute";
+    letGo(48);
+    minutes.Advance(kMinute - 1);
     collect();
-    EXPECT_GT(resident(), before + 32 * kMiB) << "given back again at the next collection";
-    for (int frame = 0; frame < 3600 && resident() > before + 8 * kMiB; ++frame) collect();
-    EXPECT_LT(resident(), before + 8 * kMiB) << "not given back a minute of frames later";
+    EXPECT_GT(resident(), before + 32 * kMiB) << "given back again within the minute";
+    minutes.Advance(1);
+    collect();
+    EXPECT_LT(resident(), before + 8 * kMiB) << "not given back a minute later";
+    const int64_t mark = resident();
+    release(held);
+    ASSERT_LT(resident(), mark - 16 * kMiB) << "the block mapped on its own was not given back at its free";
+    const int64_t dip = resident();
+    collect();  // at the dip
+    letGo(12);
+    minutes.Advance(kMinute);
+    collect();
+    EXPECT_GT(resident(), dip + 8 * kMiB) << "given back past the dip, under the mark's growth";
     for (void* block : kept) std::free(block);
+    Run_SetGiveBackClock(nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The room left in the address space: weighed against its limit (each limit set in a fresh copy
 // of this program), room without one, and the weighing takes nothing of it; a thread that has
-// not yet begun is waited for, so that the room it takes as it begins is not counted as left.
+// not yet begun is waited for, so that the room it takes as it begins is not counted as left,
+// and one that does not begin within the wait's bound is counted as taking it.
 #include "runner/platform/memory_reserve.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "tests/support/address_space.h"
+#include "tests/support/thread_starts.h"
 
 namespace {
 
@@ -98,6 +100,34 @@ TEST(MemoryReserveTest, AThreadNotYetBegunIsWaitedForBeforeTheRoomIsWeighed) {
             const bool counted = !MemoryReserve_RoomFor(size_t(48) << 20);
             const bool left = MemoryReserve_RoomFor(size_t(16) << 20);
             std::_Exit(counted && left ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+}
+
+// A thread held in uninterruptible sleep before its first tick (here in a vfork whose child
+// waits on a pipe, as one reading from a stalled mount is held) is waited for only to the bound,
+// then counted as taking its allocator's arena: under a limit 100 MiB above what the process
+// held, 48 MiB more are not left and 16 are, while the thread is still held. The weighing waited
+// for as long as the thread was held, and the frame's present with it; the alarm ends the copy
+// of this program where it would (and the held thread's child with it).
+TEST(MemoryReserveTest, AThreadHeldInUninterruptibleSleepIsWaitedForOnlyToTheBoundAndItsRoomCounted) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(30);
+            test_support::HeldThread library;
+            test_support::LimitAddressSpace(size_t(100) << 20);
+            const bool counted = !MemoryReserve_RoomFor(size_t(48) << 20);
+            const bool left = MemoryReserve_RoomFor(size_t(16) << 20);
+            const bool stillHeld = library.Held();
+            library.Release();
+            std::_Exit(counted && left && stillHeld ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
     GTEST_FLAG_SET(death_test_style, style);

@@ -18,10 +18,15 @@ size_t GL_ContextRoomBytes(long threads);
 // many as LP_NUM_THREADS says, 32 at most.
 long GL_RasteriserThreads();
 
-// Before a context is made: with less room left than its threads take, the driver is given as
-// many as the room holds (LP_NUM_THREADS, said in a line), so that it draws on fewer rather than
-// crash; with less than a context without threads takes, std::bad_alloc with a line that names
-// the work.
+// What a drawn start takes past its context: the programs, the compiles, the frames and the
+// texture pages of the loaded data file.
+size_t GL_StartRoomBytes();
+
+// Before a context is made, under a limit on the address space: with less room left than its
+// threads and the start's take, the driver is given as many as leave the start its room
+// (LP_NUM_THREADS, said in a line), down to none, so that it draws on fewer rather than end for
+// want of memory; with less than a context without threads takes, std::bad_alloc with a line
+// that names the work. Without a limit nothing is weighed.
 void GL_FitContext(const char* work);
 
 // Throws std::bad_alloc, with a line that names the work, when less than `bytes` of address space

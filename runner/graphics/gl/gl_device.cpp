@@ -206,6 +206,7 @@ struct GLDevice::Impl {
     GLuint windowFramebuffer = 0;
     void (*swap)(void*) = nullptr;
     void* swapUser = nullptr;
+    GLsync lastPresent = nullptr;  // the frame presented last without a window: see Present
     int32_t windowWidth = 0, windowHeight = 0;
 
     bool BuildPrograms() {
@@ -429,6 +430,7 @@ GLDevice::GLDevice() : impl_(std::make_unique<Impl>()) {}
 
 GLDevice::~GLDevice() {
     Impl& d = *impl_;
+    if (d.lastPresent) glDeleteSync(d.lastPresent);
     d.FreeTarget(d.frame);
     for (Program& p : d.programs)
         if (p.id) glDeleteProgram(p.id);
@@ -743,10 +745,23 @@ bool GLDevice::TakeUndrawnRead() { return std::exchange(impl_->undrawnRead, fals
 
 void GLDevice::Present() {
     Impl& d = *impl_;
-    if (d.swap)
+    if (d.swap) {
         d.swap(d.swapUser);
-    else
+    } else {
+        // With no window there is no swap to hold the next frame until the last is drawn, and the
+        // software rasteriser, which draws a flushed frame on its own threads, let frames pile up
+        // behind it: each one queued made it keep another scene, and the frame's vertices in a
+        // buffer of their own (up to 64 frames: 88 MiB more resident, at 30 blended quads over a
+        // 1024 x 768 frame). So at most one frame is left drawing, as a window's two buffers
+        // allow: the one before it is waited for, while this one draws.
+        const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
+        if (d.lastPresent) {
+            glClientWaitSync(d.lastPresent, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(d.lastPresent);
+        }
+        d.lastPresent = drawn;
+    }
     d.CheckError("Present");
     // Under an address-space limit the rasteriser that runs out mid-frame crashes rather than
     // tell: with less room than a frame takes the device counts as out of memory before the next.

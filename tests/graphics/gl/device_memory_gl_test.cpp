@@ -1,8 +1,10 @@
 // What the OpenGL device gives back to llvmpipe's driver: textures, targets and the frame let go of
-// while the rasteriser's threads still draw with them, just after a present.
+// while the rasteriser's threads still draw with them, just after a present; and what the frames
+// presented with no window hold while the rasteriser draws them.
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -91,6 +93,40 @@ TEST_F(DeviceMemoryGLTest, WhatIsLetGoWhileTheFrameIsStillDrawnIsGivenBack) {
         const double kept = (double(HeapInUse()) - double(before)) / double(kObjectBytes);
         EXPECT_LT(kept, 2.0) << "objects' worth of the driver's memory kept over 60 rounds";
     }
+}
+
+// Frames presented with no window as fast as they are made (each 30 quads blended over a
+// 1024 x 768 frame): the software rasteriser draws them on its threads behind the present, and each one
+// still queued holds its scene and its vertices. It queued up to 64 (here some 12 MiB of the
+// C library's blocks; the in-memory window of an hour's game held 26 to 63 MiB more than a real
+// one, whose swap waits); the present now waits for the frame before, so one at most is left
+// drawing (0.2 MiB).
+TEST_F(DeviceMemoryGLTest, FramesPresentedWithNoWindowAreNotLeftQueuedBehindTheRasteriser) {
+    if (test_support::TimeScale() != 1) GTEST_SKIP() << "by design: a sanitizer's allocator keeps freed blocks aside";
+    device_->ResizeFrame(kWidth, kHeight);
+    GRBlendDesc blended;
+    blended.enable = true;
+    blended.src = 5, blended.dest = 6;  // its alpha over what is there
+    const auto frame = [&] {
+        Fill(kWidth, kHeight, nullptr);
+        device_->SetBlendState(blended);
+        for (int quad = 0; quad < 30; ++quad) {
+            const uint32_t colour = 0x80000000u | uint32_t(quad * 8);
+            const VertexColour v[4] = {{-1, -1, 0, colour}, {-1, 1, 0, colour}, {1, -1, 0, colour}, {1, 1, 0, colour}};
+            device_->Draw(kPrimTriangleStrip, kPairColour, 16, v, 4);
+        }
+        device_->SetBlendState(GRBlendDesc{});
+        device_->Present();
+    };
+    frame();
+    frame();
+    const size_t before = HeapInUse();
+    size_t most = before;
+    for (int i = 0; i < 200; ++i) {
+        frame();
+        most = std::max(most, HeapInUse());
+    }
+    EXPECT_LT(double(most) - double(before), double(4 << 20)) << "bytes held by the frames queued, at their most";
 }
 
 }  // namespace device_memory_gl_test

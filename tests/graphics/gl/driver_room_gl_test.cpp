@@ -4,17 +4,21 @@
 // memory; with room, each is made as before. Each limit is set in a fresh copy of this program.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
+#include "runner/datafile/chunk_reading.h"
 #include "runner/graphics/gl/driver_room.h"
 #include "runner/platform/memory_reserve.h"
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/thread_starts.h"
 
 namespace {
 
@@ -23,6 +27,11 @@ constexpr const char* kVertex =
 constexpr const char* kPixel = "#version 330 core\nuniform vec4 tint;\nout vec4 colour;\nvoid main() { colour = tint; }\n";
 
 using DriverRoomGLTest = test_support::GLGolden<16>;
+
+std::string Fewer(long fit, long threads) {
+    return "OpenGL: the address space left holds " + std::to_string(fit) + " of the rasteriser's " + std::to_string(threads) +
+           " threads: it draws on that many\n";
+}
 
 uint32_t UserProgram(GLDevice& device) {
     int32_t failed = 0;
@@ -58,6 +67,7 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
+                test_support::AwaitThreadsBegun();
                 test_support::LimitAddressSpace(c.room);
                 bool ended = false;
                 try {
@@ -75,8 +85,11 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
 }
 
 // With the room asked for, a context and a program are made: the figures hold what the driver
-// takes at its peak (the context's for as many rasteriser threads as it makes here). With room for
-// fewer threads than it would make, the context is made with as many as fit, said in a line.
+// takes at its peak (the context's for as many rasteriser threads as it makes here), and the
+// context leaves the start the room it takes next. With room for fewer threads than it would
+// make, the context is made with as many as leave that room, said in a line; with room for the
+// context alone, with none (the threads took the room the start's textures and frames were
+// then refused in, and it ended at its first frames).
 TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -91,27 +104,59 @@ TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
         std::string said;
     } cases[] = {
         {"a program of the game's", kDriverCompileRoomBytes + kFrameRoomBytes, [] { return UserProgram(*device_) != 0; }, ""},
-        {"a context", GL_ContextRoomBytes(threads), [] { return EGLHeadlessContext().Create(); }, ""},
-        {"a context with room for one thread", GL_ContextRoomBytes(1) + (size_t(8) << 20), [] { return EGLHeadlessContext().Create(); },
-         threads > 1 ? "OpenGL: the address space left holds 1 of the rasteriser's " + std::to_string(threads) +
-                           " threads: it draws on that many\n"
-                     : ""},
+        {"a context", GL_ContextRoomBytes(threads) + GL_StartRoomBytes(), [] { return EGLHeadlessContext().Create(); }, ""},
+        {"a context with room for one thread", GL_ContextRoomBytes(1) + GL_StartRoomBytes() + (size_t(8) << 20),
+         [] { return EGLHeadlessContext().Create(); }, threads > 1 ? Fewer(1, threads) : ""},
+        {"a context with room for itself alone", GL_ContextRoomBytes(0) + (size_t(8) << 20),
+         [] { return EGLHeadlessContext().Create(); }, threads > 0 ? Fewer(0, threads) : ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
                 platform_test::ConsoleCapture console;
+                test_support::AwaitThreadsBegun();
                 test_support::LimitAddressSpace(c.room);
                 const bool done = c.work();
                 const char* given = std::getenv("LP_NUM_THREADS");
                 const bool fewer = !c.said.empty();
-                std::_Exit(done && console.Text() == c.said && (!fewer || (given && std::string(given) == "1")) ? 0 : 1);
+                const std::string fit = c.said.empty() ? "" : c.said.substr(std::strlen("OpenGL: the address space left holds "), 1);
+                std::_Exit(done && console.Text() == c.said && (!fewer || (given && std::string(given) == fit)) ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// The start's room holds the texels of every texture page its data file lists, 4 bytes each (the
+// pages it draws with are made after the context, each in the room it left): here a page of
+// 256 x 128 and one of 64 x 64, and an entry past the file's end, which is not counted.
+TEST(DriverRoomTest, TheStartsRoomHoldsTheTexelsOfTheDataFilesPages) {
+    const size_t none = GL_StartRoomBytes();
+    std::vector<uint8_t> image(8 + 8 + 16 + 2 * 28, 0);
+    const auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) image[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    const auto put16 = [&](size_t at, uint16_t v) { image[at] = uint8_t(v), image[at + 1] = uint8_t(v >> 8); };
+    std::memcpy(image.data(), "FORM", 4);
+    put32(4, uint32_t(image.size() - 8));
+    std::memcpy(image.data() + 8, "TXTR", 4);
+    put32(12, uint32_t(image.size() - 16));
+    put32(16, 3);
+    const size_t first = 32, second = first + 28;
+    put32(20, uint32_t(first));
+    put32(24, uint32_t(second));
+    put32(28, uint32_t(image.size()));  // past the end
+    put16(first + 12, 256), put16(first + 16, 128);
+    put16(second + 12, 64), put16(second + 16, 64);
+    datafile::LoadedImage& loaded = datafile::g_loaded;
+    const datafile::LoadedImage was = loaded;
+    loaded.bytes = image.data();
+    loaded.size = uint32_t(image.size());
+    const size_t with = GL_StartRoomBytes();
+    loaded = was;
+    EXPECT_EQ(with - none, size_t(4) * (256 * 128 + 64 * 64));
 }
 
 }  // namespace
