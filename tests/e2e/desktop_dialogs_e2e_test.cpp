@@ -191,14 +191,7 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
 // A quit request while the desktop's chooser is up closes it as its Cancel would: the game gets
 // no file and ends.
 TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
-    Game g;
-    g.name = "chooser_quit";
-    g.objects.push_back({"oAsk", {{3, 0, CountUp("frames", "f") +
-                                             IfEqual(Global("frames"), Num(3),
-                                                     Print(Add(Add(Str("answer ["), Call("get_open_filename", {Str("Text files|*.txt"), Str("")})),
-                                                               Str("]"))),
-                                                     "ask")}}});
-    const std::string game = WriteGame("data.win", g);
+    const std::string game = WriteGame("data.win", FileChooserGame("chooser_quit"));
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
     ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$"}), 0) << runner.Output();

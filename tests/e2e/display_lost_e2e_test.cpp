@@ -65,14 +65,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
 // of a lost connection, which ends the process): closed with Escape, then the display goes.
 TEST_F(DisplayLostEndToEnd, TheGameEndsWhenItsDisplayGoesAwayAfterTheFileChooser) {
     using namespace script_game;
-    Game g;
-    g.name = "chooser_lost";
-    g.objects.push_back({"oAsk", {{3, 0, CountUp("frames", "f") +
-                                             IfEqual(Global("frames"), Num(3),
-                                                     Print(Add(Add(Str("answer ["), Call("get_open_filename", {Str("Text files|*.txt"), Str("")})),
-                                                               Str("]"))),
-                                                     "ask")}}});
-    const std::string game = WriteGame("data.win", g);
+    const std::string game = WriteGame("data.win", FileChooserGame("chooser_lost"));
     x_display::XDisplay x(false);
     ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
     const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt), portal("GTK_USE_PORTAL", "0"),

@@ -113,4 +113,12 @@ std::string CountUp(const std::string& name, const std::string& label) {
            "    pop.v.v global.$" + name + "\n";
 }
 
+Game FileChooserGame(const std::string& name) {
+    Game g;
+    g.name = name;
+    const std::string asked = Call("get_open_filename", {Str("Text files|*.txt"), Str("")});
+    g.objects.push_back({"oAsk", {{3, 0, CountUp("frames", "f") + IfEqual(Global("frames"), Num(3), Print(Add(Add(Str("answer ["), asked), Str("]"))), "ask")}}});
+    return g;
+}
+
 }  // namespace script_game

@@ -57,4 +57,8 @@ std::string IfEqual(const std::string& a, const std::string& b, const std::strin
 // global.name += 1 (starting at 1).
 std::string CountUp(const std::string& name, const std::string& label);
 
+// A game whose one object opens the desktop's file chooser at its third step and prints
+// "answer [<path>]" with what it gave.
+Game FileChooserGame(const std::string& name);
+
 }  // namespace script_game
