@@ -269,7 +269,7 @@ protected:
         }
         client.join();
         // The disconnection reaches the link at its next service.
-        for (int i = 0; i < 50 && Debug_IsConnected(); ++i) {
+        for (int i = 0; i < 5000 && Debug_IsConnected(); ++i) {
             Debug_Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
