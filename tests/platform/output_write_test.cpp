@@ -28,6 +28,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -548,6 +549,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
         usleep(1000);
     }
     std::vector<std::string> sends;
+    std::mutex taking;  // the sends, grown by the reader while this thread looks for the end
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         char bytes[1 << 17];
@@ -556,6 +558,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
             if (poll(&p, 1, 20) <= 0) continue;
             const ssize_t n = read(ends[1], bytes, sizeof bytes);
             if (n <= 0) break;
+            const std::lock_guard<std::mutex> hold(taking);
             sends.emplace_back(bytes, size_t(n));
         }
     });
@@ -566,7 +569,11 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     const std::string end = "The game ended: quit\n";
     Output_Write(STDERR_FILENO, end.data(), end.size());
     Output_Finish();
-    for (int i = 0; i < 60000 && (sends.empty() || sends.back().find(end) == std::string::npos); ++i) usleep(1000);
+    const auto endTaken = [&] {
+        const std::lock_guard<std::mutex> hold(taking);
+        return !sends.empty() && sends.back().find(end) != std::string::npos;
+    };
+    for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
     stop.store(true);
     reader.join();
     dup2(saved, STDERR_FILENO);
@@ -632,6 +639,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         ASSERT_GE(errors.Reader(), 0);
         Output_TakeStandardStreams();
         std::string got;
+        std::mutex taking;  // what was got, grown by the reader while this thread looks for the end
         std::atomic<bool> stop{false};
         std::thread reader([&] {
             char bytes[65536];
@@ -640,6 +648,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
                 if (poll(&p, 1, 20) <= 0) continue;
                 const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
                 if (n <= 0) break;
+                const std::lock_guard<std::mutex> hold(taking);
                 got.append(bytes, size_t(n));
             }
         });
@@ -651,8 +660,11 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         Output_Write(STDERR_FILENO, end.data(), end.size());
         Output_Finish();
         // What went is read to its last line.
-        for (int i = 0; i < 60000 && (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end) != 0); ++i)
-            usleep(1000);
+        const auto endTaken = [&] {
+            const std::lock_guard<std::mutex> hold(taking);
+            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
+        };
+        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
         stop.store(true);
         reader.join();
         uint64_t whole = 0, counted = 0;
