@@ -201,12 +201,6 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
 #endif
 }
 
-void X11Desktop_RetakeConnectionLoss() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
-#endif
-}
-
 bool X11Desktop_DisplayLost() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     return x11_desktop_cpp::g_displayLost.load();

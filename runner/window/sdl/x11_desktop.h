@@ -24,11 +24,6 @@ void X11Desktop_TakeErrors();
 // X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
 // whose handling in SDL would crash at a loss.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
-// Sets the runner's handler of a lost connection again once another toolkit has put its own
-// (GTK's, as the file chooser first opens), which would end the process at the window's loss.
-// The toolkit's connection itself does not outlive its loss: the toolkit would go on writing into
-// it, which Xlib cannot take (a loss met while the chooser is open still ends the process).
-void X11Desktop_RetakeConnectionLoss();
 // True once a connection to the display was lost.
 bool X11Desktop_DisplayLost();
 // The X errors the handler has met so far.
