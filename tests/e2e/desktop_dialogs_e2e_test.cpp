@@ -7,6 +7,7 @@
 // window and takes the desktop's pointer.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -61,6 +63,9 @@ uint32_t RootPixel(const std::string& path, int x, int y) {
     const auto* p = reinterpret_cast<const unsigned char*>(d.data()) + at;
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
+
+// No process of that pid is left: the game's end reaped its chooser, whatever ended it.
+bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
 
 class DesktopDialogs : public e2e::ProcessTest {
 protected:
@@ -168,10 +173,13 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     // one or the other.
     const std::string answer = "open " + picked + "\n";
     auto answered = [&] { return runner.WaitFor(answer, 0); };
+    std::set<pid_t> choosers;  // the processes that showed one
     auto chooser = [&] {  // the mapped chooser's window, empty while there is none
-        std::string ids;
+        std::string ids, pid;
         if (Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &ids) != 0) return std::string();
-        return ids.substr(0, ids.find('\n'));
+        const std::string id = ids.substr(0, ids.find('\n'));
+        if (Xdotool({"getwindowpid", id}, &pid) == 0) choosers.insert(pid_t(std::stol(pid)));
+        return id;
     };
     for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
         std::string window;
@@ -186,6 +194,8 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     EXPECT_TRUE(answered()) << runner.Output();
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find(answer), std::string::npos) << runner.Output();
+    EXPECT_FALSE(choosers.empty());
+    for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
 }
 
 // A quit request while the desktop's chooser is up closes it as its Cancel would: the game gets
@@ -194,10 +204,12 @@ TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
     const std::string game = WriteGame("data.win", FileChooserGame("chooser_quit"));
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$"}), 0) << runner.Output();
+    std::string pid;
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "getwindowpid"}, &pid), 0) << runner.Output();
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("answer []\n"), std::string::npos) << runner.Output();
+    EXPECT_TRUE(Gone(pid_t(std::stol(pid)))) << "the chooser " << pid << " is left";
 }
 
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
