@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -210,6 +211,65 @@ TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("answer []\n"), std::string::npos) << runner.Output();
     EXPECT_TRUE(Gone(pid_t(std::stol(pid)))) << "the chooser " << pid << " is left";
+}
+
+// Where the desktop's chooser cannot be shown (GTK cannot start on the display, or its program is
+// not beside the runner), a path form in the game's own window takes its place.
+TEST_F(DesktopDialogs, WithoutTheDesktopsChooserAPathFormInTheWindowTakesItsPlace) {
+    const std::string picked = folder_ + "/level two.txt";
+    std::ofstream(picked) << "level\n";
+    Game g;
+    g.name = "own_chooser";
+    // The game's frames are red: the form is up once the window's middle is neither red nor the
+    // black of a window not drawn yet.
+    g.objects.push_back({"oAsk",
+                         {{3, 0,
+                           CountUp("frames", "f") +
+                               IfEqual(Global("frames"), Num(10),
+                                       Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
+                                           Do(Call("game_end")),
+                                       "ask")},
+                          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    const std::string game = WriteGame("data.win", g);
+    std::filesystem::create_directories(folder_ + "/alone");
+    const std::string alone = folder_ + "/alone/runner";  // the runner without its chooser program
+    ASSERT_EQ(link(RUNNER_EXECUTABLE, alone.c_str()), 0) << std::strerror(errno);
+    const struct {
+        const char* what;
+        const char* backend;  // GDK's, where GTK finds no display of that kind
+        std::string program;
+        std::string line;
+    } cases[] = {
+        {"GTK cannot start on the display", "wayland", RUNNER_EXECUTABLE, ""},
+        {"the chooser program not beside the runner", nullptr, alone,
+         "The desktop's file chooser cannot be started (" + folder_ + "/alone/runner-file-chooser: No such file or directory); "
+         "a path form in the window takes its place\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform_test::ScopedEnv backend("GDK_BACKEND", c.backend ? std::optional<std::string>(c.backend) : std::nullopt),
+            wayland("WAYLAND_DISPLAY", std::nullopt);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, c.program));
+        ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^own_chooser$", "windowfocus", "--sync"}), 0)
+            << runner.Output();
+        const std::vector<int> window = Geometry("^own_chooser$");
+        ASSERT_TRUE(Eventually(
+            [&] {
+                const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
+                return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
+            },
+            20))
+            << runner.Output();
+        EXPECT_NE(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}), 0) << "a desktop chooser is shown";
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
+        EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_NE(out.find("open " + picked + "\n"), std::string::npos) << out;
+        const size_t said = out.find("The desktop's file chooser");
+        EXPECT_EQ(said == std::string::npos ? std::string() : out.substr(said, c.line.size()), c.line) << out;
+    }
 }
 
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {
