@@ -63,8 +63,9 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
 }
 
 // The same with the desktop's file chooser (a program of its own, GTK's, which ends at the loss of
-// its connection), open as the display goes, or closed with Escape before. No chooser is left
-// after the game.
+// its connection), open as the display goes, or closed with Escape before; or the game's own
+// connection closed by xkill while the chooser is open on its own. No chooser is left after the
+// game.
 TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileChooser) {
     using namespace script_game;
     Game g = FileChooserGame("chooser_lost");
@@ -81,7 +82,10 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
     const struct {
         const char* what;
         bool closedFirst;
-    } cases[] = {{"the chooser open", false}, {"the chooser closed with Escape first", true}};
+        bool xkill;  // the game's connection closed by xkill, the server and the chooser's left running
+    } cases[] = {{"the chooser open", false, false},
+                 {"the chooser closed with Escape first", true, false},
+                 {"xkill on the game's window with the chooser open", false, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(area);
@@ -111,7 +115,13 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
                 60))
                 << runner.Output();
         }
-        x.End(SIGKILL);
+        if (c.xkill) {
+            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^chooser_lost$"});
+            ASSERT_FALSE(id.empty()) << runner.Output();
+            x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
+        } else {
+            x.End(SIGKILL);
+        }
         EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";

@@ -1,6 +1,7 @@
 #include "runner/window/gtk/gtk_file_dialogs.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
@@ -50,11 +51,20 @@ void End(Chooser& c, bool kill) {
     c = Chooser{};
 }
 
-// What the program says, up to its end (`whole`) or its first byte; false at a quit request.
+// Until the channel is ready for `events`; false at a quit request, and once the display has
+// closed the game's own connection (the game's window killed, the server gone with the chooser
+// on another connection): the chooser is then given up, and the next frame meets the loss.
+bool WaitFor(int channel, short events) {
+    const int fds[] = {channel, SDLWindow_X11Connection()};
+    const short wanted[] = {events, POLLRDHUP};
+    return QuitWake_WaitAny(fds, wanted, 2) == 0;
+}
+
+// What the program says, up to its end (`whole`) or its first byte; false where the wait gave up.
 bool Hear(int channel, bool whole, std::string* said) {
     char bytes[4096];
     for (;;) {
-        if (!QuitWake_WaitReadable(channel)) return false;
+        if (!WaitFor(channel, POLLIN)) return false;
         const ssize_t n = recv(channel, bytes, whole ? sizeof bytes : 1, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return true;  // its end (or a channel broken as it ended)
@@ -63,12 +73,12 @@ bool Hear(int channel, bool whole, std::string* said) {
     }
 }
 
-// The settings whole, then the runner's side closed for writing; false at a quit request or once
-// the program has gone.
+// The settings whole, then the runner's side closed for writing; false where the wait gave up or
+// once the program has gone.
 bool Tell(int channel, const std::string& bytes) {
     size_t sent = 0;
     while (sent < bytes.size()) {
-        if (!QuitWake_WaitWritable(channel)) return false;
+        if (!WaitFor(channel, POLLOUT)) return false;
         const ssize_t n = send(channel, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) return false;

@@ -229,6 +229,18 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
 #endif
 }
 
+int X11Desktop_ConnectionDescriptor(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    return X11Of(window, &display, &x11) ? ConnectionNumber(display) : -1;
+#else
+    (void)window;
+    return -1;
+#endif
+}
+
 namespace x11_desktop_cpp {
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Whether the root's list of what the manager does names the atom.
