@@ -199,14 +199,23 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
 }
 
-// A quit request while the desktop's chooser is up closes it as its Cancel would: the game gets
-// no file and ends.
+// The desktop's chooser stands over the game's window as its modal dialog; a quit request while
+// it is up closes it as its Cancel would: the game gets no file and ends.
 TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
     const std::string game = WriteGame("data.win", FileChooserGame("chooser_quit"));
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    std::string pid;
+    std::string pid, chooser, window;
     ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "getwindowpid"}, &pid), 0) << runner.Output();
+    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &chooser), 0);
+    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^chooser_quit$"}, &window), 0);
+    e2e::RunnerProcess xprop;
+    ASSERT_TRUE(xprop.Start({"-id", chooser.substr(0, chooser.find('\n')), "WM_TRANSIENT_FOR", "_NET_WM_STATE"}, "/usr/bin/xprop"));
+    ASSERT_EQ(xprop.Wait(20), 0);
+    char transient[80];
+    std::snprintf(transient, sizeof transient, "WM_TRANSIENT_FOR(WINDOW): window id # 0x%llx\n", std::stoull(window));
+    EXPECT_NE(xprop.Output().find(transient), std::string::npos) << xprop.Output();
+    EXPECT_NE(xprop.Output().find("_NET_WM_STATE_MODAL"), std::string::npos) << xprop.Output();
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("answer []\n"), std::string::npos) << runner.Output();
