@@ -15,8 +15,8 @@ constexpr char kFileChooserReady = 'R';
 constexpr char kFileChooserAbsent = 'A';
 constexpr char kFileChooserChosen = 'P';
 constexpr char kFileChooserNone = 'N';
-// Settings larger than this are refused by the program: the runner never sends them (a filter
-// string of a script's is cut well below).
+// Settings larger than this are refused by the program, and never sent by the runner: a game's
+// chooser whose texts come to more (a filter of a megabyte) is answered as a cancel.
 constexpr size_t kFileChooserSettingsMost = 1 << 20;
 
 struct FileChooserSettings {

@@ -87,13 +87,26 @@ bool Tell(int channel, const std::string& bytes) {
     return shutdown(channel, SHUT_WR) == 0;
 }
 
+const char* ErrorWords(int error) {
+    const char* text = strerrordesc_np(error);
+    return text ? text : "unknown error";
+}
+
+// The chooser program: beside the runner's own executable (empty when that is not known).
+std::string ProgramPath() {
+    const std::string& runner = Runner_GetProgramPath();
+    const size_t slash = runner.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return runner.substr(0, slash + 1) + "runner-file-chooser";
+}
+
 // Started with its input /dev/null, the output and errors the runner was given (its toolkit's
 // lines reach the console as any child's), the channel as its descriptor 3 and nothing else.
 bool Spawn(Chooser* c) {
-    const std::string program = GtkFileDialogs_ProgramPath();
+    const std::string program = ProgramPath();
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
-        DebugConsole.Output("The desktop's file chooser cannot be started: %s\n", strerrordesc_np(errno));
+        DebugConsole.Output("The desktop's file chooser cannot be started: %s\n", ErrorWords(errno));
         return false;
     }
     posix_spawn_file_actions_t actions;
@@ -113,7 +126,7 @@ bool Spawn(Chooser* c) {
     if (failed != 0) {
         close(ends[0]);
         DebugConsole.Output("The desktop's file chooser cannot be started (%s: %s); a path form in the window takes its place\n",
-                            program.c_str(), strerrordesc_np(failed));
+                            program.c_str(), ErrorWords(failed));
         return false;
     }
     *c = Chooser{pid, ends[0]};
@@ -156,13 +169,6 @@ FileChooserSettings Settings(bool save, const char* filter, const char* defaultN
 }  // namespace gtk_file_dialogs_cpp
 
 using namespace gtk_file_dialogs_cpp;
-
-std::string GtkFileDialogs_ProgramPath() {
-    const std::string& runner = Runner_GetProgramPath();
-    const size_t slash = runner.find_last_of('/');
-    if (slash == std::string::npos) return "";
-    return runner.substr(0, slash + 1) + "runner-file-chooser";
-}
 
 bool GtkFileDialogs_Available() {
     if (g_state == ToolkitState::kAbsent) return false;

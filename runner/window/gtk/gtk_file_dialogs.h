@@ -22,8 +22,6 @@ bool GtkFileDialogs_Open(const char* filter, const char* defaultName, const char
 // overwritten.
 bool GtkFileDialogs_Save(const char* filter, const char* defaultName, const char* directory, const char* title,
                          const char* defaultExtension, std::string* path);
-// The chooser program: beside the runner's own executable.
-std::string GtkFileDialogs_ProgramPath();
 
 // A filter's patterns as the chooser matches them: "*.*" is every file, and letters match in
 // either case, as the patterns are meant.
