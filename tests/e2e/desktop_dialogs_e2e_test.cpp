@@ -108,6 +108,18 @@ protected:
         EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
         return {x, y, width, height};
     }
+    // The game's window (a game that draws red frames), focused, once it holds a form: its
+    // middle is neither the black of the window before its first frame nor the game's red.
+    bool FormShownIn(const std::string& title) {
+        if (Xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync"}) != 0) return false;
+        const std::vector<int> window = Geometry("^" + title + "$");
+        return Eventually(
+            [&] {
+                const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
+                return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
+            },
+            20);
+    }
     // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
     // came.
     uint64_t OtherProgramsWindow(e2e::RunnerProcess* program, const std::string& title) {
@@ -152,18 +164,7 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
 
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    // The game's window, focused, holds the form once its frames are drawn over the game's.
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "desktop_dialogs", "windowfocus", "--sync"}), 0)
-        << runner.Output();
-    const std::vector<int> window = Geometry("^desktop_dialogs$");
-    ASSERT_TRUE(Eventually(
-        [&] {
-            // Neither the window before its first frame (black) nor the game's frame (red).
-            const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
-            return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
-        },
-        20))
-        << runner.Output();
+    ASSERT_TRUE(FormShownIn("desktop_dialogs")) << runner.Output();
     EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
     EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
     ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
@@ -229,8 +230,7 @@ TEST_F(DesktopDialogs, WithoutTheDesktopsChooserAPathFormInTheWindowTakesItsPlac
     std::ofstream(picked) << "level\n";
     Game g;
     g.name = "own_chooser";
-    // The game's frames are red: the form is up once the window's middle is neither red nor the
-    // black of a window not drawn yet.
+    // Red frames, and the chooser asked for at the tenth.
     g.objects.push_back({"oAsk",
                          {{3, 0,
                            CountUp("frames", "f") +
@@ -260,16 +260,7 @@ TEST_F(DesktopDialogs, WithoutTheDesktopsChooserAPathFormInTheWindowTakesItsPlac
             wayland("WAYLAND_DISPLAY", std::nullopt);
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, c.program));
-        ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^own_chooser$", "windowfocus", "--sync"}), 0)
-            << runner.Output();
-        const std::vector<int> window = Geometry("^own_chooser$");
-        ASSERT_TRUE(Eventually(
-            [&] {
-                const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
-                return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
-            },
-            20))
-            << runner.Output();
+        ASSERT_TRUE(FormShownIn("own_chooser")) << runner.Output();
         EXPECT_NE(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}), 0) << "a desktop chooser is shown";
         EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
         EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
