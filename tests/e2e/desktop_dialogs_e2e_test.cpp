@@ -120,6 +120,59 @@ protected:
             },
             20);
     }
+    // Gives the desktop's chooser titled `title` a path typed (its field emptied first by the keys
+    // `empty`) until the game has written `answer`; a question before an overwrite is answered
+    // with Return. The chooser takes keys only once its widgets are up, which nothing outside it
+    // shows: the path is given again (the field emptied first, or to the chooser the game opens
+    // again) until the runner has the answer. An answer late to come finds the chooser gone, so
+    // each try waits for the one or the other. The processes that showed a chooser go into `shown`;
+    // true when a question came.
+    bool GivePath(e2e::RunnerProcess& runner, const std::string& title, const std::vector<std::string>& empty,
+                  const std::string& path, const std::string& answer, std::set<pid_t>* shown) {
+        auto answered = [&] { return runner.WaitFor(answer, 0); };
+        bool questioned = false;
+        pid_t pid = -1;
+        auto chooser = [&] {  // the mapped chooser's window, empty while there is none
+            std::string ids, owner;
+            if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) != 0) return std::string();
+            const std::string id = ids.substr(0, ids.find('\n'));
+            if (Xdotool({"getwindowpid", id}, &owner) == 0) shown->insert(pid = pid_t(std::stol(owner)));
+            return id;
+        };
+        // The chooser's question, a second window of its process; empty while there is none.
+        auto question = [&](const std::string& window) {
+            std::string ids;
+            if (pid <= 0 || Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids) != 0) return std::string();
+            for (size_t at = 0; at < ids.size();) {
+                const size_t end = ids.find('\n', at);
+                const std::string id = ids.substr(at, end - at);
+                if (!id.empty() && id != window) return id;
+                at = end == std::string::npos ? ids.size() : end + 1;
+            }
+            return std::string();
+        };
+        for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
+            std::string window, asked;
+            if (!Eventually([&] { return answered() || !(window = chooser()).empty(); }, 60)) {
+                ADD_FAILURE() << "no chooser came: " << runner.Output();
+                break;
+            }
+            if (window.empty()) break;
+            EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+            std::vector<std::string> keys{"key"};
+            keys.insert(keys.end(), empty.begin(), empty.end());
+            EXPECT_EQ(Xdotool(keys), 0);
+            EXPECT_EQ(Xdotool({"type", "--delay", "20", path}), 0);
+            EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+            if (Eventually([&] { return answered() || !(asked = question(window)).empty(); }, 3) && !asked.empty()) {
+                EXPECT_EQ(Xdotool({"windowfocus", "--sync", asked, "key", "Return"}), 0);
+                questioned = true;
+            }
+            runner.WaitFor(answer, 3);
+        }
+        EXPECT_TRUE(answered()) << runner.Output();
+        return questioned;
+    }
     // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
     // came.
     uint64_t OtherProgramsWindow(e2e::RunnerProcess* program, const std::string& title) {
@@ -168,36 +221,53 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
     EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
     EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
     ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
-    // The chooser: a window of its own; a path typed goes to its location field. The chooser
-    // takes keys only once its widgets are up, which nothing outside it shows: the path is given
-    // again (the field emptied first, or to the chooser the game opens again) until the runner
-    // has the answer. An answer late to come finds the chooser gone, so each try waits for the
-    // one or the other.
+    // The chooser: a window of its own; a path typed goes to its location field.
     const std::string answer = "open " + picked + "\n";
-    auto answered = [&] { return runner.WaitFor(answer, 0); };
     std::set<pid_t> choosers;  // the processes that showed one
-    auto chooser = [&] {  // the mapped chooser's window, empty while there is none
-        std::string ids, pid;
-        if (Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &ids) != 0) return std::string();
-        const std::string id = ids.substr(0, ids.find('\n'));
-        if (Xdotool({"getwindowpid", id}, &pid) == 0) choosers.insert(pid_t(std::stol(pid)));
-        return id;
-    };
-    for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
-        std::string window;
-        ASSERT_TRUE(Eventually([&] { return answered() || !(window = chooser()).empty(); }, 60)) << runner.Output();
-        if (window.empty()) break;
-        EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
-        EXPECT_EQ(Xdotool({"key", "ctrl+l", "ctrl+a"}), 0);
-        EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
-        EXPECT_EQ(Xdotool({"key", "Return"}), 0);
-        runner.WaitFor(answer, 3);
-    }
-    EXPECT_TRUE(answered()) << runner.Output();
+    GivePath(runner, "Open", {"ctrl+l", "ctrl+a"}, picked, answer, &choosers);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find(answer), std::string::npos) << runner.Output();
     EXPECT_FALSE(choosers.empty());
     for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
+}
+
+// The desktop's save chooser: a name typed without an extension gets the filter's default one,
+// and a file that exists is asked about before it is taken.
+TEST_F(DesktopDialogs, TheSaveChooserAddsTheExtensionAndAsksBeforeAnOverwrite) {
+    const std::string existing = folder_ + "/existing.txt";
+    std::ofstream(existing) << "kept\n";
+    const struct {
+        const char* what;
+        std::string typed, chosen;
+        bool asked;
+    } cases[] = {
+        {"a new name without its extension", folder_ + "/new", folder_ + "/new.txt", false},
+        {"a file that exists, its overwrite agreed to", existing, existing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.name = "save_chooser";
+        // Asked again until the game has the path meant (a path typed in part is given again).
+        g.objects.push_back(
+            {"oAsk",
+             {{3, 0,
+               CountUp("frames", "f") +
+                   IfEqual(Call("variable_global_exists", {Str("answer")}), Num(0), SetGlobal("answer", Str("")), "first") +
+                   IfEqual(Global("frames"), Num(3), SetGlobal("asking", Num(1)), "start") +
+                   IfEqual(Call("variable_global_exists", {Str("asking")}), Num(1),
+                           SetGlobal("answer", Call("get_save_filename_ext", {Str("Text files|*.txt"), Str("out"), Str(""), Str("Save As")})) +
+                               Print(Add(Add(Str("save ["), Global("answer")), Str("]"))) +
+                               IfEqual(Global("answer"), Str(c.chosen), Do(Call("game_end")), "chosen"),
+                           "ask")}}});
+        const std::string game = WriteGame("data.win", g);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+        std::set<pid_t> choosers;
+        EXPECT_EQ(GivePath(runner, "Save As", {"ctrl+a"}, c.typed, "save [" + c.chosen + "]\n", &choosers), c.asked);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
+    }
 }
 
 // The desktop's chooser stands over the game's window as its modal dialog; a quit request while
