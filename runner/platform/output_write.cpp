@@ -1100,21 +1100,23 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 // than a quarter of the room left. Where the first line alone is longer, it goes alone, and the
 // rest of what a write took only part of (a pipe's line past PIPE_BUF, a full socket) goes first
 // in the next, before any other line of the writer's: a line longer than PIPE_BUF is the one a
-// pipe another process writes into may get in parts (a pipe keeps no longer write whole). How
-// many pieces are left.
-int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
+// pipe another process writes into may get in parts (a pipe keeps no longer write whole). A
+// pipe's line that fits PIPE_BUF but not the `room` its reader left waits for more room, so that
+// no other writer's line comes between its parts. How many pieces are left (0: none goes yet).
+int WholeLines(Output& o, iovec* pieces, int count, size_t room) {
     size_t first = 0;
     size_t n = 0;
     if (o.pipe) {
         const size_t page = PageRoom(o);
-        if (page != SIZE_MAX) n = LinesWithin(pieces, count, page, &first);
-        if (n == 0) n = LinesWithin(pieces, count, PIPE_BUF, &first);
+        if (page != SIZE_MAX) n = LinesWithin(pieces, count, std::min(page, room), &first);
+        if (n == 0) n = LinesWithin(pieces, count, std::min<size_t>(PIPE_BUF, room), &first);
+        if (n == 0 && first > room && first <= PIPE_BUF) return 0;
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
-        n = LinesWithin(pieces, count, o.socket ? std::min(o.batch, most / 4) : o.batch, &first);
+        n = LinesWithin(pieces, count, std::min(o.socket ? std::min(o.batch, room / 4) : o.batch, room), &first);
     }
-    return UpTo(pieces, count, n > 0 ? n : first);
+    return UpTo(pieces, count, n > 0 ? n : std::min(first, room));
 }
 
 // Writes pieces of `o` (the writer's alone while `busy`), never waiting: as many bytes as went,
@@ -1151,15 +1153,19 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     }
     TellDue(o);
     if (o.pending.empty() && o.waiting.Empty()) return false;
-    size_t most = Room(o, now, false);
-    if (most == 0) {
-        // Its reader has what leaves room for the end's lines: looked at again soon.
+    // Its reader has what leaves room for the end's lines, or no room for the next line whole:
+    // looked at again soon.
+    const auto waitForRoom = [&] {
         watch.Until(now + std::chrono::milliseconds(o.recheckMs));
         o.recheckMs = std::min(o.recheckMs * 2, 64);
         WatchStall(o, now, watch);
         return false;
-    }
-    if (o.writerWay == Way::kPolled) most = std::min<size_t>(most, PIPE_BUF);
+    };
+    size_t room = Room(o, now, false);
+    if (room == 0) return waitForRoom();
+    if (o.writerWay == Way::kPolled) room = std::min<size_t>(room, PIPE_BUF);
+    // Past the room by as much as a line a pipe keeps whole: whether the next line fits is seen.
+    size_t most = std::min(room, SIZE_MAX - PIPE_BUF) + PIPE_BUF;
     iovec pieces[16];
     int count = 0;
     size_t fromPending = 0;
@@ -1173,7 +1179,8 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     const int queuedFrom = count;
     count += o.waiting.Front(pieces + count, int(std::size(pieces)) - count, most);
     if (count == 0) return false;
-    count = WholeLines(o, pieces, count, most + fromPending);
+    count = WholeLines(o, pieces, count, room);
+    if (count == 0) return waitForRoom();
     o.busy = true;
     lock.unlock();
     const ssize_t n = WritePieces(o, pieces, count);

@@ -384,6 +384,35 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
     }
 }
 
+// A pipe whose reader takes nothing until the end, its room left smaller than the next line
+// (though its pages have room for it): that line waits whole for room, none goes in part, so that
+// what the reader gets at the end is whole lines, the count, then the last line.
+TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
+    for (const size_t size : {size_t(100), size_t(300), size_t(4000)}) {
+        SCOPED_TRACE(size);
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const int written = int((size_t(128) << 10) / size);
+        for (int i = 0; i < written; ++i) {
+            const std::string line = Numbered("line", i, size - 10);
+            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+        }
+        const std::string end = "The game ended: quit\n";
+        ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
+        Output_Finish();
+        std::vector<std::string> got = Lines(Drain(errors.Reader()));
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got.back(), "The game ended: quit");
+        got.pop_back();
+        while (!got.empty() && Counted(got.back()) > 0) got.pop_back();
+        ASSERT_FALSE(got.empty());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const std::string line = Numbered("line", int(i), size - 10);
+            ASSERT_EQ(got[i] + "\n", line) << "line " << i << " of " << got.size();
+        }
+    }
+}
+
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
 // runner's own from then on, and a library's writes into them (2 and 1, written directly, one line
 // in two writes) reach the reader in their place among the runner's own lines, whole; the
@@ -479,56 +508,68 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMi
 
 }  // namespace
 
-// Two runners into one pipe, read at 1,000 bytes a second: each line the reader gets is one
-// runner's whole (or a count of what did not go), none torn by or joined to the other's, each
-// runner's in its order, and both end lines come, after what their runner dropped.
-TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
-    for (const Kind kind : {Kind::kPipe}) {
-        int ends[2];
-        ASSERT_TRUE(Ends(kind, ends));
-        const std::vector<pid_t> children = StartRunners(2, ends[0], 300);
-        close(ends[0]);
-        // 1,000 bytes a second while a runner runs, then all that is left.
-        std::string got;
-        char bytes[65536];
-        int running = int(children.size());
-        for (;;) {
-            const bool slow = running > 0;
-            pollfd p{ends[1], POLLIN, 0};
-            if (poll(&p, 1, slow ? 100 : 2000) <= 0) {
-                if (!slow) break;  // a terminal's reader sees no end while a runner holds it
-            } else {
-                const ssize_t n = read(ends[1], bytes, slow ? 250 : sizeof bytes);
-                if (n <= 0) break;
-                got.append(bytes, size_t(n));
-            }
-            if (slow) {
-                usleep(250000);
-                for (const pid_t child : children)
-                    if (waitpid(child, nullptr, WNOHANG) == child) --running;
-            }
+// Two runners at the game's pace for `frames` frames into one `kind` of output, read at 1,000
+// bytes a second while they run and then to its end: each line the reader gets is one runner's
+// whole (or a count of what did not go), none torn by or joined to the other's, each runner's in
+// its order, and both end lines come, after what their runner dropped.
+void ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind kind, int frames) {
+    int ends[2];
+    ASSERT_TRUE(Ends(kind, ends));
+    const std::vector<pid_t> children = StartRunners(2, ends[0], frames);
+    close(ends[0]);
+    std::string got;
+    char bytes[65536];
+    int running = int(children.size());
+    for (;;) {
+        const bool slow = running > 0;
+        // Slowly: 250 bytes each quarter second while a runner runs. Then all, to the output's end
+        // (a terminal's is an error once no process holds it, a relay neither).
+        pollfd p{ends[1], POLLIN, 0};
+        const int ready = poll(&p, 1, slow ? 100 : 60000);
+        if (ready < 0 || (ready == 0 && !slow)) break;
+        if (ready > 0) {
+            const ssize_t n = read(ends[1], bytes, slow ? 250 : sizeof bytes);
+            if (n <= 0) break;
+            got.append(bytes, size_t(n));
         }
-        close(ends[1]);
-        std::vector<int> next(children.size(), 0);
-        std::vector<bool> ended(children.size(), false);
-        for (const std::string& line : Lines(got)) {
-            int k = -1, i = -1;
-            char tail = 0;
-            if (Counted(line) > 0) continue;
-            if (std::sscanf(line.c_str(), "The game ended: quit (runner %d%c", &k, &tail) == 2 && tail == ')' && k >= 0 && k < 2) {
-                EXPECT_FALSE(ended[size_t(k)]) << line;
-                ended[size_t(k)] = true;
-                continue;
-            }
-            ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
-            ASSERT_TRUE(k >= 0 && k < 2) << line;
-            ASSERT_EQ(line, FrameLine(k, i));
-            EXPECT_GE(i, next[size_t(k)]) << line;
-            next[size_t(k)] = i + 1;
-            EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
+        if (slow) {
+            usleep(250000);
+            for (const pid_t child : children)
+                if (waitpid(child, nullptr, WNOHANG) == child) --running;
         }
-        EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
     }
+    close(ends[1]);
+    std::vector<int> next(children.size(), 0);
+    std::vector<bool> ended(children.size(), false);
+    for (const std::string& line : Lines(got)) {
+        int k = -1, i = -1;
+        char tail = 0;
+        if (Counted(line) > 0) continue;
+        if (std::sscanf(line.c_str(), "The game ended: quit (runner %d%c", &k, &tail) == 2 && tail == ')' && k >= 0 && k < 2) {
+            EXPECT_FALSE(ended[size_t(k)]) << line;
+            ended[size_t(k)] = true;
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
+        ASSERT_TRUE(k >= 0 && k < 2) << line;
+        ASSERT_EQ(line, FrameLine(k, i));
+        EXPECT_GE(i, next[size_t(k)]) << line;
+        next[size_t(k)] = i + 1;
+        EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
+    }
+    EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+}
+
+TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kPipe, 300);
+}
+
+// The same into one terminal for 25 seconds, a program of its own for its time: a cut line there
+// is rare (the terminal's write lock is taken by whichever writer comes first).
+class OutputIntoOneTerminalTest : public OutputWriteTest {};
+
+TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kTerminal, 1500);
 }
 
 // A socket's reader that stalls once, then reads as fast as it can: its sends hold many lines
