@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/pidfd.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <sys/wait.h>
@@ -35,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/platform/output_relay.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/thread.h"
 
@@ -637,83 +637,7 @@ void OpenOwn(Output& o, int fd) {
     if (o.own < 0) o.ownRefused = errno != ENXIO;
 }
 
-// --- a terminal's relay ---
-
-// A terminal cannot be asked how much its reader has not taken, and a write into it that does not
-// wait is cut wherever its room runs out: the runner's output into a terminal goes through a pipe
-// to a process of its own, the relay, which writes it into the terminal as `cat` would. The pipe
-// is written as any pipe is (whole lines, the room kept, a stalled reader counted); the relay's
-// writes wait for the terminal as long as it holds them (Ctrl+S), each of whole lines and no more
-// than kRelayWriteBytes, which the terminal's write lock keeps whole against another writer's.
-constexpr size_t kRelayWriteBytes = 4096;
-constexpr size_t kRelayHeldBytes = size_t(64) << 10;
-
-// Writes all of `text` into `fd`, waiting as long as it takes; false once it fails (the terminal
-// gone). Async-signal-safe: the relay is a copy of a process that may have other threads.
-bool RelayWrite(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, text, length);
-        if (n > 0) {
-            text += n;
-            length -= size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        // A description another process made non-blocking: wait for room.
-        pollfd p{fd, POLLOUT, 0};
-        if (n < 0 && errno == EAGAIN && poll(&p, 1, -1) >= 0) continue;
-        return false;
-    }
-    return true;
-}
-
-[[noreturn]] void RelayMain(int from, int terminal) {
-    // A Ctrl+C, a Ctrl+Z or a group's SIGTERM is the runner's to answer: the relay still writes
-    // the runner's end. A terminal hung up ends it.
-    struct sigaction action{};
-    sigemptyset(&action.sa_mask);
-    for (int signal = 1; signal < NSIG; ++signal) {
-        const bool ignored = signal == SIGINT || signal == SIGQUIT || signal == SIGTERM || signal == SIGTSTP || signal == SIGPIPE;
-        action.sa_handler = ignored ? SIG_IGN : SIG_DFL;
-        sigaction(signal, &action, nullptr);
-    }
-    sigset_t none;
-    sigemptyset(&none);
-    sigprocmask(SIG_SETMASK, &none, nullptr);
-    // The pipe as 0 and the terminal as 1, nothing else held: no descriptor of the runner's (the
-    // pipe's writing end above all, which would keep the relay from its end) lives on in it.
-    const int input = fcntl(from, F_DUPFD, 3);
-    const int output = fcntl(terminal, F_DUPFD, 3);
-    if (input < 0 || output < 0 || dup2(input, 0) != 0 || dup2(output, 1) != 1) _exit(1);
-    close_range(2, ~0U, 0);
-    prctl(PR_SET_NAME, "runner relay", 0, 0, 0);
-    static char held[kRelayHeldBytes];  // the child's own copy: it allocates nothing
-    size_t size = 0;
-    bool ended = false;
-    for (;;) {
-        if (!ended && size < sizeof held) {
-            const ssize_t n = read(0, held + size, sizeof held - size);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) _exit(1);
-            if (n == 0) ended = true;
-            size += size_t(n > 0 ? n : 0);
-        }
-        // Whole lines, each write no more than kRelayWriteBytes; a longer line, or what is left at
-        // the end, as it is.
-        size_t done = 0;
-        while (done < size) {
-            const size_t most = std::min(size - done, kRelayWriteBytes);
-            const char* end = static_cast<const char*>(memrchr(held + done, '\n', most));
-            const size_t piece = end ? size_t(end - (held + done)) + 1 : ended || most == kRelayWriteBytes ? most : 0;
-            if (piece == 0) break;
-            if (!RelayWrite(1, held + done, piece)) _exit(1);
-            done += piece;
-        }
-        std::memmove(held, held + done, size - done);
-        size -= done;
-        if (ended && size == 0) _exit(0);
-    }
-}
+// --- a terminal's relay (output_relay) ---
 
 // Gives `o`, the terminal at `fd`, its relay: the writer thread writes the relay's pipe (without
 // waiting) from now on. False where none can be made (no process or pipe to spare): the terminal
@@ -722,22 +646,11 @@ bool StartRelay(Output& o, int fd) {
     // A description of the relay's own that waits, whatever another process makes the shared one.
     int terminal = OpenOwnDescription(o, fd, true);
     if (terminal < 0) terminal = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    int ends[2] = {-1, -1};
-    if (terminal < 0 || pipe2(ends, O_CLOEXEC) != 0) {
-        if (terminal >= 0) close(terminal);
-        return false;
-    }
-    // No fork handler runs: the relay runs only its loop (the lock held here stays the parent's).
-    const pid_t pid = _Fork();
-    if (pid == 0) RelayMain(ends[0], terminal);
-    close(ends[0]);
-    close(terminal);
-    if (pid < 0) {
-        close(ends[1]);
-        return false;
-    }
-    fcntl(ends[1], F_SETFL, O_NONBLOCK);
-    o.writer = ends[1];
+    int pipe = -1;
+    const pid_t pid = terminal >= 0 ? OutputRelay_Start(terminal, &pipe) : -1;
+    if (terminal >= 0) close(terminal);
+    if (pid < 0) return false;
+    o.writer = pipe;
     o.writerWay = Way::kNonBlocking;
     o.relay = pid;
     o.relayEnd = pidfd_open(pid, 0);
