@@ -14,7 +14,7 @@
 namespace output_relay_cpp {
 
 // The most a write holds (whole lines up to it), and what the relay reads ahead of the terminal.
-constexpr size_t kRelayWriteBytes = 4096;
+constexpr size_t kRelayWriteBytes = 16384;
 constexpr size_t kRelayHeldBytes = size_t(64) << 10;
 
 // Writes all of `text` into `fd`, waiting as long as it takes; false once it fails (the terminal

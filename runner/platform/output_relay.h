@@ -4,7 +4,7 @@
 // output writer (output_write) writes that pipe as it writes any pipe.
 //
 // The relay, named "runner relay" (as ps and top show it), holds the pipe's reading end and the
-// terminal, nothing else. Each of its writes holds whole lines and no more than 4 KiB, and waits
+// terminal, nothing else. Each of its writes holds whole lines and no more than 16 KiB, and waits
 // for the terminal as long as the terminal makes it (Ctrl+S held: all comes once it is let go,
 // in order); the terminal's write lock keeps such a write whole against another writer's (a
 // second runner's relay). It ignores SIGINT, SIGQUIT, SIGTERM, SIGTSTP and SIGPIPE, so that a

@@ -1020,9 +1020,11 @@ int WholeLines(Output& o, iovec* pieces, int count, size_t room) {
     size_t first = 0;
     size_t n = 0;
     if (o.pipe) {
-        const size_t page = PageRoom(o);
+        // A relay's pipe has no other writer: a write holds as many whole lines as the room.
+        const bool shared = o.relay <= 0;
+        const size_t page = shared ? PageRoom(o) : SIZE_MAX;
         if (page != SIZE_MAX) n = LinesWithin(pieces, count, std::min(page, room), &first);
-        if (n == 0) n = LinesWithin(pieces, count, std::min<size_t>(PIPE_BUF, room), &first);
+        if (n == 0) n = LinesWithin(pieces, count, shared ? std::min<size_t>(PIPE_BUF, room) : room, &first);
         if (n == 0 && first > room && first <= PIPE_BUF) return 0;
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);

@@ -24,11 +24,12 @@
 //
 // A terminal taken over is written as a pipe is: at the take-over it is given a relay, a child
 // process named "runner relay" that holds only a pipe's reading end and the terminal, and writes
-// what it reads into the terminal as `cat` would, whole lines a write (at most 4 KiB, which the
+// what it reads into the terminal as `cat` would, whole lines a write (at most 16 KiB, which the
 // terminal's write lock keeps whole against another runner's relay), waiting as long as the
 // terminal makes it (Ctrl+S held for an hour: everything comes once it is let go, in order). The
-// writer writes the relay's pipe by the pipe's rules, its crash's lines too (Output_ReportStream).
-// The relay ignores the quit signals (the runner answers them and still has its end written) and
+// writer writes the relay's pipe by the pipe's rules, its crash's lines too (Output_ReportStream),
+// but for one: a write holds as many whole lines as the room, past PIPE_BUF, as no other process
+// writes that pipe. The relay ignores the quit signals (the runner answers them and still has its end written) and
 // ends with the pipe, or with the terminal hung up. Output_Finish closes the pipe and waits for
 // the relay within the end's bound, so that the shell's prompt comes after the last line; one
 // still held by its terminal is left to end on its own, and until it has, a line written to that
@@ -43,7 +44,8 @@
 // most: kOutputQueueBytes of waiting lines (in blocks of 64 KiB: two blocks more at most, one of
 // them kept spare), the counts and the last line the writer says itself, kOutputLibraryLineBytes
 // of a library's line not yet ended, and what the pipe holds (1 MiB at most, where the system
-// allows it: a library's write into it when it is full fails rather than wait).
+// allows it: a library's write into it when it is full fails rather than wait); for a terminal,
+// what its relay's pipe holds (64 KiB) and what the relay has read ahead (64 KiB).
 //
 // Nothing is changed on a descriptor another process shares (a terminal, a parent's pipe): the
 // writes that must not wait go through a description of this process's own. Neither the relay's

@@ -392,11 +392,12 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         size_t bytes;  // a read's bytes and the pause after it, while the runner runs
         int pauseMs;
         int signal;
-    } cases[] = {{"held to the end", true, 0, 0, SIGTERM},
-                 {"read at 1 byte a second", false, 1, 1000, SIGTERM},
-                 {"read at 10,000 bytes a second", false, 100, 10, SIGTERM},
-                 {"read at full speed", false, 4096, 0, SIGTERM},
-                 {"held at a crash", true, 0, 0, SIGSEGV}};
+        bool behind;  // the reader is far behind at the end, whatever the machine's load
+    } cases[] = {{"held to the end", true, 0, 0, SIGTERM, true},
+                 {"read at 1 byte a second", false, 1, 1000, SIGTERM, true},
+                 {"read at 10,000 bytes a second", false, 100, 10, SIGTERM, false},
+                 {"read at full speed", false, 4096, 0, SIGTERM, false},
+                 {"held at a crash", true, 0, 0, SIGSEGV, true}};
     const platform_test::WithoutCheckerCrashHandlers plain;
     rlimit core{};
     ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
@@ -461,7 +462,7 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
                 }
                 countedAfter += Counted(line);
             }
-            if (c.pauseMs != 0 || c.held) {
+            if (c.behind) {
                 ASSERT_GT(written, taken) << "the reader took every step";
             }
             EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written;
