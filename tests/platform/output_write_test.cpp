@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -411,6 +413,51 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
             ASSERT_EQ(got[i] + "\n", line) << "line " << i << " of " << got.size();
         }
     }
+}
+
+// A terminal taken over has its relay: a child named so, which holds the pipe it reads and the
+// terminal alone; the pipe's writing end is close-on-exec and not in a child forked later (a
+// child holding it would keep the relay from its end), and the relay ends with the runner's end.
+TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChildHoldsThePipe) {
+    const ErrorsInto streams(Kind::kTerminal, true);
+    ASSERT_GE(streams.Reader(), 0);
+    Output_TakeStandardStreams();
+    const int relayPipe = Output_ReportStream(STDERR_FILENO);
+    ASSERT_NE(relayPipe, Output_StandardStream(STDERR_FILENO));
+    EXPECT_EQ(Output_ReportStream(STDOUT_FILENO), relayPipe) << "one relay for one terminal";
+    EXPECT_NE(fcntl(relayPipe, F_GETFD) & FD_CLOEXEC, 0);
+    struct stat pipe;
+    ASSERT_EQ(fstat(relayPipe, &pipe), 0);
+    ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
+    // The relay, among this thread's children.
+    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    pid_t relay = 0;
+    for (pid_t child; children >> child;) relay = child;
+    ASSERT_GT(relay, 0);
+    std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    EXPECT_EQ(name, "runner relay");
+    std::vector<std::string> held;
+    const std::string fds = "/proc/" + std::to_string(relay) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(fds)) held.push_back(entry.path().filename().string());
+    std::sort(held.begin(), held.end());
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "1"}));
+    const pid_t child = fork();
+    if (child == 0) {
+        for (int fd = 0; fd < 1024; ++fd) {
+            struct stat info;
+            if (fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino) _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a forked child holds the relay's pipe";
+    Output_Write(STDERR_FILENO, "last\n", 5);
+    Output_Finish();
+    EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "last\n");
+    EXPECT_EQ(kill(relay, 0), -1) << "the relay outlived the end";
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
