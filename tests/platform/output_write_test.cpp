@@ -419,45 +419,59 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
 // terminal alone; the pipe's writing end is close-on-exec and not in a child forked later (a
 // child holding it would keep the relay from its end), and the relay ends with the runner's end.
 TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChildHoldsThePipe) {
-    const ErrorsInto streams(Kind::kTerminal, true);
-    ASSERT_GE(streams.Reader(), 0);
-    Output_TakeStandardStreams();
-    const int relayPipe = Output_ReportStream(STDERR_FILENO);
-    ASSERT_NE(relayPipe, Output_StandardStream(STDERR_FILENO));
-    EXPECT_EQ(Output_ReportStream(STDOUT_FILENO), relayPipe) << "one relay for one terminal";
-    EXPECT_NE(fcntl(relayPipe, F_GETFD) & FD_CLOEXEC, 0);
-    struct stat pipe;
-    ASSERT_EQ(fstat(relayPipe, &pipe), 0);
-    ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
-    // The relay, among this thread's children.
-    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
-    pid_t relay = 0;
-    for (pid_t child; children >> child;) relay = child;
-    ASSERT_GT(relay, 0);
-    std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
-    std::string name;
-    std::getline(comm, name);
-    EXPECT_EQ(name, "runner relay");
+    // Seen with 1 and 2 the terminal, said once they are this test's own again.
+    bool shared = false, closeOnExec = false, named = false, ended = false;
     std::vector<std::string> held;
-    const std::string fds = "/proc/" + std::to_string(relay) + "/fd";
-    for (const auto& entry : std::filesystem::directory_iterator(fds)) held.push_back(entry.path().filename().string());
-    std::sort(held.begin(), held.end());
-    EXPECT_EQ(held, (std::vector<std::string>{"0", "1"}));
-    const pid_t child = fork();
-    if (child == 0) {
-        for (int fd = 0; fd < 1024; ++fd) {
-            struct stat info;
-            if (fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino) _exit(1);
+    int status = -1;
+    std::string got;
+    {
+        const ErrorsInto streams(Kind::kTerminal, true);
+        ASSERT_GE(streams.Reader(), 0);
+        Output_TakeStandardStreams();
+        const int relayPipe = Output_ReportStream(STDERR_FILENO);
+        shared = Output_ReportStream(STDOUT_FILENO) == relayPipe;  // one relay for one terminal
+        closeOnExec = (fcntl(relayPipe, F_GETFD) & FD_CLOEXEC) != 0;
+        struct stat pipe;
+        ASSERT_EQ(fstat(relayPipe, &pipe), 0);
+        ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
+        // The relay, among this thread's children, once it has named itself (it has let go of
+        // every other descriptor by then).
+        std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+        pid_t relay = 0;
+        for (pid_t child; children >> child;) relay = child;
+        ASSERT_GT(relay, 0);
+        for (int i = 0; i < 60000 && !named; ++i) {
+            std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            named = name == "runner relay";
+            if (!named) usleep(1000);
         }
-        _exit(0);
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/fd"))
+            held.push_back(entry.path().filename().string());
+        std::sort(held.begin(), held.end());
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int fd = 0; fd < 1024; ++fd) {
+                struct stat info;
+                if (fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino) _exit(1);
+            }
+            _exit(0);
+        }
+        waitpid(child, &status, 0);
+        Output_Write(STDERR_FILENO, "last\n", 5);
+        Output_Finish();
+        got = ReadUntil(streams.Reader(), "last\n");
+        // Reaped by the end, which waits for it.
+        ended = kill(relay, 0) == -1;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(shared) << "1 and 2 on one terminal have a relay each";
+    EXPECT_TRUE(closeOnExec);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "1"}));
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a forked child holds the relay's pipe";
-    Output_Write(STDERR_FILENO, "last\n", 5);
-    Output_Finish();
-    EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "last\n");
-    EXPECT_EQ(kill(relay, 0), -1) << "the relay outlived the end";
+    EXPECT_EQ(got, "last\n");
+    EXPECT_TRUE(ended) << "the relay outlived the end";
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
