@@ -474,6 +474,28 @@ TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChild
     EXPECT_TRUE(ended) << "the relay outlived the end";
 }
 
+// A line written after the end to a terminal held with Ctrl+S, whose relay still holds the lines
+// before it: it waits for nothing and is counted, and once the relay is done the next line goes
+// after that count, so that none comes before what the relay held.
+TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatItsRelayHeld) {
+    const ErrorsInto errors(Kind::kTerminal);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
+    Output_TakeStandardStreams();
+    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    pid_t relay = 0;
+    for (pid_t child; children >> child;) relay = child;
+    ASSERT_GT(relay, 0);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, "before\n", 7), OutputWritten::kWhole);
+    Output_Finish();
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "late\n", 5), OutputWritten::kDropped);
+    ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
+    ASSERT_EQ(waitpid(relay, nullptr, 0), relay);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "after\n", 6), OutputWritten::kWhole);
+    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"),
+              "before\n(1 line dropped here: the runner ended before the reader took them)\nafter\n");
+}
+
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
 // runner's own from then on, and a library's writes into them (2 and 1, written directly, one line
 // in two writes) reach the reader in their place among the runner's own lines, whole; the
