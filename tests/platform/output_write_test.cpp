@@ -343,6 +343,24 @@ TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace)
     EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
+// Lines "line 0" to "line <written - 1>" (padded) to descriptor 2, then `end`, then the end.
+void WriteLinesThenEnd(int written, size_t pad, const std::string& end) {
+    for (int i = 0; i < written; ++i) {
+        const std::string line = Numbered("line", i, pad);
+        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    }
+    ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
+    Output_Finish();
+}
+
+// The child this thread started last (a terminal's relay, once the streams are taken over).
+pid_t NewestChild() {
+    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    pid_t newest = 0;
+    for (pid_t child; children >> child;) newest = child;
+    return newest;
+}
+
 // At the end, with more waiting than the reader takes, the count of what it could not take and
 // the last line take their place, whole and ended, even while it takes nothing: what it got is
 // the lines in order (one cut short ends first), the count, exact, and the last line.
@@ -352,13 +370,8 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
         const ErrorsInto errors(kind);
         ASSERT_GE(errors.Reader(), 0);
         const int written = 5000;
-        for (int i = 0; i < written; ++i) {
-            const std::string line = Numbered("line", i, 90);
-            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-        }
         const std::string end = "The game ended: its window was closed\n";
-        ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
-        Output_Finish();
+        WriteLinesThenEnd(written, 90, end);
         std::vector<std::string> got = Lines(Drain(errors.Reader()));
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.back(), end.substr(0, end.size() - 1));
@@ -395,13 +408,7 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
         const int written = int((size_t(128) << 10) / size);
-        for (int i = 0; i < written; ++i) {
-            const std::string line = Numbered("line", i, size - 10);
-            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-        }
-        const std::string end = "The game ended: quit\n";
-        ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
-        Output_Finish();
+        WriteLinesThenEnd(written, size - 10, "The game ended: quit\n");
         std::vector<std::string> got = Lines(Drain(errors.Reader()));
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.back(), "The game ended: quit");
@@ -436,9 +443,7 @@ TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChild
         ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
         // The relay, among this thread's children, once it has named itself (it has let go of
         // every other descriptor by then).
-        std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
-        pid_t relay = 0;
-        for (pid_t child; children >> child;) relay = child;
+        const pid_t relay = NewestChild();
         ASSERT_GT(relay, 0);
         for (int i = 0; i < 60000 && !named; ++i) {
             std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
@@ -482,9 +487,7 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
     ASSERT_GE(errors.Reader(), 0);
     ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
     Output_TakeStandardStreams();
-    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
-    pid_t relay = 0;
-    for (pid_t child; children >> child;) relay = child;
+    const pid_t relay = NewestChild();
     ASSERT_GT(relay, 0);
     ASSERT_EQ(Output_Write(STDERR_FILENO, "before\n", 7), OutputWritten::kWhole);
     Output_Finish();
