@@ -1183,6 +1183,12 @@ void SayWhatIsLeft(Cause cause) {
 
 int WriterMain(Thread*) {
     g_writerThread.store(gettid());
+    // A terminal's relay gone (its terminal hung up) fails the writes into its pipe with EPIPE:
+    // the signal it also raises never ends a process that has not set it aside yet.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     std::unique_lock<std::mutex> lock(Lock());
     for (;;) {
         if (g_crash.load() && !g_writer.stopping) {

@@ -499,6 +499,30 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
               "before\n(1 line dropped here: the runner ended before the reader took them)\nafter\n");
 }
 
+// A terminal's relay gone (its terminal hung up) before the process has set SIGPIPE aside: the
+// writes into its pipe fail, and the process lives on to its end.
+TEST_F(OutputWriteTest, ATerminalsRelayGoneEndsNoProcessThatHasNotSetSigpipeAside) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const pid_t relay = NewestChild();
+        if (relay <= 0 || kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(2);
+        for (int i = 0; i < 1000; ++i) Output_Write(STDERR_FILENO, "a line\n", 7);
+        Output_Finish();
+        _exit(0);
+    }
+    close(ends[0]);
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+}
+
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
 // runner's own from then on, and a library's writes into them (2 and 1, written directly, one line
 // in two writes) reach the reader in their place among the runner's own lines, whole; the
