@@ -3,12 +3,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/pidfd.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace output_relay_cpp {
@@ -87,18 +91,52 @@ bool RelayWrite(int fd, const char* text, size_t length) {
 
 }  // namespace output_relay_cpp
 
-pid_t OutputRelay_Start(int terminal, int* pipe) {
+bool OutputRelay_Start(OutputRelay* relay, int terminal, int* pipe) {
     int ends[2] = {-1, -1};
-    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
     // No fork handler runs: the relay runs only its loop, which calls what a signal handler may.
     const pid_t pid = _Fork();
     if (pid == 0) output_relay_cpp::RelayMain(ends[0], terminal);
     close(ends[0]);
     if (pid < 0) {
         close(ends[1]);
-        return -1;
+        return false;
     }
     fcntl(ends[1], F_SETFL, O_NONBLOCK);
     *pipe = ends[1];
-    return pid;
+    relay->pid = pid;
+    relay->ended = pidfd_open(pid, 0);
+    return true;
+}
+
+bool OutputRelay_Runs(OutputRelay* relay) {
+    if (relay->pid <= 0) return false;
+    int status = 0;
+    if (waitpid(relay->pid, &status, WNOHANG) == 0) return true;
+    relay->pid = 0;  // reaped, or not this process's child (a forked child's copy)
+    return false;
+}
+
+void OutputRelay_WaitForEnd(OutputRelay* relay, int milliseconds) {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (;;) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        const int64_t left = milliseconds - ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+        if (!OutputRelay_Runs(relay) || left <= 0) return;
+        pollfd p{relay->ended, POLLIN, 0};
+        if (relay->ended < 0) {
+            const timespec pause{0, 1000000};  // nothing to poll: looked at each millisecond
+            nanosleep(&pause, nullptr);
+        } else if (poll(&p, 1, int(left)) < 0 && errno != EINTR) {
+            return;
+        }
+    }
+}
+
+void OutputRelay_Forget(OutputRelay* relay) {
+    OutputRelay_Runs(relay);
+    if (relay->ended >= 0) close(relay->ended);
+    *relay = {};
 }

@@ -16,8 +16,23 @@
 
 #include <sys/types.h>
 
+struct OutputRelay {
+    pid_t pid = 0;    // 0: none, or it has ended and been reaped
+    int ended = -1;   // polls readable once it has ended (-1: none to poll)
+};
+
 // Starts a relay into the terminal `terminal` (a description that waits, which the caller still
-// closes): its pid, and in *pipe the writing end of its pipe (close-on-exec, not waiting); -1
-// where none can be started. Runs no fork handler and takes no lock: safe while the caller
-// holds one, in a process of many threads.
-pid_t OutputRelay_Start(int terminal, int* pipe);
+// closes), and gives in *pipe the writing end of its pipe (close-on-exec, not waiting); false
+// where none can be started. Runs no fork handler and takes no lock: safe while the caller holds
+// one, in a process of many threads.
+bool OutputRelay_Start(OutputRelay* relay, int terminal, int* pipe);
+
+// Whether the relay still runs; one that has ended is reaped.
+bool OutputRelay_Runs(OutputRelay* relay);
+
+// Waits for the relay, its pipe closed, to write what is left and end, for at most
+// `milliseconds`; reaps it. One still held by its terminal is left to end on its own.
+void OutputRelay_WaitForEnd(OutputRelay* relay, int milliseconds);
+
+// Lets go of the relay (reaped where it has ended): a record's reset, a forked child's.
+void OutputRelay_Forget(OutputRelay* relay);

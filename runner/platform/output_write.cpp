@@ -8,10 +8,8 @@
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <sys/pidfd.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
-#include <sys/wait.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -372,10 +370,8 @@ struct Output {
     int library = -1;
     bool libraryReady = false;  // it polled readable: a library wrote
     int libraryWrite = -1;
-    // A terminal's relay (StartRelay), whose pipe is `writer`, and a descriptor that polls readable
-    // once it has ended (-1: none).
-    pid_t relay = 0;
-    int relayEnd = -1;
+    // A terminal's relay (StartRelay), whose pipe is `writer`.
+    OutputRelay relay;
     dev_t libraryDevice = 0;
     ino_t libraryInode = 0;
     std::string libraryLine;
@@ -524,17 +520,15 @@ void ForgetStreams() {
     for (const int fd : {1, 2}) ForgetStream(fd, true);
 }
 
-bool RelayRuns(Output& o);
-
 // Every output's state is reset here alone: its descriptors closed, it forgotten whole (a record
 // reused, the tests' Output_Forget, a forked child's, which starts from nothing).
 void Close(Output& o) {
     for (const int fd : {1, 2})
         if (g_streamOutput[fd].load() == IndexOf(o)) ForgetStream(fd, false);
     if (o.writer >= 0 && o.writer != o.own) close(o.writer);
-    for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite, o.relayEnd})
+    for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
         if (fd >= 0) close(fd);
-    RelayRuns(o);  // reaped where it has ended (a forked child's is not its own)
+    OutputRelay_Forget(&o.relay);
     std::destroy_at(&o);
     std::construct_at(&o);
 }
@@ -575,7 +569,7 @@ void MarkStream(const Output& o, int fd) {
     g_streamOutput[fd].store(IndexOf(o));
     // A line end in a signal handler goes through a description that does not wait.
     g_streamWriter[fd].store(o.own >= 0 ? o.own : o.writer);
-    g_streamRelay[fd].store(o.relay > 0 ? o.writer : -1);
+    g_streamRelay[fd].store(o.relay.pid > 0 ? o.writer : -1);
 }
 
 // The output's record, made at its first write (what it is looked at once: every later write
@@ -616,8 +610,7 @@ Output* TakenPipe(const struct stat& info) {
 
 // A pipe's or a terminal's description of this process's own, in which waiting is off without
 // being turned off for whoever shares `fd` (a shell's terminal, a parent's pipe).
-// `waits`: one that waits (a terminal's for the writer thread, whose writes are bounded); -1 where
-// none can be opened.
+// `waits`: one that waits (a terminal's, for its relay); -1 where none can be opened.
 int OpenOwnDescription(const Output& o, int fd, bool waits) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
@@ -647,42 +640,21 @@ bool StartRelay(Output& o, int fd) {
     int terminal = OpenOwnDescription(o, fd, true);
     if (terminal < 0) terminal = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     int pipe = -1;
-    const pid_t pid = terminal >= 0 ? OutputRelay_Start(terminal, &pipe) : -1;
+    const bool started = terminal >= 0 && OutputRelay_Start(&o.relay, terminal, &pipe);
     if (terminal >= 0) close(terminal);
-    if (pid < 0) return false;
+    if (!started) return false;
     o.writer = pipe;
     o.writerWay = Way::kNonBlocking;
-    o.relay = pid;
-    o.relayEnd = pidfd_open(pid, 0);
     return true;
 }
 
-// Whether `o`'s relay still runs; reaped once it has ended.
-bool RelayRuns(Output& o) {
-    if (o.relay <= 0) return false;
-    int status = 0;
-    if (waitpid(o.relay, &status, WNOHANG) == 0) return true;
-    o.relay = 0;
-    return false;
-}
-
 // The relay's pipe closed (what it holds is all there is), the relay is given until `bound` to
-// write it and end, then reaped; one still held by its terminal is left to end on its own.
+// write it and end.
 void EndRelay(Output& o, Steady::time_point bound) {
-    if (o.relay <= 0) return;
+    if (o.relay.pid <= 0) return;
     if (o.writer >= 0) close(o.writer);
     o.writer = -1;
-    for (;;) {
-        const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(bound - Steady::now()).count();
-        if (!RelayRuns(o) || left <= 0) return;
-        pollfd p{o.relayEnd, POLLIN, 0};
-        if (o.relayEnd < 0) {
-            const timespec pause{0, 1000000};  // no descriptor to wait on: looked at each millisecond
-            nanosleep(&pause, nullptr);
-        } else if (poll(&p, 1, int(left)) < 0 && errno != EINTR) {
-            return;
-        }
-    }
+    OutputRelay_WaitForEnd(&o.relay, int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Steady::now()).count())));
 }
 
 // One write of `pieces` as `way` allows, never waiting: what went, -1 with errno set. A pipe with
@@ -1021,7 +993,7 @@ int WholeLines(Output& o, iovec* pieces, int count, size_t room) {
     size_t n = 0;
     if (o.pipe) {
         // A relay's pipe has no other writer: a write holds as many whole lines as the room.
-        const bool shared = o.relay <= 0;
+        const bool shared = o.relay.pid <= 0;
         const size_t page = shared ? PageRoom(o) : SIZE_MAX;
         if (page != SIZE_MAX) n = LinesWithin(pieces, count, std::min(page, room), &first);
         if (n == 0) n = LinesWithin(pieces, count, shared ? std::min<size_t>(PIPE_BUF, room) : room, &first);
@@ -1315,7 +1287,7 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     if (g_writer.stopping || !StartWriter()) return false;
     const bool socket = S_ISSOCK(info.st_mode);
     // A terminal's relay (StartRelay) has made the writer its pipe.
-    if (o.relay <= 0) {
+    if (o.relay.pid <= 0) {
         if (!socket && o.own < 0 && !o.ownRefused) OpenOwn(o, fd);
         if (!socket && o.own >= 0) {
             o.writer = o.own;
@@ -1328,7 +1300,7 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     o.queued = o.writer >= 0;
     if (!o.queued) return false;
     o.socket = socket;
-    o.pipe = S_ISFIFO(info.st_mode) || o.relay > 0;
+    o.pipe = S_ISFIFO(info.st_mode) || o.relay.pid > 0;
     o.limit = 0;
     size_t backlog = 0;
     if (o.pipe) {
@@ -1423,7 +1395,7 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     // A terminal whose relay still writes the lines before the end (a reader that holds it with
     // Ctrl+S) would get this line before them: it is counted, and the next once the relay is done
     // goes after the count.
-    if (RelayRuns(o)) {
+    if (OutputRelay_Runs(&o.relay)) {
         o.dropped.lines[kEnded] += LinesIn(text, length);
         return OutputWritten::kDropped;
     }
@@ -1473,7 +1445,7 @@ void Output_TakeStandardStreams() {
         if (!S_ISSOCK(info.st_mode) && !S_ISFIFO(info.st_mode) && !(S_ISCHR(info.st_mode) && isatty(fd))) continue;
         Output& o = Find(fd, info);
         if (o.plain) continue;
-        if (S_ISCHR(info.st_mode) && !o.queued && o.relay <= 0) StartRelay(o, fd);
+        if (S_ISCHR(info.st_mode) && !o.queued && o.relay.pid <= 0) StartRelay(o, fd);
         if (!MakeQueued(o, fd, info)) {
             EndRelay(o, Steady::now());
             continue;
