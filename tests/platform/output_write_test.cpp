@@ -674,9 +674,14 @@ TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
     ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kPipe, 300);
 }
 
-// The same into one terminal for 25 seconds, a program of its own for its time: a cut line there
-// is rare (the terminal's write lock is taken by whichever writer comes first).
+// The same into one pipe and into one terminal for 25 seconds, each a program of its own for its
+// time: a cut line is rare (it takes a reader that frees room in the middle of a line).
+class OutputIntoOnePipeTest : public OutputWriteTest {};
 class OutputIntoOneTerminalTest : public OutputWriteTest {};
+
+TEST_F(OutputIntoOnePipeTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kPipe, 1500);
+}
 
 TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTornOrJoined) {
     ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kTerminal, 1500);
