@@ -109,9 +109,9 @@ void WriteAll(int fd, const char* text, size_t length) {
 }
 
 // The runner's output and errors as it was given them (the pipes the writer thread drains end
-// with the process).
-int Out() { return Output_StandardStream(STDOUT_FILENO); }
-int Err() { return Output_StandardStream(STDERR_FILENO); }
+// with the process), or a terminal's relay, which has the lines before the crash to write first.
+int Out() { return Output_ReportStream(STDOUT_FILENO); }
+int Err() { return Output_ReportStream(STDERR_FILENO); }
 
 void WriteText(int fd, const char* text) {
     if (text) WriteAll(fd, text, std::strlen(text));

@@ -1,6 +1,6 @@
 // Letters, digits, white space and letter case of ASCII alone, the same in every locale.
 // The C library's own (tolower, isalpha, strcasecmp ...) follow the process's locale, which a
-// library may set for the whole process (the desktop's toolkit as its file chooser opens, a
+// library may set for the whole process (a desktop toolkit as it starts, a
 // native extension): under tr_TR tolower('I') is 'I', so "POSITION" no longer matches "position",
 // and under a Latin-1 locale the bytes of UTF-8 text count as letters and fold into others. The
 // names and data the runner reads and writes for itself go through these instead; a byte past

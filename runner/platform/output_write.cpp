@@ -9,7 +9,6 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/uio.h>
 #include <signal.h>
 #include <time.h>
@@ -33,6 +32,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/platform/output_relay.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/thread.h"
 
@@ -55,11 +55,7 @@ constexpr int kLibraryPipeBytes = 1 << 20;
 size_t g_queueBytes = kOutputQueueBytes;
 int g_roomWaitMilliseconds = kRoomWaitMilliseconds;
 
-// kBlocking: a terminal's description of this process's own that waits, each write bounded by the
-// writer's timer (BoundWrite): the terminal holds its write lock for the whole of a write that
-// waits, so that no other writer's bytes (another runner's) come between its lines, where a write
-// that does not wait is cut wherever the terminal's room runs out.
-enum class Way { kSend, kNonBlocking, kPolled, kBlocking };
+enum class Way { kSend, kNonBlocking, kPolled };
 
 // Why lines did not go: each said in words of its own.
 enum Cause { kNothingRead, kBehind, kQuitting, kEnded, kCrashed, kCauses };
@@ -111,6 +107,9 @@ uint64_t NewlinesIn(const char* text, size_t length) {
         ++count;
     return count;
 }
+
+// Its lines, one without its line end counted too.
+uint64_t LinesIn(const char* text, size_t length) { return NewlinesIn(text, length) + (length > 0 && text[length - 1] != '\n' ? 1 : 0); }
 
 // --- the waiting lines of an output ---
 
@@ -347,8 +346,7 @@ struct Output {
     bool socket = false;
     // How many bytes of whole lines past the first a write may hold (the first always goes): what
     // its reader was seen to take at its pace (Paced). A socket's send holds as many as fit until
-    // its reader first stalls, one line from then until it is seen to take all sent quickly again;
-    // a terminal's write starts at one line.
+    // its reader first stalls, one line from then until it is seen to take all sent quickly again.
     size_t batch = SIZE_MAX;
     size_t lastWrite = 0;
     Steady::time_point lastWriteAt;
@@ -372,6 +370,8 @@ struct Output {
     int library = -1;
     bool libraryReady = false;  // it polled readable: a library wrote
     int libraryWrite = -1;
+    // A terminal's relay (StartRelay), whose pipe is `writer`.
+    OutputRelay relay;
     dev_t libraryDevice = 0;
     ino_t libraryInode = 0;
     std::string libraryLine;
@@ -498,36 +498,37 @@ enum StreamKind { kUnknown = 0, kPlain = 1, kReader = 2, kTaken = 3 };
 constinit std::atomic<int> g_streamKind[3] = {kUnknown, kUnknown, kUnknown};
 constinit std::atomic<int> g_streamOutput[3] = {-1, -1, -1};
 // For the signal handler: the original of each taken stream, the descriptor its line end goes
-// through and whether the last byte written there ended no line.
+// through, whether the last byte written there ended no line, and a terminal's relay pipe.
 constinit std::atomic<int> g_streamOriginal[3] = {-1, -1, -1};
 constinit std::atomic<int> g_streamWriter[3] = {-1, -1, -1};
 constinit std::atomic<bool> g_streamMidLine[3] = {false, false, false};
+constinit std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 
 int IndexOf(const Output& o) { return int(&o - Outputs()); }
 
-// What descriptors 1 and 2 were found to be, forgotten.
+// What descriptor `fd` (1 or 2) was found to be, forgotten; its record's too, with `record`.
+void ForgetStream(int fd, bool record) {
+    g_streamOutput[fd].store(-1);
+    g_streamWriter[fd].store(-1);
+    g_streamMidLine[fd].store(false);
+    g_streamRelay[fd].store(-1);
+    if (!record) return;
+    g_streamKind[fd].store(kUnknown);
+    g_streamOriginal[fd].store(-1);
+}
 void ForgetStreams() {
-    for (int fd = 0; fd < 3; ++fd) {
-        g_streamKind[fd].store(kUnknown);
-        g_streamOutput[fd].store(-1);
-        g_streamOriginal[fd].store(-1);
-        g_streamWriter[fd].store(-1);
-        g_streamMidLine[fd].store(false);
-    }
+    for (const int fd : {1, 2}) ForgetStream(fd, true);
 }
 
 // Every output's state is reset here alone: its descriptors closed, it forgotten whole (a record
 // reused, the tests' Output_Forget, a forked child's, which starts from nothing).
 void Close(Output& o) {
-    for (const int fd : {1, 2}) {
-        if (g_streamOutput[fd].load() != IndexOf(o)) continue;
-        g_streamOutput[fd].store(-1);
-        g_streamWriter[fd].store(-1);
-        g_streamMidLine[fd].store(false);
-    }
+    for (const int fd : {1, 2})
+        if (g_streamOutput[fd].load() == IndexOf(o)) ForgetStream(fd, false);
     if (o.writer >= 0 && o.writer != o.own) close(o.writer);
     for (const int fd : {o.own, o.originals[1], o.originals[2], o.library, o.libraryWrite})
         if (fd >= 0) close(fd);
+    OutputRelay_Forget(&o.relay);
     std::destroy_at(&o);
     std::construct_at(&o);
 }
@@ -566,8 +567,9 @@ void MarkMidLine(const Output& o, bool midLine) {
 }
 void MarkStream(const Output& o, int fd) {
     g_streamOutput[fd].store(IndexOf(o));
-    // A terminal's line end in a signal handler goes through the description that does not wait.
+    // A line end in a signal handler goes through a description that does not wait.
     g_streamWriter[fd].store(o.own >= 0 ? o.own : o.writer);
+    g_streamRelay[fd].store(o.relay.pid > 0 ? o.writer : -1);
 }
 
 // The output's record, made at its first write (what it is looked at once: every later write
@@ -608,8 +610,7 @@ Output* TakenPipe(const struct stat& info) {
 
 // A pipe's or a terminal's description of this process's own, in which waiting is off without
 // being turned off for whoever shares `fd` (a shell's terminal, a parent's pipe).
-// `waits`: one that waits (a terminal's for the writer thread, whose writes are bounded); -1 where
-// none can be opened.
+// `waits`: one that waits (a terminal's, for its relay); -1 where none can be opened.
 int OpenOwnDescription(const Output& o, int fd, bool waits) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
@@ -629,47 +630,31 @@ void OpenOwn(Output& o, int fd) {
     if (o.own < 0) o.ownRefused = errno != ENXIO;
 }
 
-// --- the bound of a terminal's write that waits ---
+// --- a terminal's relay (output_relay) ---
 
-// The writer thread's timer, whose signal ends a write that waits at its bound (-1 of the signal:
-// there is none, and a terminal is written without waiting).
-timer_t g_boundTimer{};
-constinit std::atomic<int> g_boundSignal{-1};
-int BoundSignal() { return SIGRTMAX - 1; }
-void Interrupted(int) {}
-
-// Made on the writer thread, whose id its signal is sent to; its handler does nothing and lets
-// the write return (no restart). False where the system gives no such timer.
-bool MakeBound() {
-    if (g_boundSignal.load() >= 0) return true;
-    struct sigaction action{};
-    action.sa_handler = Interrupted;
-    sigemptyset(&action.sa_mask);
-    if (sigaction(BoundSignal(), &action, nullptr) != 0) return false;
-    sigevent event{};
-    event.sigev_notify = SIGEV_THREAD_ID;
-    event.sigev_signo = BoundSignal();
-    event._sigev_un._tid = gettid();
-    if (timer_create(CLOCK_MONOTONIC, &event, &g_boundTimer) != 0) return false;
-    sigset_t bound;
-    sigemptyset(&bound);
-    sigaddset(&bound, BoundSignal());
-    pthread_sigmask(SIG_UNBLOCK, &bound, nullptr);
-    g_boundSignal.store(BoundSignal());
+// Gives `o`, the terminal at `fd`, its relay: the writer thread writes the relay's pipe (without
+// waiting) from now on. False where none can be made (no process or pipe to spare): the terminal
+// is then written without waiting, as one not taken over is.
+bool StartRelay(Output& o, int fd) {
+    // A description of the relay's own that waits, whatever another process makes the shared one.
+    int terminal = OpenOwnDescription(o, fd, true);
+    if (terminal < 0) terminal = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int pipe = -1;
+    const bool started = terminal >= 0 && OutputRelay_Start(&o.relay, terminal, &pipe);
+    if (terminal >= 0) close(terminal);
+    if (!started) return false;
+    o.writer = pipe;
+    o.writerWay = Way::kNonBlocking;
     return true;
 }
-void ForgetBound() {
-    if (g_boundSignal.exchange(-1) >= 0) timer_delete(g_boundTimer);
-}
 
-// The timer set to end a write that waits past `bound` (a zero bound: unset).
-void SetBound(Steady::time_point bound) {
-    itimerspec when{};
-    if (bound != Steady::time_point{}) {
-        const int64_t ns = std::max<int64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(bound - Steady::now()).count(), 1000000);
-        when.it_value = {time_t(ns / 1000000000), long(ns % 1000000000)};
-    }
-    timer_settime(g_boundTimer, 0, &when, nullptr);
+// The relay's pipe closed (what it holds is all there is), the relay is given until `bound` to
+// write it and end.
+void EndRelay(Output& o, Steady::time_point bound) {
+    if (o.relay.pid <= 0) return;
+    if (o.writer >= 0) close(o.writer);
+    o.writer = -1;
+    OutputRelay_WaitForEnd(&o.relay, int(std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(bound - Steady::now()).count())));
 }
 
 // One write of `pieces` as `way` allows, never waiting: what went, -1 with errno set. A pipe with
@@ -689,7 +674,6 @@ ssize_t WriteOnce(int fd, Way way, iovec* pieces, int count) {
         if (ready <= 0) return -1;
         if (!(p.revents & POLLOUT)) return write(fd, pieces[0].iov_base, 1);  // an error: the write says which
     }
-    // kBlocking waits, but no longer than the bound its caller set.
     return writev(fd, pieces, count);
 }
 
@@ -807,18 +791,13 @@ void TakeLibraryLines(Output& o, std::unique_lock<std::mutex>& lock) {
     }
 }
 
-// The rule of the paced write: a write holds no more than its reader was seen to take within a
-// quarter of the stall time, so that a slow reader takes each write well within it and is seen
-// to take (a socket frees a send's room only once its reader has read all of it; a terminal's
-// write that waits is cut at its bound). A write of `bytes` taken whole and quickly lets the next
-// hold twice as many; one that took long, no more than went in a quarter of the stall time.
-void Paced(Output& o, size_t bytes, bool quick, Steady::duration took = {}) {
+// The rule of the paced send: once its reader has stalled, a socket's send holds one line (a
+// socket frees a send's room only once its reader has read all of it, so that a slow reader is
+// seen to take each), and a send of `bytes` its reader took all of, and soon, lets the next hold
+// twice as many.
+void Paced(Output& o, size_t bytes) {
     if (o.batch == SIZE_MAX) return;
-    if (quick) {
-        o.batch = std::max(o.batch, std::min(bytes, SIZE_MAX / 4) * 2);
-    } else if (took > kStall / 4) {
-        o.batch = size_t(double(bytes) * double((kStall / 4).count()) / double(std::chrono::duration_cast<std::chrono::milliseconds>(took).count()));
-    }
+    o.batch = std::max(o.batch, std::min(bytes, SIZE_MAX / 4) * 2);
 }
 
 // The bytes the reader has not taken yet; false where the output cannot tell.
@@ -848,7 +827,7 @@ size_t Room(Output& o, Steady::time_point now, bool look = true) {
     if (backlog == 0) o.pageFill = 0;  // emptied: the next write takes a page of its own
     // A socket's reader took all it was sent, and soon: a send may hold twice as many lines (its
     // last send, near the limit, may have been cut short by the room).
-    if (o.socket && backlog == 0 && o.batch != SIZE_MAX && now - o.lastWriteAt < kStall / 4) Paced(o, std::max(o.batch, o.lastWrite), true);
+    if (o.socket && backlog == 0 && o.batch != SIZE_MAX && now - o.lastWriteAt < kStall / 4) Paced(o, std::max(o.batch, o.lastWrite));
     if (backlog < o.backlog) {
         o.since = now;
         o.recheckMs = 1;
@@ -998,44 +977,43 @@ size_t LinesWithin(const iovec* pieces, int count, size_t most, size_t* first) {
 }
 
 // The rule of the whole line: a write holds whole lines, so that where readers are shared (two
-// runners into one pipe or one terminal) no line reaches them in parts with another's between.
-// A write holds as many as fit: into a pipe, what fits the last page's room (or, where the next
-// line does not, PIPE_BUF, which a pipe keeps whole against any other writer: a longer write
-// that finds fewer pages free than its bytes, as another writer's lines can leave them, is cut
-// anywhere); into a socket or a terminal, what the paced write allows (Paced; a socket's no more
-// than a quarter of the room left). Where the first line alone is
-// longer, it goes alone, and the rest of what a write took only part of (a pipe's line past PIPE_BUF, a full
-// terminal or socket) goes first in the next, before any other line of the writer's: a line
-// longer than PIPE_BUF is the one a pipe another process writes into may get in parts (a pipe
-// keeps no longer write whole). How many pieces are left.
-int WholeLines(Output& o, iovec* pieces, int count, size_t most) {
+// runners into one pipe, or one terminal through their relays) no line reaches them in parts
+// with another's between. A write holds as many as fit: into a pipe, what fits the last page's
+// room (or, where the next line does not, PIPE_BUF, which a pipe keeps whole against any other
+// writer: a longer write that finds fewer pages free than its bytes, as another writer's lines
+// can leave them, is cut anywhere); into a socket, what the paced send allows (Paced), no more
+// than a quarter of the room left. Where the first line alone is longer, it goes alone, and the
+// rest of what a write took only part of (a pipe's line past PIPE_BUF, a full socket) goes first
+// in the next, before any other line of the writer's: a line longer than PIPE_BUF is the one a
+// pipe another process writes into may get in parts (a pipe keeps no longer write whole). A
+// pipe's line that fits PIPE_BUF but not the `room` its reader left waits for more room, so that
+// no other writer's line comes between its parts. How many pieces are left (0: none goes yet).
+int WholeLines(Output& o, iovec* pieces, int count, size_t room) {
     size_t first = 0;
     size_t n = 0;
     if (o.pipe) {
-        const size_t page = PageRoom(o);
-        if (page != SIZE_MAX) n = LinesWithin(pieces, count, page, &first);
-        if (n == 0) n = LinesWithin(pieces, count, PIPE_BUF, &first);
+        // A relay's pipe has no other writer: a write holds as many whole lines as the room.
+        const bool shared = o.relay.pid <= 0;
+        const size_t page = shared ? PageRoom(o) : SIZE_MAX;
+        if (page != SIZE_MAX) n = LinesWithin(pieces, count, std::min(page, room), &first);
+        if (n == 0) n = LinesWithin(pieces, count, shared ? std::min<size_t>(PIPE_BUF, room) : room, &first);
+        if (n == 0 && first > room && first <= PIPE_BUF) return 0;
         // A line past PIPE_BUF goes in the parts the pipe's pages take, its first the last page's room.
         if (n == 0 && page != SIZE_MAX) first = std::min(first, page);
     } else {
-        n = LinesWithin(pieces, count, o.socket ? std::min(o.batch, most / 4) : o.batch, &first);
+        n = LinesWithin(pieces, count, std::min(o.socket ? std::min(o.batch, room / 4) : o.batch, room), &first);
     }
-    return UpTo(pieces, count, n > 0 ? n : first);
+    return UpTo(pieces, count, n > 0 ? n : std::min(first, room));
 }
 
-// Writes pieces of `o` (the writer's alone while `busy`): as many bytes as went, -1 with errno set.
-// A terminal's write waits until `bound` at most (a zero bound, or no timer: it does not wait).
-ssize_t WritePieces(const Output& o, iovec* pieces, int count, Steady::time_point bound = {}) {
+// Writes pieces of `o` (the writer's alone while `busy`), never waiting: as many bytes as went,
+// -1 with errno set.
+ssize_t WritePieces(const Output& o, iovec* pieces, int count) {
     if (g_silenced.load()) return 0;
     int idle = 0;
     if (!g_gate.compare_exchange_strong(idle, 1)) return 0;
-    const bool waits = o.writerWay == Way::kBlocking && bound != Steady::time_point{} && g_boundSignal.load() >= 0;
-    if (waits) SetBound(bound);
-    const ssize_t n = waits ? WriteOnce(o.writer, Way::kBlocking, pieces, count)
-                            : WriteOnce(o.writerWay == Way::kBlocking ? o.own : o.writer,
-                                        o.writerWay == Way::kBlocking ? Way::kNonBlocking : o.writerWay, pieces, count);
+    const ssize_t n = WriteOnce(o.writer, o.writerWay, pieces, count);
     const int error = errno;
-    if (waits) SetBound({});
     g_gate.store(0);
     errno = error;
     return n;
@@ -1062,15 +1040,19 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     }
     TellDue(o);
     if (o.pending.empty() && o.waiting.Empty()) return false;
-    size_t most = Room(o, now, false);
-    if (most == 0) {
-        // Its reader has what leaves room for the end's lines: looked at again soon.
+    // Its reader has what leaves room for the end's lines, or no room for the next line whole:
+    // looked at again soon.
+    const auto waitForRoom = [&] {
         watch.Until(now + std::chrono::milliseconds(o.recheckMs));
         o.recheckMs = std::min(o.recheckMs * 2, 64);
         WatchStall(o, now, watch);
         return false;
-    }
-    if (o.writerWay == Way::kPolled) most = std::min<size_t>(most, PIPE_BUF);
+    };
+    size_t room = Room(o, now, false);
+    if (room == 0) return waitForRoom();
+    if (o.writerWay == Way::kPolled) room = std::min<size_t>(room, PIPE_BUF);
+    // Past the room by as much as a line a pipe keeps whole: whether the next line fits is seen.
+    size_t most = std::min(room, SIZE_MAX - PIPE_BUF) + PIPE_BUF;
     iovec pieces[16];
     int count = 0;
     size_t fromPending = 0;
@@ -1084,17 +1066,11 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
     const int queuedFrom = count;
     count += o.waiting.Front(pieces + count, int(std::size(pieces)) - count, most);
     if (count == 0) return false;
-    count = WholeLines(o, pieces, count, most + fromPending);
-    size_t asked = 0;
-    for (int i = 0; i < count; ++i) asked += pieces[i].iov_len;
-    // A terminal's write waits for its reader up to the stall time from its start (cut at the
-    // bound only where the reader takes less than it holds in that time), never past the end's.
-    Steady::time_point bound = Steady::now() + kStall;
-    if (g_writer.stopping) bound = std::min(bound, g_writer.deadline);
+    count = WholeLines(o, pieces, count, room);
+    if (count == 0) return waitForRoom();
     o.busy = true;
     lock.unlock();
-    const Steady::time_point before = Steady::now();
-    const ssize_t n = WritePieces(o, pieces, count, bound);
+    const ssize_t n = WritePieces(o, pieces, count);
     const int error = errno;
     const Steady::time_point after = Steady::now();
     // What went (the pieces stay the writer's until taken): its line ends and its last byte.
@@ -1122,7 +1098,6 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         o.backlog += wrote;
         o.lastWrite = wrote;
         o.lastWriteAt = after;
-        if (o.writerWay == Way::kBlocking) Paced(o, wrote, wrote == asked && after - before < kStall / 8, after - before);
         // A write merges into the last page where it fits it, else takes pages of its own.
         if (o.pipe) o.pageFill = (o.pageFill + wrote <= kPipePage ? o.pageFill + wrote : wrote) % kPipePage;
         Settle(o);
@@ -1130,11 +1105,6 @@ bool Turn(Output& o, std::unique_lock<std::mutex>& lock, Steady::time_point now,
         if (o.behind && o.waiting.Size() <= g_queueBytes / 2) o.behind = false;
         if (o.roomWaiters > 0) RoomMade().notify_all();
         return true;
-    }
-    // A terminal's write ended at its bound with nothing taken: the reader took nothing.
-    if (n < 0 && error == EINTR && o.writerWay == Way::kBlocking) {
-        WatchStall(o, after, watch);
-        return false;
     }
     if (n < 0 && (error == EINTR)) return true;
     if (n < 0 && error != EAGAIN && error != EWOULDBLOCK) {
@@ -1185,7 +1155,12 @@ void SayWhatIsLeft(Cause cause) {
 
 int WriterMain(Thread*) {
     g_writerThread.store(gettid());
-    MakeBound();
+    // A terminal's relay gone (its terminal hung up) fails the writes into its pipe with EPIPE:
+    // the signal it also raises never ends a process that has not set it aside yet.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     std::unique_lock<std::mutex> lock(Lock());
     for (;;) {
         if (g_crash.load() && !g_writer.stopping) {
@@ -1244,7 +1219,6 @@ int WriterMain(Thread*) {
         lock.unlock();
         Park();
     }
-    ForgetBound();
     return 0;
 }
 
@@ -1266,7 +1240,6 @@ void AfterForkInChild() {
     }
     g_wakeSignal.store(-1);
     g_doneSignal.store(-1);
-    g_boundSignal.store(-1);  // the parent's timer: a fork gives the child none
     g_writerThread.store(0);
     g_writer.thread.started = false;
     g_writer.started = false;
@@ -1313,30 +1286,24 @@ bool MakeQueued(Output& o, int fd, const struct stat& info) {
     if (o.queued) return true;
     if (g_writer.stopping || !StartWriter()) return false;
     const bool socket = S_ISSOCK(info.st_mode);
-    if (!socket && o.own < 0 && !o.ownRefused) OpenOwn(o, fd);
-    if (!socket && o.own >= 0) {
-        o.writer = o.own;
-        o.writerWay = Way::kNonBlocking;
-        // A terminal keeps whole only a write that waits (Way::kBlocking); written without waiting
-        // where it cannot be opened so.
-        if (S_ISCHR(info.st_mode)) {
-            if (const int waits = OpenOwnDescription(o, fd, true); waits >= 0) {
-                o.writer = waits;
-                o.writerWay = Way::kBlocking;
-                o.batch = 0;
-            }
+    // A terminal's relay (StartRelay) has made the writer its pipe.
+    if (o.relay.pid <= 0) {
+        if (!socket && o.own < 0 && !o.ownRefused) OpenOwn(o, fd);
+        if (!socket && o.own >= 0) {
+            o.writer = o.own;
+            o.writerWay = Way::kNonBlocking;
+        } else if (socket || o.ownRefused) {
+            if (o.writer < 0) o.writer = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            o.writerWay = socket ? Way::kSend : Way::kPolled;
         }
-    } else if (socket || o.ownRefused) {
-        if (o.writer < 0) o.writer = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        o.writerWay = socket ? Way::kSend : Way::kPolled;
     }
     o.queued = o.writer >= 0;
     if (!o.queued) return false;
     o.socket = socket;
-    o.pipe = S_ISFIFO(info.st_mode);
+    o.pipe = S_ISFIFO(info.st_mode) || o.relay.pid > 0;
     o.limit = 0;
     size_t backlog = 0;
-    if (S_ISFIFO(info.st_mode)) {
+    if (o.pipe) {
         // A free page always: besides the pages of the bytes below the limit, the first one the
         // reader took part of, the last one part filled, and one that another writer's bytes or
         // a pipe that emptied unseen left part filled.
@@ -1371,10 +1338,7 @@ void GiveBack(Output& o, int fd) {
     close(o.originals[fd]);
     o.originals[fd] = -1;
     o.streams &= ~(1 << fd);
-    g_streamKind[fd].store(kUnknown);
-    g_streamOutput[fd].store(-1);
-    g_streamOriginal[fd].store(-1);
-    g_streamWriter[fd].store(-1);
+    ForgetStream(fd, true);
     if (o.streams != 0) return;
     if (o.library >= 0) {
         char bytes[4096];
@@ -1428,6 +1392,13 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
         if (stream) MarkStream(o, fd);
         return Queue(o, text, length, lock);
     }
+    // A terminal whose relay still writes the lines before the end (a reader that holds it with
+    // Ctrl+S) would get this line before them: it is counted, and the next once the relay is done
+    // goes after the count.
+    if (OutputRelay_Runs(&o.relay)) {
+        o.dropped.lines[kEnded] += LinesIn(text, length);
+        return OutputWritten::kDropped;
+    }
     int target = fd;
     Way way = Way::kSend;
     if (!socket) {
@@ -1461,7 +1432,7 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     }
     // Given no wait at a quit, or taking nothing for the stall time (now or before).
     const Cause cause = wait && !o.stalled && QuitWake_Raised() ? kQuitting : kNothingRead;
-    o.dropped.lines[cause] += NewlinesIn(text, length) + (length > 0 && text[length - 1] != '\n' ? 1 : 0);
+    o.dropped.lines[cause] += LinesIn(text, length);
     return OutputWritten::kDropped;
 }
 
@@ -1473,7 +1444,12 @@ void Output_TakeStandardStreams() {
         if (fstat(fd, &info) != 0) continue;
         if (!S_ISSOCK(info.st_mode) && !S_ISFIFO(info.st_mode) && !(S_ISCHR(info.st_mode) && isatty(fd))) continue;
         Output& o = Find(fd, info);
-        if (o.plain || !MakeQueued(o, fd, info)) continue;
+        if (o.plain) continue;
+        if (S_ISCHR(info.st_mode) && !o.queued && o.relay.pid <= 0) StartRelay(o, fd);
+        if (!MakeQueued(o, fd, info)) {
+            EndRelay(o, Steady::now());
+            continue;
+        }
         if (o.originals[fd] < 0) o.originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
         if (o.originals[fd] < 0) continue;
         if (o.library < 0) {
@@ -1510,6 +1486,12 @@ int Output_StandardStream(int fd) {
     return original >= 0 ? original : fd;
 }
 
+int Output_ReportStream(int fd) {
+    if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return fd;
+    const int relay = g_streamRelay[fd].load();
+    return relay >= 0 ? relay : Output_StandardStream(fd);
+}
+
 bool Output_CarriesConsole(const char* path) {
     struct stat info;
     if (stat(path, &info) != 0) return false;
@@ -1520,10 +1502,10 @@ bool Output_CarriesConsole(const char* path) {
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(Lock());
     g_writer.finished = true;
+    const Steady::time_point now = Steady::now();
     if (g_writer.started && !g_writer.stopping) {
         g_writer.stopping = true;
         g_writer.reordered = false;
-        const Steady::time_point now = Steady::now();
         g_writer.reorderAt = now + kStall / 2;
         g_writer.deadline = now + kStall;
         g_writer.idle = true;
@@ -1547,6 +1529,9 @@ void Output_Finish() {
         o.midLine = o.partLine = o.lineEndOwed = false;
         MarkMidLine(o, !LineEnd(o).empty());
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) GiveBack(o, fd);
+        // The relay writes the rest within the end's bound, so that the shell's prompt comes after
+        // it.
+        EndRelay(o, now + kStall);
     }
 }
 
@@ -1561,21 +1546,13 @@ void Output_FinishInSignal() {
         timespec start{};
         clock_gettime(CLOCK_MONOTONIC, &start);
         const int64_t bound = kOutputStallMilliseconds + 250;
-        bool answered = false;
         for (;;) {
             timespec now{};
             clock_gettime(CLOCK_MONOTONIC, &now);
             const int64_t spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-            if (spent >= bound) break;
             pollfd p{done, POLLIN, 0};
-            if (poll(&p, 1, int(bound - spent)) > 0) {
-                answered = true;
-                break;
-            }
+            if (spent >= bound || poll(&p, 1, int(bound - spent)) > 0) break;
         }
-        // A terminal's write it waits in ends now: the terminal's write lock is the handler's.
-        const int interrupt = g_boundSignal.load();
-        if (!answered && interrupt >= 0) syscall(SYS_tgkill, getpid(), writer, interrupt);
     }
     // The writer writes nothing more: a write it is in ends first.
     g_silenced.store(true);
@@ -1588,13 +1565,9 @@ void Output_FinishInSignal() {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         if (!g_streamMidLine[fd].exchange(false)) continue;
         const int target = g_streamWriter[fd].load();
-        // A terminal that polls writable refuses the write (no wait) while the writer's write
-        // holds its lock: tried again, for as long as the stall time.
-        for (int tries = 0; target >= 0 && tries < kOutputStallMilliseconds; ++tries) {
-            pollfd p{target, POLLOUT, 0};
-            if (poll(&p, 1, kOutputStallMilliseconds) <= 0 || write(target, "\n", 1) != -1 || errno != EAGAIN) break;
-            const timespec pause{0, 1000000};
-            nanosleep(&pause, nullptr);
+        pollfd p{target, POLLOUT, 0};
+        if (target >= 0 && poll(&p, 1, kOutputStallMilliseconds) > 0) {
+            [[maybe_unused]] const ssize_t ended = write(target, "\n", 1);
         }
         if (fd == STDOUT_FILENO && g_streamWriter[STDERR_FILENO].load() == target) g_streamMidLine[STDERR_FILENO].store(false);
     }

@@ -49,13 +49,13 @@ int QuitWake_Descriptor() { return g_fd; }
 
 namespace quit_wake_cpp {
 
-// The wait of them all: `fds` with `events` each, and the quit descriptor after them. The index of
-// the one that is ready; -1 at a quit, -2 when `milliseconds` (not -1) have passed.
-int Wait(const int* fds, int count, short events, int milliseconds) {
+// The wait of them all: `fds` with their `events`, and the quit descriptor after them. The index
+// of the one that is ready; -1 at a quit, -2 when `milliseconds` (not -1) have passed.
+int Wait(const int* fds, const short* events, int count, int milliseconds) {
     constexpr int kMost = 8;
     if (count < 0 || count > kMost) return -1;
     pollfd all[kMost + 1];
-    for (int i = 0; i < count; ++i) all[i] = {fds[i], events, 0};
+    for (int i = 0; i < count; ++i) all[i] = {fds[i], events[i], 0};
     all[count] = {g_fd, POLLIN, 0};
     const int watched = g_fd >= 0 ? count + 1 : count;
     const auto start = std::chrono::steady_clock::now();
@@ -79,8 +79,14 @@ int Wait(const int* fds, int count, short events, int milliseconds) {
 
 }  // namespace quit_wake_cpp
 
-bool QuitWake_WaitReadable(int fd) { return Wait(&fd, 1, POLLIN, -1) == 0; }
+namespace quit_wake_cpp {
+constexpr short kReadable = POLLIN, kWritable = POLLOUT;
+}  // namespace quit_wake_cpp
 
-bool QuitWake_WaitWritable(int fd) { return Wait(&fd, 1, POLLOUT, -1) == 0; }
+bool QuitWake_WaitReadable(int fd) { return Wait(&fd, &kReadable, 1, -1) == 0; }
 
-int QuitWake_WaitWritableWithin(int fd, int milliseconds) { return Wait(&fd, 1, POLLOUT, milliseconds); }
+bool QuitWake_WaitWritable(int fd) { return Wait(&fd, &kWritable, 1, -1) == 0; }
+
+int QuitWake_WaitWritableWithin(int fd, int milliseconds) { return Wait(&fd, &kWritable, 1, milliseconds); }
+
+int QuitWake_WaitAny(const int* fds, const short* events, int count) { return Wait(fds, events, count, -1); }

@@ -21,3 +21,6 @@ bool QuitWake_WaitWritable(int fd);
 // The same within `milliseconds` (-1: no bound): 0 when it takes bytes, -1 at a quit, -2 when the
 // time is up.
 int QuitWake_WaitWritableWithin(int fd, int milliseconds);
+// The same for several descriptors (at most 8; a negative one is passed over), each with its own
+// poll events: the index of the first that is ready (or failed), -1 at a quit.
+int QuitWake_WaitAny(const int* fds, const short* events, int count);

@@ -7,6 +7,7 @@
 // window and takes the desktop's pointer.
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -14,9 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -62,6 +65,9 @@ uint32_t RootPixel(const std::string& path, int x, int y) {
     return uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
 }
 
+// No process of that pid is left: the game's end reaped its chooser, whatever ended it.
+bool Gone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
 class DesktopDialogs : public e2e::ProcessTest {
 protected:
     void SetUp() override {
@@ -101,6 +107,71 @@ protected:
         int x = -1, y = -1, width = 0, height = 0;
         EXPECT_EQ(std::sscanf(text.c_str(), "WINDOW=%*d X=%d Y=%d WIDTH=%d HEIGHT=%d", &x, &y, &width, &height), 4) << text;
         return {x, y, width, height};
+    }
+    // The game's window (a game that draws red frames), focused, once it holds a form: its
+    // middle is neither the black of the window before its first frame nor the game's red.
+    bool FormShownIn(const std::string& title) {
+        if (Xdotool({"search", "--sync", "--onlyvisible", "--name", "^" + title + "$", "windowfocus", "--sync"}) != 0) return false;
+        const std::vector<int> window = Geometry("^" + title + "$");
+        return Eventually(
+            [&] {
+                const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
+                return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
+            },
+            20);
+    }
+    // Gives the desktop's chooser titled `title` a path typed (its field emptied first by the keys
+    // `empty`) until the game has written `answer`; a question before an overwrite is answered
+    // with Return. The chooser takes keys only once its widgets are up, which nothing outside it
+    // shows: the path is given again (the field emptied first, or to the chooser the game opens
+    // again) until the runner has the answer. An answer late to come finds the chooser gone, so
+    // each try waits for the one or the other. The processes that showed a chooser go into `shown`;
+    // true when a question came.
+    bool GivePath(e2e::RunnerProcess& runner, const std::string& title, const std::vector<std::string>& empty,
+                  const std::string& path, const std::string& answer, std::set<pid_t>* shown) {
+        auto answered = [&] { return runner.WaitFor(answer, 0); };
+        bool questioned = false;
+        pid_t pid = -1;
+        auto chooser = [&] {  // the mapped chooser's window, empty while there is none
+            std::string ids, owner;
+            if (Xdotool({"search", "--onlyvisible", "--name", "^" + title + "$"}, &ids) != 0) return std::string();
+            const std::string id = ids.substr(0, ids.find('\n'));
+            if (Xdotool({"getwindowpid", id}, &owner) == 0) shown->insert(pid = pid_t(std::stol(owner)));
+            return id;
+        };
+        // The chooser's question, a second window of its process; empty while there is none.
+        auto question = [&](const std::string& window) {
+            std::string ids;
+            if (pid <= 0 || Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}, &ids) != 0) return std::string();
+            for (size_t at = 0; at < ids.size();) {
+                const size_t end = ids.find('\n', at);
+                const std::string id = ids.substr(at, end - at);
+                if (!id.empty() && id != window) return id;
+                at = end == std::string::npos ? ids.size() : end + 1;
+            }
+            return std::string();
+        };
+        for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
+            std::string window, asked;
+            if (!Eventually([&] { return answered() || !(window = chooser()).empty(); }, 60)) {
+                ADD_FAILURE() << "no chooser came: " << runner.Output();
+                break;
+            }
+            if (window.empty()) break;
+            EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
+            std::vector<std::string> keys{"key"};
+            keys.insert(keys.end(), empty.begin(), empty.end());
+            EXPECT_EQ(Xdotool(keys), 0);
+            EXPECT_EQ(Xdotool({"type", "--delay", "20", path}), 0);
+            EXPECT_EQ(Xdotool({"key", "Return"}), 0);
+            if (Eventually([&] { return answered() || !(asked = question(window)).empty(); }, 3) && !asked.empty()) {
+                EXPECT_EQ(Xdotool({"windowfocus", "--sync", asked, "key", "Return"}), 0);
+                questioned = true;
+            }
+            runner.WaitFor(answer, 3);
+        }
+        EXPECT_TRUE(answered()) << runner.Output();
+        return questioned;
     }
     // Another program's window on this display (xlogo's, titled `title`): its id, 0 when none
     // came.
@@ -146,58 +217,129 @@ TEST_F(DesktopDialogs, TheTextFormIsTypedIntoInTheGameWindowAndTheChooserTakesAP
 
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    // The game's window, focused, holds the form once its frames are drawn over the game's.
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "desktop_dialogs", "windowfocus", "--sync"}), 0)
-        << runner.Output();
-    const std::vector<int> window = Geometry("^desktop_dialogs$");
-    ASSERT_TRUE(Eventually(
-        [&] {
-            // Neither the window before its first frame (black) nor the game's frame (red).
-            const uint32_t middle = ScreenPixel(window[0] + window[2] / 2, window[1] + window[3] / 2);
-            return middle != 0x000000u && middle != 0xFF0000u && middle != 0xFFFFFFFFu;
-        },
-        20))
-        << runner.Output();
+    ASSERT_TRUE(FormShownIn("desktop_dialogs")) << runner.Output();
     EXPECT_EQ(Xdotool({"type", "--delay", "40", "Ann"}), 0);
     EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
     ASSERT_TRUE(runner.WaitFor("name Ann\n", 20)) << runner.Output();
-    // The chooser: a window of its own; a path typed goes to its location field. The chooser
-    // takes keys only once its widgets are up, which nothing outside it shows: the path is given
-    // again (the field emptied first, or to the chooser the game opens again) until the runner
-    // has the answer. An answer late to come finds the chooser gone, so each try waits for the
-    // one or the other.
+    // The chooser: a window of its own; a path typed goes to its location field.
     const std::string answer = "open " + picked + "\n";
-    auto answered = [&] { return runner.WaitFor(answer, 0); };
-    auto chooser = [&] {  // the mapped chooser's window, empty while there is none
-        std::string ids;
-        if (Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &ids) != 0) return std::string();
-        return ids.substr(0, ids.find('\n'));
-    };
-    for (int attempt = 0; attempt < 8 && !answered(); ++attempt) {
-        std::string window;
-        ASSERT_TRUE(Eventually([&] { return answered() || !(window = chooser()).empty(); }, 60)) << runner.Output();
-        if (window.empty()) break;
-        EXPECT_EQ(Xdotool({"windowfocus", "--sync", window}), 0);
-        EXPECT_EQ(Xdotool({"key", "ctrl+l", "ctrl+a"}), 0);
-        EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
-        EXPECT_EQ(Xdotool({"key", "Return"}), 0);
-        runner.WaitFor(answer, 3);
-    }
-    EXPECT_TRUE(answered()) << runner.Output();
+    std::set<pid_t> choosers;  // the processes that showed one
+    GivePath(runner, "Open", {"ctrl+l", "ctrl+a"}, picked, answer, &choosers);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find(answer), std::string::npos) << runner.Output();
+    EXPECT_FALSE(choosers.empty());
+    for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
 }
 
-// A quit request while the desktop's chooser is up closes it as its Cancel would: the game gets
-// no file and ends.
+// The desktop's save chooser: a name typed without an extension gets the filter's default one,
+// and a file that exists is asked about before it is taken.
+TEST_F(DesktopDialogs, TheSaveChooserAddsTheExtensionAndAsksBeforeAnOverwrite) {
+    const std::string existing = folder_ + "/existing.txt";
+    std::ofstream(existing) << "kept\n";
+    const struct {
+        const char* what;
+        std::string typed, chosen;
+        bool asked;
+    } cases[] = {
+        {"a new name without its extension", folder_ + "/new", folder_ + "/new.txt", false},
+        {"a file that exists, its overwrite agreed to", existing, existing, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        g.name = "save_chooser";
+        // Asked again until the game has the path meant (a path typed in part is given again).
+        g.objects.push_back(
+            {"oAsk",
+             {{3, 0,
+               CountUp("frames", "f") +
+                   IfEqual(Call("variable_global_exists", {Str("answer")}), Num(0), SetGlobal("answer", Str("")), "first") +
+                   IfEqual(Global("frames"), Num(3), SetGlobal("asking", Num(1)), "start") +
+                   IfEqual(Call("variable_global_exists", {Str("asking")}), Num(1),
+                           SetGlobal("answer", Call("get_save_filename_ext", {Str("Text files|*.txt"), Str("out"), Str(""), Str("Save As")})) +
+                               Print(Add(Add(Str("save ["), Global("answer")), Str("]"))) +
+                               IfEqual(Global("answer"), Str(c.chosen), Do(Call("game_end")), "chosen"),
+                           "ask")}}});
+        const std::string game = WriteGame("data.win", g);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
+        std::set<pid_t> choosers;
+        EXPECT_EQ(GivePath(runner, "Save As", {"ctrl+a"}, c.typed, "save [" + c.chosen + "]\n", &choosers), c.asked);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        for (const pid_t pid : choosers) EXPECT_TRUE(Gone(pid)) << "the chooser " << pid << " is left";
+    }
+}
+
+// The desktop's chooser stands over the game's window as its modal dialog; a quit request while
+// it is up closes it as its Cancel would: the game gets no file and ends.
 TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
     const std::string game = WriteGame("data.win", FileChooserGame("chooser_quit"));
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}));
-    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$"}), 0) << runner.Output();
+    std::string pid, chooser, window;
+    ASSERT_EQ(Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Open$", "getwindowpid"}, &pid), 0) << runner.Output();
+    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}, &chooser), 0);
+    ASSERT_EQ(Xdotool({"search", "--onlyvisible", "--name", "^chooser_quit$"}, &window), 0);
+    e2e::RunnerProcess xprop;
+    ASSERT_TRUE(xprop.Start({"-id", chooser.substr(0, chooser.find('\n')), "WM_TRANSIENT_FOR", "_NET_WM_STATE"}, "/usr/bin/xprop"));
+    ASSERT_EQ(xprop.Wait(20), 0);
+    char transient[80];
+    std::snprintf(transient, sizeof transient, "WM_TRANSIENT_FOR(WINDOW): window id # 0x%llx\n", std::stoull(window));
+    EXPECT_NE(xprop.Output().find(transient), std::string::npos) << xprop.Output();
+    EXPECT_NE(xprop.Output().find("_NET_WM_STATE_MODAL"), std::string::npos) << xprop.Output();
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_NE(runner.Output().find("answer []\n"), std::string::npos) << runner.Output();
+    EXPECT_TRUE(Gone(pid_t(std::stol(pid)))) << "the chooser " << pid << " is left";
+}
+
+// Where the desktop's chooser cannot be shown (GTK cannot start on the display, or its program is
+// not beside the runner), a path form in the game's own window takes its place.
+TEST_F(DesktopDialogs, WithoutTheDesktopsChooserAPathFormInTheWindowTakesItsPlace) {
+    const std::string picked = folder_ + "/level two.txt";
+    std::ofstream(picked) << "level\n";
+    Game g;
+    g.name = "own_chooser";
+    // Red frames, and the chooser asked for at the tenth.
+    g.objects.push_back({"oAsk",
+                         {{3, 0,
+                           CountUp("frames", "f") +
+                               IfEqual(Global("frames"), Num(10),
+                                       Print(Add(Str("open "), Call("get_open_filename", {Str("Text files|*.txt"), Str("")}))) +
+                                           Do(Call("game_end")),
+                                       "ask")},
+                          {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    const std::string game = WriteGame("data.win", g);
+    std::filesystem::create_directories(folder_ + "/alone");
+    const std::string alone = folder_ + "/alone/runner";  // the runner without its chooser program
+    ASSERT_EQ(link(RUNNER_EXECUTABLE, alone.c_str()), 0) << std::strerror(errno);
+    const struct {
+        const char* what;
+        const char* backend;  // GDK's, where GTK finds no display of that kind
+        std::string program;
+        std::string line;
+    } cases[] = {
+        {"GTK cannot start on the display", "wayland", RUNNER_EXECUTABLE, ""},
+        {"the chooser program not beside the runner", nullptr, alone,
+         "The desktop's file chooser cannot be started (" + folder_ + "/alone/runner-file-chooser: No such file or directory); "
+         "a path form in the window takes its place\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform_test::ScopedEnv backend("GDK_BACKEND", c.backend ? std::optional<std::string>(c.backend) : std::nullopt),
+            wayland("WAYLAND_DISPLAY", std::nullopt);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, c.program));
+        ASSERT_TRUE(FormShownIn("own_chooser")) << runner.Output();
+        EXPECT_NE(Xdotool({"search", "--onlyvisible", "--name", "^Open$"}), 0) << "a desktop chooser is shown";
+        EXPECT_EQ(Xdotool({"type", "--delay", "20", picked}), 0);
+        EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_NE(out.find("open " + picked + "\n"), std::string::npos) << out;
+        const size_t said = out.find("The desktop's file chooser");
+        EXPECT_EQ(said == std::string::npos ? std::string() : out.substr(said, c.line.size()), c.line) << out;
+    }
 }
 
 TEST_F(DesktopDialogs, AGameStartedByGameChangeDrawsInTheOwnersWindowAndTakesItsKeys) {

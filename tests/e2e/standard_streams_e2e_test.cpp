@@ -9,8 +9,11 @@
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -371,6 +374,108 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     ASSERT_GT(written, taken) << "the reader took every step";
     EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written << ":\n"
                                                        << text.substr(text.size() > 600 ? text.size() - 600 : 0);
+}
+
+// The runner's output and errors a terminal, the game's lines far ahead of its reader, which is
+// held with Ctrl+S (a stopped terminal takes no byte) or reads a byte a second or 10,000 a second:
+// at a quit the runner ends within its second, exit 0, and once the reader takes all (Ctrl+Q)
+// its last line is the one that says what ended the game, whole, after the count of the steps it
+// did not get. A crash with the terminal held ends the runner too, and its line comes after what
+// the reader got before, on a line of its own. A terminal read at full speed is let go at the
+// runner's exit: no process of the runner's holds it.
+TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWhole) {
+    const std::string padding = " " + std::string(90, '.');
+    const std::string game = SteppingGame(padding);
+    const struct {
+        const char* what;
+        bool held;
+        size_t bytes;  // a read's bytes and the pause after it, while the runner runs
+        int pauseMs;
+        int signal;
+        bool behind;  // the reader is far behind at the end, whatever the machine's load
+    } cases[] = {{"held to the end", true, 0, 0, SIGTERM, true},
+                 {"read at 1 byte a second", false, 1, 1000, SIGTERM, true},
+                 {"read at 10,000 bytes a second", false, 100, 10, SIGTERM, false},
+                 {"read at full speed", false, 4096, 0, SIGTERM, false},
+                 {"held at a crash", true, 0, 0, SIGSEGV, true}};
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    rlimit core{};
+    ASSERT_EQ(getrlimit(RLIMIT_CORE, &core), 0);
+    const rlimit none{0, core.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &none), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int master = -1, terminal = -1;
+        ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
+        // What Ctrl+S does: the terminal takes no byte until it is let go.
+        if (c.held) {
+            ASSERT_EQ(tcflow(terminal, TCOOFF), 0);
+        }
+        const std::string log = folder_ + "/log.txt";
+        std::filesystem::remove(log);
+        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-debugoutput", log}, {}, terminal);
+        ASSERT_GT(pid, 0);
+        if (!c.held) close(terminal);
+        std::optional<SlowReader> reader;
+        if (!c.held) reader.emplace(master, c.bytes, std::chrono::milliseconds(c.pauseMs));
+        // Some 300 KB of lines by then: more than the terminal, the relay and its pipe hold.
+        EXPECT_TRUE(WaitForFile(log, "step 3000 ", 60));
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        if (c.signal == SIGTERM) {
+            EXPECT_EQ(EndWithSigterm(pid, 60), 0);
+        } else {
+            kill(pid, c.signal);
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
+        }
+        const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        EXPECT_LT(took, (c.signal == SIGTERM ? 2.0 : 4.0) * test_support::TimeScale());
+        if (!c.held && c.pauseMs == 0) {
+            // The relay ended before the runner did: the terminal has no writer left.
+            pollfd p{master, POLLIN, 0};
+            ASSERT_EQ(poll(&p, 1, 0), 1);
+            EXPECT_NE(p.revents & POLLHUP, 0) << "a process still holds the terminal";
+        }
+        if (c.held) {
+            // Ctrl+Q, and all is read to the terminal's end.
+            EXPECT_EQ(tcflow(terminal, TCOON), 0);
+            close(terminal);
+            reader.emplace(master, 4096, std::chrono::milliseconds(0));
+        }
+        reader->TakeAll();
+        const std::string text = reader->Ended();
+        reader.reset();
+        const std::vector<std::string> lines = Lines(text);
+        ASSERT_GE(lines.size(), 2u);
+        ExpectEveryMissingStepCounted(text, padding);
+        if (c.signal == SIGTERM) {
+            EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
+            // The steps after the last it got are all counted after it.
+            int written = 0, taken = 0;
+            uint64_t countedAfter = 0;
+            for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, padding));
+            for (const std::string& line : lines) {
+                if (const int step = Step(line, padding)) {
+                    taken = step;
+                    countedAfter = 0;
+                }
+                countedAfter += Counted(line);
+            }
+            if (c.behind) {
+                ASSERT_GT(written, taken) << "the reader took every step";
+            }
+            EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written;
+            EXPECT_EQ(text.back(), '\n');
+        } else {
+            const auto crashed = std::find(lines.begin(), lines.end(), "The runner crashed: SIGSEGV (segmentation fault)");
+            ASSERT_NE(crashed, lines.end()) << text.substr(text.size() > 600 ? text.size() - 600 : 0);
+            ASSERT_NE(crashed, lines.begin());
+            const std::string& before = *(crashed - 1);
+            EXPECT_TRUE(Counted(before) > 0 || Step(before, padding) > 0) << before;
+        }
+    }
+    setrlimit(RLIMIT_CORE, &core);
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -342,6 +344,24 @@ TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace)
     EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
+// Lines "line 0" to "line <written - 1>" (padded) to descriptor 2, then `end`, then the end.
+void WriteLinesThenEnd(int written, size_t pad, const std::string& end) {
+    for (int i = 0; i < written; ++i) {
+        const std::string line = Numbered("line", i, pad);
+        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    }
+    ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
+    Output_Finish();
+}
+
+// The child this thread started last (a terminal's relay, once the streams are taken over).
+pid_t NewestChild() {
+    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    pid_t newest = 0;
+    for (pid_t child; children >> child;) newest = child;
+    return newest;
+}
+
 // At the end, with more waiting than the reader takes, the count of what it could not take and
 // the last line take their place, whole and ended, even while it takes nothing: what it got is
 // the lines in order (one cut short ends first), the count, exact, and the last line.
@@ -351,13 +371,8 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
         const ErrorsInto errors(kind);
         ASSERT_GE(errors.Reader(), 0);
         const int written = 5000;
-        for (int i = 0; i < written; ++i) {
-            const std::string line = Numbered("line", i, 90);
-            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-        }
         const std::string end = "The game ended: its window was closed\n";
-        ASSERT_EQ(Output_Write(STDERR_FILENO, end.data(), end.size()), OutputWritten::kWhole);
-        Output_Finish();
+        WriteLinesThenEnd(written, 90, end);
         std::vector<std::string> got = Lines(Drain(errors.Reader()));
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.back(), end.substr(0, end.size() - 1));
@@ -383,6 +398,130 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
         EXPECT_GT(whole, 0);
         EXPECT_EQ(counted, uint64_t(written - whole));
     }
+}
+
+// A pipe whose reader takes nothing until the end, its room left smaller than the next line
+// (though its pages have room for it): that line waits whole for room, none goes in part, so that
+// what the reader gets at the end is whole lines, the count, then the last line.
+TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
+    for (const size_t size : {size_t(100), size_t(300), size_t(4000)}) {
+        SCOPED_TRACE(size);
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const int written = int((size_t(128) << 10) / size);
+        WriteLinesThenEnd(written, size - 10, "The game ended: quit\n");
+        std::vector<std::string> got = Lines(Drain(errors.Reader()));
+        ASSERT_GE(got.size(), 2u);
+        EXPECT_EQ(got.back(), "The game ended: quit");
+        got.pop_back();
+        while (!got.empty() && Counted(got.back()) > 0) got.pop_back();
+        ASSERT_FALSE(got.empty());
+        for (size_t i = 0; i < got.size(); ++i) {
+            const std::string line = Numbered("line", int(i), size - 10);
+            ASSERT_EQ(got[i] + "\n", line) << "line " << i << " of " << got.size();
+        }
+    }
+}
+
+// A terminal taken over has its relay: a child named so, which holds the pipe it reads and the
+// terminal alone; the pipe's writing end is close-on-exec and not in a child forked later (a
+// child holding it would keep the relay from its end), and the relay ends with the runner's end.
+TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChildHoldsThePipe) {
+    // Seen with 1 and 2 the terminal, said once they are this test's own again.
+    bool shared = false, closeOnExec = false, named = false, ended = false;
+    std::vector<std::string> held;
+    int status = -1;
+    std::string got;
+    {
+        const ErrorsInto streams(Kind::kTerminal, true);
+        ASSERT_GE(streams.Reader(), 0);
+        Output_TakeStandardStreams();
+        const int relayPipe = Output_ReportStream(STDERR_FILENO);
+        shared = Output_ReportStream(STDOUT_FILENO) == relayPipe;  // one relay for one terminal
+        closeOnExec = (fcntl(relayPipe, F_GETFD) & FD_CLOEXEC) != 0;
+        struct stat pipe;
+        ASSERT_EQ(fstat(relayPipe, &pipe), 0);
+        ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
+        // The relay, among this thread's children, once it has named itself (it has let go of
+        // every other descriptor by then).
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        for (int i = 0; i < 60000 && !named; ++i) {
+            std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            named = name == "runner relay";
+            if (!named) usleep(1000);
+        }
+        for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/fd"))
+            held.push_back(entry.path().filename().string());
+        std::sort(held.begin(), held.end());
+        const pid_t child = fork();
+        if (child == 0) {
+            for (int fd = 0; fd < 1024; ++fd) {
+                struct stat info;
+                if (fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino) _exit(1);
+            }
+            _exit(0);
+        }
+        waitpid(child, &status, 0);
+        Output_Write(STDERR_FILENO, "last\n", 5);
+        Output_Finish();
+        got = ReadUntil(streams.Reader(), "last\n");
+        // Reaped by the end, which waits for it.
+        ended = kill(relay, 0) == -1;
+    }
+    EXPECT_TRUE(shared) << "1 and 2 on one terminal have a relay each";
+    EXPECT_TRUE(closeOnExec);
+    EXPECT_TRUE(named);
+    EXPECT_EQ(held, (std::vector<std::string>{"0", "1"}));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a forked child holds the relay's pipe";
+    EXPECT_EQ(got, "last\n");
+    EXPECT_TRUE(ended) << "the relay outlived the end";
+}
+
+// A line written after the end to a terminal held with Ctrl+S, whose relay still holds the lines
+// before it: it waits for nothing and is counted, and once the relay is done the next line goes
+// after that count, so that none comes before what the relay held.
+TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatItsRelayHeld) {
+    const ErrorsInto errors(Kind::kTerminal);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
+    Output_TakeStandardStreams();
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, "before\n", 7), OutputWritten::kWhole);
+    Output_Finish();
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "late\n", 5), OutputWritten::kDropped);
+    ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
+    ASSERT_EQ(waitpid(relay, nullptr, 0), relay);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "after\n", 6), OutputWritten::kWhole);
+    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"),
+              "before\n(1 line dropped here: the runner ended before the reader took them)\nafter\n");
+}
+
+// A terminal's relay gone (its terminal hung up) before the process has set SIGPIPE aside: the
+// writes into its pipe fail, and the process lives on to its end.
+TEST_F(OutputWriteTest, ATerminalsRelayGoneEndsNoProcessThatHasNotSetSigpipeAside) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const pid_t relay = NewestChild();
+        if (relay <= 0 || kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(2);
+        for (int i = 0; i < 1000; ++i) Output_Write(STDERR_FILENO, "a line\n", 7);
+        Output_Finish();
+        _exit(0);
+    }
+    close(ends[0]);
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
@@ -480,56 +619,73 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMi
 
 }  // namespace
 
-// Two runners into one pipe, read at 1,000 bytes a second: each line the reader gets is one
-// runner's whole (or a count of what did not go), none torn by or joined to the other's, each
-// runner's in its order, and both end lines come, after what their runner dropped.
-TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
-    for (const Kind kind : {Kind::kPipe}) {
-        int ends[2];
-        ASSERT_TRUE(Ends(kind, ends));
-        const std::vector<pid_t> children = StartRunners(2, ends[0], 300);
-        close(ends[0]);
-        // 1,000 bytes a second while a runner runs, then all that is left.
-        std::string got;
-        char bytes[65536];
-        int running = int(children.size());
-        for (;;) {
-            const bool slow = running > 0;
-            pollfd p{ends[1], POLLIN, 0};
-            if (poll(&p, 1, slow ? 100 : 2000) <= 0) {
-                if (!slow) break;  // a terminal's reader sees no end while a runner holds it
-            } else {
-                const ssize_t n = read(ends[1], bytes, slow ? 250 : sizeof bytes);
-                if (n <= 0) break;
-                got.append(bytes, size_t(n));
-            }
-            if (slow) {
-                usleep(250000);
-                for (const pid_t child : children)
-                    if (waitpid(child, nullptr, WNOHANG) == child) --running;
-            }
+// Two runners at the game's pace for `frames` frames into one `kind` of output, read at 1,000
+// bytes a second while they run and then to its end: each line the reader gets is one runner's
+// whole (or a count of what did not go), none torn by or joined to the other's, each runner's in
+// its order, and both end lines come, after what their runner dropped.
+void ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind kind, int frames) {
+    int ends[2];
+    ASSERT_TRUE(Ends(kind, ends));
+    const std::vector<pid_t> children = StartRunners(2, ends[0], frames);
+    close(ends[0]);
+    std::string got;
+    char bytes[65536];
+    int running = int(children.size());
+    for (;;) {
+        const bool slow = running > 0;
+        // Slowly: 250 bytes each quarter second while a runner runs. Then all, to the output's end
+        // (a terminal's is an error once no process holds it, a relay neither).
+        pollfd p{ends[1], POLLIN, 0};
+        const int ready = poll(&p, 1, slow ? 100 : 60000);
+        if (ready < 0 || (ready == 0 && !slow)) break;
+        if (ready > 0) {
+            const ssize_t n = read(ends[1], bytes, slow ? 250 : sizeof bytes);
+            if (n <= 0) break;
+            got.append(bytes, size_t(n));
         }
-        close(ends[1]);
-        std::vector<int> next(children.size(), 0);
-        std::vector<bool> ended(children.size(), false);
-        for (const std::string& line : Lines(got)) {
-            int k = -1, i = -1;
-            char tail = 0;
-            if (Counted(line) > 0) continue;
-            if (std::sscanf(line.c_str(), "The game ended: quit (runner %d%c", &k, &tail) == 2 && tail == ')' && k >= 0 && k < 2) {
-                EXPECT_FALSE(ended[size_t(k)]) << line;
-                ended[size_t(k)] = true;
-                continue;
-            }
-            ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
-            ASSERT_TRUE(k >= 0 && k < 2) << line;
-            ASSERT_EQ(line, FrameLine(k, i));
-            EXPECT_GE(i, next[size_t(k)]) << line;
-            next[size_t(k)] = i + 1;
-            EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
+        if (slow) {
+            usleep(250000);
+            for (const pid_t child : children)
+                if (waitpid(child, nullptr, WNOHANG) == child) --running;
         }
-        EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
     }
+    close(ends[1]);
+    std::vector<int> next(children.size(), 0);
+    std::vector<bool> ended(children.size(), false);
+    for (const std::string& line : Lines(got)) {
+        int k = -1, i = -1;
+        char tail = 0;
+        if (Counted(line) > 0) continue;
+        if (std::sscanf(line.c_str(), "The game ended: quit (runner %d%c", &k, &tail) == 2 && tail == ')' && k >= 0 && k < 2) {
+            EXPECT_FALSE(ended[size_t(k)]) << line;
+            ended[size_t(k)] = true;
+            continue;
+        }
+        ASSERT_EQ(std::sscanf(line.c_str(), "runner %d frame %d ", &k, &i), 2) << line;
+        ASSERT_TRUE(k >= 0 && k < 2) << line;
+        ASSERT_EQ(line, FrameLine(k, i));
+        EXPECT_GE(i, next[size_t(k)]) << line;
+        next[size_t(k)] = i + 1;
+        EXPECT_FALSE(ended[size_t(k)]) << "after its end: " << line;
+    }
+    EXPECT_TRUE(ended[0] && ended[1]) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+}
+
+TEST_F(OutputWriteTest, TwoRunnersIntoOnePipeReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kPipe, 300);
+}
+
+// The same into one pipe and into one terminal for 25 seconds, each a program of its own for its
+// time: a cut line is rare (it takes a reader that frees room in the middle of a line).
+class OutputIntoOnePipeTest : public OutputWriteTest {};
+class OutputIntoOneTerminalTest : public OutputWriteTest {};
+
+TEST_F(OutputIntoOnePipeTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kPipe, 1500);
+}
+
+TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTornOrJoined) {
+    ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind::kTerminal, 1500);
 }
 
 // A socket's reader that stalls once, then reads as fast as it can: its sends hold many lines

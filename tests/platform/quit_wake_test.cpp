@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,39 @@ TEST_F(QuitWakeTest, AWaitOnAReadEndsAtItsReadOrAtAQuitWhicheverComesFirst) {
     }
     pthread_sigmask(SIG_SETMASK, &mask, nullptr);
     sigaction(SIGUSR1, &old, nullptr);
+}
+
+// Several descriptors, each watched for its own events: the first that is ready for what it is
+// watched for answers, one ready only for something else does not, and a quit comes first.
+TEST_F(QuitWakeTest, AWaitOnSeveralEndsAtTheOneReadyForItsOwnEvents) {
+    const struct {
+        const char* what;
+        bool dataOnFirst, firstClosed, thirdClosed, quit;
+        int expected;
+    } cases[] = {
+        {"the first closed", false, true, false, false, 0},
+        {"the first has bytes, but only its close is watched; the third closed", true, false, true, false, 2},
+        {"both closed: the first", false, true, true, false, 0},
+        {"a quit raised before the wait", true, true, true, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QuitWake_Lower();
+        int first[2], second[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, first), 0);
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, second), 0);
+        if (c.dataOnFirst) {
+            ASSERT_EQ(write(first[1], "x", 1), 1);
+        }
+        if (c.firstClosed) shutdown(first[1], SHUT_WR);
+        if (c.thirdClosed) shutdown(second[1], SHUT_WR);
+        if (c.quit) QuitWake_Raise();
+        const int fds[] = {first[0], -1, second[0]};
+        const short events[] = {POLLRDHUP, POLLIN, POLLRDHUP};
+        const int got = QuitWake_WaitAny(fds, events, 3);
+        EXPECT_EQ(got, c.expected);
+        for (const int fd : {first[0], first[1], second[0], second[1]}) close(fd);
+    }
 }
 
 }  // namespace

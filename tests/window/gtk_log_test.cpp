@@ -1,6 +1,6 @@
 // The desktop toolkit's own log lines (GLib's messages and warnings, which GTK writes as a chooser
-// opens) never hold the game when the runner's stderr is a pipe nobody reads: they go through the
-// runner's writer, which drops and counts what a stalled reader cannot take.
+// opens) never hold the chooser program, nor the game waiting for its answer, when the stderr it
+// was given is a pipe nobody reads: a line that finds no room is dropped.
 #include <glib.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "runner/window/gtk/gtk_file_dialogs.h"
+#include "runner/window/gtk/program/gtk_file_chooser.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ int InAChildWithAFullStderr(Body body) {
 
 TEST(ToolkitLog, ItsLinesIntoAFullStderrDoNotHoldTheProcess) {
     EXPECT_EQ(InAChildWithAFullStderr([] {
-                  GtkFileDialogs_RouteToolkitLog();
+                  GtkFileChooser_RouteToolkitLog();
                   g_message("a chooser's line");
                   g_warning("and another");
               }),

@@ -1,141 +1,207 @@
 #include "runner/window/gtk/gtk_file_dialogs.h"
 
-#include <glib-unix.h>
-#include <gtk/gtk.h>
-
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "runner/file/platform_paths.h"
 #include "runner/platform/ascii.h"
+#include "runner/platform/child_process.h"
 #include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
+#include "runner/script/error/console.h"
 #include "runner/window/dialogs.h"
-#include "runner/window/sdl/x11_desktop.h"
+#include "runner/window/gtk/file_chooser_protocol.h"
+#include "runner/window/sdl/sdl_window.h"
+
+extern char** environ;
 
 namespace gtk_file_dialogs_cpp {
 
 enum class ToolkitState { kUnknown, kRunning, kAbsent };
 ToolkitState g_state = ToolkitState::kUnknown;
 
-// GLib's own writer waits on a full stderr ("Gtk-Message: GtkDialog mapped without a transient
-// parent" as a chooser opens): its lines go through the runner's writer, which never holds the game
-// for a reader that stopped reading. What the default writer would leave out stays out.
-GLogWriterOutput WriteLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
-    const char* domain = nullptr;
-    for (gsize i = 0; i < count; ++i)
-        if (std::strcmp(fields[i].key, "GLIB_DOMAIN") == 0 && fields[i].length < 0) domain = static_cast<const char*>(fields[i].value);
-    if (g_log_writer_default_would_drop(level, domain)) return G_LOG_WRITER_HANDLED;
-    gchar* line = g_log_writer_format_fields(level, fields, count, FALSE);
-    std::string text = line ? line : "";
-    g_free(line);
-    text += '\n';
-    Output_Write(STDERR_FILENO, text.data(), text.size());
-    return G_LOG_WRITER_HANDLED;
-}
-
-bool Start() {
-    if (g_state == ToolkitState::kUnknown) {
-        GtkFileDialogs_RouteToolkitLog();
-        g_state = gtk_init_check(nullptr, nullptr) ? ToolkitState::kRunning : ToolkitState::kAbsent;
-        // GTK's handler of a lost connection ends the process: the window's loss ends the game.
-        if (g_state == ToolkitState::kRunning) X11Desktop_RetakeConnectionLoss();
-    }
-    return g_state == ToolkitState::kRunning;
-}
-
-// Lets GTK take the closed chooser off the screen before the game draws again.
-void Settle() {
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
-void AddFilters(GtkFileChooser* chooser, const char* filter) {
-    for (const auto& [description, patterns] : Dialog_ParseFilter(filter)) {
-        const std::vector<std::string> list = GtkFileDialogs_Patterns(patterns);
-        if (list.empty()) continue;
-        GtkFileFilter* f = gtk_file_filter_new();
-        gtk_file_filter_set_name(f, description.empty() ? patterns.c_str() : description.c_str());
-        for (const std::string& pattern : list) gtk_file_filter_add_pattern(f, pattern.c_str());
-        gtk_file_chooser_add_filter(chooser, f);  // the chooser takes it
-    }
-}
-
-// A quit request closes the chooser as its Cancel would, so that the game can end.
-struct QuitWatch {
-    GtkNativeDialog* dialog;
-    guint source = 0;
+// A chooser program the runner started: its pid and the runner's end of its channel.
+struct Chooser {
+    pid_t pid = -1;
+    int channel = -1;
 };
+// The one started to tell whether GTK runs here, waiting for the settings of the chooser that follows.
+Chooser g_ready;
 
-gboolean CloseAtQuit(gint, GIOCondition, gpointer data) {
-    auto* watch = static_cast<QuitWatch*>(data);
-    watch->source = 0;
-    gtk_native_dialog_hide(watch->dialog);
-    return G_SOURCE_REMOVE;
+// The program ended (killed first where it has not answered: a quit request came) and reaped,
+// so that none outlives the wait for it.
+void End(Chooser& c, bool kill) {
+    if (c.pid > 0) {
+        if (kill) ::kill(c.pid, SIGKILL);
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (c.channel >= 0) close(c.channel);
+    c = Chooser{};
 }
 
-// Runs a chooser made with its settings; true with the chosen file's path.
-bool Run(GtkFileChooserAction action, const char* filter, const char* defaultName, const char* directory,
-         const char* title, std::string* path) {
-    if (!Start() || QuitWake_Raised()) return false;
-    const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-    const char* heading = title && *title ? title : save ? "Save As" : "Open";
-    GtkFileChooserNative* native =
-        gtk_file_chooser_native_new(heading, nullptr, action, save ? "_Save" : "_Open", "_Cancel");
-    GtkFileChooser* chooser = GTK_FILE_CHOOSER(native);
-    gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(native), TRUE);
-    AddFilters(chooser, filter);
-    if (directory && *directory) gtk_file_chooser_set_current_folder(chooser, directory);
+// Until the channel is ready for `events`; false at a quit request, and once the display has
+// closed the game's own connection (the game's window killed, the server gone with the chooser
+// on another connection): the chooser is then given up, and the next frame meets the loss.
+bool WaitFor(int channel, short events) {
+    const int fds[] = {channel, SDLWindow_X11Connection()};
+    const short wanted[] = {events, POLLRDHUP};
+    return QuitWake_WaitAny(fds, wanted, 2) == 0;
+}
+
+// What the program says, up to its end (`whole`) or its first byte; false where the wait gave up.
+bool Hear(int channel, bool whole, std::string* said) {
+    char bytes[4096];
+    for (;;) {
+        if (!WaitFor(channel, POLLIN)) return false;
+        const ssize_t n = recv(channel, bytes, whole ? sizeof bytes : 1, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return true;  // its end (or a channel broken as it ended)
+        said->append(bytes, size_t(n));
+        if (!whole) return true;
+    }
+}
+
+// The settings whole, then the runner's side closed for writing; false where the wait gave up or
+// once the program has gone.
+bool Tell(int channel, const std::string& bytes) {
+    size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (!WaitFor(channel, POLLOUT)) return false;
+        const ssize_t n = send(channel, bytes.data() + sent, bytes.size() - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) return false;
+        sent += size_t(n);
+    }
+    return shutdown(channel, SHUT_WR) == 0;
+}
+
+const char* ErrorWords(int error) {
+    const char* text = strerrordesc_np(error);
+    return text ? text : "unknown error";
+}
+
+// The chooser program: beside the runner's own executable (empty when that is not known).
+std::string ProgramPath() {
+    const std::string& runner = Runner_GetProgramPath();
+    const size_t slash = runner.find_last_of('/');
+    if (slash == std::string::npos) return "";
+    return runner.substr(0, slash + 1) + "runner-file-chooser";
+}
+
+// Started with its input /dev/null, the output and errors the runner was given (its toolkit's
+// lines reach the console as any child's), the channel as its descriptor 3 and nothing else.
+bool Spawn(Chooser* c) {
+    const std::string program = ProgramPath();
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        DebugConsole.Output("The desktop's file chooser cannot be started: %s\n", ErrorWords(errno));
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], kFileChooserChannel);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (Output_StandardStream(fd) != fd) posix_spawn_file_actions_adddup2(&actions, Output_StandardStream(fd), fd);
+    ChildProcess_CloseAllBut(&actions, {kFileChooserChannel});
+    char name[] = "runner-file-chooser";
+    char* argv[] = {name, nullptr};
+    const ChildSignalDefaults signals;
+    pid_t pid = -1;
+    const int failed = program.empty() ? ENOENT : posix_spawn(&pid, program.c_str(), &actions, signals.Get(), argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    if (failed != 0) {
+        close(ends[0]);
+        DebugConsole.Output("The desktop's file chooser cannot be started (%s: %s); a path form in the window takes its place\n",
+                            program.c_str(), ErrorWords(failed));
+        return false;
+    }
+    *c = Chooser{pid, ends[0]};
+    return true;
+}
+
+// Runs a chooser with its settings; true with the chosen file's path.
+bool Run(FileChooserSettings settings, std::string* path) {
+    if (!GtkFileDialogs_Available()) return false;
+    Chooser c = std::exchange(g_ready, Chooser{});
+    settings.parent = SDLWindow_X11Id();
+    std::string bytes, said;
+    if (!FileChooser_EncodeSettings(settings, &bytes) || !Tell(c.channel, bytes) || !Hear(c.channel, true, &said)) {
+        End(c, true);
+        return false;
+    }
+    End(c, false);
+    if (said.size() < 2 || said[0] != kFileChooserChosen) return false;
+    *path = said.substr(1);
+    return true;
+}
+
+FileChooserSettings Settings(bool save, const char* filter, const char* defaultName, const char* directory,
+                             const char* title) {
+    FileChooserSettings s;
+    s.save = save;
+    s.title = title && *title ? title : save ? "Save As" : "Open";
+    s.folder = directory ? directory : "";
     if (defaultName && *defaultName) {
-        if (save) {
-            gtk_file_chooser_set_current_name(chooser, defaultName);
-        } else {
-            // The default name is selected where it exists in the folder shown.
-            const std::string full = defaultName[0] == '/' || !directory || !*directory
-                                         ? std::string(defaultName)
-                                         : std::string(directory) + "/" + defaultName;
-            gtk_file_chooser_set_filename(chooser, full.c_str());
-        }
+        // An open's default name is selected where it exists in the folder shown.
+        s.name = save || defaultName[0] == '/' || s.folder.empty() ? std::string(defaultName) : s.folder + "/" + defaultName;
     }
-    if (save) gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-    QuitWatch watch{GTK_NATIVE_DIALOG(native)};
-    if (QuitWake_Descriptor() >= 0) watch.source = g_unix_fd_add(QuitWake_Descriptor(), G_IO_IN, CloseAtQuit, &watch);
-    const gint response = gtk_native_dialog_run(GTK_NATIVE_DIALOG(native));
-    if (watch.source != 0) g_source_remove(watch.source);
-    bool chosen = false;
-    if (response == GTK_RESPONSE_ACCEPT) {
-        if (gchar* name = gtk_file_chooser_get_filename(chooser)) {
-            *path = name;
-            g_free(name);
-            chosen = true;
-        }
+    for (const auto& [description, patterns] : Dialog_ParseFilter(filter)) {
+        std::vector<std::string> list = GtkFileDialogs_Patterns(patterns);
+        if (!list.empty()) s.filters.emplace_back(description.empty() ? patterns : description, std::move(list));
     }
-    g_object_unref(native);
-    Settle();
-    return chosen;
+    return s;
 }
 
 }  // namespace gtk_file_dialogs_cpp
 
-void GtkFileDialogs_RouteToolkitLog() {
-    // GLib takes a writer once a process, before its first line.
-    static const bool routed = (g_log_set_writer_func(gtk_file_dialogs_cpp::WriteLog, nullptr, nullptr), true);
-    (void)routed;
-}
-
 using namespace gtk_file_dialogs_cpp;
 
-bool GtkFileDialogs_Available() { return Start(); }
+bool GtkFileDialogs_Available() {
+    if (g_state == ToolkitState::kAbsent) return false;
+    if (g_ready.pid > 0) return true;
+    if (QuitWake_Raised()) return false;
+    Chooser c;
+    if (!Spawn(&c)) {
+        g_state = ToolkitState::kAbsent;
+        return false;
+    }
+    std::string said;
+    const bool heard = Hear(c.channel, false, &said);
+    if (heard && said == std::string(1, kFileChooserReady)) {
+        g_state = ToolkitState::kRunning;
+        g_ready = c;
+        return true;
+    }
+    // GTK could not start here: the caller's own form from now on. A program that ended without
+    // a word (the display went as it started) tells nothing of the next time.
+    if (heard && said == std::string(1, kFileChooserAbsent)) g_state = ToolkitState::kAbsent;
+    End(c, !heard);
+    return false;
+}
 
 bool GtkFileDialogs_Open(const char* filter, const char* defaultName, const char* directory, const char* title,
                          std::string* path) {
-    return Run(GTK_FILE_CHOOSER_ACTION_OPEN, filter, defaultName, directory, title, path);
+    return Run(Settings(false, filter, defaultName, directory, title), path);
 }
 
 bool GtkFileDialogs_Save(const char* filter, const char* defaultName, const char* directory, const char* title,
                          const char* defaultExtension, std::string* path) {
     std::string chosen;
-    if (!Run(GTK_FILE_CHOOSER_ACTION_SAVE, filter, defaultName, directory, title, &chosen)) return false;
+    if (!Run(Settings(true, filter, defaultName, directory, title), &chosen)) return false;
     *path = GtkFileDialogs_WithExtension(chosen, defaultExtension ? defaultExtension : "");
     return true;
 }

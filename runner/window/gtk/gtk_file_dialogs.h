@@ -1,17 +1,19 @@
 // The desktop's own file chooser, through GTK 3's native chooser (which is the desktop portal's
 // where the session asks for one): the open and save dialogs of the file-dialog built-ins and the
-// chooser of a game file. GTK starts the first time a chooser is asked for, on the main thread;
-// without a desktop it cannot, and the caller shows its own form instead.
+// chooser of a game file. Each chooser runs in a program of its own beside the runner
+// (runner-file-chooser, runner/window/gtk/program/): GTK keeps a display connection of its own and
+// ends its process when that connection is lost, which would end the game unsaved. The runner
+// waits for its answer on the main thread (the game draws no frame meanwhile, as under any modal
+// chooser); a quit request closes it, and its end without an answer is a cancel. Without a
+// desktop GTK cannot start, and the caller shows its own form instead.
 #pragma once
 
 #include <string>
 #include <utility>
 #include <vector>
 
-// The toolkit's log lines (GLib's) go out through the runner's writer, which never waits on a
-// reader that stopped reading; done before GTK starts.
-void GtkFileDialogs_RouteToolkitLog();
-// Whether a chooser can be shown (GTK starts on the session's display).
+// Whether a chooser can be shown (GTK starts on the session's display): the program is started
+// to tell, and kept for the chooser that follows. Once GTK could not start, false from then on.
 bool GtkFileDialogs_Available();
 // The modal choosers: true with the chosen path. The filter is "description|pattern;pattern|...".
 bool GtkFileDialogs_Open(const char* filter, const char* defaultName, const char* directory, const char* title,

@@ -581,6 +581,10 @@ bool SDLWindow_SetSwapInterval(int32_t interval) { return g_sdlContext && SDL_GL
 
 int32_t SDLWindow_DisplayIndex() { return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1; }
 
+uint64_t SDLWindow_X11Id() { return X11Desktop_WindowId(g_sdlWindow); }
+
+int SDLWindow_X11Connection() { return X11Desktop_ConnectionDescriptor(g_sdlWindow); }
+
 void SDLWindow_DrawableSize(int32_t* width, int32_t* height) {
     if (g_sdlWindow) SDL_GL_GetDrawableSize(g_sdlWindow, width, height);
 }

@@ -29,3 +29,7 @@ void SDLWindow_DrawableSize(int32_t* width, int32_t* height);
 bool SDLWindow_SetSwapInterval(int32_t interval);
 // The display the window is on; -1 when there is no window.
 int32_t SDLWindow_DisplayIndex();
+// The window's X11 id: 0 when there is no window, or it is not on an X11 display.
+uint64_t SDLWindow_X11Id();
+// The descriptor of its X11 display connection; -1 as for the id.
+int SDLWindow_X11Connection();

@@ -201,12 +201,6 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
 #endif
 }
 
-void X11Desktop_RetakeConnectionLoss() {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
-#endif
-}
-
 bool X11Desktop_DisplayLost() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     return x11_desktop_cpp::g_displayLost.load();
@@ -232,6 +226,18 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
 #else
     (void)window;
     return 0;
+#endif
+}
+
+int X11Desktop_ConnectionDescriptor(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    return X11Of(window, &display, &x11) ? ConnectionNumber(display) : -1;
+#else
+    (void)window;
+    return -1;
 #endif
 }
 

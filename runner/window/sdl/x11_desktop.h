@@ -24,11 +24,6 @@ void X11Desktop_TakeErrors();
 // X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
 // whose handling in SDL would crash at a loss.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
-// Sets the runner's handler of a lost connection again once another toolkit has put its own
-// (GTK's, as the file chooser first opens), which would end the process at the window's loss.
-// The toolkit's connection itself does not outlive its loss: the toolkit would go on writing into
-// it, which Xlib cannot take (a loss met while the chooser is open still ends the process).
-void X11Desktop_RetakeConnectionLoss();
 // True once a connection to the display was lost.
 bool X11Desktop_DisplayLost();
 // The X errors the handler has met so far.
@@ -42,6 +37,9 @@ bool X11Desktop_HasWindowManager(SDL_Window* window);
 bool X11Desktop_PromisedFrame(SDL_Window* window, int32_t* top, int32_t* left, int32_t* bottom, int32_t* right);
 // The window's X11 id (0 on other video drivers): what a runner started by game_change draws into.
 uint64_t X11Desktop_WindowId(SDL_Window* window);
+// The descriptor of the window's display connection (-1 on other video drivers), for a wait that
+// must end once the display has closed it.
+int X11Desktop_ConnectionDescriptor(SDL_Window* window);
 // The window a runner owns is marked with the identity of the runner block it names it in (the
 // block's memory file, which only the runners of its chain hold), so that a runner started on
 // that block takes that window and no other: the display's root, another program's window, or a
