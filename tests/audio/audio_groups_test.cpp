@@ -350,7 +350,7 @@ TEST_F(AudioGroupsTest, LoadRunsOnItsOwnThreadWhenThreadsAreUsed) {
     MakeMusicGroup();
     Audio_SetMainThreadPolling(false);
     ASSERT_TRUE(Call("audio_group_load", {Num(1)}).real);
-    for (int i = 0; i < 500 && LoadEvents() == 0; ++i) {
+    for (int i = 0; i < 20000 && LoadEvents() == 0; ++i) {
         Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -81,7 +81,7 @@ TEST_F(RealTimeDeviceTest, DummyDeviceKeepsEndsFlowing) {
     Start(NullAudio_Backend());
     EXPECT_EQ(TakeLog(), "");  // chosen, not fallen back to
     const int32_t voice = PlayTone(0.1);
-    const std::vector<EndedRecord> ended = WaitForEnd(3.0);
+    const std::vector<EndedRecord> ended = WaitForEnd(30.0);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].voiceId, voice);
     EXPECT_FALSE(ended[0].stopped);
@@ -97,7 +97,7 @@ TEST_F(RealTimeDeviceTest, OutputThatCannotOpenFallsBackToTheDummyDevice) {
     EXPECT_EQ(TakeLog(), "Could not initialize audio output device.  Falling back to use dummy output.\n");
     EXPECT_EQ(RenderBackend_Device(), nullptr);
     const int32_t voice = PlayTone(0.05);
-    const std::vector<EndedRecord> ended = WaitForEnd(3.0);
+    const std::vector<EndedRecord> ended = WaitForEnd(30.0);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].voiceId, voice);
     RenderBackend_FailOutput(false);
@@ -111,7 +111,7 @@ TEST_F(RealTimeDeviceTest, SdlOutputOnTheDummyDriverPlaysAndSurvivesADeviceChang
     EXPECT_EQ(FormatBytesPerSample(device->format), 4);
     EXPECT_GT(device->frequency, 0);
     const int32_t first = PlayTone(0.1);
-    std::vector<EndedRecord> ended = WaitForEnd(3.0);
+    std::vector<EndedRecord> ended = WaitForEnd(30.0);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].voiceId, first);
     // The default output changes: the next tick opens the new default, and sound goes on.
@@ -120,7 +120,7 @@ TEST_F(RealTimeDeviceTest, SdlOutputOnTheDummyDriverPlaysAndSurvivesADeviceChang
     Audio_Tick();
     EXPECT_FALSE(Device_IsFirstOutput());
     ASSERT_NE(Context_GetDevice(AL_GetContext()), nullptr);
-    ended = WaitForEnd(3.0);
+    ended = WaitForEnd(30.0);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0].voiceId, second);
     EXPECT_FALSE(ended[0].stopped);
@@ -144,7 +144,7 @@ TEST_F(RealTimeDeviceTest, SdlCaptureOnTheDiskDriverFeedsRecording) {
     const int32_t recorder = Audio_StartRecordingCore(0);
     ASSERT_EQ(recorder, 0);
     std::vector<int16_t> got;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (got.size() < 1000 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         const int32_t bytes = Audio_RecorderAvailableBytes(recorder);

@@ -63,6 +63,17 @@
 namespace frame_test {
 namespace {
 
+// Polls until `done` holds, or twenty seconds (scaled) have passed: a bound on a hang, which a
+// loaded machine's slow frames never reach, never a measure of how soon.
+bool Eventually(const std::function<bool()>& done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // The debugger's side of the socket, with blocking reads that give up after two seconds (scaled
 // for a slower build: only a hang ends there).
 class TestDebugger {
@@ -250,14 +261,15 @@ protected:
             d.Close();
             done = true;
         });
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(20 * test_support::TimeScale());
+        // Longer than any one wait of the script's (Eventually's), which the frames served here end.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(60 * test_support::TimeScale());
         while (!done && std::chrono::steady_clock::now() < limit) {
             Runner_Tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         client.join();
         // The disconnection reaches the link at its next service.
-        for (int i = 0; i < 50 && Debug_IsConnected(); ++i) {
+        for (int i = 0; i < 5000 && Debug_IsConnected(); ++i) {
             Debug_Process();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
@@ -303,13 +315,10 @@ protected:
         Said().clear();
         g_DebugLinkServices.print = [](const char* text) { Said() += text; };
     }
-    // Polls the game state until it is paused (or two seconds pass, scaled).
+    // Polls the game state until it is paused (or Eventually's bound passes).
     static GameState WaitPaused(TestDebugger& d, int32_t flags = 0) {
         GameState s;
-        for (int i = 0; i < 400 * test_support::TimeScale() && !s.paused; ++i) {
-            s = ReadState(d, flags);
-            if (!s.paused) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        Eventually([&] { return (s = ReadState(d, flags)).paused; });
         return s;
     }
     // The address the game-data reply gives for oWalker's event of this type and subtype.
@@ -443,10 +452,9 @@ TEST_F(DebuggerLinkTest, ABreakpointInCompiledCodeHoldsTheGameForInspectionStepA
         // Clear the breakpoint and resume: the game runs on.
         d.Send(9, BreakpointList({{step, false}}));
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 * test_support::TimeScale() && ReadState(d, 0).paused; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return !ReadState(d, 0).paused; });
         const int32_t before = steps;
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= before + 4; });
         EXPECT_GE(steps, before + 4);
         stepsWhilePaused = heldAt;
     });
@@ -797,7 +805,7 @@ TEST_F(DebuggerLinkTest, HostilePacketsAreAnsweredWithAnErrorAndTheGameRunsOn) {
         EXPECT_EQ(Debug_BreakpointCount(), 0);
         // Still served, still running.
         const int32_t before = steps;
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= before + 2; });
         EXPECT_GE(steps, before + 2);
         EXPECT_FALSE(ReadState(d, 0).paused);
         // A stream that cannot be framed: one error reply, then the link drops it.
@@ -927,7 +935,7 @@ TEST_F(DebuggerLinkTest, TheGameStartWaitsForADebuggersBreakpointsAndStartsHeld)
         d.Send(9, Payload({0}));
         EXPECT_TRUE(WaitPaused(d).paused);
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 * test_support::TimeScale() && ReadState(d, 0).paused; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return !ReadState(d, 0).paused; });
         done = true;
     });
     EXPECT_TRUE(Debug_WaitForDebugger());
@@ -977,10 +985,7 @@ TEST_F(DebuggerLinkTest, AnErrorShownWhileADebuggerIsConnectedHoldsTheGameWithIt
     Drive([&](TestDebugger& d) {
         // The first paused state says the text (each game state is asked for the same way).
         std::string text = "(running)";
-        for (int i = 0; i < 400 * test_support::TimeScale() && text == "(running)"; ++i) {
-            text = lastError(d);
-            if (text == "(running)") std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        Eventually([&] { return (text = lastError(d)) != "(running)"; });
         EXPECT_NE(text.find("boom"), std::string::npos) << "[" << text << "]";
         EXPECT_EQ(lastError(d), "");  // reported once
         d.Send(4, PacketWriter{});
@@ -1244,21 +1249,25 @@ TEST_F(DebuggerLinkTest, TheGamePingsItsTargetUntilADebuggerLogsIn) {
         const ssize_t n = ::recv(listener, bytes, sizeof bytes, MSG_DONTWAIT);
         return n > 0 ? std::string(bytes, size_t(n)) : std::string();
     };
+    // A ping sent: the datagram once it is there (a busy machine may deliver it late).
+    const auto arrived = [&] {
+        std::string datagram;
+        Eventually([&] { return !(datagram = received()).empty(); });
+        return datagram;
+    };
     EXPECT_FALSE(Debug_SetPingTarget("192.168.1.20", port));
     EXPECT_FALSE(Debug_SetPingTarget("127.0.0.1", 0));
     ASSERT_TRUE(Debug_SetPingTarget("127.0.0.1", port));
     clock.Advance(600000);
     Debug_Process();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(received(), "ZVX:Ping");
+    EXPECT_EQ(arrived(), "ZVX:Ping");
     // Not again within half a second; then again.
     Debug_Process();
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_EQ(received(), "");
     clock.Advance(600000);
     Debug_Process();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(received(), "ZVX:Ping");
+    EXPECT_EQ(arrived(), "ZVX:Ping");
     EXPECT_NE(said.find("PingIP 127.0.0.1 Port:" + std::to_string(port) + "\n---sent= 8\n"), std::string::npos) << said;
     Drive([&](TestDebugger& d) { EXPECT_FALSE(ReadState(d, 0).paused); });
     EXPECT_NE(said.find("DebuggerDestroyIPSocket "), std::string::npos);
@@ -1478,7 +1487,7 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
         d.Send(9, Breakpoint(At(4), true, Expression("never", "push.d 0\nconv.d.v\nret.v", true)));
         d.Send(4, PacketWriter{});
         const int32_t before = steps;
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < before + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= before + 6; });
         EXPECT_GE(steps, before + 6);
         EXPECT_FALSE(ReadState(d, 0).paused);
         d.Send(9, Breakpoint(At(4), false));
@@ -1489,7 +1498,7 @@ TEST_F(DebuggerBytecodeTest, ABreakpointHoldsAtItsInstructionWhereWatchesEvaluat
         // Suspended breakpoints let the instruction run.
         d.Send(14, PacketWriter{});
         const int32_t later = steps;
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < later + 6; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= later + 6; });
         EXPECT_GE(steps, later + 6);
     });
     EXPECT_EQ(Debug_BreakpointCount(), 0);
@@ -1531,7 +1540,7 @@ TEST_F(DebuggerBytecodeTest, AWatchThatLoopsEndsWithAnErrorWithinItsBudget) {
             if (c.takesTime) {
                 EXPECT_LE(ran, kVMServiceInterval);
             }
-            for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Eventually([&] { return steps >= frames + 2; });
             EXPECT_GE(int32_t(steps), frames + 2);
         }
         g_countdownClock = nullptr;
@@ -1562,8 +1571,7 @@ TEST_F(DebuggerBytecodeTest, APacketOfLoopingWatchesTakesNoMoreThanTheServicesSh
         const int64_t all = kRounds - g_countdown;
         EXPECT_GE(all, 2 * one);        // the first watches ran their own budgets
         EXPECT_LE(all, 7 * one / 2);    // and together no more than the share
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 2; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= frames + 2; });
         EXPECT_GE(int32_t(steps), frames + 2);
         // The next packet is served whole.
         g_countdown = 100;
@@ -1615,7 +1623,7 @@ TEST_F(DebuggerBytecodeTest, PacketsBeyondTheFramesShareWaitForTheNextFrame) {
 TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
     Drive([&](TestDebugger& d) {
         g_spin = true;
-        for (int i = 0; i < 400 * test_support::TimeScale() && g_spinRounds < 50000; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return g_spinRounds >= 50000; });
         // Answered from inside the run: the frame has not ended.
         const int32_t frames = steps;
         const TestDebugger::Reply state = d.Ask(11, Payload({0}));
@@ -1633,7 +1641,7 @@ TEST_F(DebuggerBytecodeTest, ALongRunAnswersTheDebuggerAndAStepHoldsIt) {
         // Resumed with the flag down, the run ends and the frames go on.
         g_spin = false;
         d.Send(4, PacketWriter{});
-        for (int i = 0; i < 400 * test_support::TimeScale() && steps < frames + 4; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return steps >= frames + 4; });
         EXPECT_GE(int32_t(steps), frames + 4);
     });
 }
@@ -1718,7 +1726,7 @@ TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAns
     };
     Drive([&](TestDebugger& d) {
         open = true;
-        for (int i = 0; i < 400 * test_support::TimeScale() && !inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return inDialog.load(); });
         ASSERT_TRUE(inDialog);
         const int32_t frames = steps;
         EXPECT_FALSE(ReadState(d, 0).paused);
@@ -1741,7 +1749,7 @@ TEST_F(DebuggerBytecodeTest, WhileAModalDialogBlocksTheFrameTheDebuggerThreadAns
         EXPECT_STREQ(reinterpret_cast<const char*>(text), "Show modal dialog");
         EXPECT_EQ(int32_t(steps), frames);  // the frame is still blocked
         closeDialog = true;
-        for (int i = 0; i < 400 * test_support::TimeScale() && inDialog; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Eventually([&] { return !inDialog; });
         // The main thread answers again, watches included.
         EXPECT_EQ(Watches(d, {Expression("hp", "push.v self.$hp\nret.v")}).size(), 1u);
         EXPECT_NE(Watches(d, {Expression("two", "push.d 2\nconv.d.v\nret.v")})[0], "string Unable to evaluate");

@@ -741,7 +741,7 @@ TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExit
         else
             unsetenv("SDL_VIDEODRIVER");
         if (!c.display.empty()) setenv("DISPLAY", c.display.c_str(), 1);
-        const RunResult run = RunRunner({"-game", file}, false, 20 * test_support::TimeScale());
+        const RunResult run = RunRunner({"-game", file}, false, 60 * test_support::TimeScale());
         unsetenv("DISPLAY");
         EXPECT_EQ(run.exitCode, 1) << run.output;
         EXPECT_EQ(Count(run.output, "ERROR!!! :: Unexisting room number: -1\n"), 1u) << run.output;
@@ -751,7 +751,7 @@ TEST_F(RunnerEndToEnd, AFatalErrorWhereNobodyCanSeeTheFormEndsWithItsLineAndExit
                       1u)
                 << run.output;
         }
-        EXPECT_LT(run.seconds, 10 * test_support::TimeScale()) << run.output;
+        EXPECT_LT(run.seconds, test_support::PromptEndSeconds()) << run.output;
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     for (const auto& [variable, value] : kept)

@@ -22,13 +22,28 @@ using namespace script_game;
 
 class LibraryChildrenEndToEnd : public e2e::ProcessTest {};
 
+// What LD_PRELOAD gives the runner: the library, after the checker's runtime in a sanitized build
+// (the path this program has it mapped from), which must come first of every library of the
+// process, or the runner ends at its start.
+std::string Preloaded(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash);
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if (name.rfind("libasan.so", 0) == 0 || name.rfind("libtsan.so", 0) == 0) return path + " " + library;
+    }
+    return library;
+}
+
 TEST_F(LibraryChildrenEndToEnd, EveryChildALibraryStartsHoldsTheStreamsTheRunnerWasGiven) {
     Object o{"oGame", {{3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))}}};
     Game g;
     g.objects.push_back(o);
     const std::string game = WriteGame("data.win", g), report = folder_ + "/report", go = folder_ + "/go";
     e2e::RunnerProcess runner;
-    ASSERT_TRUE(runner.Start({"-c", "export LD_PRELOAD=\"$0\" START_CHILDREN_REPORT=\"$1\" START_CHILDREN_GO=\"$2\"; shift 2; exec \"$@\"", START_CHILDREN,
+    ASSERT_TRUE(runner.Start({"-c", "export LD_PRELOAD=\"$0\" START_CHILDREN_REPORT=\"$1\" START_CHILDREN_GO=\"$2\"; shift 2; exec \"$@\"", Preloaded(START_CHILDREN),
                               report, go, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"},
                              "/bin/sh"));
     auto read = [&report] {

@@ -62,7 +62,10 @@ protected:
         ASSERT_FALSE(save->empty());
     }
     // The start's peak (run until `playing` holds for its output, then ended by SIGTERM), then
-    // starts side by side under limits on the address space `belowMiB` below it: each plays on (and
+    // starts side by side under limits on the address space `belowMiB` below it, all of them with
+    // the same rasteriser threads and heap arenas (without, the peak held a 64 MiB arena a thread,
+    // some 1.1 GiB, which the starts under a limit did without), so that each step falls among
+    // the start's own blocks and above what the loading of its libraries takes: each plays on (and
     // is ended so) or ends by itself, never by a signal nor in a crash. One that played on ends as
     // the quit does (exit code 0, its line), or runs out of memory in that end (the save written,
     // the collector's last sweeps); the others end for want of memory, their line saying what ran
@@ -72,14 +75,13 @@ protected:
                                         const std::function<bool(const std::string&)>& playing,
                                         const std::vector<int64_t>& belowMiB, int* endedForMemory) {
         *endedForMemory = 0;
+        const e2e::SameThreadsAndArenas alike;
         int64_t peakKiB = 0;
         {
             e2e::RunnerProcess runner;
             ASSERT_TRUE(runner.Start(arguments));
             ASSERT_TRUE(runner.WaitUntil(playing, 60)) << runner.Output().substr(0, 4000);
-            std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-            for (std::string line; std::getline(status, line);)
-                if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+            peakKiB = runner.PeakKiB();
             runner.Signal(SIGTERM);
             ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         }
@@ -117,7 +119,7 @@ protected:
     }
 };
 
-// Starts under limits from a little below the start's own peak to a few hundred MiB below it: at
+// Starts under limits from a little below the start's own peak to 180 MiB below it: at
 // some the object table could not grow (SIGABRT), a value cell's pool had no page (SIGSEGV) or a
 // refused block's report was refused again and again (the stack overflowed); at others memory
 // ran out in the first room's start and the game ended with exit code 0 and no line saying why,
@@ -131,13 +133,13 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
     int endedForMemory = 0;
     StartUnderSteppedLimits({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes", "-drawframes", "10"},
                             [](const std::string& text) { return text.find("\nframe 10 hash") != std::string::npos; },
-                            {120, 160, 240, 400, 460, 520, 540}, &endedForMemory);
+                            {4, 16, 40, 70, 100, 140, 180}, &endedForMemory);
     EXPECT_GT(endedForMemory, 0);
 #endif
 }
 
 // A drawn start (its first frames rasterised on OpenGL, the rest run undrawn, the menu fixture's
-// watcher saying each screen) under limits on the address space stepped from 100 to 650 MiB below
+// watcher saying each screen) under limits on the address space stepped from 10 to 480 MiB below
 // its own peak, in the in-memory window (EGL with no display) and in a real window on an X server
 // of the test's own: each plays on to the main menu or ends for want of memory with its line and
 // exit code, and none crashes. At those limits most crashed in the OpenGL driver (SIGSEGV in the
@@ -165,7 +167,7 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
         int endedForMemory = 0;
         StartUnderSteppedLimits({"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"},
                                 [](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; },
-                                {100, 200, 300, 350, 400, 450, 500, 550, 600, 650}, &endedForMemory);
+                                {10, 50, 100, 150, 200, 250, 300, 350, 400, 480}, &endedForMemory);
         EXPECT_GT(endedForMemory, 0);
     }
 #endif
@@ -202,8 +204,13 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     for (int64_t frame = 150; frame < kFrames; frame += 150) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 2);
     int made = 0;
     // Started in a save area of its own holding the save, under the limit (none: 0); its input
-    // recorded, a record a frame, so that the frames it played are counted in the file.
-    const auto startDrawn = [&](e2e::RunnerProcess& runner, const std::string& threads, bool onTwo, int64_t limitKiB) {
+    // recorded, a record a frame, so that the frames it played are counted in the file. The
+    // rasteriser's threads are what each case is about, so they are not fixed as elsewhere; the
+    // start whose limit is taken from the measured one runs with it on the same two processors
+    // (the same threads) and, as it, in one heap arena: a thread's arena made late in one of the
+    // two runs and not in the other is 64 MiB of address space, more than the 16 MiB to spare.
+    const auto startDrawn = [&](e2e::RunnerProcess& runner, const std::string& threads, bool onTwo, int64_t limitKiB,
+                                bool oneArena) {
         const std::string home = folder_ + "/drawn" + std::to_string(made++);
         std::filesystem::create_directories(home + "/qazo");
         std::ofstream(home + "/qazo/save_data_release.sav", std::ios::binary) << save;
@@ -211,6 +218,7 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
         if (limitKiB > 0) command += "ulimit -v " + std::to_string(limitKiB) + " && ";
         command += "XDG_DATA_HOME='" + home + "' ";
         if (!threads.empty()) command += "LP_NUM_THREADS=" + threads + " ";
+        if (oneArena) command += "MALLOC_ARENA_MAX=1 ";
         command += "exec " + std::string(onTwo ? "taskset -c " + two + " " : "") + "\"$0\" \"$@\"";
         return runner.Start({"-c", command, RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE, "-steppedclock", "-drawframes", drawn,
                              "-record", home + "/frames.rec"},
@@ -223,16 +231,13 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
         struct stat info {};
         while (!runner.Ended() && (stat((home + "/frames.rec").c_str(), &info) != 0 || info.st_size < kFrames * kRecordBytes))
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        int64_t peakKiB = 0;
-        std::ifstream status("/proc/" + std::to_string(runner.Pid()) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmPeak:", 0) == 0) peakKiB = std::stoll(line.substr(7));
+        const int64_t peakKiB = runner.PeakKiB();
         return runner.Ended() ? 0 : peakKiB;
     };
     int64_t peakKiB = 0;
     {
         e2e::RunnerProcess runner;
-        const std::string home = startDrawn(runner, "", true, 0);
+        const std::string home = startDrawn(runner, "", true, 0, true);
         ASSERT_FALSE(home.empty());
         peakKiB = playTo(runner, home);
         runner.Signal(SIGTERM);
@@ -244,19 +249,20 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
         const char* threads;  // "": one a processor
         bool onTwo;
         int64_t limitKiB;
+        bool oneArena;  // as the measured start
     } cases[] = {
-        {"two processors, 2 GiB", "", true, 2 * kGiB},
-        {"8 threads, 2 GiB", "8", false, 2 * kGiB},
-        {"15 threads, 2 GiB", "15", false, 2 * kGiB},
-        {"15 threads, 3 GiB", "15", false, 3 * kGiB},
-        {"15 threads, 3.5 GiB", "15", false, 7 * kGiB / 2},
-        {"two processors, 16 MiB above the start's own peak", "", true, peakKiB + (16 << 10)},
+        {"two processors, 2 GiB", "", true, 2 * kGiB, false},
+        {"8 threads, 2 GiB", "8", false, 2 * kGiB, false},
+        {"15 threads, 2 GiB", "15", false, 2 * kGiB, false},
+        {"15 threads, 3 GiB", "15", false, 3 * kGiB, false},
+        {"15 threads, 3.5 GiB", "15", false, 7 * kGiB / 2, false},
+        {"two processors, 16 MiB above the start's own peak", "", true, peakKiB + (16 << 10), true},
     };
     std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
     std::vector<std::string> homes;
     for (const auto& c : cases) {
         runners.push_back(std::make_unique<e2e::RunnerProcess>());
-        homes.push_back(startDrawn(*runners.back(), c.threads, c.onTwo, c.limitKiB));
+        homes.push_back(startDrawn(*runners.back(), c.threads, c.onTwo, c.limitKiB, c.oneArena));
         ASSERT_FALSE(homes.back().empty());
     }
     for (size_t i = 0; i < runners.size(); ++i) {
@@ -298,6 +304,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     namespace fs = std::filesystem;
+    const e2e::SameThreadsAndArenas alike;
     const std::string area = Area();
     const std::string backup = std::string("{\"ROOT\":[{\"Gold\":555.0,\"SaveVersion\":1}]}") + '\0';
     const std::vector<std::string> arguments = {"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"};

@@ -1,7 +1,7 @@
 // The runner's notices keep the game alive. In a real X window (Xvfb at 1280 x 720, with openbox or
 // no window manager): the game, its save folder full (a small tmpfs of its own, filled, in a mount
 // namespace) or read-only (its folder cannot be made), tells the player in a notice drawn whole
-// in its own window while its frames go on, and SIGTERM ends it within 2 s; an uncaught script
+// in its own window while its frames go on, and SIGTERM ends it at once; an uncaught script
 // error's "Code Error" form answers the pointer (its button lights up under it) and SIGTERM ends
 // the game, on a display that drops the game's first connection too. Headless, the same notice
 // holds nothing up either. The frames are counted in the
@@ -34,6 +34,7 @@
 #include "tests/e2e/full_save_area.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
+#include "tests/support/time_scale.h"
 
 namespace notice_window_test {
 namespace {
@@ -294,7 +295,7 @@ protected:
         EXPECT_TRUE(FindForm(*later)) << "the notice went away by itself";
 
         int code = 0;
-        EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
+        EXPECT_LT(Terminate(runner, &code), test_support::PromptEndSeconds()) << runner.Output();
         EXPECT_EQ(code, 0) << runner.Output();
     }
     // A game whose tenth step raises an uncaught error, its window on `display`: the error's form
@@ -319,7 +320,7 @@ protected:
         // The form draws frames of its own: the button under the pointer lights up.
         EXPECT_TRUE(Hover(runner, form->buttons[2], form->buttonsBottom - 2));
         int code = 0;
-        EXPECT_LT(Terminate(runner, &code), 2.0 * test_support::TimeScale()) << runner.Output();
+        EXPECT_LT(Terminate(runner, &code), test_support::PromptEndSeconds()) << runner.Output();
         EXPECT_EQ(code, 1) << runner.Output();
         EXPECT_NE(runner.Output().find("broken on purpose"), std::string::npos) << runner.Output();
     }

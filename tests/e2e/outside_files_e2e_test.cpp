@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "runner/host/host_state.h"
@@ -87,6 +89,25 @@ protected:
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
         return runner.Output();
+    }
+
+    // body(windowed, peakKiB, plain) without a window or in a real one on a display of its own,
+    // once the menu fixture's own start there, over an empty save area, has been measured (its
+    // peak address space in KiB, its output plain).
+    template <class Body>
+    void InTheWindow(bool windowed, Body body) {
+        e2e::RunnerProcess server;
+        std::string display;
+        if (windowed) {
+            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display)) << server.Output();
+        }
+        std::error_code error;
+        fs::remove_all(Area(), error);
+        std::string plain;
+        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
+        ASSERT_GT(peakKiB, 0);
+        body(windowed, peakKiB, plain);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
     }
 
     // The lines of the output that hold `part`, each with its line end.
@@ -225,52 +246,31 @@ TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMe
 // The text sheets' tests without a window and in a real one on a display of its own, a case
 // each, so that neither holds a run of the suite past a minute on two busy cores (both in one
 // took two).
-class OutsideFilesInEitherWindow : public OutsideFilesEndToEnd, public ::testing::WithParamInterface<bool> {
-protected:
-    // body(windowed, peakKiB, plain) in the case's window, once the menu fixture's own start there,
-    // over an empty save area, has been measured (its peak address space in KiB, its output plain).
-    template <class Body>
-    void InTheWindow(Body body) {
-        const bool windowed = GetParam();
-        e2e::RunnerProcess server;
-        std::string display;
-        if (windowed) {
-            ASSERT_TRUE(screen_forms::StartDisplay(server, 1280, 720, &display)) << server.Output();
-        }
-        std::error_code error;
-        fs::remove_all(Area(), error);
-        std::string plain;
-        const int64_t peakKiB = PeakAddressSpaceKiB(MENU_DATA_FILE, kMenuShown, &plain, windowed);
-        ASSERT_GT(peakKiB, 0);
-        body(windowed, peakKiB, plain);
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-};
+class OutsideFilesInEitherWindow : public OutsideFilesEndToEnd, public ::testing::WithParamInterface<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(Window, OutsideFilesInEitherWindow, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Real" : "None"; });
 
-// The text sheets in the save area at their costliest shapes within the 4 MiB a sheet may hold:
-// one cell of 4 MiB where the main menu measures and draws it every frame (as one word, and as
-// lines), and all eleven sheets of commas, of a language a column, of the shortest rows, and the
-// game's own with every English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
-// vertices a character of every draw) and 330 MB in a window (a laid glyph a character); the
-// eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
-// in the address space of the game's own start with 32 MiB to spare and three times the sheets'
-// bytes, without a window and in a real one, and nothing ends it.
-TEST_P(OutsideFilesInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
-#else
-    auto file = [](const std::string& sheet) { return "Texts/" + sheet + "_text - SheetMaster.csv"; };
+// The text sheets' costliest shapes, a case each in each window, so that no case holds a run of
+// the suite past a minute on two busy cores (the six in a real window took 100 s).
+class TextSheetsInEitherWindow : public OutsideFilesEndToEnd, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+public:
+    enum Shape { kOneCell, kOneCellOfLines, kCommas, kLanguageAColumn, kLongEnglish, kShortestRows, kShapes };
+    static const char* Name(int shape) {
+        constexpr const char* kNames[kShapes] = {"OneCell", "OneCellOfLines", "Commas", "ALanguageAColumn", "LongEnglish", "ShortestRows"};
+        return kNames[shape];
+    }
+
+protected:
+    static std::string File(const std::string& sheet) { return "Texts/" + sheet + "_text - SheetMaster.csv"; }
     // The game's "Play" text as the only row of its sheet, its English cell filling the sheet.
-    auto play = [&](const std::string& piece, bool quoted) {
+    static std::string Play(const std::string& piece, bool quoted) {
         const std::string head = "Game,EN,RU\nPlay,", tail = quoted ? "\",x\n" : ",x\n";
         const size_t room = kSheetMost - head.size() - tail.size() - (quoted ? 1 : 0);
         return head + (quoted ? "\"" : "") + Repeat(room / piece.size(), piece) + tail;
-    };
+    }
     // 1,024 language codes, then rows of a key each and empty cells.
-    auto columns = [&](size_t index) {
+    static std::string Columns(size_t index) {
         std::string text = "S" + std::to_string(index);
         for (int32_t c = 0; c < 1023; ++c) text += "," + std::to_string(c);
         text += "\n";
@@ -280,21 +280,21 @@ TEST_P(OutsideFilesInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameT
             if (text.size() + row.size() > kSheetMost) return text;
             text += row;
         }
-    };
+    }
     // Rows of a key and a one-letter text, as many as fit.
-    auto shortest = [&](size_t index) {
+    static std::string Shortest(size_t index) {
         std::string text = "S" + std::to_string(index) + ",EN\n";
         for (size_t r = 0;; ++r) {
             const std::string row = std::to_string(r) + ",a\n";
             if (text.size() + row.size() > kSheetMost) return text;
             text += row;
         }
-    };
+    }
     // The game's own sheet with every English cell 10 KB long (a sheet that grows past 4 MiB is
     // refused for the bundle's).
-    auto longEnglish = [](const std::string& name) {
+    static std::string LongEnglish(const std::string& name) {
         std::ifstream in(std::string(CONTENT_DIR) + "/" + name, std::ios::binary);
-        std::string text, out;
+        std::string out;
         for (std::string line; std::getline(in, line);) {
             if (!out.empty() && line.find(',') != std::string::npos) {
                 const size_t comma = line.find(',');
@@ -304,44 +304,60 @@ TEST_P(OutsideFilesInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameT
             out += line + "\n";
         }
         return out;
-    };
-    struct Shape {
-        const char* what;
-        std::vector<std::pair<std::string, std::string>> files;
-    };
-    std::vector<Shape> shapes = {
-        {"one cell of 4 MiB", {{file("game"), play("P", false)}}},
-        {"one cell of 4 MiB of lines", {{file("game"), play("\n", true)}}},
-        {"eleven sheets of commas", {}},
-        {"eleven sheets of a language a column", {}},
-        {"the game's sheets with English cells of 10 KB", {}},
-        {"eleven sheets of the shortest rows", {}},
-    };
-    for (size_t i = 0; i < std::size(kSheets); ++i) {
-        shapes[2].files.push_back({file(kSheets[i]), std::string(kSheetMost, ',')});
-        shapes[3].files.push_back({file(kSheets[i]), columns(i)});
-        shapes[4].files.push_back({file(kSheets[i]), longEnglish(file(kSheets[i]))});
-        shapes[5].files.push_back({file(kSheets[i]), shortest(i)});
     }
+    // The sheets of the shape, each its name in the save area and its bytes.
+    static std::vector<std::pair<std::string, std::string>> Sheets(int shape) {
+        if (shape == kOneCell) return {{File("game"), Play("P", false)}};
+        if (shape == kOneCellOfLines) return {{File("game"), Play("\n", true)}};
+        std::vector<std::pair<std::string, std::string>> files;
+        for (size_t i = 0; i < std::size(kSheets); ++i) {
+            const std::string name = File(kSheets[i]);
+            files.push_back({name, shape == kCommas          ? std::string(kSheetMost, ',')
+                                   : shape == kLanguageAColumn ? Columns(i)
+                                   : shape == kLongEnglish     ? LongEnglish(name)
+                                                               : Shortest(i)});
+        }
+        return files;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Window, TextSheetsInEitherWindow,
+                         ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(TextSheetsInEitherWindow::kShapes))),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Real" : "None") + "_" +
+                                    TextSheetsInEitherWindow::Name(std::get<1>(info.param));
+                         });
+
+// The text sheets in the save area at their costliest shapes within the 4 MiB a sheet may hold:
+// one cell of 4 MiB where the main menu measures and draws it every frame (as one word, and as
+// lines), and all eleven sheets of commas, of a language a column, of the shortest rows, and the
+// game's own with every English cell 10 KB long. One cell cost 1.2 GB without a window (the recording device kept six
+// vertices a character of every draw) and 330 MB in a window (a laid glyph a character); the
+// eleven sheets 0.8 to 1.4 GB (eleven grids at once, a map a column). Each start reaches the menu
+// in the address space of the game's own start with 32 MiB to spare and three times the sheets'
+// bytes, without a window and in a real one, and nothing ends it.
+TEST_P(TextSheetsInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const auto [windowed, shape] = GetParam();
+    const std::vector<std::pair<std::string, std::string>> sheets = Sheets(shape);
     // One heap arena (the fixture's): with one a thread, whether a thread's heap grew inside its
     // own or in the shared one (and whether a new one was made through a passing mapping of
     // 128 MiB) varied from start to start, and the peak of one start differed from the next by
     // 56 MiB, more than the 32 MiB to spare. With one arena the starts' peaks agree within a
     // mebibyte.
-    InTheWindow([&](bool windowed, int64_t peakKiB, const std::string& plain) {
+    InTheWindow(windowed, [&](bool inWindow, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
-        for (const Shape& shape : shapes) {
-            SCOPED_TRACE(shape.what);
-            fs::remove_all(Area(), error);
-            int64_t sheetsKiB = 0;
-            for (const auto& [name, bytes] : shape.files) WriteArea(name, bytes), sheetsKiB += int64_t(bytes.size() >> 10);
-            // What the sheets may cost: a few times their bytes (the eleven of the shortest rows
-            // take about twice theirs), past the start's own and what it has to spare.
-            const std::string output = RunUnderLimit(MENU_DATA_FILE, peakKiB + (32 << 10) + 3 * sheetsKiB, kMenuShown, {}, windowed);
-            EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-            EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
-            EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);
-        }
+        fs::remove_all(Area(), error);
+        int64_t sheetsKiB = 0;
+        for (const auto& [name, bytes] : sheets) WriteArea(name, bytes), sheetsKiB += int64_t(bytes.size() >> 10);
+        // What the sheets may cost: a few times their bytes (the eleven of the shortest rows take
+        // about twice theirs), past the start's own and what it has to spare.
+        const std::string output = RunUnderLimit(MENU_DATA_FILE, peakKiB + (32 << 10) + 3 * sheetsKiB, kMenuShown, {}, inWindow);
+        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("ERROR"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_LE(LongestLine(output), LongestLine(plain) + 256) << output.substr(0, 4000);
     });
 #endif
 }
@@ -371,7 +387,7 @@ TEST_P(OutsideFilesInEitherWindow, TheElevenSheetsAtTheirBoundInLessMemoryThanTh
         ASSERT_LE(text.size(), kSheetMost);
         sheets.push_back(std::move(text));
     }
-    InTheWindow([&](bool windowed, int64_t peakKiB, const std::string& plain) {
+    InTheWindow(GetParam(), [&](bool windowed, int64_t peakKiB, const std::string& plain) {
         std::error_code error;
         fs::remove_all(Area(), error);
         for (size_t i = 0; i < sheets.size(); ++i) WriteArea("Texts/" + std::string(kSheets[i]) + "_text - SheetMaster.csv", sheets[i]);

@@ -531,7 +531,14 @@ TEST_F(RunEndToEnd, TheRewardsTakeAClickOnEachItemOnceItLooksStill) {
 // held a tenth of a second. The item leans away from the pointer as it comes, its drawn place
 // moving a pixel or more a frame for some frames more: the lean counted as movement, and a click
 // then took nothing (at 20 frames a second, a click a third of a second after the pointer came).
-TEST_F(RunEndToEnd, AClickOnARewardItemThePointerHasJustComeOntoTakesIt) {
+// A case an item, so that neither holds a run of the suite past a minute on two busy cores (both
+// in one took 67 s).
+class RewardItemEndToEnd : public RunEndToEnd, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Item, RewardItemEndToEnd, ::testing::Range(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "TheFirstArtifact" : "TheFirstCard"; });
+
+TEST_P(RewardItemEndToEnd, AClickOnARewardItemThePointerHasJustComeOntoTakesIt) {
     constexpr At kFloor{20.0, 240.0};
     struct Item {
         const char* what;
@@ -539,32 +546,31 @@ TEST_F(RunEndToEnd, AClickOnARewardItemThePointerHasJustComeOntoTakesIt) {
         int32_t arrive;
     };
     const Item items[] = {{"the first card", kFloor, kCards[0], 945}, {"the first artifact", kFight, kArtifact, 1280}};
-    for (const Item& it : items) {
-        const bool card = it.arrive < 1000;
-        for (const int32_t rate : {20, 30, 60}) {
-            const int32_t glide = rate * 3 / 10;
-            for (const int32_t after : {0, 3, 7, 20}) {
-                SCOPED_TRACE(testing::Message() << it.what << " at " << rate << " frames a second, a click " << after << " frames after arriving");
-                Script script;
-                if (card) {
-                    script.MoveTo(it.rest);
-                } else {
-                    script.Until(967);
-                    for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
-                    script.Click(kFight);
-                }
-                script.Until(it.arrive - glide).Glide(it.rest, it.item, glide).Wait(after).Press(rate / 10).Wait(5);
-                if (!card) script.Click(kTake).Wait(60);
-                GameHarness harness;
-                const GameRun run = Play(harness, "come_onto.rec", script);
-                EXPECT_FALSE(run.Says("ERROR")) << run.output;
-                if (card) {
-                    ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
-                    EXPECT_GT(FrameOf(run, "1 picked"), it.arrive + after) << run.output;
-                } else {
-                    ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
-                    EXPECT_GT(FrameOf(run, "run ChangeHero, floor 1 stage 0"), 0) << run.output;
-                }
+    const Item& it = items[GetParam()];
+    const bool card = it.arrive < 1000;
+    for (const int32_t rate : {20, 30, 60}) {
+        const int32_t glide = rate * 3 / 10;
+        for (const int32_t after : {0, 3, 7, 20}) {
+            SCOPED_TRACE(testing::Message() << it.what << " at " << rate << " frames a second, a click " << after << " frames after arriving");
+            Script script;
+            if (card) {
+                script.MoveTo(it.rest);
+            } else {
+                script.Until(967);
+                for (int32_t i = 0; i < 3; ++i) script.Click(kCards[i]).Wait(5);
+                script.Click(kFight);
+            }
+            script.Until(it.arrive - glide).Glide(it.rest, it.item, glide).Wait(after).Press(rate / 10).Wait(5);
+            if (!card) script.Click(kTake).Wait(60);
+            GameHarness harness;
+            const GameRun run = Play(harness, "come_onto.rec", script);
+            EXPECT_FALSE(run.Says("ERROR")) << run.output;
+            if (card) {
+                ASSERT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1"), 907) << run.output;
+                EXPECT_GT(FrameOf(run, "1 picked"), it.arrive + after) << run.output;
+            } else {
+                ASSERT_EQ(FrameOf(run, "run GetNewArtifact, floor 0 stage 1"), 1237) << run.output;
+                EXPECT_GT(FrameOf(run, "run ChangeHero, floor 1 stage 0"), 0) << run.output;
             }
         }
     }

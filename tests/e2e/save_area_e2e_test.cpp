@@ -47,8 +47,8 @@ protected:
         fs::create_directories(Area());
         for (const std::string& name : names) ASSERT_EQ(mkfifo((Area() + name).c_str(), 0600), 0) << name;
     }
-    // Runs the game until its output says `when`, then sends SIGTERM: it must end within 2 s
-    // (scaled for a slower build), with exit code 0. The runner's output.
+    // Runs the game until its output says `when`, then sends SIGTERM: it must end at once (within
+    // the prompt end's bound), with exit code 0. The runner's output.
     static std::string QuitWhenSaid(const std::string& when) {
         e2e::RunnerProcess runner;
         EXPECT_TRUE(runner.Start({"-game", GAME_DATA_FILE, "-steppedclock", "-framehashes"}));
@@ -56,8 +56,7 @@ protected:
         const auto sent = std::chrono::steady_clock::now();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(),
-                  2.0 * test_support::TimeScale())
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), test_support::PromptEndSeconds())
             << runner.Output();
         return runner.Output();
     }
@@ -461,14 +460,13 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveNestedTooDeepIsSetAsideSayingHowDeep) {
 }
 
 // A pipe whose reader goes away never ends the game: SIGPIPE is ignored and each writer copes.
-// The runner is then ended by SIGTERM as usual: exit code 0 within 2 s (scaled), the game end's
-// save written.
+// The runner is then ended by SIGTERM as usual: exit code 0 at once, the game end's save written.
 class ClosedPipeEndToEnd : public SaveAreaEndToEnd {
 protected:
-    // Waits up to `seconds` (scaled) for the runner's end; its exit code, -1 when it did not end
-    // (then killed) or ended by a signal.
+    // Waits up to `seconds` for the runner's end; its exit code, -1 when it did not end (then
+    // killed) or ended by a signal.
     static int EndedWithin(e2e::RunnerProcess& runner, double seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds * test_support::TimeScale());
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!runner.Ended()) {
             if (std::chrono::steady_clock::now() > limit) {
                 runner.Signal(SIGKILL);
@@ -513,7 +511,7 @@ TEST_F(ClosedPipeEndToEnd, ARecordingWhoseReaderLeavesStopsAndTheGameGoesOn) {
         << runner.Output();
     EXPECT_FALSE(runner.Ended()) << runner.Output();
     runner.Signal(SIGTERM);
-    EXPECT_EQ(EndedWithin(runner, 2.0), 0) << runner.Output();
+    EXPECT_EQ(EndedWithin(runner, test_support::PromptEndSeconds()), 0) << runner.Output();
     EXPECT_EQ(Count(runner.Output(), "-record: "), 1u) << runner.Output();
     EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav")) << runner.Output();
 }
@@ -535,7 +533,7 @@ TEST_F(ClosedPipeEndToEnd, TheRunnersOutputIntoAReaderThatLeavesEndsNothing) {
     ASSERT_FALSE(runner.Ended()) << "ended with " << runner.Wait(0);
     fs::remove(Area() + "save_data_release.sav", error);
     runner.Signal(SIGTERM);
-    EXPECT_EQ(EndedWithin(runner, 2.0), 0);
+    EXPECT_EQ(EndedWithin(runner, test_support::PromptEndSeconds()), 0);
     EXPECT_TRUE(fs::exists(Area() + "save_data_release.sav"));
 }
 

@@ -59,7 +59,7 @@ protected:
     // Runs the frame's video step until the status is the one wanted (bounded; no timing asserted).
     double StatusBecomes(double wanted) {
         double status = -1;
-        for (int i = 0; i < 400; ++i) {
+        for (int i = 0; i < 4000; ++i) {
             Video_Update();
             status = Number("video_get_status", {});
             if (status == wanted) break;
@@ -95,7 +95,7 @@ TEST_F(VideoHostTest, TheBuiltInsDriveTheRealPlayer) {
     Call("video_close", {});
     EXPECT_EQ(StatusBecomes(0), 0) << "closed";
     // Shut down, a new one opens.
-    for (int i = 0; i < 400 && Video_Player()->State() != kVideoShutDown; ++i) {
+    for (int i = 0; i < 4000 && Video_Player()->State() != kVideoShutDown; ++i) {
         Video_Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -708,7 +708,7 @@ TEST_F(PassTest, AsyncEventsReachOnlyDeliverableSubtypesAndReleaseTheirLocks) {
         MutexLock ds(Async_DsMutex());
         return true;
     });
-    const bool free = other.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    const bool free = other.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
     EXPECT_TRUE(free);
     if (!free) {
         Async_DsMutex().Unlock();

@@ -232,9 +232,10 @@ protected:
         FileAreaTest::TearDown();
     }
 
-    // Runs async passes until the request's final event (not a progress one) has arrived.
+    // Runs async passes until the request's final event (not a progress one) has arrived, or
+    // some 30 s have passed: a bound on a hang, which a loaded machine's request never meets.
     Event WaitFor(double id) {
-        for (int pass = 0; pass < 2000; ++pass) {
+        for (int pass = 0; pass < 6000; ++pass) {
             Run_AsyncEvents();
             for (const Event& e : Events())
                 if (e.values.count("id") && std::stod(e.values.at("id")) == id && e.values.count("http_status"))
@@ -388,7 +389,7 @@ TEST_F(HttpTest, TheBodyIsStoredWithoutTheLockTheAsyncPassTakes) {
         // As the async pass holds it.
         MutexLock http(Async_HttpMutex());
         held.go = true;
-        for (int i = 0; i < 2000 && record->bodyBytes.load() < (int64_t(1) << 20); ++i)
+        for (int i = 0; i < 20000 && record->bodyBytes.load() < (int64_t(1) << 20); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_EQ(record->bodyBytes.load(), int64_t(1) << 20);
     }

@@ -146,13 +146,14 @@ protected:
     // until the time is up (real time: the peers are real sockets).
     bool Pump(const std::function<bool()>& done, int timeoutMs = 5000, const std::function<void()>& alsoEachPass = {}) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(timeoutMs * test_support::TimeScale());
-        while (std::chrono::steady_clock::now() < end) {
+        // At least one pass, however late this thread is run on a loaded machine.
+        do {
             Network_Process();
             if (alsoEachPass) alsoEachPass();
             Collect();
             if (done()) return true;
             ::usleep(1000);
-        }
+        } while (std::chrono::steady_clock::now() < end);
         return false;
     }
     int Count(int type, int id = -1) const {

@@ -210,7 +210,7 @@ TEST_F(WallpaperTest, LinkPingsAnswersTheHostAndReconnectsAfterGarbage) {
     host.Send(FakeHost::Packet(R"({"type":"config_update","value":{"other":1}})") +
               FakeHost::Packet(R"({"type":"subscription_data","value":{"weather":"rain"}})") +
               FakeHost::Packet(R"({"type":5})") + FakeHost::Packet(R"({"type":"config_update"})"));
-    for (int i = 0; i < 100 && ConfigText(Wallpaper_GetSubscriptionData) == "{}"; ++i) {
+    for (int i = 0; i < 10000 && ConfigText(Wallpaper_GetSubscriptionData) == "{}"; ++i) {
         link->Process();
         ::usleep(1000);
     }
@@ -218,7 +218,7 @@ TEST_F(WallpaperTest, LinkPingsAnswersTheHostAndReconnectsAfterGarbage) {
     EXPECT_EQ(ConfigText(Wallpaper_GetSubscriptionData), R"({"weather":"rain"})");
     // "config_reset" puts the first configuration back and sends it.
     host.Send(FakeHost::Packet(R"({"type":"config_reset"})"));
-    for (int i = 0; i < 100 && ConfigText() != R"({"speed":2.5})"; ++i) {
+    for (int i = 0; i < 10000 && ConfigText() != R"({"speed":2.5})"; ++i) {
         link->Process();
         ::usleep(1000);
     }
@@ -230,14 +230,14 @@ TEST_F(WallpaperTest, LinkPingsAnswersTheHostAndReconnectsAfterGarbage) {
     // Texts that are no message raise; the link goes on.
     host.Send(FakeHost::Packet("[1, 2]"));
     std::string error;
-    for (int i = 0; i < 100 && error.empty(); ++i) {
+    for (int i = 0; i < 10000 && error.empty(); ++i) {
         error = ErrorOf([&] { link->Process(); });
         ::usleep(1000);
     }
     EXPECT_EQ(error, "Unsupported structure of packet.");
     host.Send(FakeHost::Packet("{not json"));
     error.clear();
-    for (int i = 0; i < 100 && error.empty(); ++i) {
+    for (int i = 0; i < 10000 && error.empty(); ++i) {
         error = ErrorOf([&] { link->Process(); });
         ::usleep(1000);
     }
@@ -245,7 +245,7 @@ TEST_F(WallpaperTest, LinkPingsAnswersTheHostAndReconnectsAfterGarbage) {
 
     // A length with its top bit set is no length: the link drops and reconnects at the next tick.
     host.Send(std::string("\xFF\xFF\xFF\xFF{}", 6));
-    for (int i = 0; i < 100 && link->socket; ++i) {
+    for (int i = 0; i < 10000 && link->socket; ++i) {
         link->Process();
         ::usleep(1000);
     }

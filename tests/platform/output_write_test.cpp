@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -704,6 +705,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
         usleep(1000);
     }
     std::vector<std::string> sends;
+    std::mutex taking;  // the sends, grown by the reader while this thread looks for the end
     std::atomic<bool> stop{false};
     std::thread reader([&] {
         char bytes[1 << 17];
@@ -712,6 +714,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
             if (poll(&p, 1, 20) <= 0) continue;
             const ssize_t n = read(ends[1], bytes, sizeof bytes);
             if (n <= 0) break;
+            const std::lock_guard<std::mutex> hold(taking);
             sends.emplace_back(bytes, size_t(n));
         }
     });
@@ -722,7 +725,11 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     const std::string end = "The game ended: quit\n";
     Output_Write(STDERR_FILENO, end.data(), end.size());
     Output_Finish();
-    for (int i = 0; i < 60000 && (sends.empty() || sends.back().find(end) == std::string::npos); ++i) usleep(1000);
+    const auto endTaken = [&] {
+        const std::lock_guard<std::mutex> hold(taking);
+        return !sends.empty() && sends.back().find(end) != std::string::npos;
+    };
+    for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
     stop.store(true);
     reader.join();
     dup2(saved, STDERR_FILENO);
@@ -788,6 +795,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         ASSERT_GE(errors.Reader(), 0);
         Output_TakeStandardStreams();
         std::string got;
+        std::mutex taking;  // what was got, grown by the reader while this thread looks for the end
         std::atomic<bool> stop{false};
         std::thread reader([&] {
             char bytes[65536];
@@ -796,6 +804,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
                 if (poll(&p, 1, 20) <= 0) continue;
                 const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
                 if (n <= 0) break;
+                const std::lock_guard<std::mutex> hold(taking);
                 got.append(bytes, size_t(n));
             }
         });
@@ -807,8 +816,11 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         Output_Write(STDERR_FILENO, end.data(), end.size());
         Output_Finish();
         // What went is read to its last line.
-        for (int i = 0; i < 60000 && (got.size() < end.size() || got.compare(got.size() - end.size(), end.size(), end) != 0); ++i)
-            usleep(1000);
+        const auto endTaken = [&] {
+            const std::lock_guard<std::mutex> hold(taking);
+            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
+        };
+        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
         stop.store(true);
         reader.join();
         uint64_t whole = 0, counted = 0;

@@ -148,10 +148,11 @@ public:
     int32_t port = 0;
 };
 
-// The next datagram the transport hears (empty when none comes within a second).
+// The next datagram the transport hears (empty when none comes within some 20 s: a bound on a
+// hang, since each case waits for a datagram that is sent).
 std::string Heard(UdpPeerTransport& t) {
     uint8_t bytes[256];
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const long n = t.Receive(bytes, sizeof bytes);
         if (n >= 0) return std::string(reinterpret_cast<const char*>(bytes), size_t(n));
         ::usleep(1000);

@@ -227,6 +227,10 @@ TEST_F(GCThreadOutOfMemory, AReleaseListThatCannotGrowKeepsItsCellsAndTheCollect
                     } catch (const std::bad_alloc&) {
                         refused = true;
                     }
+                    // The thread's batch handed back: the collection that threw may have ended its
+                    // step before it came to it (3 starts in 18 beside others under the thread
+                    // checker counted every cell still held).
+                    FinishThreadedSweep();
                     refusals = test_support::RefusingHeap::Refused();
                 }
                 // The cells queued before the refusal were released; the others still hold the text.

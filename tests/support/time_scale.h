@@ -15,4 +15,9 @@ constexpr double TimeScale() {
 #endif
 }
 
+// The bound on an end a test expects at once (after SIGTERM, after an error nobody can answer),
+// scaled: the fault it guards against holds the game for good, while a loaded machine's save and
+// exit alone may take seconds.
+constexpr double PromptEndSeconds() { return 15 * TimeScale(); }
+
 }  // namespace test_support

@@ -390,11 +390,11 @@ TEST_F(VideoPlayerTest, OnItsOwnThreadItPlaysToTheEnd) {
     Video_SetHooks(hooks);
     ASSERT_TRUE(Video_Open(path_->c_str()));
     // Bounded waits for what the session thread does; no timing is asserted.
-    for (int i = 0; i < 500 && Video_Player()->FramesShown() == 0; ++i)
+    for (int i = 0; i < 3000 && Video_Player()->FramesShown() == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_GT(Video_Player()->FramesShown(), 0);
     Video_Player()->RequestClose();
-    for (int i = 0; i < 500 && Video_Player()->State() != kVideoShutDown; ++i) {
+    for (int i = 0; i < 6000 && Video_Player()->State() != kVideoShutDown; ++i) {
         Video_Update();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
