@@ -7,7 +7,10 @@
 // Beside them, frames presented without a read back, the rasteriser still drawing one while the
 // next is made, each with a surface drawn into and over the frame: kept from frame to frame, or
 // made and let go every frame (the device then waits for the rasteriser before it deletes it),
-// and what the frames left held.
+// and what the frames left held; and the same frames presented into a window: one nobody sees,
+// whose swap does nothing, and a shown one, whose swap waits for the frame (here glFinish).
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/glcorearb.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -56,10 +59,11 @@ void FillPasses(benchmark::State& state, bool fromPage) {
     Graphics_SetDevice(nullptr);
 }
 
-void PresentedFrames(benchmark::State& state, bool surfacePerFrame) {
+void PresentedFrames(benchmark::State& state, bool surfacePerFrame, void (*swap)(void*) = nullptr) {
     EGLHeadlessContext context;
     auto device = BenchGL_Create(state, context, kWidth, kHeight);
     if (!device) return;
+    if (swap) device->SetWindowPresent(swap, nullptr, kWidth, kHeight);
     BenchGL_Reset(device.get(), kWidth, kHeight);
     const std::vector<uint8_t> pixels(size_t(kWidth) * kHeight * 4, 128);
     const int32_t page = Texture_CreateFromPixels(kWidth, kHeight, pixels.data(), uint32_t(pixels.size()), kTexFormatRGBA8);
@@ -102,5 +106,12 @@ void BM_FramesLettingASurfaceGo(benchmark::State& state) { PresentedFrames(state
 // A fixed count: a driver that keeps what is deleted while it draws would take 3.5 MiB a frame.
 BENCHMARK(BM_FramesKeepingTheirSurface)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
 BENCHMARK(BM_FramesLettingASurfaceGo)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
+
+void SwapNothing(void*) {}
+void SwapWhenDrawn(void*) { glFinish(); }
+void BM_FramesIntoAWindowNobodySees(benchmark::State& state) { PresentedFrames(state, false, SwapNothing); }
+void BM_FramesIntoAShownWindow(benchmark::State& state) { PresentedFrames(state, false, SwapWhenDrawn); }
+BENCHMARK(BM_FramesIntoAWindowNobodySees)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
+BENCHMARK(BM_FramesIntoAShownWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200)->Arg(0)->Arg(5000);
 
 }  // namespace

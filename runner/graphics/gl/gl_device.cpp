@@ -206,7 +206,7 @@ struct GLDevice::Impl {
     GLuint windowFramebuffer = 0;
     void (*swap)(void*) = nullptr;
     void* swapUser = nullptr;
-    GLsync lastPresent = nullptr;  // the frame presented last without a window: see Present
+    GLsync lastPresent = nullptr;  // the frame presented last: see Present
     int32_t windowWidth = 0, windowHeight = 0;
 
     bool BuildPrograms() {
@@ -745,15 +745,17 @@ bool GLDevice::TakeUndrawnRead() { return std::exchange(impl_->undrawnRead, fals
 
 void GLDevice::Present() {
     Impl& d = *impl_;
-    if (d.swap) {
-        d.swap(d.swapUser);
-    } else {
-        // With no window there is no swap to hold the next frame until the last is drawn, and the
-        // software rasteriser, which draws a flushed frame on its own threads, let frames pile up
-        // behind it: each one queued made it keep another scene, and the frame's vertices in a
-        // buffer of their own (up to 64 frames: 88 MiB more resident, at 30 blended quads over a
-        // 1024 x 768 frame). So at most one frame is left drawing, as a window's two buffers
-        // allow: the one before it is waited for, while this one draws.
+    if (d.swap) d.swap(d.swapUser);
+    // The software rasteriser draws a flushed frame on its own threads, and only a swap that
+    // shows the frame waits for it: with no window there is no swap, and a window nobody sees
+    // (SDL's off-screen one, where there is no display) swaps an off-screen buffer, which does
+    // nothing. Frames then piled up behind it: each one queued made it keep another scene, and
+    // the frame's vertices in a buffer of their own (up to 64 frames: 88 MiB more resident, at 30
+    // blended quads over a 1024 x 768 frame; an hour's game held 26 to 63 MiB more than in a
+    // window shown). So at most one frame is left drawing, as a window's two buffers allow: the
+    // one before it is waited for, while this one draws. After a swap that showed the frame it
+    // is drawn already, and the wait returns at once.
+    if (!d.swap || d.softwareRasteriser) {
         const GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
         if (d.lastPresent) {

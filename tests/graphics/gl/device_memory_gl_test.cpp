@@ -95,14 +95,23 @@ TEST_F(DeviceMemoryGLTest, WhatIsLetGoWhileTheFrameIsStillDrawnIsGivenBack) {
     }
 }
 
-// Frames presented with no window as fast as they are made (each 30 quads blended over a
-// 1024 x 768 frame): the software rasteriser draws them on its threads behind the present, and each one
-// still queued holds its scene and its vertices. It queued up to 64 (here some 12 MiB of the
-// C library's blocks; the in-memory window of an hour's game held 26 to 63 MiB more than a real
-// one, whose swap waits); the present now waits for the frame before, so one at most is left
-// drawing (0.2 MiB).
-TEST_F(DeviceMemoryGLTest, FramesPresentedWithNoWindowAreNotLeftQueuedBehindTheRasteriser) {
+// Frames presented as fast as they are made (each 30 quads blended over a 1024 x 768 frame) where
+// no swap waits for them: the software rasteriser draws them on its threads behind the present,
+// and each one still queued holds its scene and its vertices. They queued up to 64 (here some
+// 12 MiB of the C library's blocks; the window nobody sees of an hour's game held 26 to 63 MiB
+// more than a shown one, whose swap waits); the present waits for the frame before, so one at
+// most is left drawing (0.2 MiB).
+TEST_F(DeviceMemoryGLTest, FramesPresentedWhereNoSwapWaitsAreNotLeftQueuedBehindTheRasteriser) {
     if (test_support::TimeScale() != 1) GTEST_SKIP() << "by design: a sanitizer's allocator keeps freed blocks aside";
+    struct Case {
+        const char* what;
+        void (*swap)(void*);
+    };
+    // An off-screen window's swap (SDL's window where there is no display) does nothing.
+    const Case cases[] = {
+            {"no window", nullptr},
+            {"a window nobody sees, whose swap does nothing", [](void*) {}},
+    };
     device_->ResizeFrame(kWidth, kHeight);
     GRBlendDesc blended;
     blended.enable = true;
@@ -118,15 +127,20 @@ TEST_F(DeviceMemoryGLTest, FramesPresentedWithNoWindowAreNotLeftQueuedBehindTheR
         device_->SetBlendState(GRBlendDesc{});
         device_->Present();
     };
-    frame();
-    frame();
-    const size_t before = HeapInUse();
-    size_t most = before;
-    for (int i = 0; i < 200; ++i) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        device_->SetWindowPresent(c.swap, nullptr, kWidth, kHeight);
         frame();
-        most = std::max(most, HeapInUse());
+        frame();
+        const size_t before = HeapInUse();
+        size_t most = before;
+        for (int i = 0; i < 200; ++i) {
+            frame();
+            most = std::max(most, HeapInUse());
+        }
+        device_->SetWindowPresent(nullptr, nullptr, 0, 0);
+        EXPECT_LT(double(most) - double(before), double(4 << 20)) << "bytes held by the frames queued, at their most";
     }
-    EXPECT_LT(double(most) - double(before), double(4 << 20)) << "bytes held by the frames queued, at their most";
 }
 
 }  // namespace device_memory_gl_test
