@@ -12,8 +12,12 @@
 
 #include <sched.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -170,6 +174,111 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndIts
                                 {10, 50, 100, 150, 200, 250, 300, 350, 400, 480}, &endedForMemory);
         EXPECT_GT(endedForMemory, 0);
     }
+#endif
+}
+
+// A display the test stands for, which takes each connection and closes it at once (Xlib's
+// open fails): how many connections came is what it tells.
+class ConnectionCounter {
+public:
+    ConnectionCounter() {
+        for (int number = 200; number < 300 && listener_ < 0; ++number) {
+            const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+            if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && listen(fd, 16) == 0) {
+                listener_ = fd;
+                path_ = path;
+                name_ = ":" + std::to_string(number);
+            } else if (fd >= 0) {
+                close(fd);
+            }
+        }
+        if (listener_ >= 0) taker_ = std::thread([this] {
+                for (;;) {
+                    const int client = accept(listener_, nullptr, nullptr);
+                    if (client < 0) return;
+                    if (stop_.load()) {
+                        close(client);
+                        return;
+                    }
+                    ++connections_;
+                    close(client);
+                }
+            });
+    }
+    ~ConnectionCounter() {
+        if (listener_ < 0) return;
+        stop_.store(true);
+        // A connection of its own ends the wait in accept.
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path_.c_str());
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        taker_.join();
+        close(fd);
+        close(listener_);
+        unlink(path_.c_str());
+    }
+    const std::string& Name() const { return name_; }
+    int Connections() const { return connections_.load(); }
+
+private:
+    int listener_ = -1;
+    std::string path_, name_;
+    std::thread taker_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+};
+
+// A drawn start whose room, once the game file is read, is less than the least context takes
+// ends with its memory line before it opens the display: Xlib does not live through a block it is
+// refused (a reply left half read aborted the process, "Extra reply data still left in queue",
+// a start or two in a hundred near the game file's own room).
+TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
+#else
+    const e2e::SameThreadsAndArenas alike;
+    const std::vector<std::string> arguments = {"-game", MENU_DATA_FILE, "-steppedclock", "-drawframes", "0-2"};
+    const x_display::XDisplay display(false);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start";
+    int64_t peakKiB = 0;
+    {
+        const platform_test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+        const platform_test::ScopedEnv named("DISPLAY", display.Name());
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start(arguments));
+        ASSERT_TRUE(runner.WaitUntil([](const std::string& text) { return text.find(" menu 1 game ") != std::string::npos; }, 60))
+            << runner.Output().substr(0, 4000);
+        peakKiB = runner.PeakKiB();
+        runner.Signal(SIGTERM);
+        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+    }
+    const ConnectionCounter counter;
+    ASSERT_FALSE(counter.Name().empty());
+    const platform_test::ScopedEnv driver("SDL_VIDEODRIVER", std::nullopt);
+    const platform_test::ScopedEnv named("DISPLAY", counter.Name());
+    // The context with no thread takes 300 MiB: 360 to 400 MiB below the start's peak the game
+    // file still fits and the context does not.
+    int refused = 0;
+    for (const int64_t below : {360, 380, 400}) {
+        SCOPED_TRACE(std::to_string(below) + " MiB below the start's peak");
+        const int before = counter.Connections();
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.StartUnderLimit(arguments, peakKiB - (below << 10)));
+        const int code = runner.Wait(60);
+        const std::string& output = runner.Output();
+        EXPECT_EQ(runner.EndSignal(), 0) << output.substr(0, 4000);
+        EXPECT_EQ(code, kExitOutOfMemory) << output.substr(0, 4000);
+        if (output.find("context needs") == std::string::npos) continue;
+        ++refused;
+        EXPECT_EQ(counter.Connections(), before) << output.substr(0, 4000);
+    }
+    EXPECT_GT(refused, 0);
 #endif
 }
 

@@ -449,6 +449,10 @@ bool SDLWindow_NobodySees() {
 }
 
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
+    // Opening a display takes Xlib's blocks, and Xlib does not live through one refused (a reply
+    // left half read aborts the process at the next): not begun in less room than the least
+    // context the window drawn there then needs.
+    if (NamedDisplay()) GL_RequireRoom(GL_ContextRoomBytes(0), "the window's context");
     if (!StartVideo()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
