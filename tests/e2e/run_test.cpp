@@ -865,7 +865,7 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
 // The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
 // jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
 // (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
-// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it; the
+// at the top, where the title the pointer raised would lie: "Cards to pick: 3" stands below it; the
 // hand stays below the view (the tops of its cards showed under the offer). Then
 // two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
 // the hand stays down, nothing of it between the page's rows.
