@@ -53,7 +53,16 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
     } else if (show == Value("No")) {
         target = height * 1.2;
     }
+    self[v<"anchor_goal">] = target;
     self[v<"cardY">] += (Value(target) - Value(self[v<"cardY">])) / Value(10);
+}
+
+// HoldAnchor(): while the game is held (a bubble, the pause) the anchor stands, but a hand on its
+// way to rest below the view (its goal's base line under the view's bottom) is held where it rests:
+// held midway, the tops of its cards stood along the bottom edge while the bubbles talked.
+ZVS_FUNCTION_OF(oHand, HoldAnchor) {
+    const Value goal = self[v<"anchor_goal">];
+    if (goal != noone && goal > Value(Screen[v<"Height">])) self[v<"cardY">] = goal;
 }
 
 // Played or discarded cards rise by `rise` a frame, straighten and fade; gone after 31 frames.
