@@ -3,8 +3,9 @@
 // enlarged and its neighbours pushed aside; a held card can be dragged to another slot once the
 // player has card sorting; played and discarded cards float up and fade. Each card eases to the
 // place it is given and draws itself; the selector's overlay comes last. On the break screen the
-// hand's peek stops below "Fight": no card of the fan rises under its plate, and none into the
-// view while the pointer is on it or while the peek would show no more than the cards' tops.
+// hand's peek stops below "Fight" while the pointer is in the plate's column: no card of the fan
+// rises under the plate then, and none into the view while the pointer is on it or while the peek
+// would show no more than the cards' tops.
 #include <cmath>
 
 #include "game/objects.h"
@@ -20,6 +21,29 @@ constexpr int32_t kHandState = 1;
 constexpr int32_t kFadeFrames = 30;
 
 double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
+
+// The break screen's "Fight" plate as it is drawn (its sprite about its origin, at the button's
+// scale): left, right and bottom; none while the break screen shows no "Fight".
+struct Plate {
+    bool shown = false;
+    double left = 0, right = 0, bottom = 0;
+};
+template <class F>
+Plate FightPlate(F& f) {
+    Plate plate;
+    if (!f.Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
+        Value(oCardBreak[v<"State">]) != Value("Cards"))
+        return plate;
+    const Value fight = oCardBreak[v<"btnGet">];
+    const Value sprite = fight[v<"SpriteBack">];
+    const double scale = Value(fight[v<"Scale">]).AsReal(), x = Value(fight[v<"X">]).AsReal(), y = Value(fight[v<"Y">]).AsReal();
+    const double xoffset = f.Call(fn<"sprite_get_xoffset">, sprite).AsReal(), yoffset = f.Call(fn<"sprite_get_yoffset">, sprite).AsReal();
+    plate.shown = true;
+    plate.left = x - xoffset * scale;
+    plate.right = x + (f.Call(fn<"sprite_get_width">, sprite).AsReal() - xoffset) * scale;
+    plate.bottom = y + (f.Call(fn<"sprite_get_height">, sprite).AsReal() - yoffset) * scale;
+    return plate;
+}
 }  // namespace hand_drawing_cpp
 
 // The anchor: cardX jumps to its place, cardY eases a tenth of the way to the mode's height.
@@ -41,8 +65,13 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
     } else if (show == Value("So so")) {
         if (pad) target = oGamepad[v<"State">].Call(v<"Is">, kHandState).AsBool() ? height * 0.95 : height * 1.1;
         else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
-        // The peek rises as the pointer comes down, and the pointer comes down to "Fight".
-        if (self[v<"below_fight">] != noone) target = std::max(target, Value(self[v<"below_fight">]).AsReal());
+        // The peek rises as the pointer comes down, and the pointer comes down to "Fight": in the
+        // plate's column it stops below the plate. Elsewhere the player looks at the hand and it
+        // peeks: stopped wherever a wide fan reached under the plate, its base line fell below
+        // the view, and nothing of a hand of nine showed with the pointer at the view's bottom.
+        const Plate plate = FightPlate(*this);
+        if (!pad && self[v<"below_fight">] != noone && plate.shown && mx >= plate.left && mx <= plate.right)
+            target = std::max(target, Value(self[v<"below_fight">]).AsReal());
         // On the plate (a press there refused for too few picks, the pointer resting) the last
         // fight's hand rose into the bottom of the reward page: it stays below the view. Nor does
         // a peek whose base line is below the view rest there: the fan's tops (the picks' cost
@@ -86,31 +115,6 @@ ZVS_SCRIPT(pointer_on_fight) {
         return Value(false);
     return Value(Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool());
 }
-
-namespace hand_drawing_cpp {
-// The break screen's "Fight" plate as it is drawn (its sprite about its origin, at the button's
-// scale): left, right and bottom; none while the break screen shows no "Fight".
-struct Plate {
-    bool shown = false;
-    double left = 0, right = 0, bottom = 0;
-};
-template <class F>
-Plate FightPlate(F& f) {
-    Plate plate;
-    if (!f.Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
-        Value(oCardBreak[v<"State">]) != Value("Cards"))
-        return plate;
-    const Value fight = oCardBreak[v<"btnGet">];
-    const Value sprite = fight[v<"SpriteBack">];
-    const double scale = Value(fight[v<"Scale">]).AsReal(), x = Value(fight[v<"X">]).AsReal(), y = Value(fight[v<"Y">]).AsReal();
-    const double xoffset = f.Call(fn<"sprite_get_xoffset">, sprite).AsReal(), yoffset = f.Call(fn<"sprite_get_yoffset">, sprite).AsReal();
-    plate.shown = true;
-    plate.left = x - xoffset * scale;
-    plate.right = x + (f.Call(fn<"sprite_get_width">, sprite).AsReal() - xoffset) * scale;
-    plate.bottom = y + (f.Call(fn<"sprite_get_height">, sprite).AsReal() - yoffset) * scale;
-    return plate;
-}
-}  // namespace hand_drawing_cpp
 
 ZVS_EVENT(oHand, Draw, 0) {
     using namespace hand_drawing_cpp;
