@@ -13,6 +13,7 @@ using namespace zvs;
 using namespace objects;
 
 ZVS_DECLARE_METHOD(oHand, MoveAnchor);
+ZVS_DECLARE_METHOD(oHand, HoldAnchor);
 
 namespace hand_cpp {
 constexpr int32_t kOpeningCards = 3;
@@ -134,6 +135,7 @@ ZVS_EVENT(oHand, Create, 0) {
     self[v<"arr_y">] = Call(fn<"array_create">, 0);
     self[v<"below_fight">] = noone;
     self[v<"below_view">] = noone;
+    self[v<"anchor_goal">] = noone;
     self[v<"FightPreStart">] = Method(m::oHand::FightPreStart);
     self[v<"AddPetCard">] = Method(m::oHand::AddPetCard);
     self[v<"GetCards">] = Method(m::oHand::GetCards);
@@ -141,7 +143,10 @@ ZVS_EVENT(oHand, Create, 0) {
 }
 
 ZVS_EVENT(oHand, Step, 0) {
-    if (Global()[v<"GameState">] != Value(0)) return;
+    if (Global()[v<"GameState">] != Value(0)) {
+        Call(m::oHand::HoldAnchor);
+        return;
+    }
     Call(m::oHand::MoveAnchor);
     self[v<"Selector">].Call(v<"Update">);
 }

@@ -3,8 +3,9 @@
 // enlarged and its neighbours pushed aside; a held card can be dragged to another slot once the
 // player has card sorting; played and discarded cards float up and fade. Each card eases to the
 // place it is given and draws itself; the selector's overlay comes last. On the break screen the
-// hand's peek stops below "Fight": no card of the fan rises under its plate, and none into the
-// view while the pointer is on it or while the peek would show no more than the cards' tops.
+// hand's peek stops below "Fight" while the pointer is in the plate's column: no card of the fan
+// rises under the plate then, and none into the view while the pointer is on it or while the peek
+// would show no more than the cards' tops.
 #include <cmath>
 
 #include "game/objects.h"
@@ -20,65 +21,7 @@ constexpr int32_t kHandState = 1;
 constexpr int32_t kFadeFrames = 30;
 
 double Sign(double x) { return x > 0 ? 1 : x < 0 ? -1 : 0; }
-}  // namespace hand_drawing_cpp
 
-// The anchor: cardX jumps to its place, cardY eases a tenth of the way to the mode's height.
-ZVS_FUNCTION_OF(oHand, MoveAnchor) {
-    using namespace hand_drawing_cpp;
-    const double height = Value(Screen[v<"Height">]).AsReal();
-    const double centre = Value(Screen[v<"CenterX">]).AsReal();
-    const double mx = Call(fn<"device_mouse_x">, 0).AsReal();
-    const double my = Call(fn<"device_mouse_y">, 0).AsReal();
-    const double dx = centre - mx;
-    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
-    const Value show = self[v<"CardShow">];
-    double target = height;
-    const bool shown = show == Value("Yes") || show == Value("So so");
-    if (shown) self[v<"cardX">] = pad ? centre : centre + std::sqrt(std::fabs(dx)) * Sign(dx);
-    if (show == Value("Yes")) {
-        if (pad) target = Value(oGamepad[v<"HiddenCards">]).AsBool() ? height : height * 0.95;
-        else target = height * 0.925 + std::sqrt(std::fabs(height * 0.7 - my) * 1.5) * Sign(height * 0.7 - my);
-    } else if (show == Value("So so")) {
-        if (pad) target = oGamepad[v<"State">].Call(v<"Is">, kHandState).AsBool() ? height * 0.95 : height * 1.1;
-        else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
-        // The peek rises as the pointer comes down, and the pointer comes down to "Fight".
-        if (self[v<"below_fight">] != noone) target = std::max(target, Value(self[v<"below_fight">]).AsReal());
-        // On the plate (a press there refused for too few picks, the pointer resting) the last
-        // fight's hand rose into the bottom of the reward page: it stays below the view. Nor does
-        // a peek whose base line is below the view rest there: the fan's tops (the picks' cost
-        // badges) stood as a strip along the bottom edge while the pointer rested between the
-        // offer and the hand; the hand shows once its cards' upper halves do.
-        if (self[v<"below_view">] != noone && ((!pad && Call(script<"pointer_on_fight">).AsBool()) || target > height))
-            target = std::max(target, Value(self[v<"below_view">]).AsReal());
-    } else if (show == Value("No")) {
-        target = height * 1.2;
-    }
-    self[v<"cardY">] += (Value(target) - Value(self[v<"cardY">])) / Value(10);
-}
-
-// Played or discarded cards rise by `rise` a frame, straighten and fade; gone after 31 frames.
-ZVS_FUNCTION_OF(oHand, FloatAway) {
-    const Value list = Arg(0);
-    const Value rise = Arg(1);
-    const Value cards = list.Call(v<"GetArray">);
-    for (Value c : cards.Elements()) {
-        c.Call(v<"Update">, Value(c[v<"X">]), Value(c[v<"Y">]) - rise, 0, Value(c[v<"Scale">]));
-        c[v<"Alpha">] -= Value(0.05);
-        c[v<"time_to_remove">] += 1;
-        c.Call(v<"DrawGui">);
-        if (Value(c[v<"time_to_remove">]) > Value(hand_drawing_cpp::kFadeFrames)) list.Call(v<"Remove">, c);
-    }
-}
-
-// pointer_on_fight(): the pointer on the break screen's "Fight" plate while its card page shows.
-ZVS_SCRIPT(pointer_on_fight) {
-    if (!Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
-        Value(oCardBreak[v<"State">]) != Value("Cards"))
-        return Value(false);
-    return Value(Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool());
-}
-
-namespace hand_drawing_cpp {
 // The break screen's "Fight" plate as it is drawn (its sprite about its origin, at the button's
 // scale): left, right and bottom; none while the break screen shows no "Fight".
 struct Plate {
@@ -102,6 +45,76 @@ Plate FightPlate(F& f) {
     return plate;
 }
 }  // namespace hand_drawing_cpp
+
+// The anchor: cardX jumps to its place, cardY eases a tenth of the way to the mode's height.
+ZVS_FUNCTION_OF(oHand, MoveAnchor) {
+    using namespace hand_drawing_cpp;
+    const double height = Value(Screen[v<"Height">]).AsReal();
+    const double centre = Value(Screen[v<"CenterX">]).AsReal();
+    const double mx = Call(fn<"device_mouse_x">, 0).AsReal();
+    const double my = Call(fn<"device_mouse_y">, 0).AsReal();
+    const double dx = centre - mx;
+    const bool pad = oGamepad.Call(v<"IsIntegrate">).AsBool();
+    const Value show = self[v<"CardShow">];
+    double target = height;
+    const bool shown = show == Value("Yes") || show == Value("So so");
+    if (shown) self[v<"cardX">] = pad ? centre : centre + std::sqrt(std::fabs(dx)) * Sign(dx);
+    if (show == Value("Yes")) {
+        if (pad) target = Value(oGamepad[v<"HiddenCards">]).AsBool() ? height : height * 0.95;
+        else target = height * 0.925 + std::sqrt(std::fabs(height * 0.7 - my) * 1.5) * Sign(height * 0.7 - my);
+    } else if (show == Value("So so")) {
+        if (pad) target = oGamepad[v<"State">].Call(v<"Is">, kHandState).AsBool() ? height * 0.95 : height * 1.1;
+        else target = height * 0.9 + std::max(0.0, height * 0.9 - my);
+        // The peek rises as the pointer comes down, and the pointer comes down to "Fight": in the
+        // plate's column it stops below the plate. Elsewhere the player looks at the hand and it
+        // peeks: stopped wherever a wide fan reached under the plate, its base line fell below
+        // the view, and nothing of a hand of nine showed with the pointer at the view's bottom.
+        const Plate plate = FightPlate(*this);
+        if (!pad && self[v<"below_fight">] != noone && plate.shown && mx >= plate.left && mx <= plate.right)
+            target = std::max(target, Value(self[v<"below_fight">]).AsReal());
+        // On the plate (a press there refused for too few picks, the pointer resting) the last
+        // fight's hand rose into the bottom of the reward page: it stays below the view. Nor does
+        // a peek whose base line is below the view rest there: the fan's tops (the picks' cost
+        // badges) stood as a strip along the bottom edge while the pointer rested between the
+        // offer and the hand; the hand shows once its cards' upper halves do.
+        if (self[v<"below_view">] != noone && ((!pad && Call(script<"pointer_on_fight">).AsBool()) || target > height))
+            target = std::max(target, Value(self[v<"below_view">]).AsReal());
+    } else if (show == Value("No")) {
+        target = height * 1.2;
+    }
+    self[v<"anchor_goal">] = target;
+    self[v<"cardY">] += (Value(target) - Value(self[v<"cardY">])) / Value(10);
+}
+
+// HoldAnchor(): while the game is held (a bubble, the pause) the anchor stands, but a hand on its
+// way to rest below the view (its goal's base line under the view's bottom) is held where it rests:
+// held midway, the tops of its cards stood along the bottom edge while the bubbles talked.
+ZVS_FUNCTION_OF(oHand, HoldAnchor) {
+    const Value goal = self[v<"anchor_goal">];
+    if (goal != noone && goal > Value(Screen[v<"Height">])) self[v<"cardY">] = goal;
+}
+
+// Played or discarded cards rise by `rise` a frame, straighten and fade; gone after 31 frames.
+ZVS_FUNCTION_OF(oHand, FloatAway) {
+    const Value list = Arg(0);
+    const Value rise = Arg(1);
+    const Value cards = list.Call(v<"GetArray">);
+    for (Value c : cards.Elements()) {
+        c.Call(v<"Update">, Value(c[v<"X">]), Value(c[v<"Y">]) - rise, 0, Value(c[v<"Scale">]));
+        c[v<"Alpha">] -= Value(0.05);
+        c[v<"time_to_remove">] += 1;
+        c.Call(v<"DrawGui">);
+        if (Value(c[v<"time_to_remove">]) > Value(hand_drawing_cpp::kFadeFrames)) list.Call(v<"Remove">, c);
+    }
+}
+
+// pointer_on_fight(): the pointer on the break screen's "Fight" plate while its card page shows.
+ZVS_SCRIPT(pointer_on_fight) {
+    if (!Call(fn<"instance_exists">, oCardBreak).AsBool() || !Value(oCardBreak[v<"Active">]).AsBool() ||
+        Value(oCardBreak[v<"State">]) != Value("Cards"))
+        return Value(false);
+    return Value(Value(oCardBreak[v<"btnGet">]).Call(v<"GetPoint">).AsBool());
+}
 
 ZVS_EVENT(oHand, Draw, 0) {
     using namespace hand_drawing_cpp;

@@ -170,13 +170,16 @@ ZVS_SCRIPT(shop_draw_gear) {
             const Value price = Value(Meta[v<"Communism">]).AsBool() ? Value(0) : Value(gear[v<"Price">]);
             const Value scale = self[v<"titleScale">] * row[v<"Scale">];
             // The price stands between the rare and the mythical looks, over both: on a plate of
-            // its own, coin and figures, so that it reads over whatever the art holds there.
+            // its own, coin and figures, so that it reads over whatever the art holds there. The
+            // plate dims with the row, and holds the figures as far inside its right edge as the
+            // coin stands inside its left one (the last figure touched the border).
             const Value coinW = Call(fn<"sprite_get_width">, kCoin) * row[v<"Scale">];
             const Value plateH = Call(fn<"max">, Call(fn<"string_height">, price) * scale, Call(fn<"sprite_get_height">, kCoin) * row[v<"Scale">]) +
                                  self[v<"littleMargin">];
-            const Value plateL = row[v<"X">] - self[v<"littleMargin">] - coinW - self[v<"littleMargin">] / Value(2);
-            const Value plateR = row[v<"X">] + Call(fn<"string_width">, price) * scale + self[v<"littleMargin">] / Value(2);
-            Call(fn<"draw_sprite_stretched_ext">, kGoldPlate, 0, plateL, row[v<"Y">] - plateH / Value(2), plateR - plateL, plateH, kWhite, 1);
+            const Value inside = coinW / Value(2) + self[v<"littleMargin">] / Value(2);
+            const Value plateL = row[v<"X">] - self[v<"littleMargin">] - coinW / Value(2) - inside;
+            const Value plateR = row[v<"X">] + Call(fn<"string_width">, price) * scale + inside;
+            Call(fn<"draw_sprite_stretched_ext">, kGoldPlate, 0, plateL, row[v<"Y">] - plateH / Value(2), plateR - plateL, plateH, kWhite, alpha);
             Call(fn<"draw_text_transformed">, row[v<"X">], row[v<"Y">], price, scale, scale, 0);
             Call(fn<"draw_sprite_ext">, kCoin, 0, row[v<"X">] - self[v<"littleMargin">], row[v<"Y">], row[v<"Scale">], row[v<"Scale">], 0,
                  kWhite, alpha);

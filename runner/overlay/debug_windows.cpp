@@ -183,9 +183,12 @@ public:
     ZVLogWindow() : ZVDebugWindowBase("Log", kOverlayLog) { input_[0] = 0; }
 
     void DrawContents() override {
-        // First use: below the FPS window.
-        ImGui::SetNextWindowPos(ImVec2(10, ImGui::GetIO().DisplaySize.y * 0.6f), ImGuiCond_FirstUseEver);
-        ImGui::SetNextWindowSize(ImVec2(500, 400), ImGuiCond_FirstUseEver);
+        // First use: below the FPS window, at most as high as the rest of the display, so that the
+        // command line at its foot stands inside it (400 high, its line lay below the bottom edge
+        // of a display 720 high).
+        const float displayHeight = ImGui::GetIO().DisplaySize.y;
+        ImGui::SetNextWindowPos(ImVec2(10, displayHeight * 0.6f), ImGuiCond_FirstUseEver);
+        ImGui::SetNextWindowSize(ImVec2(500, std::min(400.0f, displayHeight * 0.4f)), ImGuiCond_FirstUseEver);
         if (!ImGui::Begin("console###Log", &open)) {
             EndWindow();
             ImGui::End();

@@ -11,8 +11,8 @@
 // an event's answer as its page drops in, which never takes the answer above; the first frame of
 // an event's result page, its text over its box; each reward item taking a click once it looks
 // still, and one the pointer has just come onto whatever its lean; the last fight's hand kept
-// below the card reward while "Fight" is pressed too early; the first mouse click after the pad
-// was used; and golden
+// below the card reward while "Fight" is pressed too early, and below it while the gear lesson's
+// bubbles hold the game; the first mouse click after the pad was used; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -865,7 +865,7 @@ TEST_F(RunEndToEnd, GoldenPictureOfAnEventWhoseAnswersTakeTwoLines) {
 // The break screen at 998 x 560 (a player past the first lessons, the chest's fight given the
 // jungle's bulldog, whose marks the keyword band explains), compared with tests/e2e/golden
 // (RUNNER_UPDATE_GOLDEN=1 writes them): the pointer on "Fight", in the lower fifth, puts the band
-// at the top, where the title the pointer raised would lie: "Pick 3 cards" stands below it; the
+// at the top, where the title the pointer raised would lie: "Cards to pick: 3" stands below it; the
 // hand stays below the view (the tops of its cards showed under the offer). Then
 // two cards picked (they join the hand half seen), the deck page and the pointer at the bottom:
 // the hand stays down, nothing of it between the page's rows.
@@ -925,5 +925,54 @@ TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
     }
 }
 
-}  // namespace run_e2e_test
+// The first reward of a player past the tutorial's fights but not its gear lesson, at 1280 x 720 and
+// 998 x 561, the hand filled with cards in the first fight: the pointer low in the view as the reward opens (the
+// hand's peek rises), then up over the offer a few frames before the lesson's bubbles come up (the
+// peek on its way down below the view). Each frame drawn while a bubble is up (the game held, its
+// bubbles confirmed one by one) has the view's bottom 8 rows the dimmed floor, nothing brighter
+// than 40 of 255: the hand, held while the bubbles talk, was held on its way down, the tops of its
+// cards standing along the bottom edge to the lesson's end.
+TEST_F(RunEndToEnd, NoCardStandsAlongTheRewardsBottomEdgeWhileTheGearLessonTalks) {
+    constexpr int32_t kUp = 935, kRows = 8, kFloor = 40;
+    constexpr int32_t kShots[] = {960, 1040, 1120, 1200};
+    constexpr At kLow{227, 240}, kOver{227, 130};
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
+    GameHarness harnesses[2];
+    std::string recordings[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        Script script(sizes[i].first, sizes[i].second);
+        script.MoveTo(kLow).Until(kUp).MoveTo(kOver).Until(kShots[0] + 1);
+        for (size_t k = 1; k < std::size(kShots); ++k) script.Until(kShots[k] - 40).Click(kOver).Until(kShots[k] + 1);
+        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
+        std::ofstream(harnesses[i].Folder() + "/qazo/save_data_release.sav", std::ios::binary) << "{\"ROOT\":[{\"Trained\":1.0}]}" << '\0';
+        recordings[i] = script.Write(harnesses[i].Folder() + "/lesson.rec");
+    }
+    std::vector<std::string> extra{"-run-hand", "3"};
+    std::vector<int32_t> drawn;
+    for (const int32_t shot : kShots) {
+        extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
+        drawn.push_back(shot - 1);
+    }
+    for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+    std::future<GameRun> runs[2];
+    for (int32_t i = 0; i < 2; ++i)
+        runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 240); });
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto [width, height] = sizes[i];
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        // The lesson holds the game from before the first picture to after the last.
+        const int32_t held = FrameOf(run, "run GetNewCards, floor 0 stage 1, game 2");
+        ASSERT_GT(held, kUp) << run.output;
+        ASSERT_LT(held, kShots[0]) << run.output;
+        EXPECT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1, game 0", held), -1) << run.output;
+        for (const int32_t shot : kShots) {
+            const Picture picture(harnesses[i].Folder() + "/qazo/run_" + std::to_string(shot) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            EXPECT_LE(picture.Brightest(0, picture.height - kRows, width, picture.height), kFloor) << "frame " << shot;
+        }
+    }
+}
 
+}  // namespace run_e2e_test

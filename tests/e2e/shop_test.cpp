@@ -27,8 +27,9 @@ struct At {
 };
 constexpr At kPlayButton{128, 235};
 // The hub's column; the shop's first two rows (the gear feature, a card more) and back button;
-// the bestiary's gear section and its second hero filter, as the watcher reports them.
-constexpr At kHubShop{443, 20}, kHubBestiary{443, 76};
+// the bestiary's gear section and its second hero filter, as the watcher reports them; the shop's
+// gear section tab.
+constexpr At kHubShop{443, 20}, kHubBestiary{443, 76}, kEquipTab{242.9, 20};
 constexpr At kEquipRow{136.5, 64}, kMoreCardsRow{136.5, 100}, kShopBack{419, 20};
 constexpr At kBestiaryEquip{268.1, 20}, kSecondFilter{309, 72.3};
 
@@ -185,11 +186,19 @@ TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsDetailBox) {
 // and its price on a plate of its own between the rare and the mythical looks, which it covers
 // (the designs the gold pays for first, full, the others dim).
 TEST_F(ShopEndToEnd, GoldenPicturesOfTheShopsGearPrices) {
-    constexpr At kEquipTab{242.9, 20};
     std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc)
         << R"({"ROOT":[{"Trained":true,"Gold":260.0,"EquipAvailableAvailable":3,"EquipAvailable":true}]})" << '\0';
     ExpectShopPictures(harness, Area(), {{1280, 720, "shop_gear"}, {998, 561, "shop_gear_998x561"}},
                        [&](Script& script) { script.Click(kEquipTab); });
+}
+
+// The gear section with 55 gold at 1280 x 720: the designs the gold does not pay for dim whole,
+// the plate under each price as dim as its figures and coin, and the figures clear of the plate's
+// right border (its last figure touched it); the one it pays for full.
+TEST_F(ShopEndToEnd, GoldenPictureOfTheGearRowsTheGoldDoesNotPayFor) {
+    std::ofstream(Area() + "save_data_release.sav", std::ios::binary | std::ios::trunc)
+        << R"({"ROOT":[{"Trained":true,"Gold":55.0,"EquipAvailableAvailable":3,"EquipAvailable":true}]})" << '\0';
+    ExpectShopPictures(harness, Area(), {{1280, 720, "shop_gear_unaffordable"}}, [&](Script& script) { script.Click(kEquipTab); });
 }
 
 }  // namespace shop_e2e_test

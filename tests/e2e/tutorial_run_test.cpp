@@ -393,4 +393,72 @@ TEST_F(TutorialRunEndToEnd, WhileTheTutorTalksAClickOnACardMovesTheBubbleOnAndTa
     EXPECT_LT(FrameOf(run, "1 picked", reward), script.Length()) << run.output;
 }
 
+// The second card reward, the hand holding the first reward's picks and the ones just taken, in
+// windows of 998 x 561, 1280 x 720 and 1000 x 600 (the game's screen 1000 x 562 between bars): with
+// the pointer in the lowest fifth of the view (at 0.91 of its height and at its bottom row) the
+// hand's cards show their upper halves above the bottom edge (the band from 0.86 to 0.9 of the
+// view's height, left of "Fight", brighter than the dimmed floor), and with the pointer above the
+// hand nothing of them shows in the view's bottom 8 rows. At 998 x 561 the peek never came.
+TEST_F(TutorialRunEndToEnd, ThePicksPeekWithThePointerInTheLowestFifthAtEveryWindowSize) {
+    constexpr At kLow[] = {{150, 233}, {150, 255}}, kAbove{150, 180};
+    constexpr int32_t kRows = 8, kFloor = 40;
+    struct Size {
+        int32_t width, height, shown;  // the window, and the height of the game's screen in it
+    };
+    const Size sizes[] = {{998, 561, 561}, {1280, 720, 720}, {1000, 600, 562}};
+    constexpr int32_t kCount = int32_t(std::size(sizes));
+    std::vector<int32_t> shots;
+    std::vector<Script> scripts;
+    for (const Size& size : sizes) {
+        shots.clear();
+        Script script(size.width, size.height);
+        script.Wait(200).Click(kPlayButton).Until(592).Talk(4).Until(1084).Talk(1).Until(1787).Talk(2).Until(2020).TakeThreeCards();
+        script.Until(2237).Talk(4).Until(3595);
+        for (const At& card : kCards) script.Click(card).Wait(5);
+        for (const At& low : kLow) {
+            script.Point(low).Wait(60);
+            shots.push_back(script.Length());
+        }
+        script.Point(kAbove).Wait(60);
+        shots.push_back(script.Length());
+        script.Wait(10);
+        scripts.push_back(script);
+    }
+    GameHarness harnesses[kCount];
+    std::future<GameRun> runs[kCount];
+    std::vector<std::string> extra;
+    for (const int32_t shot : shots) extra.insert(extra.end(), {"-tutorial-shot-at", std::to_string(shot)});
+    std::vector<int32_t> drawn;
+    for (const int32_t shot : shots) drawn.push_back(shot - 1);
+    for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+    for (int32_t i = 0; i < kCount; ++i) {
+        std::filesystem::remove_all(harnesses[i].Folder() + "/qazo");
+        harnesses[i].WindowSettings(sizes[i].width, sizes[i].height);
+        std::ofstream(harnesses[i].Folder() + "/qazo/save_settings.ini", std::ios::app) << "shader_on=\"0\"\n";
+        const std::string recording = harnesses[i].Record("peek.rec", scripts[i].Frames());
+        runs[i] = std::async(std::launch::async, [&, i, recording] { return harnesses[i].RunDrawn(TUTORIAL_DATA_FILE, recording, extra, 600); });
+    }
+    for (int32_t i = 0; i < kCount; ++i) {
+        const Size size = sizes[i];
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t reward = FrameOf(run, "run GetNewCards, floor 0 stage 2");
+        ASSERT_GT(reward, 0) << run.output;
+        ASSERT_LT(FrameOf(run, "3 picked", reward), shots[0] - 60) << run.output;
+        for (size_t k = 0; k < shots.size(); ++k) {
+            const Picture picture(harnesses[i].Folder() + "/qazo/tutorial_" + std::to_string(shots[k]) + ".png");
+            ASSERT_EQ(picture.width, size.width) << run.output;
+            ASSERT_EQ(picture.height, size.shown);
+            const int32_t h = picture.height;
+            if (k < std::size(kLow)) {
+                EXPECT_GT(picture.Brightest(0, h * 86 / 100, size.width * 8 / 10, h * 90 / 100), kFloor)
+                    << "the picks' upper halves with the pointer at " << kLow[k].y;
+            } else {
+                EXPECT_LE(picture.Brightest(0, h - kRows, size.width, h), kFloor) << "nothing with the pointer above the hand";
+            }
+        }
+    }
+}
+
 }  // namespace tutorial_run_e2e_test

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/overlay/debug_text.h"
@@ -215,6 +217,34 @@ TEST_F(OverlayGolden, CompletionListAndStackedFrameTimes) {
     press(0x0D);
     EXPECT_NE(DebugLog_Text().find(">test_echo hi\nhi\n"), std::string::npos) << DebugLog_Text();
     g_IOState.mouseX = g_IOState.mouseY = 0;
+}
+
+// The console as it first opens in a full-screen game of 1280 x 720 and in a window of 998 x 561
+// (F12): the window stands whole inside the display, its command line (its last line) above the
+// bottom edge, where at 720 high the line lay below it and the window had to be dragged up before
+// a command could be typed.
+TEST_F(OverlayGolden, TheConsoleOpensWithItsCommandLineInsideTheDisplay) {
+    static int32_t shownWidth = 0, shownHeight = 0;
+    g_OverlayServices.windowSize = [](int32_t* w, int32_t* h) { *w = shownWidth, *h = shownHeight; };
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}}) {
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        shownWidth = width, shownHeight = height;
+        g_DebugOverlay.openMask = kOverlayShown | kOverlayLog;
+        Frame();
+        ImGuiWindow* console = ImGui::FindWindowByName("console###Log");
+        ASSERT_NE(console, nullptr);
+        // Placed as on its first use in this display, whatever an earlier case did with it.
+        console->SetWindowPosAllowFlags |= ImGuiCond_FirstUseEver;
+        console->SetWindowSizeAllowFlags |= ImGuiCond_FirstUseEver;
+        Frame();
+        Frame();
+        EXPECT_GE(console->Pos.y, 0.0f);
+        EXPECT_LE(console->Pos.y + console->Size.y, float(height));
+        // The lowest line drawn: the command line, with its buttons beside it.
+        EXPECT_LE(console->DC.CursorMaxPos.y, float(height));
+        EXPECT_GT(console->DC.CursorMaxPos.y, console->Pos.y + console->Size.y / 2);
+    }
+    g_DebugOverlay.openMask = 0;
 }
 
 // The older read-outs in the debug font, drawn at the frame's end whether or not the overlay is

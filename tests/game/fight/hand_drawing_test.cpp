@@ -119,6 +119,34 @@ TEST_F(HandDrawing, TheAnchorFollowsTheModeThePointerAndThePad) {
     EXPECT_EQ(CardY(), 100);
 }
 
+// Held (a bubble up, GameState 2, or paused, 1), the anchor stands where the last step left it,
+// unless the hand was on its way to rest below the view: it is held at that rest at once. Held
+// midway, the tops of its cards stood along the bottom edge while the bubbles talked. A hand on
+// its way into the view, or whose rest is in it, stands.
+TEST_F(HandDrawing, HeldTheHandStandsWhereItIsOrWhereItRestsBelowTheView) {
+    struct Case {
+        const char* show;
+        int my, state;
+        double held;  // < 0: where the last step left it
+    } cases[] = {
+        {"So so", 0, 2, 1.8 * H}, {"So so", 0, 1, 1.8 * H}, {"No", 0, 2, 1.2 * H},
+        {"So so", 243, 2, -1},    {"Yes", 256, 2, -1},      {"Yes", 0, 1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.show << ", pointer at " << c.my << ", state " << c.state);
+        top->Global()[v<"GameState">] = 0;
+        Hand()[v<"CardShow">] = c.show;
+        Hand()[v<"cardY">] = 0.95 * H;
+        Point(kCentre, c.my);
+        RunFrames(2);
+        const double left = CardY();
+        top->Global()[v<"GameState">] = c.state;
+        RunFrames(3);
+        EXPECT_NEAR(CardY(), c.held < 0 ? left : c.held, 1e-9);
+    }
+    top->Global()[v<"GameState">] = 0;
+}
+
 // The fan: slots s apart centred on the anchor (s shrinking slowly up to nine cards, then the
 // view's 0.9 shared out, at most 48), the middle highest and each slot outwards r lower, tilted
 // by the distance from the anchor; held inside the middle 80 % of the view, the slots piled at

@@ -3,10 +3,13 @@
 // the gamepad through the runner's input (the hand copy, the limit, letting go), rerolls, what
 // "Fight" gives, and what the player sees of it.
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "runner/file/csv.h"
 #include "runner/input/input_state.h"
 #include "tests/game/reward/reward_world.h"
 
@@ -579,6 +582,39 @@ TEST_F(CardReward, PickedGearShowsItsSlot) {
     EXPECT_NE(drawn.find("ext 1167 0 40 50 1 1 0 1;"), std::string::npos) << drawn;
     EXPECT_NE(Calls().find("details Helmet;details Helmet;"), std::string::npos) << "the worn piece's, then the offer's";
     EXPECT_TRUE(Value(Giver()[v<"replaceGear">]) == worn);
+}
+
+// The title over the offer with 1, 2 and 3 picks left, in English and in Russian, as the game's
+// own text sheet gives it: the number reads right whatever it is ("Pick 1 cards" it read).
+TEST_F(CardReward, TheTitleReadsRightForEveryNumberOfPicksLeftInEnglishAndRussian) {
+    std::ifstream in(std::string(CONTENT_DIR) + "/Texts/game_text - SheetMaster.csv", std::ios::binary);
+    const CsvTable table = CSV_Parse(std::string(std::istreambuf_iterator<char>(in), {}));
+    ASSERT_GT(table.rows.size(), size_t(1));
+    const Value sheet = top->Call(fn<"ds_map_create">);
+    for (size_t column = 1; column < table.rows[0].size(); ++column) {
+        const Value texts = top->Call(fn<"ds_map_create">);
+        for (const std::vector<std::string>& row : table.rows)
+            if (row.size() > column) top->Call(fn<"ds_map_set">, texts, row[0].c_str(), row[column].c_str());
+        top->Call(fn<"ds_map_set">, sheet, table.rows[0][column].c_str(), texts);
+    }
+    top->Call(fn<"ds_map_set">, top->Global()[v<"GameText">], "Game", sheet);
+    struct Case {
+        const char* language;
+        int left;
+        const char* title;
+    } cases[] = {{"EN", 1, "Cards to pick: 1"}, {"EN", 2, "Cards to pick: 2"}, {"EN", 3, "Cards to pick: 3"},
+                 {"RU", 1, "Осталось выбрать: 1"}, {"RU", 2, "Осталось выбрать: 2"}, {"RU", 3, "Осталось выбрать: 3"}};
+    SetStat(v<"CardNumber">, 4);
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.language << ", " << c.left << " left");
+        top->Global()[v<"TargetLanguage">] = c.language;
+        SetStat(v<"CardTake">, c.left);
+        Draws();
+        RunFrames(1);
+        const std::string drawn = Draws();
+        EXPECT_NE(drawn.find(std::string("text '") + c.title + "' "), std::string::npos) << drawn;
+    }
 }
 
 }  // namespace
