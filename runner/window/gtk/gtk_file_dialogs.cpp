@@ -69,24 +69,21 @@ void End(Chooser& c, bool kill) {
     c = Chooser{};
 }
 
-// The most of an answer: a path, bounded as the settings are.
-constexpr size_t kAnswerMost = kFileChooserSettingsMost;
-
 // What the program says, up to its end (`whole`) or its first byte; false where the wait gave up.
 // A whole answer is read to one byte past its bound at most: more is no path.
 bool Hear(int channel, bool whole, std::string* said) {
     // Room for the longest at once, a block of its own that goes back to the system with it (the
     // heap would keep what a growing answer left behind).
-    if (whole) said->reserve(kAnswerMost + 1);
+    if (whole) said->reserve(kFileChooserAnswerMost + 1);
     char bytes[4096];
     for (;;) {
         if (!WaitFor(channel, POLLIN)) return false;
-        const size_t room = whole ? std::min(sizeof bytes, kAnswerMost + 1 - said->size()) : 1;
+        const size_t room = whole ? std::min(sizeof bytes, kFileChooserAnswerMost + 1 - said->size()) : 1;
         const ssize_t n = recv(channel, bytes, room, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return true;  // its end (or a channel broken as it ended)
         said->append(bytes, size_t(n));
-        if (!whole || said->size() > kAnswerMost) return true;
+        if (!whole || said->size() > kFileChooserAnswerMost) return true;
     }
 }
 
@@ -160,12 +157,12 @@ bool Run(FileChooserSettings settings, std::string* path) {
         End(c, true);
         return false;
     }
-    const bool chosen = said.size() >= 2 && said[0] == kFileChooserChosen && said.size() <= kAnswerMost;
+    const bool chosen = said.size() >= 2 && said[0] == kFileChooserChosen && said.size() <= kFileChooserAnswerMost;
     const bool none = said == std::string(1, kFileChooserNone);
-    if (said.size() > kAnswerMost)
+    if (said.size() > kFileChooserAnswerMost)
         DebugConsole.Output("The desktop's file chooser answered with more than %zu bytes, more than a path has: taken as a "
                             "cancel\n",
-                            kAnswerMost);
+                            kFileChooserAnswerMost);
     End(c, !chosen && !none);
     if (!chosen) return false;
     *path = said.substr(1);
