@@ -716,11 +716,14 @@ TEST_F(MemoryEndsEndToEnd, ABlockRefusedFromMainsFirstLineOnEndsForWantOfMemoryA
         const auto [code, signal, output] = start(at, folder_ + "/refused_count");
         EXPECT_EQ(signal, 0) << output.substr(0, 4000);
         EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
-        const std::string last = code == kExitOutOfMemory ? "The game ended: out of memory\n"
-                                                          : "The game ended: -headless: the game and its first room started, "
-                                                            "and no frame runs\n";
         EXPECT_TRUE(code == kExitOutOfMemory || code == 0) << code << "\n" << output.substr(0, 4000);
-        EXPECT_TRUE(output.size() >= last.size() && output.compare(output.size() - last.size(), last.size(), last) == 0)
+        // The last line: memory's end (what ran out, where the runner knows it), or the start's.
+        const size_t lastLine = output.rfind('\n', output.size() < 2 ? 0 : output.size() - 2);
+        const std::string last = output.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+        EXPECT_EQ(last.rfind(code == kExitOutOfMemory ? "The game ended: out of memory"
+                                                      : "The game ended: -headless: the game and its first room started",
+                             0),
+                  0u)
             << output.substr(0, 4000);
         if (code == kExitOutOfMemory) {
             ++endedForMemory;
