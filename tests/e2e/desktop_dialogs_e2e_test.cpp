@@ -349,8 +349,10 @@ TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, runnerLink));
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder + "/held"); }, 60)) << runner.Output();
+        // Given up by the runner: once the game has its answer, what the runner read for it is let go.
         if (!c.given.empty()) {
             ASSERT_TRUE(runner.WaitFor(c.given, 60)) << runner.Output();
+            ASSERT_TRUE(runner.WaitFor(c.answer, 60)) << runner.Output();
         }
         long before = -1;
         std::ifstream(folder + "/before") >> before;
