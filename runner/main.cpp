@@ -1,4 +1,6 @@
 // The runner's process entry: the display's seams once, then start-up (runner/host/startup.h).
+#include <new>
+
 #include "runner/host/display.h"
 #include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
@@ -11,7 +13,7 @@ extern "C" const char* __lsan_default_suppressions() {
     return "leak:swrast_dri.so\nleak:libgallium\nleak:libEGL_mesa.so\nleak:libglapi.so\nleak:libLLVM\n";
 }
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
     // Before anything makes a descriptor: a runner started with its standard streams closed would
     // give their numbers to its own files, and write its console lines into them. A game started
     // by game_change is this program again, and comes here first too.
@@ -29,4 +31,7 @@ int main(int argc, char** argv) {
     // their own).
     OverlayHost_InstallLogHook();
     return Runner_Main(argc, argv);
+} catch (const std::bad_alloc&) {
+    // A block refused before the runner's own ends for it are in place, or past them: never a crash.
+    return Runner_EndForWantOfMemory();
 }

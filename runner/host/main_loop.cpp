@@ -396,11 +396,12 @@ void Run_EndOutOfMemory(const char* what) {
     g_endedOutOfMemory = true;
     MemoryReserve_Release();
     // A failure, not an end the game chose: the end's line says what ran out (kept in place, for
-    // nothing is allocated on the way out), and the exit code says it to a launcher.
+    // nothing is allocated on the way out), whatever ended the game before it (a -headless start's
+    // end, a quit), and the exit code says it to a launcher.
     static char cause[128];
     std::snprintf(cause, sizeof cause, "%s", what);
     cause[0] = char(std::tolower(static_cast<unsigned char>(cause[0])));
-    Host_SetGameEndCause(cause);
+    g_GameEndCause = cause;
     g_ExitCode = kExitOutOfMemory;
     // A frame cut short may have left surfaces set: the game's end frees them.
     while (Surface_StackDepth() > 0 && Surface_ResetTarget()) {

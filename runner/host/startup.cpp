@@ -503,6 +503,25 @@ bool RunPass() {
 JobManager* Runner_JobManager() { return Pass().jobManager.get(); }
 void Startup_SetDefaultGameDirectory(const std::string& directory) { DefaultGameDirectory() = directory; }
 
+namespace {
+
+// The process's end once the game has ended: what ended it said last, and its exit code.
+int FinishProcess() {
+    if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
+    OS_LeaveOpeners();
+    Runner_SayWhatEnded();
+    // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
+    // exit handlers then found the heap corrupted): the process ends without running them.
+    if (Run_EndedOutOfMemory()) {
+        Output_Finish();  // the end's line may still wait for a slow reader
+        std::fflush(nullptr);
+        std::_Exit(g_ExitCode);
+    }
+    return g_ExitCode;
+}
+
+}  // namespace
+
 int Runner_Main(int argc, char** argv) {
     // First of all: the very first line may go into a pipe that is already closed. The flag is
     // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
@@ -536,17 +555,12 @@ int Runner_Main(int argc, char** argv) {
 
     while (RunPass() && g_RestartRequested && !QuitWake_Raised()) {
     }
-    if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
-    OS_LeaveOpeners();
-    Runner_SayWhatEnded();
-    // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
-    // exit handlers then found the heap corrupted): the process ends without running them.
-    if (Run_EndedOutOfMemory()) {
-        Output_Finish();  // the end's line may still wait for a slow reader
-        std::fflush(nullptr);
-        std::_Exit(g_ExitCode);
-    }
-    return g_ExitCode;
+    return FinishProcess();
+}
+
+int Runner_EndForWantOfMemory() {
+    Run_EndOutOfMemory("Out of memory");
+    return FinishProcess();
 }
 
 bool Runner_InitSubsystems() {

@@ -15,6 +15,10 @@ class JobManager;
 // asked for or a quit signal (SIGINT, SIGTERM) came, and returns the exit code. A quit request
 // during the start of a game ends the pass before its next step; the game never runs.
 int Runner_Main(int argc, char** argv);
+// The end of a process whose block was refused where nothing on the way caught it, from main's
+// first line on (before the runner's own ends are in place): the game ends as memory running out
+// ends it anywhere, "Out of memory: the game ends" and the end's line said, exit code 3.
+int Runner_EndForWantOfMemory();
 
 // The command line as one UTF-8 text: the arguments joined by blanks, each written so that the
 // command-line parser splits the line back into the same tokens, byte for byte.

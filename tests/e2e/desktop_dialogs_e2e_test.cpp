@@ -293,6 +293,81 @@ TEST_F(DesktopDialogs, AQuitRequestClosesTheDesktopsFileChooser) {
     EXPECT_TRUE(Gone(pid_t(std::stol(pid)))) << "the chooser " << pid << " is left";
 }
 
+// The runner's resident memory in KiB (-1 where it cannot be read).
+long ResidentKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// A chooser program that does not keep to its part, beside a runner of its own (a link to the
+// runner): it answers and then holds (its channel closed), says junk and holds, never answers, or
+// writes without end. None holds the game: a quit request ends it saved at once, and an answer
+// is read to its bound (the settings'), a longer one taken as a cancel with a line. The wait for
+// the program's end after its first word blocked on it (SIGTERM then did nothing), and the answer
+// was read whole, the runner's memory growing by gigabytes.
+TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
+    Game g = FileChooserGame("chooser_held");
+    g.objects.push_back({"oEnd",
+                         {{7, 3,
+                           SetGlobal("save", Call("file_text_open_write", {Str("progress.sav")})) +
+                               Do(Call("file_text_write_string", {Global("save"), Str("floor 3")})) +
+                               Do(Call("file_text_close", {Global("save")}))}}});
+    const std::string game = WriteGame("data.win", g);
+    const std::string area = folder_ + "/save/chooser_held";
+    // Each says the runner's memory as it starts ("before"), then what it does ("held" once it has
+    // begun to).
+    const struct {
+        const char* what;
+        std::string script;
+        std::string given;   // what the runner says before the quit, having given the program up ("": none)
+        std::string answer;  // what the game has of the chooser
+        bool form = false;   // the game's own path form takes the chooser's place (and its memory)
+    } cases[] = {
+        {"it answers, then holds",
+         "printf R >&3; cat <&3 >/dev/null; printf 'P/tmp/held.txt' >&3; exec 3>&-; : > \"$D/held\"; exec sleep 600\n", "",
+         "answer [/tmp/held.txt]\n"},
+        {"it says junk, then holds", ": > \"$D/held\"; printf X >&3; exec sleep 600\n", "", "answer []\n", true},
+        {"it never answers", ": > \"$D/held\"; exec sleep 600\n", "", "answer []\n"},
+        {"it writes without end", "printf R >&3; cat <&3 >/dev/null; : > \"$D/held\"; exec cat /dev/zero >&3\n",
+         "The desktop's file chooser answered with more than 1048576 bytes, more than a path has: taken as a cancel\n",
+         "answer []\n"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(area);
+        const std::string folder = folder_ + "/standin" + std::to_string(index++);
+        std::filesystem::create_directories(folder);
+        const std::string runnerLink = folder + "/runner";
+        ASSERT_EQ(link(RUNNER_EXECUTABLE, runnerLink.c_str()), 0) << std::strerror(errno);
+        const std::string chooser = folder + "/runner-file-chooser";
+        std::ofstream(chooser) << "#!/bin/sh\nD='" + folder + "'\nawk '/^VmRSS:/ {print $2}' /proc/$PPID/status > \"$D/before\"\n" +
+                                      c.script;
+        std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, runnerLink));
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder + "/held"); }, 60)) << runner.Output();
+        // Given up by the runner: once the game has its answer, what the runner read for it is let go.
+        if (!c.given.empty()) {
+            ASSERT_TRUE(runner.WaitFor(c.given, 60)) << runner.Output();
+            ASSERT_TRUE(runner.WaitFor(c.answer, 60)) << runner.Output();
+        }
+        long before = -1;
+        std::ifstream(folder + "/before") >> before;
+        const long now = ResidentKiB(runner.Pid());
+        EXPECT_GT(before, 0);
+        if (!c.form) {
+            EXPECT_LT(now - before, 1024) << "before the chooser " << before << " KiB, now " << now << " KiB";
+        }
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();
+        EXPECT_NE(runner.Output().find(c.answer), std::string::npos) << runner.Output();
+        EXPECT_TRUE(std::filesystem::exists(area + "/progress.sav")) << runner.Output();
+    }
+}
+
 // Where the desktop's chooser cannot be shown (GTK cannot start on the display, or its program is
 // not beside the runner), a path form in the game's own window takes its place.
 TEST_F(DesktopDialogs, WithoutTheDesktopsChooserAPathFormInTheWindowTakesItsPlace) {

@@ -1,6 +1,7 @@
-// The game's display going away under it: the game at its main menu in a real window (Xvfb of
-// the test's own), its X server killed or ended, as an ended desktop session or a dropped
-// forwarded display leaves it, or its connection closed by xkill. The game ends as at a quit: its end saved, the settings written,
+// The game's display going away under it: the game at its main menu or in a fight, in a real
+// window or full screen (Xvfb of the test's own, with a window manager or none), its X server
+// killed or ended, as an ended desktop session or a dropped forwarded display leaves it, or its
+// connection closed by xkill. The game ends as at a quit: its end saved, the settings written,
 // "The game ended: the display went away" its last line and an exit code that says so.
 #include <gtest/gtest.h>
 
@@ -11,54 +12,114 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sched.h>
+
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/platform_test_support.h"
+#include "tests/support/time_scale.h"
 
 namespace display_lost_e2e_test {
 namespace {
 
-class DisplayLostEndToEnd : public e2e::ProcessTest {};
+class DisplayLostEndToEnd : public e2e::ProcessTest {
+protected:
+    enum class Loss { kServerKilled, kServerEnded, kXkill };
+    struct Start {
+        bool manager = false;     // openbox on the display
+        bool fullScreen = false;  // the game's first start's mode; windowed else
+        const char* game = MENU_DATA_FILE;
+        const char* at = "main_menu settled";  // the line the display goes after
+        Loss loss = Loss::kServerKilled;
+        std::vector<std::string> runnerFirst;  // what runs the runner (empty: itself)
+    };
 
-TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
-    const std::string area = folder_ + "/save/qazo";
-    const struct {
-        const char* what;
-        int signal;  // 0: the game's connection closed by xkill, the server left running
-    } cases[] = {{"the server killed", SIGKILL}, {"the server ended", SIGTERM}, {"xkill on the game's window", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        x_display::XDisplay x(false);
+    // The game started on an X server of its own, its display gone once it has said `at`: its
+    // end saved (the settings and the save written anew), said last, with the exit code that says
+    // it, promptly.
+    void EndsSavedWhenItsDisplayGoesAway(const Start& s) {
+        const std::string area = folder_ + "/save/qazo";
+        x_display::XDisplay x(s.manager, 800, 450);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
         const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
-        // Windowed, shaders off: llvmpipe's frames stay cheap.
+        // Shaders off, and no frame rasterised: llvmpipe's frames stay cheap.
         std::filesystem::remove_all(area);
-        Write("save/qazo/save_settings.ini",
-              "[settings]\nfull_screen=\"0\"\nresolution_width=\"910\"\nresolution_height=\"512\"\nshader_on=\"0\"\n");
+        Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (s.fullScreen ? "1" : "0") +
+                                                 "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
         e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-drawframes", "0"}));
-        ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
+        std::vector<std::string> arguments = s.runnerFirst;
+        for (const char* a : {RUNNER_EXECUTABLE, "-game", s.game, "-drawframes", "0"}) arguments.emplace_back(a);
+        const std::string program = arguments.front();
+        arguments.erase(arguments.begin());
+        ASSERT_TRUE(runner.Start(arguments, program));
+        ASSERT_TRUE(runner.WaitFor(s.at, 120)) << runner.Output();
         // No news of the root's properties (a window manager changes them all the time) comes to
         // the game: each would cost a question of the server that, met by the loss, crashed it.
-        EXPECT_EQ(x_display::Run(x.Name(), {"xwininfo", "-root", "-events"}).find("PropertyChange"), std::string::npos);
+        // (The manager takes them itself.)
+        if (!s.manager) {
+            EXPECT_EQ(x_display::Run(x.Name(), {"xwininfo", "-root", "-events"}).find("PropertyChange"), std::string::npos);
+        }
         // What the start wrote goes: what is there after is the end's.
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
-        if (c.signal != 0) {
-            x.End(c.signal);
-        } else {
+        if (s.loss == Loss::kXkill) {
             const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^Qazo$"});
             ASSERT_FALSE(id.empty()) << runner.Output();
             x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
+        } else {
+            x.End(s.loss == Loss::kServerKilled ? SIGKILL : SIGTERM);
         }
-        EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
         EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
         EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
+    }
+};
+
+// In a window or full screen (the first start's mode), with a window manager or none, at the menu
+// or in a fight. Once the display is lost the runner asks nothing more of it: the window's end
+// (its hiding, which waits for the display's word that it is unmapped) and the context's waited
+// on the dead connection for ever, a shown full-screen window every time.
+TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
+    const struct {
+        const char* what;
+        Start start;
+    } cases[] = {
+        {"windowed, the server killed", {.loss = Loss::kServerKilled}},
+        {"windowed, the server ended", {.loss = Loss::kServerEnded}},
+        {"windowed, xkill on the game's window", {.loss = Loss::kXkill}},
+        {"windowed under a window manager, xkill mid-fight",
+         {.manager = true, .game = FIGHT_DATA_FILE, .at = "fight 1 begins", .loss = Loss::kXkill}},
+        {"full screen under a window manager, the server killed at the menu", {.manager = true, .fullScreen = true}},
+        {"full screen under a window manager, the server killed mid-fight",
+         {.manager = true, .fullScreen = true, .game = FIGHT_DATA_FILE, .at = "fight 1 begins"}},
+        {"full screen under a window manager, xkill on the game's window",
+         {.manager = true, .fullScreen = true, .loss = Loss::kXkill}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EndsSavedWhenItsDisplayGoesAway(c.start);
+    }
+}
+
+// The same on one CPU, full screen with no window manager, whatever the length of the
+// environment: what SDL read on the stack of the window's end, met by the loss, changed with it,
+// and a start now and then waited for ever.
+TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayOnOneCpuWhateverItsEnvironment) {
+    cpu_set_t cpus;
+    ASSERT_EQ(sched_getaffinity(0, sizeof cpus, &cpus), 0);
+    int cpu = 0;
+    while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &cpus)) ++cpu;
+    for (int i = 0; i < 8; ++i) {
+        const std::string padding(size_t(1 + i * 23), 'x');
+        SCOPED_TRACE("an environment " + std::to_string(padding.size()) + " bytes longer");
+        const platform_test::ScopedEnv length("DISPLAY_LOST_TEST_PADDING", padding);
+        EndsSavedWhenItsDisplayGoesAway({.fullScreen = true, .runnerFirst = {"/usr/bin/taskset", "-c", std::to_string(cpu)}});
     }
 }
 

@@ -7,7 +7,8 @@
 // which ends the game with the save as it was, and a block the memory manager is refused. And a
 // returning player's save read where the heap meets a mapping above the program break, through
 // map_above_break.c. And starts whose copy of a member's name json-c is refused, through
-// refuse_calls_from.c.
+// refuse_calls_from.c, and starts with a block refused from main's first line on, through
+// refuse_block_at.c.
 #include <gtest/gtest.h>
 
 #include <sched.h>
@@ -31,6 +32,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "runner/host/host_state.h"
@@ -676,6 +678,59 @@ TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfM
         EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == save);
         EXPECT_FALSE(std::filesystem::exists(folder + "save_data_release.sav.bad"));
     }
+#endif
+}
+
+// A headless start with the Nth block it asks from main's first line on refused (refuse_block_at.c),
+// N every one of the start's first few hundred (its standard streams, its command line, its
+// paths, the game file's load begun) and then spread over the whole start: each ends for want of
+// memory with its lines and its exit code, or plays; none crashes. A block refused before the
+// runner's own ends were in place (the command line's, the game file's path made absolute) was
+// thrown out of main: "terminate called" and SIGABRT, or "The runner crashed: SIGABRT", exit code 1.
+// And an end for want of memory after a -headless start had said its own end says memory's.
+TEST_F(MemoryEndsEndToEnd, ABlockRefusedFromMainsFirstLineOnEndsForWantOfMemoryAndNeverCrashes) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
+#else
+    const auto start = [&](int64_t at, const std::string& count) {
+        e2e::RunnerProcess runner;
+        EXPECT_TRUE(runner.Start({"XDG_DATA_HOME=" + folder_ + "/save", std::string("LD_PRELOAD=") + REFUSE_BLOCK_AT,
+                                  "REFUSE_BLOCK_AT=" + std::to_string(at), "REFUSE_BLOCKS_COUNT=" + count, RUNNER_EXECUTABLE,
+                                  "-game", GAME_DATA_FILE, "-headless"},
+                                 "/usr/bin/env"));
+        const int code = runner.Wait(60);
+        return std::make_tuple(code, runner.EndSignal(), runner.Output());
+    };
+    const std::string count = folder_ + "/count";
+    const auto [played, playedSignal, playedOutput] = start(0, count);
+    ASSERT_EQ(played, 0) << playedOutput.substr(0, 4000);
+    int64_t whole = 0;
+    std::ifstream(count) >> whole;
+    ASSERT_GT(whole, 1000);
+    std::vector<int64_t> refusing;
+    for (int64_t at = 1; at <= 300; ++at) refusing.push_back(at);
+    for (int64_t i = 1; i <= 60; ++i) refusing.push_back(300 + i * (whole - 300) / 60);
+    int endedForMemory = 0;
+    for (const int64_t at : refusing) {
+        SCOPED_TRACE("the block " + std::to_string(at) + " refused (" + std::to_string(whole) + " in a start)");
+        const auto [code, signal, output] = start(at, folder_ + "/refused_count");
+        EXPECT_EQ(signal, 0) << output.substr(0, 4000);
+        EXPECT_EQ(output.find("crashed"), std::string::npos) << output.substr(0, 4000);
+        EXPECT_TRUE(code == kExitOutOfMemory || code == 0) << code << "\n" << output.substr(0, 4000);
+        // The last line: memory's end (what ran out, where the runner knows it), or the start's.
+        const size_t lastLine = output.rfind('\n', output.size() < 2 ? 0 : output.size() - 2);
+        const std::string last = output.substr(lastLine == std::string::npos ? 0 : lastLine + 1);
+        EXPECT_EQ(last.rfind(code == kExitOutOfMemory ? "The game ended: out of memory"
+                                                      : "The game ended: -headless: the game and its first room started",
+                             0),
+                  0u)
+            << output.substr(0, 4000);
+        if (code == kExitOutOfMemory) {
+            ++endedForMemory;
+            EXPECT_NE(output.find("Out of memory"), std::string::npos) << output.substr(0, 4000);
+        }
+    }
+    EXPECT_GT(endedForMemory, 0);
 #endif
 }
 

@@ -2,7 +2,8 @@
 // tell each other over the socket the program is handed as its descriptor 3. The program says
 // first whether the toolkit started on the display (kReady or kAbsent); the runner then sends the
 // chooser's settings and closes its side for writing; the program answers with kChosen and the
-// path, or kNone, and ends. A program that ends without its answer is a cancel.
+// path, or kNone, and ends. A program that ends without its answer is a cancel, and so is an
+// answer longer than the settings' bound.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ constexpr char kFileChooserNone = 'N';
 // Settings larger than this are refused by the program, and never sent by the runner: a game's
 // chooser whose texts come to more (a filter of a megabyte) is answered as a cancel.
 constexpr size_t kFileChooserSettingsMost = 1 << 20;
+// The most of an answer the runner reads, bounded as the settings are: a path is far shorter.
+constexpr size_t kFileChooserAnswerMost = kFileChooserSettingsMost;
 
 struct FileChooserSettings {
     bool save = false;

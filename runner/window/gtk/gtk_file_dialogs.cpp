@@ -4,10 +4,12 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/pidfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -38,10 +40,26 @@ struct Chooser {
 // The one started to tell whether GTK runs here, waiting for the settings of the chooser that follows.
 Chooser g_ready;
 
-// The program ended (killed first where it has not answered: a quit request came) and reaped,
-// so that none outlives the wait for it.
+// Until the channel (or any descriptor) is ready for `events`; false at a quit request, and once
+// the display has closed the game's own connection (the game's window killed, the server gone
+// with the chooser on another connection): the chooser is then given up, and the next frame meets
+// the loss. Every wait for the program is one of these.
+bool WaitFor(int channel, short events) {
+    const int fds[] = {channel, SDLWindow_X11Connection()};
+    const short wanted[] = {events, POLLRDHUP};
+    return QuitWake_WaitAny(fds, wanted, 2) == 0;
+}
+
+// The program ended and reaped, so that none outlives the wait for it: killed first where it has
+// not answered as it should (`kill`: a quit request came, it said what is no answer), and where it
+// does not end by itself after its answer before a quit or the display's loss.
 void End(Chooser& c, bool kill) {
     if (c.pid > 0) {
+        if (!kill) {
+            const int ended = pidfd_open(c.pid, 0);
+            kill = ended < 0 || !WaitFor(ended, POLLIN);
+            if (ended >= 0) close(ended);
+        }
         if (kill) ::kill(c.pid, SIGKILL);
         int status = 0;
         while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
@@ -51,25 +69,21 @@ void End(Chooser& c, bool kill) {
     c = Chooser{};
 }
 
-// Until the channel is ready for `events`; false at a quit request, and once the display has
-// closed the game's own connection (the game's window killed, the server gone with the chooser
-// on another connection): the chooser is then given up, and the next frame meets the loss.
-bool WaitFor(int channel, short events) {
-    const int fds[] = {channel, SDLWindow_X11Connection()};
-    const short wanted[] = {events, POLLRDHUP};
-    return QuitWake_WaitAny(fds, wanted, 2) == 0;
-}
-
 // What the program says, up to its end (`whole`) or its first byte; false where the wait gave up.
+// A whole answer is read to one byte past its bound at most: more is no path.
 bool Hear(int channel, bool whole, std::string* said) {
+    // Room for the longest at once, a block of its own that goes back to the system with it (the
+    // heap would keep what a growing answer left behind).
+    if (whole) said->reserve(kFileChooserAnswerMost + 1);
     char bytes[4096];
     for (;;) {
         if (!WaitFor(channel, POLLIN)) return false;
-        const ssize_t n = recv(channel, bytes, whole ? sizeof bytes : 1, MSG_DONTWAIT);
+        const size_t room = whole ? std::min(sizeof bytes, kFileChooserAnswerMost + 1 - said->size()) : 1;
+        const ssize_t n = recv(channel, bytes, room, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return true;  // its end (or a channel broken as it ended)
         said->append(bytes, size_t(n));
-        if (!whole) return true;
+        if (!whole || said->size() > kFileChooserAnswerMost) return true;
     }
 }
 
@@ -143,8 +157,14 @@ bool Run(FileChooserSettings settings, std::string* path) {
         End(c, true);
         return false;
     }
-    End(c, false);
-    if (said.size() < 2 || said[0] != kFileChooserChosen) return false;
+    const bool chosen = said.size() >= 2 && said[0] == kFileChooserChosen && said.size() <= kFileChooserAnswerMost;
+    const bool none = said == std::string(1, kFileChooserNone);
+    if (said.size() > kFileChooserAnswerMost)
+        DebugConsole.Output("The desktop's file chooser answered with more than %zu bytes, more than a path has: taken as a "
+                            "cancel\n",
+                            kFileChooserAnswerMost);
+    End(c, !chosen && !none);
+    if (!chosen) return false;
     *path = said.substr(1);
     return true;
 }
@@ -173,7 +193,8 @@ using namespace gtk_file_dialogs_cpp;
 bool GtkFileDialogs_Available() {
     if (g_state == ToolkitState::kAbsent) return false;
     if (g_ready.pid > 0) return true;
-    if (QuitWake_Raised()) return false;
+    // A chooser would open on a server the game's window is gone from.
+    if (QuitWake_Raised() || SDLWindow_NobodySees()) return false;
     Chooser c;
     if (!Spawn(&c)) {
         g_state = ToolkitState::kAbsent;
@@ -188,8 +209,9 @@ bool GtkFileDialogs_Available() {
     }
     // GTK could not start here: the caller's own form from now on. A program that ended without
     // a word (the display went as it started) tells nothing of the next time.
-    if (heard && said == std::string(1, kFileChooserAbsent)) g_state = ToolkitState::kAbsent;
-    End(c, !heard);
+    const bool absent = heard && said == std::string(1, kFileChooserAbsent);
+    if (absent) g_state = ToolkitState::kAbsent;
+    End(c, !absent);
     return false;
 }
 

@@ -5,14 +5,19 @@
 
 #include "runner/net/async_requests.h"
 #include "runner/window/dialogs.h"
+#include "runner/window/sdl/x11_desktop.h"
 
 namespace sdl_dialogs {
 
 SdlMessageBoxRoutine g_show = SDL_ShowMessageBox;
 
+// Whether a box or the clipboard can be had: SDL's video runs, on a display not lost (a box would
+// open on a server the game's window is gone from).
+bool VideoAnswers() { return SDL_WasInit(SDL_INIT_VIDEO) != 0 && !X11Desktop_DisplayLost(); }
+
 // The pressed button's id; -1 when no box could be shown, -2 when it closed with no button.
 int Ask(const char* title, const char* text, Uint32 flags, const SDL_MessageBoxButtonData* buttons, int count) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return -1;
+    if (!VideoAnswers()) return -1;
     SDL_MessageBoxData box {};
     box.flags = flags;
     box.title = title;
@@ -86,7 +91,7 @@ int32_t ShowError(const char* text, bool mayIgnore) {
 }
 
 void CopyText(const char* text) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetClipboardText(text);
+    if (VideoAnswers()) SDL_SetClipboardText(text);
 }
 
 }  // namespace sdl_dialogs

@@ -24,6 +24,18 @@ SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
 bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
 
+// Once the display's connection is lost nothing more is asked of it: SDL and Xlib would speak on a
+// dead connection, and what of theirs waits there for an event (a shown window's hiding waits for
+// its unmap) reads nothing for ever, the process burning a core after the game's end. Every call
+// that speaks to the display takes the window from here (none once the display is lost) or asks
+// DisplayAnswers first; what SDL keeps of the window itself (its place, its size) is still read.
+bool DisplayAnswers() { return !X11Desktop_DisplayLost(); }
+SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
+
+// The window's context, its cursors and the window let go: on a lost display they stay to go with
+// the process.
+void LetGoOfWindow();
+
 // The block is left, and with it the chain's channel: this runner starts as one that no runner
 // started, in a window of its own.
 void LeaveBlock() {
@@ -72,10 +84,7 @@ bool TakenWindowGoneAtOnce() {
     DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner opens "
                         "its own\n",
                         why.c_str());
-    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
-    g_sdlContext = nullptr;
-    SDL_DestroyWindow(g_sdlWindow);
-    g_sdlWindow = nullptr;
+    LetGoOfWindow();
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();
@@ -110,7 +119,7 @@ bool DisplayBounds(SDL_Rect* bounds) {
 void CoversDisplay(const SDL_Rect& bounds) { Window_State().clientWidth = bounds.w, Window_State().clientHeight = bounds.h; }
 
 bool SetFullscreen(bool on) {
-    if (!g_sdlWindow) return false;
+    if (!Speaking()) return false;
     SDL_Rect bounds;
     if (!g_coverByHand) {
         if (SDL_SetWindowFullscreen(g_sdlWindow, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return !on;
@@ -134,7 +143,7 @@ bool SetFullscreen(bool on) {
 }
 
 void SetSize(int32_t width, int32_t height) {
-    if (!g_sdlWindow) return;
+    if (!Speaking()) return;
     // While covering the display by hand the size is the windowed one to go back to.
     if (g_covering) {
         g_windowedPlace.w = width, g_windowedPlace.h = height;
@@ -148,7 +157,7 @@ void SetSize(int32_t width, int32_t height) {
 }
 
 void SetCaption(const char* caption) {
-    if (g_sdlWindow) SDL_SetWindowTitle(g_sdlWindow, caption);
+    if (Speaking()) SDL_SetWindowTitle(g_sdlWindow, caption);
 }
 
 void Pump() {
@@ -160,7 +169,7 @@ void Pump() {
         Window_HandleEvent({WindowEventKind::kClose});
     }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (DisplayAnswers() && SDL_PollEvent(&e)) {
         switch (e.type) {
             case SDL_QUIT: Window_HandleEvent({WindowEventKind::kClose}); break;
             case SDL_WINDOWEVENT:
@@ -250,7 +259,7 @@ void Pump() {
 SDL_Cursor* g_cursors[15] = {};
 
 void SetCursor(int32_t slot) {
-    if (slot < 0 || slot >= 15) return;
+    if (slot < 0 || slot >= 15 || !DisplayAnswers()) return;
     if (slot == 1) {
         SDL_ShowCursor(SDL_DISABLE);
         return;
@@ -268,13 +277,13 @@ void SetCursor(int32_t slot) {
 
 void FreeCursors() {
     for (SDL_Cursor*& c : g_cursors) {
-        if (c) SDL_FreeCursor(c);
+        if (c && DisplayAnswers()) SDL_FreeCursor(c);
         c = nullptr;
     }
 }
 
 void SetPosition(int32_t x, int32_t y) {
-    if (!g_sdlWindow) return;
+    if (!Speaking()) return;
     if (g_covering) g_windowedPlace.x = x, g_windowedPlace.y = y;
     else SDL_SetWindowPosition(g_sdlWindow, x, y);
 }
@@ -285,14 +294,17 @@ void GetPosition(int32_t* x, int32_t* y) {
 }
 
 void SetBordered(bool bordered) {
-    if (g_sdlWindow) SDL_SetWindowBordered(g_sdlWindow, bordered ? SDL_TRUE : SDL_FALSE);
+    if (Speaking()) SDL_SetWindowBordered(g_sdlWindow, bordered ? SDL_TRUE : SDL_FALSE);
 }
 
 void WarpMouse(int32_t x, int32_t y) {
-    if (g_sdlWindow) SDL_WarpMouseInWindow(g_sdlWindow, x, y);
+    if (Speaking()) SDL_WarpMouseInWindow(g_sdlWindow, x, y);
 }
 
-void GlobalMouse(int32_t* x, int32_t* y) { SDL_GetGlobalMouseState(x, y); }
+void GlobalMouse(int32_t* x, int32_t* y) {
+    if (DisplayAnswers()) SDL_GetGlobalMouseState(x, y);
+    else *x = *y = 0;
+}
 
 int32_t Monitors(WindowMonitor* out, int32_t max) {
     const int32_t count = SDL_GetNumVideoDisplays();
@@ -313,19 +325,22 @@ int32_t RefreshRate() {
     return mode.refresh_rate;
 }
 
-bool ClipboardHasText() { return SDL_HasClipboardText() == SDL_TRUE; }
+bool ClipboardHasText() { return DisplayAnswers() && SDL_HasClipboardText() == SDL_TRUE; }
 
 std::string ClipboardGetText() {
+    if (!DisplayAnswers()) return "";
     char* text = SDL_GetClipboardText();
     std::string out = text ? text : "";
     SDL_free(text);
     return out;
 }
 
-void ClipboardSetText(const char* text) { SDL_SetClipboardText(text); }
+void ClipboardSetText(const char* text) {
+    if (DisplayAnswers()) SDL_SetClipboardText(text);
+}
 
 void SetSizeLimits(int32_t minWidth, int32_t minHeight, int32_t maxWidth, int32_t maxHeight) {
-    if (!g_sdlWindow) return;
+    if (!Speaking()) return;
     // SDL takes 0 for "no limit"; an unset side (-1) is none.
     SDL_SetWindowMinimumSize(g_sdlWindow, minWidth > 0 ? minWidth : 0, minHeight > 0 ? minHeight : 0);
     SDL_SetWindowMaximumSize(g_sdlWindow, maxWidth > 0 ? maxWidth : 0, maxHeight > 0 ? maxHeight : 0);
@@ -343,7 +358,7 @@ bool NumLockOn() { return (SDL_GetModState() & KMOD_NUM) != 0; }
 // display is no desktop.
 bool UsableArea(int32_t index, WindowMonitor* out) {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && std::strcmp(driver, "offscreen") == 0) return false;
+    if ((driver && std::strcmp(driver, "offscreen") == 0) || !DisplayAnswers()) return false;
     SDL_Rect r;
     if (SDL_GetDisplayUsableBounds(index, &r) != 0 || r.w <= 0 || r.h <= 0) return false;
     *out = WindowMonitor{r.x, r.y, r.w, r.h};
@@ -363,7 +378,7 @@ PromisedFrame g_promisedFrame;
 // The window manager's frame: the one it promised while the window is hidden, then the one it
 // has put around the shown window.
 bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
-    if (!g_sdlWindow) return false;
+    if (!Speaking()) return false;
     if (!g_sdlShown) {
         PromisedFrame& p = g_promisedFrame;
         if (!p.asked && !g_coverByHand) p.known = X11Desktop_PromisedFrame(g_sdlWindow, &p.top, &p.left, &p.bottom, &p.right);
@@ -379,13 +394,14 @@ bool Borders(int32_t* top, int32_t* left, int32_t* bottom, int32_t* right) {
 }
 
 uint32_t GlobalButtons() {
+    if (!DisplayAnswers()) return 0;
     const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
     return ((held & SDL_BUTTON_LMASK) ? 1u : 0u) | ((held & SDL_BUTTON_RMASK) ? 2u : 0u) |
            ((held & SDL_BUTTON_MMASK) ? 4u : 0u) | ((held & SDL_BUTTON_X1MASK) ? 8u : 0u) |
            ((held & SDL_BUTTON_X2MASK) ? 16u : 0u);
 }
 
-int32_t WindowsAbove(WindowMonitor* out, int32_t max) { return X11Desktop_WindowsAbove(g_sdlWindow, out, max); }
+int32_t WindowsAbove(WindowMonitor* out, int32_t max) { return X11Desktop_WindowsAbove(Speaking(), out, max); }
 
 const WindowBackend kSdlBackend{"sdl",        SetFullscreen, SetSize,     SetCaption,  Pump,
                                 SetCursor,    SetPosition,   GetPosition, SetBordered, WarpMouse,
@@ -444,11 +460,13 @@ using namespace sdl_window_cpp;
 
 bool SDLWindow_NobodySees() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
+    if (!DisplayAnswers()) return true;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && ShowsNothing(driver);
 }
 
 bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizable, const char* caption) {
+    if (!DisplayAnswers()) return false;
     // Opening a display takes Xlib's blocks, and Xlib does not live through one refused (a reply
     // left half read aborts the process at the next): not begun in less room than the least
     // context the window drawn there then needs.
@@ -524,7 +542,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 }
 
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
-    if (!StartVideo()) return false;
+    if (!DisplayAnswers() || !StartVideo()) return false;
     g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
     if (!g_sdlWindow) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -539,26 +557,32 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
     return true;
 }
 
-void SDLWindow_Close() {
+void sdl_window_cpp::LetGoOfWindow() {
     FreeCursors();
-    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
-    if (g_sdlWindow) SDL_DestroyWindow(g_sdlWindow);
+    // Each asked again: the display may go as the one before it speaks to it.
+    if (g_sdlContext && DisplayAnswers()) SDL_GL_DeleteContext(g_sdlContext);
+    g_sdlContext = nullptr;
+    if (Speaking()) SDL_DestroyWindow(g_sdlWindow);
+    g_sdlWindow = nullptr;
+}
+
+void SDLWindow_Close() {
+    const bool open = g_sdlWindow != nullptr;
+    LetGoOfWindow();
     // The taken window's errors are noted up to here: letting it go may ask of a window gone.
     if (g_sdlAdopted) X11Desktop_UnwatchTakenWindow();
     g_sdlAdopted = false;
-    g_sdlContext = nullptr;
     // After the display's loss SDL's video is left as it is, to go with the process: closing
     // SDL's second connection would meet the loss where no handler of the runner's can return
     // from it, and Xlib would end the process (exit code 1) before the game's end is said.
-    if (g_sdlWindow && !X11Desktop_DisplayLost()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    g_sdlWindow = nullptr;
+    if (open && DisplayAnswers()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (Window_Backend() == &kSdlBackend) Window_SetBackend(nullptr);
 }
 
 const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
 
 bool SDLWindow_RemakeContext() {
-    if (!g_sdlWindow) return false;
+    if (!Speaking()) return false;
     if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
     g_sdlContext = nullptr;
     GL_FitContext("the window's context");
@@ -573,15 +597,18 @@ bool SDLWindow_RemakeContext() {
 }
 
 void SDLWindow_Swap(void*) {
-    if (!g_sdlWindow) return;
+    if (!Speaking()) return;
     SDL_GL_SwapWindow(g_sdlWindow);
-    if (!g_sdlShown) {
+    // Shown once the display has taken the first frame: SDL waits for the window's map there.
+    if (!g_sdlShown && Speaking()) {
         SDL_ShowWindow(g_sdlWindow);
         g_sdlShown = true;
     }
 }
 
-bool SDLWindow_SetSwapInterval(int32_t interval) { return g_sdlContext && SDL_GL_SetSwapInterval(interval) == 0; }
+bool SDLWindow_SetSwapInterval(int32_t interval) {
+    return g_sdlContext && DisplayAnswers() && SDL_GL_SetSwapInterval(interval) == 0;
+}
 
 int32_t SDLWindow_DisplayIndex() { return g_sdlWindow ? SDL_GetWindowDisplayIndex(g_sdlWindow) : -1; }
 

@@ -100,7 +100,8 @@ void ReturnFromConnectionLost(Display*, void*) { g_displayLost.store(true); }
     return found;
 }
 
-bool X11Of(SDL_Window* window, Display** display, Window* x11) {
+// The window's display and X window, as SDL keeps them.
+bool WindowOf(SDL_Window* window, Display** display, Window* x11) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!window || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
@@ -108,6 +109,10 @@ bool X11Of(SDL_Window* window, Display** display, Window* x11) {
     *x11 = info.info.x11.window;
     return true;
 }
+
+// The same to be asked of: none once the display is lost (a call on the dead connection that
+// waits for an answer or an event would wait for ever).
+bool X11Of(SDL_Window* window, Display** display, Window* x11) { return !g_displayLost.load() && WindowOf(window, display, x11); }
 
 // A 32-bit property of the window (or of the client window a window manager's frame holds).
 bool CardinalProperty(Display* d, Window w, Atom property, Atom type, unsigned long* value) {
@@ -151,10 +156,9 @@ bool SeeThrough(Display* d, Window w) {
 bool X11Desktop_HasWindowManager(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
-    Display* display = info.info.x11.display;
+    Display* display = nullptr;
+    Window x11 = 0;
+    if (!X11Of(window, &display, &x11)) return true;
     // A running manager names a window of its own on the root, which names itself again; a name
     // left behind by a manager that has gone points nowhere.
     const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
@@ -183,10 +187,10 @@ void X11Desktop_TakeErrors() {
 
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    Display* display = info.info.x11.display;
+    using namespace x11_desktop_cpp;
+    Display* display = nullptr;
+    Window x11 = 0;
+    if (!X11Of(window, &display, &x11)) return;
     XSetIOErrorExitHandler(display, x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
     // SDL asks the name of the atom of every property the root changes (a round trip) and reads
     // it unchecked: met by the loss, the answer is none and the process crashes. The runner reads
@@ -222,7 +226,7 @@ uint64_t X11Desktop_WindowId(SDL_Window* window) {
     using namespace x11_desktop_cpp;
     Display* display = nullptr;
     Window x11 = 0;
-    return X11Of(window, &display, &x11) ? uint64_t(x11) : 0;
+    return WindowOf(window, &display, &x11) ? uint64_t(x11) : 0;
 #else
     (void)window;
     return 0;
@@ -234,7 +238,7 @@ int X11Desktop_ConnectionDescriptor(SDL_Window* window) {
     using namespace x11_desktop_cpp;
     Display* display = nullptr;
     Window x11 = 0;
-    return X11Of(window, &display, &x11) ? ConnectionNumber(display) : -1;
+    return WindowOf(window, &display, &x11) ? ConnectionNumber(display) : -1;
 #else
     (void)window;
     return -1;
@@ -329,7 +333,8 @@ void X11Desktop_MarkBlockWindow(SDL_Window* window, uint64_t device, uint64_t in
 X11BlockWindow X11Desktop_BlockWindow(uint64_t id, uint64_t device, uint64_t inode) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
-    if (id == 0 || id > 0x1FFFFFFFu) return X11BlockWindow::kUnknown;  // X's resource ids have 29 bits
+    // X's resource ids have 29 bits; a lost display is asked nothing more.
+    if (id == 0 || id > 0x1FFFFFFFu || g_displayLost.load()) return X11BlockWindow::kUnknown;
     // A connection of its own: SDL's is not reachable before it has a window. A loaded server now
     // and then drops a new connection at once, so it is asked again a few times, a little apart.
     Display* display = nullptr;

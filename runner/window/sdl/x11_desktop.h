@@ -24,7 +24,8 @@ void X11Desktop_TakeErrors();
 // X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
 // whose handling in SDL would crash at a loss.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
-// True once a connection to the display was lost.
+// True once a connection to the display was lost: from then on nothing more is asked of it (the
+// X11 questions here answer as for no window, and the SDL window asks nothing of SDL's video).
 bool X11Desktop_DisplayLost();
 // The X errors the handler has met so far.
 uint32_t X11Desktop_ErrorCount();
