@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "runner/host/host_state.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/platform_test_support.h"
@@ -131,7 +132,7 @@ protected:
 // and then ran out in the end the SIGTERM began crashed there (the GC Thread's release list given
 // null, SIGSEGV), or ended with exit code 3 under a line that said SIGTERM.
 TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     int endedForMemory = 0;
@@ -154,7 +155,7 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
 // a compile of the device's programs or the game's shaders (SIGSEGV): the driver's threads, first
 // run after the room was weighed, took the room it had been promised.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const x_display::XDisplay display(false);
@@ -239,7 +240,7 @@ private:
 // refused (a reply left half read aborted the process, "Extra reply data still left in queue",
 // a start or two in a hundred near the game file's own room).
 TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const e2e::SameThreadsAndArenas alike;
@@ -292,7 +293,7 @@ TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) 
 // 16 MiB above its own peak, where each texture's and frame's room asked 32 MiB more than the
 // start went on to take.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimitsOfSmallerMachines) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     for (int start = 0; start < 2; ++start) {
@@ -409,7 +410,7 @@ TEST_F(MemoryEndsEndToEnd, AStartWithNoOpenGLToBeHadPlaysOnUndrawn) {
 // its line and its exit code, and the save is neither set aside as a damaged one (it was renamed
 // ".bad" and the game started afresh from the backup, whose copy wrote over it) nor written over.
 TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAsItWas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     namespace fs = std::filesystem;
@@ -466,7 +467,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
 // that read at a few limits only, moved by what the start leaves free in its heap; the refusal by
 // size reaches it at every start.
 TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsTheyWere) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     namespace fs = std::filesystem;
@@ -516,7 +517,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
 // memory with its line and its exit code, in the first room's start as in a frame: it was raised
 // as a script error, its report shown and the game ended with exit code 1.
 TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     using namespace script_game;
@@ -557,7 +558,7 @@ TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMe
 // of it is kept", exit code 3); now every start reads it, says nothing of memory and writes it
 // back as it was.
 TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingAboveTheBreak) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
 #else
     std::string save;
@@ -611,7 +612,7 @@ std::string NameCopyInTheRunner() {
 // said, the save as it was: json-c added the null name to its object and the start crashed
 // ("The runner crashed: SIGSEGV", exit 139, or SIGSEGV itself).
 TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     const std::string copy = NameCopyInTheRunner();

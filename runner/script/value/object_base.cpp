@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/gc.h"
@@ -18,7 +19,7 @@
 #include "runner/script/registry/variable_names.h"
 #include "runner/script/value/weak_ref.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #define OBJECT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define OBJECT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)

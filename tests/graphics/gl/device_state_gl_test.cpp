@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 
@@ -195,7 +196,7 @@ TEST_F(DeviceStateGLTest, MinificationReadsTheMipLevelsOnlyOfATextureThatHasThem
 // quit does. So does a texture whose texels would leave less than a frame's room: it was refused
 // and the device went on, the art it would hold missing at each try. With room, both go on.
 TEST_F(DeviceStateGLTest, WithLessRoomThanATextureAndAFrameTakeNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     GPUTexture* roomy = device_->CreateTexture(16, 16, 1, false, false);

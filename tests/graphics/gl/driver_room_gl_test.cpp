@@ -15,6 +15,7 @@
 #include "runner/datafile/chunk_reading.h"
 #include "runner/graphics/gl/driver_room.h"
 #include "runner/platform/memory_reserve.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/platform_test_support.h"
@@ -44,7 +45,7 @@ uint32_t UserProgram(GLDevice& device) {
 // and exit code 2), and the context was refused (the game ran undrawn, its window unseen) or
 // crashed.
 TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGameEndsForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const uint32_t roomy = UserProgram(*device_);
@@ -91,7 +92,7 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
 // context alone, with none (the threads took the room the start's textures and frames were
 // then refused in, and it ended at its first frames).
 TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
