@@ -4,9 +4,13 @@
 // memory; with room, each is made as before. Each limit is set in a fresh copy of this program.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -128,6 +132,58 @@ TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// The rasteriser threads the room is weighed for are the ones the driver makes, as the processors
+// the process may run on and LP_NUM_THREADS decide: on one processor it makes none, where one was
+// counted (a context's room asked 140 MiB more than it took, and a start given its own peak's room
+// was said to be left "0 of the rasteriser's 1 threads"). Each in a fresh copy of this program.
+TEST(DriverRoomTest, TheRasteriserThreadsWeighedForAreTheOnesTheDriverMakes) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        size_t processors;
+        const char* asked;  // LP_NUM_THREADS, none when null
+    } cases[] = {
+        {"one processor", 1, nullptr},
+        {"two processors", 2, nullptr},
+        {"one processor, three threads asked", 1, "3"},
+        {"two processors, none asked", 2, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where this test may run on fewer, the case is what that machine cannot show.
+        if (c.processors > processors.size()) continue;
+        EXPECT_EXIT(
+            {
+                cpu_set_t given;
+                CPU_ZERO(&given);
+                for (size_t i = 0; i < c.processors; ++i) CPU_SET(processors[i], &given);
+                if (sched_setaffinity(0, sizeof given, &given) != 0) std::_Exit(3);
+                if (c.asked) setenv("LP_NUM_THREADS", c.asked, 1);
+                else unsetenv("LP_NUM_THREADS");
+                const long weighed = GL_RasteriserThreads();
+                EGLHeadlessContext context;
+                if (!context.Create()) std::_Exit(2);
+                test_support::AwaitThreadsBegun();
+                long made = 0;
+                for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                    std::ifstream comm(task.path() / "comm");
+                    std::string name;
+                    std::getline(comm, name);
+                    if (name.rfind("llvmpipe-", 0) == 0) ++made;
+                }
+                std::_Exit(made == weighed ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The start's room holds the texels of every texture page its data file lists, 4 bytes each (the
