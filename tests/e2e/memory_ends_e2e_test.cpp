@@ -289,13 +289,14 @@ TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) 
 // SIGTERM: the driver's rasteriser is given the threads that leave the start its room. The
 // context was given as many as it fit alone, and the start ended at its first frames with "The
 // graphics device is out of memory" (exit code 3): on two processors under 2 GiB, with 8 threads
-// asked for under 2 GiB, with 15 under 2, 3 and 3.5 GiB (given 3, 11 and 14). And under a limit
-// 16 MiB above its own peak, on one processor as on two: each texture's and frame's room asked
-// 32 MiB more than the start went on to take; then, on one processor, where the driver makes no
-// rasteriser thread that the limit could leave out, a window-sized target asked its 14 MiB of
-// texels beside the frame's room, which the start, making it again in the heap's free room, did
-// not take ("Texture of 1820 x 1023 could not be created on the device", exit code 3). The
-// processors are those this test may run on: one, and two where it may run on two or more.
+// asked for under 2 GiB, with 15 under 2, 3 and 3.5 GiB (given 3, 11 and 14); then one start in
+// five with 15 under 2 GiB, where a texture was asked its texels beside the frame's room. And
+// under a limit 16 MiB above its own peak, on one processor as on two: each texture's and frame's
+// room asked 32 MiB more than the start went on to take; then, on one processor, where the driver
+// makes no rasteriser thread that the limit could leave out, a window-sized target asked its
+// 14 MiB of texels beside the frame's room, which the start, making it again in the heap's free
+// room, did not take ("Texture of 1820 x 1023 could not be created on the device", exit code 3).
+// The processors are those this test may run on: one, and two where it may run on two or more.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimitsOfSmallerMachines) {
 #if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
@@ -359,10 +360,12 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     };
     std::vector<Case> cases = {
         {"8 threads, 2 GiB", "8", "", 2 * kGiB, false},
-        {"15 threads, 2 GiB", "15", "", 2 * kGiB, false},
         {"15 threads, 3 GiB", "15", "", 3 * kGiB, false},
         {"15 threads, 3.5 GiB", "15", "", 7 * kGiB / 2, false},
     };
+    // Five alike, where one of five was refused a texture.
+    for (int start = 1; start <= 5; ++start)
+        cases.push_back({"15 threads, 2 GiB, start " + std::to_string(start) + " of 5", "15", "", 2 * kGiB, false});
     for (const std::string& processors : machines) {
         const std::string machine = processors.find(',') == std::string::npos ? "one processor" : "two processors";
         int64_t peakKiB = 0;
