@@ -309,7 +309,7 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     const std::string save = ReadSaveFile("save_data_release.sav");
     ASSERT_FALSE(save.empty());
     // One of the processors this test may run on, and two where it may run on more, as machines
-    // of one and two have ("": all it may run on).
+    // of one and two have.
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
     std::vector<std::string> machines;
@@ -319,8 +319,8 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     std::string drawn = "0-10";
     for (int64_t frame = 150; frame < kFrames; frame += 150) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 2);
     int made = 0;
-    // Started in a save area of its own holding the save, on those processors, under the limit
-    // (none: 0); its input recorded, a record a frame, so that the frames it played are counted
+    // Started in a save area of its own holding the save, on those processors (none: all this
+    // test may run on), under the limit (none: 0); its input recorded, a record a frame, so that the frames it played are counted
     // in the file. The rasteriser's threads are what each case is about, so they are not fixed as
     // elsewhere; the start whose limit is taken from the measured one runs with it on the same
     // processors (the same threads) and, as it, in one heap arena: a thread's arena made late in

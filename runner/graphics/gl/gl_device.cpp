@@ -517,8 +517,8 @@ GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t level
     // is made (as the frame and a target's depth and stencil store are), never ahead by its
     // size: the driver's copy comes from the heap's free room as often as from new address space
     // (a window's target made again near the start's peak grew it by 9 of its 14 MiB), and a
-    // start under a limit a frame's room above its own peak was refused what it took in that
-    // peak where no rasteriser thread was there to be left out.
+    // start given 16 MiB above its own peak was refused, on one processor, a texture it had made
+    // in that room.
     if (!MemoryReserve_RoomFor(kFrameRoomBytes)) {
         d.outOfMemory = true;
         return nullptr;
