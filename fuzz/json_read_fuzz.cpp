@@ -31,21 +31,13 @@
 #include "runner/file/json_convert.h"
 #include "runner/platform/json_lexer.h"
 #include "runner/platform/output_write.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"
 #include "runner/script/value/gc.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/script/value/rvalue.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define JSON_READ_FUZZ_SANITIZED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define JSON_READ_FUZZ_SANITIZED 1
-#endif
 
 int64_t RValuePool_FreeBytes();
 int64_t BucketPools_FreeBytes();
@@ -85,7 +77,7 @@ void Gave(int64_t bytes) {
 
 }  // namespace
 
-#ifdef JSON_READ_FUZZ_SANITIZED
+#if RUNNER_SANITIZED()
 // The sanitizers' own allocator tells of every block (declared here: GCC ships no header of them).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*)(const volatile void*, size_t), void (*)(const volatile void*));
 extern "C" size_t __sanitizer_get_allocated_size(const volatile void*);

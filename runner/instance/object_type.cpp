@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "runner/datafile/data_file.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/platform/timing.h"
 #include "runner/instance/event_names.h"
 #include "runner/datafile/image_reader.h"
 #include "runner/instance/instance.h"
 #include "runner/script/error/error.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -97,14 +98,14 @@ private:
     }
     // Under the address sanitizer a freed node is out of bounds, as a freed heap block is.
     static void Poison(InstanceListNode* node) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         ASAN_POISON_MEMORY_REGION(node, sizeof *node);
 #else
         (void)node;
 #endif
     }
     static void Unpoison(InstanceListNode* node) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         ASAN_UNPOISON_MEMORY_REGION(node, sizeof *node);
 #else
         (void)node;

@@ -15,10 +15,12 @@ bool MemoryReserve_Release();
 
 // The address space a frame's drawing keeps free: the GL driver's rasteriser takes what it needs
 // for a frame unchecked (a failed allocation of its crashes the process), so a frame is not begun
-// nor a texture made in less. No more than a start's own peak leaves above what it holds at
-// any of those checks under a limit 16 MiB above that peak: 32 MiB ended such a start for want
-// of memory at its peak (a texture made, a frame presented), which it played in before the checks.
-constexpr size_t kFrameRoomBytes = size_t(16) << 20;
+// nor a texture kept in less. Less than a start's own peak leaves above what it holds at any of
+// those checks under a limit 16 MiB above that peak: 32 MiB ended such a start for want of memory
+// at its peak (a texture made, a frame presented), which it played in before the checks; 16 MiB
+// did on one processor, where the peak is a texture made and what the other threads hold then
+// (the driver's shader cache writer's work) moves it by up to half a MiB from start to start.
+constexpr size_t kFrameRoomBytes = size_t(15) << 20;
 // Whether that many bytes more of address space can still be had (under an address-space limit
 // they may not; without one they can): weighed against the limit by what the process holds now
 // and what the threads still starting are about to take (a library's thread takes its own as it

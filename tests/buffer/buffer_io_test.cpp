@@ -7,6 +7,7 @@
 
 #include "tests/support/address_space.h"
 
+#include "runner/platform/sanitizers.h"
 #include "tests/buffer/buffer_fixture.h"
 
 namespace buffer_io_test {
@@ -193,7 +194,7 @@ TEST_F(BufferIO, UntypedBlocksMoveAtThePosition) {
 // end for want of memory: the buffer was left with no storage and the size asked for, and the
 // first byte written into it went to address 0 (SIGSEGV). In a fresh copy of this program.
 TEST_F(BufferIO, ABufferWhoseStorageCannotBeHadThrowsForTheEndForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -18,6 +18,7 @@
 #include "tests/support/ds_text_forms.h"
 
 #include "runner/ds/ds_map.h"
+#include "runner/platform/sanitizers.h"
 
 namespace {
 
@@ -171,7 +172,7 @@ using ds_text_forms::HexInt;
 // text is made in one allocation of its whole length, so that no freed block of its making is
 // left in the address space for the read to take.
 TEST_F(DsMapAllocations, AReadThatRunsOutOfMemoryLeavesItsContainerEmptyAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     constexpr int32_t kValues = 2'000'000;

@@ -14,6 +14,7 @@
 
 #include "runner/file/json_convert.h"
 #include "runner/file/zip_archive.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/json_texts.h"
 
@@ -106,7 +107,7 @@ TEST_F(FileUsesEndToEnd, AnArchiveOfTheMostTinyEntriesIsWrittenWithoutHoldingThe
 // are written as they are inflated (they were all held until written, and the last ones could not
 // be read), and the one event says so.
 TEST_F(FileUsesEndToEnd, AnArchiveThatInflatesToGigabytesIsWrittenAnEntryAtATime) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t idle = IdlePeakKiB();
@@ -138,7 +139,7 @@ TEST_F(FileUsesEndToEnd, AnArchiveThatInflatesToGigabytesIsWrittenAnEntryAtATime
 // mebi-object of empty objects: the memory ran out): json_decode answers no map and the game goes
 // on, json_parse raises its error.
 TEST_F(FileUsesEndToEnd, JsonTextsAtTheirCostliestShapesAreReadWithinTheirWeightOrRefusedInOneLine) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t idle = IdlePeakKiB();

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/graphics/image_fixtures.h"
 
@@ -55,7 +56,7 @@ protected:
 };
 
 TEST_F(ImagesFromFilesEndToEnd, TheCostliestImagesAreRefusedInOneLineOrAddedAndTheGameGoesOn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     int64_t peak = 0;

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "runner/host/host_state.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/platform_test_support.h"
@@ -133,7 +134,7 @@ protected:
 // and then ran out in the end the SIGTERM began crashed there (the GC Thread's release list given
 // null, SIGSEGV), or ended with exit code 3 under a line that said SIGTERM.
 TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     int endedForMemory = 0;
@@ -156,7 +157,7 @@ TEST_F(MemoryEndsEndToEnd, AStartThatRunsOutOfMemoryEndsWithItsLineAndItsExitCod
 // a compile of the device's programs or the game's shaders (SIGSEGV): the driver's threads, first
 // run after the room was weighed, took the room it had been promised.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartThatMemoryCannotServeEndsWithItsLineAndItsExitCodeAndNeverCrashes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const x_display::XDisplay display(false);
@@ -241,7 +242,7 @@ private:
 // refused (a reply left half read aborted the process, "Extra reply data still left in queue",
 // a start or two in a hundred near the game file's own room).
 TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const e2e::SameThreadsAndArenas alike;
@@ -290,11 +291,16 @@ TEST_F(MemoryEndsEndToEnd, AWindowTooLargeForTheRoomLeftIsNotBegunOnTheDisplay) 
 // SIGTERM: the driver's rasteriser is given the threads that leave the start its room. The
 // context was given as many as it fit alone, and the start ended at its first frames with "The
 // graphics device is out of memory" (exit code 3): on two processors under 2 GiB, with 8 threads
-// asked for under 2 GiB, with 15 under 2, 3 and 3.5 GiB (given 3, 11 and 14); and under a limit
-// 16 MiB above its own peak, where each texture's and frame's room asked 32 MiB more than the
-// start went on to take.
+// asked for under 2 GiB, with 15 under 2, 3 and 3.5 GiB (given 3, 11 and 14); then one start in
+// five with 15 under 2 GiB, where a texture was asked its texels beside the frame's room. And
+// under a limit 16 MiB above its own peak, on one processor as on two: each texture's and frame's
+// room asked 32 MiB more than the start went on to take; then, on one processor, where the driver
+// makes no rasteriser thread that the limit could leave out, a window-sized target asked its
+// 14 MiB of texels beside the frame's room, which the start, making it again in the heap's free
+// room, did not take ("Texture of 1820 x 1023 could not be created on the device", exit code 3).
+// The processors are those this test may run on: one, and two where it may run on two or more.
 TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimitsOfSmallerMachines) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     for (int start = 0; start < 2; ++start) {
@@ -304,24 +310,26 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
     }
     const std::string save = ReadSaveFile("save_data_release.sav");
     ASSERT_FALSE(save.empty());
-    // Two of the processors this test may run on, as a machine of two has.
+    // One of the processors this test may run on, and two where it may run on more, as machines
+    // of one and two have.
     cpu_set_t allowed;
     ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
-    std::string two;
-    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
-        if (CPU_ISSET(cpu, &allowed)) two += (taken++ ? "," : "") + std::to_string(cpu);
+    std::vector<std::string> machines;
+    for (int cpu = 0; cpu < CPU_SETSIZE && machines.size() < 2; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) machines.push_back(machines.empty() ? std::to_string(cpu) : machines[0] + "," + std::to_string(cpu));
     constexpr int64_t kFrames = 900, kRecordBytes = 5146, kGiB = int64_t(1) << 20;  // in KiB
     std::string drawn = "0-10";
     for (int64_t frame = 150; frame < kFrames; frame += 150) drawn += "," + std::to_string(frame) + "-" + std::to_string(frame + 2);
     int made = 0;
-    // Started in a save area of its own holding the save, under the limit (none: 0); its input
-    // recorded, a record a frame, so that the frames it played are counted in the file. The
-    // rasteriser's threads are what each case is about, so they are not fixed as elsewhere; the
-    // start whose limit is taken from the measured one runs with it on the same two processors
-    // (the same threads) and, as it, in one heap arena: a thread's arena made late in one of the
-    // two runs and not in the other is 64 MiB of address space, more than the 16 MiB to spare.
-    const auto startDrawn = [&](e2e::RunnerProcess& runner, const std::string& threads, bool onTwo, int64_t limitKiB,
-                                bool oneArena) {
+    // Started in a save area of its own holding the save, on those processors (none: all this
+    // test may run on), under the limit (none: 0); its input recorded, a record a frame, so that the frames it played are counted
+    // in the file. The rasteriser's threads are what each case is about, so they are not fixed as
+    // elsewhere; the start whose limit is taken from the measured one runs with it on the same
+    // processors (the same threads) and, as it, in one heap arena: a thread's arena made late in
+    // one of the two runs and not in the other is 64 MiB of address space, more than the 16 MiB
+    // to spare.
+    const auto startDrawn = [&](e2e::RunnerProcess& runner, const std::string& threads, const std::string& processors,
+                                int64_t limitKiB, bool oneArena) {
         const std::string home = folder_ + "/drawn" + std::to_string(made++);
         std::filesystem::create_directories(home + "/qazo");
         std::ofstream(home + "/qazo/save_data_release.sav", std::ios::binary) << save;
@@ -330,7 +338,7 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
         command += "XDG_DATA_HOME='" + home + "' ";
         if (!threads.empty()) command += "LP_NUM_THREADS=" + threads + " ";
         if (oneArena) command += "MALLOC_ARENA_MAX=1 ";
-        command += "exec " + std::string(onTwo ? "taskset -c " + two + " " : "") + "\"$0\" \"$@\"";
+        command += "exec " + std::string(processors.empty() ? "" : "taskset -c " + processors + " ") + "\"$0\" \"$@\"";
         return runner.Start({"-c", command, RUNNER_EXECUTABLE, "-game", GAME_DATA_FILE, "-steppedclock", "-drawframes", drawn,
                              "-record", home + "/frames.rec"},
                             "/bin/sh") ?
@@ -345,39 +353,45 @@ TEST_F(MemoryEndsEndToEnd, ADrawnStartWithAReturningPlayersSavePlaysUnderTheLimi
         const int64_t peakKiB = runner.PeakKiB();
         return runner.Ended() ? 0 : peakKiB;
     };
-    int64_t peakKiB = 0;
-    {
-        e2e::RunnerProcess runner;
-        const std::string home = startDrawn(runner, "", true, 0, true);
-        ASSERT_FALSE(home.empty());
-        peakKiB = playTo(runner, home);
-        runner.Signal(SIGTERM);
-        ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
-        ASSERT_GT(peakKiB, 0) << runner.Output().substr(0, 4000);
-    }
-    const struct {
-        const char* what;
-        const char* threads;  // "": one a processor
-        bool onTwo;
+    struct Case {
+        std::string what;
+        std::string threads;  // "": one a processor
+        std::string processors;
         int64_t limitKiB;
         bool oneArena;  // as the measured start
-    } cases[] = {
-        {"two processors, 2 GiB", "", true, 2 * kGiB, false},
-        {"8 threads, 2 GiB", "8", false, 2 * kGiB, false},
-        {"15 threads, 2 GiB", "15", false, 2 * kGiB, false},
-        {"15 threads, 3 GiB", "15", false, 3 * kGiB, false},
-        {"15 threads, 3.5 GiB", "15", false, 7 * kGiB / 2, false},
-        {"two processors, 16 MiB above the start's own peak", "", true, peakKiB + (16 << 10), true},
     };
+    std::vector<Case> cases = {
+        {"8 threads, 2 GiB", "8", "", 2 * kGiB, false},
+        {"15 threads, 3 GiB", "15", "", 3 * kGiB, false},
+        {"15 threads, 3.5 GiB", "15", "", 7 * kGiB / 2, false},
+    };
+    // Five alike, where one of five was refused a texture.
+    for (int start = 1; start <= 5; ++start)
+        cases.push_back({"15 threads, 2 GiB, start " + std::to_string(start) + " of 5", "15", "", 2 * kGiB, false});
+    for (const std::string& processors : machines) {
+        const std::string machine = processors.find(',') == std::string::npos ? "one processor" : "two processors";
+        int64_t peakKiB = 0;
+        {
+            e2e::RunnerProcess runner;
+            const std::string home = startDrawn(runner, "", processors, 0, true);
+            ASSERT_FALSE(home.empty());
+            peakKiB = playTo(runner, home);
+            runner.Signal(SIGTERM);
+            ASSERT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
+            ASSERT_GT(peakKiB, 0) << runner.Output().substr(0, 4000);
+        }
+        cases.push_back({machine + ", 2 GiB", "", processors, 2 * kGiB, false});
+        cases.push_back({machine + ", 16 MiB above the start's own peak", "", processors, peakKiB + (16 << 10), true});
+    }
     std::vector<std::unique_ptr<e2e::RunnerProcess>> runners;
     std::vector<std::string> homes;
-    for (const auto& c : cases) {
+    for (const Case& c : cases) {
         runners.push_back(std::make_unique<e2e::RunnerProcess>());
-        homes.push_back(startDrawn(*runners.back(), c.threads, c.onTwo, c.limitKiB, c.oneArena));
+        homes.push_back(startDrawn(*runners.back(), c.threads, c.processors, c.limitKiB, c.oneArena));
         ASSERT_FALSE(homes.back().empty());
     }
     for (size_t i = 0; i < runners.size(); ++i) {
-        SCOPED_TRACE(cases[i].what);
+        SCOPED_TRACE(cases[i].what + " (processors " + (cases[i].processors.empty() ? "all given" : cases[i].processors) + ")");
         e2e::RunnerProcess& runner = *runners[i];
         EXPECT_GT(playTo(runner, homes[i]), 0);
         runner.Signal(SIGTERM);
@@ -411,7 +425,7 @@ TEST_F(MemoryEndsEndToEnd, AStartWithNoOpenGLToBeHadPlaysOnUndrawn) {
 // its line and its exit code, and the save is neither set aside as a damaged one (it was renamed
 // ".bad" and the game started afresh from the backup, whose copy wrote over it) nor written over.
 TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAsItWas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     namespace fs = std::filesystem;
@@ -468,7 +482,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveWhoseReadRunsOutOfMemoryEndsTheGameWithTheSaveAs
 // that read at a few limits only, moved by what the start leaves free in its heap; the refusal by
 // size reaches it at every start.
 TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsTheyWere) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     namespace fs = std::filesystem;
@@ -518,7 +532,7 @@ TEST_F(MemoryEndsEndToEnd, ASaveOrBackupWhoseBytesDoNotFitEndsTheGameWithBothAsT
 // memory with its line and its exit code, in the first room's start as in a frame: it was raised
 // as a script error, its report shown and the game ended with exit code 1.
 TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     using namespace script_game;
@@ -559,7 +573,7 @@ TEST_F(MemoryEndsEndToEnd, ABlockTheMemoryManagerIsRefusedEndsTheGameForWantOfMe
 // of it is kept", exit code 3); now every start reads it, says nothing of memory and writes it
 // back as it was.
 TEST_F(MemoryEndsEndToEnd, AReturningPlayersSaveIsReadWhereTheHeapMeetsAMappingAboveTheBreak) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break";
 #else
     std::string save;
@@ -613,7 +627,7 @@ std::string NameCopyInTheRunner() {
 // said, the save as it was: json-c added the null name to its object and the start crashed
 // ("The runner crashed: SIGSEGV", exit 139, or SIGSEGV itself).
 TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     const std::string copy = NameCopyInTheRunner();

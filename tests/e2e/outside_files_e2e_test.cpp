@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "runner/host/host_state.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
 #include "tests/support/platform_test_support.h"
@@ -132,7 +133,7 @@ protected:
 // its own: the start fits the address space of the game's own start with 32 MiB to spare, reaches
 // the menu, and says a few lines and a count, or one line for a file that adds nothing.
 TEST_F(OutsideFilesEndToEnd, AFloodedSaveAreaFileStartsTheGameToTheMenuWithinItsOwnStartsMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     struct Game {
@@ -188,7 +189,7 @@ TEST_F(OutsideFilesEndToEnd, AFloodedSaveAreaFileStartsTheGameToTheMenuWithinIts
 // bound: the game reaches its tenth frame in the address space of its own start with 64 MiB to
 // spare, says in one line what it left out, and goes on.
 TEST_F(OutsideFilesEndToEnd, AFloodedOptionFileStartsTheGameWithinItsOwnStartsMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::error_code error;
@@ -337,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(Window, TextSheetsInEitherWindow,
 // in the address space of the game's own start with 32 MiB to spare and three times the sheets'
 // bytes, without a window and in a real one, and nothing ends it.
 TEST_P(TextSheetsInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameToTheMenuWithinItsOwnStartsMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const auto [windowed, shape] = GetParam();
@@ -370,7 +371,7 @@ TEST_P(TextSheetsInEitherWindow, TextSheetsAtTheirCostliestShapesStartTheGameToT
 // surface stack". Now it reaches the menu, going without what it could not make, or ends as a
 // quit does, in one line, its save written: without a window and in a real one.
 TEST_P(OutsideFilesInEitherWindow, TheElevenSheetsAtTheirBoundInLessMemoryThanTheyTakeNeverCrashTheGame) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::vector<std::string> sheets;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
 
@@ -25,7 +26,7 @@ size_t LinesWith(const std::string& output, const std::string& part) {
 }
 
 TEST_F(RefusedThreadsEndToEnd, AStartRefusedNewThreadsReachesTheMenuInARealWindowAndEndsAtSigint) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers start threads of their own";
 #else
     e2e::RunnerProcess server;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "runner/file/json_convert.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/time_scale.h"
 
@@ -413,7 +414,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASavePastTheReadsBoundIsSetAsideAndTheBackupsP
 // takes with a small save and room for this one's bytes, as read and as text) is set aside the
 // same way, in one line before its parse, and the start goes on.
 TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAsideAndTheBackupsProgressGoesOn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t peak = PeakWithTheBackupAlone();
@@ -435,7 +436,7 @@ TEST_F(SaveAskingTooMuchEndToEnd, ASaveWhoseReadWouldNotFitTheRoomLeftIsSetAside
 // line that says what its read would cost, before its parse: within the address space the game
 // takes with a small save and 64 MiB more.
 TEST_F(SaveAskingTooMuchEndToEnd, ASaveOfHalfAMillionEmptyObjectsIsSetAsideForItsCostWithinTheStartsOwnMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const int64_t peak = PeakWithTheBackupAlone();

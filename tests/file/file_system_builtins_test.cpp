@@ -21,6 +21,7 @@
 #include "runner/host/command_line.h"
 #include "runner/file/csv.h"
 #include "runner/file/save_location.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/memory.h"
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
@@ -512,7 +513,7 @@ namespace file_system_builtins_test {
 // address space, in a fresh copy of this program) is refused as a file that cannot be read, in one
 // line, and whoever asked answers as for any such file: the program goes on.
 TEST_F(FileSystemTest, AWholeReadThatRunsOutOfMemoryRefusesTheFileAndGoesOn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -577,7 +578,7 @@ void LeaveAddressSpace(size_t room) {
 // texts, do not fit in what is left is refused in one line and leaves no grid behind (a grid
 // that did not fit stopped the program).
 TEST_F(FileSystemTest, TheCostliestSheetsFitInAFewTimesTheirBytesAndOneThatDoesNotFitIsRefused) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -12,6 +12,7 @@
 #include "runner/host/host_state.h"
 #include "runner/file/platform_paths.h"
 #include "runner/file/save_location.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 
@@ -139,7 +140,7 @@ TEST_F(HighScoreTest, ANameOverTheLimitIsCutAndTheEntriesAfterItStillLoad) {
 // no table, and the next score added wrote the placeholders over the player's. In a fresh copy of
 // this program.
 TEST_F(HighScoreTest, ATableWhoseReadRunsOutOfMemoryEndsTheGameAndIsNeverWrittenOver) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -21,6 +21,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/file/json_convert.h"
 #include "runner/platform/json_decode_outcome.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/value/js_protocol.h"
 #include "runner/script/value/object_base.h"
 #include "runner/script/registry/variable_registry.h"
@@ -614,7 +615,7 @@ TEST_F(JsonDsTablesTest, ATextPastTheReadsBoundMakesNothingAndSaysSo) {
 // among them. (The child is forked where the test stands: one started afresh would make every
 // text before its own again.)
 TEST_F(JsonDsTablesTest, TheCostliestTextsWithinWhatOneReadMayCostAreReadWithinIt) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -732,7 +733,7 @@ TEST_F(JsonDsTablesTest, ATextNestedTooDeepMakesNothingAndSaysItsDepth) {
 // it) of the weight and a mebibyte, json_parse reads a text of two hundred thousand arrays whole
 // (it took 1.14 times its weight, and ran out of memory here).
 TEST_F(JsonDsTablesTest, TheFirstReadOfATextInAFreshProcessStaysWithinItsWeight) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -767,7 +768,7 @@ TEST_F(JsonDsTablesTest, TheFirstReadOfATextInAFreshProcessStaysWithinItsWeight)
 // nothing, leaves nothing behind, and says so in one line: whether json-c's parse or the
 // building of the maps meets the failure.
 TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -813,7 +814,7 @@ TEST_F(JsonDsTablesTest, AReadThatRunsOutOfMemoryMakesNothingAndSaysSo) {
 // errno, left the text read short of what json-c could not hold (a string of 8 MiB that json-c's
 // buffer could not grow to take, under a limit on the data this process may hold: read as "").
 TEST_F(JsonDsTablesTest, AReadRunsOutOfMemoryWhereJsonCWasRefusedABlockAndNowhereElse) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' heap takes nothing from the program break, and their shadow memory leaves "
                     "no limit on the data to set";
 #else
@@ -911,7 +912,7 @@ TEST_F(JsonDsTablesTest, EachBlockJsonCIsRefusedEndsTheReadAsOutOfMemoryAndNever
 // makes nothing and says so, as one whose parse runs out of memory (a map of a null "default" was
 // made, which a reader took for a text of that shape).
 TEST_F(JsonDsTablesTest, ATextThatIsNotJsonWhoseKeepingRunsOutOfMemoryMakesNothingAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -937,7 +938,7 @@ TEST_F(JsonDsTablesTest, ATextThatIsNotJsonWhoseKeepingRunsOutOfMemoryMakesNothi
 // it never hands json-c a null node (json-c's assertion aborted the game) nor writes null in a
 // value's place. In a fresh copy of this program, under a limit on the data it may hold.
 TEST_F(JsonDsTablesTest, AWriteThatRunsOutOfMemoryThrowsForTheOutOfMemoryEnd) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -989,7 +990,7 @@ TEST_F(JsonDsTablesTest, AWriteThatRunsOutOfMemoryThrowsForTheOutOfMemoryEnd) {
 // bracket still fitting, told as written ("[\"aaa...\",]"); a long string was left out, json-c
 // writing on past the block it was refused ("[\"\"]"). In a fresh copy of this program.
 TEST_F(JsonDsTablesTest, APartTheTextCannotGrowToTakeFailsTheWholeWrite) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -20,6 +20,7 @@
 #include "runner/net/async_requests.h"
 #include "runner/host/buffer_host.h"
 #include "runner/instance/frame_passes.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/jobs/job_manager.h"
 #include "tests/file/file_fixture.h"
 #include "tests/support/address_space.h"
@@ -377,7 +378,7 @@ TEST_F(ZipTest, ForgedOrTruncatedArchivesAreRefused) {
 // archive unzips under a limit on the address space far below one claim (in a fresh copy of this
 // program), and no forged entry is written.
 TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::vector<std::pair<std::string, std::string>> files;
@@ -403,7 +404,7 @@ TEST_F(ZipTest, ClaimedSizesCostOnlyWhatTheBytesGive) {
 // a fresh copy of this program whose address space may grow by 352 MiB (it grew its bytes by
 // doubling to 256 MiB, 384 MiB at once while it copied).
 TEST_F(ZipTest, AnEntryGrowsToItsDeclaredSizeAndNoFurther) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     constexpr size_t kEntry = size_t(192) << 20;

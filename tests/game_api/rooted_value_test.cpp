@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/game_api/game_fixture.h"
 
 namespace game_test {
@@ -70,7 +71,7 @@ TEST_F(RootedValue, AValueKeptOutsideAFrameIsNoRoot) {
     kept->Raw().InitUndefined();  // it points at a freed record: forget it without a release
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 // Sanitizer builds poison a freed struct's record: a stale value fails at its first read instead
 // of reading whatever the record holds next.
 TEST_F(RootedValue, AStaleValueTripsTheSanitizer) {

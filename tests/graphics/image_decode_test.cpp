@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/graphics/image_decode.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
@@ -340,7 +341,7 @@ TEST(GifDecodeTest, OnlyTheFirstImageIsDrawnAndEveryRecordIsRead) {
 // more pixels than a texture holds is refused in one line before its decoder asks for anything
 // (its coefficients alone, 2.4 GB).
 TEST(ImageDecodeTest, TheCostliestImagesAskForNoMoreThanWhatIsDrawn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -384,7 +385,7 @@ TEST(ImageDecodeTest, TheCostliestImagesAskForNoMoreThanWhatIsDrawn) {
 // bytes hold (a damaged image), so that a texture page that memory cannot decode ends the game for
 // want of it where a damaged one is drawn as nothing.
 TEST(ImageDecodeTest, EachDecoderTellsAFailureForWantOfMemoryFromADamagedImage) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -3,6 +3,7 @@
 
 #include "runner/graphics/image_decode.h"
 #include "runner/graphics/texture_page.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/graphics/graphics_fixture.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/support/address_space.h"
@@ -50,7 +51,7 @@ TEST_F(TextureTest, PixelTexturesAreClampedToTheDeviceButTargetsAreNot) {
 // A texture whose pixels memory cannot hold (here under a limit on the address space, in a fresh
 // copy of this program) is not made, where one was made holding no pixels and drew nothing.
 TEST_F(TextureTest, ATextureWhosePixelsDoNotFitIsNotMade) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -72,7 +73,7 @@ TEST_F(TextureTest, ATextureWhosePixelsDoNotFitIsNotMade) {
 // game for want of memory (std::bad_alloc): it was drawn as nothing and tried again at each draw,
 // and the game played on with its art missing. A damaged one is still tried again, said once.
 TEST_F(TextureTest, AnImageThatMemoryCannotHoldSaysSoInOneLineAndEndsTheGame) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

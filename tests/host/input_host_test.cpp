@@ -25,6 +25,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/host/host_state.h"
 #include "runner/input/virtual_keys.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/value/ref_string.h"
 #include "runner/window/display_builtins.h"
 #include "runner/window/window_geometry.h"
@@ -263,7 +264,7 @@ bool PlaysNothing(const char* name) {
 // of memory adds nothing. Each is said in a line (the recorder's own line after it), and what was
 // there before stays.
 TEST(InputHostFilesReadByName, AFileTooLargeOrOutOfMemoryIsRefusedWithItsLine) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     struct Case {

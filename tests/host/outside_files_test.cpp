@@ -24,6 +24,7 @@
 #include "runner/host/option_files.h"
 #include "runner/host/store_standin.h"
 #include "runner/platform/runner_options.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/platform/timing.h"
 #include "runner/script/registry/function_registry.h"
 #include "tests/support/address_space.h"
@@ -38,7 +39,7 @@ namespace {
 // A script or answer file past the 16 MiB an option's file may hold (sparse: nothing is written),
 // or one within it that the memory cannot take: said on one line, and the game goes on without it.
 TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     struct Case {
@@ -89,7 +90,7 @@ TEST(OptionFilesPastTheirBound, AreLeftOutWithALineAndTheGameGoesOn) {
 // take it (in a fresh copy of this program under a limit on the address space): applied, or said
 // in one line with nothing of it applied.
 TEST(OptionsIniFile, IsAppliedOrSaidWithNothingOfItApplied) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::string sections = "[Windows]\nSleepMargin=7\n";
@@ -132,7 +133,7 @@ TEST(OptionsIniFile, IsAppliedOrSaidWithNothingOfItApplied) {
 // limit on the address space): one past what a font can need (sparse: nothing is written) is not
 // read, and one the memory cannot take is not either; each is said in a line.
 TEST(FontFilesReadByName, PastTheirBoundOrTheMemoryAreNotRead) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     struct Case {
@@ -200,7 +201,7 @@ struct StoreArea {
 // with 4 MiB of room) is said in one line, the achievements asked for read as not unlocked, and the
 // file is left as it is when the game unlocks one (a write would have kept only this run's).
 TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     auto lines = [](const char* line, size_t bytes, bool numbered) {
@@ -269,7 +270,7 @@ TEST(StoreFile, CostsAboutTwiceItsBytesOrIsSaidAndLeftAsItIs) {
 // file read with 16 MiB to spare: the rows cost about their bytes (each row was copied whole with
 // its texts, six times the file, and the download ended the program).
 TEST(StoreFile, ABoardOfTheShortestScoresIsAnsweredWithinAboutItsBytes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     std::string text;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/graphics/image_fixtures.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
@@ -169,7 +170,7 @@ TEST_F(SplashDrawTest, AFileThatIsNoImageDrawsNothing) {
 // and nothing of it read (here in a fresh copy of this program under a limit on the address
 // space of 64 MiB past what it holds; the file was read whole three times over).
 TEST_F(SplashDrawTest, AFilePastASplashsSizeIsNotReadAndDrawsNothing) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string path = bundle.Write("splash.png", "");
@@ -183,7 +184,7 @@ TEST_F(SplashDrawTest, AFilePastASplashsSizeIsNotReadAndDrawsNothing) {
 // under a limit on the address space of 64 MiB past what it holds; 16384 x 16384 took 1.6 GB at
 // every windowed start).
 TEST_F(SplashDrawTest, AnImageOfMorePixelsThanAScreenShowsIsNotDecodedAndDrawsNothing) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const image_fixtures::Bytes png = image_fixtures::PngOfOneColour(8192, 4097);

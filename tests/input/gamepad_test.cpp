@@ -14,6 +14,7 @@
 
 #include "runner/input/gamepad_device.h"
 #include "runner/input/gamepad_mapping.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/error/console.h"
 #include "tests/support/address_space.h"
 
@@ -258,7 +259,7 @@ TEST_F(GamepadTest, FloodingDatabaseTextsAddNothingOrSayAFewLinesAndACount) {
 // A database read that runs out of memory (here under a limit on the address space, in a fresh
 // copy of this program) adds nothing, keeps what the database held, and says so in one line.
 TEST_F(GamepadTest, ADatabaseWhoseReadRunsOutOfMemoryAddsNothingAndSaysSo) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

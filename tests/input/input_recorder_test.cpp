@@ -14,6 +14,7 @@
 #include "runner/input/input_recorder.h"
 #include "runner/input/input_state.h"
 #include "runner/platform/random.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/error/console.h"
 #include "tests/support/address_space.h"
 
@@ -277,7 +278,7 @@ std::vector<uint8_t> PackedIdleRecording(const std::vector<uint8_t>& header, siz
 // bytes: it loads and plays under a limit on the address space of 32 MiB past what the program
 // holds (here in a fresh copy of this program), frame by frame.
 TEST_F(InputRecorderTest, ARecordingThatUnpacksToHundredsOfMegabytesPlaysHoldingItsPackedBytes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -12,6 +12,7 @@
 #include "runner/input/gamepad_backend.h"
 #include "runner/input/gamepad_device.h"
 #include "runner/input/null/null_gamepads.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/user_locale.h"
@@ -160,7 +161,7 @@ TEST_F(NullPadScript, AnUnreadableLineRefusesTheScript) {
 // address space past the text: a script costs its events, some three times its bytes, and one
 // whose events the memory cannot hold is refused with that said, the script loaded before kept.
 TEST_F(NullPadScript, AScriptAtItsCostliestShapeCostsItsEventsOrIsRefused) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     struct Case {

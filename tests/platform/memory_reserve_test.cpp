@@ -15,6 +15,7 @@
 #include <fstream>
 #include <string>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/thread_starts.h"
 
@@ -31,7 +32,7 @@ long PeakKiB() {
 // about a gigabyte leaves the process's peak as it was: the mapping it was asked with raised the
 // peak by the room asked about, and each measure of a start's peak counted it.
 TEST(MemoryReserveTest, TheRoomLeftIsWeighedAgainstTheLimitAndTakesNothing) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -64,7 +65,7 @@ TEST(MemoryReserveTest, TheRoomLeftIsWeighedAgainstTheLimitAndTakesNothing) {
 // were weighed as left while the thread took 64 of them, and the driver's next block was refused
 // (it crashed in the compile that followed its context); 16 are still left.
 TEST(MemoryReserveTest, AThreadNotYetBegunIsWaitedForBeforeTheRoomIsWeighed) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -113,7 +114,7 @@ TEST(MemoryReserveTest, AThreadNotYetBegunIsWaitedForBeforeTheRoomIsWeighed) {
 // for as long as the thread was held, and the frame's present with it; the alarm ends the copy
 // of this program where it would (and the held thread's child with it).
 TEST(MemoryReserveTest, AThreadHeldInUninterruptibleSleepIsWaitedForOnlyToTheBoundAndItsRoomCounted) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -15,11 +15,13 @@
 #include <cstring>
 #include <thread>
 
+#include "runner/platform/sanitizers.h"
+
 namespace mutex_destroy_test {
 namespace {
 
 // The thread checker reports each destroy of a mutex its caller holds.
-#if defined(__SANITIZE_THREAD__)
+#if RUNNER_THREAD_SANITIZER()
 constexpr bool kThreadChecker = true;
 #else
 constexpr bool kThreadChecker = false;

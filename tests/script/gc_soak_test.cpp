@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/script/gc_fixture.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/value/ref_string.h"
@@ -347,7 +348,7 @@ int SoakScale() {
 }
 
 TEST_F(GCSoak, RandomLinksAndDropsOverManyCollections) {
-#if defined(__SANITIZE_THREAD__)
+#if RUNNER_THREAD_SANITIZER()
     constexpr int64_t kStepsPerCycle = 150000;
 #else
     constexpr int64_t kStepsPerCycle = 700000;

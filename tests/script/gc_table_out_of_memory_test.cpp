@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/script/gc_fixture.h"
 #include "runner/script/table/string_int_map.h"
 #include "runner/script/value/ref_string.h"
@@ -31,7 +32,7 @@ namespace {
 using GCTableOutOfMemory = GCFixture;
 
 TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const auto style = GTEST_FLAG_GET(death_test_style);
@@ -64,7 +65,7 @@ TEST_F(GCTableOutOfMemory, AGrowthTheSystemRefusesThrowsAndLeavesTheTableAsItWas
 // With no out-of-memory handler to raise a script error (as where none is set), the manager
 // answers null; the text being built and the arguments being copied cannot go on without it.
 TEST_F(GCTableOutOfMemory, ATextArgumentsOrCellThatCannotBeHadThrows) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const auto style = GTEST_FLAG_GET(death_test_style);

@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/bucket.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "tests/support/refusing_heap.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -109,7 +110,7 @@ TEST_F(MemoryManagerTest, FreedElementGoesBackToItsPoolAndIsReusedNext) {
     MemoryManager::Free(block);
     EXPECT_EQ(pool->FreeCount(), freeBefore + 1);
     EXPECT_EQ(pool->UsedCount(), usedBefore - 1);
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
     EXPECT_TRUE(__asan_address_is_poisoned(block));  // a stale read of a free element is caught
 #endif
     void* again = Alloc(20);  // another size of the same class
@@ -119,7 +120,7 @@ TEST_F(MemoryManagerTest, FreedElementGoesBackToItsPoolAndIsReusedNext) {
     MemoryManager::Free(again);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 // A pool element read after it went back is reported, wherever the free put it: the stash of the
 // thread that turned the pools on, or the free list (a free from another thread).
 TEST_F(MemoryManagerTest, ReadOfAFreedPoolElementIsReported) {

@@ -13,6 +13,7 @@
 #include <set>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/bucket.h"
 #include "runner/script/memory/memory.h"
 
@@ -248,7 +249,7 @@ TEST(MemoryPoolOrder, AFreshPageGivesEveryElementHighestFirstWithItsBytes) {
     pool->Validate();
 }
 
-#if !defined(__SANITIZE_ADDRESS__)
+#if !RUNNER_ADDRESS_SANITIZER()
 TEST(MemoryPoolOrder, AddingAPageDoesNotWriteItsElements) {
     // A 2 MB page written whole at once faults in about 512 memory pages inside one allocation;
     // filled as its elements go out, only the pages around its ends are touched.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/code/entry_points.h"
 #include "runner/script/registry/builtin_variables.h"
 #include "runner/script/code/code_link.h"
@@ -592,7 +593,7 @@ TEST_F(VariableNames, NamesAFileBringsAreStoredApartFromOneAnother) {
 // std::bad_alloc for the end for want of memory, and every name already there keeps its id and
 // its name. In a fresh copy of this program.
 TEST_F(VariableNames, ANameTableGrowthThatIsRefusedThrowsAndKeepsEveryName) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const auto style = GTEST_FLAG_GET(death_test_style);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/skeleton/kit/skeleton_kit.h"
 #include "tests/skeleton/skeleton_fixture.h"
 #include "tests/support/address_space.h"
@@ -100,7 +101,7 @@ TEST_F(KitTest, JsonErrorsNameWhatIsWrong) {
 // said so, or the saying itself runs out (std::bad_alloc); json-c was handed the null tokener
 // (SIGSEGV). In a fresh copy of this program.
 TEST_F(KitTest, AReadWithNoTokenerToBeHadIsRefused) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

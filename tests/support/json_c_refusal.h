@@ -9,8 +9,9 @@
 #include <cstdint>
 
 #include "runner/platform/json_c_heap.h"
+#include "runner/platform/sanitizers.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -19,14 +20,14 @@ namespace test_support {
 class JsonCRefusal {
 public:
     explicit JsonCRefusal(int64_t n) : refused_(JsonCHeap_Refused()) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         __lsan_disable();
 #endif
         JsonCHeap_FailAfter(n);
     }
     ~JsonCRefusal() {
         JsonCHeap_FailAfter(-1);
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         __lsan_enable();
 #endif
     }

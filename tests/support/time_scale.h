@@ -3,12 +3,14 @@
 // speed) is that much longer there.
 #pragma once
 
+#include "runner/platform/sanitizers.h"
+
 namespace test_support {
 
 constexpr double TimeScale() {
-#if defined(__SANITIZE_THREAD__)
+#if RUNNER_THREAD_SANITIZER()
     return 10;
-#elif defined(__SANITIZE_ADDRESS__)
+#elif RUNNER_ADDRESS_SANITIZER()
     return 5;
 #else
     return 1;

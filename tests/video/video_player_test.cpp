@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/error/console.h"
 #include "tests/support/address_space.h"
 #include "tests/support/no_new_threads.h"
@@ -325,7 +326,7 @@ TEST_F(VideoPlayerTest, AVideoOfFramesLargerThanAScreenShowsIsNotPlayed) {
 // under a limit on the address space of 128 MiB past what it holds: its sound is decoded as it
 // comes due (it was decoded whole as the video opened, 635 MB at once, and held while it played).
 TEST_F(VideoPlayerTest, AnHourOfSoundAloneIsDecodedAsItComesDue) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string path = ::testing::TempDir() + "hour_of_sound_" + std::to_string(::getpid()) + ".mkv";

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/window/sdl/sdl_window.h"
 #include "runner/window/sdl/x11_desktop.h"
 #include "tests/e2e/x_display.h"
@@ -79,7 +80,7 @@ TEST_F(SdlWindowDisplayTest, AnErrorOfTheDisplayIsSaidAndTheGameGoesOn) {
 // and the game ends for want of memory (std::bad_alloc), where the driver was loaded and GLX asked
 // for its context anyway (the X error that ended the process, a crash). With room, it opens.
 TEST_F(SdlWindowDisplayTest, AWindowIsNotOpenedWithLessRoomThanItsContextTakes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     EXPECT_EXIT(

@@ -69,7 +69,8 @@ long GL_RasteriserThreads() {
     cpu_set_t set;
     CPU_ZERO(&set);
     const long processors = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : kMostThreads;
-    return std::min(processors, kMostThreads);
+    // On one processor it makes none and draws on the calling thread.
+    return processors > 1 ? std::min(processors, kMostThreads) : 0;
 }
 
 size_t GL_ContextRoomBytes(long threads) {
@@ -99,7 +100,10 @@ void GL_FitContext(const char* work) {
 }
 
 void GL_RequireRoom(size_t bytes, const char* work) {
-    if (MemoryReserve_RoomFor(bytes)) return;
+    if (!MemoryReserve_RoomFor(bytes)) GL_RoomRefused(bytes, work);
+}
+
+void GL_RoomRefused(size_t bytes, const char* work) {
     DebugConsole.Output("OpenGL: %s needs %zu MiB of address space, and less is left\n", work, bytes >> 20);
     throw std::bad_alloc();
 }

@@ -14,8 +14,8 @@ constexpr size_t kDriverCompileRoomBytes = size_t(8) << 20;
 // A context's making (the driver loaded, its screen, and a stack and an allocator's arena for
 // each of its rasteriser's threads) with that many threads.
 size_t GL_ContextRoomBytes(long threads);
-// The rasteriser threads the driver makes: one for each processor the process may run on, or as
-// many as LP_NUM_THREADS says, 32 at most.
+// The rasteriser threads the driver makes: one for each processor the process may run on (none
+// where that is one), or as many as LP_NUM_THREADS says, 32 at most.
 long GL_RasteriserThreads();
 
 // What a drawn start takes past its context: the programs, the compiles, the frames and the
@@ -32,3 +32,5 @@ void GL_FitContext(const char* work);
 // Throws std::bad_alloc, with a line that names the work, when less than `bytes` of address space
 // is left.
 void GL_RequireRoom(size_t bytes, const char* work);
+// Says that the work needs `bytes` and less is left, and throws std::bad_alloc.
+[[noreturn]] void GL_RoomRefused(size_t bytes, const char* work);

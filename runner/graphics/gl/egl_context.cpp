@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "runner/graphics/gl/driver_room.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/script/error/console.h"
 
 EGLHeadlessContext::~EGLHeadlessContext() { Destroy(); }
@@ -57,16 +58,8 @@ bool EGLHeadlessContext::Create() {
     return true;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define RUNNER_KEEPS_DRIVER_LOADED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define RUNNER_KEEPS_DRIVER_LOADED 1
-#endif
-#endif
-
 void GL_KeepDriverLoaded() {
-#if defined(RUNNER_KEEPS_DRIVER_LOADED)
+#if RUNNER_SANITIZED()
     dl_iterate_phdr(
         [](dl_phdr_info* info, size_t, void*) {
             const char* name = info->dlpi_name;

@@ -383,9 +383,22 @@ struct GLDevice::Impl {
         if (!depth.depthEnable && !depth.stencilEnable) return;
         GLTexture* t = BoundTarget();
         if (!t || !t->depth || t->depthBuffer) return;
+        // Made where the frame's room is left before and after it, as a texture is; else the
+        // device is out of memory and nothing more is drawn.
+        if (!MemoryReserve_RoomFor(kFrameRoomBytes)) {
+            outOfMemory = true;
+            return;
+        }
         glGenRenderbuffers(1, &t->depthBuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, t->depthBuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, t->width, t->height);
+        CheckError("the depth and stencil store");
+        if (outOfMemory || !MemoryReserve_RoomFor(kFrameRoomBytes)) {
+            glDeleteRenderbuffers(1, &t->depthBuffer);
+            t->depthBuffer = 0;
+            outOfMemory = true;
+            return;
+        }
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t->depthBuffer);
         glDisable(GL_SCISSOR_TEST);
         glDepthMask(GL_TRUE);
@@ -476,13 +489,19 @@ void GLDevice::ResizeFrame(int32_t width, int32_t height) {
     d.FreeTarget(d.frame);
     width = width > 0 ? width : 1;
     height = height > 0 ? height : 1;
-    // Its texels and the depth-stencil store beside them, and a frame's drawing into it.
-    GL_RequireRoom(size_t(width) * size_t(height) * 8 + kFrameRoomBytes, "the frame");
+    // Its texels and the depth-stencil store beside them, and a frame's drawing into it: the
+    // frame's room left before and after it is made, as for a texture.
+    const size_t bytes = size_t(width) * size_t(height) * 8 + kFrameRoomBytes;
+    if (!MemoryReserve_RoomFor(kFrameRoomBytes)) GL_RoomRefused(bytes, "the frame");
     if (!d.MakeTarget(d.frame, width, height, true)) {
         DebugConsole.Output("OpenGL: the frame of %d x %d cannot be made\n", width, height);
         d.CheckError("the frame");
         d.FreeTarget(d.frame);
         return;
+    }
+    if (!MemoryReserve_RoomFor(kFrameRoomBytes)) {
+        d.FreeTarget(d.frame);
+        GL_RoomRefused(bytes, "the frame");
     }
     frameWidth_ = d.frame.width;
     frameHeight_ = d.frame.height;
@@ -492,15 +511,19 @@ void GLDevice::ResizeFrame(int32_t width, int32_t height) {
 GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t levels, bool renderTarget, bool depth) {
     Impl& d = *impl_;
     if (width <= 0 || height <= 0 || width > maxTextureSize_ || height > maxTextureSize_) return nullptr;
-    // The driver keeps a copy of the texels (a depth and stencil store beside a target's), and
-    // the frames to come need their room: a texture that would leave less is not made, and the
-    // device is out of memory (what it would show stayed missing as the game played on, each try
-    // finding no more room).
-    const size_t texels = size_t(width) * size_t(height) * 4 * (levels > 1 || depth ? 2 : 1);
-    if (!MemoryReserve_RoomFor(texels + kFrameRoomBytes)) {
+    // The driver keeps a copy of the texels, and the frames to come need their room: a texture
+    // that leaves less is not kept, and the device is out of memory (what it would show stayed
+    // missing as the game played on, each try finding no more room). Weighed before and after it
+    // is made (as the frame and a target's depth and stencil store are), never ahead by its
+    // size: the driver's copy comes from the heap's free room as often as from new address space
+    // (a window's target made again near the start's peak grew it by 9 of its 14 MiB), and a
+    // start given 16 MiB above its own peak was refused, on one processor, a texture it had made
+    // in that room.
+    if (!MemoryReserve_RoomFor(kFrameRoomBytes)) {
         d.outOfMemory = true;
         return nullptr;
     }
+    const bool outBefore = d.outOfMemory;
     auto* t = new GLTexture;
     if (renderTarget) {
         if (!d.MakeTarget(*t, width, height, depth)) {
@@ -509,22 +532,29 @@ GPUTexture* GLDevice::CreateTexture(int32_t width, int32_t height, int32_t level
             d.CheckError("CreateTexture (target)");
             return nullptr;
         }
-        return t;
+    } else {
+        glGenTextures(1, &t->name);
+        glBindTexture(GL_TEXTURE_2D, t->name);
+        int32_t w = width, h = height;
+        for (int32_t level = 0; level < levels; ++level) {
+            AllocateColour(level, w, h);
+            w = w > 1 ? w / 2 : 1;
+            h = h > 1 ? h / 2 : 1;
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+        glBindTexture(GL_TEXTURE_2D, d.unit0);
+        t->width = width;
+        t->height = height;
+        t->levels = levels;
+        d.CheckError("CreateTexture");
     }
-    glGenTextures(1, &t->name);
-    glBindTexture(GL_TEXTURE_2D, t->name);
-    int32_t w = width, h = height;
-    for (int32_t level = 0; level < levels; ++level) {
-        AllocateColour(level, w, h);
-        w = w > 1 ? w / 2 : 1;
-        h = h > 1 ? h / 2 : 1;
+    // Its texels refused by the driver, or taken from the frames' room.
+    if ((d.outOfMemory && !outBefore) || !MemoryReserve_RoomFor(kFrameRoomBytes)) {
+        d.FreeTarget(*t);
+        delete t;
+        d.outOfMemory = true;
+        return nullptr;
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
-    glBindTexture(GL_TEXTURE_2D, d.unit0);
-    t->width = width;
-    t->height = height;
-    t->levels = levels;
-    d.CheckError("CreateTexture");
     return t;
 }
 

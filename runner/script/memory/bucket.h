@@ -18,7 +18,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "runner/platform/sanitizers.h"
+
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -48,7 +50,7 @@ public:
         if (n == 0) return nullptr;
         void* element = stash_[n - 1];
         stashed_.store(n - 1, std::memory_order_relaxed);
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         ASAN_UNPOISON_MEMORY_REGION(element, elementSize_);
 #endif
         if (clear) Zero(element);
@@ -58,7 +60,7 @@ public:
     bool Stash(void* block) {
         const int32_t n = stashed_.load(std::memory_order_relaxed);
         if (n == kStashCapacity) return false;
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
         ASAN_POISON_MEMORY_REGION(block, elementSize_);
 #endif
         stash_[n] = block;

@@ -10,24 +10,17 @@
 #endif
 #include <thread>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/bucket.h"
 #include "runner/script/error/error.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/memory/mutex.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define RUNNER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define RUNNER_ASAN 1
-#endif
-#endif
-
-#if defined(RUNNER_ASAN)
+#if RUNNER_ADDRESS_SANITIZER()
 // Probing the words before a block may read a sanitizer's redzone (blocks the manager did not
 // make) or a poisoned pool neighbour; those reads are deliberate.
 #define NO_ASAN __attribute__((no_sanitize("address")))
-#elif defined(__SANITIZE_THREAD__)
+#elif RUNNER_THREAD_SANITIZER()
 // The same probe reads bytes before foreign blocks, which a thread sanitizer takes for a race.
 #define NO_ASAN __attribute__((no_sanitize("thread")))
 // This sanitizer's heap keeps no header before its blocks: a block may start a mapping, so the
@@ -200,7 +193,7 @@ void InitPools() {
 // builds they are read byte by byte, so that no library call is instrumented; otherwise one
 // unaligned load (growing arrays probe their block at every append).
 NO_ASAN uint32_t ReadWord(const char* at) {
-#if defined(RUNNER_ASAN) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     auto* b = reinterpret_cast<const unsigned char*>(at);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 #else

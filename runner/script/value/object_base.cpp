@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/registry/code_services.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/gc.h"
@@ -18,7 +19,7 @@
 #include "runner/script/registry/variable_names.h"
 #include "runner/script/value/weak_ref.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #define OBJECT_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
 #define OBJECT_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
@@ -273,9 +274,19 @@ void QZObjectBase::PoisonWhileFree(QZObjectBase* object) {
     // Everything past the links: the class pointer and the links stay readable for the lists
     // (whose walks reach them in ways a poisoned head would trip), and every member read of a
     // stale value goes through the fields after them.
+    // A small map kept for the record's reuse is still its own: its pointer stays readable, so
+    // that the leak checker, which takes nothing in poisoned memory for a reference, sees it
+    // held (libFuzzer's check after each input reported every such map as leaked).
     char* const record = reinterpret_cast<char*>(object);
     char* const afterLinks = reinterpret_cast<char*>(&object->prev + 1);
-    OBJECT_POISON(afterLinks, size_t(record + sizeof(QZObjectBase) - afterLinks));
+    char* const end = record + sizeof(QZObjectBase);
+    if (!object->variables) {
+        OBJECT_POISON(afterLinks, size_t(end - afterLinks));
+        return;
+    }
+    char* const map = reinterpret_cast<char*>(&object->variables);
+    OBJECT_POISON(afterLinks, size_t(map - afterLinks));
+    OBJECT_POISON(map + sizeof object->variables, size_t(end - map - sizeof object->variables));
 }
 
 void QZObjectBase::UnpoisonForReuse(QZObjectBase* object) { OBJECT_UNPOISON(object, sizeof(QZObjectBase)); }

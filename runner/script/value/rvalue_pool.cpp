@@ -3,9 +3,10 @@
 #include <atomic>
 #include <new>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/memory/bucket.h"
 
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
 #include <sanitizer/asan_interface.h>
 #define CELL_POISON(p) ASAN_POISON_MEMORY_REGION(p, sizeof(RValue))
 #define CELL_UNPOISON(p) ASAN_UNPOISON_MEMORY_REGION(p, sizeof(RValue))

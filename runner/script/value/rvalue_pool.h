@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runner/platform/sanitizers.h"
 #include "runner/script/value/rvalue.h"
 
 // A cell whose contents are the caller's to set.
@@ -30,7 +31,7 @@ extern std::atomic<int64_t> g_freeCellCount;
 // RValuePool_Alloc, inline where cells are made often: the head of the free-cell list, else the
 // call. Sanitizer builds always call, so that a freed cell stays poisoned until it is taken.
 inline RValue* RValuePool_AllocInline() {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
     return RValuePool_Alloc();
 #else
     using namespace rvalue_pool_detail;
@@ -49,7 +50,7 @@ inline RValue* RValuePool_AllocInline() {
 // RValuePool_SpliceReturned, inline where records give their cells back often (sanitizer builds
 // call, to poison the cells).
 inline void RValuePool_SpliceReturnedInline(RValue* head, RValue* tail, int64_t count) {
-#if defined(__SANITIZE_ADDRESS__)
+#if RUNNER_ADDRESS_SANITIZER()
     RValuePool_SpliceReturned(head, tail, count);
 #else
     using namespace rvalue_pool_detail;

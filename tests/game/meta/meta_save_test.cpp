@@ -27,6 +27,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/support/file_overrides.h"
 #include "tests/support/json_c_refusal.h"
 #include "tests/support/platform_test_support.h"
@@ -641,7 +642,7 @@ std::shared_ptr<void> DataLimit(rlim_t extra) {
 // aside, and the settings read as missing, their defaults written over them at the next save.
 // In a fresh copy of this program.
 TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysAsItWas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -701,7 +702,7 @@ TEST_F(MetaSaveTest, AFileOfTheGamesWhoseReadRunsOutOfMemoryEndsTheGameAndStaysA
 // some tens): the limit met inside the parse ends the game for want of memory, its line said, the
 // save as it was. In a fresh copy of this program.
 TEST_F(MetaSaveTest, ASaveUnderAMebibyteWhoseParseMeetsTheLimitEndsTheGameAndStaysAsItWas) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no limit on the data to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 
@@ -192,10 +193,11 @@ TEST_F(DeviceStateGLTest, MinificationReadsTheMipLevelsOnlyOfATextureThatHasThem
 // instead of saying so (SIGSEGV in a real window, about one start in three of the eleven sheets
 // under the game's own start and 64 MiB): with less room than a frame takes no texture is made,
 // and the device counts as out of memory, so that nothing more is drawn and the game ends as a
-// quit does. So does a texture whose texels would leave less than a frame's room: it was refused
-// and the device went on, the art it would hold missing at each try. With room, both go on.
+// quit does. So does a texture whose texels the driver is refused, or which leaves less than a
+// frame's room once made (a target too): it was refused and the device went on, the art it would
+// hold missing at each try. With room, both go on.
 TEST_F(DeviceStateGLTest, WithLessRoomThanATextureAndAFrameTakeNoTextureIsMadeAndTheDeviceIsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     GPUTexture* roomy = device_->CreateTexture(16, 16, 1, false, false);
@@ -205,21 +207,28 @@ TEST_F(DeviceStateGLTest, WithLessRoomThanATextureAndAFrameTakeNoTextureIsMadeAn
     ASSERT_FALSE(device_->OutOfMemory());
     const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr size_t kMiB = size_t(1) << 20;
     const struct {
         const char* what;
         size_t room;
         int32_t side;
+        bool target;
+        bool made;
     } cases[] = {
-        {"less room than a frame", size_t(16) << 20, 16},
-        {"room for a frame, not for the texture beside it", size_t(48) << 20, 4096},
+        {"less room than a frame", 12 * kMiB, 16, false, false},
+        {"room for a frame, not for the texture beside it", 48 * kMiB, 4096, false, false},
+        {"room for the texture, not for a frame beside it", 48 * kMiB, 3072, false, false},
+        {"room for the target, not for a frame beside it", 48 * kMiB, 3072, true, false},
+        {"room for the texture and a frame beside it", 48 * kMiB, 2048, false, true},
+        {"room for the target and a frame beside it", 48 * kMiB, 2048, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EXIT(
             {
                 test_support::LimitAddressSpace(c.room);
-                GPUTexture* texture = device_->CreateTexture(c.side, c.side, 1, false, false);
-                std::_Exit(!texture && device_->OutOfMemory() ? 0 : 1);
+                GPUTexture* texture = device_->CreateTexture(c.side, c.side, 1, c.target, false);
+                std::_Exit((texture != nullptr) == c.made && device_->OutOfMemory() != c.made ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "");
     }

@@ -4,9 +4,13 @@
 // memory; with room, each is made as before. Each limit is set in a fresh copy of this program.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <new>
 #include <string>
@@ -15,6 +19,7 @@
 #include "runner/datafile/chunk_reading.h"
 #include "runner/graphics/gl/driver_room.h"
 #include "runner/platform/memory_reserve.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/address_space.h"
 #include "tests/support/gl_golden.h"
 #include "tests/support/platform_test_support.h"
@@ -44,7 +49,7 @@ uint32_t UserProgram(GLDevice& device) {
 // and exit code 2), and the context was refused (the game ran undrawn, its window unseen) or
 // crashed.
 TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGameEndsForWantOfMemory) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const uint32_t roomy = UserProgram(*device_);
@@ -91,7 +96,7 @@ TEST_F(DriverRoomGLTest, WithLessRoomThanTheDriversWorkNeedsItIsNotBegunAndTheGa
 // context alone, with none (the threads took the room the start's textures and frames were
 // then refused in, and it ended at its first frames).
 TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers' shadow memory leaves no address-space limit to set";
 #else
     const std::string style = GTEST_FLAG_GET(death_test_style);
@@ -127,6 +132,58 @@ TEST_F(DriverRoomGLTest, WithTheRoomAskedForTheWorkIsDone) {
     }
     GTEST_FLAG_SET(death_test_style, style);
 #endif
+}
+
+// The rasteriser threads the room is weighed for are the ones the driver makes, as the processors
+// the process may run on and LP_NUM_THREADS decide: on one processor it makes none, where one was
+// counted (a context's room asked 140 MiB more than it took, and a start given its own peak's room
+// was said to be left "0 of the rasteriser's 1 threads"). Each in a fresh copy of this program.
+TEST(DriverRoomTest, TheRasteriserThreadsWeighedForAreTheOnesTheDriverMakes) {
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    std::vector<int> processors;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed)) processors.push_back(cpu);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        size_t processors;
+        const char* asked;  // LP_NUM_THREADS, none when null
+    } cases[] = {
+        {"one processor", 1, nullptr},
+        {"two processors", 2, nullptr},
+        {"one processor, three threads asked", 1, "3"},
+        {"two processors, none asked", 2, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Where this test may run on fewer, the case is what that machine cannot show.
+        if (c.processors > processors.size()) continue;
+        EXPECT_EXIT(
+            {
+                cpu_set_t given;
+                CPU_ZERO(&given);
+                for (size_t i = 0; i < c.processors; ++i) CPU_SET(processors[i], &given);
+                if (sched_setaffinity(0, sizeof given, &given) != 0) std::_Exit(3);
+                if (c.asked) setenv("LP_NUM_THREADS", c.asked, 1);
+                else unsetenv("LP_NUM_THREADS");
+                const long weighed = GL_RasteriserThreads();
+                EGLHeadlessContext context;
+                if (!context.Create()) std::_Exit(2);
+                test_support::AwaitThreadsBegun();
+                long made = 0;
+                for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+                    std::ifstream comm(task.path() / "comm");
+                    std::string name;
+                    std::getline(comm, name);
+                    if (name.rfind("llvmpipe-", 0) == 0) ++made;
+                }
+                std::_Exit(made == weighed ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // The start's room holds the texels of every texture page its data file lists, 4 bytes each (the
