@@ -99,7 +99,7 @@ struct Shared {
 
 const char* const kWhy[] = {"the reader took no line for a second", "the reader was 64 KiB behind", "the reader was 4 MiB behind",
                             "the reader had no room for them as the game quit", "the runner ended before the reader took them",
-                            "the runner crashed before the reader took them"};
+                            "the runner crashed before the reader took them", "the console's relay had no room for them"};
 
 long long Counted(const std::string& line) {
     unsigned long long n = 0;
@@ -165,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
         QuitWake_Lower();
         Output_Forget();
-        if (smallQueue) Output_SetQueueForTest(size_t(64) << 10, 0);
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        if (smallQueue) Output_SetHoldForTest(size_t(64) << 10);
         Output_TakeStandardStreams();
         Crash_InstallLine();
         std::atomic<bool> stop{false};

@@ -222,11 +222,16 @@ void WriterMain(Relay* relay) {
         while (!failed && done < batch.size()) {
             const bool room = done > 0 || Room(r, batch.size(), end);
             lock.unlock();
-            const ssize_t n = room ? WriteOnce(r, batch.data() + done, batch.size() - done) : 0;
+            ssize_t n = room ? WriteOnce(r, batch.data() + done, batch.size() - done) : 0;
             if (n == 0) {
-                // No room: looked at again soon (a pipe polls writable with room for a page).
+                // No room: looked at again soon (a pipe polls writable with room for a page, and
+                // with an error once its reader is gone, whatever it still holds).
                 pollfd p{r.reader, POLLOUT, 0};
-                poll(&p, room ? 1 : 0, room ? 50 : 10);
+                if (poll(&p, 1, room ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP))) n = -1;
+                if (!room && p.revents == POLLOUT) {
+                    const timespec pause{0, 10000000};
+                    nanosleep(&pause, nullptr);
+                }
             }
             lock.lock();
             if (n < 0) failed = true;

@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -326,12 +327,11 @@ bool Runs(Relay& r, bool now = false) {
     r.lookedAt = at;
     pollfd p{r.answer, POLLIN, 0};
     // Its answer comes only at the end: before it, readable means hung up.
-    return poll(&p, 1, 0) == 0 || r.ended;
+    return r.ended || poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR));
 }
 
 // `text` into the runner's own pipe, whole, waiting for room until `deadline`; what went.
 size_t Send(Relay& r, const char* text, size_t length, Steady::time_point deadline) {
-    g_midLine[IndexOf(r)].store(true);
     size_t done = 0;
     WriteWithin(r.own, Way::kNonBlocking, text, length, deadline, &done);
     r.sent += done;
@@ -503,6 +503,9 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
 }
 
 void Output_TakeStandardStreams() {
+    // The end at exit(), after what the exit handlers registered later say.
+    static const bool registered = std::atexit(Output_Finish) == 0;
+    (void)registered;
     std::lock_guard<std::mutex> lock(Lock());
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         if (g_streamRelay[fd].load() >= 0) continue;

@@ -223,8 +223,10 @@ int Step(const std::string& line, const std::string& padding) {
     return line == "step " + std::to_string(step) + padding ? step : 0;
 }
 
-// Between any two whole step lines, the steps missing are counted exactly by the counts there.
-void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding) {
+// Between any two whole step lines, the steps missing are counted exactly by the counts there;
+// `someStep`: at least one step line came (a terminal held from the start may get none: the relay
+// drops all but the newest once its reader has taken nothing for a second).
+void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding, bool someStep = true) {
     int last = 0;
     uint64_t counted = 0;
     for (const std::string& line : Lines(text)) {
@@ -237,7 +239,9 @@ void ExpectEveryMissingStepCounted(const std::string& text, const std::string& p
         last = step;
         counted = 0;
     }
-    EXPECT_GT(last, 0);
+    if (someStep) {
+        EXPECT_GT(last, 0);
+    }
 }
 
 // The runner's output and errors a stream socket (with a small buffer, as a slow link has) or a
@@ -282,33 +286,44 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
     }
 }
 
-// A recording named as the runner's own output or errors taken over ("/dev/stderr" into a pipe),
-// whose bytes the console writer carries as lines: its records would be cut by the writer's
-// lines and counts, so the start ends with a line that says so and a non-zero exit, before any
-// step of the game.
-TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleIsRefusedBeforeTheStart) {
+// A recording named as the runner's own console: "/dev/stderr" and "/dev/stdout" with them a pipe
+// (taken over), and the FIFO the runner's output goes to named by its path. Its records would be
+// cut by the console's lines: the recording stays off, said in one line, and the game plays on.
+TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleStaysOffAndTheGamePlays) {
     const std::string game = SteppingGame();
-    for (const char* target : {"/dev/stderr", "/dev/stdout"}) {
+    const std::string fifo = folder_ + "/console.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string target : {"/dev/stderr", "/dev/stdout", fifo.c_str()}) {
         SCOPED_TRACE(target);
         int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        std::swap(ends[0], ends[1]);
+        if (target == fifo) {
+            // The FIFO as a shell's "> console.fifo" gives it, its reader this test.
+            ends[1] = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ends[0] = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(ends[1], 0);
+            fcntl(ends[1], F_SETFL, 0);
+        } else {
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+            std::swap(ends[0], ends[1]);
+        }
+        ASSERT_GE(ends[0], 0);
         const pid_t pid = Spawn({"-game", game, "-steppedclock", "-record", target}, {}, ends[0]);
         ASSERT_GT(pid, 0);
         close(ends[0]);
-        // Its output to its end (a game that started plays on: ended at its first step).
         std::string got;
         char bytes[65536];
-        for (ssize_t n; got.find("step 1") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+        for (ssize_t n; got.find("step 3\n") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
             got.append(bytes, size_t(n));
-        if (got.find("step 1") != std::string::npos) kill(pid, SIGKILL);
+        EXPECT_EQ(EndWithSigterm(pid, 60), 0);
+        for (ssize_t n; (n = read(ends[1], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
         close(ends[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_NE(WEXITSTATUS(status), 0);
-        EXPECT_NE(got.find(std::string("-record: ") + target + " is the runner's own console output"), std::string::npos) << got;
-        EXPECT_EQ(got.find("step 1"), std::string::npos) << got;
+        const std::string line = "-record: " + target + " is the runner's own console";
+        const size_t said = got.find(line);
+        EXPECT_NE(said, std::string::npos) << got;
+        EXPECT_EQ(got.find(line, said + 1), std::string::npos) << "said more than once: " << got;
+        EXPECT_NE(got.find("step 3\n"), std::string::npos) << got;
+        // Console lines alone: no record's bytes among them.
+        for (const std::string& l : Lines(got)) EXPECT_TRUE(l.find_first_of(std::string(1, '\0')) == std::string::npos) << l;
     }
 }
 
@@ -448,7 +463,7 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         reader.reset();
         const std::vector<std::string> lines = Lines(text);
         ASSERT_GE(lines.size(), 2u);
-        ExpectEveryMissingStepCounted(text, padding);
+        ExpectEveryMissingStepCounted(text, padding, !c.held);
         if (c.signal == SIGTERM) {
             EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
             // The steps after the last it got are all counted after it.
