@@ -367,7 +367,9 @@ int main(int argc, char** argv) {
             busy = r.writing || !r.hold.empty() || !r.ownOpen || !partials[0].text.empty();
         }
         if (poll(p, 2, busy ? 50 : -1) < 0 && errno != EINTR) std::_Exit(1);
-        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) r.inputOpen = ReadInto(r, kRelayInput, partials[0], false);
+        // The runner's pipe first: the runner writes its line once the relay has read what the
+        // input held before it (output_write.cpp), so that each comes in its place.
         if (p[1].revents & (POLLIN | POLLHUP | POLLERR)) ReadInto(r, kRelayOwn, partials[1], true);
+        if (p[0].revents & (POLLIN | POLLHUP | POLLERR)) r.inputOpen = ReadInto(r, kRelayInput, partials[0], false);
     }
 }

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -239,6 +240,8 @@ Direct g_directs[kDirects];
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<int> g_reportStream[3] = {-1, -1, -1};
 std::atomic<bool> g_midLine[kRelays] = {};
+std::atomic<int> g_relayOwn[kRelays] = {-1, -1};
+std::atomic<int> g_relayAnswer[kRelays] = {-1, -1};
 std::string g_relayProgram;
 size_t g_hold = 0;
 
@@ -269,6 +272,8 @@ Direct& FindDirect(const struct stat& info) {
 }
 
 void CloseRelay(Relay& r) {
+    g_relayOwn[IndexOf(r)].store(-1);
+    g_relayAnswer[IndexOf(r)].store(-1);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) {
             g_reportStream[fd].store(-1);
@@ -342,9 +347,24 @@ size_t Send(Relay& r, const char* text, size_t length, Steady::time_point deadli
     return done;
 }
 
+// What a library or a child wrote into the relay's input before this line comes before it: the
+// relay reads the runner's pipe first, and the input once that is read, so the line waits (a
+// moment at most) until the relay has read what the input holds.
+void AfterTheInput(const Relay& r) {
+    const int input = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
+    int unread = 0;
+    if (ioctl(input, FIONREAD, &unread) != 0 || unread == 0) return;
+    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(2);
+    while (ioctl(input, FIONREAD, &unread) == 0 && unread > 0 && Steady::now() < until) {
+        const timespec pause{0, 50000};
+        nanosleep(&pause, nullptr);
+    }
+}
+
 // The runner's own line into its relay: whole, after the count of those before it that found no
 // room, or counted itself.
 OutputWritten ToRelay(Relay& r, const char* text, size_t length, bool endRoom, Steady::time_point deadline) {
+    AfterTheInput(r);
     std::string before = (r.cut ? "\n" : "") + NoteText(r.dropped);
     const size_t prefix = before.size();
     if (prefix > 0) before.append(text, length);
@@ -457,6 +477,7 @@ void EndRelay(Relay& r, Steady::time_point deadline) {
     }
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_reportStream[fd].store(-1);
+    g_relayOwn[IndexOf(r)].store(-1);
     close(std::exchange(r.own, -1));
     r.ended = true;
     for (;;) {
@@ -528,6 +549,8 @@ void Output_TakeStandardStreams() {
             if (!StartRelay(*relay, fd, info)) continue;
         }
         relay->streams |= 1 << fd;
+        g_relayOwn[IndexOf(*relay)].store(relay->own);
+        g_relayAnswer[IndexOf(*relay)].store(relay->answer);
         g_reportStream[fd].store(relay->own);
         g_streamRelay[fd].store(IndexOf(*relay));
     }
@@ -571,6 +594,29 @@ void Output_FinishInSignal() {
         const timespec pause{0, 10000000};
         nanosleep(&pause, nullptr);
         [[maybe_unused]] const ssize_t ended = write(own, "\n", 1);
+    }
+}
+
+void Output_EndInSignal() {
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (int i = 0; i < kRelays; ++i) {
+        const int own = g_relayOwn[i].exchange(-1);
+        const int answer = g_relayAnswer[i].load();
+        if (own < 0 || answer < 0) continue;
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            int expected = own;
+            g_reportStream[fd].compare_exchange_strong(expected, -1);
+        }
+        close(own);
+        for (;;) {
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const int64_t spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+            pollfd p{answer, POLLIN, 0};
+            const int ready = spent < kOutputStallMilliseconds ? poll(&p, 1, int(kOutputStallMilliseconds - spent)) : 0;
+            if (ready >= 0 || errno != EINTR) break;
+        }
     }
 }
 

@@ -101,6 +101,10 @@ void Output_Finish();
 // its own.
 void Output_FinishInSignal();
 
+// For a fatal signal's handler, once its report is written (async-signal-safe): the end, as
+// Output_Finish gives it, the relay told and waited for within kOutputStallMilliseconds.
+void Output_EndInSignal();
+
 // Ends every relay (its input no longer 1 and 2: the originals back) and forgets every output's
 // state (for tests and the bench).
 void Output_Forget();

@@ -497,7 +497,8 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
 }
 
 // A terminal held with Ctrl+S at the end: the end waits its bound and no more, a line written
-// after it waits for no terminal either, and once let go the terminal gets them in order.
+// after it waits for no terminal either, and once let go the terminal gets them in order (or the
+// count of those the stall dropped).
 TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatItsRelayHeld) {
     const ErrorsInto errors(Kind::kTerminal);
     ASSERT_GE(errors.Reader(), 0);
@@ -509,7 +510,11 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kOutputStallMilliseconds * 3));
     ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
     EXPECT_EQ(Output_Write(STDERR_FILENO, "after\n", 6), OutputWritten::kWhole);
-    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"), "before\nlate\nafter\n");
+    // "late" came while the terminal had taken nothing for a second: it goes, or it is counted
+    // where it was (once "after" came before the terminal took again).
+    const std::string got = ReadUntil(errors.Reader(), "after\n");
+    EXPECT_TRUE(got == "before\nlate\nafter\n" || got == "before\n(1 line dropped here: the reader took no line for a second)\nafter\n")
+        << got;
 }
 
 // The relay gone mid-game (SIGKILLed) in a process that has not set SIGPIPE aside: the process
@@ -573,9 +578,9 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are the relay's input
 // from then on, and a library's writes into them (2 and 1, written directly, one line in two
-// writes) reach the reader whole among the runner's own lines, each writer's in its order, none
-// joined to another's; after the end what a library writes still comes after the end's line, and
-// the originals come back once the relay is let go.
+// writes) reach the reader whole among the runner's own lines, each in its place, none joined to
+// another's; after the end what a library writes still comes after the end's line, and the
+// originals come back once the relay is let go.
 TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInOrder) {
     const ErrorsInto streams(Kind::kPipe, true);
     ASSERT_GE(streams.Reader(), 0);
@@ -601,18 +606,8 @@ TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInO
     Output_Write(STDERR_FILENO, "last\n", 5);
     Output_Finish();
     library(STDERR_FILENO, "after the end\n");
-    std::vector<std::string> got = Lines(ReadUntil(streams.Reader(), "after the end\n"));
-    ASSERT_EQ(got.size(), 8u);
-    EXPECT_EQ(got.back(), "after the end");
-    got.pop_back();
-    const auto order = [&got](std::vector<std::string> lines) {
-        std::vector<std::string> seen;
-        for (const std::string& line : got)
-            if (std::find(lines.begin(), lines.end(), line) != lines.end()) seen.push_back(line);
-        return seen == lines;
-    };
-    EXPECT_TRUE(order({"library one", "library two", "library cut short"}));
-    EXPECT_TRUE(order({"own one", "own two", "own three", "last"}));
+    EXPECT_EQ(ReadUntil(streams.Reader(), "after the end\n"),
+              "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\nafter the end\n");
     Output_Forget();
     EXPECT_TRUE(same(STDOUT_FILENO));
     EXPECT_TRUE(same(STDERR_FILENO));
