@@ -68,8 +68,11 @@ protected:
     }
     // Starts the runner with `closed` descriptors closed and `streams` (>= 0) as its output and
     // errors; its pid, -1 when it could not be started.
-    static pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<int>& closed, int streams = -1) {
-        std::vector<std::string> all{RUNNER_EXECUTABLE};
+    // `under`: a program the runner runs under (valgrind), its path first.
+    static pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<int>& closed, int streams = -1,
+                       const std::vector<std::string>& under = {}) {
+        std::vector<std::string> all = under;
+        all.push_back(RUNNER_EXECUTABLE);
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
@@ -283,6 +286,62 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
         EXPECT_TRUE(reader.WaitUntil(steppedOn, 60));
         EXPECT_EQ(EndWithSigterm(pid, 60), 0);
         ExpectEveryMissingStepCounted(reader.Ended(), padding);
+    }
+}
+
+// The pids a command line gives (pidof's answer).
+std::vector<pid_t> Pids(const std::string& command) {
+    std::vector<pid_t> pids;
+    if (FILE* answer = popen(command.c_str(), "r")) {
+        for (long pid; std::fscanf(answer, "%ld", &pid) == 1;) pids.push_back(pid_t(pid));
+        pclose(answer);
+    }
+    return pids;
+}
+
+// The game in a terminal, as a developer's tools see it: `pidof runner` answers the runner and no
+// process of its own beside it, `ps` shows the console's relay, a child of the runner's, by its
+// own name and command line, and valgrind of the runner prints one summary (the relay is a
+// program of its own, which valgrind does not follow).
+TEST_F(StandardStreamsEndToEnd, InATerminalTheRunnerIsOneProcessAndItsRelayShowsAsItself) {
+    const std::string game = SteppingGame();
+    for (const bool valgrind : {false, true}) {
+        SCOPED_TRACE(valgrind ? "under valgrind" : "as it is");
+        if (valgrind && access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "no valgrind";
+        int master = -1, terminal = -1;
+        ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
+        const std::string log = folder_ + "/log.txt";
+        std::filesystem::remove(log);
+        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-debugoutput", log}, {}, terminal,
+                                valgrind ? std::vector<std::string>{"/usr/bin/valgrind"} : std::vector<std::string>{});
+        ASSERT_GT(pid, 0);
+        close(terminal);
+        SlowReader reader(master, 4096, std::chrono::milliseconds(0));
+        EXPECT_TRUE(WaitForFile(log, "step 3\n", valgrind ? 120 : 60)) << ReadFile(log);
+        if (!valgrind) {
+            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+            pid_t relay = 0;
+            children >> relay;
+            ASSERT_GT(relay, 0);
+            std::ifstream cmdline("/proc/" + std::to_string(relay) + "/cmdline");
+            std::string command;
+            std::getline(cmdline, command, '\0');
+            EXPECT_EQ(command, "runner-relay");
+            const std::vector<pid_t> runners = Pids("pidof runner");
+            EXPECT_NE(std::find(runners.begin(), runners.end(), pid), runners.end());
+            EXPECT_EQ(std::find(runners.begin(), runners.end(), relay), runners.end()) << "pidof runner answers the relay";
+            const std::vector<pid_t> relays = Pids("pidof runner-relay");
+            EXPECT_NE(std::find(relays.begin(), relays.end(), relay), relays.end());
+        }
+        EXPECT_EQ(EndWithSigterm(pid, valgrind ? 120 : 60), 0);
+        reader.TakeAll();
+        const std::string text = reader.Ended();
+        EXPECT_NE(text.find("The game ended: SIGTERM"), std::string::npos) << text;
+        if (valgrind) {
+            size_t summaries = 0;
+            for (size_t at = 0; (at = text.find("ERROR SUMMARY:", at)) != std::string::npos; ++at) ++summaries;
+            EXPECT_EQ(summaries, 1u) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+        }
     }
 }
 

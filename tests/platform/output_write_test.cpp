@@ -441,11 +441,13 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     };
     const auto bit = [](int signal) { return 1ULL << (signal - 1); };
     for (const bool launcherIgnoresHangUp : {false, true}) {
-        SCOPED_TRACE(launcherIgnoresHangUp ? "SIGHUP ignored by the launcher" : "SIGHUP as it comes");
+        SCOPED_TRACE(launcherIgnoresHangUp ? "SIGHUP and SIGTTOU ignored by the launcher" : "SIGHUP and SIGTTOU as they come");
         void (*hangUp)(int) = std::signal(SIGHUP, launcherIgnoresHangUp ? SIG_IGN : SIG_DFL);
+        void (*background)(int) = std::signal(SIGTTOU, launcherIgnoresHangUp ? SIG_IGN : SIG_DFL);
         // Descriptor 2 alone: this test's failures go to 1.
         const ErrorsInto streams(Kind::kTerminal);
         std::signal(SIGHUP, hangUp);
+        std::signal(SIGTTOU, background);
         ASSERT_GE(streams.Reader(), 0);
         const pid_t relay = NewestChild();
         ASSERT_GT(relay, 0);
@@ -470,7 +472,7 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         const unsigned long long ignored = ignoredBy(relay);
         for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
         EXPECT_EQ((ignored & bit(SIGHUP)) != 0, launcherIgnoresHangUp);
-        EXPECT_EQ(ignored & bit(SIGTTOU), 0u);
+        EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
         // 2 a pipe, the relay's input; the runner's own pipe close-on-exec.
         struct stat input, own;
         ASSERT_EQ(fstat(STDERR_FILENO, &input), 0);
@@ -837,6 +839,62 @@ TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
     }
     EXPECT_EQ(ended, 2);
     EXPECT_GT(whole, 0);
+}
+
+// A library's burst, a line a write (fputs then fflush, as stdio writes a line it is told to
+// flush) into the taken streams of a pipe, a socket and a terminal read as fast as a reader can:
+// no write fails (the relay's input waits as a pipe does, and the relay always reads it), and
+// every line reaches the reader whole or is counted by the relay, exactly, the end's line last.
+TEST_F(OutputWriteTest, ALibrarysBurstOfFlushedLinesIsEveryLineGotOrCounted) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        std::string got;
+        std::mutex taking;
+        std::atomic<bool> stop{false};
+        std::thread reader([&] {
+            char bytes[65536];
+            while (!stop.load()) {
+                pollfd p{errors.Reader(), POLLIN, 0};
+                if (poll(&p, 1, 20) <= 0) continue;
+                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+                if (n <= 0) break;
+                const std::lock_guard<std::mutex> hold(taking);
+                got.append(bytes, size_t(n));
+            }
+        });
+        const int lines = 100000;
+        std::FILE* library = fdopen(dup(STDERR_FILENO), "w");
+        ASSERT_NE(library, nullptr);
+        int failed = 0;
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = Numbered("library", i, 40);
+            failed += std::fputs(line.c_str(), library) < 0 || std::fflush(library) != 0 ? 1 : 0;
+        }
+        std::fclose(library);
+        const std::string end = "The game ended: quit\n";
+        Output_Write(STDERR_FILENO, end.data(), end.size());
+        Output_Finish();
+        const auto endTaken = [&] {
+            const std::lock_guard<std::mutex> hold(taking);
+            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
+        };
+        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
+        stop.store(true);
+        reader.join();
+        EXPECT_EQ(failed, 0);
+        uint64_t whole = 0, counted = 0;
+        for (const std::string& line : Lines(got)) {
+            if (const uint64_t n = Counted(line)) {
+                counted += n;
+            } else if (int i = -1; std::sscanf(line.c_str(), "library %d", &i) == 1 && line + "\n" == Numbered("library", i, 40)) {
+                ++whole;
+            }
+        }
+        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
+        EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+    }
 }
 
 // A burst far past the queue into a terminal read as fast as a reader can: every line the writer
