@@ -288,6 +288,7 @@ void CloseRelay(Relay& r) {
 // 1 and 2 their originals again (what a library writes from now on goes there).
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        // Standard streams again, inherited by what the runner starts from now on.
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
@@ -460,8 +461,8 @@ bool StartRelay(Relay& r, int fd, const struct stat& info) {
     const int capacity = fcntl(r.own, F_GETPIPE_SZ);
     r.room = capacity > int(2 * kOutputEndRoomBytes) ? size_t(capacity) - kOutputEndRoomBytes : size_t(capacity) / 2;
     r.lookedAt = Steady::now();
-    // Descriptor `fd` its input: inherited as a standard stream is.
     r.originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    // Descriptor `fd` its input: inherited as a standard stream is.
     dup2(input[1], fd);
     close(input[1]);
     return true;
@@ -539,6 +540,7 @@ void Output_TakeStandardStreams() {
             // The same reader as 1: the same relay, its input as 2 too.
             const int other = relay->streams & 2 ? STDOUT_FILENO : STDERR_FILENO;
             relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            // Inherited as a standard stream is.
             if (relay->originals[fd] < 0 || dup2(other, fd) != fd) continue;
         } else {
             for (Relay& r : g_relays)
