@@ -437,15 +437,19 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     int written = 0;
     for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, ""));
     int taken = 0;
-    uint64_t countedAfter = 0;
+    uint64_t countedAfter = 0, counted = 0;
     for (const std::string& line : lines) {
         if (const int step = Step(line, "")) {
             taken = step;
             countedAfter = 0;
         }
         countedAfter += Counted(line);
+        counted += Counted(line);
     }
-    ASSERT_GT(written, taken) << "the reader took every step";
+    // Behind: the steps after the last it got were dropped at the end, or on the way (the relay
+    // drops all but the newest once the reader has taken nothing for a second, and the newest
+    // may be the last step).
+    ASSERT_TRUE(written > taken || counted > 0) << "the reader took every step";
     EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written << ":\n"
                                                        << text.substr(text.size() > 600 ? text.size() - 600 : 0);
 }
@@ -527,7 +531,7 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
             EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
             // The steps after the last it got are all counted after it.
             int written = 0, taken = 0;
-            uint64_t countedAfter = 0;
+            uint64_t countedAfter = 0, counted = 0;
             for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, padding));
             for (const std::string& line : lines) {
                 if (const int step = Step(line, padding)) {
@@ -535,9 +539,10 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
                     countedAfter = 0;
                 }
                 countedAfter += Counted(line);
+                counted += Counted(line);
             }
             if (c.behind) {
-                ASSERT_GT(written, taken) << "the reader took every step";
+                ASSERT_TRUE(written > taken || counted > 0) << "the reader took every step";
             }
             EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written;
             EXPECT_EQ(text.back(), '\n');

@@ -841,6 +841,60 @@ TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
     EXPECT_GT(whole, 0);
 }
 
+// A reader that takes all it can on a thread of its own.
+class FullSpeedReader {
+public:
+    explicit FullSpeedReader(int fd) : fd_(fd), thread_([this] { Read(); }) {}
+    ~FullSpeedReader() {
+        stop_.store(true);
+        thread_.join();
+    }
+    // What it got, once that ends with `last` (or a minute has passed first).
+    std::string Until(const std::string& last) {
+        for (int i = 0; i < 60000; ++i) {
+            {
+                const std::lock_guard<std::mutex> hold(taking_);
+                if (got_.size() >= last.size() && got_.compare(got_.size() - last.size(), last.size(), last) == 0) return got_;
+            }
+            usleep(1000);
+        }
+        const std::lock_guard<std::mutex> hold(taking_);
+        return got_;
+    }
+
+private:
+    void Read() {
+        char bytes[65536];
+        while (!stop_.load()) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = read(fd_, bytes, sizeof bytes);
+            if (n <= 0) break;
+            const std::lock_guard<std::mutex> hold(taking_);
+            got_.append(bytes, size_t(n));
+        }
+    }
+    int fd_;
+    std::mutex taking_;  // what was got, grown by the reader while the test looks for the end
+    std::string got_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Of `text`'s lines, those that are `name`'s numbered lines whole, and the lines its counts say.
+std::pair<uint64_t, uint64_t> WholeAndCounted(const std::string& text, const char* name, size_t pad) {
+    uint64_t whole = 0, counted = 0;
+    const std::string form = std::string(name) + " %d";
+    for (const std::string& line : Lines(text)) {
+        if (const uint64_t n = Counted(line)) {
+            counted += n;
+        } else if (int i = -1; std::sscanf(line.c_str(), form.c_str(), &i) == 1 && line + "\n" == Numbered(name, i, pad)) {
+            ++whole;
+        }
+    }
+    return {whole, counted};
+}
+
 // A library's burst, a line a write (fputs then fflush, as stdio writes a line it is told to
 // flush) into the taken streams of a pipe, a socket and a terminal read as fast as a reader can:
 // no write fails (the relay's input waits as a pipe does, and the relay always reads it), and
@@ -850,20 +904,7 @@ TEST_F(OutputWriteTest, ALibrarysBurstOfFlushedLinesIsEveryLineGotOrCounted) {
         SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal");
         const ErrorsInto errors(kind);
         ASSERT_GE(errors.Reader(), 0);
-        std::string got;
-        std::mutex taking;
-        std::atomic<bool> stop{false};
-        std::thread reader([&] {
-            char bytes[65536];
-            while (!stop.load()) {
-                pollfd p{errors.Reader(), POLLIN, 0};
-                if (poll(&p, 1, 20) <= 0) continue;
-                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
-                if (n <= 0) break;
-                const std::lock_guard<std::mutex> hold(taking);
-                got.append(bytes, size_t(n));
-            }
-        });
+        FullSpeedReader reader(errors.Reader());
         const int lines = 100000;
         std::FILE* library = fdopen(dup(STDERR_FILENO), "w");
         ASSERT_NE(library, nullptr);
@@ -876,22 +917,9 @@ TEST_F(OutputWriteTest, ALibrarysBurstOfFlushedLinesIsEveryLineGotOrCounted) {
         const std::string end = "The game ended: quit\n";
         Output_Write(STDERR_FILENO, end.data(), end.size());
         Output_Finish();
-        const auto endTaken = [&] {
-            const std::lock_guard<std::mutex> hold(taking);
-            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
-        };
-        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
-        stop.store(true);
-        reader.join();
+        const std::string got = reader.Until(end);
         EXPECT_EQ(failed, 0);
-        uint64_t whole = 0, counted = 0;
-        for (const std::string& line : Lines(got)) {
-            if (const uint64_t n = Counted(line)) {
-                counted += n;
-            } else if (int i = -1; std::sscanf(line.c_str(), "library %d", &i) == 1 && line + "\n" == Numbered("library", i, 40)) {
-                ++whole;
-            }
-        }
+        const auto [whole, counted] = WholeAndCounted(got, "library", 40);
         EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
         EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }
@@ -905,20 +933,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         const ErrorsInto errors(Kind::kTerminal);
         ASSERT_GE(errors.Reader(), 0);
         Output_TakeStandardStreams();
-        std::string got;
-        std::mutex taking;  // what was got, grown by the reader while this thread looks for the end
-        std::atomic<bool> stop{false};
-        std::thread reader([&] {
-            char bytes[65536];
-            while (!stop.load()) {
-                pollfd p{errors.Reader(), POLLIN, 0};
-                if (poll(&p, 1, 20) <= 0) continue;
-                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
-                if (n <= 0) break;
-                const std::lock_guard<std::mutex> hold(taking);
-                got.append(bytes, size_t(n));
-            }
-        });
+        FullSpeedReader reader(errors.Reader());
         for (int i = 0; i < lines; ++i) {
             const std::string line = Numbered("line", i, 40);
             Output_Write(STDERR_FILENO, line.data(), line.size());
@@ -927,21 +942,8 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         Output_Write(STDERR_FILENO, end.data(), end.size());
         Output_Finish();
         // What went is read to its last line.
-        const auto endTaken = [&] {
-            const std::lock_guard<std::mutex> hold(taking);
-            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
-        };
-        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
-        stop.store(true);
-        reader.join();
-        uint64_t whole = 0, counted = 0;
-        for (const std::string& line : Lines(got)) {
-            if (const uint64_t n = Counted(line)) {
-                counted += n;
-            } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
-                ++whole;
-            }
-        }
+        const std::string got = reader.Until(end);
+        const auto [whole, counted] = WholeAndCounted(got, "line", 40);
         EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
         EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }
