@@ -218,9 +218,8 @@ void WriterMain(Relay* relay) {
         r.writingSince = Steady::now();
         size_t done = 0;
         bool failed = r.readerGone, recalled = false;
-        const bool end = r.endPassed || IsLast(r, taken.back());
         while (!failed && done < batch.size()) {
-            const bool room = done > 0 || Room(r, batch.size(), end);
+            const bool room = done > 0 || Room(r, batch.size(), r.endPassed || IsLast(r, taken.back()));
             lock.unlock();
             ssize_t n = room ? WriteOnce(r, batch.data() + done, batch.size() - done) : 0;
             if (n == 0) {

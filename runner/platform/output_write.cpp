@@ -244,6 +244,7 @@ std::atomic<int> g_relayOwn[kRelays] = {-1, -1};
 std::atomic<int> g_relayAnswer[kRelays] = {-1, -1};
 std::string g_relayProgram;
 size_t g_hold = 0;
+bool g_relayRefused = false;  // its program could not be started: said once, not tried again
 
 int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
@@ -442,6 +443,7 @@ bool StartRelay(Relay& r, int fd, const struct stat& info) {
         for (const int end : {input[1], own[0], own[1], answer[0]})
             if (end >= 0) close(end);
         if (block != MAP_FAILED) munmap(block, sizeof(RelayCounts));
+        g_relayRefused = true;
         const std::string line = "The console's relay cannot be started (" + program + ": " + std::strerror(failed) +
                                  "); the console is written directly\n";
         Direct& d = FindDirect(info);
@@ -545,7 +547,7 @@ void Output_TakeStandardStreams() {
         } else {
             for (Relay& r : g_relays)
                 if (!relay && (!r.used || r.gone)) relay = &r;
-            if (!relay) continue;
+            if (!relay || g_relayRefused) continue;
             if (relay->used) CloseRelay(*relay);
             *relay = Relay{};
             if (!StartRelay(*relay, fd, info)) continue;
@@ -660,6 +662,7 @@ void Output_Forget() {
         d = Direct{};
     }
     g_hold = 0;
+    g_relayRefused = false;
 }
 
 void Output_SetRelayProgram(const char* path) {

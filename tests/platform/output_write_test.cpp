@@ -498,6 +498,21 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     }
 }
 
+// The relay's program missing (a runner copied without it): 1 and 2 one pipe are written by the
+// runner itself, its lines whole and in order, the reason said once, the end's line last.
+TEST_F(OutputWriteTest, WithoutTheRelaysProgramTheConsoleIsWrittenDirectlyAndSaysSoOnce) {
+    Output_SetRelayProgram("/nonexistent/runner-relay");
+    const ErrorsInto streams(Kind::kPipe, true);
+    ASSERT_GE(streams.Reader(), 0);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
+    Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
+    Output_Finish();
+    EXPECT_EQ(ReadUntil(streams.Reader(), "The game ended: quit\n"),
+              "The console's relay cannot be started (/nonexistent/runner-relay: No such file or directory); the console is "
+              "written directly\na line\na line\nThe game ended: quit\n");
+    Output_SetRelayProgram(RELAY_PROGRAM);
+}
+
 // A terminal held with Ctrl+S at the end: the end waits its bound and no more, a line written
 // after it waits for no terminal either, and once let go the terminal gets them in order (or the
 // count of those the stall dropped).
