@@ -70,7 +70,8 @@ struct Relay {
     bool terminal = false;
     bool socket = false;
     bool polled = false;
-    size_t capacity = 0;  // what a socket holds (0: not known)  // a pipe with no description of its own: written once it polls writable
+    size_t capacity = 0;  // what a socket holds (0: not known)
+    size_t unread = 0;    // what the pipe or socket held that its reader had not taken, last looked at  // a pipe with no description of its own: written once it polls writable
     size_t writeLimit = kBatchBytes;
     int reader = kRelayReader;
     RelayCounts* counts = nullptr;
@@ -169,13 +170,19 @@ void Keep(Relay& r, Steady::time_point now) {
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
 // kept below half of what it holds, so that at the end the count and the last line find room
 // however far behind the reader is (`end`: they may take the rest).
-bool Room(const Relay& r, size_t length, bool end) {
+// A reader that takes bytes of what waits there is taking: not stalled, whatever the room says.
+bool Room(Relay& r, size_t length, bool end) {
     if (r.terminal) return true;
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
     int unread = 0;
     if (capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0 || unread == 0) return true;
+    if (size_t(unread) < r.unread) {
+        r.writingSince = Steady::now();
+        r.stalled = false;
+    }
+    r.unread = size_t(unread);
     return size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
 }
 

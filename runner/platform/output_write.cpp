@@ -22,7 +22,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -350,13 +349,14 @@ size_t Send(Relay& r, const char* text, size_t length, Steady::time_point deadli
 }
 
 // What a library or a child wrote into the relay's input before this line comes before it: the
-// relay reads the runner's pipe first, and the input once that is read, so the line waits (a
-// moment at most) until the relay has read what the input holds.
+// relay reads the runner's pipe first, and the input once that is read, so the line waits until
+// the relay has read what the input holds (as long as the relay takes to get a CPU, 50 ms at most
+// on a machine too busy to give it one).
 void AfterTheInput(const Relay& r) {
     const int input = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
     int unread = 0;
     if (ioctl(input, FIONREAD, &unread) != 0 || unread == 0) return;
-    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(2);
+    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(50);
     while (ioctl(input, FIONREAD, &unread) == 0 && unread > 0 && Steady::now() < until) {
         const timespec pause{0, 50000};
         nanosleep(&pause, nullptr);
