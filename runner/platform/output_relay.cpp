@@ -38,6 +38,8 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // The most a write into a socket or a terminal holds (one line longer than it goes whole).
 constexpr size_t kBatchBytes = size_t(64) << 10;
+// How long the writer waits before it looks for room in a pipe or a socket again.
+constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
 
 enum Cause { kNothingRead, kBehind, kEnded, kCauses };
 
@@ -71,7 +73,8 @@ struct Relay {
     bool socket = false;
     bool polled = false;
     size_t capacity = 0;  // what a socket holds (0: not known)
-    size_t unread = 0;    // what the pipe or socket held that its reader had not taken, last looked at  // a pipe with no description of its own: written once it polls writable
+    size_t unread = 0;    // what the pipe or socket held that its reader had not taken, last looked at
+    std::chrono::nanoseconds nap = kShortestNap;  // how long it waits for room before it looks again  // a pipe with no description of its own: written once it polls writable
     size_t writeLimit = kBatchBytes;
     int reader = kRelayReader;
     RelayCounts* counts = nullptr;
@@ -177,13 +180,17 @@ bool Room(Relay& r, size_t length, bool end) {
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
     int unread = 0;
-    if (capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0 || unread == 0) return true;
+    if (capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
     if (size_t(unread) < r.unread) {
         r.writingSince = Steady::now();
         r.stalled = false;
+        r.nap = kShortestNap;
     }
-    r.unread = size_t(unread);
-    return size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    const bool fits = unread == 0 || size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    // What this write adds is not yet taken: the next look finds it there.
+    r.unread = size_t(unread) + (fits ? length : 0);
+    if (fits) r.nap = kShortestNap;
+    return fits;
 }
 
 // One write into the reader: what went (0: no room yet), -1 once it refuses.
@@ -235,8 +242,11 @@ void WriterMain(Relay* relay) {
                 pollfd p{r.reader, POLLOUT, 0};
                 if (poll(&p, 1, room ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP))) n = -1;
                 if (!room && p.revents == POLLOUT) {
-                    const timespec pause{0, 10000000};
+                    // Soon while the reader takes (a fast one frees the room in microseconds),
+                    // less often the longer it takes nothing.
+                    const timespec pause{0, long(r.nap.count())};
                     nanosleep(&pause, nullptr);
+                    r.nap = std::min(r.nap * 2, kLongestNap);
                 }
             }
             lock.lock();
