@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "runner/platform/output_write.h"
 
@@ -221,7 +222,8 @@ void WriterMain(Relay* relay) {
             Line& line = r.hold.front();
             uint64_t before[kCauses];
             std::copy(std::begin(line.before), std::end(line.before), before);
-            const std::string note = NoteText(r, before);
+            const bool counted = before[0] || before[1] || before[2];
+            const std::string note = counted ? NoteText(r, before) : std::string();
             if (!taken.empty() && batch.size() + note.size() + line.text.size() > r.writeLimit) break;
             batch += note + line.text;
             r.held -= line.text.size();
@@ -287,28 +289,38 @@ void Push(Relay& r, std::string text, bool own) {
     r.hold.push_back({std::move(text), own ? ++r.ownPushed : 0});
 }
 
-// The whole lines of what was read from one input; the rest waits for its end.
-void Take(Relay& r, Partial& partial, const char* bytes, size_t length, bool own, Steady::time_point now) {
+// The whole lines of what was read from one input, into `lines`; the rest waits for its end.
+void Take(Partial& partial, const char* bytes, size_t length, bool own, Steady::time_point now, std::vector<std::string>* lines) {
     if (partial.text.empty()) partial.since = now;
-    partial.text.append(bytes, length);
-    const size_t last = partial.text.rfind('\n');
-    size_t at = 0;
-    if (last != std::string::npos) {
-        for (size_t end; at <= last && (end = partial.text.find('\n', at)) != std::string::npos; at = end + 1)
-            Push(r, partial.text.substr(at, end + 1 - at), own);
-        partial.text.erase(0, at);
+    const char* end = bytes + length;
+    for (const char* at = bytes; at < end;) {
+        const char* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!newline) {
+            partial.text.append(at, size_t(end - at));
+            break;
+        }
+        if (partial.text.empty()) {
+            lines->emplace_back(at, size_t(newline + 1 - at));
+        } else {
+            partial.text.append(at, size_t(newline + 1 - at));
+            lines->push_back(std::exchange(partial.text, {}));
+        }
         partial.since = now;
+        at = newline + 1;
     }
     // A library's line too long to wait for goes as it is (the runner's own always end).
-    if (!own && partial.text.size() >= kOutputLibraryLineBytes) Push(r, std::exchange(partial.text, {}), false);
+    if (!own && partial.text.size() >= kOutputLibraryLineBytes) lines->push_back(std::exchange(partial.text, {}));
 }
 
 bool ReadInto(Relay& r, int fd, Partial& partial, bool own) {
     static char bytes[size_t(64) << 10];
     const ssize_t n = read(fd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    const std::lock_guard<std::mutex> hold(r.lock);
     const Steady::time_point now = Steady::now();
+    // The lines are made before the writer is kept waiting for them.
+    std::vector<std::string> lines;
+    if (n > 0) Take(partial, bytes, size_t(n), own, now, &lines);
+    const std::lock_guard<std::mutex> hold(r.lock);
     if (n <= 0) {
         // Its end: a line not ended goes as it is (the runner's ended).
         if (!partial.text.empty()) Push(r, std::exchange(partial.text, {}) + (own ? "\n" : ""), own);
@@ -322,7 +334,7 @@ bool ReadInto(Relay& r, int fd, Partial& partial, bool own) {
         return false;
     }
     if (own) r.counts->ownRead.fetch_add(uint64_t(n), std::memory_order_relaxed);
-    Take(r, partial, bytes, size_t(n), own, now);
+    for (std::string& line : lines) Push(r, std::move(line), own);
     Keep(r, now);
     r.wake.notify_one();
     return true;
