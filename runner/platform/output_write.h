@@ -14,10 +14,14 @@
 // reader as a plain program would, whole lines a write, waiting as long as the reader makes it:
 // into a pipe or a FIFO at most PIPE_BUF a write (kept whole against another writer), into a
 // socket whole lines a send, into a terminal a whole line in one write whatever its length (the
-// terminal keeps it whole against another runner's relay). Once its reader has taken nothing for
-// kOutputStallMilliseconds, or the hold is full, it drops whole lines but the newest and says
-// "(N lines dropped here: why)" before the next line that goes. A line with no end yet (a
-// library's) waits for its end, kOutputLibraryLineBytes at most. It ignores the quit signals
+// terminal keeps it whole against another runner's relay). A pipe or a socket is kept no more
+// than half full, so that the end's count and last line find room however far behind its reader
+// is. Once its reader has taken nothing for kOutputStallMilliseconds it drops whole lines but the
+// newest; past the hold, the newest takes the place of the one before it (the lines held keep
+// theirs); either way "(N lines dropped here: why)" is said just before the line after them. A
+// line with no end yet (a library's) waits for its end, kOutputLibraryLineBytes or a second at
+// most. What a library wrote into the input before a runner's line comes before it: the runner's
+// line waits until the relay has read the input (as long as the relay takes to get a CPU). It ignores the quit signals
 // (the runner answers them and still has its end written) and SIGPIPE, and keeps ignored what it
 // was started with ignored (a launcher's SIGHUP or SIGTTOU). Once its reader is gone it reads on
 // and discards, so that no writer fails or dies of SIGPIPE; it ends when no writer is left.
