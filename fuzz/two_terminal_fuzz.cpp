@@ -48,12 +48,6 @@
 
 namespace {
 
-int64_t NowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 [[noreturn]] void Fail(const char* what, const std::string& detail) {
     dprintf(2, "TWO_TERMINAL FAILURE: %s: %s\n", what, detail.substr(0, 400).c_str());
     std::abort();
@@ -142,12 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (stop.load()) break;
                     const std::string line = WriterLine(t, i, lengths[size_t(t)][size_t(i)]);
                     shared->state[t][i].store(1);
-                    const int64_t s = NowNs();
-                    const OutputWritten w = Output_Write(t % 2 ? STDERR_FILENO : STDOUT_FILENO, line.data(), line.size());
-                    const int64_t took = NowNs() - s;
-                    int64_t longest = shared->longestNs.load();
-                    while (took > longest && !shared->longestNs.compare_exchange_weak(longest, took)) {
-                    }
+                    const OutputWritten w = TimedWrite(t % 2 ? STDERR_FILENO : STDOUT_FILENO, line, &shared->longestNs);
                     shared->state[t][i].store(w == OutputWritten::kWhole ? 2 : w == OutputWritten::kDropped ? 3 : 4);
                 }
             });
