@@ -4,15 +4,13 @@
 //   line/<output>/stdio   the line as the console wrote it before the runner had a writer of its
 //                         own: stdio's fwrite and fflush (one write of the line)
 //   line/<output>/output  Output_Write of the line to descriptor 2, as the console writes it now
-//                         (a file or /dev/null written at once, a reader's lines queued for the
-//                         writer thread, the streams taken over); a reader's "went" is the share
-//                         of the lines it got (the rest dropped), so that the time is that of
-//                         lines that go
+//                         (a file or /dev/null written at once, a reader's lines written into the
+//                         runner's own pipe to the console's relay, the streams taken over); a
+//                         reader's "went" is the share of the lines it got (the rest dropped), so
+//                         that the time is that of lines that go
 //   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
-//                         reader as fast as it can, the queue room as the runner has it
-//   burst/<lines>/wait    the same with a queue of 64 KiB, a line that finds it full waiting up to
-//                         5 ms for room: the other way to keep a burst whole (each frame's lines
-//                         taken before the next frame, outside the time)
+//                         reader as fast as it can, the relay's hold as the runner has it (each
+//                         frame's lines taken before the next frame, outside the time)
 // Run: build/bench/bench_console_line (a row is a line or a frame; compare the rows of one output).
 #include <benchmark/benchmark.h>
 
@@ -146,9 +144,8 @@ void OutputWrite(benchmark::State& state, Output output) {
 }
 
 // A frame's burst of lines; the reader takes all of it before the next frame (outside the time).
-void Burst(benchmark::State& state, bool wait) {
+void Burst(benchmark::State& state) {
     ErrorsInto into(Output::kPipe);
-    if (wait) Output_SetQueueForTest(size_t(64) << 10, 5);
     const int64_t lines = state.range(0);
     uint64_t written = 0;
     for (auto _ : state) {
@@ -169,13 +166,13 @@ void Burst(benchmark::State& state, bool wait) {
 
 [[maybe_unused]] const bool registered = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
+    Output_SetRelayProgram(RELAY_PROGRAM);
     for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"socket", Output::kSocket},
                                        {"terminal", Output::kTerminal}, {"null", Output::kNull}}) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
         benchmark::RegisterBenchmark((std::string("line/") + name + "/output").c_str(), OutputWrite, output);
     }
-    for (const auto& [name, wait] : {std::pair{"queue", false}, {"wait", true}})
-        benchmark::RegisterBenchmark((std::string("burst/") + name).c_str(), Burst, wait)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("burst/queue", Burst)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
     return true;
 }();
 

@@ -1,5 +1,5 @@
-// The console writer as the runner's own output uses it: descriptor 1, its lines queued for the
-// writer thread. Per input, descriptor 1 is made a pipe (its room cut to a page), a UNIX stream
+// The console writer as the runner's own output uses it: descriptor 1 taken over, its lines
+// through the console's relay. Per input, descriptor 1 is made a pipe (its room cut to a page), a UNIX stream
 // socket (its send room cut) or a terminal (raw), whose reader drains it in reads of the sizes
 // the input gives, with its stalls (some past the stall time); 2-4 threads write lines of up to
 // 9,999 bytes (70,000: past what a small queue keeps). Then the reader drains at full speed, one
@@ -54,7 +54,7 @@ long long Counted(const std::string& line) {
     if (std::sscanf(line.c_str(), "(%llu line%127[^\n]", &n, tail) != 2) return -1;
     static const char* const kWhy[] = {"the reader took no line for a second", "the reader was 64 KiB behind",
                                        "the reader had no room for them as the game quit",
-                                       "the runner ended before the reader took them"};
+                                       "the runner ended before the reader took them", "the console's relay had no room for them"};
     for (const char* why : kWhy)
         if (std::string(tail) == std::string(n == 1 ? "" : "s") + " dropped here: " + why + ")") return (long long)n;
     return -1;
@@ -104,9 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int writeEnd = -1, readEnd = -1;
     if (!Output(kind, &writeEnd, &readEnd)) Fail("no output", std::to_string(kind));
     Output_Forget();
-    // A queue of 64 KiB: the 70,000-byte lines find no room, as a burst past the real one would.
-    Output_SetQueueForTest(size_t(64) << 10, 0);
     dup2(writeEnd, STDOUT_FILENO);
+    // A relay's hold of 64 KiB: the 70,000-byte lines find no room, as a burst past the real one
+    // would. Taken over as main takes it.
+    Output_SetRelayProgram(RELAY_PROGRAM);
+    Output_SetHoldForTest(size_t(64) << 10);
+    Output_TakeStandardStreams();
 
     std::string got;
     std::mutex gotLock;

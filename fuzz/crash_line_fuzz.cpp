@@ -1,7 +1,7 @@
 // The crash's line beside the console writer. A child (forked per input) has descriptors 1 and 2
 // one pipe of a page, which this process reads in reads of the sizes the input gives, with its
 // stalls; the child installs the crash line (its signals' previous handlers the defaults), starts
-// 1-3 threads that write lines through Output_Write (queued for the writer thread) and after a
+// 1-3 threads that write lines through Output_Write (taken over: through the console's relay) and after a
 // while takes a crash signal on its main thread.
 //
 // Input: byte 0 the threads (1 + b % 3), a thread's lines (1 + (b >> 2) % 16) and the signal
@@ -72,6 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         dup2(ends[1], STDERR_FILENO);
         close(ends[1]);
         for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
+        // Taken over as main takes them: the lines and the crash's line through the relay.
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        Output_TakeStandardStreams();
         Crash_InstallLine();
         std::vector<std::thread> writers;
         for (int t = 0; t < threads; ++t)

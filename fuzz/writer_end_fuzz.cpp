@@ -62,12 +62,6 @@
 
 namespace {
 
-int64_t NowNs() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
 const uint8_t* g_input = nullptr;
 size_t g_inputSize = 0;
 
@@ -99,7 +93,7 @@ struct Shared {
 
 const char* const kWhy[] = {"the reader took no line for a second", "the reader was 64 KiB behind", "the reader was 4 MiB behind",
                             "the reader had no room for them as the game quit", "the runner ended before the reader took them",
-                            "the runner crashed before the reader took them"};
+                            "the runner crashed before the reader took them", "the console's relay had no room for them"};
 
 long long Counted(const std::string& line) {
     unsigned long long n = 0;
@@ -165,7 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
         QuitWake_Lower();
         Output_Forget();
-        if (smallQueue) Output_SetQueueForTest(size_t(64) << 10, 0);
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        if (smallQueue) Output_SetHoldForTest(size_t(64) << 10);
         Output_TakeStandardStreams();
         Crash_InstallLine();
         std::atomic<bool> stop{false};
@@ -177,12 +172,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (stop.load()) break;
                     const std::string line = WriterLine(t, i, lengths[size_t(t)][size_t(i)]);
                     shared->state[t][i].store(1);
-                    const int64_t s = NowNs();
-                    const OutputWritten w = Output_Write(t % 2 ? STDERR_FILENO : STDOUT_FILENO, line.data(), line.size());
-                    const int64_t took = NowNs() - s;
-                    int64_t longest = shared->longestNs.load();
-                    while (took > longest && !shared->longestNs.compare_exchange_weak(longest, took)) {
-                    }
+                    const OutputWritten w = TimedWrite(t % 2 ? STDERR_FILENO : STDOUT_FILENO, line, &shared->longestNs);
                     shared->stamp[t][i].store(shared->seq.fetch_add(1) + 1);
                     shared->state[t][i].store(w == OutputWritten::kWhole ? 2 : w == OutputWritten::kDropped ? 3 : 4);
                 }

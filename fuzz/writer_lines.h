@@ -1,18 +1,41 @@
-// What the console writer's two targets share: the lines their threads write, known by thread and
-// number, the reader's schedule an input gives, and the output cut into its lines.
+// What the console writer's targets share: the lines their threads write, known by thread and
+// number, each write timed, the reader's schedule an input gives, and the output cut into its
+// lines.
 #pragma once
 
+#include <time.h>
+
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "runner/platform/output_write.h"
+
 // Thread t's line i: "T<t> L<i> " and `length` letters of its own, then its line end.
 inline std::string WriterLine(int t, int i, int length) {
     std::string s = "T" + std::to_string(t) + " L" + std::to_string(i) + " ";
     for (int k = 0; k < length; ++k) s += char('a' + (t * 31 + i * 7 + k) % 26);
     return s + "\n";
+}
+
+// The monotonic clock in nanoseconds.
+inline int64_t NowNs() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// One line through Output_Write, its time kept in *longestNs where it is the longest yet.
+inline OutputWritten TimedWrite(int fd, const std::string& line, std::atomic<int64_t>* longestNs) {
+    const int64_t start = NowNs();
+    const OutputWritten written = Output_Write(fd, line.data(), line.size());
+    const int64_t took = NowNs() - start;
+    for (int64_t longest = longestNs->load(); took > longest && !longestNs->compare_exchange_weak(longest, took);) {
+    }
+    return written;
 }
 
 [[noreturn]] inline void WriterFail(const char* target, const char* what, const std::string& detail) {

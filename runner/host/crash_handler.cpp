@@ -108,8 +108,8 @@ void WriteAll(int fd, const char* text, size_t length) {
     }
 }
 
-// The runner's output and errors as it was given them (the pipes the writer thread drains end
-// with the process), or a terminal's relay, which has the lines before the crash to write first.
+// The runner's own pipe into the console's relay, into the room it keeps for the crash's lines
+// (after the lines before them, which the relay has read), or the output and errors as given.
 int Out() { return Output_ReportStream(STDOUT_FILENO); }
 int Err() { return Output_ReportStream(STDERR_FILENO); }
 
@@ -223,6 +223,7 @@ struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 void OnCrashSignalLine(int signal, siginfo_t* info, void*) {
     Output_FinishInSignal();
     Crash_WriteLine(signal);
+    Output_EndInSignal();
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)
         if (kCrashSignals[i] == signal) sigaction(signal, &g_previous[i], nullptr);
     if (!info || info->si_code <= 0) raise(signal);
@@ -352,6 +353,7 @@ void Win32_CrashFilter(int signal, const void* address) {
     WriteText(Out(), " address=0x");
     WriteHex(Out(), reinterpret_cast<uintptr_t>(address), 16);
     WriteText(Out(), "\n");
+    Output_EndInSignal();
     _exit(1);
 }
 
@@ -378,7 +380,7 @@ void Crash_SetLogFile(const char* path) {
 }
 
 void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module) {
-    // What waits for the writer thread goes before; then descriptor 1 is the original again.
+    // The console's end first (the lines before it written); the report then follows them.
     Output_Finish();
     std::fflush(stdout);
     WriteText(Out(), "Error type ");

@@ -159,15 +159,15 @@ bool OptionFiles_Check() {
     // Playback wins when both are given: the recording's file is then never opened.
     // The recording is opened once and held: a FIFO is the recorder's to open, and to refuse
     // when nobody reads it.
-    // A recording is written as a file is, whole: where the path is the runner's own output or
-    // errors taken over ("/dev/stderr"), whose bytes the console writer carries as lines, the
-    // writer's lines and counts would cut into its records, and the start ends here instead.
+    // A recording is written as a file is, whole: where the path is the runner's own console (its
+    // output or errors a pipe, a FIFO, a socket or a terminal: "/dev/stderr", the FIFO its output
+    // goes to), the console's lines would cut into its records, and it stays off.
     if (o.playbackFile.empty() && !o.recordFile.empty() && Output_CarriesConsole(o.recordFile.c_str())) {
-        DebugConsole.Output("-record: %s is the runner's own console output; a recording cannot be written there whole, "
-                            "and the game does not start\n",
+        DebugConsole.Output("-record: %s is the runner's own console; a recording cannot be written there whole, and the "
+                            "input is not recorded\n",
                             o.recordFile.c_str());
-        g_ExitCode = 1;
-        return false;
+        o.recordFile.clear();
+        o.recording = false;
     }
     if (o.playbackFile.empty() && !o.recordFile.empty() &&
         !OptionFiles_Writable("-record", o.recordFile, "the input is not recorded", true)) {

@@ -1,56 +1,53 @@
 // Writes into an output whose reader may stop reading: the runner's own output and errors in a
-// pipe ("runner | less" left unread, a launcher that no longer drains its log), a log that is a
-// FIFO or a terminal held with Ctrl+S. A reader that takes nothing (of a socket: no whole line,
-// each its own send) for kOutputStallMilliseconds is taken as stalled: what it cannot take from
-// then on is dropped and counted, never waited for, and a quit request ends every wait at once.
-// The first write it takes again begins with a line that says how many were dropped and why. A
-// regular file (or a device other than a terminal) is written as it always was: no reader holds
-// it.
+// pipe ("runner | less" left unread, a launcher that no longer drains its log), a FIFO, a socket
+// or a terminal held with Ctrl+S. The rules, for every reader and every writer:
 //
-// The runner's own output and errors (descriptors 1 and 2, when a reader holds them) are not
-// written by the caller: their lines wait for a writer thread that writes them at the reader's
-// pace, so that no frame waits on a slow reader whatever its pace. A burst waits whole while its
-// reader keeps up: a line is dropped (and counted) only once kOutputQueueBytes wait for the
-// reader, or while the reader is stalled, and the newest line always waits (said after the count
-// once there is room), so that the end's last line is never the one dropped. Every write holds
-// whole lines (into a pipe no more than PIPE_BUF, which a pipe shared with another runner keeps
-// whole; into a socket, no more than its reader was seen to take in a quarter of the stall
-// time); only a longer line, or what a socket takes in part, goes in parts, its rest before any
-// other line. The writer keeps no more in a pipe or a socket than leaves room for the end's
-// lines, so that at the process's end (Output_Finish) the count of what was dropped and the last
-// line take the place of older waiting lines that the reader could not take within half of
-// kOutputStallMilliseconds, and go within the rest of it, whole and ended. Where 1 and 2 are a
-// regular file or a device, a line costs one write, no more than stdio's flush of it.
+// The console's relay. At the take-over (first thing in main) each of descriptors 1 and 2 that a
+// reader holds (a pipe, a FIFO, a socket, a terminal) is given to a relay: a program of its own,
+// runner-relay, beside the runner (it shows in `ps` as itself, and holds only its inputs and the
+// reader). Its input becomes descriptors 1 and 2: a plain blocking pipe that libraries and every
+// child the runner or a library starts inherit and write as any pipe, never failing and never
+// waiting longer than the relay takes to read, for it reads always. A regular file or a device
+// that is no terminal stays 1 or 2 and is written as it always was, a line a write.
 //
-// A terminal taken over is written as a pipe is: at the take-over it is given a relay, a child
-// process named "runner relay" that holds only a pipe's reading end and the terminal, and writes
-// what it reads into the terminal as `cat` would, whole lines a write (at most 16 KiB, which the
-// terminal's write lock keeps whole against another runner's relay), waiting as long as the
-// terminal makes it (Ctrl+S held for an hour: everything comes once it is let go, in order). The
-// writer writes the relay's pipe by the pipe's rules, its crash's lines too (Output_ReportStream),
-// but for one: a write holds as many whole lines as the room, past PIPE_BUF, as no other process
-// writes that pipe. The relay ignores the quit signals (the runner answers them and still has its end written) and
-// ends with the pipe, or with the terminal hung up. Output_Finish closes the pipe and waits for
-// the relay within the end's bound, so that the shell's prompt comes after the last line; one
-// still held by its terminal is left to end on its own, and until it has, a line written to that
-// terminal later (descriptors 1 and 2 are the terminal again) is counted, not written, so that
-// none comes before the lines the relay still holds and none waits for the terminal. A terminal
-// that is not a taken-over 1 or 2 is written without waiting, through a description of this
-// process's own: its room runs out anywhere in a line, whose rest goes first in the next write.
+// The relay alone waits for the reader. It holds up to kOutputQueueBytes of lines and writes the
+// reader as a plain program would, whole lines a write, waiting as long as the reader makes it:
+// into a pipe or a FIFO at most PIPE_BUF a write (kept whole against another writer), into a
+// socket whole lines a send, into a terminal a whole line in one write whatever its length (the
+// terminal keeps it whole against another runner's relay). A pipe or a socket is kept no more
+// than half full, so that the end's count and last line find room however far behind its reader
+// is. Once its reader has taken nothing for kOutputStallMilliseconds it drops whole lines but the
+// newest; past the hold, the newest takes the place of the one before it (the lines held keep
+// theirs); either way "(N lines dropped here: why)" is said just before the line after them. A
+// line with no end yet (a library's) waits for its end, kOutputLibraryLineBytes or a second at
+// most. What a library wrote into the input before a runner's line comes before it: the runner's
+// line waits until the relay has read the input (as long as the relay takes to get a CPU). It ignores the quit signals
+// (the runner answers them and still has its end written) and SIGPIPE, and keeps ignored what it
+// was started with ignored (a launcher's SIGHUP or SIGTTOU). Once its reader is gone it reads on
+// and discards, so that no writer fails or dies of SIGPIPE; it ends when no writer is left.
 //
-// Once taken over (Output_TakeStandardStreams), descriptors 1 and 2 are a pipe of the runner's
-// own that the writer thread drains into their reader's lines: a library that writes them itself
-// (a driver's warning at the display's start) waits for no reader either. Held for each reader at
-// most: kOutputQueueBytes of waiting lines (in blocks of 64 KiB: two blocks more at most, one of
-// them kept spare), the counts and the last line the writer says itself, kOutputLibraryLineBytes
-// of a library's line not yet ended, and what the pipe holds (1 MiB at most, where the system
-// allows it: a library's write into it when it is full fails rather than wait); for a terminal,
-// what its relay's pipe holds (64 KiB) and what the relay has read ahead (64 KiB).
+// The runner's own lines (Output_Write to 1 or 2) go to the relay through a pipe of the runner's
+// own that never blocks, a whole line a write, in every thread's order. Its last
+// kOutputEndRoomBytes are kept for the end's lines and a crash's line: an ordinary line that finds
+// no room below them is counted, and said before the next that goes; at the end the count and the
+// newest such line go into the kept room. At the end (Output_Finish) that pipe is closed: the
+// relay gives the reader the lines before the end for half of kOutputStallMilliseconds, then the
+// count of what it could not write and the runner's last line, and tells the runner, which waits
+// for that within kOutputStallMilliseconds, so that the shell's prompt comes after it. A child's
+// lines (a browser still running) come after and cost the end nothing; a terminal held with
+// Ctrl+S gets all of it once let go, from a relay that outlives the runner until then.
 //
-// Nothing is changed on a descriptor another process shares (a terminal, a parent's pipe): the
-// writes that must not wait go through a description of this process's own. Neither the relay's
-// pipe nor its process is given to a child the runner or a library starts (close-on-exec, and
-// closed by a fork's handler).
+// If the relay ends before the runner (killed), descriptors 1 and 2 are their originals again, the
+// lines the relay had not yet read are written there, and one line counts those lost with it; the
+// runner goes on as below. If the relay's program cannot be started, the same from the start,
+// said once.
+//
+// Every other output a reader holds (a log the user names that is a FIFO or a terminal, 1 and 2
+// once the relay is gone) is written by the caller through a description of this process's own
+// that never blocks: a write waits for room at most kOutputStallMilliseconds (not at all at a
+// quit, nor while its reader is stalled), what does not go is counted and said in the next write
+// that goes, a line cut there ended first. Nothing is changed on a description another process
+// shares.
 #pragma once
 
 #include <cstdarg>
@@ -58,15 +55,17 @@
 
 // How long a reader may take nothing before its output counts as stalled.
 constexpr int kOutputStallMilliseconds = 1000;
-// How much of the runner's output or errors may wait for its reader: a burst of tens of thousands
-// of lines (a script trace) while the writer thread waits for a CPU.
+// What the relay holds for a reader that is behind: a burst of tens of thousands of lines (a
+// script trace).
 constexpr size_t kOutputQueueBytes = size_t(4) << 20;
 // How much of a library's line with no line end yet waits for its end: past that it goes as it is.
 constexpr size_t kOutputLibraryLineBytes = size_t(4) << 10;
+// The room of the runner's own pipe into the relay that only the end's lines and a crash's use.
+constexpr size_t kOutputEndRoomBytes = size_t(16) << 10;
 
 enum class OutputWritten {
-    kWhole,    // every byte went (the runner's output and errors: waits for the writer thread)
-    kDropped,  // the reader stalled (or a quit came) before it took them all: counted
+    kWhole,    // every byte went (the runner's own lines: into the relay's input)
+    kDropped,  // no room for them (a stalled reader, a quit): counted
     kFailed,   // the write failed (its reader is gone, the disk is full): not counted
 };
 
@@ -77,44 +76,46 @@ OutputWritten Output_Write(int fd, const char* text, size_t length);
 // The same for a printf-style text (formatted whole).
 [[gnu::format(printf, 2, 3)]] OutputWritten Output_Printf(int fd, const char* format, ...);
 
-// Makes each of descriptors 1 and 2 that a reader holds (a pipe, a socket, a terminal) a pipe of
-// the runner's own, drained by the writer thread into that reader's lines (a terminal's through
-// its relay); the originals are kept, close-on-exec, for the writer and for the programs the
-// runner starts (Output_StandardStream). A regular file or a device is left as it is. First thing
-// in main, before any library starts and while the process has one thread; undone by
-// Output_Finish.
+// Gives each of descriptors 1 and 2 that a reader holds to a relay (one for each reader), its
+// input made 1 and 2; the originals are kept, close-on-exec, for the relay's end. First thing in
+// main, before any thread starts.
 void Output_TakeStandardStreams();
 
-// What a program the runner starts should get as its descriptor `fd` (1 or 2): the original the
-// runner was given when it took them over, else `fd` itself. Safe in a signal handler.
+// What a program the runner starts should get as its descriptor `fd`: `fd` itself (1 and 2 are
+// the relay's input, which every child inherits). Safe in a signal handler.
 int Output_StandardStream(int fd);
 
-// Where a fatal signal's handler writes its report for descriptor `fd` (1 or 2), after
-// Output_FinishInSignal: a terminal's relay pipe, so that the report comes after the lines the
-// relay still holds; else what Output_StandardStream gives. Safe in a signal handler.
+// Where a fatal signal's handler writes its report for descriptor `fd` (1 or 2): the runner's own
+// pipe into the relay, into the room kept, else `fd`. Safe in a signal handler.
 int Output_ReportStream(int fd);
 
-// Whether `path` names the pipe descriptor 1 or 2 was made at the take-over ("/dev/stderr"),
-// whose bytes the writer thread takes as console lines: a file written there (a recording) would
-// have the writer's lines and counts among its bytes.
+// Whether `path` is the runner's own console: a pipe, FIFO, socket or terminal that is its
+// descriptor 1 or 2, or was their original ("/dev/stderr", the FIFO its output goes to). A file
+// written there (a recording) would have the console's lines among its bytes.
 bool Output_CarriesConsole(const char* path);
 
-// Gives what waits for the writer thread its time, then ends the thread, and a terminal's relay
-// what is left of that time; lines written later are written on the caller, and descriptors 1
-// and 2 are the originals again. At the process's end: run by exit(), and called before each
-// std::_Exit that follows console lines.
+// The end: the count and the newest line that found no room, then the relay told and waited for
+// within kOutputStallMilliseconds. Lines written later go to the relay after the end's (the
+// runner's through 1 and 2 as a library's). At the process's end: run by exit(), and called
+// before each std::_Exit that follows console lines.
 void Output_Finish();
 
-// For a fatal signal's handler (async-signal-safe): asks the writer thread to write what waits
-// within kOutputStallMilliseconds and to write nothing more, waiting for it as long, and ends a
-// line the writer left cut on descriptors 1 and 2, so that what the handler writes then (to
-// Output_StandardStream) comes after the lines written before it, on a line of its own. Where the
-// writer does not answer (the crashed thread holds what it needs), it is stopped as it is.
+// For a fatal signal's handler (async-signal-safe): ends a line another thread left cut in the
+// runner's own pipe, so that what the handler writes then (to Output_ReportStream) is a line of
+// its own.
 void Output_FinishInSignal();
 
-// Forgets every output's state and closes the descriptors kept for them (for tests).
+// For a fatal signal's handler, once its report is written (async-signal-safe): the end, as
+// Output_Finish gives it, the relay told and waited for within kOutputStallMilliseconds.
+void Output_EndInSignal();
+
+// Ends every relay (its input no longer 1 and 2: the originals back) and forgets every output's
+// state (for tests and the bench).
 void Output_Forget();
 
-// For tests and the bench: how much may wait for a reader, and how long a line that finds that
-// full waits for room (0: not at all). Output_Forget puts back the defaults.
-void Output_SetQueueForTest(size_t bytes, int roomWaitMilliseconds);
+// The relay's program (for tests and tools; by default runner-relay beside this executable).
+void Output_SetRelayProgram(const char* path);
+
+// For tests and the bench: what a relay started from now on holds for its reader (0: the
+// default, kOutputQueueBytes). Output_Forget puts back the default.
+void Output_SetHoldForTest(size_t bytes);

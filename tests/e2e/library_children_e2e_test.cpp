@@ -1,7 +1,6 @@
 // The children a library in the runner starts, in every way it may (start_children.c, preloaded
-// into the runner): each holds as its 1 and 2 what the runner was started with, blocking, not the
-// pipe the runner made its own standard streams (which never waits, and is drained at the
-// runner's pace).
+// into the runner): each holds as its 1 and 2 what the runner's 1 and 2 are, the console's relay's
+// input, blocking: a plain pipe, which the relay always reads.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -81,7 +80,7 @@ TEST_F(LibraryChildrenEndToEnd, EveryChildALibraryStartsHoldsTheStreamsTheRunner
             if (std::string(way) == "popen-r" && fd == 1) continue;
             const auto it = held.find({way, fd});
             ASSERT_NE(it, held.end()) << read();
-            EXPECT_EQ(it->second.first, original[fd]);
+            EXPECT_EQ(it->second.first, taken);
             EXPECT_EQ(it->second.second & O_NONBLOCK, 0u) << std::oct << it->second.second;
         }
     }

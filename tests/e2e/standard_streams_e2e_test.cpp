@@ -68,8 +68,11 @@ protected:
     }
     // Starts the runner with `closed` descriptors closed and `streams` (>= 0) as its output and
     // errors; its pid, -1 when it could not be started.
-    static pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<int>& closed, int streams = -1) {
-        std::vector<std::string> all{RUNNER_EXECUTABLE};
+    // `under`: a program the runner runs under (valgrind), its path first.
+    static pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<int>& closed, int streams = -1,
+                       const std::vector<std::string>& under = {}) {
+        std::vector<std::string> all = under;
+        all.push_back(RUNNER_EXECUTABLE);
         all.insert(all.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& a : all) argv.push_back(a.data());
@@ -223,8 +226,11 @@ int Step(const std::string& line, const std::string& padding) {
     return line == "step " + std::to_string(step) + padding ? step : 0;
 }
 
-// Between any two whole step lines, the steps missing are counted exactly by the counts there.
-void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding) {
+// Between any two whole step lines, the steps missing are counted exactly by the counts there;
+// `someStep`: at least one step line came (a terminal held from the start may get none, the relay
+// dropping all but the newest once its reader has taken nothing for a second, and a reader slower
+// than the start's lines neither, the steps given way to the end's line).
+void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding, bool someStep = true) {
     int last = 0;
     uint64_t counted = 0;
     for (const std::string& line : Lines(text)) {
@@ -237,7 +243,9 @@ void ExpectEveryMissingStepCounted(const std::string& text, const std::string& p
         last = step;
         counted = 0;
     }
-    EXPECT_GT(last, 0);
+    if (someStep) {
+        EXPECT_GT(last, 0);
+    }
 }
 
 // The runner's output and errors a stream socket (with a small buffer, as a slow link has) or a
@@ -282,33 +290,100 @@ TEST_F(StandardStreamsEndToEnd, AReaderThatTakesALittleAtATimeDoesNotSetTheGames
     }
 }
 
-// A recording named as the runner's own output or errors taken over ("/dev/stderr" into a pipe),
-// whose bytes the console writer carries as lines: its records would be cut by the writer's
-// lines and counts, so the start ends with a line that says so and a non-zero exit, before any
-// step of the game.
-TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleIsRefusedBeforeTheStart) {
+// The pids a command line gives (pidof's answer).
+std::vector<pid_t> Pids(const std::string& command) {
+    std::vector<pid_t> pids;
+    if (FILE* answer = popen(command.c_str(), "r")) {
+        for (long pid; std::fscanf(answer, "%ld", &pid) == 1;) pids.push_back(pid_t(pid));
+        pclose(answer);
+    }
+    return pids;
+}
+
+// The game in a terminal, as a developer's tools see it: `pidof runner` answers the runner and no
+// process of its own beside it, `ps` shows the console's relay, a child of the runner's, by its
+// own name and command line, and valgrind of the runner prints one summary (the relay is a
+// program of its own, which valgrind does not follow).
+TEST_F(StandardStreamsEndToEnd, InATerminalTheRunnerIsOneProcessAndItsRelayShowsAsItself) {
     const std::string game = SteppingGame();
-    for (const char* target : {"/dev/stderr", "/dev/stdout"}) {
+    for (const bool valgrind : {false, true}) {
+        SCOPED_TRACE(valgrind ? "under valgrind" : "as it is");
+        if (valgrind && access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "no valgrind";
+        int master = -1, terminal = -1;
+        ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
+        const std::string log = folder_ + "/log.txt";
+        std::filesystem::remove(log);
+        const pid_t pid = Spawn({"-game", game, "-steppedclock", "-debugoutput", log}, {}, terminal,
+                                valgrind ? std::vector<std::string>{"/usr/bin/valgrind"} : std::vector<std::string>{});
+        ASSERT_GT(pid, 0);
+        close(terminal);
+        SlowReader reader(master, 4096, std::chrono::milliseconds(0));
+        EXPECT_TRUE(WaitForFile(log, "step 3\n", valgrind ? 120 : 60)) << ReadFile(log);
+        if (!valgrind) {
+            std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+            pid_t relay = 0;
+            children >> relay;
+            ASSERT_GT(relay, 0);
+            std::ifstream cmdline("/proc/" + std::to_string(relay) + "/cmdline");
+            std::string command;
+            std::getline(cmdline, command, '\0');
+            EXPECT_EQ(command, "runner-relay");
+            const std::vector<pid_t> runners = Pids("pidof runner");
+            EXPECT_NE(std::find(runners.begin(), runners.end(), pid), runners.end());
+            EXPECT_EQ(std::find(runners.begin(), runners.end(), relay), runners.end()) << "pidof runner answers the relay";
+            const std::vector<pid_t> relays = Pids("pidof runner-relay");
+            EXPECT_NE(std::find(relays.begin(), relays.end(), relay), relays.end());
+        }
+        EXPECT_EQ(EndWithSigterm(pid, valgrind ? 120 : 60), 0);
+        reader.TakeAll();
+        const std::string text = reader.Ended();
+        EXPECT_NE(text.find("The game ended: SIGTERM"), std::string::npos) << text;
+        if (valgrind) {
+            size_t summaries = 0;
+            for (size_t at = 0; (at = text.find("ERROR SUMMARY:", at)) != std::string::npos; ++at) ++summaries;
+            EXPECT_EQ(summaries, 1u) << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+        }
+    }
+}
+
+// A recording named as the runner's own console: "/dev/stderr" and "/dev/stdout" with them a pipe
+// (taken over), and the FIFO the runner's output goes to named by its path. Its records would be
+// cut by the console's lines: the recording stays off, said in one line, and the game plays on.
+TEST_F(StandardStreamsEndToEnd, ARecordingIntoTheRunnersOwnConsoleStaysOffAndTheGamePlays) {
+    const std::string game = SteppingGame();
+    const std::string fifo = folder_ + "/console.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string target : {"/dev/stderr", "/dev/stdout", fifo.c_str()}) {
         SCOPED_TRACE(target);
         int ends[2];
-        ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-        std::swap(ends[0], ends[1]);
+        if (target == fifo) {
+            // The FIFO as a shell's "> console.fifo" gives it, its reader this test.
+            ends[1] = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ends[0] = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+            ASSERT_GE(ends[1], 0);
+            fcntl(ends[1], F_SETFL, 0);
+        } else {
+            ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+            std::swap(ends[0], ends[1]);
+        }
+        ASSERT_GE(ends[0], 0);
         const pid_t pid = Spawn({"-game", game, "-steppedclock", "-record", target}, {}, ends[0]);
         ASSERT_GT(pid, 0);
         close(ends[0]);
-        // Its output to its end (a game that started plays on: ended at its first step).
         std::string got;
         char bytes[65536];
-        for (ssize_t n; got.find("step 1") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+        for (ssize_t n; got.find("step 3\n") == std::string::npos && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
             got.append(bytes, size_t(n));
-        if (got.find("step 1") != std::string::npos) kill(pid, SIGKILL);
+        EXPECT_EQ(EndWithSigterm(pid, 60), 0);
+        for (ssize_t n; (n = read(ends[1], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
         close(ends[1]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_NE(WEXITSTATUS(status), 0);
-        EXPECT_NE(got.find(std::string("-record: ") + target + " is the runner's own console output"), std::string::npos) << got;
-        EXPECT_EQ(got.find("step 1"), std::string::npos) << got;
+        const std::string line = "-record: " + target + " is the runner's own console";
+        const size_t said = got.find(line);
+        EXPECT_NE(said, std::string::npos) << got;
+        EXPECT_EQ(got.find(line, said + 1), std::string::npos) << "said more than once: " << got;
+        EXPECT_NE(got.find("step 3\n"), std::string::npos) << got;
+        // Console lines alone: no record's bytes among them.
+        for (const std::string& l : Lines(got)) EXPECT_TRUE(l.find_first_of(std::string(1, '\0')) == std::string::npos) << l;
     }
 }
 
@@ -359,19 +434,24 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
     EXPECT_EQ(text.back(), '\n');
-    ExpectEveryMissingStepCounted(text, "");
+    // At 100 bytes a second the start's lines alone take the reader past the end: it may get no step.
+    ExpectEveryMissingStepCounted(text, "", false);
     int written = 0;
     for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, ""));
     int taken = 0;
-    uint64_t countedAfter = 0;
+    uint64_t countedAfter = 0, counted = 0;
     for (const std::string& line : lines) {
         if (const int step = Step(line, "")) {
             taken = step;
             countedAfter = 0;
         }
         countedAfter += Counted(line);
+        counted += Counted(line);
     }
-    ASSERT_GT(written, taken) << "the reader took every step";
+    // Behind: the steps after the last it got were dropped at the end, or on the way (the relay
+    // drops all but the newest once the reader has taken nothing for a second, and the newest
+    // may be the last step).
+    ASSERT_TRUE(written > taken || counted > 0) << "the reader took every step";
     EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written << ":\n"
                                                        << text.substr(text.size() > 600 ? text.size() - 600 : 0);
 }
@@ -432,10 +512,15 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         EXPECT_LT(took, (c.signal == SIGTERM ? 2.0 : 4.0) * test_support::TimeScale());
         if (!c.held && c.pauseMs == 0) {
-            // The relay ended before the runner did: the terminal has no writer left.
-            pollfd p{master, POLLIN, 0};
-            ASSERT_EQ(poll(&p, 1, 0), 1);
-            EXPECT_NE(p.revents & POLLHUP, 0) << "a process still holds the terminal";
+            // The relay, its last line written before the runner ended, ends with its input: the
+            // terminal soon has no writer left.
+            bool hungUp = false;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(test_support::PromptEndSeconds() * 1000));
+            for (pollfd p{master, POLLIN, 0}; !hungUp && std::chrono::steady_clock::now() < limit;) {
+                hungUp = poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+                if (!hungUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(hungUp) << "a process still holds the terminal";
         }
         if (c.held) {
             // Ctrl+Q, and all is read to the terminal's end.
@@ -448,12 +533,12 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         reader.reset();
         const std::vector<std::string> lines = Lines(text);
         ASSERT_GE(lines.size(), 2u);
-        ExpectEveryMissingStepCounted(text, padding);
+        ExpectEveryMissingStepCounted(text, padding, !c.held);
         if (c.signal == SIGTERM) {
             EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
             // The steps after the last it got are all counted after it.
             int written = 0, taken = 0;
-            uint64_t countedAfter = 0;
+            uint64_t countedAfter = 0, counted = 0;
             for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, padding));
             for (const std::string& line : lines) {
                 if (const int step = Step(line, padding)) {
@@ -461,9 +546,10 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
                     countedAfter = 0;
                 }
                 countedAfter += Counted(line);
+                counted += Counted(line);
             }
             if (c.behind) {
-                ASSERT_GT(written, taken) << "the reader took every step";
+                ASSERT_TRUE(written > taken || counted > 0) << "the reader took every step";
             }
             EXPECT_GE(countedAfter, uint64_t(written - taken)) << "after step " << taken << " of " << written;
             EXPECT_EQ(text.back(), '\n');

@@ -230,19 +230,17 @@ pid_t SpawnCrashLineChild(const char* how, int out, int ready, int go) {
     return spawned == 0 ? child : -1;
 }
 
-// A crash while the writer thread still has the runner's lines to write (a long one cut where the
-// reader's pipe was full, others waiting behind it; with the standard streams taken over, a
-// library's line among them): once the reader takes them, the crash's line comes after them all,
-// on a line of its own.
+// A crash while the console's relay still has the runner's lines to write (a long one that waits
+// for the reader's pipe of a page, others behind it, a library's line among them): once the
+// reader takes them, the crash's line comes after them all, on a line of its own.
 TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsOwn) {
     const platform_test::WithoutCheckerCrashHandlers plain;
     const struct Case {
         const char* how;
         const char* line;
     } cases[] = {
-        {"fault", "The runner crashed: SIGSEGV (segmentation fault)"},
-        {"abort", "The runner crashed: SIGABRT (aborted)"},
         {"fault taken", "The runner crashed: SIGSEGV (segmentation fault)"},
+        {"abort taken", "The runner crashed: SIGABRT (aborted)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
@@ -255,10 +253,10 @@ TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsO
         ASSERT_GT(child, 0);
         char byte = 0;
         ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        // The writer has filled the pipe, the long line cut there.
+        // The relay has written the first line; the long one waits for room.
         int held = 0;
-        for (int i = 0; i < 60000 && (ioctl(out[0], FIONREAD, &held) != 0 || held < 4096); ++i) usleep(1000);
-        ASSERT_GE(held, 4096);
+        for (int i = 0; i < 60000 && (ioctl(out[0], FIONREAD, &held) != 0 || held < 6); ++i) usleep(1000);
+        ASSERT_GE(held, 6);
         ASSERT_EQ(write(go[1], &byte, 1), 1);
         std::string got;
         char bytes[65536];

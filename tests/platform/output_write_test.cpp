@@ -3,15 +3,16 @@
 // the count and why in the first write it takes again, a line it took only part of is ended
 // first, the description the descriptor shares is left as it was; a regular file is written whole
 // and a reader that is gone fails the write. The runner's own errors (descriptor 2) into a pipe, a
-// socket or a terminal go through the writer thread: in order from every thread, a burst whole to
-// a reader that takes it within the stall time, dropped and counted in its place past the room
-// kept, and at the end the count and the last line in place of what the reader could not take.
-// Descriptors 1 and 2 taken over: a library's writes into them wait for no reader and reach it in
-// their place, whole, and the originals come back at the end.
+// socket or a terminal taken over go through the console's relay (runner-relay): in order from
+// every thread, a burst whole to a reader that takes it within the stall time, dropped and
+// counted in its place past the relay's hold, and at the end the count and the last line in place
+// of what the reader could not take. A library's writes into 1 and 2 wait for no reader and reach
+// it whole; the relay is a program of its own, and its end mid-game loses no line uncounted.
 #include "runner/platform/output_write.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -44,6 +45,7 @@ class OutputWriteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QuitWake_Lower();
+        Output_SetRelayProgram(RELAY_PROGRAM);
         Output_Forget();
         pipeSignal_ = std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
     }
@@ -201,17 +203,20 @@ TEST_F(OutputWriteTest, AFileIsWrittenWholeAndAReaderThatIsGoneFailsTheWrite) {
     }
 }
 
-// Descriptor 2 (and 1, with `both`) is the writing end of `kind` while it lives (this test's own
-// messages go to standard output, or to a copy of it kept).
+// Descriptor 2 (and 1, with `both`) is the writing end of `kind` while it lives, taken over as
+// main takes it (a relay of `hold` bytes, 0: the default), this test's own messages to standard
+// output, or to a copy of it kept.
 class ErrorsInto {
 public:
-    explicit ErrorsInto(Kind kind, bool both = false) : both_(both) {
+    explicit ErrorsInto(Kind kind, bool both = false, size_t hold = 0) : both_(both) {
         savedOut_ = dup(STDOUT_FILENO);
         saved_ = dup(STDERR_FILENO);
         if (!Ends(kind, ends_)) return;
         dup2(ends_[0], STDERR_FILENO);
         if (both_) dup2(ends_[0], STDOUT_FILENO);
         Output_Forget();
+        Output_SetHoldForTest(hold);
+        Output_TakeStandardStreams();
     }
     ~ErrorsInto() {
         Output_Forget();
@@ -284,10 +289,10 @@ int HeldOnce(int fd, int bytes) {
     return held;
 }
 
-// A pipe takes what its pages hold, whatever the lines' sizes: a short line in its one page, then
-// one longer than the pipe, written while the reader takes nothing, fill that page (the longer's
-// remainder alone had gone into it, the rest found no page: full at 820 bytes).
-TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
+// A line longer than the pipe, after a short one the reader has not taken: it goes, whole, to a
+// reader that takes it (a pipe of one page, its room kept for the end's lines: the line waits for
+// nothing but an empty pipe).
+TEST_F(OutputWriteTest, ALineLongerThanThePipeGoesWholeToAReaderThatTakesIt) {
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
     ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 4096), 4096);
@@ -295,7 +300,6 @@ TEST_F(OutputWriteTest, APipeTakesWhatItsPagesHoldWhateverTheLinesSizes) {
     ASSERT_EQ(HeldOnce(errors.Reader(), 6), 6);
     const std::string line = std::string(9000, 'l') + "\n";
     ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    EXPECT_EQ(HeldOnce(errors.Reader(), 4096), 4096);
     EXPECT_EQ(ReadUntil(errors.Reader(), line), "first\n" + line);
 }
 
@@ -320,9 +324,8 @@ TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
 // keeps its place: once the reader takes again it gets the lines kept, the count, then the
 // newest line, so that the end's line is never the one dropped.
 TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace) {
-    const ErrorsInto errors(Kind::kPipe);
+    const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
     ASSERT_GE(errors.Reader(), 0);
-    Output_SetQueueForTest(size_t(64) << 10, 0);
     Fill(errors.Writer(), false);
     const std::string line = std::string(99, 'x') + "\n";
     const int written = int((size_t(64) << 10) / line.size()) + 50;
@@ -423,112 +426,179 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
     }
 }
 
-// A terminal taken over has its relay: a child named so, which holds the pipe it reads and the
-// terminal alone; the pipe's writing end is close-on-exec and not in a child forked later (a
-// child holding it would keep the relay from its end), and the relay ends with the runner's end.
-TEST_F(OutputWriteTest, ATerminalsRelayHoldsItsPipeAndTheTerminalAloneAndNoChildHoldsThePipe) {
-    // Seen with 1 and 2 the terminal, said once they are this test's own again.
-    bool shared = false, closeOnExec = false, named = false, ended = false;
-    std::vector<std::string> held;
-    int status = -1;
-    std::string got;
-    {
-        const ErrorsInto streams(Kind::kTerminal, true);
+// The relay, as `ps`, `pidof` and a debugger see it: a program of its own (its executable, its
+// name, its command line), holding its input, the reader and the runner's pipes alone; 1 and 2
+// are its input, which a child the runner starts inherits (its lines reach the reader), where the
+// runner's own pipe is close-on-exec. It keeps ignored what the runner was started with ignored
+// (a launcher's SIGHUP), and ignores the quit signals and SIGPIPE besides.
+TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
+    const auto ignoredBy = [](pid_t pid) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        unsigned long long mask = 0;
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("SigIgn:", 0) == 0) mask = std::stoull(line.substr(7), nullptr, 16);
+        return mask;
+    };
+    const auto bit = [](int signal) { return 1ULL << (signal - 1); };
+    for (const bool launcherIgnoresHangUp : {false, true}) {
+        SCOPED_TRACE(launcherIgnoresHangUp ? "SIGHUP and SIGTTOU ignored by the launcher" : "SIGHUP and SIGTTOU as they come");
+        void (*hangUp)(int) = std::signal(SIGHUP, launcherIgnoresHangUp ? SIG_IGN : SIG_DFL);
+        void (*background)(int) = std::signal(SIGTTOU, launcherIgnoresHangUp ? SIG_IGN : SIG_DFL);
+        // Descriptor 2 alone: this test's failures go to 1.
+        const ErrorsInto streams(Kind::kTerminal);
+        std::signal(SIGHUP, hangUp);
+        std::signal(SIGTTOU, background);
         ASSERT_GE(streams.Reader(), 0);
-        Output_TakeStandardStreams();
-        const int relayPipe = Output_ReportStream(STDERR_FILENO);
-        shared = Output_ReportStream(STDOUT_FILENO) == relayPipe;  // one relay for one terminal
-        closeOnExec = (fcntl(relayPipe, F_GETFD) & FD_CLOEXEC) != 0;
-        struct stat pipe;
-        ASSERT_EQ(fstat(relayPipe, &pipe), 0);
-        ASSERT_TRUE(S_ISFIFO(pipe.st_mode));
-        // The relay, among this thread's children, once it has named itself (it has let go of
-        // every other descriptor by then).
         const pid_t relay = NewestChild();
         ASSERT_GT(relay, 0);
-        for (int i = 0; i < 60000 && !named; ++i) {
-            std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
-            std::string name;
-            std::getline(comm, name);
-            named = name == "runner relay";
-            if (!named) usleep(1000);
-        }
+        // It has begun its work once a line has come through.
+        Output_Write(STDERR_FILENO, "ready\n", 6);
+        ASSERT_EQ(ReadUntil(streams.Reader(), "ready\n"), "ready\n");
+        std::ifstream comm("/proc/" + std::to_string(relay) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        EXPECT_EQ(name, "runner-relay");
+        std::ifstream cmdline("/proc/" + std::to_string(relay) + "/cmdline");
+        std::string command;
+        std::getline(cmdline, command, '\0');
+        EXPECT_EQ(command, "runner-relay");
+        EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(relay) + "/exe"), std::filesystem::path(RELAY_PROGRAM));
+        std::vector<std::string> held;
         for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/fd"))
             held.push_back(entry.path().filename().string());
         std::sort(held.begin(), held.end());
+        // Its own description of the reader too (the writes that wait as a plain program's do).
+        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+        const unsigned long long ignored = ignoredBy(relay);
+        for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
+        EXPECT_EQ((ignored & bit(SIGHUP)) != 0, launcherIgnoresHangUp);
+        EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
+        // 2 a pipe, the relay's input; the runner's own pipe close-on-exec.
+        struct stat input, own;
+        ASSERT_EQ(fstat(STDERR_FILENO, &input), 0);
+        ASSERT_TRUE(S_ISFIFO(input.st_mode));
+        ASSERT_NE(Output_ReportStream(STDERR_FILENO), STDERR_FILENO);
+        ASSERT_EQ(fstat(Output_ReportStream(STDERR_FILENO), &own), 0);
+        EXPECT_NE(fcntl(Output_ReportStream(STDERR_FILENO), F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_EQ(Output_StandardStream(STDERR_FILENO), STDERR_FILENO);
+        // A child's lines: the inodes of what it holds, through the relay to the reader.
         const pid_t child = fork();
         if (child == 0) {
-            for (int fd = 0; fd < 1024; ++fd) {
-                struct stat info;
-                if (fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino) _exit(1);
-            }
-            _exit(0);
+            execl("/bin/sh", "sh", "-c", "exec 1>&2; for f in /proc/$$/fd/*; do stat -L -c 'held %i' $f; done; echo child done", nullptr);
+            _exit(127);
         }
-        waitpid(child, &status, 0);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string got = ReadUntil(streams.Reader(), "child done\n");
+        EXPECT_NE(got.find("held " + std::to_string(input.st_ino) + "\n"), std::string::npos) << got;
+        EXPECT_EQ(got.find("held " + std::to_string(own.st_ino) + "\n"), std::string::npos) << got;
         Output_Write(STDERR_FILENO, "last\n", 5);
         Output_Finish();
-        got = ReadUntil(streams.Reader(), "last\n");
-        // Reaped by the end, which waits for it.
-        ended = kill(relay, 0) == -1;
+        EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "last\n");
     }
-    EXPECT_TRUE(shared) << "1 and 2 on one terminal have a relay each";
-    EXPECT_TRUE(closeOnExec);
-    EXPECT_TRUE(named);
-    EXPECT_EQ(held, (std::vector<std::string>{"0", "1"}));
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a forked child holds the relay's pipe";
-    EXPECT_EQ(got, "last\n");
-    EXPECT_TRUE(ended) << "the relay outlived the end";
 }
 
-// A line written after the end to a terminal held with Ctrl+S, whose relay still holds the lines
-// before it: it waits for nothing and is counted, and once the relay is done the next line goes
-// after that count, so that none comes before what the relay held.
+// The relay's program missing (a runner copied without it): 1 and 2 one pipe are written by the
+// runner itself, its lines whole and in order, the reason said once, the end's line last.
+TEST_F(OutputWriteTest, WithoutTheRelaysProgramTheConsoleIsWrittenDirectlyAndSaysSoOnce) {
+    Output_SetRelayProgram("/nonexistent/runner-relay");
+    const ErrorsInto streams(Kind::kPipe, true);
+    ASSERT_GE(streams.Reader(), 0);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
+    Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
+    Output_Finish();
+    EXPECT_EQ(ReadUntil(streams.Reader(), "The game ended: quit\n"),
+              "The console's relay cannot be started (/nonexistent/runner-relay: No such file or directory); the console is "
+              "written directly\na line\na line\nThe game ended: quit\n");
+    Output_SetRelayProgram(RELAY_PROGRAM);
+}
+
+// A terminal held with Ctrl+S at the end: the end waits its bound and no more, a line written
+// after it waits for no terminal either, and once let go the terminal gets them in order (or the
+// count of those the stall dropped).
 TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatItsRelayHeld) {
     const ErrorsInto errors(Kind::kTerminal);
     ASSERT_GE(errors.Reader(), 0);
     ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
-    Output_TakeStandardStreams();
-    const pid_t relay = NewestChild();
-    ASSERT_GT(relay, 0);
     ASSERT_EQ(Output_Write(STDERR_FILENO, "before\n", 7), OutputWritten::kWhole);
+    const auto start = std::chrono::steady_clock::now();
     Output_Finish();
-    EXPECT_EQ(Output_Write(STDERR_FILENO, "late\n", 5), OutputWritten::kDropped);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "late\n", 5), OutputWritten::kWhole);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kOutputStallMilliseconds * 3));
     ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
-    ASSERT_EQ(waitpid(relay, nullptr, 0), relay);
     EXPECT_EQ(Output_Write(STDERR_FILENO, "after\n", 6), OutputWritten::kWhole);
-    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"),
-              "before\n(1 line dropped here: the runner ended before the reader took them)\nafter\n");
+    // "late" came while the terminal had taken nothing for a second: it goes, or it is counted
+    // where it was (once "after" came before the terminal took again).
+    const std::string got = ReadUntil(errors.Reader(), "after\n");
+    EXPECT_TRUE(got == "before\nlate\nafter\n" || got == "before\n(1 line dropped here: the reader took no line for a second)\nafter\n")
+        << got;
 }
 
-// A terminal's relay gone (its terminal hung up) before the process has set SIGPIPE aside: the
-// writes into its pipe fail, and the process lives on to its end.
-TEST_F(OutputWriteTest, ATerminalsRelayGoneEndsNoProcessThatHasNotSetSigpipeAside) {
+// The relay gone mid-game (SIGKILLed) in a process that has not set SIGPIPE aside: the process
+// lives on, 1 and 2 are the originals again, and every line written after the kill reaches the
+// reader or is counted (with what the relay took with it), the end's line last.
+TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsLast) {
     int ends[2];
     ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const int lines = 3000;
     const pid_t child = fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);
+        close(ends[1]);
+        dup2(ends[0], STDOUT_FILENO);
         dup2(ends[0], STDERR_FILENO);
         Output_Forget();
         Output_TakeStandardStreams();
         const pid_t relay = NewestChild();
-        if (relay <= 0 || kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(2);
-        for (int i = 0; i < 1000; ++i) Output_Write(STDERR_FILENO, "a line\n", 7);
+        if (relay <= 0) _exit(2);
+        for (int i = 0; i < lines; ++i) {
+            if (i == lines / 3 && (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay)) _exit(3);
+            const std::string line = Numbered("line", i, 40);
+            Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
+            if (i % 100 == 0) usleep(20000);
+        }
+        Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
         Output_Finish();
         _exit(0);
     }
     close(ends[0]);
+    std::string got;
+    char bytes[65536];
+    for (pollfd p{ends[1], POLLIN, 0}; poll(&p, 1, 60000) > 0;) {
+        const ssize_t n = read(ends[1], bytes, sizeof bytes);
+        if (n <= 0) break;  // no process holds the terminal
+        got.append(bytes, size_t(n));
+    }
     close(ends[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    std::vector<std::string> all = Lines(got);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), "The game ended: quit");
+    uint64_t whole = 0, counted = 0, gone = 0;
+    for (const std::string& line : all) {
+        std::string why;
+        if (const uint64_t n = Counted(line, &why)) {
+            counted += n;
+            gone += why == "the console's relay ended before it wrote them" ? 1 : 0;
+        } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
+            ++whole;
+        }
+    }
+    EXPECT_EQ(gone, 1u) << "said once";
+    EXPECT_GE(whole, uint64_t(lines - lines / 3));
+    // A write the relay made as it was killed may be counted too: a write's lines at most.
+    EXPECT_GE(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+    EXPECT_LE(whole + counted, uint64_t(lines) + PIPE_BUF / 40) << whole << " whole, " << counted << " counted";
 }
 
-// Descriptors 1 and 2 one pipe (its reader this test), taken over: they are a pipe of the
-// runner's own from then on, and a library's writes into them (2 and 1, written directly, one line
-// in two writes) reach the reader in their place among the runner's own lines, whole; the
-// originals are kept for the programs it starts, closed to them otherwise, and come back at the end.
-TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderInTheirPlace) {
+// Descriptors 1 and 2 one pipe (its reader this test), taken over: they are the relay's input
+// from then on, and a library's writes into them (2 and 1, written directly, one line in two
+// writes) reach the reader whole among the runner's own lines, each in its place, none joined to
+// another's; after the end what a library writes still comes after the end's line, and the
+// originals come back once the relay is let go.
+TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInOrder) {
     const ErrorsInto streams(Kind::kPipe, true);
     ASSERT_GE(streams.Reader(), 0);
     struct stat pipe;
@@ -537,12 +607,10 @@ TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderInTheirPlac
         struct stat info;
         return fstat(fd, &info) == 0 && info.st_dev == pipe.st_dev && info.st_ino == pipe.st_ino;
     };
-    Output_TakeStandardStreams();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         SCOPED_TRACE(fd);
         EXPECT_FALSE(same(fd));
-        EXPECT_TRUE(same(Output_StandardStream(fd)));
-        EXPECT_NE(fcntl(Output_StandardStream(fd), F_GETFD) & FD_CLOEXEC, 0);
+        EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "a library's writes would fail where they wait";
     }
     const auto library = [](int fd, const char* text) { ASSERT_EQ(write(fd, text, strlen(text)), ssize_t(strlen(text))); };
     library(STDERR_FILENO, "library one\n");
@@ -553,13 +621,13 @@ TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderInTheirPlac
     Output_Write(STDERR_FILENO, "own three\n", 10);
     library(STDERR_FILENO, "short\n");
     Output_Write(STDERR_FILENO, "last\n", 5);
-    EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\n");
     Output_Finish();
+    library(STDERR_FILENO, "after the end\n");
+    EXPECT_EQ(ReadUntil(streams.Reader(), "after the end\n"),
+              "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\nafter the end\n");
+    Output_Forget();
     EXPECT_TRUE(same(STDOUT_FILENO));
     EXPECT_TRUE(same(STDERR_FILENO));
-    EXPECT_EQ(Output_StandardStream(STDERR_FILENO), STDERR_FILENO);
-    library(STDERR_FILENO, "after the end\n");
-    EXPECT_EQ(Drain(streams.Reader()), "after the end\n");
 }
 
 // With a reader that takes nothing yet, a library's write into the taken streams goes at once
@@ -697,6 +765,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     const int saved = dup(STDERR_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
+    Output_TakeStandardStreams();
     // The reader takes nothing for longer than the stall time while lines come.
     const auto stallUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2);
     for (int i = 0; std::chrono::steady_clock::now() < stallUntil; ++i) {
@@ -732,6 +801,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
     stop.store(true);
     reader.join();
+    Output_Forget();
     dup2(saved, STDERR_FILENO);
     close(saved);
     close(ends[0]);
@@ -786,6 +856,90 @@ TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
     EXPECT_GT(whole, 0);
 }
 
+// A reader that takes all it can on a thread of its own.
+class FullSpeedReader {
+public:
+    explicit FullSpeedReader(int fd) : fd_(fd), thread_([this] { Read(); }) {}
+    ~FullSpeedReader() {
+        stop_.store(true);
+        thread_.join();
+    }
+    // What it got, once that ends with `last` (or a minute has passed first).
+    std::string Until(const std::string& last) {
+        for (int i = 0; i < 60000; ++i) {
+            {
+                const std::lock_guard<std::mutex> hold(taking_);
+                if (got_.size() >= last.size() && got_.compare(got_.size() - last.size(), last.size(), last) == 0) return got_;
+            }
+            usleep(1000);
+        }
+        const std::lock_guard<std::mutex> hold(taking_);
+        return got_;
+    }
+
+private:
+    void Read() {
+        char bytes[65536];
+        while (!stop_.load()) {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 20) <= 0) continue;
+            const ssize_t n = read(fd_, bytes, sizeof bytes);
+            if (n <= 0) break;
+            const std::lock_guard<std::mutex> hold(taking_);
+            got_.append(bytes, size_t(n));
+        }
+    }
+    int fd_;
+    std::mutex taking_;  // what was got, grown by the reader while the test looks for the end
+    std::string got_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Of `text`'s lines, those that are `name`'s numbered lines whole, and the lines its counts say.
+std::pair<uint64_t, uint64_t> WholeAndCounted(const std::string& text, const char* name, size_t pad) {
+    uint64_t whole = 0, counted = 0;
+    const std::string form = std::string(name) + " %d";
+    for (const std::string& line : Lines(text)) {
+        if (const uint64_t n = Counted(line)) {
+            counted += n;
+        } else if (int i = -1; std::sscanf(line.c_str(), form.c_str(), &i) == 1 && line + "\n" == Numbered(name, i, pad)) {
+            ++whole;
+        }
+    }
+    return {whole, counted};
+}
+
+// A library's burst, a line a write (fputs then fflush, as stdio writes a line it is told to
+// flush) into the taken streams of a pipe, a socket and a terminal read as fast as a reader can:
+// no write fails (the relay's input waits as a pipe does, and the relay always reads it), and
+// every line reaches the reader whole or is counted by the relay, exactly, the end's line last.
+TEST_F(OutputWriteTest, ALibrarysBurstOfFlushedLinesIsEveryLineGotOrCounted) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        FullSpeedReader reader(errors.Reader());
+        const int lines = 100000;
+        std::FILE* library = fdopen(dup(STDERR_FILENO), "w");
+        ASSERT_NE(library, nullptr);
+        int failed = 0;
+        for (int i = 0; i < lines; ++i) {
+            const std::string line = Numbered("library", i, 40);
+            failed += std::fputs(line.c_str(), library) < 0 || std::fflush(library) != 0 ? 1 : 0;
+        }
+        std::fclose(library);
+        const std::string end = "The game ended: quit\n";
+        Output_Write(STDERR_FILENO, end.data(), end.size());
+        Output_Finish();
+        const std::string got = reader.Until(end);
+        EXPECT_EQ(failed, 0);
+        const auto [whole, counted] = WholeAndCounted(got, "library", 40);
+        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
+        EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+    }
+}
+
 // A burst far past the queue into a terminal read as fast as a reader can: every line the writer
 // was given reaches the reader whole or is counted, the end's line last.
 TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCounted) {
@@ -794,20 +948,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         const ErrorsInto errors(Kind::kTerminal);
         ASSERT_GE(errors.Reader(), 0);
         Output_TakeStandardStreams();
-        std::string got;
-        std::mutex taking;  // what was got, grown by the reader while this thread looks for the end
-        std::atomic<bool> stop{false};
-        std::thread reader([&] {
-            char bytes[65536];
-            while (!stop.load()) {
-                pollfd p{errors.Reader(), POLLIN, 0};
-                if (poll(&p, 1, 20) <= 0) continue;
-                const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
-                if (n <= 0) break;
-                const std::lock_guard<std::mutex> hold(taking);
-                got.append(bytes, size_t(n));
-            }
-        });
+        FullSpeedReader reader(errors.Reader());
         for (int i = 0; i < lines; ++i) {
             const std::string line = Numbered("line", i, 40);
             Output_Write(STDERR_FILENO, line.data(), line.size());
@@ -816,21 +957,8 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         Output_Write(STDERR_FILENO, end.data(), end.size());
         Output_Finish();
         // What went is read to its last line.
-        const auto endTaken = [&] {
-            const std::lock_guard<std::mutex> hold(taking);
-            return got.size() >= end.size() && got.compare(got.size() - end.size(), end.size(), end) == 0;
-        };
-        for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
-        stop.store(true);
-        reader.join();
-        uint64_t whole = 0, counted = 0;
-        for (const std::string& line : Lines(got)) {
-            if (const uint64_t n = Counted(line)) {
-                counted += n;
-            } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
-                ++whole;
-            }
-        }
+        const std::string got = reader.Until(end);
+        const auto [whole, counted] = WholeAndCounted(got, "line", 40);
         EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
         EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }

@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
     const bool taken = how.find("taken") != std::string::npos;
     g_RunnerOptions.crashHandling = false;
     Crash_InstallLine();
+    Output_SetRelayProgram(RELAY_PROGRAM);
     if (taken) Output_TakeStandardStreams();
     const std::string longLine = std::string(9000, 'l') + "\n";
     Output_Write(STDOUT_FILENO, "first\n", 6);
