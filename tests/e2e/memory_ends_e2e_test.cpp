@@ -703,7 +703,7 @@ TEST_F(MemoryEndsEndToEnd, AStartWhoseMemberNameCopyJsonCIsRefusedEndsForWantOfM
 // thrown out of main: "terminate called" and SIGABRT, or "The runner crashed: SIGABRT", exit code 1.
 // And an end for want of memory after a -headless start had said its own end says memory's.
 TEST_F(MemoryEndsEndToEnd, ABlockRefusedFromMainsFirstLineOnEndsForWantOfMemoryAndNeverCrashes) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checkers own the heap the preloaded refusal would take";
 #else
     const auto start = [&](int64_t at, const std::string& count) {
