@@ -104,7 +104,9 @@ TEST_F(LibraryCallsEndToEnd, ALibrarysChildrenAnswerInTheGameAsInAPlainProgram) 
     // The plain rows are the C library's own: a few of them, checked for what they must be, show
     // that the table asked what it meant to.
     EXPECT_NE(reports[1].find("popen \"er\": a stream, the caller's end close-on-exec"), std::string::npos) << reports[1];
+#ifndef __SANITIZE_THREAD__  // ThreadSanitizer makes every vfork a fork, in both programs alike
     EXPECT_NE(reports[1].find("vfork's shared write: the child's write seen, its exec's errno ENOENT"), std::string::npos) << reports[1];
+#endif
     EXPECT_NE(reports[1].find("a preloaded wrapper of popen and system: popen 12 calls, system 8\n"), std::string::npos) << reports[1];
 }
 
