@@ -383,6 +383,10 @@ static void Wrapper(void) {
     Append("a preloaded wrapper of popen and system", wrapped ? wrapped() : "not loaded");
 }
 
+static pthread_mutex_t g_doneLock = PTHREAD_MUTEX_INITIALIZER;
+static pthread_cond_t g_doneSaid = PTHREAD_COND_INITIALIZER;
+static int g_done;
+
 static void* Calls(void* unused) {
     (void)unused;
     WaitForFile(go);
@@ -393,7 +397,18 @@ static void* Calls(void* unused) {
     Vforks();
     Wrapper();
     Append("done", "");
+    pthread_mutex_lock(&g_doneLock);
+    g_done = 1;
+    pthread_cond_broadcast(&g_doneSaid);
+    pthread_mutex_unlock(&g_doneLock);
     return NULL;
+}
+
+/* Returns once every call is made: the plain program's main waits here. */
+void LibraryCalls_Wait(void) {
+    pthread_mutex_lock(&g_doneLock);
+    while (!g_done) pthread_cond_wait(&g_doneSaid, &g_doneLock);
+    pthread_mutex_unlock(&g_doneLock);
 }
 
 __attribute__((constructor)) static void Begin(void) {
@@ -401,7 +416,10 @@ __attribute__((constructor)) static void Begin(void) {
     char* const into[] = {report, go, folder, lister};
     for (int i = 0; i < 4; ++i) {
         const char* value = getenv(names[i]);
-        if (!value) return;
+        if (!value) {
+            g_done = 1;
+            return;
+        }
         snprintf(into[i], sizeof report, "%s", value);
     }
     /* The children are the caller's alone: none of them loads this again. */

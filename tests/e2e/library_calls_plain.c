@@ -1,11 +1,11 @@
 /* The plain program library_calls.c is preloaded into beside the runner: it does nothing of its
-   own, and lives until the library's thread has made its calls. As "list <file>", the child those
+   own, and ends once the library's thread has made its calls (LibraryCalls_Wait). As "list <file>", the child those
    calls start: writes into <file> each descriptor it holds ("<fd> <link> <flags octal>"), whether
    it leads its process group and whether SIGUSR1 is blocked, then "listed" on its output. */
 #define _GNU_SOURCE
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -49,5 +49,8 @@ static int List(const char* into) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && strcmp(argv[1], "list") == 0) return List(argv[2]);
-    pthread_exit(NULL);
+    void (*wait)(void) = (void (*)(void))dlsym(RTLD_DEFAULT, "LibraryCalls_Wait");
+    if (!wait) return 1;
+    wait();
+    return 0;
 }
