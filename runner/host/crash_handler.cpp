@@ -380,7 +380,7 @@ void Crash_SetLogFile(const char* path) {
 }
 
 void Win32_RuntimeCheckError(int kind, const char* file, int line, const char* module) {
-    // What waits for the writer thread goes before; then descriptor 1 is the original again.
+    // The console's end first (the lines before it written); the report then follows them.
     Output_Finish();
     std::fflush(stdout);
     WriteText(Out(), "Error type ");

@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "runner/platform/output_write.h"
 
@@ -38,6 +39,8 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // The most a write into a socket or a terminal holds (one line longer than it goes whole).
 constexpr size_t kBatchBytes = size_t(64) << 10;
+// How long the writer waits before it looks for room in a pipe or a socket again.
+constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
 
 enum Cause { kNothingRead, kBehind, kEnded, kCauses };
 
@@ -70,7 +73,9 @@ struct Relay {
     bool terminal = false;
     bool socket = false;
     bool polled = false;
-    size_t capacity = 0;  // what a socket holds (0: not known)  // a pipe with no description of its own: written once it polls writable
+    size_t capacity = 0;  // what a socket holds (0: not known)
+    size_t unread = 0;    // what the pipe or socket held that its reader had not taken, last looked at
+    std::chrono::nanoseconds nap = kShortestNap;  // how long it waits for room before it looks again  // a pipe with no description of its own: written once it polls writable
     size_t writeLimit = kBatchBytes;
     int reader = kRelayReader;
     RelayCounts* counts = nullptr;
@@ -169,14 +174,24 @@ void Keep(Relay& r, Steady::time_point now) {
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
 // kept below half of what it holds, so that at the end the count and the last line find room
 // however far behind the reader is (`end`: they may take the rest).
-bool Room(const Relay& r, size_t length, bool end) {
+// A reader that takes bytes of what waits there is taking: not stalled, whatever the room says.
+bool Room(Relay& r, size_t length, bool end) {
     if (r.terminal) return true;
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
     int unread = 0;
-    if (capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0 || unread == 0) return true;
-    return size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    if (capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
+    if (size_t(unread) < r.unread) {
+        r.writingSince = Steady::now();
+        r.stalled = false;
+        r.nap = kShortestNap;
+    }
+    const bool fits = unread == 0 || size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    // What this write adds is not yet taken: the next look finds it there.
+    r.unread = size_t(unread) + (fits ? length : 0);
+    if (fits) r.nap = kShortestNap;
+    return fits;
 }
 
 // One write into the reader: what went (0: no room yet), -1 once it refuses.
@@ -207,7 +222,8 @@ void WriterMain(Relay* relay) {
             Line& line = r.hold.front();
             uint64_t before[kCauses];
             std::copy(std::begin(line.before), std::end(line.before), before);
-            const std::string note = NoteText(r, before);
+            const bool counted = before[0] || before[1] || before[2];
+            const std::string note = counted ? NoteText(r, before) : std::string();
             if (!taken.empty() && batch.size() + note.size() + line.text.size() > r.writeLimit) break;
             batch += note + line.text;
             r.held -= line.text.size();
@@ -228,8 +244,11 @@ void WriterMain(Relay* relay) {
                 pollfd p{r.reader, POLLOUT, 0};
                 if (poll(&p, 1, room ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP))) n = -1;
                 if (!room && p.revents == POLLOUT) {
-                    const timespec pause{0, 10000000};
+                    // Soon while the reader takes (a fast one frees the room in microseconds),
+                    // less often the longer it takes nothing.
+                    const timespec pause{0, long(r.nap.count())};
                     nanosleep(&pause, nullptr);
+                    r.nap = std::min(r.nap * 2, kLongestNap);
                 }
             }
             lock.lock();
@@ -270,28 +289,38 @@ void Push(Relay& r, std::string text, bool own) {
     r.hold.push_back({std::move(text), own ? ++r.ownPushed : 0});
 }
 
-// The whole lines of what was read from one input; the rest waits for its end.
-void Take(Relay& r, Partial& partial, const char* bytes, size_t length, bool own, Steady::time_point now) {
+// The whole lines of what was read from one input, into `lines`; the rest waits for its end.
+void Take(Partial& partial, const char* bytes, size_t length, bool own, Steady::time_point now, std::vector<std::string>* lines) {
     if (partial.text.empty()) partial.since = now;
-    partial.text.append(bytes, length);
-    const size_t last = partial.text.rfind('\n');
-    size_t at = 0;
-    if (last != std::string::npos) {
-        for (size_t end; at <= last && (end = partial.text.find('\n', at)) != std::string::npos; at = end + 1)
-            Push(r, partial.text.substr(at, end + 1 - at), own);
-        partial.text.erase(0, at);
+    const char* end = bytes + length;
+    for (const char* at = bytes; at < end;) {
+        const char* newline = static_cast<const char*>(std::memchr(at, '\n', size_t(end - at)));
+        if (!newline) {
+            partial.text.append(at, size_t(end - at));
+            break;
+        }
+        if (partial.text.empty()) {
+            lines->emplace_back(at, size_t(newline + 1 - at));
+        } else {
+            partial.text.append(at, size_t(newline + 1 - at));
+            lines->push_back(std::exchange(partial.text, {}));
+        }
         partial.since = now;
+        at = newline + 1;
     }
     // A library's line too long to wait for goes as it is (the runner's own always end).
-    if (!own && partial.text.size() >= kOutputLibraryLineBytes) Push(r, std::exchange(partial.text, {}), false);
+    if (!own && partial.text.size() >= kOutputLibraryLineBytes) lines->push_back(std::exchange(partial.text, {}));
 }
 
 bool ReadInto(Relay& r, int fd, Partial& partial, bool own) {
     static char bytes[size_t(64) << 10];
     const ssize_t n = read(fd, bytes, sizeof bytes);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) return true;
-    const std::lock_guard<std::mutex> hold(r.lock);
     const Steady::time_point now = Steady::now();
+    // The lines are made before the writer is kept waiting for them.
+    std::vector<std::string> lines;
+    if (n > 0) Take(partial, bytes, size_t(n), own, now, &lines);
+    const std::lock_guard<std::mutex> hold(r.lock);
     if (n <= 0) {
         // Its end: a line not ended goes as it is (the runner's ended).
         if (!partial.text.empty()) Push(r, std::exchange(partial.text, {}) + (own ? "\n" : ""), own);
@@ -305,7 +334,7 @@ bool ReadInto(Relay& r, int fd, Partial& partial, bool own) {
         return false;
     }
     if (own) r.counts->ownRead.fetch_add(uint64_t(n), std::memory_order_relaxed);
-    Take(r, partial, bytes, size_t(n), own, now);
+    for (std::string& line : lines) Push(r, std::move(line), own);
     Keep(r, now);
     r.wake.notify_one();
     return true;

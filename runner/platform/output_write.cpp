@@ -22,7 +22,6 @@
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <span>
 #include <string>
 #include <utility>
 
@@ -238,6 +237,9 @@ Direct g_directs[kDirects];
 // Signal-safe views: each standard stream's relay (-1: none), its own pipe, and whether a write
 // into that pipe is under way or cut.
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
+// Descriptor 1 or 2 found a file or a device no reader holds: written at once from then on (until
+// the streams are taken over again).
+std::atomic<bool> g_streamPlain[3] = {};
 std::atomic<int> g_reportStream[3] = {-1, -1, -1};
 std::atomic<bool> g_midLine[kRelays] = {};
 std::atomic<int> g_relayOwn[kRelays] = {-1, -1};
@@ -350,13 +352,14 @@ size_t Send(Relay& r, const char* text, size_t length, Steady::time_point deadli
 }
 
 // What a library or a child wrote into the relay's input before this line comes before it: the
-// relay reads the runner's pipe first, and the input once that is read, so the line waits (a
-// moment at most) until the relay has read what the input holds.
+// relay reads the runner's pipe first, and the input once that is read, so the line waits until
+// the relay has read what the input holds (as long as the relay takes to get a CPU, 50 ms at most
+// on a machine too busy to give it one).
 void AfterTheInput(const Relay& r) {
     const int input = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
     int unread = 0;
     if (ioctl(input, FIONREAD, &unread) != 0 || unread == 0) return;
-    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(2);
+    const Steady::time_point until = Steady::now() + std::chrono::milliseconds(50);
     while (ioctl(input, FIONREAD, &unread) == 0 && unread > 0 && Steady::now() < until) {
         const timespec pause{0, 50000};
         nanosleep(&pause, nullptr);
@@ -504,7 +507,9 @@ using namespace output_write_cpp;
 
 OutputWritten Output_Write(int fd, const char* text, size_t length) {
     if (length == 0) return OutputWritten::kWhole;
-    if (fd == STDOUT_FILENO || fd == STDERR_FILENO) {
+    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
+    if (stream) {
+        if (g_streamPlain[fd].load(std::memory_order_relaxed)) return WritePlain(fd, text, length);
         if (const int index = g_streamRelay[fd].load(std::memory_order_relaxed); index >= 0) {
             std::unique_lock<std::mutex> lock(Lock());
             Relay& r = g_relays[index];
@@ -515,7 +520,10 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     }
     struct stat info;
     if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
-    if (!HeldByReader(info, fd)) return WritePlain(fd, text, length);
+    if (!HeldByReader(info, fd)) {
+        if (stream) g_streamPlain[fd].store(true, std::memory_order_relaxed);
+        return WritePlain(fd, text, length);
+    }
     std::unique_lock<std::mutex> lock(Lock());
     // A description of a relay's input ("/dev/stderr" opened): the runner's own lines.
     if (Relay* r = RelayOfInput(info)) {
@@ -532,6 +540,7 @@ void Output_TakeStandardStreams() {
     (void)registered;
     std::lock_guard<std::mutex> lock(Lock());
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+        g_streamPlain[fd].store(false);
         if (g_streamRelay[fd].load() >= 0) continue;
         struct stat info;
         if (fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
@@ -663,6 +672,7 @@ void Output_Forget() {
     }
     g_hold = 0;
     g_relayRefused = false;
+    for (std::atomic<bool>& plain : g_streamPlain) plain.store(false);
 }
 
 void Output_SetRelayProgram(const char* path) {

@@ -227,8 +227,9 @@ int Step(const std::string& line, const std::string& padding) {
 }
 
 // Between any two whole step lines, the steps missing are counted exactly by the counts there;
-// `someStep`: at least one step line came (a terminal held from the start may get none: the relay
-// drops all but the newest once its reader has taken nothing for a second).
+// `someStep`: at least one step line came (a terminal held from the start may get none, the relay
+// dropping all but the newest once its reader has taken nothing for a second, and a reader slower
+// than the start's lines neither, the steps given way to the end's line).
 void ExpectEveryMissingStepCounted(const std::string& text, const std::string& padding, bool someStep = true) {
     int last = 0;
     uint64_t counted = 0;
@@ -433,7 +434,8 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
     EXPECT_EQ(text.back(), '\n');
-    ExpectEveryMissingStepCounted(text, "");
+    // At 100 bytes a second the start's lines alone take the reader past the end: it may get no step.
+    ExpectEveryMissingStepCounted(text, "", false);
     int written = 0;
     for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, ""));
     int taken = 0;
@@ -510,10 +512,15 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
         EXPECT_LT(took, (c.signal == SIGTERM ? 2.0 : 4.0) * test_support::TimeScale());
         if (!c.held && c.pauseMs == 0) {
-            // The relay ended before the runner did: the terminal has no writer left.
-            pollfd p{master, POLLIN, 0};
-            ASSERT_EQ(poll(&p, 1, 0), 1);
-            EXPECT_NE(p.revents & POLLHUP, 0) << "a process still holds the terminal";
+            // The relay, its last line written before the runner ended, ends with its input: the
+            // terminal soon has no writer left.
+            bool hungUp = false;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(int64_t(test_support::PromptEndSeconds() * 1000));
+            for (pollfd p{master, POLLIN, 0}; !hungUp && std::chrono::steady_clock::now() < limit;) {
+                hungUp = poll(&p, 1, 0) == 1 && (p.revents & POLLHUP);
+                if (!hungUp) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            EXPECT_TRUE(hungUp) << "a process still holds the terminal";
         }
         if (c.held) {
             // Ctrl+Q, and all is read to the terminal's end.
