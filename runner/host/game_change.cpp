@@ -169,9 +169,6 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     posix_spawn_file_actions_init(&actions);
     const int blockFile = SharedRunnerBlock_ExportHandle(&actions);
     const int channel = RunnerChannel_ExportForChild(&actions);
-    // The output and errors this runner was given, not the pipes its writer thread drains.
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (Output_StandardStream(fd) != fd) posix_spawn_file_actions_adddup2(&actions, Output_StandardStream(fd), fd);
     // The block and the channel are the child's; nothing else past its 0-2.
     ChildProcess_CloseAllBut(&actions, {blockFile, channel});
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());

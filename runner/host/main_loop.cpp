@@ -274,7 +274,7 @@ void Run_MainLoop() {
             ProfileScope mark(kProfProcessMessages);
             Window_ProcessMessages();
             if (g_RunnerOptions.wallpaper) Wallpaper_FollowPointer();
-            // The desktop's openers url_open started: their output and their end, never waited for.
+            // The desktop's openers url_open started: their end, never waited for.
             OS_WatchOpeners();
         }
         if (g_QuitReceived) {

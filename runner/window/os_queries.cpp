@@ -9,7 +9,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -46,70 +45,12 @@ std::string Locale() {
     return "";
 }
 
-// A desktop opener started for a URL and not yet done with: reaped as a frame sees it end, its
-// output watched until then and taken to what it had written by its end.
-struct Opener {
-    pid_t pid = -1;
-    ChildOutput output;  // closed once no longer watched
-    bool ended = false;
-    uint64_t until = UINT64_MAX;  // what it had written when it ended
-    std::string line;  // the line read so far, at most kLineBytes of it
-    size_t lineBytes = 0;
-    int64_t shown = 0, held = 0;  // its lines said on the console, and those past kShownLines
-};
-
-// An opener's output on the console: its first lines, each cut to a line's worth, then a count.
-constexpr int64_t kShownLines = 16;
-constexpr size_t kLineBytes = 512;
-// The most openers whose output is watched at once: an opener that never ends, or a browser that
-// keeps its output, costs the runner two descriptors and its pipe at most, however many are
-// started.
-constexpr size_t kWatchedMost = 8;
-
-std::vector<Opener>& Openers() {
-    static auto* openers = new std::vector<Opener>();
+// The desktop openers started for a URL and not yet seen to end: reaped as a frame sees each end,
+// without waiting. Each writes where the runner's own output goes, as any program started in its
+// place would: its lines, and the browser's it starts, reach the console as they come.
+std::vector<pid_t>& Openers() {
+    static auto* openers = new std::vector<pid_t>();
     return *openers;
-}
-
-void EndLine(Opener& o) {
-    if (o.shown < kShownLines) {
-        ++o.shown;
-        if (o.lineBytes > o.line.size())
-            DebugConsole.Output("%s... (%zu bytes)\n", o.line.c_str(), o.lineBytes);
-        else
-            DebugConsole.Output("%s\n", o.line.c_str());
-    } else {
-        ++o.held;
-    }
-    o.line.clear();
-    o.lineBytes = 0;
-}
-
-void Take(Opener& o, const char* bytes, size_t n) {
-    while (n > 0) {
-        const char* end = static_cast<const char*>(std::memchr(bytes, '\n', n));
-        const size_t part = end ? size_t(end - bytes) : n;
-        if (o.shown < kShownLines && o.line.size() < kLineBytes)
-            o.line.append(bytes, std::min(part, kLineBytes - o.line.size()));
-        o.lineBytes += part;
-        if (!end) return;
-        EndLine(o);
-        bytes = end + 1;
-        n -= part + 1;
-    }
-}
-
-// What its output holds now, up to what it had written by its end; true once all that is taken.
-bool TakeOutput(Opener& o) {
-    return o.output.Take(o.until, [&o](const char* bytes, size_t n) { Take(o, bytes, n); });
-}
-
-// Its output no longer watched: a last line without its end counts as a line. What it (or what
-// it started) writes from here goes to the output's drain.
-void Unwatch(Opener& o) {
-    if (!o.output.Made()) return;
-    if (o.lineBytes > 0) EndLine(o);
-    o.output.Close();
 }
 
 void SayFailure(int status) {
@@ -118,24 +59,6 @@ void SayFailure(int status) {
     else if (WIFSIGNALED(status)) {
         const char* name = sigabbrev_np(WTERMSIG(status));
         DebugConsole.Output("OpenURL: the browser's opener failed: it was ended by SIG%s\n", name ? name : "?");
-    }
-}
-
-void SayHeld(const Opener& o) {
-    if (o.held > 0) DebugConsole.Output("OpenURL: the browser's opener wrote %lld more lines, not shown\n", (long long)o.held);
-}
-
-// Room for one more watched output: the oldest opener still watched is watched no more.
-void MakeRoomToWatch() {
-    size_t watched = 0;
-    for (const Opener& o : Openers()) watched += o.output.Made();
-    if (watched < kWatchedMost) return;
-    for (Opener& o : Openers()) {
-        if (!o.output.Made()) continue;
-        TakeOutput(o);
-        Unwatch(o);
-        DebugConsole.Output("OpenURL: %zu openers of the browser still run; what the oldest writes is no longer shown\n", kWatchedMost);
-        return;
     }
 }
 
@@ -160,54 +83,34 @@ bool OS_SystemOpenUrl(const char* url, std::string* refusal) {
     }
     char program[] = "xdg-open";
     char* argv[] = {program, argument.data(), nullptr};
-    // It is handed nothing of the runner's: its input is /dev/null, its output and errors a pipe
-    // of its own that the frames show on the console while it runs and its drain takes from
-    // there (so that a browser it left running writes on once the game has gone), no other
-    // descriptor, and a session of its own, out of reach of the signals a terminal sends the game.
-    MakeRoomToWatch();
-    Opener opener;
-    if (!opener.output.Make()) {
-        *refusal = "no output can be made for it: " + Words(errno);
-        return false;
-    }
+    // It is handed nothing of the runner's but its output and errors: its input is /dev/null, no
+    // other descriptor, and a session of its own, out of reach of the signals a terminal sends the
+    // game.
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, opener.output.Descriptor(), STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, opener.output.Descriptor(), STDERR_FILENO);
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     const ChildSignalDefaults signals(ChildSession::kOwn);
-    const int spawned = posix_spawnp(&opener.pid, program, &actions, signals.Get(), argv, environ);
+    pid_t pid = -1;
+    const int spawned = posix_spawnp(&pid, program, &actions, signals.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
-    opener.output.Started();
     if (spawned != 0) {
-        opener.output.Close();
         *refusal = spawned == ENOENT ? "no xdg-open on the PATH" : "xdg-open cannot be run: " + Words(spawned);
         return false;
     }
     // The answer is whether it started: the opener may run as long as the browser it runs (with
     // no opener of the desktop's own, it runs the browser itself), and no frame waits for it.
     // Its failure, when it ends so, is said as a frame sees it (OS_WatchOpeners).
-    Openers().push_back(std::move(opener));
+    Openers().push_back(pid);
     return true;
 }
 
 void OS_WatchOpeners() {
-    using namespace os_queries;
-    std::vector<Opener>& openers = Openers();
+    std::vector<pid_t>& openers = os_queries::Openers();
     for (size_t i = 0; i < openers.size();) {
-        Opener& o = openers[i];
         int status = 0;
-        // Reaped first: what it wrote before it ended is then in its output, said before its failure.
-        const bool endedNow = !o.ended && ChildProcess_Ended(o.pid, &status);
-        if (endedNow) {
-            o.ended = true;
-            o.until = o.output.Readable();
-        }
-        if (o.output.Made() && TakeOutput(o) && o.ended) Unwatch(o);
-        if (endedNow) SayFailure(status);
-        if (o.ended && !o.output.Made()) {
-            SayHeld(o);
+        if (ChildProcess_Ended(openers[i], &status)) {
+            os_queries::SayFailure(status);
             openers.erase(openers.begin() + std::ptrdiff_t(i));
         } else {
             ++i;
@@ -216,15 +119,10 @@ void OS_WatchOpeners() {
 }
 
 void OS_LeaveOpeners() {
-    using namespace os_queries;
     OS_WatchOpeners();
-    for (Opener& o : Openers()) {
-        if (!o.ended)
-            DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
-        Unwatch(o);
-        SayHeld(o);
-    }
-    Openers().clear();
+    for (size_t left = os_queries::Openers().size(); left > 0; --left)
+        DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
+    os_queries::Openers().clear();
 }
 
 double OS_SystemDpiX() {

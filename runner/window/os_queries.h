@@ -31,16 +31,14 @@ bool OS_SystemNetworkConnected();
 // Spawns "xdg-open" with the URL as its one argument (no shell); true when it started, without
 // waiting for its end. Anything but an http, https or file address is refused (false), and so is
 // a start the system refuses, why in *refusal ("no xdg-open on the PATH"). The opener is handed
-// its input from /dev/null, an output of its own and no other descriptor, in a session of its own.
+// its input from /dev/null, the runner's output and errors (its lines and its browser's reach the
+// console) and no other descriptor, in a session of its own.
 bool OS_SystemOpenUrl(const char* url, std::string* refusal);
-// Each frame: the openers started take their output onto the console (their first lines, then a
-// count of the rest) until they end, and those that ended are reaped, a failure said. At most 8
-// are watched at once: a ninth started, the oldest's output is no longer shown.
+// Each frame: the openers that ended are reaped without waiting, a failure said.
 void OS_WatchOpeners();
 // At the process's end, whichever way it ends (the frame loop's quit, "-headless", a quit during
-// the start, an error nobody caught, game_change): the openers are watched once more without
-// waiting for them, what they wrote and the failures seen said, and those still running are said
-// and left to run.
+// the start, an error nobody caught, game_change): the openers are looked at once more without
+// waiting for them, the failures seen said, and those still running are said and left to run.
 void OS_LeaveOpeners();
 
 // 96 when nothing better is known.

@@ -1,6 +1,6 @@
 // The runner and the signals of its process: a quit request that comes as it starts is kept, one
 // that comes while a start made by game_change waits for its starter, or while the game waits for
-// the desktop's opener (said as such, the opener holding none of the runner's output past it), for
+// the desktop's opener (said as such, an opener that holds the runner's output not waited for), for
 // a recording's reader or for a video's address, ends the wait, one that comes while the game runs
 // (a hang-up too, and with its output a full pipe nobody reads) saves it and ends it, a reader that
 // stops reading the output does not hold the game, the end says what ended the game, a crash says
@@ -374,19 +374,25 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitOfAVideoOpenForAnAddressThatSends
 }
 
 // A quit request that ends the wait for the desktop's opener says so (the opener was started: no
-// "could not be started"), and an opener left running, though it holds the output it was given,
-// does not keep the runner's output from its end.
-TEST_F(SignalsEndToEnd, AnOpenerLeftRunningAtAQuitIsSaidAndHoldsNoOutputOfTheRunners) {
+// "could not be started"), and an opener left running, which holds the runner's output as it was
+// given it, does not hold the runner's end: the runner has ended while it still runs, and the
+// output ends with it.
+TEST_F(SignalsEndToEnd, AnOpenerLeftRunningAtAQuitIsSaidAndHoldsNotTheRunnersEnd) {
     const auto opener = Opener("echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nexec sleep 100000\n");
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", SteppingGame(Do(Call("url_open", {Str("http://example.invalid/")}))), "-steppedclock"}));
     ASSERT_TRUE(runner.WaitFor("opener up\n", 60)) << runner.Output();
     runner.Signal(SIGTERM);
-    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
-    EXPECT_TRUE(runner.OutputEnded()) << runner.Output();
-    EXPECT_NE(runner.Output().find("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n"),
-              std::string::npos)
+    ASSERT_TRUE(runner.WaitUntil([&runner](const std::string&) { return runner.Ended(); }, 30)) << runner.Output();
+    pid_t pid = 0;
+    std::ifstream(folder_ + "/opener.pid") >> pid;
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(kill(pid, 0), 0) << "the opener ended before the runner did";
+    EXPECT_TRUE(runner.WaitFor("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n", 30))
         << runner.Output();
+    kill(pid, SIGKILL);
+    EXPECT_TRUE(runner.WaitUntil([&runner](const std::string&) { return runner.OutputEnded(); }, 30)) << runner.Output();
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
     EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output();
 }
 

@@ -1,9 +1,10 @@
 // The desktop's opener url_open starts (a stand-in xdg-open first on the PATH), as the runner
 // process sees it: an opener that runs on (as one does that runs the browser itself) holds no
-// frame, one that fails later is said on the console and reaped, and what an opener writes comes
-// onto the console as its first lines, each a line's worth, and a count of the rest. An opener and
-// the browser it starts hold only their own descriptors, a browser outlives the game whatever it
-// writes after, and presses without end leave the runner's descriptors bounded.
+// frame, one that fails later is said on the console and reaped, and what an opener and its
+// browser write reach the console as the runner's own lines do. An opener and the browser it
+// starts hold only their own descriptors and the runner's output, a browser outlives the game
+// whatever it writes after and costs the game's end nothing, and presses without end leave the
+// runner's descriptors bounded.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -142,7 +143,7 @@ protected:
 // The opener keeps the output it was given and never ends: url_open answers at once that the
 // browser was started, and the game plays on at its rate.
 TEST_F(UrlOpenerEndToEnd, AnOpenerThatNeverEndsHoldsNoFrame) {
-    const auto opener = Opener("echo $$ > '" + folder_ + "/opener.pid'\necho opener up\nexec sleep 100000\n");
+    const auto opener = Opener(NeverEndingOpener());
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", OpeningGame(), "-steppedclock"}));
     ASSERT_TRUE(runner.WaitFor("opener up\n", 60)) << runner.Output();
@@ -182,57 +183,84 @@ TEST_F(UrlOpenerEndToEnd, AnOpenersLaterFailureIsSaidAndItIsReaped) {
     }
 }
 
-// An opener that writes a mebibyte: as 16,384 lines, the first sixteen are said and the rest
-// counted; as one line, it is one console line, cut, with its length.
-TEST_F(UrlOpenerEndToEnd, AnOpenersOutputIsItsFirstLinesAndACount) {
-    const std::string row(63, 'r');
-    const struct {
-        const char* what;
-        std::string script, shown;
-        size_t times;
-        std::string last;  // the opener's output said whole
-    } cases[] = {
-        {"many lines", "yes " + row + " | head -n 16384\n", row + "\n", 16,
-         "OpenURL: the browser's opener wrote 16368 more lines, not shown\n"},
-        {"one long line", "head -c 1048576 /dev/zero | tr '\\0' x\n", std::string(512, 'x') + "... (1048576 bytes)\n", 1,
-         std::string(512, 'x') + "... (1048576 bytes)\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const auto opener = Opener(c.script);
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-game", OpeningGame(), "-steppedclock"}));
-        ASSERT_TRUE(runner.WaitFor(c.last, 60)) << runner.Output().substr(0, 4000);
-        runner.Signal(SIGTERM);
-        EXPECT_EQ(runner.Wait(30), 0);
-        EXPECT_EQ(Count(runner.Output(), c.shown), c.times) << runner.Output().substr(0, 4000);
+// An opener that writes lines and starts a browser that writes lines and lives on, then ends: every
+// line of both reaches the console whole, as the runner's own do. At the game's end the browser
+// still runs (the end waited for no child), and what it writes after the game reaches the console
+// too; nothing the runner started lives on but the browser and what passes its lines on.
+TEST_F(UrlOpenerEndToEnd, AnOpenersLinesAndItsBrowsersReachTheConsole) {
+    const std::string row(40, 'r');
+    // The browser writes its lines, then, once the runner (its first argument) has ended, a line
+    // more, and ends once the test has seen it.
+    WriteBrowser("i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"browser $i " + row + "\"; done\n"
+                 "while [ -e /proc/$1 ] && [ \"$(cut -d' ' -f3 /proc/$1/stat)\" != Z ]; do sleep 0.01; done\n"
+                 "echo 'browser: a line after the game'\n"
+                 "while [ ! -e '" + folder_ + "/browser.stop' ]; do sleep 0.01; done\n");
+    const auto opener = Opener("i=0; while [ $i -lt 2000 ]; do i=$((i+1)); echo \"opener $i " + row + "\" >&2; done\n'" + folder_ +
+                               "/bin/browser' $PPID &\nexit 0\n");
+    // Every process the game starts carries this in its environment, and keeps it past the game.
+    const std::string mark = "URL_OPENER_TEST_MARK=" + folder_;
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-c", "export " + mark + "; exec \"$0\" \"$@\"", RUNNER_EXECUTABLE, "-game", OpeningGame(), "-steppedclock"}, "/bin/sh"));
+    ASSERT_TRUE(runner.WaitUntil(
+        [&](const std::string& out) { return out.find("\nopener 2000 " + row + "\n") != std::string::npos && out.find("\nbrowser 2000 " + row + "\n") != std::string::npos; },
+        60))
+        << runner.Output().substr(0, 4000);
+    const pid_t browser = ListedPids().back();
+    runner.Signal(SIGTERM);
+    // The runner's end, read on meanwhile; the browser is still there when it comes.
+    ASSERT_TRUE(runner.WaitUntil([&runner](const std::string&) { return runner.Ended(); }, 30)) << runner.Output().substr(0, 4000);
+    EXPECT_EQ(runner.Wait(0), 0);
+    EXPECT_EQ(kill(browser, 0), 0) << "the browser ended before the game did";
+    EXPECT_TRUE(runner.WaitFor("browser: a line after the game\n", 60)) << runner.Output().substr(runner.Output().size() - std::min<size_t>(runner.Output().size(), 2000));
+    // What of the game's still runs: the browser and its own children, and the console's relay
+    // that passes the browser's lines on; no shell, no cat.
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const pid_t pid = std::atoi(entry.path().filename().c_str());
+        if (pid <= 0 || pid == browser || ParentOf(pid) == browser) continue;
+        std::ifstream environment(entry.path() / "environ");
+        std::string all((std::istreambuf_iterator<char>(environment)), std::istreambuf_iterator<char>());
+        if (all.find(mark + '\0') == std::string::npos) continue;
+        std::ifstream comm(entry.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        left.push_back(name);
     }
+    EXPECT_EQ(left, std::vector<std::string>{"runner-relay"});
+    std::ofstream(folder_ + "/browser.stop").flush();
+    const std::string& out = runner.Output();
+    for (const char* who : {"opener", "browser"}) {
+        SCOPED_TRACE(who);
+        EXPECT_EQ(Count(out, std::string(" ") + row + "\n"), 4000u);
+        for (int line = 1; line <= 2000; line += 333)
+            EXPECT_EQ(Count(out, std::string("\n") + who + " " + std::to_string(line) + " " + row + "\n"), 1u) << line;
+    }
+    EXPECT_EQ(out.find("OpenURL: the browser's opener failed"), std::string::npos) << out.substr(0, 4000);
 }
 
 // An opener that writes as a wrapper script may: a redirection that opens its output again, one
-// that appends to its errors, and 8 MiB in all, then a browser handed on that writes 8 MiB more
-// once the opener has ended. No write fails, and the console shows the opener's first lines and
-// counts the rest as for any output.
+// that appends to its errors, and a mebibyte in all, then a browser handed on that writes a
+// mebibyte more once the opener has ended. No write fails, and every line reaches the console.
 TEST_F(UrlOpenerEndToEnd, EveryFormOfWritingWorksForTheOpenerAndWhatItStarts) {
     const std::string failures = "'" + folder_ + "/failures'";
     const std::string row(63, 'r');
     // The browser writes once the runner has reaped the opener (its first argument): what it
     // writes is then no longer the opener's.
-    WriteBrowser("while [ -e /proc/$1 ]; do sleep 0.01; done\nyes " + row + " | head -n 131072 || echo browser >> " + failures +
+    WriteBrowser("while [ -e /proc/$1 ]; do sleep 0.01; done\nyes " + row + " | head -n 16384 || echo browser >> " + failures +
                  "\n: > '" + folder_ + "/browser.done'\n");
     const auto opener = Opener("echo 'to its output' > /dev/stdout || echo stdout >> " + failures +
                                "\necho 'to its errors' >> /dev/stderr || echo stderr >> " + failures + "\nyes " + row +
-                               " | head -n 131070 || echo rows >> " + failures + "\n'" + folder_ + "/bin/browser' $$ &\n");
+                               " | head -n 16382 || echo rows >> " + failures + "\n'" + folder_ + "/bin/browser' $$ &\n");
     e2e::RunnerProcess runner;
     ASSERT_TRUE(runner.Start({"-game", OpeningGame(), "-steppedclock"}));
-    // Of its 131,072 lines, 16 shown.
-    ASSERT_TRUE(runner.WaitFor("OpenURL: the browser's opener wrote 131056 more lines, not shown\n", 60)) << runner.Output().substr(0, 4000);
     ASSERT_TRUE(runner.WaitUntil([this](const std::string&) { return std::filesystem::exists(folder_ + "/browser.done"); }, 60));
+    ASSERT_TRUE(runner.WaitUntil([&row](const std::string& out) { return Count(out, row + "\n") >= 32766; }, 60))
+        << Count(runner.Output(), row + "\n");
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(30), 0);
     const std::string& out = runner.Output();
     EXPECT_LT(out.find("\nto its output\n"), out.find("\nto its errors\n" + row + "\n")) << out.substr(0, 4000);
-    EXPECT_EQ(Count(out, row + "\n"), 14u);
+    EXPECT_EQ(Count(out, row + "\n"), 32766u);
     EXPECT_EQ(out.find("failed"), std::string::npos) << out.substr(0, 4000);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/failures")) << std::ifstream(folder_ + "/failures").rdbuf();
 }
@@ -313,8 +341,8 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerIsSaidAtEveryEndOfTheGame) {
     }
 }
 
-// What the opener and the browser it starts are handed: nothing of the runner's but what is
-// theirs, their input from /dev/null and their output not the runner's own; a runner that
+// What the opener and the browser it starts are handed: nothing of the runner's but its output
+// and errors, their input from /dev/null; a runner that
 // game_change started (which holds the chain's block and channel, and no descriptor its starter
 // was started with) hands on no more. Each stand-in becomes a `sleep` that holds what it was
 // handed, and is looked at then. The runner that started it holds every descriptor of its own
@@ -357,9 +385,9 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
             },
             60))
             << runner.Output();
-        const std::map<int, std::string> runners = Descriptors(runner.Pid());
         const pid_t starter = ParentOf(stand_ins[0]);
-        for (const auto& [fd, target] : Descriptors(starter)) {
+        const std::map<int, std::string> starters = Descriptors(starter);
+        for (const auto& [fd, target] : starters) {
             EXPECT_TRUE(c.games.size() == 1 || target != startedWithPath) << "handed on by game_change as " << fd;
             if (fd <= 2 || inherited.count(fd)) continue;
             EXPECT_TRUE(CloseOnExec(starter, fd)) << "the opener's runner's " << fd << " -> " << target;
@@ -369,13 +397,13 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
             const std::map<int, std::string> held = Descriptors(pid);
             ASSERT_EQ(held.size(), 3u) << ::testing::PrintToString(held);
             EXPECT_EQ(held.at(0), "/dev/null");
-            EXPECT_EQ(held.at(1), held.at(2));
-            EXPECT_NE(held.at(1), runners.at(1));
-            EXPECT_NE(held.at(1), runners.at(2));
+            EXPECT_EQ(held.at(1), starters.at(1));
+            EXPECT_EQ(held.at(2), starters.at(2));
         }
         runner.Signal(SIGTERM);
-        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
+        // They hold the console: its end comes with theirs.
         for (const pid_t pid : stand_ins) kill(pid, SIGKILL);
+        EXPECT_EQ(runner.Wait(60), 0) << runner.Output();
     }
     close(startedWith);
 }
@@ -425,20 +453,17 @@ TEST_F(UrlOpenerEndToEnd, ABrowserLeftRunningLivesOnPastTheGame) {
     }
 }
 
-// 200 presses, each starting an opener that keeps its output open (running on, or leaving what
-// it started holding it), under a limit of 64 descriptors: every one starts, and the runner holds
-// about as many descriptors after the last as after the first. Of openers that all run on, the
-// output of each past the eighth lets the oldest one's go, said.
+// 200 presses, each starting an opener that runs on (or leaves what it started running), under a
+// limit of 64 descriptors: every one starts, and the runner holds about as many descriptors after
+// the last as after the first.
 TEST_F(UrlOpenerEndToEnd, PressesWithoutEndLeaveTheRunnersDescriptorsBounded) {
     const std::string pids = "'" + folder_ + "/opener.pid'";
-    const std::string letGo = "OpenURL: 8 openers of the browser still run; what the oldest writes is no longer shown\n";
     const struct {
         const char* what;
         std::string opener;
-        int letGo;  // the outputs let go, -1: as many as the openers' ends leave
     } cases[] = {
-        {"openers that run on", "echo $$ >> " + pids + "\nexec sleep 100000\n", 192},
-        {"openers that leave what they started holding their output", "sleep 100000 &\necho $! >> " + pids + "\n", -1},
+        {"openers that run on", "echo $$ >> " + pids + "\nexec sleep 100000 < /dev/null > /dev/null 2>&1\n"},
+        {"openers that leave what they started running", "sleep 100000 < /dev/null > /dev/null 2>&1 &\necho $! >> " + pids + "\n"},
     };
     // A press a frame up to the 200th, then a count of the frames after.
     const std::string press = CountUp("presses", "p") + Do(Call("url_open", {Str("http://example.invalid/")})) +
@@ -468,9 +493,6 @@ TEST_F(UrlOpenerEndToEnd, PressesWithoutEndLeaveTheRunnersDescriptorsBounded) {
         const size_t last = Descriptors(runner.Pid()).size();
         EXPECT_LE(last, first + 16) << "after the first press " << first << ", after the last " << last;
         EXPECT_EQ(runner.Output().find("could not be started"), std::string::npos) << runner.Output().substr(0, 4000);
-        if (c.letGo >= 0) {
-            EXPECT_EQ(Count(runner.Output(), letGo), size_t(c.letGo));
-        }
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(60), 0) << runner.Output().substr(0, 4000);
     }

@@ -1,7 +1,7 @@
 // url_open's own opener started by OpenURL, as the console tells it: a start the system refuses
-// says why in the line it always said, whether no opener is there, it may not be run, the
-// runner has no descriptor left or the address is none it opens; a start that is made says
-// nothing.
+// says why in the line it always said, whether no opener is there, it may not be run or the
+// address is none it opens; a start that is made says nothing, with no descriptor left to the
+// runner too (the opener is given the runner's output, none made for it).
 #include "runner/window/os_queries.h"
 
 #include <gtest/gtest.h>
@@ -56,8 +56,7 @@ TEST(OpenUrl, ARefusedStartSaysWhy) {
          "OpenURL: the browser could not be started: no xdg-open on the PATH\n"},
         {"an opener that may not be run", "may-not-run", "https://example.invalid/", false,
          "OpenURL: the browser could not be started: xdg-open cannot be run: Permission denied\n"},
-        {"no descriptor left", "runs", "https://example.invalid/", true,
-         "OpenURL: the browser could not be started: no output can be made for it: Too many open files\n"},
+        {"no descriptor left", "runs", "https://example.invalid/", true, ""},
         {"an address of no web or file", "runs", "mailto:someone@example.invalid", false,
          "OpenURL: the browser could not be started: only web and file addresses are opened\n"},
         {"a start that is made", "runs", "https://example.invalid/", false, ""},

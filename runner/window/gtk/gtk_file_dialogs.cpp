@@ -18,7 +18,6 @@
 #include "runner/file/platform_paths.h"
 #include "runner/platform/ascii.h"
 #include "runner/platform/child_process.h"
-#include "runner/platform/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/script/error/console.h"
 #include "runner/window/dialogs.h"
@@ -127,8 +126,6 @@ bool Spawn(Chooser* c) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], kFileChooserChannel);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (Output_StandardStream(fd) != fd) posix_spawn_file_actions_adddup2(&actions, Output_StandardStream(fd), fd);
     ChildProcess_CloseAllBut(&actions, {kFileChooserChannel});
     char name[] = "runner-file-chooser";
     char* argv[] = {name, nullptr};
