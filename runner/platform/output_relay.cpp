@@ -354,9 +354,10 @@ int main(int argc, char** argv) {
     r.counts = static_cast<RelayCounts*>(mmap(nullptr, sizeof(RelayCounts), PROT_READ | PROT_WRITE, MAP_SHARED, kRelayCounts, 0));
     if (r.counts == MAP_FAILED) return 2;
     close(kRelayCounts);
-    // A Ctrl+C, a Ctrl+Z or a group's SIGTERM is the runner's to answer: the relay still writes
-    // the runner's end. What it was started with ignored stays ignored.
-    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
+    // A Ctrl+C, a Ctrl+Z or a group's SIGTERM or hang-up is the runner's to answer: the relay
+    // still writes the runner's end, and a child still writing after it (a browser) neither fails
+    // nor dies of SIGPIPE. What it was started with ignored stays ignored.
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
     struct stat reader;
     if (fstat(kRelayReader, &reader) == 0) {
         r.socket = S_ISSOCK(reader.st_mode);

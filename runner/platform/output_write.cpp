@@ -222,6 +222,7 @@ struct Relay {
     bool cut = false;    // a write into `own` was cut: the next ends its line first
     Dropped dropped;
     std::string newest;  // the newest line that found no room, to go at the end
+    std::string last;    // the newest line that went into `own`: said again if the relay took it with it
     Steady::time_point lookedAt;
 };
 
@@ -313,7 +314,14 @@ void Gone(Relay& r) {
     struct stat info;
     const bool reader = fstat(fd, &info) == 0 && HeldByReader(info, fd);
     Dropped dropped = r.dropped;
-    dropped.lines[kRelayGone] += r.lines > settled + unreadLines ? r.lines - settled - unreadLines : 0;
+    uint64_t lost = r.lines > settled + unreadLines ? r.lines - settled - unreadLines : 0;
+    // The relay read the newest lines and was gone before it wrote them (the end's line among
+    // them): the newest is said again after the count, so that the runner's last line stays last.
+    if (lost > 0 && unread.empty() && r.newest.empty() && !r.last.empty()) {
+        unread = r.last;
+        --lost;
+    }
+    dropped.lines[kRelayGone] += lost;
     if (dropped.lines[kRelayGone] == 0) dropped.lines[kRelayGone] = 1;  // said once, whatever went
     if (!r.newest.empty()) unread += r.newest;
     if (reader) {
@@ -382,6 +390,8 @@ OutputWritten ToRelay(Relay& r, const char* text, size_t length, bool endRoom, S
     if (done == size) {
         r.dropped = {};
         r.newest.clear();
+        if (length <= kNewestBytes) r.last.assign(text, length);
+        else r.last.clear();
         return OutputWritten::kWhole;
     }
     if (done > 0) r.dropped = {};
@@ -568,8 +578,6 @@ void Output_TakeStandardStreams() {
         g_streamRelay[fd].store(IndexOf(*relay));
     }
 }
-
-int Output_StandardStream(int fd) { return fd; }
 
 int Output_ReportStream(int fd) {
     if (fd != STDOUT_FILENO && fd != STDERR_FILENO) return fd;

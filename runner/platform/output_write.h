@@ -21,9 +21,10 @@
 // theirs); either way "(N lines dropped here: why)" is said just before the line after them. A
 // line with no end yet (a library's) waits for its end, kOutputLibraryLineBytes or a second at
 // most. What a library wrote into the input before a runner's line comes before it: the runner's
-// line waits until the relay has read the input (as long as the relay takes to get a CPU). It ignores the quit signals
-// (the runner answers them and still has its end written) and SIGPIPE, and keeps ignored what it
-// was started with ignored (a launcher's SIGHUP or SIGTTOU). Once its reader is gone it reads on
+// line waits until the relay has read the input (as long as the relay takes to get a CPU). It
+// ignores the quit signals, a hang-up among them (the runner answers them and still has its end
+// written), and SIGPIPE, and keeps ignored what it was started with ignored (a launcher's
+// SIGTTOU). Once its reader is gone it reads on
 // and discards, so that no writer fails or dies of SIGPIPE; it ends when no writer is left.
 //
 // The runner's own lines (Output_Write to 1 or 2) go to the relay through a pipe of the runner's
@@ -80,10 +81,6 @@ OutputWritten Output_Write(int fd, const char* text, size_t length);
 // input made 1 and 2; the originals are kept, close-on-exec, for the relay's end. First thing in
 // main, before any thread starts.
 void Output_TakeStandardStreams();
-
-// What a program the runner starts should get as its descriptor `fd`: `fd` itself (1 and 2 are
-// the relay's input, which every child inherits). Safe in a signal handler.
-int Output_StandardStream(int fd);
 
 // Where a fatal signal's handler writes its report for descriptor `fd` (1 or 2): the runner's own
 // pipe into the relay, into the room kept, else `fd`. Safe in a signal handler.

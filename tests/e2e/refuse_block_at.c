@@ -2,7 +2,7 @@
    line of its main on (not those of the static initializers before it) are counted, and the Nth of
    them refused, as the system refuses one when memory runs out: REFUSE_BLOCK_AT=<n> (1 the first;
    unset or 0: none refused), REFUSE_BLOCKS_COUNT=<file>: how many were asked, written there as the
-   process exits. malloc, calloc, realloc and the aligned allocations are counted, on any thread. */
+   process exits. Neither is handed on to the programs the process starts. malloc, calloc, realloc and the aligned allocations are counted, on any thread. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -20,6 +20,7 @@ extern void* __libc_memalign(size_t alignment, size_t size);
 static int g_counting = 0;
 static unsigned long long g_at = 0;
 static unsigned long long g_asked = 0;
+static char g_countFile[4096];
 
 /* Whether this request is the one refused (errno set as the system sets it). */
 static int Refused(void) {
@@ -44,9 +45,8 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 }
 
 __attribute__((destructor)) static void WriteCount(void) {
-    const char* count = getenv("REFUSE_BLOCKS_COUNT");
-    if (!count) return;
-    const int fd = open(count, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (!g_countFile[0]) return;
+    const int fd = open(g_countFile, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return;
     char text[24];
     const int length = snprintf(text, sizeof text, "%llu\n", __atomic_load_n(&g_asked, __ATOMIC_RELAXED));
@@ -61,6 +61,12 @@ static MainFunction g_main = NULL;
 static int CountedMain(int argc, char** argv, char** envp) {
     const char* at = getenv("REFUSE_BLOCK_AT");
     g_at = at ? strtoull(at, NULL, 10) : 0;
+    const char* count = getenv("REFUSE_BLOCKS_COUNT");
+    if (count) snprintf(g_countFile, sizeof g_countFile, "%s", count);
+    /* The process's own blocks alone: a program it starts (the console's relay) is not counted and
+       refused nothing, nor writes the count. */
+    unsetenv("REFUSE_BLOCK_AT");
+    unsetenv("REFUSE_BLOCKS_COUNT");
     __atomic_store_n(&g_counting, 1, __ATOMIC_RELEASE);
     return g_main(argc, argv, envp);
 }

@@ -430,7 +430,7 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
 // name, its command line), holding its input, the reader and the runner's pipes alone; 1 and 2
 // are its input, which a child the runner starts inherits (its lines reach the reader), where the
 // runner's own pipe is close-on-exec. It keeps ignored what the runner was started with ignored
-// (a launcher's SIGHUP), and ignores the quit signals and SIGPIPE besides.
+// (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among them) and SIGPIPE besides.
 TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     const auto ignoredBy = [](pid_t pid) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -470,8 +470,7 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         // Its own description of the reader too (the writes that wait as a plain program's do).
         EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
         const unsigned long long ignored = ignoredBy(relay);
-        for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
-        EXPECT_EQ((ignored & bit(SIGHUP)) != 0, launcherIgnoresHangUp);
+        for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
         EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
         // 2 a pipe, the relay's input; the runner's own pipe close-on-exec.
         struct stat input, own;
@@ -480,7 +479,6 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         ASSERT_NE(Output_ReportStream(STDERR_FILENO), STDERR_FILENO);
         ASSERT_EQ(fstat(Output_ReportStream(STDERR_FILENO), &own), 0);
         EXPECT_NE(fcntl(Output_ReportStream(STDERR_FILENO), F_GETFD) & FD_CLOEXEC, 0);
-        EXPECT_EQ(Output_StandardStream(STDERR_FILENO), STDERR_FILENO);
         // A child's lines: the inodes of what it holds, through the relay to the reader.
         const pid_t child = fork();
         if (child == 0) {
@@ -591,6 +589,61 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
     // A write the relay made as it was killed may be counted too: a write's lines at most.
     EXPECT_GE(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     EXPECT_LE(whole + counted, uint64_t(lines) + PIPE_BUF / 40) << whole << " whole, " << counted << " counted";
+}
+
+// The relay killed once it has read the end's line but before it could write it (its terminal
+// held): the runner's end still says what went with the relay, and its last line comes last.
+TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTheSame) {
+    int ends[2], killed[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(pipe2(killed, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(ends[1]);
+        close(killed[0]);
+        dup2(ends[0], STDOUT_FILENO);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const pid_t relay = NewestChild();
+        if (relay <= 0) _exit(2);
+        // More than the terminal holds: the relay waits in its write for a reader that is not there.
+        for (int i = 0; i < 2000; ++i) {
+            const std::string line = Numbered("line", i, 100);
+            Output_Write(STDOUT_FILENO, line.data(), line.size());
+        }
+        Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
+        // Once the relay has read all of the runner's own pipe, the end's line with it.
+        const int own = Output_ReportStream(STDOUT_FILENO);
+        for (int unread = 1; ioctl(own, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+        if (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(3);
+        if (write(killed[1], "k", 1) != 1) _exit(4);
+        Output_Finish();
+        _exit(0);
+    }
+    close(ends[0]);
+    close(killed[1]);
+    char k = 0;
+    pollfd ready{killed[0], POLLIN, 0};
+    ASSERT_GT(poll(&ready, 1, 60000), 0);
+    ASSERT_EQ(read(killed[0], &k, 1), 1);
+    close(killed[0]);
+    std::string got;
+    char bytes[65536];
+    for (pollfd p{ends[1], POLLIN, 0}; poll(&p, 1, 60000) > 0;) {
+        const ssize_t n = read(ends[1], bytes, sizeof bytes);
+        if (n <= 0) break;  // no process holds the terminal
+        got.append(bytes, size_t(n));
+    }
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    const std::vector<std::string> all = Lines(got);
+    ASSERT_FALSE(all.empty());
+    EXPECT_EQ(all.back(), "The game ended: quit");
+    EXPECT_NE(got.find(" dropped here: the console's relay ended before it wrote them)\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are the relay's input
