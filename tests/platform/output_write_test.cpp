@@ -113,6 +113,20 @@ std::string ReadUntil(int fd, const std::string& last) {
     return all;
 }
 
+// What a terminal's reading end gives until no process holds the terminal (or nothing comes for
+// a minute); the end closed then.
+std::string ReadUntilNoneHolds(int fd) {
+    std::string got;
+    char bytes[65536];
+    for (pollfd p{fd, POLLIN, 0}; poll(&p, 1, 60000) > 0;) {
+        const ssize_t n = read(fd, bytes, sizeof bytes);
+        if (n <= 0) break;
+        got.append(bytes, size_t(n));
+    }
+    close(fd);
+    return got;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     size_t at = 0;
@@ -560,14 +574,7 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
         _exit(0);
     }
     close(ends[0]);
-    std::string got;
-    char bytes[65536];
-    for (pollfd p{ends[1], POLLIN, 0}; poll(&p, 1, 60000) > 0;) {
-        const ssize_t n = read(ends[1], bytes, sizeof bytes);
-        if (n <= 0) break;  // no process holds the terminal
-        got.append(bytes, size_t(n));
-    }
-    close(ends[1]);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
@@ -629,14 +636,7 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     ASSERT_GT(poll(&ready, 1, 60000), 0);
     ASSERT_EQ(read(killed[0], &k, 1), 1);
     close(killed[0]);
-    std::string got;
-    char bytes[65536];
-    for (pollfd p{ends[1], POLLIN, 0}; poll(&p, 1, 60000) > 0;) {
-        const ssize_t n = read(ends[1], bytes, sizeof bytes);
-        if (n <= 0) break;  // no process holds the terminal
-        got.append(bytes, size_t(n));
-    }
-    close(ends[1]);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
