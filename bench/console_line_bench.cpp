@@ -100,6 +100,10 @@ public:
         dup2(fd, STDERR_FILENO);
         close(fd);
         Output_Forget();
+        // Here, not in a static initializer, which may come before the output's own (its program
+        // then looked for beside the bench, where there is none: every row measured the console
+        // written directly).
+        Output_SetRelayProgram(RELAY_PROGRAM);
         // As the runner has them (a reader's taken over, a file's or a device's left).
         Output_TakeStandardStreams();
     }
@@ -166,7 +170,6 @@ void Burst(benchmark::State& state) {
 
 [[maybe_unused]] const bool registered = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
-    Output_SetRelayProgram(RELAY_PROGRAM);
     for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"socket", Output::kSocket},
                                        {"terminal", Output::kTerminal}, {"null", Output::kNull}}) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
