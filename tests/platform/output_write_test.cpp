@@ -379,6 +379,20 @@ pid_t NewestChild() {
     return newest;
 }
 
+// In a forked child whose SIGPIPE is at its default: the terminal `ends` gives (its writing end)
+// made 1 and 2 and taken over as main takes them; its relay (the child ends where none started).
+pid_t TerminalTakenOverInChild(const int ends[2]) {
+    std::signal(SIGPIPE, SIG_DFL);
+    close(ends[1]);
+    dup2(ends[0], STDOUT_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    Output_Forget();
+    Output_TakeStandardStreams();
+    const pid_t relay = NewestChild();
+    if (relay <= 0) _exit(2);
+    return relay;
+}
+
 // At the end, with more waiting than the reader takes, the count of what it could not take and
 // the last line take their place, whole and ended, even while it takes nothing: what it got is
 // the lines in order (one cut short ends first), the count, exact, and the last line.
@@ -555,14 +569,7 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
     const int lines = 3000;
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        close(ends[1]);
-        dup2(ends[0], STDOUT_FILENO);
-        dup2(ends[0], STDERR_FILENO);
-        Output_Forget();
-        Output_TakeStandardStreams();
-        const pid_t relay = NewestChild();
-        if (relay <= 0) _exit(2);
+        const pid_t relay = TerminalTakenOverInChild(ends);
         for (int i = 0; i < lines; ++i) {
             if (i == lines / 3 && (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay)) _exit(3);
             const std::string line = Numbered("line", i, 40);
@@ -606,15 +613,8 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     ASSERT_EQ(pipe2(killed, O_CLOEXEC), 0);
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        close(ends[1]);
         close(killed[0]);
-        dup2(ends[0], STDOUT_FILENO);
-        dup2(ends[0], STDERR_FILENO);
-        Output_Forget();
-        Output_TakeStandardStreams();
-        const pid_t relay = NewestChild();
-        if (relay <= 0) _exit(2);
+        const pid_t relay = TerminalTakenOverInChild(ends);
         // More than the terminal holds: the relay waits in its write for a reader that is not there.
         for (int i = 0; i < 2000; ++i) {
             const std::string line = Numbered("line", i, 100);
