@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
@@ -36,6 +37,28 @@ SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 // the process.
 void LetGoOfWindow();
 
+// A step of the window's making (X11Desktop_MakingStep): every call of the making that speaks to
+// the display is made in one, from SDL's video's start to the window's first map, so that a loss
+// met in it ends the step there. A step holds nothing that must be destroyed.
+template <class Step>
+bool Made(Step&& step) {
+    return X11Desktop_MakingStep([](void* s) { (*static_cast<std::remove_reference_t<Step>*>(s))(); }, &step);
+}
+
+// The display's loss, told once: the game ends as at a quit.
+void TellDisplayLoss() {
+    if (g_displayLossTold) return;
+    g_displayLossTold = true;
+    Window_HandleEvent({WindowEventKind::kDisplayLost});
+}
+
+// The display went while the window was made: told, as any loss is, and the window is not
+// opened (what SDL made of it stays, to go with the process); false, for the opening.
+bool LostWhileMade() {
+    TellDisplayLoss();
+    return false;
+}
+
 // The block is left, and with it the chain's channel: this runner starts as one that no runner
 // started, in a window of its own.
 void LeaveBlock() {
@@ -51,8 +74,9 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
     const unsigned long long id = block->windowHandle;
     uint64_t device = 0, inode = 0;
-    const X11BlockWindow found =
-        SharedRunnerBlock_Identity(&device, &inode) ? X11Desktop_BlockWindow(id, device, inode) : X11BlockWindow::kUnknown;
+    X11BlockWindow found = X11BlockWindow::kUnknown;
+    if (SharedRunnerBlock_Identity(&device, &inode) && !Made([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
+        return nullptr;  // the display lost
     if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
                             "%s; this runner opens its own\n",
@@ -64,7 +88,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     // quit does, where Xlib's own handler ended the process.
     X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
+    SDL_Window* window = nullptr;
+    if (!Made([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
     if (!window) {
         DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
                             SDL_GetError());
@@ -78,13 +103,15 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
 // runner took it): said in one line, and the window and its context let go, for one of this
 // runner's own.
 bool TakenWindowGoneAtOnce() {
-    X11Desktop_Sync(g_sdlWindow);
-    std::string why;
-    if (!X11Desktop_TakenWindowLost(&why)) return false;
-    DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner opens "
-                        "its own\n",
-                        why.c_str());
-    LetGoOfWindow();
+    if (!Made([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
+    {
+        std::string why;
+        if (!X11Desktop_TakenWindowLost(&why)) return false;
+        DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner "
+                            "opens its own\n",
+                            why.c_str());
+    }
+    if (!Made([] { LetGoOfWindow(); })) return false;
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();
@@ -248,10 +275,7 @@ void Pump() {
     }
     // A display's loss comes to light as its events are read: the game ends as at a quit, its
     // frames and its end going on against a display that answers nothing.
-    if (X11Desktop_DisplayLost() && !g_displayLossTold) {
-        g_displayLossTold = true;
-        Window_HandleEvent({WindowEventKind::kDisplayLost});
-    }
+    if (X11Desktop_DisplayLost()) TellDisplayLoss();
 }
 
 // The system shapes of the cursor table's slots (window_cursor.h); slot 1 hides the pointer, and
@@ -433,10 +457,12 @@ const char* NamedDisplay() {
 bool StartVideo() {
     constexpr int kTries = 8;
     const char* display = NamedDisplay();
-    // Before SDL's own handler, which passes what it meets on to the one it found.
+    // Before SDL's own handler, which passes what it meets on to the one it found, and before the
+    // first request to the display.
     X11Desktop_TakeErrors();
     for (int tries = 1;; ++tries) {
-        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        bool started = false;
+        if (!Made([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
         if (tries == kTries) {
             if (started)
@@ -459,8 +485,8 @@ bool StartVideo() {
 using namespace sdl_window_cpp;
 
 bool SDLWindow_NobodySees() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     if (!DisplayAnswers()) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && ShowsNothing(driver);
 }
@@ -471,7 +497,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     // left half read aborts the process at the next): not begun in less room than the least
     // context the window drawn there then needs.
     if (NamedDisplay()) GL_RequireRoom(GL_ContextRoomBytes(0), "the window's context");
-    if (!StartVideo()) return false;
+    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
     // window path without a display (tests name it to read the window back).
@@ -484,7 +510,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     try {
         GL_FitContext("the window's context");
     } catch (const std::bad_alloc&) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) TellDisplayLoss();
         throw;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -506,53 +532,61 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_sdlWindow = AdoptOwnersWindow(driver);
     g_sdlAdopted = g_sdlWindow != nullptr;
+    if (!DisplayAnswers()) return LostWhileMade();
     for (;;) {
-        if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!g_sdlWindow &&
+            !Made([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags); }))
+            return LostWhileMade();
         if (!g_sdlWindow) {
             StatusConsole.Output("Failed to create mainwindow\n");
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
+            return Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
         }
-        X11Desktop_OutliveDisplayLoss(g_sdlWindow);
-        g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
-        if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+        if (!Made([] {
+                X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+                g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+                if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+            }))
+            return LostWhileMade();
         if (!g_sdlAdopted || !TakenWindowGoneAtOnce()) break;
     }
+    if (!DisplayAnswers()) return LostWhileMade();
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
-        SDLWindow_Close();
-        return false;
+        return Made([] { SDLWindow_Close(); }) ? false : LostWhileMade();
     }
     GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
-    SDL_GL_SetSwapInterval(0);
+    if (!Made([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
-    if (!g_sdlAdopted) {
-        // Full screen is the display's own size from the first frame on, with or without a window
-        // manager (the hidden window takes the request when it is shown).
-        if (fullscreen) SetFullscreen(true);
-        NameWindowInBlock(g_sdlWindow);
-    }
+    if (!Made([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
+    // Full screen is the display's own size from the first frame on, with or without a window
+    // manager (the hidden window takes the request when it is shown).
+    if (!g_sdlAdopted && !Made([&] {
+            if (fullscreen) SetFullscreen(true);
+            NameWindowInBlock(g_sdlWindow);
+        }))
+        return LostWhileMade();
     Window_SetBackend(&kSdlBackend);
     return true;
 }
 
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
-    if (!DisplayAnswers() || !StartVideo()) return false;
-    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
-    if (!g_sdlWindow) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+    if (!DisplayAnswers()) return false;
+    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
+    if (!Made([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN); }))
+        return LostWhileMade();
+    if (!g_sdlWindow) return Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
     g_sdlShown = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
+    if (!Made([] {
+            X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+            g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
+        }))
+        return LostWhileMade();
     Window_SetBackend(&kSdlBackend);
     return true;
 }
@@ -599,10 +633,11 @@ bool SDLWindow_RemakeContext() {
 void SDLWindow_Swap(void*) {
     if (!Speaking()) return;
     SDL_GL_SwapWindow(g_sdlWindow);
-    // Shown once the display has taken the first frame: SDL waits for the window's map there.
+    // Shown once the display has taken the first frame: SDL waits for the window's map there, the
+    // last step of the window's making (a loss in it is told at the next pump).
     if (!g_sdlShown && Speaking()) {
-        SDL_ShowWindow(g_sdlWindow);
         g_sdlShown = true;
+        Made([] { SDL_ShowWindow(g_sdlWindow); });
     }
 }
 

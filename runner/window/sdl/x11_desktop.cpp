@@ -1,6 +1,16 @@
 #include "runner/window/sdl/x11_desktop.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -75,11 +85,76 @@ int OnError(Display* display, XErrorEvent* error) {
 }
 
 // A connection lost: noted for the frames (the game ends as at a quit). Xlib then ends the process
-// unless the display's exit handler returns, as the window's does.
+// unless the display's exit handler returns, as the window's does; in a step of the window's
+// making the step is abandoned there instead (below).
 std::atomic<bool> g_displayLost{false};
+
+// The step of the window's making under way: the thread that runs it (0: none) and where it is
+// abandoned to. What runs in a step (SDL's video, the GL driver's GLX, Xlib) goes on against a
+// dead connection as if it had answered: Xlib ends the process before the connection outlives its
+// loss, and the driver crashes on the answers it did not get (a null reply read, a reply read
+// past its end). So a loss met in a step never returns into it: neither Xlib's word of it nor a
+// fault of the code that met it while a connection to the display is found closed.
+sigjmp_buf g_stepAbandoned;
+std::atomic<pid_t> g_stepThread{0};
+constexpr int kStepFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_faultsBefore[sizeof kStepFaults / sizeof kStepFaults[0]];
+
+bool InStep() {
+    const pid_t thread = g_stepThread.load();
+    return thread != 0 && thread == gettid();
+}
+
+void PutBackFaultHandlers() {
+    for (size_t i = 0; i < sizeof kStepFaults / sizeof kStepFaults[0]; ++i) sigaction(kStepFaults[i], &g_faultsBefore[i], nullptr);
+}
+
+[[noreturn]] void AbandonStep() {
+    g_displayLost.store(true);
+    g_stepThread.store(0);
+    PutBackFaultHandlers();
+    siglongjmp(g_stepAbandoned, 1);
+}
+
+// Whether a connection of this process to an X server is closed at the server's end (the server
+// gone, or the connection closed by it): a socket whose peer is an X server's, by its name
+// ("/tmp/.X11-unix/X<n>", in the file system or the abstract space) or its TCP port (6000 and the
+// display's number), hung up. Only calls that are safe in a signal handler.
+bool AServerConnectionClosed() {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+        bool server = false;
+        if (peer.ss_family == AF_UNIX && size > offsetof(sockaddr_un, sun_path)) {
+            const auto& unix = reinterpret_cast<const sockaddr_un&>(peer);
+            const size_t length = size - offsetof(sockaddr_un, sun_path);
+            constexpr char kServers[] = "/.X11-unix/X";
+            for (size_t at = 0; !server && at + sizeof kServers - 1 <= length; ++at)
+                server = std::memcmp(unix.sun_path + at, kServers, sizeof kServers - 1) == 0;
+        } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+            const uint16_t port = ntohs(peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
+                                                                  : reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
+            server = port >= 6000 && port < 6100;
+        }
+        if (!server) continue;
+        pollfd hangUp{fd, POLLRDHUP, 0};
+        if (poll(&hangUp, 1, 0) == 1 && (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR))) return true;
+    }
+    return false;
+}
+
+// A fault in a step: the display's loss where a connection of it is closed; any other is the
+// crash it is, for the handler there was (the crash's report), which takes it once this returns.
+void OnStepFault(int signal, siginfo_t*, void*) {
+    if (InStep() && (g_displayLost.load() || AServerConnectionClosed())) AbandonStep();
+    PutBackFaultHandlers();
+    raise(signal);
+}
 
 int OnConnectionLost(Display*) {
     g_displayLost.store(true);
+    if (InStep()) AbandonStep();
     return 0;
 }
 
@@ -202,6 +277,33 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
     }
 #else
     (void)window;
+#endif
+}
+
+bool X11Desktop_MakingStep(void (*step)(void*), void* data) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (g_displayLost.load()) return false;
+    if (sigsetjmp(g_stepAbandoned, 1) != 0) return false;
+    struct sigaction fault {};
+    fault.sa_sigaction = OnStepFault;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&fault.sa_mask);
+    for (size_t i = 0; i < sizeof kStepFaults / sizeof kStepFaults[0]; ++i) sigaction(kStepFaults[i], &fault, &g_faultsBefore[i]);
+    g_stepThread.store(gettid());
+    try {
+        step(data);
+    } catch (...) {
+        g_stepThread.store(0);
+        PutBackFaultHandlers();
+        throw;
+    }
+    g_stepThread.store(0);
+    PutBackFaultHandlers();
+    return !g_displayLost.load();
+#else
+    step(data);
+    return true;
 #endif
 }
 
