@@ -37,12 +37,13 @@ SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 // the process.
 void LetGoOfWindow();
 
-// A step of the window's making (X11Desktop_MakingStep): every call of the making that speaks to
-// the display is made in one, from SDL's video's start to the window's first map, so that a loss
-// met in it ends the step there. A step holds nothing that must be destroyed.
-template <class Step>
-bool Made(Step&& step) {
-    return X11Desktop_MakingStep([](void* s) { (*static_cast<std::remove_reference_t<Step>*>(s))(); }, &step);
+// A call ended at the display's loss (X11Desktop_RunUntilLoss): every call of the window's making
+// that speaks to the display is one, from SDL's video's start to the window's first map, and so is
+// the reading of its events. False once the display is lost. It holds nothing that must be
+// destroyed.
+template <class Call>
+bool UntilLoss(Call&& call) {
+    return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
 }
 
 // The display's loss, told once: the game ends as at a quit.
@@ -75,7 +76,7 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     const unsigned long long id = block->windowHandle;
     uint64_t device = 0, inode = 0;
     X11BlockWindow found = X11BlockWindow::kUnknown;
-    if (SharedRunnerBlock_Identity(&device, &inode) && !Made([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
+    if (SharedRunnerBlock_Identity(&device, &inode) && !UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
         return nullptr;  // the display lost
     if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
@@ -89,7 +90,7 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* window = nullptr;
-    if (!Made([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
+    if (!UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
     if (!window) {
         DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
                             SDL_GetError());
@@ -103,7 +104,7 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
 // runner took it): said in one line, and the window and its context let go, for one of this
 // runner's own.
 bool TakenWindowGoneAtOnce() {
-    if (!Made([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
+    if (!UntilLoss([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
     {
         std::string why;
         if (!X11Desktop_TakenWindowLost(&why)) return false;
@@ -111,7 +112,7 @@ bool TakenWindowGoneAtOnce() {
                             "opens its own\n",
                             why.c_str());
     }
-    if (!Made([] { LetGoOfWindow(); })) return false;
+    if (!UntilLoss([] { LetGoOfWindow(); })) return false;
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();
@@ -195,8 +196,11 @@ void Pump() {
         DebugConsole.Output("The window of the runner that started this one is gone (X error %s): the game ends\n", why.c_str());
         Window_HandleEvent({WindowEventKind::kClose});
     }
+    // Read whole, then handled: what SDL does with an event read before a loss may ask the dead
+    // connection about it.
     SDL_Event e;
-    while (DisplayAnswers() && SDL_PollEvent(&e)) {
+    if (DisplayAnswers()) UntilLoss([] { SDL_PumpEvents(); });
+    while (DisplayAnswers() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: Window_HandleEvent({WindowEventKind::kClose}); break;
             case SDL_WINDOWEVENT:
@@ -462,7 +466,7 @@ bool StartVideo() {
     X11Desktop_TakeErrors();
     for (int tries = 1;; ++tries) {
         bool started = false;
-        if (!Made([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
+        if (!UntilLoss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
         if (tries == kTries) {
             if (started)
@@ -510,7 +514,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     try {
         GL_FitContext("the window's context");
     } catch (const std::bad_alloc&) {
-        if (!Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) TellDisplayLoss();
+        if (!UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) TellDisplayLoss();
         throw;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -535,13 +539,13 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (!DisplayAnswers()) return LostWhileMade();
     for (;;) {
         if (!g_sdlWindow &&
-            !Made([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags); }))
+            !UntilLoss([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags); }))
             return LostWhileMade();
         if (!g_sdlWindow) {
             StatusConsole.Output("Failed to create mainwindow\n");
-            return Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
+            return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
         }
-        if (!Made([] {
+        if (!UntilLoss([] {
                 X11Desktop_OutliveDisplayLoss(g_sdlWindow);
                 g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
                 if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
@@ -552,19 +556,19 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (!DisplayAnswers()) return LostWhileMade();
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
-        return Made([] { SDLWindow_Close(); }) ? false : LostWhileMade();
+        return UntilLoss([] { SDLWindow_Close(); }) ? false : LostWhileMade();
     }
     GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
-    if (!Made([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
+    if (!UntilLoss([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    if (!Made([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
+    if (!UntilLoss([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
     // Full screen is the display's own size from the first frame on, with or without a window
     // manager (the hidden window takes the request when it is shown).
-    if (!g_sdlAdopted && !Made([&] {
+    if (!g_sdlAdopted && !UntilLoss([&] {
             if (fullscreen) SetFullscreen(true);
             NameWindowInBlock(g_sdlWindow);
         }))
@@ -576,13 +580,13 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
     if (!DisplayAnswers()) return false;
     if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
-    if (!Made([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN); }))
+    if (!UntilLoss([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN); }))
         return LostWhileMade();
-    if (!g_sdlWindow) return Made([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
+    if (!g_sdlWindow) return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
     g_sdlShown = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    if (!Made([] {
+    if (!UntilLoss([] {
             X11Desktop_OutliveDisplayLoss(g_sdlWindow);
             g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
         }))
@@ -634,10 +638,10 @@ void SDLWindow_Swap(void*) {
     if (!Speaking()) return;
     SDL_GL_SwapWindow(g_sdlWindow);
     // Shown once the display has taken the first frame: SDL waits for the window's map there, the
-    // last step of the window's making (a loss in it is told at the next pump).
+    // last call of the window's making (a loss in it is told at the next pump).
     if (!g_sdlShown && Speaking()) {
         g_sdlShown = true;
-        Made([] { SDL_ShowWindow(g_sdlWindow); });
+        UntilLoss([] { SDL_ShowWindow(g_sdlWindow); });
     }
 }
 

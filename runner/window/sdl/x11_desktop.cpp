@@ -85,35 +85,33 @@ int OnError(Display* display, XErrorEvent* error) {
 }
 
 // A connection lost: noted for the frames (the game ends as at a quit). Xlib then ends the process
-// unless the display's exit handler returns, as the window's does; in a step of the window's
-// making the step is abandoned there instead (below).
+// unless the display's exit handler returns, as the window's does; a call that is ended at the
+// loss is ended there instead (below).
 std::atomic<bool> g_displayLost{false};
 
-// The step of the window's making under way: the thread that runs it (0: none) and where it is
-// abandoned to. What runs in a step (SDL's video, the GL driver's GLX, Xlib) goes on against a
-// dead connection as if it had answered: Xlib ends the process before the connection outlives its
-// loss, and the driver crashes on the answers it did not get (a null reply read, a reply read
-// past its end). So a loss met in a step never returns into it: neither Xlib's word of it nor a
-// fault of the code that met it while a connection to the display is found closed.
-sigjmp_buf g_stepAbandoned;
-std::atomic<pid_t> g_stepThread{0};
-constexpr int kStepFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_faultsBefore[sizeof kStepFaults / sizeof kStepFaults[0]];
+// The call under way that is ended at the display's loss (X11Desktop_RunUntilLoss): the thread
+// that runs it (0: none) and where it is ended to. Such a call never returns into the code that
+// met the loss: neither from Xlib's word of it nor from a fault of that code while a connection to
+// the display is found closed.
+sigjmp_buf g_callEnded;
+std::atomic<pid_t> g_callThread{0};
+constexpr int kCallFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_faultsBefore[sizeof kCallFaults / sizeof kCallFaults[0]];
 
-bool InStep() {
-    const pid_t thread = g_stepThread.load();
+bool InCall() {
+    const pid_t thread = g_callThread.load();
     return thread != 0 && thread == gettid();
 }
 
 void PutBackFaultHandlers() {
-    for (size_t i = 0; i < sizeof kStepFaults / sizeof kStepFaults[0]; ++i) sigaction(kStepFaults[i], &g_faultsBefore[i], nullptr);
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i) sigaction(kCallFaults[i], &g_faultsBefore[i], nullptr);
 }
 
-[[noreturn]] void AbandonStep() {
+[[noreturn]] void EndCall() {
     g_displayLost.store(true);
-    g_stepThread.store(0);
+    g_callThread.store(0);
     PutBackFaultHandlers();
-    siglongjmp(g_stepAbandoned, 1);
+    siglongjmp(g_callEnded, 1);
 }
 
 // Whether a connection of this process to an X server is closed at the server's end (the server
@@ -144,17 +142,17 @@ bool AServerConnectionClosed() {
     return false;
 }
 
-// A fault in a step: the display's loss where a connection of it is closed; any other is the
+// A fault in the call: the display's loss where a connection of it is closed; any other is the
 // crash it is, for the handler there was (the crash's report), which takes it once this returns.
-void OnStepFault(int signal, siginfo_t*, void*) {
-    if (InStep() && (g_displayLost.load() || AServerConnectionClosed())) AbandonStep();
+void OnCallFault(int signal, siginfo_t*, void*) {
+    if (InCall() && (g_displayLost.load() || AServerConnectionClosed())) EndCall();
     PutBackFaultHandlers();
     raise(signal);
 }
 
 int OnConnectionLost(Display*) {
     g_displayLost.store(true);
-    if (InStep()) AbandonStep();
+    if (InCall()) EndCall();
     return 0;
 }
 
@@ -280,29 +278,29 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
 #endif
 }
 
-bool X11Desktop_MakingStep(void (*step)(void*), void* data) {
+bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
     if (g_displayLost.load()) return false;
-    if (sigsetjmp(g_stepAbandoned, 1) != 0) return false;
+    if (sigsetjmp(g_callEnded, 1) != 0) return false;
     struct sigaction fault {};
-    fault.sa_sigaction = OnStepFault;
+    fault.sa_sigaction = OnCallFault;
     fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&fault.sa_mask);
-    for (size_t i = 0; i < sizeof kStepFaults / sizeof kStepFaults[0]; ++i) sigaction(kStepFaults[i], &fault, &g_faultsBefore[i]);
-    g_stepThread.store(gettid());
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i) sigaction(kCallFaults[i], &fault, &g_faultsBefore[i]);
+    g_callThread.store(gettid());
     try {
-        step(data);
+        call(data);
     } catch (...) {
-        g_stepThread.store(0);
+        g_callThread.store(0);
         PutBackFaultHandlers();
         throw;
     }
-    g_stepThread.store(0);
+    g_callThread.store(0);
     PutBackFaultHandlers();
     return !g_displayLost.load();
 #else
-    step(data);
+    call(data);
     return true;
 #endif
 }
