@@ -149,8 +149,10 @@ void OS_WatchOpeners() {
     std::vector<os_queries::LetGo>& programs = os_queries::LetGoes();
     const auto now = std::chrono::steady_clock::now();
     for (size_t i = 0; i < programs.size();) {
-        if (os_queries::EndedOrKilled(programs[i], now >= programs[i].killAt)) programs.erase(programs.begin() + std::ptrdiff_t(i));
-        else ++i;
+        if (os_queries::EndedOrKilled(programs[i], now >= programs[i].killAt))
+            programs.erase(programs.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
     }
 }
 

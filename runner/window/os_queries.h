@@ -38,9 +38,8 @@ bool OS_SystemNetworkConnected();
 bool OS_SystemOpenUrl(const char* url, std::string* refusal);
 // A program the game started, leading a session of its own, that has said all it had to (the
 // desktop's file chooser, once it has answered): the game does not wait for its end. It is reaped
-// as a frame sees it end; what it started, in its session, goes with it; one not ended within
-// `graceMilliseconds` is killed with what it started, and so is one still running at the process's
-// end.
+// as a frame sees it end, and what it started (its process group) is killed with it; one not ended
+// within `graceMilliseconds` is killed so, and so is one still running at the process's end.
 void OS_LetGo(pid_t pid, int graceMilliseconds);
 // Each frame: the openers that ended are reaped without waiting, a failure said; so are the
 // programs let go (OS_LetGo), killed once their grace is over.

@@ -398,9 +398,9 @@ TEST_F(DesktopDialogs, AChooserProgramThatHasAnsweredNeverHoldsTheGame) {
 }
 
 // A chooser program that does not keep to its part, beside a runner of its own: it says junk and
-// holds, never answers, or writes a path without end. None holds the game: a quit request ends it saved
-// at once, and an answer is read to its bound (the settings'), a longer one taken as a cancel with
-// a line. The wait for the program's end after its first word blocked on it (SIGTERM then did
+// holds, never answers, or writes a path without end. None holds the game: a quit request ends it
+// saved at once, and an answer is read to its bound (the settings'), a longer one taken as a
+// cancel with a line. The wait for the program's end after its first word blocked on it (SIGTERM then did
 // nothing), and the answer was read whole, the runner's memory growing by gigabytes.
 TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
     Game g = FileChooserGame("chooser_held");

@@ -149,8 +149,9 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWind
             ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
             const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
             std::filesystem::remove_all(folder_ + "/save/qazo");
-            Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (desktop.fullScreen ? "1" : "0") +
-                                                     "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+            Write("save/qazo/save_settings.ini",
+                  std::string("[settings]\nfull_screen=\"") + (desktop.fullScreen ? "1" : "0") +
+                      "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
             const int idle = ServerSockets(x.Server());
             e2e::RunnerProcess runner;
             // "-debugoutput": the start's steps said, the making's among them.

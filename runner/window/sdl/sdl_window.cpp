@@ -538,8 +538,9 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     g_sdlAdopted = g_sdlWindow != nullptr;
     if (!DisplayAnswers()) return LostWhileMade();
     for (;;) {
-        if (!g_sdlWindow &&
-            !UntilLoss([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags); }))
+        if (!g_sdlWindow && !UntilLoss([&] {
+                g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+            }))
             return LostWhileMade();
         if (!g_sdlWindow) {
             StatusConsole.Output("Failed to create mainwindow\n");
@@ -580,7 +581,10 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
     if (!DisplayAnswers()) return false;
     if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
-    if (!UntilLoss([&] { g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN); }))
+    if (!UntilLoss([&] {
+            g_sdlWindow =
+                SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+        }))
         return LostWhileMade();
     if (!g_sdlWindow) return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
     g_sdlShown = false;

@@ -104,7 +104,8 @@ bool InCall() {
 }
 
 void PutBackFaultHandlers() {
-    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i) sigaction(kCallFaults[i], &g_faultsBefore[i], nullptr);
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
+        sigaction(kCallFaults[i], &g_faultsBefore[i], nullptr);
 }
 
 [[noreturn]] void EndCall() {
