@@ -38,6 +38,14 @@ protected:
         std::vector<std::string> runnerFirst;  // what runs the runner (empty: itself)
     };
 
+    // The menu game's first start, full screen or windowed, in a fresh save area: shaders off,
+    // and no frame rasterised (-drawframes 0): llvmpipe's frames stay cheap.
+    void FirstStart(bool fullScreen) {
+        std::filesystem::remove_all(folder_ + "/save/qazo");
+        Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (fullScreen ? "1" : "0") +
+                                                 "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+    }
+
     // The game started on an X server of its own, its display gone once it has said `at`: its
     // end saved (the settings and the save written anew), said last, with the exit code that says
     // it, promptly.
@@ -46,10 +54,7 @@ protected:
         x_display::XDisplay x(s.manager, 800, 450);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
         const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
-        // Shaders off, and no frame rasterised: llvmpipe's frames stay cheap.
-        std::filesystem::remove_all(area);
-        Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (s.fullScreen ? "1" : "0") +
-                                                 "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+        FirstStart(s.fullScreen);
         e2e::RunnerProcess runner;
         std::vector<std::string> arguments = s.runnerFirst;
         for (const char* a : {RUNNER_EXECUTABLE, "-game", s.game, "-drawframes", "0"}) arguments.emplace_back(a);
@@ -148,10 +153,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWind
             x_display::XDisplay x(desktop.manager, 800, 450);
             ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
             const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
-            std::filesystem::remove_all(folder_ + "/save/qazo");
-            Write("save/qazo/save_settings.ini",
-                  std::string("[settings]\nfull_screen=\"") + (desktop.fullScreen ? "1" : "0") +
-                      "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+            FirstStart(desktop.fullScreen);
             const int idle = ServerSockets(x.Server());
             e2e::RunnerProcess runner;
             // "-debugoutput": the start's steps said, the making's among them.

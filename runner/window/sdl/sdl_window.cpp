@@ -38,9 +38,9 @@ SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 void LetGoOfWindow();
 
 // A call ended at the display's loss (X11Desktop_RunUntilLoss): every call of the window's making
-// that speaks to the display is one, from SDL's video's start to the window's first map, and so is
-// the reading of its events. False once the display is lost. It holds nothing that must be
-// destroyed.
+// that speaks to the display is one, from SDL's video's start to the window's first map (and a
+// context made again in place of a lost one), and so is the reading of its events. False once the
+// display is lost. It holds nothing that must be destroyed.
 template <class Call>
 bool UntilLoss(Call&& call) {
     return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
@@ -625,17 +625,23 @@ const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
 
 bool SDLWindow_RemakeContext() {
     if (!Speaking()) return false;
-    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
-    g_sdlContext = nullptr;
+    // Made as the window's first context is: a loss met in the making ends it, told at the next
+    // pump.
+    if (!UntilLoss([] {
+            if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+            g_sdlContext = nullptr;
+        }))
+        return false;
     GL_FitContext("the window's context");
-    g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+    if (!UntilLoss([] { g_sdlContext = SDL_GL_CreateContext(g_sdlWindow); })) return false;
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
-    SDL_GL_SetSwapInterval(0);
-    return true;
+    return UntilLoss([] {
+        SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+        SDL_GL_SetSwapInterval(0);
+    });
 }
 
 void SDLWindow_Swap(void*) {

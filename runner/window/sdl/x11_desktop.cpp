@@ -142,11 +142,11 @@ bool AServerConnectionClosed() {
         if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
         bool server = false;
         if (peer.ss_family == AF_UNIX && size > offsetof(sockaddr_un, sun_path)) {
-            const auto& unix = reinterpret_cast<const sockaddr_un&>(peer);
+            const auto& named = reinterpret_cast<const sockaddr_un&>(peer);
             const size_t length = size - offsetof(sockaddr_un, sun_path);
             constexpr char kServers[] = "/.X11-unix/X";
             for (size_t at = 0; !server && at + sizeof kServers - 1 <= length; ++at)
-                server = std::memcmp(unix.sun_path + at, kServers, sizeof kServers - 1) == 0;
+                server = std::memcmp(named.sun_path + at, kServers, sizeof kServers - 1) == 0;
         } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
             const uint16_t port = ntohs(peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
                                                                   : reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
@@ -299,13 +299,19 @@ bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
     if (g_displayLost.load()) return false;
+    // A call made within one is ended with it.
+    if (InCall()) {
+        call(data);
+        return !g_displayLost.load();
+    }
     if (sigsetjmp(g_callEnded, 1) != 0) return false;
     struct sigaction fault {};
     // On the call's own stack, below its frames, which are kept from there.
     fault.sa_sigaction = OnCallFault;
     fault.sa_flags = SA_SIGINFO;
     sigemptyset(&fault.sa_mask);
-    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i) sigaction(kCallFaults[i], &fault, &g_faultsBefore[i]);
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
+        sigaction(kCallFaults[i], &fault, &g_faultsBefore[i]);
     g_callTop = static_cast<const char*>(__builtin_frame_address(0));
     g_callThread.store(gettid());
     try {
