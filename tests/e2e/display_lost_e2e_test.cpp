@@ -26,6 +26,20 @@
 namespace display_lost_e2e_test {
 namespace {
 
+// The ids of the windows named so on the display, once there is one (none: the runner ended or
+// the wait gave up). The game's lines run ahead of the server: on a busy machine it may not yet
+// have taken the window's making when the game says its menu has settled.
+std::string WindowNamed(e2e::RunnerProcess& runner, const std::string& display, const char* name) {
+    std::string ids;
+    runner.WaitUntil(
+        [&](const std::string&) {
+            ids = x_display::Run(display, {"xdotool", "search", "--name", name});
+            return !ids.empty();
+        },
+        60);
+    return ids;
+}
+
 class DisplayLostEndToEnd : public e2e::ProcessTest {
 protected:
     enum class Loss { kServerKilled, kServerEnded, kXkill };
@@ -71,7 +85,7 @@ protected:
         // What the start wrote goes: what is there after is the end's.
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
         if (s.loss == Loss::kXkill) {
-            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^Qazo$"});
+            const std::string id = WindowNamed(runner, x.Name(), "^Qazo$");
             ASSERT_FALSE(id.empty()) << runner.Output();
             x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
         } else {
@@ -269,7 +283,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
                 << runner.Output();
         }
         if (c.xkill) {
-            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^chooser_lost$"});
+            const std::string id = WindowNamed(runner, x.Name(), "^chooser_lost$");
             ASSERT_FALSE(id.empty()) << runner.Output();
             x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
         } else {
