@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "runner/platform/child_process.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/terminal_pair.h"
@@ -309,6 +310,9 @@ TEST_F(StandardStreamsEndToEnd, InATerminalTheRunnerIsOneProcessAndItsRelayShows
     for (const bool valgrind : {false, true}) {
         SCOPED_TRACE(valgrind ? "under valgrind" : "as it is");
         if (valgrind && access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "no valgrind";
+        // A sanitized runner reserves its shadow memory at start: valgrind refuses it, and grows
+        // to tens of GiB before it gives up.
+        if (valgrind && RUNNER_SANITIZED()) GTEST_SKIP() << "a sanitized runner does not run under valgrind";
         int master = -1, terminal = -1;
         ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
         const std::string log = folder_ + "/log.txt";
