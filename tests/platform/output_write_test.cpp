@@ -31,6 +31,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -1015,4 +1016,342 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
         EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }
+}
+
+namespace {
+
+// Whether `line` is a count of dropped lines, with its number or without (the relay's end: what
+// it held is not known).
+bool IsNote(const std::string& line) {
+    return Counted(line) > 0 || (line.rfind("(lines dropped here: ", 0) == 0 && line.back() == ')');
+}
+
+// Runs `runner` in a forked child whose SIGPIPE is at its default, its 1 and 2 the writing end of
+// `kind` taken over as main takes them; the reader takes what comes until no process holds the
+// output, from the start or (`farBehind`) once the runner has ended. What it got; *status the
+// child's end.
+std::string RunAsRunner(Kind kind, const std::function<void()>& runner, int* status, bool farBehind = false) {
+    int ends[2];
+    if (!Ends(kind, ends)) return "(no output)";
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(ends[1]);
+        std::fflush(stdout);
+        dup2(ends[0], STDOUT_FILENO);
+        dup2(ends[0], STDERR_FILENO);
+        close(ends[0]);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        runner();
+        _exit(0);
+    }
+    close(ends[0]);
+    if (farBehind) waitpid(child, status, 0);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
+    if (!farBehind) waitpid(child, status, 0);
+    return got;
+}
+
+std::string Kinds(Kind kind) { return kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal"; }
+
+void Library(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) _exit(5);
+        done += size_t(n);
+    }
+}
+
+const std::string kEndLine = "The game ended: quit\n";
+
+}  // namespace
+
+// The runner's last line is the last the reader gets of what came before the end, whatever came
+// before it: a library writing on past it into a reader far behind (the relay holding less than
+// it wrote), a library's line left without its end, a library's printf lines (in their place
+// among the runner's, as a plain program's stdio keeps them).
+TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
+    const struct {
+        const char* what;
+        std::function<void()> runner;
+        bool farBehind;  // the reader takes nothing until the runner has ended
+        const char* exact;  // what the reader gets, where it is known whole
+    } cases[] = {
+        {"a library writing on past the runner's last line", [] {
+             Output_Forget();
+             Output_SetHoldForTest(size_t(64) << 10);
+             Output_TakeStandardStreams();
+             for (int i = 0; i < 3000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             for (int i = 3000; i < 4000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+             Output_Finish();
+         }, true, nullptr},
+        {"a library's line left without its end", [] {
+             Library(STDERR_FILENO, "library one\nlibrary head");
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             Output_Finish();
+         }, false, "library one\nlibrary head\nThe game ended: quit\n"},
+        {"a library's printf lines", [] {
+             std::printf("library one\n");
+             Output_Write(STDERR_FILENO, "own one\n", 8);
+             std::printf("library two\n");
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             Output_Finish();
+             std::exit(0);  // as main returns: stdio's buffers flushed
+         }, false, "library one\nown one\nlibrary two\nThe game ended: quit\n"},
+    };
+    for (const auto& c : cases)
+        for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + Kinds(kind));
+            int status = 0;
+            const std::string got = RunAsRunner(kind, c.runner, &status, c.farBehind);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (c.exact) {
+                EXPECT_EQ(got, c.exact);
+                continue;
+            }
+            const std::vector<std::string> lines = Lines(got);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back() + "\n", kEndLine) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine.substr(0, kEndLine.size() - 1)), 1);
+        }
+}
+
+// A terminal held (Ctrl+S) through the end and past the stall time, and a child (a browser the
+// game opened) writing a line after the end: once let go, the terminal gets the runner's last
+// line, and the child's after it.
+TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHeldAtTheEnd) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(tcflow(ends[0], TCOOFF), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(ends[1]);
+        dup2(ends[0], STDOUT_FILENO);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        // More than the terminal takes: the relay's write waits for it.
+        for (int i = 0; i < 2000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();  // a second: the terminal takes nothing
+        if (fork() == 0) {
+            Library(STDOUT_FILENO, "the child's line\n");
+            _exit(0);
+        }
+        int status = 0;
+        wait(&status);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(tcflow(ends[0], TCOON), 0);
+    close(ends[0]);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
+    const size_t end = got.find(kEndLine), child = got.find("the child's line\n");
+    ASSERT_NE(end, std::string::npos) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+    EXPECT_TRUE(child == std::string::npos || child > end) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+}
+
+// A runner line of 3 MB (a script's message of a large text) reaches a reader that takes it
+// whole, whatever the reader.
+TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+        SCOPED_TRACE(Kinds(kind));
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        FullSpeedReader reader(errors.Reader());
+        std::string line(3000000, 'm');
+        line += "\n";
+        EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+        Output_Write(STDERR_FILENO, "last\n", 5);
+        const std::string got = reader.Until("last\n");
+        EXPECT_TRUE(got == line + "last\n") << got.size() << " bytes: " << got.substr(0, 100);
+    }
+}
+
+// The relay's peak resident size (kB), from its status.
+long PeakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Empty lines, a library's and the runner's, far more than the relay holds, to a reader that
+// takes a little at a time: the relay stays within its hold (each line counted at its whole
+// cost) and a few MiB of its own.
+TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
+    const ErrorsInto errors(Kind::kPipe, true);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char bytes[4096];
+        while (!stop.load()) {
+            pollfd p{errors.Reader(), POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && read(errors.Reader(), bytes, sizeof bytes) <= 0) break;
+            usleep(20000);
+        }
+    });
+    const std::string empties(4096, '\n');
+    for (int i = 0; i < 500; ++i) Library(STDERR_FILENO, empties);
+    for (int i = 0; i < 200000; ++i) Output_Write(STDOUT_FILENO, "\n", 1);
+    // Until the relay has read them all.
+    for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+    const long peak = PeakKilobytes(relay);
+    stop.store(true);
+    reader.join();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, long(kOutputQueueBytes >> 10) + 8 * 1024) << peak << " kB";
+}
+
+// Whether the process `pid` has ended (gone, or a zombie).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+// `pid` killed and seen to have ended.
+void Kill(pid_t pid) {
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
+    ASSERT_TRUE(Ended(pid));
+}
+
+// The relay killed (a wrong pid, the kernel's out-of-memory killer) while a child of the runner
+// writes into the console, its SIGPIPE at its default: the child writes on, no write of its fails,
+// and its lines reach the reader.
+TEST_F(OutputWriteTest, AChildHoldingTheConsoleWritesOnUnharmedWhenTheRelayIsKilled) {
+    const ErrorsInto errors(Kind::kPipe, true);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    FullSpeedReader reader(errors.Reader());
+    int go[2];
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        char started = 0;
+        for (int i = 0; i < 400; ++i) {
+            if (i == 200 && read(go[0], &started, 1) != 1) _exit(3);
+            const std::string line = Numbered("child", i);
+            if (write(STDERR_FILENO, line.data(), line.size()) != ssize_t(line.size())) _exit(4);
+        }
+        _exit(0);
+    }
+    close(go[0]);
+    reader.Until(Numbered("child", 199));
+    Kill(relay);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_NE(reader.Until(Numbered("child", 399)).find(Numbered("child", 399)), std::string::npos);
+}
+
+// A program that drives the game in lockstep over its console (a line, then its answer): the
+// relay killed between two lines, the next line still comes (the runner starts another relay at
+// once, without waiting for a line after it).
+TEST_F(OutputWriteTest, ALockstepReaderGetsItsNextLineWhenTheRelayIsKilled) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    std::string got;
+    for (int i = 0; i < 20; ++i) {
+        if (i == 10) Kill(relay);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string line = Numbered("turn", i);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+        char bytes[4096];
+        while (got.find(line) == std::string::npos) {
+            pollfd p{errors.Reader(), POLLIN, 0};
+            ASSERT_GT(poll(&p, 1, 20000), 0) << "no " << line << "after " << got;
+            const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+            ASSERT_GT(n, 0);
+            got.append(bytes, size_t(n));
+        }
+        if (i == 10)
+            RecordProperty("next_line_after_the_kill_us",
+                           int(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
+    }
+}
+
+// The relay killed while it writes a line longer than the pipe takes: what it said of the line
+// stays cut, and the count of what went with it is a line of its own, the end's line last.
+TEST_F(OutputWriteTest, ARelayKilledWritingALongLineLeavesTheCountOnALineOfItsOwn) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 65536), 65536);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    const std::string line = std::string(200000, 'l') + "\n";
+    Output_Write(STDERR_FILENO, line.data(), line.size());
+    ASSERT_EQ(HeldOnce(errors.Reader(), 65536), 65536);
+    Kill(relay);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    const std::string got = ReadUntil(errors.Reader(), kEndLine);
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_GE(lines.size(), 3u) << got.substr(got.size() > 300 ? got.size() - 300 : 0);
+    EXPECT_EQ(lines.front(), std::string(lines.front().size(), 'l'));
+    EXPECT_TRUE(IsNote(lines[lines.size() - 2])) << lines[lines.size() - 2].substr(0, 200);
+    EXPECT_EQ(lines.back() + "\n", kEndLine);
+}
+
+// Another program at the relay's path (one of another version, or none at all that answers): said
+// once, and the console written directly, every runner line in its order, the end's last.
+TEST_F(OutputWriteTest, AProgramAtTheRelaysPathThatIsNoRelayIsSaidAndTheConsoleWrittenDirectly) {
+    for (const char* program : {"/bin/cat", "/bin/true"}) {
+        SCOPED_TRACE(program);
+        Output_SetRelayProgram(program);
+        const ErrorsInto streams(Kind::kPipe, true);
+        ASSERT_GE(streams.Reader(), 0);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::string got = ReadUntil(streams.Reader(), kEndLine);
+        const std::string said = std::string("The console's relay cannot be started (") + program;
+        EXPECT_EQ(got.rfind(said, 0), 0u) << got;
+        const size_t first = got.find('\n');
+        EXPECT_EQ(got.substr(first == std::string::npos ? 0 : first + 1), "a line\na line\n" + kEndLine) << got;
+        EXPECT_NE(got.find("the console is written directly\n"), std::string::npos) << got;
+    }
+    Output_SetRelayProgram(RELAY_PROGRAM);
+}
+
+// The controlling terminal by its own name ("/dev/tty") is the console where 1 and 2 are that
+// terminal, as "/dev/stderr" is: a recording written there would cut into the console's lines.
+TEST_F(OutputWriteTest, TheControllingTerminalIsTheConsoleByItsOwnNameToo) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const std::string name = ptsname(ends[1]);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A session of its own whose controlling terminal is this one.
+        if (setsid() < 0) _exit(2);
+        const int terminal = open(name.c_str(), O_RDWR);
+        if (terminal < 0) _exit(3);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const bool tty = Output_CarriesConsole("/dev/tty"), stderrToo = Output_CarriesConsole("/dev/stderr");
+        Output_Forget();
+        _exit(tty && stderrToo ? 0 : tty ? 4 : 5);
+    }
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    close(ends[1]);
 }
