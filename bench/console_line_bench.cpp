@@ -29,7 +29,7 @@
 #include <string>
 #include <thread>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 namespace {
 

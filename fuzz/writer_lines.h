@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 // Thread t's line i: "T<t> L<i> " and `length` letters of its own, then its line end.
 inline std::string WriterLine(int t, int i, int length) {

@@ -12,10 +12,10 @@
 // not reach it, nor what it starts.
 enum class ChildSession { kRunners, kOwn };
 
-// posix_spawn attributes that give the child the default action of the signals the runner
-// ignores: SIGPIPE, so that a closed pipe never ends the game, and SIGXFSZ, so that a file past
-// the size limit does not either. A program it starts expects the dispositions a shell would give
-// it (an ignored one is inherited across exec).
+// posix_spawn attributes that give the child the default action of SIGPIPE and SIGXFSZ, which
+// the runner handles (a closed pipe or a file past the size limit never ends the game), whatever
+// a library set them to meanwhile: a program it starts expects the dispositions a shell would
+// give it (an ignored one is inherited across exec).
 class ChildSignalDefaults {
 public:
     explicit ChildSignalDefaults(ChildSession session = ChildSession::kRunners);

@@ -8,7 +8,7 @@
 // counted in its place past the relay's hold, and at the end the count and the last line in place
 // of what the reader could not take. A library's writes into 1 and 2 wait for no reader and reach
 // it whole; the relay is a program of its own, and its end mid-game loses no line uncounted.
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -252,6 +252,8 @@ private:
     int ends_[2] = {-1, -1};
 };
 
+const std::string kEndLine = "The game ended: quit\n";
+
 std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
 
 TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) {
@@ -335,22 +337,22 @@ TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
     EXPECT_EQ(Drain(errors.Reader()), "first\n(1 line dropped here: the runner ended before the reader took them)\n" + end);
 }
 
-// Past the room kept for a reader, the lines are dropped and counted, all but the newest, which
-// keeps its place: once the reader takes again it gets the lines kept, the count, then the
-// newest line, so that the end's line is never the one dropped.
-TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace) {
+// Past the relay's hold (each line counted at its whole cost) the lines are dropped and counted,
+// the lines held keep their place, and the runner's newest line is kept: once the reader takes
+// again it gets the lines kept, the count, then the newest line, so that the end's line is never
+// the one dropped.
+TEST_F(OutputWriteTest, LinesPastTheHoldAreCountedAndTheRunnersNewestIsKept) {
     const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
     ASSERT_GE(errors.Reader(), 0);
     Fill(errors.Writer(), false);
     const std::string line = std::string(99, 'x') + "\n";
     const int written = int((size_t(64) << 10) / line.size()) + 50;
     for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    const std::string last = "The game ended: quit\n";
-    ASSERT_EQ(Output_Write(STDERR_FILENO, last.data(), last.size()), OutputWritten::kWhole);
-    const std::string taken = ReadUntil(errors.Reader(), last);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size()), OutputWritten::kWhole);
+    const std::string taken = ReadUntil(errors.Reader(), kEndLine);
     std::vector<std::string> got = Lines(taken);
     ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got.back(), "The game ended: quit");
+    EXPECT_EQ(got.back() + "\n", kEndLine);
     got.pop_back();
     uint64_t counted = 0;
     for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
@@ -358,7 +360,7 @@ TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace)
         counted += Counted(got.back());
     }
     const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
-    EXPECT_GE(kept, uint64_t((size_t(64) << 10) / line.size()) - 1);
+    EXPECT_LT(kept, uint64_t(written));
     EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
@@ -392,6 +394,22 @@ pid_t TerminalTakenOverInChild(const int ends[2]) {
     const pid_t relay = NewestChild();
     if (relay <= 0) _exit(2);
     return relay;
+}
+
+// Whether the process `pid` has ended (gone, or a zombie).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+// `pid` killed and seen to have ended.
+void Kill(pid_t pid) {
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
+    ASSERT_TRUE(Ended(pid));
 }
 
 // At the end, with more waiting than the reader takes, the count of what it could not take and
@@ -456,10 +474,11 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
 }
 
 // The relay, as `ps`, `pidof` and a debugger see it: a program of its own (its executable, its
-// name, its command line), holding its input, the reader and the runner's pipes alone; 1 and 2
-// are its input, which a child the runner starts inherits (its lines reach the reader), where the
-// runner's own pipe is close-on-exec. It keeps ignored what the runner was started with ignored
-// (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among them) and SIGPIPE besides.
+// name, its command line), holding its input, the reader and its control alone; 1 and 2 are its
+// input, which a child the runner starts inherits (its lines reach the reader), where the
+// runner's own descriptions of the pipe are close-on-exec. It keeps ignored what the runner was
+// started with ignored (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among
+// them) and SIGPIPE besides.
 TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     const auto ignoredBy = [](pid_t pid) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -497,18 +516,16 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
             held.push_back(entry.path().filename().string());
         std::sort(held.begin(), held.end());
         // Its own description of the reader too (the writes that wait as a plain program's do).
-        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
         const unsigned long long ignored = ignoredBy(relay);
         for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
         EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
-        // 2 a pipe, the relay's input; the runner's own pipe close-on-exec.
-        struct stat input, own;
+        // 2 a pipe, the relay's input.
+        struct stat input;
         ASSERT_EQ(fstat(STDERR_FILENO, &input), 0);
         ASSERT_TRUE(S_ISFIFO(input.st_mode));
-        ASSERT_NE(Output_ReportStream(STDERR_FILENO), STDERR_FILENO);
-        ASSERT_EQ(fstat(Output_ReportStream(STDERR_FILENO), &own), 0);
-        EXPECT_NE(fcntl(Output_ReportStream(STDERR_FILENO), F_GETFD) & FD_CLOEXEC, 0);
-        // A child's lines: the inodes of what it holds, through the relay to the reader.
+        // A child's lines: the inodes of what it holds (the pipe as its 2 alone), through the
+        // relay to the reader.
         const pid_t child = fork();
         if (child == 0) {
             execl("/bin/sh", "sh", "-c", "exec 1>&2; for f in /proc/$$/fd/*; do stat -L -c 'held %i' $f; done; echo child done", nullptr);
@@ -517,8 +534,10 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const std::string got = ReadUntil(streams.Reader(), "child done\n");
-        EXPECT_NE(got.find("held " + std::to_string(input.st_ino) + "\n"), std::string::npos) << got;
-        EXPECT_EQ(got.find("held " + std::to_string(own.st_ino) + "\n"), std::string::npos) << got;
+        const std::string pipe = "held " + std::to_string(input.st_ino) + "\n";
+        size_t pipes = 0;
+        for (size_t at = 0; (at = got.find(pipe, at)) != std::string::npos; ++at) ++pipes;
+        EXPECT_EQ(pipes, 2u) << "its 1 and 2, and none of the runner's own: " << got;
         Output_Write(STDERR_FILENO, "last\n", 5);
         Output_Finish();
         EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "last\n");
@@ -562,9 +581,9 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
 }
 
 // The relay gone mid-game (SIGKILLed) in a process that has not set SIGPIPE aside: the process
-// lives on, 1 and 2 are the originals again, and every line written after the kill reaches the
-// reader or is counted (with what the relay took with it), the end's line last.
-TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsLast) {
+// lives on, another relay takes the pipe, what the dead one held is said to be lost, once, and
+// every line written after the kill reaches the reader or is counted, the end's line last.
+TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLaterLineUncountedAndTheEndsLineIsLast) {
     int ends[2];
     ASSERT_TRUE(Ends(Kind::kTerminal, ends));
     const int lines = 3000;
@@ -572,12 +591,12 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
     if (child == 0) {
         const pid_t relay = TerminalTakenOverInChild(ends);
         for (int i = 0; i < lines; ++i) {
-            if (i == lines / 3 && (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay)) _exit(3);
+            if (i == lines / 3) Kill(relay);
             const std::string line = Numbered("line", i, 40);
             Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
             if (i % 100 == 0) usleep(20000);
         }
-        Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
         _exit(0);
     }
@@ -588,22 +607,15 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
     std::vector<std::string> all = Lines(got);
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.back(), "The game ended: quit");
-    uint64_t whole = 0, counted = 0, gone = 0;
+    EXPECT_EQ(all.back() + "\n", kEndLine);
+    uint64_t later = 0, counted = 0, gone = 0;
     for (const std::string& line : all) {
-        std::string why;
-        if (const uint64_t n = Counted(line, &why)) {
-            counted += n;
-            gone += why == "the console's relay ended before it wrote them" ? 1 : 0;
-        } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
-            ++whole;
-        }
+        if (line == "(lines dropped here: the console's relay ended before it wrote them)") ++gone;
+        else if (const uint64_t n = Counted(line)) counted += n;
+        else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40) && i >= lines / 3) ++later;
     }
     EXPECT_EQ(gone, 1u) << "said once";
-    EXPECT_GE(whole, uint64_t(lines - lines / 3));
-    // A write the relay made as it was killed may be counted too: a write's lines at most.
-    EXPECT_GE(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
-    EXPECT_LE(whole + counted, uint64_t(lines) + PIPE_BUF / 40) << whole << " whole, " << counted << " counted";
+    EXPECT_GE(later + counted, uint64_t(lines - lines / 3)) << later << " whole, " << counted << " counted";
 }
 
 // The relay killed once it has read the end's line but before it could write it (its terminal
@@ -622,10 +634,9 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
             Output_Write(STDOUT_FILENO, line.data(), line.size());
         }
         Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
-        // Once the relay has read all of the runner's own pipe, the end's line with it.
-        const int own = Output_ReportStream(STDOUT_FILENO);
-        for (int unread = 1; ioctl(own, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
-        if (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(3);
+        // Once the relay has read all of the pipe, the end's line with it.
+        for (int unread = 1; ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+        Kill(relay);
         if (write(killed[1], "k", 1) != 1) _exit(4);
         Output_Finish();
         _exit(0);
@@ -644,14 +655,15 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     const std::vector<std::string> all = Lines(got);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), "The game ended: quit");
-    EXPECT_NE(got.find(" dropped here: the console's relay ended before it wrote them)\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
+    EXPECT_NE(got.find("dropped here: the console's relay ended before it wrote them)\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are the relay's input
 // from then on, and a library's writes into them (2 and 1, written directly, one line in two
 // writes) reach the reader whole among the runner's own lines, each in its place, none joined to
-// another's; after the end what a library writes still comes after the end's line, and the
-// originals come back once the relay is let go.
+// another's (the runner's newest line after a library's line begun before it); after the end
+// what a library writes still comes after the end's line, and the originals come back once the
+// relay is let go.
 TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInOrder) {
     const ErrorsInto streams(Kind::kPipe, true);
     ASSERT_GE(streams.Reader(), 0);
@@ -678,7 +690,7 @@ TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInO
     Output_Finish();
     library(STDERR_FILENO, "after the end\n");
     EXPECT_EQ(ReadUntil(streams.Reader(), "after the end\n"),
-              "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\nafter the end\n");
+              "library one\nown one\nlibrary two\nown two\nlibrary cut short\nown three\nlast\nafter the end\n");
     Output_Forget();
     EXPECT_TRUE(same(STDOUT_FILENO));
     EXPECT_TRUE(same(STDERR_FILENO));
@@ -1063,7 +1075,6 @@ void Library(int fd, const std::string& text) {
     }
 }
 
-const std::string kEndLine = "The game ended: quit\n";
 
 }  // namespace
 
@@ -1208,22 +1219,6 @@ TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
     reader.join();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, long(kOutputQueueBytes >> 10) + 8 * 1024) << peak << " kB";
-}
-
-// Whether the process `pid` has ended (gone, or a zombie).
-bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
-}
-
-// `pid` killed and seen to have ended.
-void Kill(pid_t pid) {
-    ASSERT_EQ(kill(pid, SIGKILL), 0);
-    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
-    ASSERT_TRUE(Ended(pid));
 }
 
 // The relay killed (a wrong pid, the kernel's out-of-memory killer) while a child of the runner
