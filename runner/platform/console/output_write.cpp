@@ -1,6 +1,7 @@
 #include "runner/platform/console/output_write.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <limits.h>
 #include <poll.h>
 #include <pthread.h>
@@ -11,7 +12,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/uio.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -290,6 +290,18 @@ void AppendRecord(std::string* into, char kind, const char* text, size_t length)
     into->append(text, length);
 }
 
+// One record of `piece` (at most kRecordTextBytes) of `text` into `own`, in one write (safe in a
+// signal handler): what it answered.
+ssize_t WriteRecord(int own, char kind, const char* text, size_t piece) {
+    char record[PIPE_BUF];
+    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece, g_pid);
+    std::memcpy(record + kRecordHeaderBytes, text, piece);
+    ssize_t n;
+    while ((n = write(own, record, kRecordHeaderBytes + piece)) < 0 && errno == EINTR) {
+    }
+    return n == ssize_t(kRecordHeaderBytes + piece) ? n : -1;
+}
+
 size_t RecordLength(const std::string& bytes, size_t at) {
     return kRecordHeaderBytes + size_t(uint8_t(bytes[at + kRelayTagBytes + 1])) + (size_t(uint8_t(bytes[at + kRelayTagBytes + 2])) << 8);
 }
@@ -337,15 +349,9 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
     // Another thread's crash between its records ends the line first (Output_FinishInSignal).
     if (records > 1) g_midLine[IndexOf(r)].store(true);
     size_t done = 0;
-    while (r.running && r.sent == r.pending.size() && done < records) {
-        const size_t at = done * kRecordTextBytes, piece = std::min(size - at, kRecordTextBytes);
-        unsigned char header[kRecordHeaderBytes];
-        RecordHeader(header, g_tag, kind, piece, g_pid);
-        iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(bytes + at), piece}};
-        const ssize_t n = writev(r.own, parts, 2);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != ssize_t(sizeof header + piece)) break;
-        ++done;
+    for (; r.running && r.sent == r.pending.size() && done < records; ++done) {
+        const size_t at = done * kRecordTextBytes;
+        if (WriteRecord(r.own, kind, bytes + at, std::min(size - at, kRecordTextBytes)) < 0) break;
     }
     // A line begun in the pipe is ended there: its rest waits, whatever the room.
     if (done == 0 && kind == kRecordText && r.pending.size() - r.sent + size + records * kRecordHeaderBytes > kOutputQueueBytes) {
@@ -708,7 +714,7 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
         if (const int index = g_streamRelay[fd].load(std::memory_order_relaxed); index >= 0) {
             // What a library's printf left in stdout goes first, as a plain program's stdio keeps
             // them in order (not waiting for another thread that writes it now).
-            if (ftrylockfile(stdout) == 0) {
+            if (__fpending(stdout) > 0 && ftrylockfile(stdout) == 0) {
                 fflush_unlocked(stdout);
                 funlockfile(stdout);
             }
@@ -822,13 +828,9 @@ bool RecordsInSignal(int own, char kind, const char* text, size_t length) {
     size_t at = 0;
     do {
         const size_t piece = std::min(length - at, kRecordTextBytes);
-        unsigned char header[kRecordHeaderBytes];
-        RecordHeader(header, g_tag, kind, piece, g_pid);
-        iovec parts[2] = {{header, sizeof header}, {const_cast<char*>(text + at), piece}};
-        const ssize_t n = writev(own, parts, 2);
         pollfd p{own, POLLOUT, 0};
-        if (n == ssize_t(sizeof header + piece)) at += piece;
-        else if (n >= 0 || (errno != EINTR && (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0))) return false;
+        if (WriteRecord(own, kind, text + at, piece) > 0) at += piece;
+        else if (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0) return false;
     } while (at < length);
     return true;
 }
