@@ -20,6 +20,8 @@
 //                         relay's peak resident size; <how> is output (the console taken over, the
 //                         line by Output_Write) or plain (a plain program: nothing taken over, the
 //                         line by write(), the child writing the reader itself)
+//   start/<output>        the take-over as main makes it (the relay started for a reader) and
+//                         the first line after it, written
 // Run: build/bench/bench_console_line (a row is a line or a frame; compare the rows of one output).
 #include <benchmark/benchmark.h>
 
@@ -189,6 +191,29 @@ void Burst(benchmark::State& state, bool script) {
     state.counters["went"] = double(into.End()) / double(written);
 }
 
+// The start: 2 made `output` (outside the time), taken over, its first line written.
+void Start(benchmark::State& state, Output output) {
+    const int saved = dup(STDERR_FILENO);
+    for (auto _ : state) {
+        state.PauseTiming();
+        int reader = -1;
+        const int fd = ReaderEnds(output, &reader);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+        Output_Forget();
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        state.ResumeTiming();
+        Output_TakeStandardStreams();
+        benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        state.PauseTiming();
+        Output_Forget();
+        dup2(saved, STDERR_FILENO);
+        close(reader);
+        state.ResumeTiming();
+    }
+    close(saved);
+}
+
 // The peak resident size (kB) of this thread's newest child named `name` (a row's relay before
 // may still be writing what it holds), 0 where there is none.
 long ChildPeak(const char* name) {
@@ -249,6 +274,8 @@ void Flood(benchmark::State& state, Output output, bool takeOver) {
     }
     benchmark::RegisterBenchmark("burst/queue", Burst, false)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("burst/script", Burst, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, output] : {std::pair{"pipe", Output::kPipe}, {"terminal", Output::kTerminal}})
+        benchmark::RegisterBenchmark((std::string("start/") + name).c_str(), Start, output)->UseRealTime()->Unit(benchmark::kMicrosecond);
     for (const auto& [name, output, pace] : {std::tuple{"pipe", Output::kPipe, 0}, {"terminal", Output::kTerminal, 0}, {"pipe", Output::kPipe, 10000}})
         for (const bool takeOver : {true, false})
             benchmark::RegisterBenchmark((std::string("flood/") + name + (takeOver ? "/output" : "/plain")).c_str(), Flood, output, takeOver)
