@@ -828,6 +828,9 @@ TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTor
 TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatchesUp) {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    // A room the lines fill within the stall time, whatever the system's default.
+    const int room = 16384;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
     const int saved = dup(STDERR_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();

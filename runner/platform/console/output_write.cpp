@@ -1,11 +1,11 @@
 #include "runner/platform/console/output_write.h"
 
 #include <fcntl.h>
-#include <stdio_ext.h>
 #include <limits.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio_ext.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -73,17 +74,9 @@ struct Direct {
     int own = -1;
     bool ownRefused = false;
     bool stalled = false;
-    // A write was cut partway: the next one that goes ends its line first.
-    bool cut = false;
+    bool cut = false;  // a write was cut partway: the next one that goes ends its line first
     uint64_t dropped[kCauses] = {};
 };
-
-std::string NoteText(const uint64_t (&dropped)[kCauses]) {
-    std::string text;
-    for (int cause = 0; cause < kCauses; ++cause)
-        if (dropped[cause] > 0) text += DropNote(DropCause(cause), dropped[cause]);
-    return text;
-}
 
 // A pipe's or a terminal's description of this process's own, in which waiting is off without
 // being turned off for whoever shares `fd`; -1 where none can be opened.
@@ -121,14 +114,10 @@ ssize_t WriteOnce(int fd, Way way, const char* text, size_t length) {
 // Writes what it can of `text`, waiting for room until `deadline` (not at all at a quit); the
 // bytes that went in *done. False when the write failed.
 bool WriteWithin(int fd, Way way, const char* text, size_t length, Steady::time_point deadline, size_t* done) {
-    *done = 0;
-    while (*done < length) {
+    for (*done = 0; *done < length;) {
         const ssize_t n = WriteOnce(fd, way, text + *done, length - *done);
-        if (n > 0) {
-            *done += size_t(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
+        if (n > 0) *done += size_t(n);
+        if (n > 0 || (n < 0 && errno == EINTR)) continue;
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return false;
         const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Steady::now()).count();
         if (left <= 0 || QuitWake_Raised()) return true;
@@ -164,9 +153,11 @@ OutputWritten WriteDirect(Direct& d, int fd, const char* text, size_t length) {
         way = d.own >= 0 ? Way::kNonBlocking : Way::kPolled;  // no /proc, or no reader: the write tells
         if (d.own >= 0) target = d.own;
     }
-    std::string before = (d.cut ? "\n" : "") + NoteText(d.dropped);
+    std::string before = d.cut ? "\n" : "";
+    for (int cause = 0; cause < kCauses; ++cause)
+        if (d.dropped[cause] > 0) before += DropNote(DropCause(cause), d.dropped[cause]);
     const size_t prefix = before.size();
-    if (prefix > 0) before.append(text, length);
+    before.append(text, prefix > 0 ? length : 0);
     const char* bytes = prefix > 0 ? before.data() : text;
     const size_t size = prefix + length;
     const Steady::time_point start = Steady::now();
@@ -192,41 +183,39 @@ OutputWritten WriteDirect(Direct& d, int fd, const char* text, size_t length) {
 
 struct Relay {
     bool used = false;
-    bool owner = false;    // started by this process: watched, started again, told the end
-    bool running = false;  // records go into its pipe: its first relay answered (joined: the one it joins)
-    bool answered = true;  // the relay now running gave its first answer
+    bool owner = false;     // started by this process: watched, started again, told the end
+    bool running = false;   // records go into its pipe (its first relay answered, or it was joined)
+    bool answered = false;  // the relay now running gave its first answer
     pid_t pid = -1;
-    int streams = 0;       // bit 1: descriptor 1 is its pipe, bit 2: 2
+    int streams = 0;        // bit 1: descriptor 1 is its pipe, bit 2: 2
     int originals[3] = {-1, -1, -1};
-    struct stat reader{};  // what it writes
-    struct stat input{};   // its pipe
-    int own = -1;          // the runner's own description of the pipe, never waiting
-    int readEnd = -1;      // the pipe's read end, kept: it never loses its reader
+    struct stat reader{}, input{};  // what it writes, and its pipe
+    int own = -1;           // the runner's own description of the pipe, never waiting
+    int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
-    bool replaced = false;     // a relay before it ended: its records may be in the pipe
-    std::string last;          // the newest line sent (where it is short), for a relay that took it with it
-    bool lastLost = false;     // it was sent before a relay's end
     Steady::time_point helloBy;
-    std::string pending;   // records the pipe had no room for, in their order, from `sent`
-    size_t sent = 0;
-    uint64_t dropped = 0;  // lines no room took, said before the next
+    bool replaced = false;  // a relay before it ended: its records may be in the pipe
+    std::string last;       // the newest line sent (where it is short): said again at the end
+    bool lastLost = false;  // where a relay that ended since may have taken it with it
+    std::deque<std::string> pending;  // records the pipe had no room for, in their order
+    size_t pendingBytes = 0;
+    uint64_t dropped = 0;   // lines no room took, said before the next
     bool endSent = false;
-    uint64_t answers = 0;  // its answers to the ends it was told
-    uint64_t answersWanted = 0;
+    uint64_t answers = 0, answersWanted = 0;  // to the ends it was told
 };
 
 constexpr int kRelays = 2;
 constexpr int kDirects = 8;
 
 std::mutex g_lock;
-std::condition_variable g_changed;  // a relay's answer came, or its pending records went
+std::condition_variable g_changed;  // a relay answered, ended, or took its pending records
 Relay g_relays[kRelays];
 Direct g_directs[kDirects];
 // Signal-safe views: each standard stream's relay (-1: none), each relay's own description while
-// it runs and its control, whether its last record left a line without its end, its answers.
+// it runs, whether its last record left a line without its end, and its answers.
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<int> g_signalOwn[kRelays] = {-1, -1};
-std::atomic<int> g_signalControl[kRelays] = {-1, -1};
+std::atomic<bool> g_signalOwner[kRelays] = {};
 std::atomic<bool> g_midLine[kRelays] = {};
 std::atomic<uint64_t> g_answers[kRelays] = {};
 // Descriptor 1 or 2 found a file or a device no reader holds: written at once from then on (until
@@ -239,13 +228,11 @@ size_t g_hold = 0;
 bool g_relayRefused = false;  // it could not be started: said once, not tried again
 sigset_t g_startMask;         // the signals blocked as the runner was started, the relay's too
 int g_handle = -1;            // the console handed to a runner game_change starts
-bool g_lineBuffered = false;  // 1's reader is a terminal
 
-// The thread that sees a relay's answers and end, and puts the records the pipe had no room for
-// into it as room comes.
+// The thread that sees a relay's answers and its end, and puts the records the pipe had no room
+// for into it as room comes.
 struct Watcher {
-    bool running = false;
-    bool stop = false;
+    bool running = false, stop = false;
     int wake = -1;
     pthread_t thread{};
 } g_watcher;
@@ -253,7 +240,6 @@ struct Watcher {
 int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
 void Wake() {
-    if (g_watcher.wake < 0) return;
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(g_watcher.wake, &one, sizeof one);
 }
@@ -266,9 +252,7 @@ Direct& FindDirect(const struct stat& info) {
     }
     Direct& d = unused ? *unused : g_directs[kDirects - 1];  // the last shared past the table's room
     if (!unused && d.own >= 0) close(d.own);
-    d = Direct{};
-    d.used = true;
-    d.info = info;
+    d = Direct{true, info};
     return d;
 }
 
@@ -277,49 +261,35 @@ std::string RelayProgram() {
     if (!g_relayProgram.empty()) return g_relayProgram;
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0) return {};
-    std::string path(self, size_t(n));
-    return path.substr(0, path.find_last_of('/') + 1) + kRelayProgramName;
+    const std::string path(self, size_t(std::max<ssize_t>(n, 0)));
+    return n <= 0 ? std::string() : path.substr(0, path.find_last_of('/') + 1) + kRelayProgramName;
 }
 
-// One record's bytes in *into.
-void AppendRecord(std::string* into, char kind, const char* text, size_t length) {
-    unsigned char header[kRecordHeaderBytes];
-    RecordHeader(header, g_tag, kind, length, g_pid);
-    into->append(reinterpret_cast<const char*>(header), sizeof header);
-    into->append(text, length);
-}
-
-// One record of `piece` (at most kRecordTextBytes) of `text` into `own`, in one write (safe in a
-// signal handler): what it answered.
-ssize_t WriteRecord(int own, char kind, const char* text, size_t piece) {
-    char record[PIPE_BUF];
+// One record of `piece` (at most kRecordTextBytes) of `text`, whole in *record.
+size_t MakeRecord(char (&record)[PIPE_BUF], char kind, const char* text, size_t piece) {
     RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece, g_pid);
     std::memcpy(record + kRecordHeaderBytes, text, piece);
+    return kRecordHeaderBytes + piece;
+}
+
+// One record into `own`, in one write (safe in a signal handler): false where it did not go.
+bool WriteRecord(int own, char kind, const char* text, size_t piece) {
+    char record[PIPE_BUF];
+    const size_t size = MakeRecord(record, kind, text, piece);
     ssize_t n;
-    while ((n = write(own, record, kRecordHeaderBytes + piece)) < 0 && errno == EINTR) {
+    while ((n = write(own, record, size)) < 0 && errno == EINTR) {
     }
-    return n == ssize_t(kRecordHeaderBytes + piece) ? n : -1;
+    return n == ssize_t(size);
 }
 
-size_t RecordLength(const std::string& bytes, size_t at) {
-    return kRecordHeaderBytes + size_t(uint8_t(bytes[at + kRelayTagBytes + 1])) + (size_t(uint8_t(bytes[at + kRelayTagBytes + 2])) << 8);
-}
-
-// As many whole pending records as the pipe takes now, a write of at most PIPE_BUF each.
+// The pending records the pipe takes now.
 void Flush(Relay& r) {
-    while (r.running && r.sent < r.pending.size()) {
-        size_t chunk = 0;
-        while (r.sent + chunk < r.pending.size() && chunk + RecordLength(r.pending, r.sent + chunk) <= PIPE_BUF)
-            chunk += RecordLength(r.pending, r.sent + chunk);
-        const ssize_t n = write(r.own, r.pending.data() + r.sent, chunk);
-        if (n < 0 && errno == EINTR) continue;
-        if (n != ssize_t(chunk)) break;  // no room: the watcher waits for it
-        r.sent += chunk;
-    }
-    if (r.sent == r.pending.size() || r.sent > r.pending.size() / 2) {
-        r.pending.erase(0, r.sent);
-        r.sent = 0;
+    for (; r.running && !r.pending.empty(); r.pending.pop_front()) {
+        ssize_t n;
+        while ((n = write(r.own, r.pending.front().data(), r.pending.front().size())) < 0 && errno == EINTR) {
+        }
+        if (n != ssize_t(r.pending.front().size())) break;  // no room yet: the watcher waits for it
+        r.pendingBytes -= r.pending.front().size();
     }
     g_changed.notify_all();
 }
@@ -329,41 +299,42 @@ void StartWatcher();
 // The longest line a relay holds.
 size_t HoldBytes() { return g_hold > 0 ? g_hold : kOutputQueueBytes; }
 
-// `text` as `kind` records (an end: one of no text) into the relay's pipe, or after the records
-// waiting for room there; counted where there is no room for it among them.
+// `text` as `kind` records (an end: one of no text or of the line said again) into the relay's
+// pipe, or after the records waiting for room there; counted where there is no room among them.
 OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText) {
     const uint64_t lines = kind == kRecordText ? LinesIn(text, length) : 0;
-    if (kind == kRecordText && length > HoldBytes()) {
+    std::string noted;
+    if (r.dropped > 0 && kind == kRecordText && length <= HoldBytes()) {
+        noted = DropNote(DropCause::kNoRoom, r.dropped) + std::string(text, length);
+        text = noted.data();
+        length = noted.size();
+    }
+    const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
+    // Past the hold, or where nothing of it went and there is no room for it to wait (a line
+    // begun in the pipe is ended there, whatever the room).
+    const bool room = r.pendingBytes + length + records * kRecordHeaderBytes <= kOutputQueueBytes;
+    if (kind == kRecordText && (length > HoldBytes() || (!room && !r.pending.empty()))) {
         r.dropped += lines;
         return OutputWritten::kDropped;
     }
-    std::string noted;
-    const char* bytes = text;
-    size_t size = length;
-    if (r.dropped > 0 && kind == kRecordText) {
-        noted = DropNote(DropCause::kNoRoom, r.dropped) + std::string(text, length);
-        bytes = noted.data();
-        size = noted.size();
-    }
-    const size_t records = std::max<size_t>(1, (size + kRecordTextBytes - 1) / kRecordTextBytes);
     // Another thread's crash between its records ends the line first (Output_FinishInSignal).
     if (records > 1) g_midLine[IndexOf(r)].store(true);
     size_t done = 0;
-    for (; r.running && r.sent == r.pending.size() && done < records; ++done) {
-        const size_t at = done * kRecordTextBytes;
-        if (WriteRecord(r.own, kind, bytes + at, std::min(size - at, kRecordTextBytes)) < 0) break;
-    }
-    // A line begun in the pipe is ended there: its rest waits, whatever the room.
-    if (done == 0 && kind == kRecordText && r.pending.size() - r.sent + size + records * kRecordHeaderBytes > kOutputQueueBytes) {
+    while (r.running && r.pending.empty() && done < records &&
+           WriteRecord(r.own, kind, text + done * kRecordTextBytes, std::min(length - done * kRecordTextBytes, kRecordTextBytes)))
+        ++done;
+    if (done == 0 && kind == kRecordText && !room) {
         r.dropped += lines;
         return OutputWritten::kDropped;
     }
     for (size_t i = done; i < records; ++i) {
-        const size_t at = i * kRecordTextBytes;
-        AppendRecord(&r.pending, kind, bytes + at, std::min(size - at, kRecordTextBytes));
+        char record[PIPE_BUF];
+        r.pending.emplace_back(record, MakeRecord(record, kind, text + i * kRecordTextBytes,
+                                                  std::min(length - i * kRecordTextBytes, kRecordTextBytes)));
+        r.pendingBytes += r.pending.back().size();
     }
     if (done < records) {
-        if (!g_watcher.running) StartWatcher();
+        StartWatcher();
         Wake();
     }
     if (kind != kRecordText) return OutputWritten::kWhole;
@@ -371,13 +342,16 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
     else r.last.clear();
     r.lastLost = false;
     r.dropped = 0;
-    g_midLine[IndexOf(r)].store(bytes[size - 1] != '\n');
+    g_midLine[IndexOf(r)].store(text[length - 1] != '\n');
     return OutputWritten::kWhole;
 }
 
+// The end told: with the runner's newest line again where a relay that ended may have taken it.
+void EndRecord(Relay& r) { Send(r, r.lastLost ? r.last.data() : "", r.lastLost ? r.last.size() : 0, kRecordEnd); }
+
 void CloseRelay(Relay& r) {
     g_signalOwn[IndexOf(r)].store(-1);
-    g_signalControl[IndexOf(r)].store(-1);
+    g_signalOwner[IndexOf(r)].store(false);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
     for (int* fd : {&r.own, &r.readEnd, &r.control, &r.originals[1], &r.originals[2]})
@@ -386,45 +360,32 @@ void CloseRelay(Relay& r) {
     g_changed.notify_all();
 }
 
-// 1 and 2 their originals again (what a library writes from now on goes there).
+// 1 and 2 their originals again (what a library writes from now on goes there), inherited as
+// standard streams are by what the runner starts from now on.
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        // Standard streams again, inherited by what the runner starts from now on.
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
 // Starts the relay's program on the pipe (the reader its original as 1 and 2, its setup on its
-// control); false, with the reason in *why, where it cannot be started.
+// control); false, the reason in *why, where it cannot be started.
 bool Spawn(Relay& r, std::string* why) {
     const std::string program = RelayProgram();
-    if (program.empty()) {
-        *why = "/proc/self/exe: " + std::string(std::strerror(errno));
-        return false;
-    }
-    int control[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0) {
-        *why = program + ": " + std::strerror(errno);
-        return false;
-    }
-    RelaySetup setup{};
+    int control[2] = {-1, -1};
+    RelaySetup setup{{}, g_hold, r.replaced ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
-    setup.hold = g_hold;
-    setup.replaced = r.replaced ? 1 : 0;
-    const int reader = r.originals[(r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO];
-    // Above the numbers the relay is given them as, so that no action overwrites another's source.
-    int from[3] = {r.readEnd, reader, control[1]};
-    for (int& source : from) source = fcntl(source, F_DUPFD_CLOEXEC, 10);
-    int failed = send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) == ssize_t(sizeof setup) ? 0 : errno;
-    char name[] = "runner-relay";
-    char* argv[] = {name, nullptr};
-    pid_t pid = -1;
-    if (failed == 0 && from[0] >= 0 && from[1] >= 0 && from[2] >= 0) {
+    int failed = program.empty() ? errno : 0;
+    if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
+                    send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
+        failed = errno;
+    if (!failed) {
+        // Every number it is given is above 2, and 3 comes last: no action overwrites another's source.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, from[0], kRelayInput);
-        posix_spawn_file_actions_adddup2(&actions, from[1], kRelayReader);
-        posix_spawn_file_actions_adddup2(&actions, from[1], STDERR_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, from[2], kRelayControl);
+        posix_spawn_file_actions_adddup2(&actions, r.readEnd, kRelayInput);
+        posix_spawn_file_actions_adddup2(&actions, r.originals[(r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO], kRelayReader);
+        posix_spawn_file_actions_adddup2(&actions, kRelayReader, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, control[1], kRelayControl);
         posix_spawn_file_actions_addclosefrom_np(&actions, kRelayControl + 1);
         // The signals as the runner was given them (from the watcher's thread too, which blocks
         // them all): what a launcher set aside stays so.
@@ -432,34 +393,29 @@ bool Spawn(Relay& r, std::string* why) {
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setsigmask(&attributes, &g_startMask);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        failed = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+        char name[] = "runner-relay";
+        char* argv[] = {name, nullptr};
+        failed = posix_spawn(&r.pid, program.c_str(), &actions, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
-    } else if (failed == 0) {
-        failed = EMFILE;
     }
-    for (const int fd : {from[0], from[1], from[2], control[1]})
-        if (fd >= 0) close(fd);
-    if (failed != 0) {
-        close(control[0]);
-        *why = program + ": " + std::strerror(failed);
+    if (control[1] >= 0) close(control[1]);
+    if (failed) {
+        if (control[0] >= 0) close(control[0]);
+        *why = (program.empty() ? "/proc/self/exe" : program) + ": " + std::strerror(failed);
         return false;
     }
-    r.pid = pid;
     r.control = control[0];
     r.answered = false;
     r.helloBy = Steady::now() + kStall;
-    g_signalControl[IndexOf(r)].store(r.control);
     return true;
 }
 
-// The relay cannot be started: said once, 1 and 2 their originals again, the pipe's bytes and
-// the lines that waited written there.
+// The relay cannot be started: said once, 1 and 2 their originals again, what the pipe holds (a
+// library's bytes; what a relay before it left unread is lost with it) and the lines that waited
+// written there.
 void Refuse(Relay& r, const std::string& why) {
-    if (r.pid > 0) {
-        kill(r.pid, SIGKILL);  // this process's own child, by the pid its start gave
-        waitpid(r.pid, nullptr, 0);
-    }
+    if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's own child
     g_relayRefused = true;
     GiveBack(r);
     const int fd = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
@@ -469,62 +425,41 @@ void Refuse(Relay& r, const std::string& why) {
     std::string text;
     char bytes[65536];
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = read(r.readEnd, bytes, sizeof bytes)) > 0;) text.append(bytes, size_t(n));
-    // A library's bytes, but for records a relay before it may have left unread.
-    if (r.replaced) {
-        d.dropped[int(DropCause::kRelayGone)] = 1;
-        text.clear();
-    }
+    for (ssize_t n; (n = read(r.readEnd, bytes, sizeof bytes)) > 0;)
+        if (!r.replaced) text.append(bytes, size_t(n));
+    if (r.replaced) d.dropped[int(DropCause::kRelayGone)] = 1;
     text += "The console's relay cannot be started (" + why + "); the console is written directly\n";
-    for (size_t at = r.sent; at + kRecordHeaderBytes <= r.pending.size(); at += RecordLength(r.pending, at))
-        if (r.pending[at + kRelayTagBytes] == kRecordText)
-            text.append(r.pending, at + kRecordHeaderBytes, RecordLength(r.pending, at) - kRecordHeaderBytes);
+    for (const std::string& record : r.pending)
+        if (record[kRelayTagBytes] == kRecordText) text.append(record, kRecordHeaderBytes);
     if (HeldByReader(info, fd)) WriteDirect(d, fd, text.data(), text.size());
     else WritePlain(fd, text.data(), text.size());
     CloseRelay(r);
 }
 
-// The relay ended before the runner: another on the same pipe, told that one ended before it.
-void Replace(Relay& r) {
-    waitpid(r.pid, nullptr, 0);  // ended: reaped now
-    close(std::exchange(r.control, -1));
-    r.pid = -1;
-    r.replaced = true;
-    r.lastLost = !r.last.empty();
-    std::string why;
-    if (!Spawn(r, &why)) Refuse(r, why);
-}
-
-// The end told: with the runner's newest line again where a relay that ended may have taken it.
-void EndRecord(Relay& r) {
-    if (r.lastLost) Send(r, r.last.data(), r.last.size(), kRecordEnd);
-    else Send(r, "", 0, kRecordEnd);
-}
-
-// What came from the relay's control: its first answer, an end's answer, or its end.
+// What came from the relay's control: its first answer, an end's answer, or its end (then
+// another relay on the same pipe, told that one ended before it).
 void Heard(Relay& r) {
     char message[64];
     const ssize_t n = recv(r.control, message, sizeof message, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    if (n <= 0) {
-        if (r.answered) Replace(r);
-        else Refuse(r, RelayProgram() + ": it ended without answering as the console's relay");
-        return;
-    }
-    if (!r.answered) {
-        if (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0) {
-            Refuse(r, RelayProgram() + ": it does not answer as the console's relay");
-            return;
-        }
+    const std::string none = RelayProgram() + ": it does not answer as the console's relay";
+    if (n <= 0 && r.answered) {
+        waitpid(r.pid, nullptr, 0);  // ended: reaped now
+        close(std::exchange(r.control, -1));
+        r.replaced = true;
+        r.lastLost = !r.last.empty();
+        std::string why;
+        if (!Spawn(r, &why)) Refuse(r, why);
+    } else if (n <= 0 || (!r.answered && (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0))) {
+        Refuse(r, none);
+    } else if (!r.answered) {
         r.answered = r.running = true;
         g_signalOwn[IndexOf(r)].store(r.own);
-        // An end the relay before it took with it is told again.
+        g_signalOwner[IndexOf(r)].store(true);
+        // An end a relay before it took with it is told again.
         if (r.endSent && r.answers < r.answersWanted) EndRecord(r);
         Flush(r);
-        g_changed.notify_all();
-        return;
-    }
-    if (message[0] == kRelayAnswer) {
+    } else if (message[0] == kRelayAnswer) {
         ++r.answers;
         g_answers[IndexOf(r)].fetch_add(1);
         g_changed.notify_all();
@@ -534,40 +469,25 @@ void Heard(Relay& r) {
 void* WatcherMain(void*) {
     std::unique_lock<std::mutex> lock(g_lock);
     while (!g_watcher.stop) {
-        pollfd p[1 + 2 * kRelays];
+        pollfd p[1 + 2 * kRelays] = {{g_watcher.wake, POLLIN, 0}};
         Relay* of[1 + 2 * kRelays] = {};
-        int count = 0, timeout = -1;
-        p[count++] = {g_watcher.wake, POLLIN, 0};
-        const Steady::time_point now = Steady::now();
+        int count = 1, timeout = -1;
         for (Relay& r : g_relays) {
-            if (!r.used) continue;
-            if (r.control >= 0) {
-                of[count] = &r;
-                p[count++] = {r.control, POLLIN, 0};
-            }
-            if (r.owner && !r.answered) {
-                const int64_t left = std::chrono::duration_cast<std::chrono::milliseconds>(r.helloBy - now).count() + 1;
-                timeout = timeout < 0 ? int(std::max<int64_t>(left, 0)) : std::min(timeout, int(std::max<int64_t>(left, 0)));
-            }
-            if (r.running && r.sent < r.pending.size()) {
-                of[count] = &r;
-                p[count++] = {r.own, POLLOUT, 0};
+            if (r.used && r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
+            if (r.used && r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
+            if (r.used && r.owner && !r.answered) {
+                const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(r.helloBy - Steady::now()).count()) + 1;
+                timeout = std::max(0, timeout < 0 ? left : std::min(timeout, left));
             }
         }
         lock.unlock();
         const int ready = poll(p, nfds_t(count), timeout);
         lock.lock();
         if (ready < 0 && errno != EINTR) break;
-        if (p[0].revents & POLLIN) {
-            uint64_t wakes = 0;
-            [[maybe_unused]] const ssize_t n = read(g_watcher.wake, &wakes, sizeof wakes);
-        }
-        for (int i = 1; i < count; ++i) {
-            Relay& r = *of[i];
-            if (!r.used || !p[i].revents) continue;
-            if (p[i].fd == r.control) Heard(r);
-            else if (p[i].fd == r.own) Flush(r);
-        }
+        uint64_t wakes = 0;
+        if ((p[0].revents & POLLIN) && read(g_watcher.wake, &wakes, sizeof wakes) < 0) wakes = 0;
+        for (int i = 1; i < count; ++i)
+            if (of[i]->used && p[i].revents) p[i].fd == of[i]->control ? Heard(*of[i]) : Flush(*of[i]);
         for (Relay& r : g_relays)
             if (r.used && r.owner && !r.answered && Steady::now() >= r.helloBy)
                 Refuse(r, RelayProgram() + ": it does not answer as the console's relay");
@@ -587,16 +507,6 @@ void StartWatcher() {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 
-void StopWatcher(std::unique_lock<std::mutex>& lock) {
-    if (!g_watcher.running) return;
-    g_watcher.stop = true;
-    Wake();
-    lock.unlock();
-    pthread_join(g_watcher.thread, nullptr);
-    lock.lock();
-    g_watcher.running = false;
-}
-
 // A forked child has no watcher, and the relays are its parent's, not its own to watch.
 void AfterFork() {
     g_lock.unlock();
@@ -605,88 +515,83 @@ void AfterFork() {
     g_watcher = Watcher{};
     for (Relay& r : g_relays) {
         r.owner = false;
+        g_signalOwner[IndexOf(r)].store(false);
         r.running = r.answered = r.used;
         r.pending.clear();
-        r.sent = 0;
+        r.pendingBytes = 0;
         if (r.control >= 0) close(std::exchange(r.control, -1));
-        g_signalControl[IndexOf(r)].store(-1);
         g_signalOwn[IndexOf(r)].store(r.used ? r.own : -1);
     }
 }
 
-// The console the runner that started this one by game_change handed on: its relays joined.
-void Join() {
-    const char* value = std::getenv(kHandleVariable);
-    if (!value) return;
-    const long fd = std::strtol(value, nullptr, 16);
-    unsetenv(kHandleVariable);
-    struct stat handle[3];
+// What game_change hands on: the tag, and the pipes and 1's reader it is for.
+struct Handle {
     unsigned char tag[kRelayTagBytes];
-    if (fd <= 2 || pread(int(fd), tag, sizeof tag, 0) != ssize_t(sizeof tag) ||
-        pread(int(fd), handle, sizeof handle, sizeof tag) != ssize_t(sizeof handle))
-        return;
-    fcntl(int(fd), F_SETFD, FD_CLOEXEC);
-    g_handle = int(fd);
-    std::memcpy(g_tag, tag, sizeof tag);
+    struct stat input[3], reader;
+};
+
+// The console the runner that started this one by game_change handed on: its relays joined.
+// Whether 1's reader is a terminal.
+bool Join() {
+    const char* value = std::getenv(kHandleVariable);
+    const int fd = value ? int(std::strtol(value, nullptr, 16)) : -1;
+    unsetenv(kHandleVariable);
+    Handle handle;
+    if (fd <= 2 || pread(fd, &handle, sizeof handle, 0) != ssize_t(sizeof handle)) return false;
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    g_handle = fd;
+    std::memcpy(g_tag, handle.tag, sizeof g_tag);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat info;
-        if (fstat(stream, &info) != 0 || !S_ISFIFO(info.st_mode) || !Same(info, handle[stream])) continue;
+        if (fstat(stream, &info) != 0 || !S_ISFIFO(info.st_mode) || !Same(info, handle.input[stream])) continue;
         Relay* relay = nullptr;
         for (Relay& r : g_relays)
             if (r.used && Same(r.input, info)) relay = &r;
         for (Relay& r : g_relays)
             if (!relay && !r.used) {
-                relay = &r;
-                r = Relay{};
-                r.used = r.running = true;
+                relay = &(r = Relay{true, false, true, true});
                 r.input = info;
-                r.reader = handle[0];
+                r.reader = handle.reader;
                 r.own = OpenOwn(stream, info);
-                if (r.own < 0) r.used = false;
             }
-        if (!relay || !relay->used) continue;
+        if (!relay || (relay->used = relay->own >= 0) == false) continue;
         relay->streams |= 1 << stream;
         g_signalOwn[IndexOf(*relay)].store(relay->own);
         g_streamRelay[stream].store(IndexOf(*relay));
     }
-    g_lineBuffered = S_ISCHR(handle[0].st_mode);
+    return S_ISCHR(handle.reader.st_mode);
 }
 
-// Descriptor `fd`, the reader `info`, given to a new relay; false where none can be started
-// (said then, once).
+// Descriptor `fd`, the reader `info`, given to a new relay (its pipe as `fd`); false where none
+// can be started, said then, once.
 bool StartRelay(Relay& r, int fd, const struct stat& info) {
     int input[2];
     if (pipe2(input, O_CLOEXEC) != 0) return false;
     fcntl(input[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe where refused
-    r = Relay{};
-    r.used = r.owner = true;
+    r = Relay{true, true};
     r.reader = info;
     r.streams = 1 << fd;
     r.readEnd = input[0];
     r.originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     fstat(input[1], &r.input);
     r.own = OpenOwn(input[1], r.input);
-    std::string why;
-    if (r.originals[fd] < 0 || r.own < 0 || !Spawn(r, &why)) {
-        if (why.empty()) why = RelayProgram() + ": " + std::strerror(errno);
+    std::string why = RelayProgram() + ": " + std::strerror(EMFILE);
+    if (r.originals[fd] >= 0 && r.own >= 0 && Spawn(r, &why)) {
+        dup2(input[1], fd);
         close(input[1]);
-        r.streams = 0;
-        CloseRelay(r);
-        g_relayRefused = true;
-        const std::string line = "The console's relay cannot be started (" + why + "); the console is written directly\n";
-        WriteDirect(FindDirect(info), fd, line.data(), line.size());
-        return false;
+        return true;
     }
-    // Descriptor `fd` the pipe: inherited as a standard stream is.
-    dup2(input[1], fd);
     close(input[1]);
-    return true;
+    r.streams = 0;
+    CloseRelay(r);
+    g_relayRefused = true;
+    const std::string line = "The console's relay cannot be started (" + why + "); the console is written directly\n";
+    WriteDirect(FindDirect(info), fd, line.data(), line.size());
+    return false;
 }
 
-// Whether the character device `info` is the controlling terminal ("/dev/tty") or the terminal
-// `other`.
+// Whether the character device `info` ("/dev/tty": the controlling terminal) is the terminal `other`.
 bool SameTerminal(const struct stat& info, const struct stat& other) {
-    if (!S_ISCHR(other.st_mode)) return false;
     dev_t device = info.st_rdev;
     if (device == makedev(5, 0)) {
         // The controlling terminal's device, as the process's status gives it (0: none).
@@ -695,11 +600,23 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
         std::getline(stat, text);
         unsigned long terminal = 0;
         const size_t close = text.rfind(')');
-        if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %lu", &terminal) != 1 || terminal == 0)
-            return false;
-        device = makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
+        if (close != std::string::npos) std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %lu", &terminal);
+        device = terminal == 0 ? 0 : makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
     }
-    return device == other.st_rdev;
+    return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
+}
+
+// `kind` records of `text` into `own` from a signal's handler, waiting for room a moment at most
+// (the relay reads always); false once one does not go.
+bool RecordsInSignal(int own, char kind, const char* text, size_t length) {
+    size_t at = 0;
+    do {
+        const size_t piece = std::min(length - at, kRecordTextBytes);
+        pollfd p{own, POLLOUT, 0};
+        if (WriteRecord(own, kind, text + at, piece)) at += piece;
+        else if (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0) return false;
+    } while (at < length);
+    return true;
 }
 
 }  // namespace output_write_cpp
@@ -709,22 +626,20 @@ using namespace output_write_cpp;
 OutputWritten Output_Write(int fd, const char* text, size_t length) {
     if (length == 0) return OutputWritten::kWhole;
     const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
-    if (stream) {
-        if (g_streamPlain[fd].load(std::memory_order_relaxed)) return WritePlain(fd, text, length);
-        if (const int index = g_streamRelay[fd].load(std::memory_order_relaxed); index >= 0) {
-            // What a library's printf left in stdout goes first, as a plain program's stdio keeps
-            // them in order (not waiting for another thread that writes it now).
-            if (__fpending(stdout) > 0 && ftrylockfile(stdout) == 0) {
-                fflush_unlocked(stdout);
-                funlockfile(stdout);
-            }
-            std::unique_lock<std::mutex> lock(g_lock);
-            Relay& r = g_relays[index];
-            // The first line waits for the relay's first answer (a moment): before it, another
-            // program at its path would be given the records.
-            if (r.used && !r.running) g_changed.wait_until(lock, r.helloBy, [&r] { return !r.used || r.running; });
-            if (r.used) return Send(r, text, length);
+    if (stream && g_streamPlain[fd].load(std::memory_order_relaxed)) return WritePlain(fd, text, length);
+    if (const int index = stream ? g_streamRelay[fd].load(std::memory_order_relaxed) : -1; index >= 0) {
+        // What a library's printf left in stdout goes first, as a plain program's stdio keeps
+        // them in order (not waiting for another thread that writes it now).
+        if (__fpending(stdout) > 0 && ftrylockfile(stdout) == 0) {
+            fflush_unlocked(stdout);
+            funlockfile(stdout);
         }
+        std::unique_lock<std::mutex> lock(g_lock);
+        Relay& r = g_relays[index];
+        // The first line waits for the relay's first answer (a moment): before it, another
+        // program at its path would be given the records.
+        g_changed.wait_until(lock, r.helloBy, [&r] { return !r.used || r.running; });
+        if (r.used) return Send(r, text, length);
     }
     struct stat info;
     if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
@@ -750,41 +665,38 @@ void Output_TakeStandardStreams() {
     std::lock_guard<std::mutex> lock(g_lock);
     g_pid = uint32_t(getpid());
     pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
-    Join();
-    bool any = false;
+    bool terminal = Join();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         g_streamPlain[fd].store(false);
-        if (g_streamRelay[fd].load() >= 0) continue;
         struct stat info;
-        if (fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
-        if (fd == STDOUT_FILENO) g_lineBuffered = S_ISCHR(info.st_mode);
+        if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
+        if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
         Relay* relay = nullptr;
         for (Relay& r : g_relays)
             if (r.used && r.owner && Same(r.reader, info)) relay = &r;
         if (relay) {
-            // The same reader as 1: the same relay, its pipe as 2 too.
-            const int other = relay->streams & 2 ? STDOUT_FILENO : STDERR_FILENO;
+            // The same reader as 1: the same relay, its pipe as 2 too (inherited as a standard
+            // stream is).
             relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-            // Inherited as a standard stream is.
-            if (relay->originals[fd] < 0 || dup2(other, fd) != fd) continue;
+            if (relay->originals[fd] < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
             relay->streams |= 1 << fd;
         } else {
             for (Relay& r : g_relays)
                 if (!relay && !r.used) relay = &r;
             if (!relay || g_relayRefused) continue;
-            if (g_tag[0] == 0 && g_tag[1] == 0 && getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag)) {
+            if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
+                getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag)) {
                 // No entropy yet: the clock and the process still make a tag no library writes.
-                uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ (uint64_t(g_pid) << 40);
+                uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
                 for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
             }
             if (!StartRelay(*relay, fd, info)) continue;
         }
         g_streamRelay[fd].store(IndexOf(*relay));
-        any = true;
+        StartWatcher();
     }
     // A plain program's stdout is line-buffered where it is a terminal.
-    if (g_lineBuffered && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
-    if (any) StartWatcher();
+    if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
 }
 
 bool Output_CarriesConsole(const char* path) {
@@ -807,32 +719,18 @@ void Output_Finish() {
     std::fflush(nullptr);
     std::unique_lock<std::mutex> lock(g_lock);
     const Steady::time_point deadline = Steady::now() + kStall;
-    for (Relay& r : g_relays)
-        if (r.used && r.owner && !r.answered) g_changed.wait_until(lock, std::min(deadline, r.helloBy), [&r] { return !r.used || r.answered; });
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.endSent) continue;
+        g_changed.wait_until(lock, std::min(deadline, r.helloBy), [&r] { return !r.used || r.answered; });
+        if (!r.used) continue;
         r.endSent = true;
         r.answersWanted = r.answers + 1;
         EndRecord(r);
     }
     g_changed.wait_until(lock, deadline, [] {
-        for (const Relay& r : g_relays)
-            if (r.used && (r.sent < r.pending.size() || (r.owner && r.answers < r.answersWanted))) return false;
-        return true;
+        return std::none_of(std::begin(g_relays), std::end(g_relays),
+                            [](const Relay& r) { return r.used && (!r.pending.empty() || (r.owner && r.answers < r.answersWanted)); });
     });
-}
-
-// `kind` records of `text` into `own` from a signal's handler (only system calls safe there),
-// waiting for room a moment at most (the relay reads always); false once one does not go.
-bool RecordsInSignal(int own, char kind, const char* text, size_t length) {
-    size_t at = 0;
-    do {
-        const size_t piece = std::min(length - at, kRecordTextBytes);
-        pollfd p{own, POLLOUT, 0};
-        if (WriteRecord(own, kind, text + at, piece) > 0) at += piece;
-        else if (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0) return false;
-    } while (at < length);
-    return true;
 }
 
 bool Output_WriteInSignal(int fd, const char* text, size_t length) {
@@ -844,54 +742,41 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
 }
 
 void Output_FinishInSignal() {
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        const int index = g_streamRelay[fd].load();
-        if (index >= 0 && g_midLine[index].load()) Output_WriteInSignal(fd, "\n", 1);
-    }
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (const int index = g_streamRelay[fd].load(); index >= 0 && g_midLine[index].load()) Output_WriteInSignal(fd, "\n", 1);
 }
 
 void Output_EndInSignal() {
-    timespec start{};
+    timespec start{}, now{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (int i = 0; i < kRelays; ++i) {
-        const int own = g_signalOwn[i].load(), control = g_signalControl[i].load();
-        if (own < 0 || control < 0) continue;
         const uint64_t before = g_answers[i].load();
-        if (!RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
-        // The answer, seen here or by the watcher, whichever reads it.
-        for (;;) {
-            timespec now{};
+        const int own = g_signalOwn[i].load();
+        if (own < 0 || !g_signalOwner[i].load() || !RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
+        // The answer, as the watcher sees it.
+        for (const timespec pause{0, 1000000}; g_answers[i].load() == before; nanosleep(&pause, nullptr)) {
             clock_gettime(CLOCK_MONOTONIC, &now);
-            const int64_t spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-            if (g_answers[i].load() > before || spent >= kOutputStallMilliseconds) break;
-            pollfd p{control, POLLIN, 0};
-            char answer = 0;
-            if (poll(&p, 1, 10) > 0 && recv(control, &answer, 1, MSG_DONTWAIT) == 1 && answer == kRelayAnswer) break;
+            if ((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000 >= kOutputStallMilliseconds) return;
         }
     }
 }
 
 int Output_ExportForChild(posix_spawn_file_actions_t* start) {
     std::lock_guard<std::mutex> lock(g_lock);
-    if (g_handle < 0) {
-        struct stat handle[3] = {};
-        bool any = false;
-        for (const Relay& r : g_relays)
-            if (r.used) {
-                for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-                    if (r.streams & (1 << fd)) handle[fd] = r.input;
-                if (r.streams & 2) handle[0] = r.reader;
-                any = true;
+    Handle handle{};
+    std::memcpy(handle.tag, g_tag, sizeof g_tag);
+    for (const Relay& r : g_relays)
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+            if (r.used && (r.streams & (1 << fd))) {
+                handle.input[fd] = r.input;
+                if (fd == STDOUT_FILENO) handle.reader = r.reader;
             }
-        if (!any) return -1;
-        // Handed to game_change's child alone, no other program.
+    // Handed to game_change's child alone, no other program.
+    if (g_handle < 0 && (handle.input[1].st_ino || handle.input[2].st_ino)) {
         g_handle = memfd_create("runner-console", MFD_CLOEXEC);
-        if (g_handle < 0 || write(g_handle, g_tag, sizeof g_tag) != ssize_t(sizeof g_tag) ||
-            write(g_handle, handle, sizeof handle) != ssize_t(sizeof handle)) {
-            if (g_handle >= 0) close(std::exchange(g_handle, -1));
-            return -1;
-        }
+        if (g_handle >= 0 && write(g_handle, &handle, sizeof handle) != ssize_t(sizeof handle)) close(std::exchange(g_handle, -1));
     }
+    if (g_handle < 0) return -1;
     char text[32];
     std::snprintf(text, sizeof text, "%X", unsigned(g_handle));
     setenv(kHandleVariable, text, 1);
@@ -908,22 +793,23 @@ OutputWritten Output_Printf(int fd, const char* format, ...) {
     va_copy(again, args);
     const int length = std::vsnprintf(line, sizeof line, format, args);
     va_end(args);
-    OutputWritten written = OutputWritten::kWhole;
-    if (length >= int(sizeof line)) {
-        std::string whole(size_t(length) + 1, '\0');
-        std::vsnprintf(whole.data(), whole.size(), format, again);
-        written = Output_Write(fd, whole.data(), size_t(length));
-    } else if (length > 0) {
-        written = Output_Write(fd, line, size_t(length));
-    }
+    std::string whole(length >= int(sizeof line) ? size_t(length) + 1 : 0, '\0');
+    if (!whole.empty()) std::vsnprintf(whole.data(), whole.size(), format, again);
     va_end(again);
-    return written;
+    return length > 0 ? Output_Write(fd, whole.empty() ? line : whole.data(), size_t(length)) : OutputWritten::kWhole;
 }
 
 void Output_Forget() {
     Output_Finish();
     std::unique_lock<std::mutex> lock(g_lock);
-    StopWatcher(lock);
+    if (g_watcher.running) {
+        g_watcher.stop = true;
+        Wake();
+        lock.unlock();
+        pthread_join(g_watcher.thread, nullptr);
+        lock.lock();
+        g_watcher.running = false;
+    }
     for (Relay& r : g_relays) {
         if (!r.used) continue;
         GiveBack(r);
@@ -944,7 +830,6 @@ void Output_Forget() {
     std::memset(g_tag, 0, sizeof g_tag);
     g_hold = 0;
     g_relayRefused = false;
-    g_lineBuffered = false;
     for (std::atomic<bool>& plain : g_streamPlain) plain.store(false);
 }
 

@@ -322,9 +322,11 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool full, Steady::time
 
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
 // kept below half of what it holds, so that at the end the count and the last line find room
-// however far behind the reader is (`end`: they may take the rest). A reader that takes bytes of
-// what waits there is taking: not stalled, whatever the room says.
-bool Room(Relay& r, size_t length, bool end) {
+// however far behind the reader is (`end`: they may take the rest); the runner's newest line
+// (`newest`: it may be the last) goes once the reader has taken all before it, so that what comes
+// after it meanwhile is still before it should the end come. A reader that takes bytes of what
+// waits there is taking: not stalled, whatever the room says.
+bool Room(Relay& r, size_t length, bool end, bool newest) {
     if (r.terminal) return true;
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
@@ -336,7 +338,7 @@ bool Room(Relay& r, size_t length, bool end) {
         r.stalled = false;
         r.nap = kShortestNap;
     }
-    const bool fits = unread == 0 || size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    const bool fits = unread == 0 || (!newest && size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2));
     // What this write adds is not yet taken: the next look finds it there.
     r.unread = size_t(unread) + (fits ? length : 0);
     if (fits) r.nap = kShortestNap;
@@ -393,21 +395,25 @@ void WriterMain(Relay* relay) {
         // Whole lines, each note said as its words, as many as one write holds (the first always).
         batch.clear();
         size_t lines = 0;
-        bool last = r.endPassed;
+        bool last = r.endPassed, newest = false;
         for (const Line& line : r.hold) {
             const std::string note = line.kind == Kind::kNote ? DropNote(line.cause, line.count, r.holdLimit) : std::string();
             const std::string& text = line.kind == Kind::kNote ? note : line.text;
-            if (lines > 0 && batch.size() + text.size() > r.writeLimit) break;
+            // The runner's newest line before the end goes in a write of its own.
+            newest = line.seq == r.newestRunner && r.owed.empty();
+            if (lines > 0 && (newest || batch.size() + text.size() > r.writeLimit)) break;
             batch += text;
             last = last || (!r.owed.empty() && line.seq >= r.owed.front());
             ++lines;
+            if (newest) break;
         }
+        newest = newest && lines == 1;
         const uint64_t first = r.hold.front().seq;
         // A pipe or a socket: written here, never waiting, so that nothing is taken until it
         // begins to go (a stall or the end may drop it yet).
         bool gone = false;
         if (!r.terminal) {
-            const bool room = Room(r, batch.size(), last);
+            const bool room = Room(r, batch.size(), last, newest);
             const ssize_t n = room ? WriteOnce(r, batch.data(), r.socket ? batch.size() : std::min(batch.size(), size_t(PIPE_BUF))) : 0;
             if (n == 0) {
                 if (!r.waiting) r.waitingSince = Steady::now();
@@ -470,6 +476,8 @@ int main() {
         socklen_t size = sizeof room;
         if (r.socket && getsockopt(kRelayReader, SOL_SOCKET, SO_SNDBUF, &room, &size) != 0) room = 0;
         r.capacity = room > 0 ? size_t(room) : 0;
+        // A socket that keeps each send's bounds takes none larger than its room.
+        if (r.socket && r.capacity > 0) r.writeLimit = std::min(kBatchBytes, r.capacity / 4);
         // A description of its own: a terminal's waits as a plain program's does whatever
         // another process made the shared one, a pipe's never waits.
         if (!r.socket) {
