@@ -504,7 +504,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!seen[size_t(s)]) ++missingRunner;
     }
     const bool killed = shared->killed || shared->endKilled;
-    const long long allowed = missingRunner + cutLines + (long long)missingEnds + (long long)missingRuns + unmatched + (goneNotes ? 1 : 0);
+    // A late child's line a stalled reader did not take is counted too.
+    const int lateMissing = std::max(0, __atomic_load_n(&shared->lateWritten, __ATOMIC_SEQ_CST) - lateSeen);
+    const long long allowed = missingRunner + cutLines + (long long)missingEnds + (long long)missingRuns + unmatched + lateMissing;
     if (!killed && counted < missingRunner) Fail("runner lines missing and not counted", std::to_string(missingRunner) + " missing, counted " + std::to_string(counted));
     if (counted > allowed) Fail("more counted than went missing", "counted " + std::to_string(counted) + ", missing runner " + std::to_string(missingRunner) +
                                 " library ends " + std::to_string(missingEnds) + " runs " + std::to_string(missingRuns));
