@@ -68,9 +68,18 @@ struct Relay {
 
 constexpr int kRelays = 2;
 
-extern std::mutex g_lock;
-extern std::condition_variable g_changed;  // a relay answered, ended, or took its pending records
-extern Relay g_relays[kRelays];
+// Kept to the process's end, never destroyed: the watcher's thread may use it while exit() runs
+// the static destructors.
+template <typename T>
+union Forever {
+    T value;
+    constexpr Forever() : value() {}
+    ~Forever() {}
+};
+
+extern std::mutex& g_lock;
+extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
+extern Relay (&g_relays)[kRelays];
 // Signal-safe views: each standard stream's relay (-1: none), each relay's own description while
 // it runs and whether this process started it, whether its last record left a line without its
 // end, and its answers.

@@ -20,9 +20,14 @@
 
 namespace console {
 
-std::mutex g_lock;
-std::condition_variable g_changed;
-Relay g_relays[kRelays];
+namespace {
+Forever<std::mutex> g_lockKept;
+Forever<std::condition_variable> g_changedKept;
+Forever<Relay[kRelays]> g_relaysKept;
+}  // namespace
+std::mutex& g_lock = g_lockKept.value;
+std::condition_variable& g_changed = g_changedKept.value;
+Relay (&g_relays)[kRelays] = g_relaysKept.value;
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<int> g_signalOwn[kRelays] = {-1, -1};
 std::atomic<bool> g_signalOwner[kRelays] = {};
@@ -208,47 +213,51 @@ OutputWritten WriteDirect(Direct& d, int fd, const char* text, size_t length) {
     return OutputWritten::kDropped;
 }
 
-OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
-    const uint64_t lines = kind == kRecordText ? LinesIn(text, length) : 0;
-    const size_t hold = g_hold > 0 ? g_hold : kOutputQueueBytes;
-    std::string noted;
-    if (r.dropped > 0 && kind == kRecordText && length <= hold) {
-        noted = DropNote(DropCause::kNoRoom, r.dropped) + std::string(text, length);
-        text = noted.data();
-        length = noted.size();
-    }
-    const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
-    // Past the hold, or where nothing of it went and there is no room for it to wait (a line
-    // begun in the pipe is ended there, whatever the room).
-    const bool room = r.pendingBytes + length + records * kRecordHeaderBytes <= kOutputQueueBytes;
-    if (kind == kRecordText && (length > hold || (!room && !r.pending.empty()))) {
-        r.dropped += lines;
-        return OutputWritten::kDropped;
-    }
-    // Another thread's crash between its records ends the line first (Output_FinishInSignal).
-    if (records > 1) g_midLine[IndexOf(r)].store(true);
-    size_t done = 0;
-    while (r.running && r.pending.empty() && done < records &&
-           WriteRecord(r.own, kind, text + done * kRecordTextBytes, std::min(length - done * kRecordTextBytes, kRecordTextBytes)))
-        ++done;
-    if (done == 0 && kind == kRecordText && !room) {
-        r.dropped += lines;
-        return OutputWritten::kDropped;
-    }
-    for (size_t i = done; i < records; ++i) {
-        char record[PIPE_BUF];
-        r.pending.emplace_back(record, MakeRecord(record, kind, text + i * kRecordTextBytes, std::min(length - i * kRecordTextBytes, kRecordTextBytes)));
-        r.pendingBytes += r.pending.back().size();
-    }
-    if (done < records) {
+namespace {
+
+// One record into the relay's pipe, or after the records waiting for room there where it may
+// wait (`wait`); false where it does not go.
+bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
+    if (r.running && r.pending.empty() && WriteRecord(r.own, kind, text, piece)) return true;
+    if (!wait) return false;
+    char record[PIPE_BUF];
+    r.pending.emplace_back(record, MakeRecord(record, kind, text, piece));
+    r.pendingBytes += r.pending.back().size();
+    if (r.pending.size() == 1) {
         StartWatcher();
         WakeWatcher();
     }
+    return true;
+}
+
+}  // namespace
+
+OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
+    const uint64_t lines = kind == kRecordText ? LinesIn(text, length) : 0;
+    const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
+    // Past the hold, or where it has no room to wait (and nothing of it went into the pipe: a
+    // line begun there is ended there, whatever the room).
+    const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= kOutputQueueBytes;
+    const auto drop = [&r, lines] {
+        r.dropped += lines;
+        return OutputWritten::kDropped;
+    };
+    if (kind == kRecordText && (length > (g_hold > 0 ? g_hold : kOutputQueueBytes) || (!room && !r.pending.empty()))) return drop();
+    // The count of those before it no room took goes first: a count the relay says, which no rule drops.
+    if (r.dropped > 0 && kind == kRecordText) {
+        unsigned char count[8];
+        for (size_t i = 0; i < 8; ++i) count[i] = static_cast<unsigned char>(r.dropped >> (8 * i));
+        if (!Put(r, kRecordDropped, reinterpret_cast<const char*>(count), sizeof count, room)) return drop();
+        r.dropped = 0;
+    }
+    // Another thread's crash between its records ends the line first (Output_FinishInSignal).
+    if (records > 1) g_midLine[IndexOf(r)].store(true);
+    for (size_t i = 0; i < records; ++i)
+        if (!Put(r, kind, text + i * kRecordTextBytes, std::min(length - i * kRecordTextBytes, kRecordTextBytes), room || i > 0)) return drop();
     if (kind != kRecordText) return OutputWritten::kWhole;
     if (length <= kRecordTextBytes) r.last.assign(text, length);
     else r.last.clear();
     r.lastLost = false;
-    r.dropped = 0;
     g_midLine[IndexOf(r)].store(text[length - 1] != '\n');
     return OutputWritten::kWhole;
 }

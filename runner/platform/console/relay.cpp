@@ -131,15 +131,24 @@ void Keep(Relay& r, Steady::time_point now) {
     Answer(r);
 }
 
-// A line held, or a note of one (`kind` kNote: of `cause`), at the hold's end.
-void Push(Relay& r, std::string text, Kind kind, DropCause cause = DropCause::kNoRoom) {
+// A note of `count` more lines dropped as `cause`, at the hold's end.
+void Note(Relay& r, DropCause cause, uint64_t count) {
     if (r.readerGone) return;
-    r.hold.push_back({std::move(text), ++r.seq, 0, cause, kind});
+    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) {
+        r.hold.back().count += count;
+        return;
+    }
+    r.hold.push_back({{}, ++r.seq, count, cause, Kind::kNote});
+    r.held += Cost(r.hold.back());
+}
+
+void Push(Relay& r, std::string text, Kind kind) {
+    if (r.readerGone) return;
+    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kBehind, kind});
     const bool full = r.held + Cost(r.hold.back()) > r.holdLimit;
     r.held += Cost(r.hold.back());
-    if (kind == Kind::kNote) Drop(r, r.hold.size() - 1, cause);
     if (kind == Kind::kRunner) r.lastRunner = r.hold.back().text;
-    if (kind == Kind::kNote || (!full && !r.stalled)) {
+    if (!full && !r.stalled) {
         if (kind == Kind::kRunner) r.newestRunner = r.seq;
         return;
     }
@@ -251,8 +260,12 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool full, Steady::time
             // A line past the hold is none to keep whole.
             if (partial.size() > r.holdLimit) {
                 partial = std::string();
-                Push(r, {}, Kind::kNote);
+                Note(r, DropCause::kNoRoom, 1);
             }
+        } else if (header[kRelayTagBytes] == kRecordDropped && size == 8) {
+            uint64_t count = 0;
+            for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
+            Note(r, DropCause::kNoRoom, count);
         }
         at = library + kRecordHeaderBytes + size;
     }
@@ -397,7 +410,7 @@ int main() {
         // What the relay before it held is lost: said on a line of its own, whatever it was
         // writing when it ended.
         Push(r, "\n", Kind::kLibrary);
-        r.hold.push_back({{}, ++r.seq, 0, DropCause::kRelayGone, Kind::kNote});
+        Note(r, DropCause::kRelayGone, 0);
     }
     std::thread(WriterMain, &r).detach();
     static char bytes[size_t(64) << 10];

@@ -40,6 +40,7 @@ struct RelaySetup {
 // length in as many records as it takes.
 enum RecordKind : char {
     kRecordText = 'T',
+    kRecordDropped = 'D',      // the count (eight bytes, the low first) of the lines before it no room took
     kRecordEnd = 'E',          // the runner's end: its newest line last, then the answer
     kRecordEndInSignal = 'S',  // a fatal signal's end: what came before it in its order, then the answer
 };

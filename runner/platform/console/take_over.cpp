@@ -35,7 +35,8 @@ constexpr int kPipeBytes = 1 << 20;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
 
-std::string g_relayProgram;
+Forever<std::string> g_relayProgramKept;
+std::string& g_relayProgram = g_relayProgramKept.value;
 bool g_relayRefused = false;  // it could not be started: said once, not tried again
 sigset_t g_startMask;         // the signals blocked as the runner was started, the relay's too
 int g_handle = -1;            // the console handed to a runner game_change starts
