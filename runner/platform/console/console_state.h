@@ -88,6 +88,10 @@ extern std::atomic<int> g_signalOwn[kRelays];
 extern std::atomic<bool> g_signalOwner[kRelays];
 extern std::atomic<bool> g_midLine[kRelays];
 extern std::atomic<uint64_t> g_answers[kRelays];
+// The lines waiting for room in each relay's pipe, and whether a fatal signal came (from then on
+// they wait for ever: nothing of the runner's comes after the crash's lines).
+extern std::atomic<uint64_t> g_pendingLines[kRelays];
+extern std::atomic<bool> g_crashed;
 // Descriptor 1 or 2 found a file or a device no reader holds: written at once from then on (until
 // the streams are taken over again).
 extern std::atomic<bool> g_streamPlain[3];

@@ -33,6 +33,8 @@ std::atomic<int> g_signalOwn[kRelays] = {-1, -1};
 std::atomic<bool> g_signalOwner[kRelays] = {};
 std::atomic<bool> g_midLine[kRelays] = {};
 std::atomic<uint64_t> g_answers[kRelays] = {};
+std::atomic<uint64_t> g_pendingLines[kRelays] = {};
+std::atomic<bool> g_crashed{false};
 std::atomic<bool> g_streamPlain[3] = {};
 unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
@@ -223,6 +225,7 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     char record[PIPE_BUF];
     r.pending.emplace_back(record, MakeRecord(record, kind, text, piece));
     r.pendingBytes += r.pending.back().size();
+    if (kind == kRecordText) g_pendingLines[IndexOf(r)].fetch_add(uint64_t(std::count(text, text + piece, '\n')));
     if (r.pending.size() == 1) {
         StartWatcher();
         WakeWatcher();
@@ -265,12 +268,14 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
 void EndRecord(Relay& r) { Send(r, r.lastLost ? r.last.data() : "", r.lastLost ? r.last.size() : 0, kRecordEnd); }
 
 void Flush(Relay& r) {
-    for (; r.running && !r.pending.empty(); r.pending.pop_front()) {
+    for (; r.running && !r.pending.empty() && !g_crashed.load(); r.pending.pop_front()) {
+        const std::string& record = r.pending.front();
         ssize_t n;
-        while ((n = write(r.own, r.pending.front().data(), r.pending.front().size())) < 0 && errno == EINTR) {
+        while ((n = write(r.own, record.data(), record.size())) < 0 && errno == EINTR) {
         }
-        if (n != ssize_t(r.pending.front().size())) break;  // no room yet: the watcher waits for it
-        r.pendingBytes -= r.pending.front().size();
+        if (n != ssize_t(record.size())) break;  // no room yet: the watcher waits for it
+        r.pendingBytes -= record.size();
+        if (record[kRelayTagBytes] == kRecordText) g_pendingLines[IndexOf(r)].fetch_sub(uint64_t(std::count(record.begin(), record.end(), '\n')));
     }
     g_changed.notify_all();
 }
@@ -366,8 +371,17 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
 }
 
 void Output_FinishInSignal() {
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (const int index = g_streamRelay[fd].load(); index >= 0 && g_midLine[index].load()) Output_WriteInSignal(fd, "\n", 1);
+    g_crashed.store(true);
+    for (int i = 0; i < kRelays; ++i) {
+        const int own = g_signalOwn[i].load();
+        if (own < 0) continue;
+        if (g_midLine[i].exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1);
+        // The lines that waited for room are lost with the process: counted before the crash's.
+        unsigned char count[8];
+        const uint64_t lost = g_pendingLines[i].exchange(0);
+        for (size_t k = 0; k < 8; ++k) count[k] = static_cast<unsigned char>(lost >> (8 * k));
+        if (lost > 0) RecordsInSignal(own, kRecordDropped, reinterpret_cast<const char*>(count), sizeof count);
+    }
 }
 
 void Output_EndInSignal() {

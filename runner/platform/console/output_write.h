@@ -18,9 +18,10 @@
 // from a library's bytes wherever they stand. A longer line goes in as many records as it takes,
 // joined by the relay: a line up to the relay's hold (kOutputQueueBytes) reaches a reader that
 // takes it whole; a longer one is counted. What the pipe has no room for (a child's flood holds
-// it full, the relay has not answered yet) waits in the runner, up to kOutputQueueBytes, and a
-// thread of the runner's puts it into the pipe as room comes: no line of the runner's waits for a
-// reader, the relay or a child. Past that a line is dropped and counted. Where 1's reader is a
+// it full) waits in the runner, up to kOutputQueueBytes, and a thread of the runner's puts it into
+// the pipe as room comes: no line of the runner's waits for a reader or a child (the first waits
+// for the relay's first answer, a moment). Past that a line is dropped and counted, the count a
+// record of its own the relay says; at a crash what waits is counted so. Where 1's reader is a
 // terminal, stdout is line-buffered, as a plain program's is; before each of the runner's lines
 // stdout's waiting bytes are flushed, so that a library's printf lines keep their place among them.
 //
@@ -107,8 +108,9 @@ void Output_Finish();
 // runner's own, where `fd` (1 or 2) has a relay; false where it has none (the handler writes `fd`
 // itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
-// Before the handler writes: ends a line of the runner's another thread left without its end, so
-// that what the handler writes is a line of its own.
+// Before the handler writes: ends a line of the runner's another thread left without its end, and
+// counts the lines that wait for room (they are lost with the process), so that what the handler
+// writes is a line of its own and the runner's last.
 void Output_FinishInSignal();
 // Once the handler has written: the end, everything in its order, the relay's answer waited for
 // within kOutputStallMilliseconds.

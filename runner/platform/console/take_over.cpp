@@ -58,6 +58,7 @@ std::string RelayProgram() {
 
 void CloseRelay(Relay& r) {
     g_signalOwn[IndexOf(r)].store(-1);
+    g_pendingLines[IndexOf(r)].store(0);
     g_signalOwner[IndexOf(r)].store(false);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
@@ -213,6 +214,7 @@ void AfterFork() {
         r.running = r.answered = r.used;
         r.pending.clear();
         r.pendingBytes = 0;
+        g_pendingLines[IndexOf(r)].store(0);
         if (r.control >= 0) close(std::exchange(r.control, -1));
         g_signalOwn[IndexOf(r)].store(r.used ? r.own : -1);
     }
@@ -404,6 +406,7 @@ void Output_Forget() {
     if (g_handle >= 0) close(std::exchange(g_handle, -1));
     std::memset(g_tag, 0, sizeof g_tag);
     g_hold = 0;
+    g_crashed.store(false);
     g_relayRefused = false;
     for (std::atomic<bool>& plain : g_streamPlain) plain.store(false);
 }
