@@ -241,8 +241,9 @@ namespace {
 void OnWriteSignal(int) {}
 
 void InstallQuitSignals() {
-    // A pipe whose reader went away (a recording's) must never end the game: its writes fail with
-    // EPIPE instead, and each writer copes (the recording stops with a line). So must a file that
+    // A pipe whose reader went away (a recording's, the runner's own output into "| head" where it
+    // has no relay) must never end the game: its writes fail with EPIPE instead, and each writer
+    // copes (the recording stops with a line, a closed output's lines are dropped). So must a file that
     // reaches the process's size limit ("ulimit -f"): its write fails with EFBIG, and the save that
     // failed is said with its reason, its temporary removed and the old file kept. Handled rather
     // than ignored, so that every child, a library's too, starts with their default, as a plain
