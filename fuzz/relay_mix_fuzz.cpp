@@ -173,10 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pid_t child = fork();
     if (child < 0) Fail("fork", "");
     if (child == 0) {
-        close(readEnd);
-        dup2(writeEnd, STDOUT_FILENO);
-        dup2(writeEnd, STDERR_FILENO);
-        close(writeEnd);
+        OutputAsStandardStreams(writeEnd, readEnd);
         struct sigaction taken {};  // as the runner's startup does
         taken.sa_handler = [](int) {};
         sigaction(SIGPIPE, &taken, nullptr);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,15 @@ inline std::string WriterLine(int t, int i, int length) {
     std::string s = "T" + std::to_string(t) + " L" + std::to_string(i) + " ";
     for (int k = 0; k < length; ++k) s += char('a' + (t * 31 + i * 7 + k) % 26);
     return s + "\n";
+}
+
+// In a child a target forks: the output's writing end made its descriptors 1 and 2, the reading
+// end (the parent's) closed.
+inline void OutputAsStandardStreams(int writeEnd, int readEnd) {
+    close(readEnd);
+    dup2(writeEnd, STDOUT_FILENO);
+    dup2(writeEnd, STDERR_FILENO);
+    close(writeEnd);
 }
 
 // The monotonic clock in nanoseconds.

@@ -248,16 +248,14 @@ void InstallQuitSignals() {
     // failed is said with its reason, its temporary removed and the old file kept. Handled rather
     // than ignored, so that every child, a library's too, starts with their default, as a plain
     // program's does (an ignored signal stays ignored across exec).
-    struct sigaction taken {};
-    taken.sa_handler = OnWriteSignal;
-    taken.sa_flags = SA_RESTART;
-    sigemptyset(&taken.sa_mask);
-    sigaction(SIGPIPE, &taken, nullptr);
-    sigaction(SIGXFSZ, &taken, nullptr);
     struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnWriteSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
     action.sa_sigaction = OnQuitSignal;
     action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     // The terminal's hang-up too, so that closing it saves the session; a runner started with

@@ -382,11 +382,12 @@ pid_t NewestChild() {
     return newest;
 }
 
-// In a forked child whose SIGPIPE is at its default: the terminal `ends` gives (its writing end)
+// In a forked child whose SIGPIPE is at its default: the output `ends` gives (its writing end)
 // made 1 and 2 and taken over as main takes them; its relay (the child ends where none started).
-pid_t TerminalTakenOverInChild(const int ends[2]) {
+pid_t TakenOverInChild(const int ends[2]) {
     std::signal(SIGPIPE, SIG_DFL);
     close(ends[1]);
+    std::fflush(stdout);
     dup2(ends[0], STDOUT_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
@@ -589,7 +590,7 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLaterLineUncountedAndTheEndsLi
     const int lines = 3000;
     const pid_t child = fork();
     if (child == 0) {
-        const pid_t relay = TerminalTakenOverInChild(ends);
+        const pid_t relay = TakenOverInChild(ends);
         for (int i = 0; i < lines; ++i) {
             if (i == lines / 3) Kill(relay);
             const std::string line = Numbered("line", i, 40);
@@ -627,7 +628,7 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     const pid_t child = fork();
     if (child == 0) {
         close(killed[0]);
-        const pid_t relay = TerminalTakenOverInChild(ends);
+        const pid_t relay = TakenOverInChild(ends);
         // More than the terminal holds: the relay waits in its write for a reader that is not there.
         for (int i = 0; i < 2000; ++i) {
             const std::string line = Numbered("line", i, 100);
@@ -1050,14 +1051,7 @@ std::string RunAsRunner(Kind kind, const std::function<void()>& runner, int* sta
     if (!Ends(kind, ends)) return "(no output)";
     const pid_t child = fork();
     if (child == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        close(ends[1]);
-        std::fflush(stdout);
-        dup2(ends[0], STDOUT_FILENO);
-        dup2(ends[0], STDERR_FILENO);
-        close(ends[0]);
-        Output_Forget();
-        Output_TakeStandardStreams();
+        TakenOverInChild(ends);
         runner();
         _exit(0);
     }
@@ -1141,12 +1135,7 @@ TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHe
     ASSERT_EQ(tcflow(ends[0], TCOOFF), 0);
     const pid_t runner = fork();
     if (runner == 0) {
-        std::signal(SIGPIPE, SIG_DFL);
-        close(ends[1]);
-        dup2(ends[0], STDOUT_FILENO);
-        dup2(ends[0], STDERR_FILENO);
-        Output_Forget();
-        Output_TakeStandardStreams();
+        TakenOverInChild(ends);
         // More than the terminal takes: the relay's write waits for it.
         for (int i = 0; i < 2000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
         Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
