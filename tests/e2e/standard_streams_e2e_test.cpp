@@ -312,7 +312,7 @@ TEST_F(StandardStreamsEndToEnd, InATerminalTheRunnerIsOneProcessAndItsRelayShows
         if (valgrind && access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "no valgrind";
         // A sanitized runner reserves its shadow memory at start: valgrind refuses it, and grows
         // to tens of GiB before it gives up.
-        if (valgrind && RUNNER_SANITIZED()) GTEST_SKIP() << "a sanitized runner does not run under valgrind";
+        if (valgrind && RUNNER_SANITIZED()) GTEST_SKIP() << "by design: a sanitized runner does not run under valgrind";
         int master = -1, terminal = -1;
         ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
         const std::string log = folder_ + "/log.txt";

@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "runner/platform/quit_wake.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/terminal_pair.h"
 
 namespace {
@@ -1188,6 +1189,9 @@ long PeakKilobytes(pid_t pid) {
 // takes a little at a time: the relay stays within its hold (each line counted at its whole
 // cost) and a few MiB of its own.
 TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
+#if RUNNER_SANITIZED()
+    GTEST_SKIP() << "by design: the checker's own memory (its shadow, the blocks it keeps freed) is no part of the relay's bound";
+#endif
     const ErrorsInto errors(Kind::kPipe, true);
     ASSERT_GE(errors.Reader(), 0);
     const pid_t relay = NewestChild();
