@@ -404,6 +404,8 @@ int main() {
         // another process made the shared one, a pipe's never waits.
         const int own = r.socket ? -1 : open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | (r.terminal ? 0 : O_NONBLOCK));
         if (own >= 0) r.reader = own;
+        // None (no /proc): the shared one, written as a terminal is, waiting.
+        r.terminal = r.terminal || (own < 0 && !r.socket);
     }
     if (send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRelayHello - 1)) return 2;
     if (setup.replaced) {
