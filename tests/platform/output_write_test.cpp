@@ -35,6 +35,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runner/platform/quit_wake.h"
@@ -1345,4 +1346,36 @@ TEST_F(OutputWriteTest, TheControllingTerminalIsTheConsoleByItsOwnNameToo) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
     close(ends[1]);
+}
+
+// A runner that ends holding its reader's end itself, the relay waiting for that reader to take
+// what it was given (its pipe half full): the reader is gone with the runner, and the relay, its
+// writers gone too, ends.
+TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        int ends[2];
+        if (!Ends(Kind::kPipe, ends)) _exit(2);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const pid_t relay = NewestChild();
+        for (int i = 0; i < 2000; ++i) {
+            const std::string line = Numbered("line", i, 40);
+            Output_Write(STDERR_FILENO, line.data(), line.size());
+        }
+        if (HeldOnce(ends[1], 4096) <= 0 || write(told[1], &relay, sizeof relay) != ssize_t(sizeof relay)) _exit(3);
+        _exit(0);  // the reader's end goes with it
+    }
+    close(told[1]);
+    pid_t relay = 0;
+    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
+    close(told[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    for (int i = 0; i < 20000 && !Ended(relay); ++i) usleep(1000);
+    EXPECT_TRUE(Ended(relay));
+    if (!Ended(relay)) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
 }

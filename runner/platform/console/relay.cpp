@@ -335,15 +335,17 @@ void WriterMain(Relay* relay) {
             r.waiting = true;
             Keep(r, Steady::now());
             lock.unlock();
-            // No room: looked at again soon (a pipe polls writable with room for a page), less
-            // often the longer its reader takes nothing.
+            // No room: looked at again soon (a pipe polls writable with room for a page, and with
+            // an error once its reader is gone), less often the longer its reader takes nothing.
             pollfd p{r.reader, POLLOUT, 0};
-            if (poll(&p, 1, room ? 50 : 10) > 0 && !room && p.revents == POLLOUT) {
+            const bool gone = poll(&p, 1, room ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP));
+            if (!gone && !room && p.revents == POLLOUT) {
                 const timespec pause{0, long(r.nap.count())};
                 nanosleep(&pause, nullptr);
                 r.nap = std::min(r.nap * 2, kLongestNap);
             }
             lock.lock();
+            r.readerGone = r.readerGone || gone;
             continue;
         }
         batch.erase(0, r.terminal || n < 0 ? 0 : size_t(n));
