@@ -68,10 +68,10 @@ void CloseRelay(Relay& r) {
     g_changed.notify_all();
 }
 
-// 1 and 2 their originals again (what a library writes from now on goes there), inherited as
-// standard streams are by what the runner starts from now on.
+// 1 and 2 their originals again (what a library writes from now on goes there).
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        // Standard streams again, inherited by what the runner starts from now on.
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
@@ -273,7 +273,7 @@ bool StartRelay(Relay& r, int fd, const struct stat& info) {
     r.own = OpenOwn(input[1], r.input);
     std::string why = RelayProgram() + ": " + std::strerror(EMFILE);
     if (r.originals[fd] >= 0 && r.own >= 0 && Spawn(r, &why)) {
-        dup2(input[1], fd);
+        dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
         close(input[1]);
         return true;
     }
@@ -330,9 +330,9 @@ void Output_TakeStandardStreams() {
         for (Relay& r : g_relays)
             if (r.used && r.owner && Same(r.reader, info)) relay = &r;
         if (relay) {
-            // The same reader as 1: the same relay, its pipe as 2 too (inherited as a standard
-            // stream is).
+            // The same reader as 1: the same relay, its pipe as 2 too.
             relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            // Inherited as a standard stream is.
             if (relay->originals[fd] < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
             relay->streams |= 1 << fd;
         } else {
