@@ -12,7 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <string>
 
@@ -59,7 +59,7 @@ struct Relay {
     bool replaced = false;  // a relay before it ended: its records may be in the pipe
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
-    std::deque<std::string> pending;  // records the pipe had no room for, in their order
+    std::list<std::string> pending;  // records the pipe had no room for, in their order
     size_t pendingBytes = 0;
     uint64_t dropped = 0;   // lines no room took, said before the next
     bool endSent = false;
@@ -122,7 +122,7 @@ void Flush(Relay& r);
 
 // The watcher: the thread that sees a relay's answers and its end, and puts the records the pipe
 // had no room for into it as room comes. Started where it is not yet, and woken.
-void StartWatcher();
+bool StartWatcher();
 void WakeWatcher();
 
 }  // namespace console

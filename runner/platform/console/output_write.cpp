@@ -221,15 +221,13 @@ namespace {
 // wait (`wait`); false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     if (r.running && r.pending.empty() && WriteRecord(r.own, kind, text, piece)) return true;
-    if (!wait) return false;
+    // Only the watcher's thread puts what waits into the pipe.
+    if (!wait || !StartWatcher()) return false;
     char record[PIPE_BUF];
     r.pending.emplace_back(record, MakeRecord(record, kind, text, piece));
     r.pendingBytes += r.pending.back().size();
     if (kind == kRecordText) g_pendingLines[IndexOf(r)].fetch_add(uint64_t(std::count(text, text + piece, '\n')));
-    if (r.pending.size() == 1) {
-        StartWatcher();
-        WakeWatcher();
-    }
+    if (r.pending.size() == 1) WakeWatcher();
     return true;
 }
 

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -409,14 +410,21 @@ int main() {
         // None (no /proc): the shared one, written as a terminal is, waiting.
         r.terminal = r.terminal || (own < 0 && !r.socket);
     }
-    if (send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRelayHello - 1)) return 2;
     if (setup.replaced) {
         // What the relay before it held is lost: said on a line of its own, whatever it was
         // writing when it ended.
         Push(r, "\n", Kind::kLibrary);
         Note(r, DropCause::kRelayGone, 0);
     }
-    std::thread(WriterMain, &r).detach();
+    // Its writer first: without one (new threads refused) it cannot run, and says so.
+    try {
+        std::thread(WriterMain, &r).detach();
+    } catch (const std::system_error& refused) {
+        const std::string why = kRelayRefusal + std::string("its writer's thread cannot start (") + std::strerror(refused.code().value()) + ")";
+        [[maybe_unused]] const ssize_t told = send(kRelayControl, why.data(), why.size(), MSG_NOSIGNAL);
+        return 2;
+    }
+    if (send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRelayHello - 1)) return 2;
     static char bytes[size_t(64) << 10];
     std::string carried;  // a record the last read cut
     for (;;) {

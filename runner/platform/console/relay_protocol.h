@@ -21,6 +21,8 @@ constexpr int kRelayControl = 3;
 constexpr char kRelayProgramName[] = "runner-relay";
 // The relay's first answer: its protocol, so that another program at its path is known as none.
 constexpr char kRelayHello[] = "runner-relay console 1";
+// Its first answer where it cannot run, and why.
+constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
 // Its answer to an end: the end's line is written (or the reader is gone).
 constexpr char kRelayAnswer = 'e';
 

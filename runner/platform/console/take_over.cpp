@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "runner/platform/child_process.h"
@@ -35,8 +36,11 @@ constexpr int kPipeBytes = 1 << 20;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
 
-Forever<std::string> g_relayProgramKept;
-std::string& g_relayProgram = g_relayProgramKept.value;
+// The relay's program: the one named, else runner-relay beside this executable (empty: none
+// found). Kept in place: no block is asked on the way to a relay, nor on the way to saying why
+// there is none (memory may have run out).
+char g_relayProgram[PATH_MAX];
+char g_program[PATH_MAX];
 bool g_relayRefused = false;  // it could not be started: said once, not tried again
 sigset_t g_startMask;         // the signals blocked as the runner was started, the relay's too
 int g_handle = -1;            // the console handed to a runner game_change starts
@@ -47,13 +51,23 @@ struct Watcher {
     pthread_t thread{};
 } g_watcher;
 
-// The program beside this executable; empty where it cannot be told (no /proc).
-std::string RelayProgram() {
-    if (!g_relayProgram.empty()) return g_relayProgram;
-    char self[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    const std::string path(self, size_t(std::max<ssize_t>(n, 0)));
-    return n <= 0 ? std::string() : path.substr(0, path.find_last_of('/') + 1) + kRelayProgramName;
+// The program beside this executable into g_program; empty where it cannot be told (no /proc).
+void FindProgram() {
+    g_program[0] = '\0';
+    if (g_relayProgram[0]) {
+        std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram);
+        return;
+    }
+    const ssize_t n = readlink("/proc/self/exe", g_program, sizeof g_program - 1);
+    g_program[n > 0 ? n : 0] = '\0';
+    char* slash = std::strrchr(g_program, '/');
+    if (n <= 0 || !slash || size_t(slash + 1 - g_program) + sizeof kRelayProgramName > sizeof g_program) g_program[0] = '\0';
+    else std::memcpy(slash + 1, kRelayProgramName, sizeof kRelayProgramName);
+}
+
+// Why the relay cannot be started, into `why`: its program's name and `reason`.
+void Why(char (&why)[PATH_MAX + 128], const char* reason) {
+    std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason);
 }
 
 void CloseRelay(Relay& r) {
@@ -76,13 +90,12 @@ void GiveBack(Relay& r) {
 }
 
 // Starts the relay's program on the pipe (the reader its original as 1 and 2, its setup on its
-// control); false, the reason in *why, where it cannot be started.
-bool Spawn(Relay& r, std::string* why) {
-    const std::string program = RelayProgram();
+// control); false, the reason in `why`, where it cannot be started.
+bool Spawn(Relay& r, char (&why)[PATH_MAX + 128]) {
     int control[2] = {-1, -1};
     RelaySetup setup{{}, g_hold, r.replaced ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
-    int failed = program.empty() ? errno : 0;
+    int failed = g_program[0] ? 0 : errno ? errno : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
@@ -103,14 +116,14 @@ bool Spawn(Relay& r, std::string* why) {
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
         char name[] = "runner-relay";
         char* argv[] = {name, nullptr};
-        failed = posix_spawn(&r.pid, program.c_str(), &actions, &attributes, argv, environ);
+        failed = posix_spawn(&r.pid, g_program, &actions, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
     if (control[1] >= 0) close(control[1]);
     if (failed) {
         if (control[0] >= 0) close(control[0]);
-        *why = (program.empty() ? "/proc/self/exe" : program) + ": " + std::strerror(failed);
+        Why(why, std::strerror(failed));
         return false;
     }
     r.control = control[0];
@@ -119,28 +132,32 @@ bool Spawn(Relay& r, std::string* why) {
     return true;
 }
 
-// The relay cannot be started: said once, 1 and 2 their originals again, what the pipe holds (a
-// library's bytes; what a relay before it left unread is lost with it) and the lines that waited
-// written there.
-void Refuse(Relay& r, const std::string& why) {
+// `text` into the original `fd` is (`d` where a reader holds it).
+void Say(Direct* d, int fd, const char* text, size_t length) {
+    if (d) WriteDirect(*d, fd, text, length);
+    else WritePlain(fd, text, length);
+}
+
+// The relay cannot be started (`why`), said once; 1 and 2 their originals again, what the pipe
+// holds (a library's bytes; what a relay before it left unread is lost with it), and the lines
+// that waited, written there.
+void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's own child
     g_relayRefused = true;
     GiveBack(r);
     const int fd = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
     struct stat info;
     if (fstat(fd, &info) != 0) info = r.reader;
-    Direct& d = FindDirect(info);
-    std::string text;
+    Direct* d = HeldByReader(info, fd) ? &FindDirect(info) : nullptr;
     char bytes[65536];
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
     for (ssize_t n; (n = read(r.readEnd, bytes, sizeof bytes)) > 0;)
-        if (!r.replaced) text.append(bytes, size_t(n));
-    if (r.replaced) d.dropped[int(DropCause::kRelayGone)] = 1;
-    text += "The console's relay cannot be started (" + why + "); the console is written directly\n";
+        if (!r.replaced) Say(d, fd, bytes, size_t(n));
+    if (r.replaced && d) d->dropped[int(DropCause::kRelayGone)] = 1;
+    const int n = std::snprintf(bytes, sizeof bytes, "The console's relay cannot be started (%s); the console is written directly\n", why);
+    Say(d, fd, bytes, size_t(std::max(n, 0)));
     for (const std::string& record : r.pending)
-        if (record[kRelayTagBytes] == kRecordText) text.append(record, kRecordHeaderBytes);
-    if (HeldByReader(info, fd)) WriteDirect(d, fd, text.data(), text.size());
-    else WritePlain(fd, text.data(), text.size());
+        if (record[kRelayTagBytes] == kRecordText) Say(d, fd, record.data() + kRecordHeaderBytes, record.size() - kRecordHeaderBytes);
     CloseRelay(r);
 }
 
@@ -150,15 +167,19 @@ void Heard(Relay& r) {
     char message[64];
     const ssize_t n = recv(r.control, message, sizeof message, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    char why[PATH_MAX + 128];
     if (n <= 0 && r.answered) {
         waitpid(r.pid, nullptr, 0);  // ended: reaped now
         close(std::exchange(r.control, -1));
         r.replaced = true;
         r.lastLost = !r.last.empty();
-        std::string why;
-        if (!Spawn(r, &why)) Refuse(r, why);
+        if (!Spawn(r, why)) Refuse(r, why);
     } else if (n <= 0 || (!r.answered && (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0))) {
-        Refuse(r, RelayProgram() + ": it does not answer as the console's relay");
+        // A relay that cannot run says why.
+        message[std::max<ssize_t>(0, std::min<ssize_t>(n, sizeof message - 1))] = '\0';
+        Why(why, n > 0 && std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
+                                                                                                : "it does not answer as the console's relay");
+        Refuse(r, why);
     } else if (!r.answered) {
         r.answered = r.running = true;
         g_signalOwn[IndexOf(r)].store(r.own);
@@ -193,11 +214,18 @@ void* WatcherMain(void*) {
         if (ready < 0 && errno != EINTR) break;
         uint64_t wakes = 0;
         if ((p[0].revents & POLLIN) && read(g_watcher.wake, &wakes, sizeof wakes) < 0) wakes = 0;
-        for (int i = 1; i < count; ++i)
-            if (of[i]->used && p[i].revents) p[i].fd == of[i]->control ? Heard(*of[i]) : Flush(*of[i]);
+        // A block refused here (memory run out) leaves the record that asked it for the next look.
+        try {
+            for (int i = 1; i < count; ++i)
+                if (of[i]->used && p[i].revents) p[i].fd == of[i]->control ? Heard(*of[i]) : Flush(*of[i]);
+        } catch (const std::bad_alloc&) {
+        }
         for (Relay& r : g_relays)
-            if (r.used && r.owner && !r.answered && Steady::now() >= r.helloBy)
-                Refuse(r, RelayProgram() + ": it does not answer as the console's relay");
+            if (r.used && r.owner && !r.answered && Steady::now() >= r.helloBy) {
+                char why[PATH_MAX + 128];
+                Why(why, "it does not answer as the console's relay");
+                Refuse(r, why);
+            }
     }
     return nullptr;
 }
@@ -271,8 +299,11 @@ bool StartRelay(Relay& r, int fd, const struct stat& info) {
     r.originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     fstat(input[1], &r.input);
     r.own = OpenOwn(input[1], r.input);
-    std::string why = RelayProgram() + ": " + std::strerror(EMFILE);
-    if (r.originals[fd] >= 0 && r.own >= 0 && Spawn(r, &why)) {
+    char why[PATH_MAX + 128];
+    Why(why, std::strerror(EMFILE));
+    // The relay's end is seen by the watcher's thread alone: without one, no relay.
+    if (!StartWatcher()) Why(why, "no thread of the runner's can watch it");
+    else if (r.originals[fd] >= 0 && r.own >= 0 && Spawn(r, why)) {
         dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
         close(input[1]);
         return true;
@@ -281,23 +312,25 @@ bool StartRelay(Relay& r, int fd, const struct stat& info) {
     r.streams = 0;
     CloseRelay(r);
     g_relayRefused = true;
-    const std::string line = "The console's relay cannot be started (" + why + "); the console is written directly\n";
-    WriteDirect(FindDirect(info), fd, line.data(), line.size());
+    char line[PATH_MAX + 256];
+    const int n = std::snprintf(line, sizeof line, "The console's relay cannot be started (%s); the console is written directly\n", why);
+    WriteDirect(FindDirect(info), fd, line, size_t(std::max(n, 0)));
     return false;
 }
 
 }  // namespace
 
-void StartWatcher() {
-    if (g_watcher.running) return;
+bool StartWatcher() {
+    if (g_watcher.running) return true;
     g_watcher.stop = false;
     if (g_watcher.wake < 0) g_watcher.wake = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     // Every signal blocked: the runner's handlers run on its own threads.
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    g_watcher.running = pthread_create(&g_watcher.thread, nullptr, WatcherMain, nullptr) == 0;
+    g_watcher.running = g_watcher.wake >= 0 && pthread_create(&g_watcher.thread, nullptr, WatcherMain, nullptr) == 0;
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return g_watcher.running;
 }
 
 void WakeWatcher() {
@@ -320,6 +353,7 @@ void Output_TakeStandardStreams() {
     std::lock_guard<std::mutex> lock(g_lock);
     g_pid = uint32_t(getpid());
     pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
+    FindProgram();
     bool terminal = Join();
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
         g_streamPlain[fd].store(false);
@@ -348,7 +382,6 @@ void Output_TakeStandardStreams() {
             if (!StartRelay(*relay, fd, info)) continue;
         }
         g_streamRelay[fd].store(IndexOf(*relay));
-        StartWatcher();
     }
     // A plain program's stdout is line-buffered where it is a terminal.
     if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
@@ -413,7 +446,7 @@ void Output_Forget() {
 
 void Output_SetRelayProgram(const char* path) {
     std::lock_guard<std::mutex> lock(g_lock);
-    g_relayProgram = path ? path : "";
+    std::snprintf(g_relayProgram, sizeof g_relayProgram, "%s", path ? path : "");
 }
 
 void Output_SetHoldForTest(size_t bytes) {
