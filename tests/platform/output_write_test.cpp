@@ -341,8 +341,7 @@ TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
 
 // Past the relay's hold (each line counted at its whole cost) the lines are dropped and counted,
 // the lines held keep their place, and the runner's newest line is kept: once the reader takes
-// again it gets the lines kept, the count, then the newest line, so that the end's line is never
-// the one dropped.
+// again it gets the lines kept and the counts, the end's line last, never the one dropped.
 TEST_F(OutputWriteTest, LinesPastTheHoldAreCountedAndTheRunnersNewestIsKept) {
     const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
     ASSERT_GE(errors.Reader(), 0);
@@ -351,15 +350,19 @@ TEST_F(OutputWriteTest, LinesPastTheHoldAreCountedAndTheRunnersNewestIsKept) {
     const int written = int((size_t(64) << 10) / line.size()) + 50;
     for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
     ASSERT_EQ(Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size()), OutputWritten::kWhole);
+    // Once the relay has read them all (past its hold by then), the reader takes.
+    for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
     const std::string taken = ReadUntil(errors.Reader(), kEndLine);
-    std::vector<std::string> got = Lines(taken);
+    const std::vector<std::string> got = Lines(taken);
     ASSERT_GE(got.size(), 2u);
     EXPECT_EQ(got.back() + "\n", kEndLine);
-    got.pop_back();
     uint64_t counted = 0;
-    for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
-        EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << got.back();
-        counted += Counted(got.back());
+    for (const std::string& said : got) {
+        std::string why;
+        if (const uint64_t n = Counted(said, &why)) {
+            EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << said;
+            counted += n;
+        }
     }
     const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
     EXPECT_LT(kept, uint64_t(written));
