@@ -74,9 +74,10 @@ ZVS_FUNCTION_OF(oHand, MoveAnchor) {
             target = std::max(target, Value(self[v<"below_fight">]).AsReal());
         // On the plate (a press there refused for too few picks, the pointer resting) the last
         // fight's hand rose into the bottom of the reward page: it stays below the view. Nor does
-        // a peek whose base line is below the view rest there: the fan's tops (the picks' cost
-        // badges) stood as a strip along the bottom edge while the pointer rested between the
-        // offer and the hand; the hand shows once its cards' upper halves do.
+        // a peek whose base line is below the view rest there, on any page that shows the hand so
+        // (the reward's, an event's): the fan's tops (the picks' or the gifts' cost badges) stood
+        // as a strip along the bottom edge while the pointer rested above the hand; the hand
+        // shows once its cards' upper halves do.
         if (self[v<"below_view">] != noone && ((!pad && Call(script<"pointer_on_fight">).AsBool()) || target > height))
             target = std::max(target, Value(self[v<"below_view">]).AsReal());
     } else if (show == Value("No")) {
@@ -165,13 +166,14 @@ ZVS_EVENT(oHand, Draw, 0) {
                 x += 16 / d;
             }
             c.Call(v<"Update">, x, y + Value(self[v<"cardY">]).AsReal(), angle, scale);
-            if (plate.shown && !(c == pointed)) {
+            if (!(c == pointed)) {
                 const double side = Value(c.Call(v<"GetWidth">)).AsReal() / 2;
                 const double top = Value(c[v<"Y">]).AsReal() - Value(c.Call(v<"GetTop">)).AsReal();
                 const double turn = std::fabs(angle) * 3.14159265358979 / 180;
                 const double reach = top * std::cos(turn) + side * std::sin(turn);
                 const double across = side * std::cos(turn) + top * std::sin(turn);
-                if (x + across >= plate.left && x - across <= plate.right) belowFight = std::max(belowFight, plate.bottom + reach - y);
+                if (plate.shown && x + across >= plate.left && x - across <= plate.right)
+                    belowFight = std::max(belowFight, plate.bottom + reach - y);
                 belowView = std::max(belowView, height + reach - y);
             }
         }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,35 @@ std::string Locale() {
 std::vector<pid_t>& Openers() {
     static auto* openers = new std::vector<pid_t>();
     return *openers;
+}
+
+// The programs let go (OS_LetGo), each with the moment its grace ends.
+struct LetGo {
+    pid_t pid;
+    std::chrono::steady_clock::time_point killAt;
+};
+std::vector<LetGo>& LetGoes() {
+    static auto* programs = new std::vector<LetGo>();
+    return *programs;
+}
+
+// Whether the program let go has ended, or is killed now (`kill`): seen without reaping it, so
+// that its pid, its session's and its group's, names nobody else's while what it started is
+// killed with it; then reaped.
+bool EndedOrKilled(const LetGo& program, bool kill) {
+    siginfo_t seen{};
+    for (;;) {
+        if (waitid(P_PID, idtype_t(program.pid), &seen, WEXITED | WNOHANG | WNOWAIT) == 0) break;
+        if (errno == EINTR) continue;
+        return true;  // no child of this process: nothing to reap
+    }
+    const bool ended = seen.si_pid == program.pid;
+    if (!ended && !kill) return false;
+    ::kill(-program.pid, SIGKILL);
+    int status = 0;
+    while (waitpid(program.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
 }
 
 void SayFailure(int status) {
@@ -116,10 +146,25 @@ void OS_WatchOpeners() {
             ++i;
         }
     }
+    std::vector<os_queries::LetGo>& programs = os_queries::LetGoes();
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < programs.size();) {
+        if (os_queries::EndedOrKilled(programs[i], now >= programs[i].killAt))
+            programs.erase(programs.begin() + std::ptrdiff_t(i));
+        else
+            ++i;
+    }
+}
+
+void OS_LetGo(pid_t pid, int graceMilliseconds) {
+    if (pid <= 0) return;
+    os_queries::LetGoes().push_back({pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(graceMilliseconds)});
 }
 
 void OS_LeaveOpeners() {
     OS_WatchOpeners();
+    for (const os_queries::LetGo& program : os_queries::LetGoes()) os_queries::EndedOrKilled(program, true);
+    os_queries::LetGoes().clear();
     for (size_t left = os_queries::Openers().size(); left > 0; --left)
         DebugConsole.Output("OpenURL: the browser's opener was started; the game is quitting and does not wait for it\n");
     os_queries::Openers().clear();

@@ -3,6 +3,8 @@
 // fill and this one leaves empty.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 
@@ -34,11 +36,18 @@ bool OS_SystemNetworkConnected();
 // its input from /dev/null, the runner's output and errors (its lines and its browser's reach the
 // console) and no other descriptor, in a session of its own.
 bool OS_SystemOpenUrl(const char* url, std::string* refusal);
-// Each frame: the openers that ended are reaped without waiting, a failure said.
+// A program the game started, leading a session of its own, that has said all it had to (the
+// desktop's file chooser, once it has answered): the game does not wait for its end. It is reaped
+// as a frame sees it end, and what it started (its process group) is killed with it; one not ended
+// within `graceMilliseconds` is killed so, and so is one still running at the process's end.
+void OS_LetGo(pid_t pid, int graceMilliseconds);
+// Each frame: the openers that ended are reaped without waiting, a failure said; so are the
+// programs let go (OS_LetGo), killed once their grace is over.
 void OS_WatchOpeners();
 // At the process's end, whichever way it ends (the frame loop's quit, "-headless", a quit during
 // the start, an error nobody caught, game_change): the openers are looked at once more without
-// waiting for them, the failures seen said, and those still running are said and left to run.
+// waiting for them, the failures seen said, and those still running are said and left to run;
+// the programs let go that still run are killed and reaped.
 void OS_LeaveOpeners();
 
 // 96 when nothing better is known.

@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/inherited_start.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/screen_forms.h"
@@ -301,12 +302,106 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
-// A chooser program that does not keep to its part, beside a runner of its own (a link to the
-// runner): it answers and then holds (its channel closed), says junk and holds, never answers, or
-// writes without end. None holds the game: a quit request ends it saved at once, and an answer
-// is read to its bound (the settings'), a longer one taken as a cancel with a line. The wait for
-// the program's end after its first word blocked on it (SIGTERM then did nothing), and the answer
-// was read whole, the runner's memory growing by gigabytes.
+// A chooser program of a test's own beside a runner of its own (a link to the runner), in a
+// folder of its own: the script it runs after its first lines, which say the runner's memory as
+// it starts ("before"), its pid ("pids", where the script adds those it starts) and its channel
+// ("channel").
+std::string StandInChooser(const std::string& folder, const std::string& script) {
+    std::filesystem::create_directories(folder);
+    const std::string runnerLink = folder + "/runner";
+    EXPECT_EQ(link(RUNNER_EXECUTABLE, runnerLink.c_str()), 0) << std::strerror(errno);
+    const std::string chooser = folder + "/runner-file-chooser";
+    std::ofstream(chooser) << "#!/bin/sh\nD='" + folder + "'\nawk '/^VmRSS:/ {print $2}' /proc/$PPID/status > \"$D/before\"\n" +
+                                  "echo $$ >> \"$D/pids\"\nreadlink /proc/$$/fd/3 > \"$D/channel\"\n" + script;
+    std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+    return runnerLink;
+}
+
+// Whether any process holds the channel named (as /proc names a socket: "socket:[inode]").
+bool ChannelHeld(const std::string& channel) {
+    std::error_code error;
+    for (const auto& process : std::filesystem::directory_iterator("/proc", error)) {
+        std::error_code gone;
+        for (const auto& fd : std::filesystem::directory_iterator(process.path() / "fd", gone)) {
+            std::error_code unread;
+            if (std::filesystem::read_symlink(fd.path(), unread).string() == channel) return true;
+        }
+    }
+    return false;
+}
+
+// A chooser program that has said all it had to (a path, or that GTK is absent here) never holds
+// the game, whatever it does after: it does not end (held in its toolkit's teardown, its channel
+// open), or it ends leaving a child of its own (forked without exec) holding the channel. The game
+// has the path it gave (GTK absent: its own path form takes the chooser's place, and has the path
+// typed into it) and its frames go on; the program and what it started are gone while the game
+// runs, and nothing holds the channel. The runner took an answer only at the channel's close and
+// then waited for the program's end, until a quit request: no frame ran meanwhile, and the path
+// of a program whose child held the channel was lost.
+TEST_F(DesktopDialogs, AChooserProgramThatHasAnsweredNeverHoldsTheGame) {
+    const std::string typed = folder_ + "/typed level.txt";
+    Game g = FileChooserGame("chooser_answered");
+    // A line a frame, after the chooser's; red frames, for the form to be seen.
+    g.objects.push_back(
+        {"oTick", {{3, 0, Print(Add(Str("tick "), Text(Global("frames"))))}, {8, 0, Do(Call("draw_clear", {Num(0x0000FF)}))}}});
+    const std::string game = WriteGame("data.win", g);
+    const struct {
+        const char* what;
+        std::string script;
+        std::string path;  // the path it gives ("": none, the game's own form takes the chooser's place)
+    } cases[] = {
+        {"it answers, then holds", "printf R >&3; cat <&3 >/dev/null; printf 'P/tmp/held.txt\\0' >&3; exec sleep 600\n",
+         "/tmp/held.txt"},
+        {"it says GTK is absent, then holds", "printf A >&3; exec sleep 600\n", ""},
+        {"it answers and exits, a child of its holding the channel",
+         "printf R >&3; cat <&3 >/dev/null; (while :; do sleep 1; done) & echo $! >> \"$D/pids\"\n"
+         "printf 'P/tmp/child.txt\\0' >&3; exit 0\n",
+         "/tmp/child.txt"},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = folder_ + "/answered" + std::to_string(index++);
+        const std::string program = StandInChooser(folder, c.script);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, program));
+        if (c.path.empty()) {
+            ASSERT_TRUE(FormShownIn("chooser_answered")) << runner.Output();
+            EXPECT_EQ(Xdotool({"type", "--delay", "20", typed}), 0);
+            EXPECT_EQ(Xdotool({"key", "--delay", "80", "Return"}), 0);
+        }
+        const std::string answer = "answer [" + (c.path.empty() ? typed : c.path) + "]\n";
+        ASSERT_TRUE(runner.WaitFor(answer, 60)) << runner.Output();
+        // The frame after the chooser's.
+        EXPECT_TRUE(runner.WaitFor("tick 4\n", 60)) << runner.Output();
+        std::vector<pid_t> pids;
+        std::ifstream listed(folder + "/pids");
+        for (pid_t pid; listed >> pid;) pids.push_back(pid);
+        std::string channel;
+        std::ifstream named(folder + "/channel");
+        std::getline(named, channel);
+        EXPECT_FALSE(pids.empty());
+        EXPECT_EQ(channel.rfind("socket:", 0), 0u) << channel;
+        // Reaped as the frames go on: none of its processes is left, and nothing holds its channel.
+        EXPECT_TRUE(runner.WaitUntil(
+            [&](const std::string&) {
+                for (const pid_t pid : pids)
+                    if (!Gone(pid)) return false;
+                return !ChannelHeld(channel);
+            },
+            60))
+            << runner.Output();
+        EXPECT_FALSE(runner.Ended()) << runner.Output();
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();
+    }
+}
+
+// A chooser program that does not keep to its part, beside a runner of its own: it says junk and
+// holds, never answers, or writes a path without end. None holds the game: a quit request ends it
+// saved at once, and an answer is read to its bound (the settings'), a longer one taken as a
+// cancel with a line. The wait for the program's end after its first word blocked on it (SIGTERM then did
+// nothing), and the answer was read whole, the runner's memory growing by gigabytes.
 TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
     Game g = FileChooserGame("chooser_held");
     g.objects.push_back({"oEnd",
@@ -325,12 +420,10 @@ TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
         std::string answer;  // what the game has of the chooser
         bool form = false;   // the game's own path form takes the chooser's place (and its memory)
     } cases[] = {
-        {"it answers, then holds",
-         "printf R >&3; cat <&3 >/dev/null; printf 'P/tmp/held.txt' >&3; exec 3>&-; : > \"$D/held\"; exec sleep 600\n", "",
-         "answer [/tmp/held.txt]\n"},
         {"it says junk, then holds", ": > \"$D/held\"; printf X >&3; exec sleep 600\n", "", "answer []\n", true},
         {"it never answers", ": > \"$D/held\"; exec sleep 600\n", "", "answer []\n"},
-        {"it writes without end", "printf R >&3; cat <&3 >/dev/null; : > \"$D/held\"; exec cat /dev/zero >&3\n",
+        {"it writes a path without end",
+         "printf R >&3; cat <&3 >/dev/null; : > \"$D/held\"; printf P >&3; exec tr '\\0' a < /dev/zero >&3\n",
          "The desktop's file chooser answered with more than 1048576 bytes, more than a path has: taken as a cancel\n",
          "answer []\n"},
     };
@@ -339,13 +432,7 @@ TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(area);
         const std::string folder = folder_ + "/standin" + std::to_string(index++);
-        std::filesystem::create_directories(folder);
-        const std::string runnerLink = folder + "/runner";
-        ASSERT_EQ(link(RUNNER_EXECUTABLE, runnerLink.c_str()), 0) << std::strerror(errno);
-        const std::string chooser = folder + "/runner-file-chooser";
-        std::ofstream(chooser) << "#!/bin/sh\nD='" + folder + "'\nawk '/^VmRSS:/ {print $2}' /proc/$PPID/status > \"$D/before\"\n" +
-                                      c.script;
-        std::filesystem::permissions(chooser, std::filesystem::perms::owner_all);
+        const std::string runnerLink = StandInChooser(folder, c.script);
         e2e::RunnerProcess runner;
         ASSERT_TRUE(runner.Start({"-game", game, "-inawindow"}, runnerLink));
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(folder + "/held"); }, 60)) << runner.Output();
@@ -358,8 +445,12 @@ TEST_F(DesktopDialogs, AChooserProgramThatHoldsOrSaysTooMuchNeverHoldsTheGame) {
         std::ifstream(folder + "/before") >> before;
         const long now = ResidentKiB(runner.Pid());
         EXPECT_GT(before, 0);
+        // What the runner read goes back to the system with the answer; the address checker keeps
+        // freed blocks in its quarantine, where what shows is that the answer was read only to its
+        // bound (a megabyte), not without end.
+        const long mostKiB = RUNNER_ADDRESS_SANITIZER() ? 16 * 1024 : 1024;
         if (!c.form) {
-            EXPECT_LT(now - before, 1024) << "before the chooser " << before << " KiB, now " << now << " KiB";
+            EXPECT_LT(now - before, mostKiB) << "before the chooser " << before << " KiB, now " << now << " KiB";
         }
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();

@@ -26,6 +26,20 @@
 namespace display_lost_e2e_test {
 namespace {
 
+// The ids of the windows named so on the display, once there is one (none: the runner ended or
+// the wait gave up). The game's lines run ahead of the server: on a busy machine it may not yet
+// have taken the window's making when the game says its menu has settled.
+std::string WindowNamed(e2e::RunnerProcess& runner, const std::string& display, const char* name) {
+    std::string ids;
+    runner.WaitUntil(
+        [&](const std::string&) {
+            ids = x_display::Run(display, {"xdotool", "search", "--name", name});
+            return !ids.empty();
+        },
+        60);
+    return ids;
+}
+
 class DisplayLostEndToEnd : public e2e::ProcessTest {
 protected:
     enum class Loss { kServerKilled, kServerEnded, kXkill };
@@ -38,6 +52,14 @@ protected:
         std::vector<std::string> runnerFirst;  // what runs the runner (empty: itself)
     };
 
+    // The menu game's first start, full screen or windowed, in a fresh save area: shaders off,
+    // and no frame rasterised (-drawframes 0): llvmpipe's frames stay cheap.
+    void FirstStart(bool fullScreen) {
+        std::filesystem::remove_all(folder_ + "/save/qazo");
+        Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (fullScreen ? "1" : "0") +
+                                                 "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+    }
+
     // The game started on an X server of its own, its display gone once it has said `at`: its
     // end saved (the settings and the save written anew), said last, with the exit code that says
     // it, promptly.
@@ -46,10 +68,7 @@ protected:
         x_display::XDisplay x(s.manager, 800, 450);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
         const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
-        // Shaders off, and no frame rasterised: llvmpipe's frames stay cheap.
-        std::filesystem::remove_all(area);
-        Write("save/qazo/save_settings.ini", std::string("[settings]\nfull_screen=\"") + (s.fullScreen ? "1" : "0") +
-                                                 "\"\nresolution_width=\"640\"\nresolution_height=\"360\"\nshader_on=\"0\"\n");
+        FirstStart(s.fullScreen);
         e2e::RunnerProcess runner;
         std::vector<std::string> arguments = s.runnerFirst;
         for (const char* a : {RUNNER_EXECUTABLE, "-game", s.game, "-drawframes", "0"}) arguments.emplace_back(a);
@@ -66,7 +85,7 @@ protected:
         // What the start wrote goes: what is there after is the end's.
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
         if (s.loss == Loss::kXkill) {
-            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^Qazo$"});
+            const std::string id = WindowNamed(runner, x.Name(), "^Qazo$");
             ASSERT_FALSE(id.empty()) << runner.Output();
             x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
         } else {
@@ -104,6 +123,93 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAway) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EndsSavedWhenItsDisplayGoesAway(c.start);
+    }
+}
+
+// The server's open descriptors that are sockets: its listening ones and one a client.
+int ServerSockets(pid_t server) {
+    int sockets = 0;
+    std::error_code error;
+    const std::string folder = "/proc/" + std::to_string(server) + "/fd";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        std::error_code unread;
+        if (std::filesystem::read_symlink(entry.path(), unread).string().rfind("socket:", 0) == 0) ++sockets;
+    }
+    return sockets;
+}
+
+// The display gone while the game's window is made, at each state of the making that can be
+// seen from outside: the making about to begin (the runner's line), SDL's connection accepted (the
+// server's sockets), the window made (the server knows its name, not shown yet), the window's
+// context made and the making done (the runner's line), the window mapped (shown by its first
+// frame). A start that reached the server ends as any loss does, its line last and its exit code;
+// one the server was gone for runs unseen, as a start without a display does, until it is quit.
+// Xlib's own handler ended it with exit code 1 and no line (the connection lost before the
+// window outlived its loss), the GL driver crashed on the answers it did not get (the window's
+// visual, its context) or Xlib aborted reading a reply past its end.
+TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWindowIsMade) {
+    enum class At { kMakingBegins, kConnected, kWindowMade, kMakingDone, kWindowShown };
+    const struct {
+        const char* what;
+        At at;
+    } states[] = {{"as the making begins", At::kMakingBegins},
+                  {"once SDL's connection is accepted", At::kConnected},
+                  {"once the window is made", At::kWindowMade},
+                  {"once the context is made", At::kMakingDone},
+                  {"once the window is shown", At::kWindowShown}};
+    const struct {
+        const char* what;
+        bool manager, fullScreen;
+    } desktops[] = {{"full screen under a window manager", true, true}, {"windowed, no window manager", false, false}};
+    for (const auto& desktop : desktops) {
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(desktop.what) + ", the server killed " + state.what);
+            x_display::XDisplay x(desktop.manager, 800, 450);
+            ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+            const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
+            FirstStart(desktop.fullScreen);
+            const int idle = ServerSockets(x.Server());
+            e2e::RunnerProcess runner;
+            // "-debugoutput": the start's steps said, the making's among them.
+            ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-drawframes", "0", "-debugoutput", folder_ + "/verbose.log"}));
+            const auto windowNamed = [&](bool shown) {
+                std::vector<std::string> search{"xdotool", "search"};
+                if (shown) search.emplace_back("--onlyvisible");
+                for (const char* a : {"--name", "^Qazo$"}) search.emplace_back(a);
+                return !x_display::Run(x.Name(), search).empty();
+            };
+            switch (state.at) {
+                case At::kMakingBegins: ASSERT_TRUE(runner.WaitFor("Create Window\n", 60)) << runner.Output(); break;
+                case At::kConnected:
+                    ASSERT_TRUE(runner.WaitFor("Create Window\n", 60)) << runner.Output();
+                    // Watched as closely as the server's descriptors can be: the output read
+                    // after the kill (the start says little meanwhile).
+                    for (int i = 0; i < 60000 && ServerSockets(x.Server()) <= idle && !runner.Ended(); ++i) usleep(500);
+                    break;
+                case At::kWindowMade:
+                    ASSERT_TRUE(runner.WaitUntil([&](const std::string&) { return windowNamed(false); }, 60)) << runner.Output();
+                    break;
+                case At::kMakingDone: ASSERT_TRUE(runner.WaitFor("Init Graphics\n", 60)) << runner.Output(); break;
+                case At::kWindowShown:
+                    ASSERT_TRUE(runner.WaitUntil([&](const std::string&) { return windowNamed(true); }, 60)) << runner.Output();
+                    break;
+            }
+            x.End(SIGKILL);
+            // The end, or the line of a start that found no display to open its window on.
+            const std::string unseen = "the game runs unseen\n", last = "The game ended: the display went away\n";
+            ASSERT_TRUE(runner.WaitUntil(
+                [&](const std::string& out) { return out.find(unseen) != std::string::npos || runner.OutputEnded(); },
+                test_support::PromptEndSeconds()))
+                << runner.Output();
+            if (runner.Output().find(unseen) != std::string::npos) {
+                runner.Signal(SIGTERM);
+                EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();
+                continue;
+            }
+            EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
+            const std::string& out = runner.Output();
+            EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+        }
     }
 }
 
@@ -177,7 +283,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
                 << runner.Output();
         }
         if (c.xkill) {
-            const std::string id = x_display::Run(x.Name(), {"xdotool", "search", "--name", "^chooser_lost$"});
+            const std::string id = WindowNamed(runner, x.Name(), "^chooser_lost$");
             ASSERT_FALSE(id.empty()) << runner.Output();
             x_display::Run(x.Name(), {"xkill", "-id", id.substr(0, id.find('\n'))});
         } else {

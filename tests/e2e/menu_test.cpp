@@ -1,9 +1,10 @@
 // The menus in the real runner, played from input recordings on the menu fixture's data file (the
 // game's own rooms, a watcher saying each change of room and screen, stand-ins of the run that
 // is not built yet): from the first room through the intro to the main menu, the settings changed
-// and kept by the next start, the credits with a link opened, the tutorial's road into the run
-// room with the pause opened and closed, a lost run's lose screen and a won run's win screen and
-// ending; golden pictures of the main menu, the pause menu and the lose screen.
+// and kept by the next start, the credits with a link opened, a click within one frame taking the
+// button under it, the tutorial's road into the run room with the pause opened and closed, a lost
+// run's lose screen and a won run's win screen and ending; golden pictures of the main menu, the
+// pause menu and the lose screen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -200,6 +201,58 @@ TEST_F(MenuEndToEnd, AMenuButtonTakesOnlyAPressBegunOnIt) {
     flags.Wait(200).Click(kLanguageFlag).Wait(10).Drag(kMenuFloor, kRussianFlag).Wait(30);
     const GameRun run = Run("flags.rec", flags);
     EXPECT_EQ(ReadFile("save_settings.ini").find("language=\"RU\""), std::string::npos) << run.output;
+}
+
+// A move, a press and its release that reach the game within one frame (a slow frame, or a quick
+// click) take the main-menu button under the press, not the one the frame before had under the
+// pointer, in windows of 1280 x 720 and 998 x 561: the pointer rests on Play's right edge (Play
+// pointed, grown), then moves onto Credits and clicks there in the same frame, reported as the
+// runner reports it (the release alone) and as a recording may hold it (both edges): the credits
+// open, and no run starts. A click at the rest, its press and release a frame apart, takes Play.
+TEST_F(MenuEndToEnd, AMoveAPressAndItsReleaseInOneFrameTakeTheButtonUnderThePress) {
+    constexpr At kPlaysRightEdge{141, 235};
+    enum Click { kReleaseAlone, kBothEdges, kAtTheRest };
+    struct Case {
+        int32_t width, height;
+        Click click;
+    };
+    std::vector<Case> cases;
+    for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{998, 561}})
+        for (const Click click : {kReleaseAlone, kBothEdges, kAtTheRest}) cases.push_back({width, height, click});
+    std::vector<GameHarness> harnesses(cases.size());
+    std::vector<std::future<GameRun>> runs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const WindowPixel rest = GameWindowPixel(kPlaysRightEdge.x, kPlaysRightEdge.y, c.width, c.height);
+        const WindowPixel credits = GameWindowPixel(kCreditsButton.x, kCreditsButton.y, c.width, c.height);
+        Script script(c.width, c.height);
+        script.Wait(200).Rest(rest.x, rest.y).Wait(30);
+        std::vector<InputFrame> frames = script.Frames();
+        if (c.click == kAtTheRest) {
+            frames = Then(frames, game_harness::Click(rest.x, rest.y));
+        } else {
+            InputFrame tap;
+            tap.mouseX = credits.x, tap.mouseY = credits.y;
+            tap.leftPressed = c.click == kBothEdges;
+            tap.leftReleased = true;
+            frames.push_back(tap);
+        }
+        frames = Then(frames, Idle(30, frames.back().mouseX, frames.back().mouseY));
+        harnesses[i].WindowSettings(c.width, c.height);
+        const std::string recording = harnesses[i].Record("one_frame.rec", frames);
+        const std::string last = "frame " + std::to_string(frames.size() - 1) + " hash";
+        runs.push_back(std::async(std::launch::async, [&, i, recording, last] { return harnesses[i].Run(MENU_DATA_FILE, recording, {}, 120, last); }));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", "
+                                        << (c.click == kReleaseAlone ? "the release alone" : c.click == kBothEdges ? "both edges" : "a click at the rest"));
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const bool atRest = c.click == kAtTheRest;
+        EXPECT_GT(FirstFrame(run, atRest ? "room 1 menu 6 game 0" : "room 1 menu 10 game 0"), 200) << run.output;
+        EXPECT_EQ(FirstFrame(run, atRest ? "room 1 menu 10 game 0" : "room 1 menu 6 game 0"), -1) << run.output;
+    }
 }
 
 // Shaders switched off, the window taken to full screen (which frees every surface; the window

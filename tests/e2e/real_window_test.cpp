@@ -10,7 +10,8 @@
 // settings file keeps it), Play, the win screen's Next (menu fixture), a card of the hand dragged
 // above it (fight fixture), the three cards of the card reward and the break screen's Fight (run
 // fixture). And on a display of 1000 x 600 with a manager's frame: the size the first room's end
-// writes, windowed at a size the display cannot hold and at a first, full-screen, start.
+// writes, windowed at a size the display cannot hold and at a first, full-screen, start. And an
+// event's answer pressed a moment after the pointer came to it, full screen with a manager.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,12 +90,17 @@ public:
     // The width of the room the game's view shows in the window.
     double ViewWidth() const { return GameScreen(client_.width, client_.height).viewWidth; }
     // The pointer on the room point for a while (the screens see it there first), then a press
-    // and a release a fifth of a second apart.
-    void Click(At at) {
+    // and a release a fifth of a second apart; or as quick as asked, none of it waited for.
+    void Click(At at, const char* rest = "0.3", const char* held = "0.2") {
         int32_t x = 0, y = 0;
         ToRoot(at, &x, &y);
-        Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.3", "mousedown", "1", "sleep",
-                       "0.2", "mouseup", "1"});
+        Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", rest, "mousedown", "1", "sleep", held,
+                       "mouseup", "1"});
+    }
+    void MoveTo(At at) {
+        int32_t x = 0, y = 0;
+        ToRoot(at, &x, &y);
+        Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     }
     // Pressed on one room point, carried to another in steps and let go there.
     void Drag(At from, At to) {
@@ -312,6 +319,95 @@ protected:
     }
     GameHarness harness;
 };
+
+// An event's answer pressed on the display's own events a moment after the pointer came to it,
+// from a rest on the other answer's grown edge: the game started full screen on a display of
+// 1280 x 720 or 998 x 561 with a window manager, as a new player's first start is, on the game's
+// own clock, and the banana barrel's page open at once (the run fixture). The pointer comes onto
+// the upper answer ("Eat one now", two lines), which grows, and rests just under the left end of
+// its box at rest size, inside the grown one, where the upper answer stays selected; then it
+// moves to the middle of the lower answer ("Pack some") and presses there 0.15 s later and lets
+// go 0.08 s after that, or presses and lets go at once (the move, the press and the release in
+// one frame): the lower answer is taken, whatever frames the three fall in, never the upper.
+struct EventPress {
+    int32_t width, height;
+    bool atOnce;
+};
+
+void PrintTo(const EventPress& press, std::ostream* os) {
+    *os << press.width << " x " << press.height << (press.atOnce ? ", all at once" : ", pressed a moment after the move");
+}
+
+class EventAnswerInARealWindow : public ::testing::TestWithParam<EventPress> {
+protected:
+    struct Box {
+        double left, top, right, bottom;
+    };
+    // An answer's box at rest size, as the watcher says it once the page has settled.
+    static Box AnswerBox(const std::string& out, int32_t answer) {
+        Box b{};
+        const std::string said = "answer " + std::to_string(answer) + " box ";
+        const size_t at = out.find(said);
+        if (at == std::string::npos || std::sscanf(out.c_str() + at + said.size(), "%lf %lf %lf %lf", &b.left, &b.top, &b.right, &b.bottom) != 4)
+            ADD_FAILURE() << "no " << said << "in " << out;
+        return b;
+    }
+    // The next pointer the watcher says, read from the line after the one read before (seen):
+    // where the last step read it, and the answer selected by it (0 none).
+    static bool NextPointer(LiveRun& run, size_t* seen, At* at, int32_t* selected) {
+        const std::string said = "event: pointer at ";
+        if (!run.WaitFor(said, kAnswer)) return false;
+        const size_t line = run.Output().find(said, *seen);
+        *seen = line + said.size();
+        return std::sscanf(run.Output().c_str() + *seen, "%lf %lf, answer %d selected", &at->x, &at->y, selected) == 3;
+    }
+    GameHarness harness;
+};
+
+INSTANTIATE_TEST_SUITE_P(FullScreen, EventAnswerInARealWindow,
+                         ::testing::Values(EventPress{1280, 720, false}, EventPress{1280, 720, true}, EventPress{998, 561, false},
+                                           EventPress{998, 561, true}),
+                         [](const ::testing::TestParamInfo<EventPress>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                                    (info.param.atOnce ? "AllInOneFrame" : "PressedAMomentAfterTheMove");
+                         });
+
+TEST_P(EventAnswerInARealWindow, APressAMomentAfterAMoveFromTheOtherAnswersGrownEdgeTakesTheAnswerUnderThePress) {
+    const EventPress& press = GetParam();
+    const XDisplay x(true, press.width, press.height);
+    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+    LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"});
+    GameWindow window(x.Name());
+    ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
+    ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
+    const Box upper = AnswerBox(run.Output(), 1), lower = AnswerBox(run.Output(), 2);
+    Client c;
+    ASSERT_TRUE(window.Settle(&c)) << run.Output();
+    ASSERT_EQ(c, (Client{0, 0, press.width, press.height}));
+    size_t seen = run.Output().find(": answer 2 box ");
+    At at{0, 0};
+    int32_t selected = 0;
+    // Onto the upper answer: it is selected.
+    window.MoveTo({(upper.left + upper.right) / 2, (upper.top + upper.bottom) / 2});
+    do ASSERT_TRUE(NextPointer(run, &seen, &at, &selected)) << run.Output();
+    while (selected != 1);
+    // Just under the left end of its box at rest size, within the tenth of its height its grown
+    // box reaches below: still selected.
+    const double height = upper.bottom - upper.top;
+    window.MoveTo({upper.left + 0.02 * (upper.right - upper.left), upper.bottom + 0.05 * height});
+    ASSERT_TRUE(NextPointer(run, &seen, &at, &selected)) << run.Output();
+    ASSERT_GT(at.y, upper.bottom) << run.Output();
+    ASSERT_LT(at.y, upper.top + 1.1 * height) << run.Output();
+    ASSERT_EQ(selected, 1) << run.Output();
+    // The lower answer's middle, pressed there: its page follows.
+    const At middle{(lower.left + lower.right) / 2, (lower.top + lower.bottom) / 2};
+    if (press.atOnce) window.Click(middle, "0", "0");
+    else window.Click(middle, "0.15", "0.08");
+    ASSERT_TRUE(run.WaitFor("event page BananaBarbel", kAnswer)) << run.Output();
+    ASSERT_TRUE(run.WaitFor("\n", kAnswer)) << run.Output();
+    EXPECT_NE(run.Output().find("event page BananaBarbel2"), std::string::npos) << run.Output();
+    EXPECT_EQ(run.Output().find("event page BananaBarbel1"), std::string::npos) << run.Output();
+}
 
 TEST_F(RealWindow, FullScreenWithoutAWindowManager) { Play({false, true, 910, 512}); }
 TEST_F(RealWindow, AWindowOf1280x720WithAWindowManager) { Play({true, false, 1280, 720}); }

@@ -12,7 +12,9 @@
 // an event's result page, its text over its box; each reward item taking a click once it looks
 // still, and one the pointer has just come onto whatever its lean; the last fight's hand kept
 // below the card reward while "Fight" is pressed too early, and below it while the gear lesson's
-// bubbles hold the game; the first mouse click after the pad was used; and golden
+// bubbles hold the game, and below the event pages that give cards; a move, a press and its
+// release in one frame taking the answer or the card under the press; the first mouse click after
+// the pad was used; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -112,12 +114,15 @@ public:
         frames_.push_back(frame);
         return *this;
     }
-    // The left button pressed and let go at `at` within one frame: a touchpad's tap, or a click
-    // the desktop hands over at once.
-    Script& Tap(At at) {
+    // The pointer moved to `at`, the left button pressed and let go there, all within one frame: a
+    // touchpad's tap, a click the desktop hands over at once, or any click on a slow frame. The
+    // runner reports a press and its release that come between two frames by the release alone;
+    // a recording may hold both edges (pressEdge).
+    Script& Tap(At at, bool pressEdge = true) {
         MoveTo(at);
         Frame tap = Rest();
-        tap.pressed = tap.released = true;
+        tap.pressed = pressEdge;
+        tap.released = true;
         frames_.push_back(tap);
         return *this;
     }
@@ -972,6 +977,128 @@ TEST_F(RunEndToEnd, NoCardStandsAlongTheRewardsBottomEdgeWhileTheGearLessonTalks
             ASSERT_EQ(picture.width, width) << run.output;
             EXPECT_LE(picture.Brightest(0, picture.height - kRows, width, picture.height), kFloor) << "frame " << shot;
         }
+    }
+}
+
+// The event pages that give cards, in place of the second floor's event, at 1280 x 720 and 998 x
+// 561: the mirror's first answer ("The mirror hands back two copies.") and the loot boxes' third
+// ("Cards of your kind tumble out."), chosen, the pointer then at 68 % of the view's height, above
+// the hand: 60 and 120 frames on, nothing of the hand shows in the view's bottom 8 rows (the
+// fight's floor under the page, lit up to about 55 of 255, and nothing brighter than 80); with the
+// pointer at the view's bottom the hand's cards show their upper halves (the band from 0.86 to 0.9
+// of the view's height, left of the page, brighter than that). The tops of the cards, their cost
+// and mark badges, stood along the bottom edge for as long as the pointer rested above the hand.
+TEST_F(RunEndToEnd, NoCardStandsAlongTheBottomEdgeOfAnEventPageThatGaveCards) {
+    constexpr int32_t kChosen = 2454, kRows = 8, kFloor = 80;
+    constexpr int32_t kShots[] = {kChosen + 60, kChosen + 120, kChosen + 180};
+    constexpr At kAbove{100, 256 * 0.68}, kLow{100, 250};
+    struct Page {
+        const char* event;
+        At answer;
+        const char* page;
+    };
+    const Page pages[] = {{"6", {318.6, 113.6}, "DoubleCard1"}, {"5", {318.6, 170.5}, "Lootbox3"}};
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
+    constexpr int32_t kRuns = int32_t(std::size(pages) * std::size(sizes));
+    GameHarness harnesses[kRuns];
+    std::future<GameRun> runs[kRuns];
+    for (int32_t i = 0; i < kRuns; ++i) {
+        const Page& page = pages[i / 2];
+        const auto [width, height] = sizes[i % 2];
+        Script script = FirstFloorAndChoices(kPath, width, height);
+        script.Until(2450).Click(page.answer).MoveTo(kAbove).Until(kShots[1] + 1).MoveTo(kLow).Until(kShots[2] + 2);
+        harnesses[i].WindowSettings(width, height);
+        std::vector<std::string> extra{"-run-event", page.event};
+        std::vector<int32_t> drawn;
+        for (const int32_t shot : kShots) {
+            extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
+            drawn.push_back(shot - 1);
+        }
+        for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+        const std::string recording = script.Write(harnesses[i].Folder() + "/gift.rec");
+        runs[i] = std::async(std::launch::async, [&, i, recording, extra] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recording, extra, 240); });
+    }
+    for (int32_t i = 0; i < kRuns; ++i) {
+        const auto [width, height] = sizes[i % 2];
+        SCOPED_TRACE(testing::Message() << "event " << pages[i / 2].event << ", " << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_EQ(FrameOf(run, std::string("event page ") + pages[i / 2].page), kChosen + 1) << run.output;
+        for (size_t k = 0; k < std::size(kShots); ++k) {
+            const Picture picture(harnesses[i].Folder() + "/qazo/run_" + std::to_string(kShots[k]) + ".png");
+            ASSERT_EQ(picture.width, width) << run.output;
+            const int32_t h = picture.height;
+            if (k < 2) {
+                EXPECT_LE(picture.Brightest(0, h - kRows, width, h), kFloor) << "frame " << kShots[k] << ", the pointer above the hand";
+            } else {
+                EXPECT_GT(picture.Brightest(0, h * 86 / 100, width * 4 / 10, h * 90 / 100), kFloor) << "the hand's peek with the pointer low";
+            }
+        }
+    }
+}
+
+// A move, a press and its release that reach the game within one frame (a slow frame, or a quick
+// click) take what lies under the press, not what the frame before had under the pointer, in
+// windows of 1280 x 720 and 998 x 561: the pointer rests on the edge of one item (the banana
+// barrel's "Eat one now", at its bottom left, in place of the second floor's event; the card
+// reward's first card, at its right edge), which it selects, then moves onto the middle of
+// another ("Pack some"; the second card) and clicks there in the same frame, reported as the
+// runner reports it (the release alone) and as a recording may hold it (both edges): the other
+// is taken. A click at the rest, its press and release a frame apart, takes the item rested on.
+class OneFrameClickEndToEnd : public RunEndToEnd, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Item, OneFrameClickEndToEnd, ::testing::Range(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return info.param ? "TheRewardsCard" : "TheEventsAnswer"; });
+
+TEST_P(OneFrameClickEndToEnd, AMoveAPressAndItsReleaseInOneFrameTakeWhatIsUnderThePress) {
+    struct Item {
+        const char* event;  // the second floor's event, or none
+        At rest, other;
+        int32_t at;                       // the frame of the click
+        const char *restTaken, *otherTaken;  // what the fixture says as each is taken
+    };
+    const Item items[] = {
+            {"4", {230, 144}, {318.6, 156.3}, 2450, "event page BananaBarbel1", "event page BananaBarbel2"},
+            {nullptr, {kCards[0].x + 16, kCards[0].y}, kCards[1], 1000, "1 picked, card 1 of the offer", "1 picked, card 2 of the offer"},
+    };
+    const Item& item = items[GetParam()];
+    enum Click { kReleaseAlone, kBothEdges, kAtTheRest };
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
+    struct Case {
+        std::pair<int32_t, int32_t> size;
+        Click click;
+    };
+    std::vector<Case> cases;
+    for (const auto& size : sizes)
+        for (const Click click : {kReleaseAlone, kBothEdges, kAtTheRest}) cases.push_back({size, click});
+    std::vector<GameHarness> harnesses(cases.size());
+    std::vector<std::future<GameRun>> runs;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto [width, height] = cases[i].size;
+        Script script = item.event ? FirstFloorAndChoices(kPath, width, height) : Script(width, height);
+        script.MoveTo(item.rest).Until(item.at);
+        if (cases[i].click == kAtTheRest) script.Click(item.rest);
+        else script.Tap(item.other, cases[i].click == kBothEdges);
+        script.Wait(10);
+        harnesses[i].WindowSettings(width, height);
+        const std::string recording = script.Write(harnesses[i].Folder() + "/one_frame.rec");
+        std::vector<std::string> extra;
+        if (item.event) extra = {"-run-event", item.event};
+        const std::string last = "frame " + std::to_string(script.Length() - 1) + " hash";
+        runs.push_back(std::async(std::launch::async, [&, i, recording, extra, last] {
+            return harnesses[i].Run(RUN_DATA_FILE, recording, extra, 240, last);
+        }));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const auto [width, height] = cases[i].size;
+        const Click click = cases[i].click;
+        SCOPED_TRACE(testing::Message() << width << " x " << height << ", "
+                                        << (click == kReleaseAlone ? "the release alone" : click == kBothEdges ? "both edges" : "a click at the rest"));
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const bool atRest = click == kAtTheRest;
+        EXPECT_GT(FrameOf(run, atRest ? item.restTaken : item.otherTaken), item.at) << run.output;
+        EXPECT_EQ(FrameOf(run, atRest ? item.otherTaken : item.restTaken), -1) << run.output;
     }
 }
 

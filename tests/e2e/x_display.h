@@ -103,6 +103,9 @@ public:
         Stop(server_);
     }
     const std::string& Name() const { return name_; }
+    // The server's pid (-1 once it has ended), to watch it from outside: its connections are its
+    // sockets.
+    pid_t Server() const { return server_; }
     // Ends the server with the signal given, as a desktop's end or a kill ends it.
     void End(int signal) {
         if (server_ <= 0) return;

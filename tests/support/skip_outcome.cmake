@@ -1,11 +1,11 @@
 # Lists the probe's suites as ctest tests, as every test program's are (suite_tests.cmake), runs
 # them with ctest, and fails unless ctest's summary counts the suite with a failed case beside a
 # skipped one as failed and the one with a skipped case beside a passed one as skipped.
-# -DPROBE=<program> -DSUITE_TESTS=<suite_tests.cmake> -DDIR=<a folder of its own>
+# -DPROBE=<program> -DSUITE_TESTS=<suite_tests.cmake> -DLIST_TIMEOUT=<seconds> -DDIR=<a folder of its own>
 file(REMOVE_RECURSE "${DIR}")
 file(MAKE_DIRECTORY "${DIR}")
 execute_process(COMMAND "${CMAKE_COMMAND}" -D "EXECUTABLE=${PROBE}" -D LABEL=probe -D "WORKING_DIR=${DIR}"
-                        -D "OUT=${DIR}/CTestTestfile.cmake" -P "${SUITE_TESTS}"
+                        -D "OUT=${DIR}/CTestTestfile.cmake" -D "LIST_TIMEOUT=${LIST_TIMEOUT}" -P "${SUITE_TESTS}"
                 RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
   message(FATAL_ERROR "the probe's suites were not listed (${listed})")

@@ -2,11 +2,14 @@
 # --gtest_filter=<suite>.*). A process per suite instead of per case: the programs load some
 # 170 shared libraries, and loading them took most of the test run's time.
 # Run by the program's post-build step: cmake -D EXECUTABLE=... -D LABEL=... -D WORKING_DIR=...
-# -D OUT=... [-D LAUNCHER=<program the test's command is run through>] [-D COST=<each test's ctest
+# -D OUT=... -D LIST_TIMEOUT=<seconds> [-D LAUNCHER=<program the test's command is run through>] [-D COST=<each test's ctest
 # COST>] -P suite_tests.cmake
+# The listing itself takes tens of milliseconds, but on a machine busy with other builds the
+# loader's reading of the program's libraries has taken over a minute: the bound (LIST_TIMEOUT,
+# set in tests/CMakeLists.txt) only catches a program that hangs, never a slow one.
 execute_process(COMMAND "${EXECUTABLE}" --gtest_list_tests
                 WORKING_DIRECTORY "${WORKING_DIR}"
-                TIMEOUT 60
+                TIMEOUT ${LIST_TIMEOUT}
                 OUTPUT_VARIABLE listing
                 ERROR_VARIABLE errors
                 RESULT_VARIABLE result)

@@ -69,6 +69,43 @@ TEST(FileChooserSettings, BytesTheRunnerNeverSendsAreRefused) {
     }
 }
 
+// The program's answer is whole by its own end, whatever comes after it on the channel: the
+// runner takes it as it comes, without waiting for the channel's close.
+TEST(FileChooserAnswer, IsWholeByItsOwnEnd) {
+    const struct {
+        std::string bytes;
+        FileChooserAnswer kind;
+        std::string path;
+    } cases[] = {
+        {"", FileChooserAnswer::kPartial, ""},
+        {"P/home/ann/level one.txt", FileChooserAnswer::kPartial, ""},
+        {"N", FileChooserAnswer::kPartial, ""},
+        {"P/home/ann/level one.txt\0"s, FileChooserAnswer::kChosen, "/home/ann/level one.txt"},
+        {"P/a\0whatever the channel says after it"s, FileChooserAnswer::kChosen, "/a"},
+        {"N\0"s, FileChooserAnswer::kNone, ""},
+        {"N\0P/a\0"s, FileChooserAnswer::kNone, ""},
+        {"P\0"s, FileChooserAnswer::kJunk, ""},
+        {"N/a\0"s, FileChooserAnswer::kJunk, ""},
+        {"R", FileChooserAnswer::kJunk, ""},
+        {"\0"s, FileChooserAnswer::kJunk, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string path;
+        EXPECT_EQ(FileChooser_DecodeAnswer(c.bytes, &path), c.kind);
+        EXPECT_EQ(path, c.path);
+    }
+    // What the program sends reads back as it went.
+    for (const std::string& sent : {"/home/ann/slot 1.sav"s, ""s}) {
+        std::string bytes, path;
+        ASSERT_TRUE(FileChooser_EncodeAnswer(sent, &bytes));
+        EXPECT_EQ(FileChooser_DecodeAnswer(bytes, &path), sent.empty() ? FileChooserAnswer::kNone : FileChooserAnswer::kChosen);
+        EXPECT_EQ(path, sent);
+    }
+    std::string bytes;
+    EXPECT_FALSE(FileChooser_EncodeAnswer("/a\0b"s, &bytes));
+}
+
 // The program started as the runner starts it (its channel as descriptor 3, or none), in an
 // environment of the test's; what it said on the channel and its exit code.
 struct Heard {

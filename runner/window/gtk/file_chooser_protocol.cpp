@@ -68,3 +68,20 @@ bool FileChooser_DecodeSettings(const std::string& bytes, FileChooserSettings* s
     *s = std::move(out);
     return true;
 }
+
+bool FileChooser_EncodeAnswer(const std::string& path, std::string* bytes) {
+    bytes->assign(1, path.empty() ? kFileChooserNone : kFileChooserChosen);
+    return Put(bytes, path);
+}
+
+FileChooserAnswer FileChooser_DecodeAnswer(const std::string& bytes, std::string* path) {
+    if (bytes.empty()) return FileChooserAnswer::kPartial;
+    if (bytes[0] != kFileChooserChosen && bytes[0] != kFileChooserNone) return FileChooserAnswer::kJunk;
+    const size_t end = bytes.find('\0', 1);
+    if (end == std::string::npos) return FileChooserAnswer::kPartial;
+    // A chosen path is never empty, and none chosen says no path.
+    if ((bytes[0] == kFileChooserChosen) != (end > 1)) return FileChooserAnswer::kJunk;
+    if (bytes[0] == kFileChooserNone) return FileChooserAnswer::kNone;
+    path->assign(bytes, 1, end - 1);
+    return FileChooserAnswer::kChosen;
+}

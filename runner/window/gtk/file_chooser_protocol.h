@@ -1,9 +1,12 @@
 // What the runner and its file-chooser program (runner-file-chooser, runner/window/gtk/program/)
 // tell each other over the socket the program is handed as its descriptor 3. The program says
-// first whether the toolkit started on the display (kReady or kAbsent); the runner then sends the
-// chooser's settings and closes its side for writing; the program answers with kChosen and the
-// path, or kNone, and ends. A program that ends without its answer is a cancel, and so is an
-// answer longer than the settings' bound.
+// first whether the toolkit started on the display (kReady or kAbsent, a byte); the runner then
+// sends the chooser's settings and closes its side for writing; the program answers with kChosen
+// and the path, or kNone, the answer ended by a NUL (a path holds none), and ends. Each word is
+// whole by its own form: the runner takes it as it comes whole, whatever the channel does after
+// it (held open by a child of the program, or the program slow to end), and does not wait for the
+// program's end. A program that ends without its whole answer is a cancel, and so is an answer
+// longer than the settings' bound or of another form.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +35,14 @@ struct FileChooserSettings {
     std::vector<std::pair<std::string, std::vector<std::string>>> filters;
     bool operator==(const FileChooserSettings&) const = default;
 };
+
+// The answer as the program sends it: the path chosen (empty: none chosen). False for a path
+// that would not fit that form (it holds a NUL).
+bool FileChooser_EncodeAnswer(const std::string& path, std::string* bytes);
+// What the bytes heard so far hold: an answer not whole yet, the path chosen, none chosen, or
+// bytes that are no answer. Bytes after a whole answer's end are not the answer's.
+enum class FileChooserAnswer { kPartial, kChosen, kNone, kJunk };
+FileChooserAnswer FileChooser_DecodeAnswer(const std::string& bytes, std::string* path);
 
 // The settings as fields ended by NUL (no field of them holds one: they come from C strings);
 // false when one would not fit that form.

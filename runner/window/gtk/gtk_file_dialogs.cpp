@@ -4,7 +4,6 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +21,7 @@
 #include "runner/script/error/console.h"
 #include "runner/window/dialogs.h"
 #include "runner/window/gtk/file_chooser_protocol.h"
+#include "runner/window/os_queries.h"
 #include "runner/window/sdl/sdl_window.h"
 
 extern char** environ;
@@ -49,40 +49,49 @@ bool WaitFor(int channel, short events) {
     return QuitWake_WaitAny(fds, wanted, 2) == 0;
 }
 
-// The program ended and reaped, so that none outlives the wait for it: killed first where it has
-// not answered as it should (`kill`: a quit request came, it said what is no answer), and where it
-// does not end by itself after its answer before a quit or the display's loss.
-void End(Chooser& c, bool kill) {
+// How long a program that has said its last word has to end by itself before it is killed: its
+// toolkit's teardown takes a moment; one held there (by a desktop service it waits on) is not
+// waited for.
+constexpr int kEndGraceMilliseconds = 1000;
+
+// The runner is done with the program. One that has said all it had to (`said`: a whole answer,
+// or that the toolkit is absent) is let go: the game goes on at once, and a frame reaps it (killed
+// after its grace). Any other (a quit request came, it said what is no answer, it ended without
+// its whole answer) is killed with what it started and reaped now, so that none outlives the wait
+// for it.
+void End(Chooser& c, bool said) {
+    if (c.channel >= 0) close(c.channel);
     if (c.pid > 0) {
-        if (!kill) {
-            const int ended = pidfd_open(c.pid, 0);
-            kill = ended < 0 || !WaitFor(ended, POLLIN);
-            if (ended >= 0) close(ended);
-        }
-        if (kill) ::kill(c.pid, SIGKILL);
-        int status = 0;
-        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        if (said) {
+            OS_LetGo(c.pid, kEndGraceMilliseconds);
+        } else {
+            ::kill(-c.pid, SIGKILL);
+            int status = 0;
+            while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+            }
         }
     }
-    if (c.channel >= 0) close(c.channel);
     c = Chooser{};
 }
 
-// What the program says, up to its end (`whole`) or its first byte; false where the wait gave up.
-// A whole answer is read to one byte past its bound at most: more is no path.
-bool Hear(int channel, bool whole, std::string* said) {
+// What the program says: its answer (`answer`), up to the answer's end, or its first word, a byte;
+// up to the channel's end where that comes first. False where the wait gave up. An answer is read
+// to one byte past its bound at most: more is no path.
+bool Hear(int channel, bool answer, std::string* said) {
     // Room for the longest at once, a block of its own that goes back to the system with it (the
     // heap would keep what a growing answer left behind).
-    if (whole) said->reserve(kFileChooserAnswerMost + 1);
+    if (answer) said->reserve(kFileChooserAnswerMost + 1);
+    std::string path;
     char bytes[4096];
     for (;;) {
         if (!WaitFor(channel, POLLIN)) return false;
-        const size_t room = whole ? std::min(sizeof bytes, kFileChooserAnswerMost + 1 - said->size()) : 1;
+        const size_t room = answer ? std::min(sizeof bytes, kFileChooserAnswerMost + 1 - said->size()) : 1;
         const ssize_t n = recv(channel, bytes, room, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) return true;  // its end (or a channel broken as it ended)
         said->append(bytes, size_t(n));
-        if (!whole || said->size() > kFileChooserAnswerMost) return true;
+        if (!answer || said->size() > kFileChooserAnswerMost) return true;
+        if (FileChooser_DecodeAnswer(*said, &path) != FileChooserAnswer::kPartial) return true;
     }
 }
 
@@ -129,7 +138,8 @@ bool Spawn(Chooser* c) {
     ChildProcess_CloseAllBut(&actions, {kFileChooserChannel});
     char name[] = "runner-file-chooser";
     char* argv[] = {name, nullptr};
-    const ChildSignalDefaults signals;
+    // A session of its own, and so a process group: what it starts is killed with it.
+    const ChildSignalDefaults signals(ChildSession::kOwn);
     pid_t pid = -1;
     const int failed = program.empty() ? ENOENT : posix_spawn(&pid, program.c_str(), &actions, signals.Get(), argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -151,19 +161,17 @@ bool Run(FileChooserSettings settings, std::string* path) {
     settings.parent = SDLWindow_X11Id();
     std::string bytes, said;
     if (!FileChooser_EncodeSettings(settings, &bytes) || !Tell(c.channel, bytes) || !Hear(c.channel, true, &said)) {
-        End(c, true);
+        End(c, false);
         return false;
     }
-    const bool chosen = said.size() >= 2 && said[0] == kFileChooserChosen && said.size() <= kFileChooserAnswerMost;
-    const bool none = said == std::string(1, kFileChooserNone);
+    const FileChooserAnswer answer = said.size() > kFileChooserAnswerMost ? FileChooserAnswer::kJunk
+                                                                          : FileChooser_DecodeAnswer(said, path);
     if (said.size() > kFileChooserAnswerMost)
         DebugConsole.Output("The desktop's file chooser answered with more than %zu bytes, more than a path has: taken as a "
                             "cancel\n",
                             kFileChooserAnswerMost);
-    End(c, !chosen && !none);
-    if (!chosen) return false;
-    *path = said.substr(1);
-    return true;
+    End(c, answer == FileChooserAnswer::kChosen || answer == FileChooserAnswer::kNone);
+    return answer == FileChooserAnswer::kChosen;
 }
 
 FileChooserSettings Settings(bool save, const char* filter, const char* defaultName, const char* directory,
@@ -208,7 +216,7 @@ bool GtkFileDialogs_Available() {
     // a word (the display went as it started) tells nothing of the next time.
     const bool absent = heard && said == std::string(1, kFileChooserAbsent);
     if (absent) g_state = ToolkitState::kAbsent;
-    End(c, !absent);
+    End(c, absent);
     return false;
 }
 

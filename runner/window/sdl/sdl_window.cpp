@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
@@ -36,6 +37,29 @@ SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 // the process.
 void LetGoOfWindow();
 
+// A call ended at the display's loss (X11Desktop_RunUntilLoss): every call of the window's making
+// that speaks to the display is one, from SDL's video's start to the window's first map (and a
+// context made again in place of a lost one), and so is the reading of its events. False once the
+// display is lost. It holds nothing that must be destroyed.
+template <class Call>
+bool UntilLoss(Call&& call) {
+    return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
+}
+
+// The display's loss, told once: the game ends as at a quit.
+void TellDisplayLoss() {
+    if (g_displayLossTold) return;
+    g_displayLossTold = true;
+    Window_HandleEvent({WindowEventKind::kDisplayLost});
+}
+
+// The display went while the window was made: told, as any loss is, and the window is not
+// opened (what SDL made of it stays, to go with the process); false, for the opening.
+bool LostWhileMade() {
+    TellDisplayLoss();
+    return false;
+}
+
 // The block is left, and with it the chain's channel: this runner starts as one that no runner
 // started, in a window of its own.
 void LeaveBlock() {
@@ -51,8 +75,9 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     if (SharedRunnerBlock_OwnWindow() || block->windowHandle == 0 || std::strcmp(driver, "x11") != 0) return nullptr;
     const unsigned long long id = block->windowHandle;
     uint64_t device = 0, inode = 0;
-    const X11BlockWindow found =
-        SharedRunnerBlock_Identity(&device, &inode) ? X11Desktop_BlockWindow(id, device, inode) : X11BlockWindow::kUnknown;
+    X11BlockWindow found = X11BlockWindow::kUnknown;
+    if (SharedRunnerBlock_Identity(&device, &inode) && !UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
+        return nullptr;  // the display lost
     if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
                             "%s; this runner opens its own\n",
@@ -64,7 +89,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     // quit does, where Xlib's own handler ended the process.
     X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
-    SDL_Window* window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id)));
+    SDL_Window* window = nullptr;
+    if (!UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
     if (!window) {
         DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
                             SDL_GetError());
@@ -78,13 +104,15 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
 // runner took it): said in one line, and the window and its context let go, for one of this
 // runner's own.
 bool TakenWindowGoneAtOnce() {
-    X11Desktop_Sync(g_sdlWindow);
-    std::string why;
-    if (!X11Desktop_TakenWindowLost(&why)) return false;
-    DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner opens "
-                        "its own\n",
-                        why.c_str());
-    LetGoOfWindow();
+    if (!UntilLoss([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
+    {
+        std::string why;
+        if (!X11Desktop_TakenWindowLost(&why)) return false;
+        DebugConsole.Output("The window of the runner that started this one went as it was taken (X error %s); this runner "
+                            "opens its own\n",
+                            why.c_str());
+    }
+    if (!UntilLoss([] { LetGoOfWindow(); })) return false;
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();
@@ -168,8 +196,11 @@ void Pump() {
         DebugConsole.Output("The window of the runner that started this one is gone (X error %s): the game ends\n", why.c_str());
         Window_HandleEvent({WindowEventKind::kClose});
     }
+    // Read whole, then handled: what SDL does with an event read before a loss may ask the dead
+    // connection about it.
     SDL_Event e;
-    while (DisplayAnswers() && SDL_PollEvent(&e)) {
+    if (DisplayAnswers()) UntilLoss([] { SDL_PumpEvents(); });
+    while (DisplayAnswers() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: Window_HandleEvent({WindowEventKind::kClose}); break;
             case SDL_WINDOWEVENT:
@@ -248,10 +279,7 @@ void Pump() {
     }
     // A display's loss comes to light as its events are read: the game ends as at a quit, its
     // frames and its end going on against a display that answers nothing.
-    if (X11Desktop_DisplayLost() && !g_displayLossTold) {
-        g_displayLossTold = true;
-        Window_HandleEvent({WindowEventKind::kDisplayLost});
-    }
+    if (X11Desktop_DisplayLost()) TellDisplayLoss();
 }
 
 // The system shapes of the cursor table's slots (window_cursor.h); slot 1 hides the pointer, and
@@ -433,10 +461,12 @@ const char* NamedDisplay() {
 bool StartVideo() {
     constexpr int kTries = 8;
     const char* display = NamedDisplay();
-    // Before SDL's own handler, which passes what it meets on to the one it found.
+    // Before SDL's own handler, which passes what it meets on to the one it found, and before the
+    // first request to the display.
     X11Desktop_TakeErrors();
     for (int tries = 1;; ++tries) {
-        const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        bool started = false;
+        if (!UntilLoss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
         if (tries == kTries) {
             if (started)
@@ -459,8 +489,8 @@ bool StartVideo() {
 using namespace sdl_window_cpp;
 
 bool SDLWindow_NobodySees() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     if (!DisplayAnswers()) return true;
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && ShowsNothing(driver);
 }
@@ -471,7 +501,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     // left half read aborts the process at the next): not begun in less room than the least
     // context the window drawn there then needs.
     if (NamedDisplay()) GL_RequireRoom(GL_ContextRoomBytes(0), "the window's context");
-    if (!StartVideo()) return false;
+    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
     // window path without a display (tests name it to read the window back).
@@ -484,7 +514,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     try {
         GL_FitContext("the window's context");
     } catch (const std::bad_alloc&) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (!UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) TellDisplayLoss();
         throw;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -506,53 +536,65 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_sdlWindow = AdoptOwnersWindow(driver);
     g_sdlAdopted = g_sdlWindow != nullptr;
+    if (!DisplayAnswers()) return LostWhileMade();
     for (;;) {
-        if (!g_sdlWindow) g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+        if (!g_sdlWindow && !UntilLoss([&] {
+                g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+            }))
+            return LostWhileMade();
         if (!g_sdlWindow) {
             StatusConsole.Output("Failed to create mainwindow\n");
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
+            return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
         }
-        X11Desktop_OutliveDisplayLoss(g_sdlWindow);
-        g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
-        if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+        if (!UntilLoss([] {
+                X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+                g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+                if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+            }))
+            return LostWhileMade();
         if (!g_sdlAdopted || !TakenWindowGoneAtOnce()) break;
     }
+    if (!DisplayAnswers()) return LostWhileMade();
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
-        SDLWindow_Close();
-        return false;
+        return UntilLoss([] { SDLWindow_Close(); }) ? false : LostWhileMade();
     }
     GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
-    SDL_GL_SetSwapInterval(0);
+    if (!UntilLoss([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
-    if (!g_sdlAdopted) {
-        // Full screen is the display's own size from the first frame on, with or without a window
-        // manager (the hidden window takes the request when it is shown).
-        if (fullscreen) SetFullscreen(true);
-        NameWindowInBlock(g_sdlWindow);
-    }
+    if (!UntilLoss([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
+    // Full screen is the display's own size from the first frame on, with or without a window
+    // manager (the hidden window takes the request when it is shown).
+    if (!g_sdlAdopted && !UntilLoss([&] {
+            if (fullscreen) SetFullscreen(true);
+            NameWindowInBlock(g_sdlWindow);
+        }))
+        return LostWhileMade();
     Window_SetBackend(&kSdlBackend);
     return true;
 }
 
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
-    if (!DisplayAnswers() || !StartVideo()) return false;
-    g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
-    if (!g_sdlWindow) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        return false;
-    }
-    X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+    if (!DisplayAnswers()) return false;
+    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
+    if (!UntilLoss([&] {
+            g_sdlWindow =
+                SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
+        }))
+        return LostWhileMade();
+    if (!g_sdlWindow) return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
     g_sdlShown = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
+    if (!UntilLoss([] {
+            X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+            g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
+        }))
+        return LostWhileMade();
     Window_SetBackend(&kSdlBackend);
     return true;
 }
@@ -583,26 +625,33 @@ const WindowBackend* SDLWindow_Backend() { return &kSdlBackend; }
 
 bool SDLWindow_RemakeContext() {
     if (!Speaking()) return false;
-    if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
-    g_sdlContext = nullptr;
+    // Made as the window's first context is: a loss met in the making ends it, told at the next
+    // pump.
+    if (!UntilLoss([] {
+            if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
+            g_sdlContext = nullptr;
+        }))
+        return false;
     GL_FitContext("the window's context");
-    g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
+    if (!UntilLoss([] { g_sdlContext = SDL_GL_CreateContext(g_sdlWindow); })) return false;
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
         return false;
     }
-    SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
-    SDL_GL_SetSwapInterval(0);
-    return true;
+    return UntilLoss([] {
+        SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
+        SDL_GL_SetSwapInterval(0);
+    });
 }
 
 void SDLWindow_Swap(void*) {
     if (!Speaking()) return;
     SDL_GL_SwapWindow(g_sdlWindow);
-    // Shown once the display has taken the first frame: SDL waits for the window's map there.
+    // Shown once the display has taken the first frame: SDL waits for the window's map there, the
+    // last call of the window's making (a loss in it is told at the next pump).
     if (!g_sdlShown && Speaking()) {
-        SDL_ShowWindow(g_sdlWindow);
         g_sdlShown = true;
+        UntilLoss([] { SDL_ShowWindow(g_sdlWindow); });
     }
 }
 

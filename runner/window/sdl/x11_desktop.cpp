@@ -1,6 +1,16 @@
 #include "runner/window/sdl/x11_desktop.h"
 
+#include <netinet/in.h>
+#include <poll.h>
+#include <setjmp.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -75,11 +85,91 @@ int OnError(Display* display, XErrorEvent* error) {
 }
 
 // A connection lost: noted for the frames (the game ends as at a quit). Xlib then ends the process
-// unless the display's exit handler returns, as the window's does.
+// unless the display's exit handler returns, as the window's does; a call that is ended at the
+// loss is ended there instead (below).
 std::atomic<bool> g_displayLost{false};
+
+// The call under way that is ended at the display's loss (X11Desktop_RunUntilLoss): the thread
+// that runs it (0: none) and where it is ended to. Such a call never returns into the code that
+// met the loss: neither from Xlib's word of it nor from a fault of that code while a connection to
+// the display is found closed.
+sigjmp_buf g_callEnded;
+std::atomic<pid_t> g_callThread{0};
+constexpr int kCallFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction g_faultsBefore[sizeof kCallFaults / sizeof kCallFaults[0]];
+
+bool InCall() {
+    const pid_t thread = g_callThread.load();
+    return thread != 0 && thread == gettid();
+}
+
+void PutBackFaultHandlers() {
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
+        sigaction(kCallFaults[i], &g_faultsBefore[i], nullptr);
+}
+
+// What the ended call's own frames held (the stack from where the loss met it up to the call's
+// start): kept as they were, as a call that never returns keeps them, so that what they point at
+// (the connection SDL was opening, a reply being read) is still held, and a leak checker finds it
+// so. Their nearest megabyte at most. Copied word by word where the address checker does not look
+// (it marks the stack's own guard bytes).
+const char* g_callTop = nullptr;
+constexpr size_t kEndedFramesWords = (size_t(1) << 20) / sizeof(uintptr_t);
+uintptr_t g_endedFrames[kEndedFramesWords];
+
+__attribute__((no_sanitize_address, noinline)) void KeepEndedFrames() {
+    const auto* at = reinterpret_cast<const uintptr_t*>(uintptr_t(__builtin_frame_address(0)) & ~uintptr_t(sizeof(uintptr_t) - 1));
+    const auto* top = reinterpret_cast<const uintptr_t*>(g_callTop);
+    for (size_t n = 0; at < top && n < kEndedFramesWords; ++at, ++n) g_endedFrames[n] = *at;
+}
+
+[[noreturn]] void EndCall() {
+    KeepEndedFrames();
+    g_displayLost.store(true);
+    g_callThread.store(0);
+    PutBackFaultHandlers();
+    siglongjmp(g_callEnded, 1);
+}
+
+// Whether a connection of this process to an X server is closed at the server's end (the server
+// gone, or the connection closed by it): a socket whose peer is an X server's, by its name
+// ("/tmp/.X11-unix/X<n>", in the file system or the abstract space) or its TCP port (6000 and the
+// display's number), hung up. Only calls that are safe in a signal handler.
+bool AServerConnectionClosed() {
+    for (int fd = 0; fd < 1024; ++fd) {
+        sockaddr_storage peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
+        bool server = false;
+        if (peer.ss_family == AF_UNIX && size > offsetof(sockaddr_un, sun_path)) {
+            const auto& named = reinterpret_cast<const sockaddr_un&>(peer);
+            const size_t length = size - offsetof(sockaddr_un, sun_path);
+            constexpr char kServers[] = "/.X11-unix/X";
+            for (size_t at = 0; !server && at + sizeof kServers - 1 <= length; ++at)
+                server = std::memcmp(named.sun_path + at, kServers, sizeof kServers - 1) == 0;
+        } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
+            const uint16_t port = ntohs(peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
+                                                                  : reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
+            server = port >= 6000 && port < 6100;
+        }
+        if (!server) continue;
+        pollfd hangUp{fd, POLLRDHUP, 0};
+        if (poll(&hangUp, 1, 0) == 1 && (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR))) return true;
+    }
+    return false;
+}
+
+// A fault in the call: the display's loss where a connection of it is closed; any other is the
+// crash it is, for the handler there was (the crash's report), which takes it once this returns.
+void OnCallFault(int signal, siginfo_t*, void*) {
+    if (InCall() && (g_displayLost.load() || AServerConnectionClosed())) EndCall();
+    PutBackFaultHandlers();
+    raise(signal);
+}
 
 int OnConnectionLost(Display*) {
     g_displayLost.store(true);
+    if (InCall()) EndCall();
     return 0;
 }
 
@@ -202,6 +292,41 @@ void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
     }
 #else
     (void)window;
+#endif
+}
+
+bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    using namespace x11_desktop_cpp;
+    if (g_displayLost.load()) return false;
+    // A call made within one is ended with it.
+    if (InCall()) {
+        call(data);
+        return !g_displayLost.load();
+    }
+    if (sigsetjmp(g_callEnded, 1) != 0) return false;
+    struct sigaction fault {};
+    // On the call's own stack, below its frames, which are kept from there.
+    fault.sa_sigaction = OnCallFault;
+    fault.sa_flags = SA_SIGINFO;
+    sigemptyset(&fault.sa_mask);
+    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
+        sigaction(kCallFaults[i], &fault, &g_faultsBefore[i]);
+    g_callTop = static_cast<const char*>(__builtin_frame_address(0));
+    g_callThread.store(gettid());
+    try {
+        call(data);
+    } catch (...) {
+        g_callThread.store(0);
+        PutBackFaultHandlers();
+        throw;
+    }
+    g_callThread.store(0);
+    PutBackFaultHandlers();
+    return !g_displayLost.load();
+#else
+    call(data);
+    return true;
 #endif
 }
 

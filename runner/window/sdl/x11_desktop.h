@@ -24,6 +24,19 @@ void X11Desktop_TakeErrors();
 // X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
 // whose handling in SDL would crash at a loss.
 void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
+// Runs a call into SDL's video (or the driver it loads, or Xlib) that may meet the display's loss
+// where the code that meets it is not written to go on against a dead connection: the window's
+// making (SDL's video started, the window, its context, its first map), where Xlib's own handler
+// ended the process before the window outlived its loss and the GL driver crashed on the answers
+// it did not get; and the reading of the window's events, where SDL went on handling those read
+// before the loss and crashed on the answers of the questions each asked. A loss met in the call
+// ends it there: what SDL, the driver and Xlib were doing is left as it is, and nothing is asked
+// of the display again. The loss comes as Xlib's word of it, or as a fault of the code that met
+// it while a connection to an X server is closed at the server's end; any other fault is the
+// crash it is. False when the display is lost (before the call, or in it); the call's own
+// exceptions pass through. What the call's own frames hold is left as it is when it is ended
+// there: such a call holds nothing that must be destroyed.
+bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data);
 // True once a connection to the display was lost: from then on nothing more is asked of it (the
 // X11 questions here answer as for no window, and the SDL window asks nothing of SDL's video).
 bool X11Desktop_DisplayLost();

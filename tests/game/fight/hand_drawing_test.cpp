@@ -349,14 +349,15 @@ TEST_F(HandDrawing, OnTheBreakScreenTheHandsPeekStopsBelowFight) {
     }
 }
 
-// On the break screen's card page the hand's peek rests where its cards show their upper halves
-// or else wholly below the view (no card's top, its stat icons included, above the view's bottom):
-// the mouse between the offer and the hand, the pad's focus elsewhere than on the hand; with the
-// mouse in the lowest fifth, or the pad on the hand, the peek stands where the mode puts it, and
-// so it does at any height while the break screen shows another page.
+// Wherever the hand shows so ("So so"), its peek rests where its cards show their upper halves or
+// else wholly below the view (no card's top, its stat icons included, above the view's bottom):
+// the mouse between the page and the hand, the pad's focus elsewhere than on the hand; with the
+// mouse in the lowest fifth, or the pad on the hand, the peek stands where the mode puts it. So on
+// the break screen's card page, on another page of it, and on an event's page (the break screen
+// closed), where the tops of the cards stood along the bottom edge.
 TEST_F(HandDrawing, OnTheRewardTheHandsPeekShowsItsCardsUpperHalvesOrNothing) {
     struct Case {
-        const char* page;
+        const char* page;  // the break screen's page; "" none, the break screen closed
         bool pad, handFocus;
         int my;
         double peek;  // where the mode puts the base line; < 0: wholly below the view
@@ -364,7 +365,9 @@ TEST_F(HandDrawing, OnTheRewardTheHandsPeekShowsItsCardsUpperHalvesOrNothing) {
         {"Cards", false, false, 150, -1},     {"Cards", false, false, 180, -1},     {"Cards", false, false, 200, -1},
         {"Cards", false, false, 210, 0.9 * H + 0.9 * H - 210}, {"Cards", false, false, 243, 0.9 * H},
         {"Cards", true, false, 0, -1},        {"Cards", true, true, 0, 0.95 * H},
-        {"Deck", false, false, 180, 0.9 * H + 0.9 * H - 180},
+        {"Deck", false, false, 180, -1},      {"Deck", false, false, 243, 0.9 * H},
+        {"", false, false, 174, -1},          {"", false, false, 243, 0.9 * H},
+        {"", true, false, 0, -1},             {"", true, true, 0, 0.95 * H},
     };
     const Value fight = Value(Break()[v<"btnGet">]);
     fight[v<"X">] = 405;
@@ -375,7 +378,8 @@ TEST_F(HandDrawing, OnTheRewardTheHandsPeekShowsItsCardsUpperHalvesOrNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page << (c.pad ? ", pad" : ", mouse") << (c.handFocus ? " on the hand" : "")
                                         << ", pointer at " << c.my);
-        Break()[v<"State">] = c.page;
+        Break()[v<"Active">] = *c.page != 0;
+        if (*c.page) Break()[v<"State">] = c.page;
         GamepadMode(c.pad);
         Focus(c.handFocus ? 1 : 0);
         Point(150, c.my);

@@ -61,8 +61,10 @@ int main() {
     FileChooserSettings settings;
     // A runner that ended, or sent what it never sends, has nothing to be answered.
     if (!ReceiveAll(&bytes) || !FileChooser_DecodeSettings(bytes, &settings)) return 2;
-    std::string path;
-    const bool chosen = GtkFileChooser_Run(settings, &path);
-    Send(chosen ? std::string(1, kFileChooserChosen) + path : std::string(1, kFileChooserNone));
+    std::string path, answer;
+    if (!GtkFileChooser_Run(settings, &path)) path.clear();
+    // A path the answer cannot carry is none chosen.
+    if (!FileChooser_EncodeAnswer(path, &answer)) FileChooser_EncodeAnswer("", &answer);
+    Send(answer);
     return 0;
 }
