@@ -1131,6 +1131,34 @@ TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
         }
 }
 
+// Where 1's reader is a terminal, a library's printf line reaches it as it is printed, with no
+// runner line or end after it, as a plain program's stdio line-buffers a terminal (the relay's
+// pipe as 1 would have it fully buffered).
+TEST_F(OutputWriteTest, ALibrarysPrintfLineReachesATerminalAsItIsPrinted) {
+    int ends[2], go[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        close(go[1]);
+        // As stdio chooses for a stream that is no terminal.
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        TakenOverInChild(ends);
+        std::printf("a library's line\n");
+        char done;
+        [[maybe_unused]] const ssize_t n = read(go[0], &done, 1);  // held until the reader has looked
+        _exit(0);
+    }
+    close(go[0]);
+    close(ends[0]);
+    const std::string got = ReadUntil(ends[1], "a library's line\n");
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_EQ(got, "a library's line\n");
+    close(ends[1]);
+}
+
 // A terminal held (Ctrl+S) through the end and past the stall time, and a child (a browser the
 // game opened) writing a line after the end: once let go, the terminal gets the runner's last
 // line, and the child's after it.

@@ -383,8 +383,10 @@ void Output_TakeStandardStreams() {
         }
         g_streamRelay[fd].store(IndexOf(*relay));
     }
-    // A plain program's stdout is line-buffered where it is a terminal.
-    if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, nullptr, _IOLBF, BUFSIZ);
+    // A plain program's stdout is line-buffered where it is a terminal. A buffer given makes it
+    // so even where stdout has written already (without one, a stream in use keeps its mode).
+    static char lineBuffer[BUFSIZ];
+    if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, lineBuffer, _IOLBF, sizeof lineBuffer);
 }
 
 int Output_ExportForChild(posix_spawn_file_actions_t* start) {
