@@ -1334,7 +1334,14 @@ TEST_F(OutputWriteTest, ARelayKilledWritingALongLineLeavesTheCountOnALineOfItsOw
 // Another program at the relay's path (one of another version, or none at all that answers): said
 // once, and the console written directly, every runner line in its order, the end's last.
 TEST_F(OutputWriteTest, AProgramAtTheRelaysPathThatIsNoRelayIsSaidAndTheConsoleWrittenDirectly) {
-    for (const char* program : {"/bin/cat", "/bin/true"}) {
+    // A stand-in that answers nothing and stays (a relay stopped, or another program waiting).
+    const std::string silent = (std::filesystem::temp_directory_path() / "silent-relay").string();
+    {
+        std::ofstream script(silent);
+        script << "#!/bin/sh\nexec sleep 60\n";
+    }
+    ASSERT_EQ(chmod(silent.c_str(), 0755), 0);
+    for (const char* program : {"/bin/cat", "/bin/true", silent.c_str()}) {
         SCOPED_TRACE(program);
         Output_SetRelayProgram(program);
         const ErrorsInto streams(Kind::kPipe, true);
