@@ -1110,8 +1110,7 @@ TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
              Output_Write(STDERR_FILENO, "own one\n", 8);
              std::printf("library two\n");
              Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
-             Output_Finish();
-             std::exit(0);  // as main returns: stdio's buffers flushed
+             Output_Finish();  // as exit() calls it, stdio's buffers not yet flushed
          }, false, "library one\nown one\nlibrary two\nThe game ended: quit\n"},
     };
     for (const auto& c : cases)
