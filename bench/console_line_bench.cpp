@@ -22,7 +22,9 @@
 //                         line by write(), the child writing the reader itself)
 //   start/<output>        the take-over as main makes it (the relay started for a reader) and
 //                         the first line after it, written
-// Run: build/bench/bench_console_line (a row is a line or a frame; compare the rows of one output).
+// Run: build/bench/bench_console_line >file (a row is a line or a frame; compare the rows of one
+// output). Its own output into a pipe gets a relay, and the thread that watches it makes every row
+// a threaded process's, which stdio and the C library's calls pay for (some 30 ns a line).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
