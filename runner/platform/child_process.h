@@ -31,6 +31,9 @@ private:
 // Hands `fd`, close-on-exec in the runner as every descriptor it makes is, to the program this
 // start makes alone, under the same number: no other program the runner starts inherits it.
 void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd);
+// The same, the number named in the environment's `variable` (hexadecimal), by which that
+// program finds it; the caller unsets it once the start is made.
+void ChildProcess_HandNamed(posix_spawn_file_actions_t* start, int fd, const char* variable);
 
 // Closes, in the program this start makes, every descriptor past 2 but `handed` (those
 // ChildProcess_Hand gave it; -1 stands for none): one the runner holds without close-on-exec (a

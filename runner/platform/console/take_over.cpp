@@ -405,10 +405,7 @@ int Output_ExportForChild(posix_spawn_file_actions_t* start) {
         if (g_handle >= 0 && write(g_handle, &handle, sizeof handle) != ssize_t(sizeof handle)) close(std::exchange(g_handle, -1));
     }
     if (g_handle < 0) return -1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%X", unsigned(g_handle));
-    setenv(kHandleVariable, text, 1);
-    ChildProcess_Hand(start, g_handle);
+    ChildProcess_HandNamed(start, g_handle, kHandleVariable);
     return g_handle;
 }
 
