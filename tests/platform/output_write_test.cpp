@@ -258,6 +258,21 @@ const std::string kEndLine = "The game ended: quit\n";
 
 std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
 
+// A reader that pauses past the stall time with room left in its pipe or socket (a harness that
+// reads between its own steps) is no stalled reader: it gets every line once it reads again.
+TEST_F(OutputWriteTest, AReaderThatPausesWithRoomLeftGetsEveryLine) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : "a socket");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        Output_Write(STDERR_FILENO, "first\n", 6);
+        Output_Write(STDERR_FILENO, "second\n", 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // the reader's pause
+        Output_Write(STDERR_FILENO, "third\n", 6);
+        EXPECT_EQ(ReadUntil(errors.Reader(), "third\n"), "first\nsecond\nthird\n");
+    }
+}
+
 TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) {
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);

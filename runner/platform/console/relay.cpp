@@ -278,19 +278,24 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool full, Steady::time
 // however far behind the reader is (`end`: they may take the rest); the runner's newest line
 // (`newest`: it may be the last) goes once the reader has taken all before it, so that what comes
 // after it meanwhile is still before it should the end come. A reader that takes bytes of what
-// waits there is taking: not stalled, whatever the room says.
-bool Room(Relay& r, size_t length, bool end, bool newest) {
+// waits there is taking: not stalled, whatever the room says. *held: no room only because the
+// newest line waits for the reader to take what is before it (a reader that has room is never
+// stalled for that).
+bool Room(Relay& r, size_t length, bool end, bool newest, bool* held) {
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
     int unread = 0;
+    *held = false;
     if (r.terminal || capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
     if (size_t(unread) < r.unread) {
         r.waitingSince = Steady::now();
         r.stalled = false;
         r.nap = kShortestNap;
     }
-    const bool fits = unread == 0 || (!newest && size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2));
+    const bool room = size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    const bool fits = unread == 0 || (!newest && room);
+    *held = !fits && room;
     // What this write adds is not yet taken: the next look finds it there.
     r.unread = size_t(unread) + (fits ? length : 0);
     if (fits) r.nap = kShortestNap;
@@ -329,11 +334,12 @@ void WriterMain(Relay* relay) {
         }
         // A pipe or a socket: nothing is taken until it begins to go (a stall or the end may
         // drop it yet); a terminal's write waits, as a plain program's does.
-        const bool room = Room(r, batch.size(), last, newest && lines == 1);
+        bool held = false;
+        const bool room = Room(r, batch.size(), last, newest && lines == 1, &held);
         const ssize_t n = room && !r.terminal ? WriteOnce(r, batch.data(), batch.size()) : r.terminal ? 1 : 0;
         if (n == 0) {
             if (!r.waiting) r.waitingSince = Steady::now();
-            r.waiting = true;
+            r.waiting = !held;
             Keep(r, Steady::now());
             lock.unlock();
             // No room: looked at again soon (a pipe polls writable with room for a page, and with
