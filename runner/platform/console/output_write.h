@@ -31,11 +31,13 @@
 // no more than half full, so that the end's lines find room however far behind the reader is. It
 // holds up to kOutputQueueBytes, each line counted at its whole cost (its text and what holding
 // it takes). Past the hold a line is dropped; once the reader has taken nothing for
-// kOutputStallMilliseconds every held line is dropped and the new ones with it until it takes
-// again. The runner's newest line is never dropped by either rule (it may be the last): past the
-// hold it takes the place of the runner's line kept before it. What is dropped is counted, and the
-// count said just before the line after it, in the words of DropNote (relay_protocol.h). A
-// library's line with no end yet waits for its end, kOutputLibraryLineBytes or a second at most.
+// kOutputStallMilliseconds while the relay had no room for what it holds, every held line is
+// dropped and the new ones with it until it takes again (a reader that pauses with room left is
+// not stalled). The runner's newest line is never dropped by either rule (it may be the last):
+// past the hold it takes the place of the runner's line kept before it. What is dropped is
+// counted, and the count said just before the line after it, in the words of DropNote
+// (relay_protocol.h). A library's line with no end yet waits for its end,
+// kOutputLibraryLineBytes or a second at most.
 // The relay ignores the quit signals, a hang-up among them (the runner answers them and still has
 // its end written), and SIGPIPE, and keeps ignored what it was started with ignored. Once its
 // reader is gone it reads on and discards; it ends when no writer of the pipe is left.
