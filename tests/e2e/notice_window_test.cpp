@@ -243,6 +243,21 @@ protected:
         }
         return std::nullopt;
     }
+    // The game's window at the display's size, as a first start's full screen has it: the window
+    // takes that size a moment after it is shown, and the resize clears it until the game's next
+    // frame, so a form seen before it may be missing from a dump taken as it comes.
+    bool FullScreen(e2e::RunnerProcess& runner) {
+        const std::string size = " " + std::to_string(kWidth) + "x" + std::to_string(kHeight) + "+";
+        const auto limit = Deadline(kFrames);
+        while (std::chrono::steady_clock::now() < limit && !runner.WaitFor("\x01", 0.05) && !runner.Ended()) {
+            const std::string tree = Tool("/usr/bin/xwininfo", {"-root", "-tree"});
+            const size_t named = tree.find("\"Qazo\": (");
+            if (named == std::string::npos) continue;
+            const std::string line = tree.substr(named, tree.find('\n', named) - named);
+            if (line.find(size) != std::string::npos && line.ends_with(" +0+0")) return true;
+        }
+        return false;
+    }
     // The pointer moved onto the form's button (its left and right ends) on its line y: true
     // once the form has drawn it lit, as it draws the button under the pointer (read at its left
     // end, since the game draws its pointer from the pointer's place down and right).
@@ -274,6 +289,7 @@ protected:
         const size_t said = runner.Output().find(SaidOf(failure));
         EXPECT_NE(runner.Output().find(reason, said), std::string::npos) << runner.Output();
 
+        ASSERT_TRUE(FullScreen(runner)) << Tool("/usr/bin/xwininfo", {"-root", "-tree"}) << runner.Output();
         const std::optional<Form> form = WaitForForm(runner);
         ASSERT_TRUE(form) << runner.Output();
         // Whole: the title bar inside the display and the OK button under the wrapped text.
@@ -292,7 +308,8 @@ protected:
         EXPECT_GE(Frames(log), seen + 10) << runner.Output();
         std::optional<Screen> later = Shot(folder_);
         ASSERT_TRUE(later);
-        EXPECT_TRUE(FindForm(*later)) << "the notice went away by itself";
+        EXPECT_TRUE(FindForm(*later)) << "the notice went away by itself; the windows: " << Tool("/usr/bin/xwininfo", {"-root", "-tree"})
+                                      << runner.Output();
 
         int code = 0;
         EXPECT_LT(Terminate(runner, &code), test_support::PromptEndSeconds()) << runner.Output();

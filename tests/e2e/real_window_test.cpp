@@ -58,19 +58,23 @@ struct Client {
     bool operator==(const Client&) const = default;
 };
 
+void PrintTo(const Client& c, std::ostream* os) { *os << c.x << "," << c.y << " " << c.width << "x" << c.height; }
+
 class GameWindow {
 public:
     explicit GameWindow(const std::string& display) : display_(display) {}
-    // The client area once it has stood still for a while (a resize and the frame's following it
-    // take some frames); false when the window never shows.
-    bool Settle(Client* out) {
+    // The client area once it is as expected and has stood still for a few looks (a full-screen
+    // switch and a window manager's fit come some frames after the window shows, later on a busy
+    // machine); false when it never is, with the last one seen.
+    template <class Expected>
+    bool Settle(Client* out, const Expected& expected) {
         Client last;
         int32_t still = 0;
-        for (int32_t i = 0; i < 400 && still < 8; ++i) {
+        for (int32_t i = 0; i < 400 && still < 3; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             Client now;
             if (!Read(&now)) continue;
-            still = now == last ? still + 1 : 0;
+            still = now == last && expected(now) ? still + 1 : 0;
             last = now;
         }
         *out = last;
@@ -79,7 +83,7 @@ public:
         // none on its own).
         const std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
         if (!id.empty()) Run(display_, {"xdotool", "windowfocus", id.substr(0, id.find('\n'))});
-        return still >= 8;
+        return still >= 3;
     }
     // The window pixel on the root where a room point is drawn.
     void ToRoot(At at, int32_t* x, int32_t* y) const {
@@ -162,22 +166,14 @@ protected:
     // (with or without a manager); windowed at the size asked for where the display has room for
     // it with its frame, else the largest of its shape the display has room for, and wholly on
     // the display.
-    static void ExpectTheWindow(const Mode& mode, const Client& c) {
-        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
-        if (mode.fullScreen) {
-            EXPECT_EQ(c, (Client{0, 0, kDisplayWidth, kDisplayHeight}));
-            return;
-        }
-        EXPECT_LE(c.width, std::min(mode.width, kDisplayWidth));
-        EXPECT_LE(c.height, std::min(mode.height, kDisplayHeight));
+    static bool AsAsked(const Mode& mode, const Client& c) {
+        if (mode.fullScreen) return c == Client{0, 0, kDisplayWidth, kDisplayHeight};
         // The shape asked for, to a pixel; no smaller than asked for, or than the display less a
         // window manager's frame on one side at least.
-        EXPECT_NEAR(double(c.width) / c.height, double(mode.width) / mode.height, 1.5 / c.height);
-        EXPECT_TRUE(c.width >= std::min(mode.width, kDisplayWidth - 8) || c.height >= std::min(mode.height, kDisplayHeight - 40));
-        EXPECT_GE(c.x, 0);
-        EXPECT_GE(c.y, 0);
-        EXPECT_LE(c.x + c.width, kDisplayWidth);
-        EXPECT_LE(c.y + c.height, kDisplayHeight);
+        return c.width <= std::min(mode.width, kDisplayWidth) && c.height <= std::min(mode.height, kDisplayHeight) && c.height > 0 &&
+               std::abs(double(c.width) / c.height - double(mode.width) / mode.height) <= 1.5 / c.height &&
+               (c.width >= std::min(mode.width, kDisplayWidth - 8) || c.height >= std::min(mode.height, kDisplayHeight - 40)) &&
+               c.x >= 0 && c.y >= 0 && c.x + c.width <= kDisplayWidth && c.y + c.height <= kDisplayHeight;
     }
     // The first room's end has written the settings: they hold the window's own size, the one it
     // settles at (the display's, full screen), which a start without a quit keeps.
@@ -196,14 +192,11 @@ protected:
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
         const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
+        // Full screen the display's size; windowed within it, the frame's title bar above it.
+        const Client whole{0, 0, 1000, 600};
         Client c;
-        ASSERT_TRUE(window.Settle(&c)) << run.Output();
-        if (fullScreen) {
-            EXPECT_EQ(c, (Client{0, 0, 1000, 600}));
-        } else {
-            EXPECT_LE(c.width, 1000);
-            EXPECT_LT(c.height, 600);  // the frame's title bar above it
-        }
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return fullScreen ? now == whole : now.width <= 1000 && now.height < 600; }))
+            << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
     }
     // Clicks the room point until the runner says the answer (each click given a few seconds);
@@ -226,8 +219,7 @@ protected:
         ASSERT_TRUE(run.WaitFor(": room 1 menu 0 game 0", kAnswer)) << run.Output();
         const std::string written = ReadFile(harness.Folder() + "/qazo/save_settings.ini");
         Client c;
-        ASSERT_TRUE(window.Settle(&c)) << run.Output();
-        ExpectTheWindow(mode, c);
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return AsAsked(mode, now); })) << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
         // The intro gives way to the main menu at a click; Settings opens the settings screen.
         ASSERT_TRUE(ClickUntil(window, run, {227, 128}, ": room 1 menu 1 game 0")) << run.Output();
@@ -258,7 +250,7 @@ protected:
         ASSERT_TRUE(ClickUntil(window, run, {kWinNext.x + wider / 2, kWinNext.y}, ": room 1 menu 5 game 0")) << run.Output();
     }
 
-    void Hand(const XDisplay& x) {
+    void Hand(const XDisplay& x, const Mode& mode) {
         LiveRun run(harness, FIGHT_DATA_FILE, x.Name(), {"-drawframes", "0"});
         GameWindow window(x.Name());
         ASSERT_TRUE(run.WaitFor(": hand: ", kAnswer)) << run.Output();
@@ -268,17 +260,17 @@ protected:
         At card{0, 0};
         ASSERT_EQ(std::sscanf(out.c_str() + out.find(" Draw ", hand) + 6, "%lf,%lf", &card.x, &card.y), 2) << out;
         Client c;
-        ASSERT_TRUE(window.Settle(&c));
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return AsAsked(mode, now); })) << ::testing::PrintToString(c);
         window.Drag(card, {card.x, card.y - 140});
         EXPECT_TRUE(run.WaitFor("played Draw", kAnswer)) << run.Output();
     }
 
-    void Reward(const XDisplay& x) {
+    void Reward(const XDisplay& x, const Mode& mode) {
         LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-steppedclock", "-drawframes", "0"});
         GameWindow window(x.Name());
         At at{0, 0};
         Client c;
-        ASSERT_TRUE(window.Settle(&c));
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return AsAsked(mode, now); })) << ::testing::PrintToString(c);
         // The satyr pokers fought, the break screen offers its cards.
         ASSERT_TRUE(run.WaitFor(": card at ", kAnswer * 3)) << run.Output();
         ASSERT_TRUE(run.WaitFor(": fight at ", kAnswer)) << run.Output();
@@ -309,12 +301,12 @@ protected:
         Settings(mode);
         {
             SCOPED_TRACE("the hand");
-            Hand(x);
+            Hand(x, mode);
         }
         Settings(mode);
         {
             SCOPED_TRACE("the card reward");
-            Reward(x);
+            Reward(x, mode);
         }
     }
     GameHarness harness;
@@ -382,8 +374,8 @@ TEST_P(EventAnswerInARealWindow, APressAMomentAfterAMoveFromTheOtherAnswersGrown
     ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
     const Box upper = AnswerBox(run.Output(), 1), lower = AnswerBox(run.Output(), 2);
     Client c;
-    ASSERT_TRUE(window.Settle(&c)) << run.Output();
-    ASSERT_EQ(c, (Client{0, 0, press.width, press.height}));
+    const Client whole{0, 0, press.width, press.height};
+    ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
     size_t seen = run.Output().find(": answer 2 box ");
     At at{0, 0};
     int32_t selected = 0;

@@ -6,10 +6,13 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -101,20 +104,38 @@ public:
     ~XDisplay() {
         Stop(manager_);
         Stop(server_);
+        if (held_ >= 0) close(held_);
     }
     const std::string& Name() const { return name_; }
     // The server's pid (-1 once it has ended), to watch it from outside: its connections are its
     // sockets.
     pid_t Server() const { return server_; }
     // Ends the server with the signal given, as a desktop's end or a kill ends it.
+    // Its number stays held until this display goes, so that no other test's server, started
+    // meanwhile, takes it and a runner that has still to connect opens its window there.
     void End(int signal) {
         if (server_ <= 0) return;
         kill(server_, signal);
         waitpid(server_, nullptr, 0);
         server_ = -1;
+        Hold();
     }
 
 private:
+    // A server takes the first number whose socket it can bind, in the abstract namespace first:
+    // that name bound here keeps the number taken, and a client that connects to it is refused
+    // (it is never listened on), as at a dead server's.
+    void Hold() {
+        if (name_.empty()) return;
+        held_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = "/tmp/.X11-unix/X" + name_.substr(1);
+        std::memcpy(address.sun_path + 1, path.data(), path.size());
+        if (held_ >= 0)
+            (void)!bind(held_, reinterpret_cast<const sockaddr*>(&address), socklen_t(offsetof(sockaddr_un, sun_path) + 1 + path.size()));
+    }
+    int held_ = -1;
     pid_t server_ = -1, manager_ = -1;
     std::string name_;
 };
