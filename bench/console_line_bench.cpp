@@ -11,7 +11,20 @@
 //   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
 //                         reader as fast as it can, the relay's hold as the runner has it (each
 //                         frame's lines taken before the next frame, outside the time)
-// Run: build/bench/bench_console_line (a row is a line or a frame; compare the rows of one output).
+//   burst/script/<lines>  the same frame of lines as a script writes them (show_debug_message:
+//                         the debug console's formatted line)
+//   flood/<output>/<how>/<frames>/<pace>  a line-a-frame game at 60 frames a second for 10 s
+//                         beside a child that runs `yes` into the same console, its 2, drained as
+//                         fast as it can (pace 0) or a read of 64 KiB each <pace> µs: the
+//                         game's frames over 33 ms ("late"), its frames a second, and (output) the
+//                         relay's peak resident size; <how> is output (the console taken over, the
+//                         line by Output_Write) or plain (a plain program: nothing taken over, the
+//                         line by write(), the child writing the reader itself)
+//   start/<output>        the take-over as main makes it (the relay started for a reader) and
+//                         the first line after it, written
+// Run: build/bench/bench_console_line >file (a row is a line or a frame; compare the rows of one
+// output). Its own output into a pipe gets a relay, and the thread that watches it makes every row
+// a threaded process's, which stdio and the C library's calls pay for (some 30 ns a line).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -22,14 +35,22 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <tuple>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
+#include "runner/script/error/console.h"
+
+extern char** environ;
 
 namespace {
 
@@ -68,7 +89,8 @@ int ReaderEnds(Output output, int* reader) {
 // counts the lines it got: those of kLine, not the counts of dropped ones).
 class ErrorsInto {
 public:
-    explicit ErrorsInto(Output output) {
+    // `pace`: the reader waits that long after each read (0: it reads as fast as it can).
+    explicit ErrorsInto(Output output, bool takeOver = true, std::chrono::microseconds pace = {}) {
         saved_ = dup(STDERR_FILENO);
         int fd = -1;
         if (output == Output::kFile) {
@@ -78,7 +100,7 @@ public:
         } else if (output == Output::kNull) {
             fd = open("/dev/null", O_WRONLY);
         } else if ((fd = ReaderEnds(output, &reader_)) >= 0) {
-            drain_ = std::thread([this] {
+            drain_ = std::thread([this, pace] {
                 char bytes[65536];
                 char before = '\n';
                 for (;;) {
@@ -94,6 +116,7 @@ public:
                     for (ssize_t i = 0; i < n; before = bytes[i++])
                         if (before == '\n' && bytes[i] == kLine[0]) ++lines;
                     lines_.fetch_add(lines, std::memory_order_relaxed);
+                    if (pace.count() > 0) std::this_thread::sleep_for(pace);
                 }
             });
         }
@@ -105,7 +128,7 @@ public:
         // written directly).
         Output_SetRelayProgram(RELAY_PROGRAM);
         // As the runner has them (a reader's taken over, a file's or a device's left).
-        Output_TakeStandardStreams();
+        if (takeOver) Output_TakeStandardStreams();
     }
     ~ErrorsInto() { End(); }
     // What waits goes; the reader sees the end once the last writer is gone. The lines it got.
@@ -148,12 +171,14 @@ void OutputWrite(benchmark::State& state, Output output) {
 }
 
 // A frame's burst of lines; the reader takes all of it before the next frame (outside the time).
-void Burst(benchmark::State& state) {
+void Burst(benchmark::State& state, bool script) {
     ErrorsInto into(Output::kPipe);
     const int64_t lines = state.range(0);
     uint64_t written = 0;
     for (auto _ : state) {
-        for (int64_t i = 0; i < lines; ++i) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        for (int64_t i = 0; i < lines; ++i)
+            if (script) DebugConsole.Output("%s", kLine);
+            else benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
         written += uint64_t(lines);
         state.PauseTiming();
         // Until the reader has every line, or takes no more (the rest were dropped).
@@ -168,6 +193,80 @@ void Burst(benchmark::State& state) {
     state.counters["went"] = double(into.End()) / double(written);
 }
 
+// The start: 2 made `output` (outside the time), taken over, its first line written.
+void Start(benchmark::State& state, Output output) {
+    const int saved = dup(STDERR_FILENO);
+    for (auto _ : state) {
+        state.PauseTiming();
+        int reader = -1;
+        const int fd = ReaderEnds(output, &reader);
+        dup2(fd, STDERR_FILENO);
+        close(fd);
+        Output_Forget();
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        state.ResumeTiming();
+        Output_TakeStandardStreams();
+        benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        state.PauseTiming();
+        Output_Forget();
+        dup2(saved, STDERR_FILENO);
+        close(reader);
+        state.ResumeTiming();
+    }
+    close(saved);
+}
+
+// The peak resident size (kB) of this thread's newest child named `name` (a row's relay before
+// may still be writing what it holds), 0 where there is none.
+long ChildPeak(const char* name) {
+    std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+    long peak = 0;
+    for (pid_t child; children >> child;) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string found;
+        if (!std::getline(comm, found) || found != name) continue;
+        std::ifstream status("/proc/" + std::to_string(child) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+    }
+    return peak;
+}
+
+// A line-a-frame game beside a child's flood into the same console.
+void Flood(benchmark::State& state, Output output, bool takeOver) {
+    ErrorsInto into(output, takeOver, std::chrono::microseconds(state.range(1)));
+    const int frames = int(state.range(0));
+    for (auto _ : state) {
+        // `yes` with its output the console's 2: the relay's pipe, or the reader's own end.
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        char name[] = "yes";
+        char* argv[] = {name, nullptr};
+        pid_t child = -1;
+        posix_spawnp(&child, "yes", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto before = start;
+        int late = 0;
+        for (int i = 1; i <= frames; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667) * i);
+            const auto now = Clock::now();
+            late += now - before > std::chrono::milliseconds(33) ? 1 : 0;
+            before = now;
+            if (takeOver) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+            else benchmark::DoNotOptimize(write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        }
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        state.counters["late"] = late;
+        state.counters["frames/s"] = frames / seconds;
+        if (takeOver) state.counters["relay_kB"] = double(ChildPeak("runner-relay"));
+        kill(child, SIGKILL);  // the child this row started, by its pid
+        waitpid(child, nullptr, 0);
+    }
+}
+
 [[maybe_unused]] const bool registered = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
     for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"socket", Output::kSocket},
@@ -175,7 +274,17 @@ void Burst(benchmark::State& state) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
         benchmark::RegisterBenchmark((std::string("line/") + name + "/output").c_str(), OutputWrite, output);
     }
-    benchmark::RegisterBenchmark("burst/queue", Burst)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("burst/queue", Burst, false)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("burst/script", Burst, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, output] : {std::pair{"pipe", Output::kPipe}, {"terminal", Output::kTerminal}})
+        benchmark::RegisterBenchmark((std::string("start/") + name).c_str(), Start, output)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    for (const auto& [name, output, pace] : {std::tuple{"pipe", Output::kPipe, 0}, {"terminal", Output::kTerminal, 0}, {"pipe", Output::kPipe, 10000}})
+        for (const bool takeOver : {true, false})
+            benchmark::RegisterBenchmark((std::string("flood/") + name + (takeOver ? "/output" : "/plain")).c_str(), Flood, output, takeOver)
+                ->Args({600, pace})
+                ->Iterations(1)
+                ->UseRealTime()
+                ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "fuzz/writer_lines.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "tests/support/terminal_pair.h"
 
 namespace {

@@ -30,7 +30,7 @@
 
 #include "runner/host/crash_handler.h"
 #include "fuzz/writer_lines.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 namespace {
 

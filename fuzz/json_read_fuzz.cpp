@@ -30,7 +30,7 @@
 #include "runner/file/file_builtins_internal.h"
 #include "runner/file/json_convert.h"
 #include "runner/platform/json_lexer.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/sanitizers.h"
 #include "runner/script/memory/memory.h"
 #include "runner/script/registry/variable_registry.h"

@@ -42,7 +42,7 @@
 
 #include "fuzz/writer_lines.h"
 #include "runner/host/crash_handler.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "tests/support/terminal_pair.h"
 

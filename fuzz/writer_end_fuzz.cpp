@@ -56,7 +56,7 @@
 
 #include "fuzz/writer_lines.h"
 #include "runner/host/crash_handler.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "tests/support/terminal_pair.h"
 
@@ -152,10 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pid_t child = fork();
     if (child < 0) Fail("fork", "");
     if (child == 0) {
-        close(readEnd);
-        dup2(writeEnd, STDOUT_FILENO);
-        dup2(writeEnd, STDERR_FILENO);
-        close(writeEnd);
+        OutputAsStandardStreams(writeEnd, readEnd);
         for (const int s : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) signal(s, SIG_DFL);
         QuitWake_Lower();
         Output_Forget();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
@@ -12,13 +13,22 @@
 #include <string>
 #include <vector>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 // Thread t's line i: "T<t> L<i> " and `length` letters of its own, then its line end.
 inline std::string WriterLine(int t, int i, int length) {
     std::string s = "T" + std::to_string(t) + " L" + std::to_string(i) + " ";
     for (int k = 0; k < length; ++k) s += char('a' + (t * 31 + i * 7 + k) % 26);
     return s + "\n";
+}
+
+// In a child a target forks: the output's writing end made its descriptors 1 and 2, the reading
+// end (the parent's) closed.
+inline void OutputAsStandardStreams(int writeEnd, int readEnd) {
+    close(readEnd);
+    dup2(writeEnd, STDOUT_FILENO);
+    dup2(writeEnd, STDERR_FILENO);
+    close(writeEnd);
 }
 
 // The monotonic clock in nanoseconds.

@@ -5,7 +5,7 @@
 #include "runner/host/overlay_host.h"
 #include "runner/host/startup.h"
 #include "runner/platform/memory_reserve.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/standard_streams.h"
 
 // Under the leak checker: the Mesa driver keeps small blocks of its own to the end of the process.
@@ -19,7 +19,7 @@ int main(int argc, char** argv) try {
     // by game_change is this program again, and comes here first too.
     if (!StandardStreams_Ensure()) return 1;
     // Before any library starts: one that writes its warnings into a slow reader itself would
-    // hold the frame (output_write.h).
+    // hold the frame (console/output_write.h).
     Output_TakeStandardStreams();
     // First of all, while there is room for it: what a game that runs out of memory ends with.
     MemoryReserve_Take();

@@ -15,7 +15,7 @@
 #include <ctime>
 
 #include "runner/file/platform_paths.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
 
@@ -70,6 +70,8 @@ void MarkStalled(int fd) {
 }
 
 void WriteAll(int fd, const char* text, size_t length) {
+    // The console's relay takes the standard streams' report as the runner's own lines.
+    if ((fd == STDOUT_FILENO || fd == STDERR_FILENO) && Output_WriteInSignal(fd, text, length)) return;
     struct stat info;
     const bool mayStall = fstat(fd, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode));
     const bool socket = mayStall && S_ISSOCK(info.st_mode);
@@ -108,10 +110,8 @@ void WriteAll(int fd, const char* text, size_t length) {
     }
 }
 
-// The runner's own pipe into the console's relay, into the room it keeps for the crash's lines
-// (after the lines before them, which the relay has read), or the output and errors as given.
-int Out() { return Output_ReportStream(STDOUT_FILENO); }
-int Err() { return Output_ReportStream(STDERR_FILENO); }
+int Out() { return STDOUT_FILENO; }
+int Err() { return STDERR_FILENO; }
 
 void WriteText(int fd, const char* text) {
     if (text) WriteAll(fd, text, std::strlen(text));

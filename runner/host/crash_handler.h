@@ -19,9 +19,9 @@ bool Crash_IsInstalled();
 // file, then the signal again for what handled it before (its default action, or a checker's
 // handler), so that the exit status, the core dump and a checker's report are what they would
 // have been. Nothing is done once the dump's handler is in. Both handlers write the report into
-// the runner's own pipe to the console's relay, on a line of its own after the lines before it
-// (Output_FinishInSignal), and then give the relay its end's second to write it
-// (Output_EndInSignal).
+// the console's relay as the runner's own lines (Output_WriteInSignal), on a line of its own after
+// the lines before it (Output_FinishInSignal), and then give the relay its end's second to write
+// it (Output_EndInSignal).
 void Crash_InstallLine();
 // The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
 // to keep is dropped.

@@ -28,7 +28,7 @@
 #include "runner/file/platform_paths.h"
 #include "runner/host/command_line.h"
 #include "runner/platform/child_process.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/host/host_state.h"
 #include "runner/script/error/console.h"
@@ -169,8 +169,10 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     posix_spawn_file_actions_init(&actions);
     const int blockFile = SharedRunnerBlock_ExportHandle(&actions);
     const int channel = RunnerChannel_ExportForChild(&actions);
-    // The block and the channel are the child's; nothing else past its 0-2.
-    ChildProcess_CloseAllBut(&actions, {blockFile, channel});
+    // The child writes into this runner's console relay, not one of its own behind it.
+    const int console = Output_ExportForChild(&actions);
+    // The block, the channel and the console are the child's; nothing else past its 0-2.
+    ChildProcess_CloseAllBut(&actions, {blockFile, channel, console});
     if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = -1;
     const ChildSignalDefaults signals;
@@ -178,6 +180,7 @@ void Runner_GameChange(const char* programPath, const char* parameters, const ch
     posix_spawn_file_actions_destroy(&actions);
     SharedRunnerBlock_ClearHandle();
     RunnerChannel_ClearExport();
+    Output_ClearExport();
     if (failed != 0) {
         DebugConsole.Output("CreateProcess() failed with error code: 0x%x\n", unsigned(failed));
         return;

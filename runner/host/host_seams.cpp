@@ -42,7 +42,7 @@
 #include "runner/host/save_game_host.h"
 #include "runner/host/room_change.h"
 #include "runner/host/scheduler.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/profiler/profiler.h"
 #include "runner/window/display.h"
 #include "runner/window/os_queries.h"

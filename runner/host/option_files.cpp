@@ -15,7 +15,7 @@
 #include "runner/host/host_state.h"
 #include "runner/host/startup.h"
 #include "runner/platform/file_open.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 

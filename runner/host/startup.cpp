@@ -83,7 +83,7 @@
 #include "runner/particle/particle.h"
 #include "runner/particle/particle_assets.h"
 #include "runner/physics/physics_world.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/runner_options.h"
 #include "runner/platform/thread.h"
@@ -237,18 +237,25 @@ void Runner_SayWhatEnded() {
 
 namespace {
 
+// SIGPIPE and SIGXFSZ, taken and let be: the write that raised them fails instead.
+void OnWriteSignal(int) {}
+
 void InstallQuitSignals() {
-    // A pipe whose reader went away (a recording's, the runner's own output into "| head") must
-    // never end the game: its writes fail with EPIPE instead, and each writer copes (the recording
-    // stops with a line, a closed output's lines are dropped). So must a file that reaches the
-    // process's size limit ("ulimit -f"): its write fails with EFBIG, and the save that failed is
-    // said with its reason, its temporary removed and the old file kept.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
+    // A pipe whose reader went away (a recording's, the runner's own output into "| head" where it
+    // has no relay) must never end the game: its writes fail with EPIPE instead, and each writer
+    // copes (the recording stops with a line, a closed output's lines are dropped). So must a file that
+    // reaches the process's size limit ("ulimit -f"): its write fails with EFBIG, and the save that
+    // failed is said with its reason, its temporary removed and the old file kept. Handled rather
+    // than ignored, so that every child, a library's too, starts with their default, as a plain
+    // program's does (an ignored signal stays ignored across exec).
     struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = OnWriteSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
     action.sa_sigaction = OnQuitSignal;
     action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     // The terminal's hang-up too, so that closing it saves the session; a runner started with

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 ChildSignalDefaults::ChildSignalDefaults(ChildSession session) {
     posix_spawnattr_init(&attributes_);
@@ -22,6 +24,13 @@ ChildSignalDefaults::~ChildSignalDefaults() { posix_spawnattr_destroy(&attribute
 void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd) {
     // A descriptor put onto its own number loses close-on-exec in the child alone.
     posix_spawn_file_actions_adddup2(start, fd, fd);
+}
+
+void ChildProcess_HandNamed(posix_spawn_file_actions_t* start, int fd, const char* variable) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%X", unsigned(fd));
+    setenv(variable, text, 1);
+    ChildProcess_Hand(start, fd);
 }
 
 void ChildProcess_CloseAllBut(posix_spawn_file_actions_t* start, std::initializer_list<int> handed) {

@@ -12,10 +12,10 @@
 // not reach it, nor what it starts.
 enum class ChildSession { kRunners, kOwn };
 
-// posix_spawn attributes that give the child the default action of the signals the runner
-// ignores: SIGPIPE, so that a closed pipe never ends the game, and SIGXFSZ, so that a file past
-// the size limit does not either. A program it starts expects the dispositions a shell would give
-// it (an ignored one is inherited across exec).
+// posix_spawn attributes that give the child the default action of SIGPIPE and SIGXFSZ, which
+// the runner handles (a closed pipe or a file past the size limit never ends the game), whatever
+// a library set them to meanwhile: a program it starts expects the dispositions a shell would
+// give it (an ignored one is inherited across exec).
 class ChildSignalDefaults {
 public:
     explicit ChildSignalDefaults(ChildSession session = ChildSession::kRunners);
@@ -31,6 +31,9 @@ private:
 // Hands `fd`, close-on-exec in the runner as every descriptor it makes is, to the program this
 // start makes alone, under the same number: no other program the runner starts inherits it.
 void ChildProcess_Hand(posix_spawn_file_actions_t* start, int fd);
+// The same, the number named in the environment's `variable` (hexadecimal), by which that
+// program finds it; the caller unsets it once the start is made.
+void ChildProcess_HandNamed(posix_spawn_file_actions_t* start, int fd, const char* variable);
 
 // Closes, in the program this start makes, every descriptor past 2 but `handed` (those
 // ChildProcess_Hand gave it; -1 stands for none): one the runner holds without close-on-exec (a

@@ -9,7 +9,7 @@
 
 #include "runner/platform/file_open.h"
 #include "runner/platform/number_text.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/timing.h"
 
 Profiler g_Profiler;

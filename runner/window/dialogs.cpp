@@ -14,7 +14,7 @@
 #include "runner/ds/ds_map.h"
 #include "runner/net/async_requests.h"
 #include "runner/platform/number_text.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/script/memory/memory.h"
 
 DialogProvider g_DialogProvider;

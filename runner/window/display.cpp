@@ -23,7 +23,7 @@
 #include "runner/graphics/vertex_builder.h"
 #include "runner/graphics/vertex_format.h"
 #include "runner/graphics/view_2d.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/error/console.h"
 #include "runner/window/wallpaper_window.h"

@@ -96,10 +96,7 @@ int RunnerChannel_ExportForChild(posix_spawn_file_actions_t* start) {
         g_ownerEnd = pair[0];
         g_gameEnd = pair[1];
     }
-    char text[32];
-    std::snprintf(text, sizeof text, "%X", unsigned(g_gameEnd));
-    setenv(kRunnerChannelVariable, text, 1);
-    ChildProcess_Hand(start, g_gameEnd);
+    ChildProcess_HandNamed(start, g_gameEnd, kRunnerChannelVariable);
     return g_gameEnd;
 }
 

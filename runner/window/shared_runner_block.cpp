@@ -164,10 +164,7 @@ bool SharedRunnerBlock_Identity(uint64_t* device, uint64_t* inode) {
 
 int SharedRunnerBlock_ExportHandle(posix_spawn_file_actions_t* start) {
     if (!g_shared) return -1;
-    char text[32];
-    std::snprintf(text, sizeof text, "%X", unsigned(g_fd));
-    setenv(kSharedRunnerBlockVariable, text, 1);
-    ChildProcess_Hand(start, g_fd);
+    ChildProcess_HandNamed(start, g_fd, kSharedRunnerBlockVariable);
     return g_fd;
 }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "runner/platform/child_process.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/terminal_pair.h"
@@ -309,6 +310,9 @@ TEST_F(StandardStreamsEndToEnd, InATerminalTheRunnerIsOneProcessAndItsRelayShows
     for (const bool valgrind : {false, true}) {
         SCOPED_TRACE(valgrind ? "under valgrind" : "as it is");
         if (valgrind && access("/usr/bin/valgrind", X_OK) != 0) GTEST_SKIP() << "no valgrind";
+        // A sanitized runner reserves its shadow memory at start: valgrind refuses it, and grows
+        // to tens of GiB before it gives up.
+        if (valgrind && RUNNER_SANITIZED()) GTEST_SKIP() << "by design: a sanitized runner does not run under valgrind";
         int master = -1, terminal = -1;
         ASSERT_TRUE(test_support::TerminalPair(&master, &terminal, false));
         const std::string log = folder_ + "/log.txt";
@@ -562,6 +566,85 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
         }
     }
     setrlimit(RLIMIT_CORE, &core);
+}
+
+
+// What LD_PRELOAD gives the runner: the library, after the checker's runtime in a sanitized build
+// (which must come first of every library of the process).
+std::string Preloaded(const std::string& library) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash), name = path.substr(path.rfind('/') + 1);
+        if (name.rfind("libasan.so", 0) == 0 || name.rfind("libtsan.so", 0) == 0) return path + " " + library;
+    }
+    return library;
+}
+
+// A library's children start with the signals' defaults, as a plain program's do: a library
+// (library_calls.c, preloaded) whose system() runs "yes | head -1" gets only "y", where yes met a
+// closed pipe (SIGPIPE ignored, it said "Broken pipe").
+TEST_F(StandardStreamsEndToEnd, ALibrarysChildStartsWithTheSignalsDefaults) {
+    const std::string game = SteppingGame();
+    // The library's child, for each of its calls: "list <file>".
+    const std::string child = Write("child.sh", "#!/bin/sh\nyes 2> \"$2.errors\" | head -1 > \"$2.yes\"\n");
+    std::filesystem::permissions(child, std::filesystem::perms::owner_all);
+    const std::string report = folder_ + "/report", go = folder_ + "/go";
+    e2e::RunnerProcess runner;
+    ASSERT_TRUE(runner.Start({"-c",
+                              "export LD_PRELOAD=\"$0\" LIBRARY_CALLS_REPORT=\"$1\" LIBRARY_CALLS_GO=\"$2\" LIBRARY_CALLS_FOLDER=\"$3\" "
+                              "LIBRARY_CALLS_LISTER=\"$4\"; shift 5; exec \"$@\"",
+                              Preloaded(LIBRARY_CALLS), report, go, folder_, child, "", RUNNER_EXECUTABLE, "-game", game,
+                              "-steppedclock"},
+                             "/bin/sh"));
+    // The game runs: its signals are set.
+    ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+    std::ofstream(go).flush();
+    ASSERT_TRUE(runner.WaitUntil([&report](const std::string&) { return ReadFile(report).find("\ndone: ") != std::string::npos; }, 60))
+        << ReadFile(report) << runner.Output();
+    runner.Signal(SIGTERM);
+    EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+    EXPECT_EQ(ReadFile(folder_ + "/system.list.yes"), "y\n");
+    EXPECT_EQ(ReadFile(folder_ + "/system.list.errors"), "");
+}
+
+// A game changed (game_change) into another runner writes into the console's relay it has: while
+// the second game runs, the chain has one relay, and each line reaches the reader once.
+TEST_F(StandardStreamsEndToEnd, AGameChangedIntoAnotherRunnerWritesIntoTheRelayItHas) {
+    Object first{"oGame", {{0, 0, Print(Str("first game")) + Do(Call("game_change", {Str("second"), Str("-game data.win")}))}}};
+    Game one;
+    one.objects.push_back(first);
+    WriteGame("first/data.win", one);
+    Object second{"oGame", {{0, 0, Print(Str("second game"))}, {3, 0, CountUp("steps", "s") + Print(Add(Str("step "), Text(Global("steps"))))}}};
+    Game two;
+    two.objects.push_back(second);
+    WriteGame("first/second/data.win", two);
+    e2e::RunnerProcess owner;
+    ASSERT_TRUE(owner.Start({"-game", "data.win", "-steppedclock"}, RUNNER_EXECUTABLE, folder_ + "/first"));
+    ASSERT_TRUE(owner.WaitFor("step 3\n", 60)) << owner.Output();
+    // The relays among the chain's processes: the owner's children and theirs.
+    int relays = 0;
+    std::vector<pid_t> chain{owner.Pid()};
+    for (size_t i = 0; i < chain.size(); ++i) {
+        std::ifstream children("/proc/" + std::to_string(chain[i]) + "/task/" + std::to_string(chain[i]) + "/children");
+        for (pid_t pid; children >> pid;) {
+            std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            if (name == "runner-relay") ++relays;
+            else chain.push_back(pid);
+        }
+    }
+    EXPECT_EQ(relays, 1);
+    owner.Signal(SIGTERM);
+    EXPECT_EQ(owner.Wait(60), 0) << owner.Output();
+    const std::string& out = owner.Output();
+    for (const char* line : {"first game\n", "second game\n", "step 1\n"}) {
+        const size_t at = out.find(line);
+        EXPECT_NE(at, std::string::npos) << line << out;
+        EXPECT_EQ(out.find(line, at + 1), std::string::npos) << line << out;
+    }
 }
 
 }  // namespace

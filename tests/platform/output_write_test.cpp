@@ -8,7 +8,7 @@
 // counted in its place past the relay's hold, and at the end the count and the last line in place
 // of what the reader could not take. A library's writes into 1 and 2 wait for no reader and reach
 // it whole; the relay is a program of its own, and its end mid-game loses no line uncounted.
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -31,12 +31,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "runner/platform/quit_wake.h"
+#include "runner/platform/sanitizers.h"
 #include "tests/support/terminal_pair.h"
 
 namespace {
@@ -251,7 +254,24 @@ private:
     int ends_[2] = {-1, -1};
 };
 
+const std::string kEndLine = "The game ended: quit\n";
+
 std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
+
+// A reader that pauses past the stall time with room left in its pipe or socket (a harness that
+// reads between its own steps) is no stalled reader: it gets every line once it reads again.
+TEST_F(OutputWriteTest, AReaderThatPausesWithRoomLeftGetsEveryLine) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket}) {
+        SCOPED_TRACE(kind == Kind::kPipe ? "a pipe" : "a socket");
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        Output_Write(STDERR_FILENO, "first\n", 6);
+        Output_Write(STDERR_FILENO, "second\n", 7);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // the reader's pause
+        Output_Write(STDERR_FILENO, "third\n", 6);
+        EXPECT_EQ(ReadUntil(errors.Reader(), "third\n"), "first\nsecond\nthird\n");
+    }
+}
 
 TEST_F(OutputWriteTest, TheRunnersErrorsGoInOrderFromEveryThreadAndAllAtTheEnd) {
     const ErrorsInto errors(Kind::kPipe);
@@ -334,30 +354,33 @@ TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
     EXPECT_EQ(Drain(errors.Reader()), "first\n(1 line dropped here: the runner ended before the reader took them)\n" + end);
 }
 
-// Past the room kept for a reader, the lines are dropped and counted, all but the newest, which
-// keeps its place: once the reader takes again it gets the lines kept, the count, then the
-// newest line, so that the end's line is never the one dropped.
-TEST_F(OutputWriteTest, LinesPastTheRoomKeptAreCountedAndTheNewestKeepsItsPlace) {
+// Past the relay's hold (each line counted at its whole cost) the lines are dropped and counted,
+// the lines held keep their place, and the runner's newest line is kept: once the reader takes
+// again it gets the lines kept and the counts, the end's line last, never the one dropped.
+TEST_F(OutputWriteTest, LinesPastTheHoldAreCountedAndTheRunnersNewestIsKept) {
     const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
     ASSERT_GE(errors.Reader(), 0);
     Fill(errors.Writer(), false);
     const std::string line = std::string(99, 'x') + "\n";
     const int written = int((size_t(64) << 10) / line.size()) + 50;
     for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    const std::string last = "The game ended: quit\n";
-    ASSERT_EQ(Output_Write(STDERR_FILENO, last.data(), last.size()), OutputWritten::kWhole);
-    const std::string taken = ReadUntil(errors.Reader(), last);
-    std::vector<std::string> got = Lines(taken);
+    ASSERT_EQ(Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size()), OutputWritten::kWhole);
+    // Once the relay has read them all (past its hold by then), the reader takes.
+    for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+    const std::string taken = ReadUntil(errors.Reader(), kEndLine);
+    const std::vector<std::string> got = Lines(taken);
     ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got.back(), "The game ended: quit");
-    got.pop_back();
+    EXPECT_EQ(got.back() + "\n", kEndLine);
     uint64_t counted = 0;
-    for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
-        EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << got.back();
-        counted += Counted(got.back());
+    for (const std::string& said : got) {
+        std::string why;
+        if (const uint64_t n = Counted(said, &why)) {
+            EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << said;
+            counted += n;
+        }
     }
     const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
-    EXPECT_GE(kept, uint64_t((size_t(64) << 10) / line.size()) - 1);
+    EXPECT_LT(kept, uint64_t(written));
     EXPECT_EQ(counted, uint64_t(written) - kept);
 }
 
@@ -379,11 +402,12 @@ pid_t NewestChild() {
     return newest;
 }
 
-// In a forked child whose SIGPIPE is at its default: the terminal `ends` gives (its writing end)
+// In a forked child whose SIGPIPE is at its default: the output `ends` gives (its writing end)
 // made 1 and 2 and taken over as main takes them; its relay (the child ends where none started).
-pid_t TerminalTakenOverInChild(const int ends[2]) {
+pid_t TakenOverInChild(const int ends[2]) {
     std::signal(SIGPIPE, SIG_DFL);
     close(ends[1]);
+    std::fflush(stdout);
     dup2(ends[0], STDOUT_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
@@ -391,6 +415,22 @@ pid_t TerminalTakenOverInChild(const int ends[2]) {
     const pid_t relay = NewestChild();
     if (relay <= 0) _exit(2);
     return relay;
+}
+
+// Whether the process `pid` has ended (gone, or a zombie).
+bool Ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+}
+
+// `pid` killed and seen to have ended.
+void Kill(pid_t pid) {
+    ASSERT_EQ(kill(pid, SIGKILL), 0);
+    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
+    ASSERT_TRUE(Ended(pid));
 }
 
 // At the end, with more waiting than the reader takes, the count of what it could not take and
@@ -455,10 +495,11 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
 }
 
 // The relay, as `ps`, `pidof` and a debugger see it: a program of its own (its executable, its
-// name, its command line), holding its input, the reader and the runner's pipes alone; 1 and 2
-// are its input, which a child the runner starts inherits (its lines reach the reader), where the
-// runner's own pipe is close-on-exec. It keeps ignored what the runner was started with ignored
-// (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among them) and SIGPIPE besides.
+// name, its command line), holding its input, the reader and its control alone; 1 and 2 are its
+// input, which a child the runner starts inherits (its lines reach the reader), where the
+// runner's own descriptions of the pipe are close-on-exec. It keeps ignored what the runner was
+// started with ignored (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among
+// them) and SIGPIPE besides.
 TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     const auto ignoredBy = [](pid_t pid) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -496,18 +537,16 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
             held.push_back(entry.path().filename().string());
         std::sort(held.begin(), held.end());
         // Its own description of the reader too (the writes that wait as a plain program's do).
-        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
         const unsigned long long ignored = ignoredBy(relay);
         for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
         EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
-        // 2 a pipe, the relay's input; the runner's own pipe close-on-exec.
-        struct stat input, own;
+        // 2 a pipe, the relay's input.
+        struct stat input;
         ASSERT_EQ(fstat(STDERR_FILENO, &input), 0);
         ASSERT_TRUE(S_ISFIFO(input.st_mode));
-        ASSERT_NE(Output_ReportStream(STDERR_FILENO), STDERR_FILENO);
-        ASSERT_EQ(fstat(Output_ReportStream(STDERR_FILENO), &own), 0);
-        EXPECT_NE(fcntl(Output_ReportStream(STDERR_FILENO), F_GETFD) & FD_CLOEXEC, 0);
-        // A child's lines: the inodes of what it holds, through the relay to the reader.
+        // A child's lines: the inodes of what it holds (the pipe as its 2 alone), through the
+        // relay to the reader.
         const pid_t child = fork();
         if (child == 0) {
             execl("/bin/sh", "sh", "-c", "exec 1>&2; for f in /proc/$$/fd/*; do stat -L -c 'held %i' $f; done; echo child done", nullptr);
@@ -516,8 +555,10 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         int status = -1;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         const std::string got = ReadUntil(streams.Reader(), "child done\n");
-        EXPECT_NE(got.find("held " + std::to_string(input.st_ino) + "\n"), std::string::npos) << got;
-        EXPECT_EQ(got.find("held " + std::to_string(own.st_ino) + "\n"), std::string::npos) << got;
+        const std::string pipe = "held " + std::to_string(input.st_ino) + "\n";
+        size_t pipes = 0;
+        for (size_t at = 0; (at = got.find(pipe, at)) != std::string::npos; ++at) ++pipes;
+        EXPECT_EQ(pipes, 2u) << "its 1 and 2, and none of the runner's own: " << got;
         Output_Write(STDERR_FILENO, "last\n", 5);
         Output_Finish();
         EXPECT_EQ(ReadUntil(streams.Reader(), "last\n"), "last\n");
@@ -561,22 +602,22 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
 }
 
 // The relay gone mid-game (SIGKILLed) in a process that has not set SIGPIPE aside: the process
-// lives on, 1 and 2 are the originals again, and every line written after the kill reaches the
-// reader or is counted (with what the relay took with it), the end's line last.
-TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsLast) {
+// lives on, another relay takes the pipe, what the dead one held is said to be lost, once, and
+// every line written after the kill reaches the reader or is counted, the end's line last.
+TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLaterLineUncountedAndTheEndsLineIsLast) {
     int ends[2];
     ASSERT_TRUE(Ends(Kind::kTerminal, ends));
     const int lines = 3000;
     const pid_t child = fork();
     if (child == 0) {
-        const pid_t relay = TerminalTakenOverInChild(ends);
+        const pid_t relay = TakenOverInChild(ends);
         for (int i = 0; i < lines; ++i) {
-            if (i == lines / 3 && (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay)) _exit(3);
+            if (i == lines / 3) Kill(relay);
             const std::string line = Numbered("line", i, 40);
             Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
             if (i % 100 == 0) usleep(20000);
         }
-        Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
         _exit(0);
     }
@@ -587,22 +628,15 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLineUncountedAndTheEndsLineIsL
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
     std::vector<std::string> all = Lines(got);
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all.back(), "The game ended: quit");
-    uint64_t whole = 0, counted = 0, gone = 0;
+    EXPECT_EQ(all.back() + "\n", kEndLine);
+    uint64_t later = 0, counted = 0, gone = 0;
     for (const std::string& line : all) {
-        std::string why;
-        if (const uint64_t n = Counted(line, &why)) {
-            counted += n;
-            gone += why == "the console's relay ended before it wrote them" ? 1 : 0;
-        } else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) {
-            ++whole;
-        }
+        if (line == "(lines dropped here: the console's relay ended before it wrote them)") ++gone;
+        else if (const uint64_t n = Counted(line)) counted += n;
+        else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40) && i >= lines / 3) ++later;
     }
     EXPECT_EQ(gone, 1u) << "said once";
-    EXPECT_GE(whole, uint64_t(lines - lines / 3));
-    // A write the relay made as it was killed may be counted too: a write's lines at most.
-    EXPECT_GE(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
-    EXPECT_LE(whole + counted, uint64_t(lines) + PIPE_BUF / 40) << whole << " whole, " << counted << " counted";
+    EXPECT_GE(later + counted, uint64_t(lines - lines / 3)) << later << " whole, " << counted << " counted";
 }
 
 // The relay killed once it has read the end's line but before it could write it (its terminal
@@ -614,17 +648,16 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     const pid_t child = fork();
     if (child == 0) {
         close(killed[0]);
-        const pid_t relay = TerminalTakenOverInChild(ends);
+        const pid_t relay = TakenOverInChild(ends);
         // More than the terminal holds: the relay waits in its write for a reader that is not there.
         for (int i = 0; i < 2000; ++i) {
             const std::string line = Numbered("line", i, 100);
             Output_Write(STDOUT_FILENO, line.data(), line.size());
         }
         Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
-        // Once the relay has read all of the runner's own pipe, the end's line with it.
-        const int own = Output_ReportStream(STDOUT_FILENO);
-        for (int unread = 1; ioctl(own, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
-        if (kill(relay, SIGKILL) != 0 || waitpid(relay, nullptr, 0) != relay) _exit(3);
+        // Once the relay has read all of the pipe, the end's line with it.
+        for (int unread = 1; ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+        Kill(relay);
         if (write(killed[1], "k", 1) != 1) _exit(4);
         Output_Finish();
         _exit(0);
@@ -643,14 +676,15 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
     const std::vector<std::string> all = Lines(got);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back(), "The game ended: quit");
-    EXPECT_NE(got.find(" dropped here: the console's relay ended before it wrote them)\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
+    EXPECT_NE(got.find("dropped here: the console's relay ended before it wrote them)\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
 }
 
 // Descriptors 1 and 2 one pipe (its reader this test), taken over: they are the relay's input
 // from then on, and a library's writes into them (2 and 1, written directly, one line in two
 // writes) reach the reader whole among the runner's own lines, each in its place, none joined to
-// another's; after the end what a library writes still comes after the end's line, and the
-// originals come back once the relay is let go.
+// another's (the runner's newest line after a library's line begun before it); after the end
+// what a library writes still comes after the end's line, and the originals come back once the
+// relay is let go.
 TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInOrder) {
     const ErrorsInto streams(Kind::kPipe, true);
     ASSERT_GE(streams.Reader(), 0);
@@ -677,7 +711,7 @@ TEST_F(OutputWriteTest, ALibrarysWritesIntoTakenStreamsReachTheReaderWholeAndInO
     Output_Finish();
     library(STDERR_FILENO, "after the end\n");
     EXPECT_EQ(ReadUntil(streams.Reader(), "after the end\n"),
-              "library one\nown one\nlibrary two\nown two\nown three\nlibrary cut short\nlast\nafter the end\n");
+              "library one\nown one\nlibrary two\nown two\nlibrary cut short\nown three\nlast\nafter the end\n");
     Output_Forget();
     EXPECT_TRUE(same(STDOUT_FILENO));
     EXPECT_TRUE(same(STDERR_FILENO));
@@ -815,6 +849,9 @@ TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTor
 TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatchesUp) {
     int ends[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    // A room the lines fill within the stall time, whatever the system's default.
+    const int room = 16384;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
     const int saved = dup(STDERR_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
@@ -1015,4 +1052,382 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
         EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
     }
+}
+
+namespace {
+
+// Whether `line` is a count of dropped lines, with its number or without (the relay's end: what
+// it held is not known).
+bool IsNote(const std::string& line) {
+    return Counted(line) > 0 || (line.rfind("(lines dropped here: ", 0) == 0 && line.back() == ')');
+}
+
+// Runs `runner` in a forked child whose SIGPIPE is at its default, its 1 and 2 the writing end of
+// `kind` taken over as main takes them; the reader takes what comes until no process holds the
+// output, from the start or (`farBehind`) once the runner has ended. What it got; *status the
+// child's end.
+std::string RunAsRunner(Kind kind, const std::function<void()>& runner, int* status, bool farBehind = false) {
+    int ends[2];
+    if (!Ends(kind, ends)) return "(no output)";
+    const pid_t child = fork();
+    if (child == 0) {
+        TakenOverInChild(ends);
+        runner();
+        _exit(0);
+    }
+    close(ends[0]);
+    if (farBehind) waitpid(child, status, 0);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
+    if (!farBehind) waitpid(child, status, 0);
+    return got;
+}
+
+std::string Kinds(Kind kind) { return kind == Kind::kPipe ? "a pipe" : kind == Kind::kSocket ? "a socket" : "a terminal"; }
+
+void Library(int fd, const std::string& text) {
+    for (size_t done = 0; done < text.size();) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n <= 0) _exit(5);
+        done += size_t(n);
+    }
+}
+
+
+}  // namespace
+
+// The runner's last line is the last the reader gets of what came before the end, whatever came
+// before it: a library writing on past it into a reader far behind (the relay holding less than
+// it wrote), a library's line left without its end, a library's printf lines (in their place
+// among the runner's, as a plain program's stdio keeps them).
+TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
+    const struct {
+        const char* what;
+        std::function<void()> runner;
+        bool farBehind;  // the reader takes nothing until the runner has ended
+        const char* exact;  // what the reader gets, where it is known whole
+    } cases[] = {
+        {"a library writing on past the runner's last line", [] {
+             Output_Forget();
+             Output_SetHoldForTest(size_t(64) << 10);
+             Output_TakeStandardStreams();
+             for (int i = 0; i < 3000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             for (int i = 3000; i < 4000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+             Output_Finish();
+         }, true, nullptr},
+        {"a library's line left without its end", [] {
+             Library(STDERR_FILENO, "library one\nlibrary head");
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             Output_Finish();
+         }, false, "library one\nlibrary head\nThe game ended: quit\n"},
+        {"a library's printf lines", [] {
+             std::printf("library one\n");
+             Output_Write(STDERR_FILENO, "own one\n", 8);
+             std::printf("library two\n");
+             Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+             Output_Finish();  // as exit() calls it, stdio's buffers not yet flushed
+         }, false, "library one\nown one\nlibrary two\nThe game ended: quit\n"},
+    };
+    for (const auto& c : cases)
+        for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+            SCOPED_TRACE(std::string(c.what) + ", " + Kinds(kind));
+            int status = 0;
+            const std::string got = RunAsRunner(kind, c.runner, &status, c.farBehind);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (c.exact) {
+                EXPECT_EQ(got, c.exact);
+                continue;
+            }
+            const std::vector<std::string> lines = Lines(got);
+            ASSERT_FALSE(lines.empty());
+            EXPECT_EQ(lines.back() + "\n", kEndLine) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), kEndLine.substr(0, kEndLine.size() - 1)), 1);
+        }
+}
+
+// Where 1's reader is a terminal, a library's printf line reaches it as it is printed, with no
+// runner line or end after it, as a plain program's stdio line-buffers a terminal (the relay's
+// pipe as 1 would have it fully buffered).
+TEST_F(OutputWriteTest, ALibrarysPrintfLineReachesATerminalAsItIsPrinted) {
+    int ends[2], go[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        close(go[1]);
+        // As stdio chooses for a stream that is no terminal.
+        std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
+        TakenOverInChild(ends);
+        std::printf("a library's line\n");
+        char done;
+        [[maybe_unused]] const ssize_t n = read(go[0], &done, 1);  // held until the reader has looked
+        _exit(0);
+    }
+    close(go[0]);
+    close(ends[0]);
+    const std::string got = ReadUntil(ends[1], "a library's line\n");
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_EQ(got, "a library's line\n");
+    close(ends[1]);
+}
+
+// A terminal held (Ctrl+S) through the end and past the stall time, and a child (a browser the
+// game opened) writing a line after the end: once let go, the terminal gets the runner's last
+// line, and the child's after it.
+TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHeldAtTheEnd) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(tcflow(ends[0], TCOOFF), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        TakenOverInChild(ends);
+        // More than the terminal takes: the relay's write waits for it.
+        for (int i = 0; i < 2000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();  // a second: the terminal takes nothing
+        if (fork() == 0) {
+            Library(STDOUT_FILENO, "the child's line\n");
+            _exit(0);
+        }
+        int status = 0;
+        wait(&status);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_EQ(tcflow(ends[0], TCOON), 0);
+    close(ends[0]);
+    const std::string got = ReadUntilNoneHolds(ends[1]);
+    const size_t end = got.find(kEndLine), child = got.find("the child's line\n");
+    ASSERT_NE(end, std::string::npos) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+    EXPECT_TRUE(child == std::string::npos || child > end) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
+}
+
+// A runner line of 3 MB (a script's message of a large text) reaches a reader that takes it
+// whole, whatever the reader.
+TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
+    for (const Kind kind : {Kind::kPipe, Kind::kSocket, Kind::kTerminal}) {
+        SCOPED_TRACE(Kinds(kind));
+        const ErrorsInto errors(kind);
+        ASSERT_GE(errors.Reader(), 0);
+        FullSpeedReader reader(errors.Reader());
+        std::string line(3000000, 'm');
+        line += "\n";
+        EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+        Output_Write(STDERR_FILENO, "last\n", 5);
+        const std::string got = reader.Until("last\n");
+        EXPECT_TRUE(got == line + "last\n") << got.size() << " bytes: " << got.substr(0, 100);
+    }
+}
+
+// The relay's peak resident size (kB), from its status.
+long PeakKilobytes(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+// Empty lines, a library's and the runner's, far more than the relay holds, to a reader that
+// takes a little at a time: the relay stays within its hold (each line counted at its whole
+// cost) and a few MiB of its own.
+TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
+#if RUNNER_SANITIZED()
+    GTEST_SKIP() << "by design: the checker's own memory (its shadow, the blocks it keeps freed) is no part of the relay's bound";
+#endif
+    const ErrorsInto errors(Kind::kPipe, true);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        char bytes[4096];
+        while (!stop.load()) {
+            pollfd p{errors.Reader(), POLLIN, 0};
+            if (poll(&p, 1, 20) > 0 && read(errors.Reader(), bytes, sizeof bytes) <= 0) break;
+            usleep(20000);
+        }
+    });
+    const std::string empties(4096, '\n');
+    for (int i = 0; i < 500; ++i) Library(STDERR_FILENO, empties);
+    for (int i = 0; i < 200000; ++i) Output_Write(STDOUT_FILENO, "\n", 1);
+    // Until the relay has read them all.
+    for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+    const long peak = PeakKilobytes(relay);
+    stop.store(true);
+    reader.join();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, long(kOutputQueueBytes >> 10) + 8 * 1024) << peak << " kB";
+}
+
+// The relay killed (a wrong pid, the kernel's out-of-memory killer) while a child of the runner
+// writes into the console, its SIGPIPE at its default: the child writes on, no write of its fails,
+// and its lines reach the reader.
+TEST_F(OutputWriteTest, AChildHoldingTheConsoleWritesOnUnharmedWhenTheRelayIsKilled) {
+    const ErrorsInto errors(Kind::kPipe, true);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    FullSpeedReader reader(errors.Reader());
+    int go[2];
+    ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        char started = 0;
+        for (int i = 0; i < 400; ++i) {
+            if (i == 200 && read(go[0], &started, 1) != 1) _exit(3);
+            const std::string line = Numbered("child", i);
+            if (write(STDERR_FILENO, line.data(), line.size()) != ssize_t(line.size())) _exit(4);
+        }
+        _exit(0);
+    }
+    close(go[0]);
+    reader.Until(Numbered("child", 199));
+    Kill(relay);
+    ASSERT_EQ(write(go[1], "g", 1), 1);
+    close(go[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "");
+    EXPECT_NE(reader.Until(Numbered("child", 399)).find(Numbered("child", 399)), std::string::npos);
+}
+
+// A program that drives the game in lockstep over its console (a line, then its answer): the
+// relay killed between two lines, the next line still comes (the runner starts another relay at
+// once, without waiting for a line after it).
+TEST_F(OutputWriteTest, ALockstepReaderGetsItsNextLineWhenTheRelayIsKilled) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    std::string got;
+    for (int i = 0; i < 20; ++i) {
+        if (i == 10) Kill(relay);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string line = Numbered("turn", i);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+        char bytes[4096];
+        while (got.find(line) == std::string::npos) {
+            pollfd p{errors.Reader(), POLLIN, 0};
+            ASSERT_GT(poll(&p, 1, 20000), 0) << "no " << line << "after " << got;
+            const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
+            ASSERT_GT(n, 0);
+            got.append(bytes, size_t(n));
+        }
+        if (i == 10)
+            RecordProperty("next_line_after_the_kill_us",
+                           int(std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count()));
+    }
+}
+
+// The relay killed while it writes a line longer than the pipe takes: what it said of the line
+// stays cut, and the count of what went with it is a line of its own, the end's line last.
+TEST_F(OutputWriteTest, ARelayKilledWritingALongLineLeavesTheCountOnALineOfItsOwn) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    ASSERT_EQ(fcntl(errors.Writer(), F_SETPIPE_SZ, 65536), 65536);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    const std::string line = std::string(200000, 'l') + "\n";
+    Output_Write(STDERR_FILENO, line.data(), line.size());
+    ASSERT_EQ(HeldOnce(errors.Reader(), 65536), 65536);
+    Kill(relay);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    const std::string got = ReadUntil(errors.Reader(), kEndLine);
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_GE(lines.size(), 3u) << got.substr(got.size() > 300 ? got.size() - 300 : 0);
+    EXPECT_EQ(lines.front(), std::string(lines.front().size(), 'l'));
+    EXPECT_TRUE(IsNote(lines[lines.size() - 2])) << lines[lines.size() - 2].substr(0, 200);
+    EXPECT_EQ(lines.back() + "\n", kEndLine);
+}
+
+// Another program at the relay's path (one of another version, or none at all that answers): said
+// once, and the console written directly, every runner line in its order, the end's last.
+TEST_F(OutputWriteTest, AProgramAtTheRelaysPathThatIsNoRelayIsSaidAndTheConsoleWrittenDirectly) {
+    // A stand-in that answers nothing and stays (a relay stopped, or another program waiting).
+    const std::string silent = (std::filesystem::temp_directory_path() / "silent-relay").string();
+    {
+        std::ofstream script(silent);
+        script << "#!/bin/sh\nexec sleep 60\n";
+    }
+    ASSERT_EQ(chmod(silent.c_str(), 0755), 0);
+    for (const char* program : {"/bin/cat", "/bin/true", silent.c_str()}) {
+        SCOPED_TRACE(program);
+        Output_SetRelayProgram(program);
+        const ErrorsInto streams(Kind::kPipe, true);
+        ASSERT_GE(streams.Reader(), 0);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::string got = ReadUntil(streams.Reader(), kEndLine);
+        const std::string said = std::string("The console's relay cannot be started (") + program;
+        EXPECT_EQ(got.rfind(said, 0), 0u) << got;
+        const size_t first = got.find('\n');
+        EXPECT_EQ(got.substr(first == std::string::npos ? 0 : first + 1), "a line\na line\n" + kEndLine) << got;
+        EXPECT_NE(got.find("the console is written directly\n"), std::string::npos) << got;
+    }
+    Output_SetRelayProgram(RELAY_PROGRAM);
+}
+
+// The controlling terminal by its own name ("/dev/tty") is the console where 1 and 2 are that
+// terminal, as "/dev/stderr" is: a recording written there would cut into the console's lines.
+TEST_F(OutputWriteTest, TheControllingTerminalIsTheConsoleByItsOwnNameToo) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    const std::string name = ptsname(ends[1]);
+    const pid_t child = fork();
+    if (child == 0) {
+        // A session of its own whose controlling terminal is this one.
+        if (setsid() < 0) _exit(2);
+        const int terminal = open(name.c_str(), O_RDWR);
+        if (terminal < 0) _exit(3);
+        dup2(terminal, STDOUT_FILENO);
+        dup2(terminal, STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const bool tty = Output_CarriesConsole("/dev/tty"), stderrToo = Output_CarriesConsole("/dev/stderr");
+        Output_Forget();
+        _exit(tty && stderrToo ? 0 : tty ? 4 : 5);
+    }
+    close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << WEXITSTATUS(status);
+    close(ends[1]);
+}
+
+// A runner that ends holding its reader's end itself, the relay waiting for that reader to take
+// what it was given (its pipe half full): the reader is gone with the runner, and the relay, its
+// writers gone too, ends.
+TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
+    int told[2];
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        int ends[2];
+        if (!Ends(Kind::kPipe, ends)) _exit(2);
+        dup2(ends[0], STDERR_FILENO);
+        Output_Forget();
+        Output_TakeStandardStreams();
+        const pid_t relay = NewestChild();
+        for (int i = 0; i < 2000; ++i) {
+            const std::string line = Numbered("line", i, 40);
+            Output_Write(STDERR_FILENO, line.data(), line.size());
+        }
+        if (HeldOnce(ends[1], 4096) <= 0 || write(told[1], &relay, sizeof relay) != ssize_t(sizeof relay)) _exit(3);
+        _exit(0);  // the reader's end goes with it
+    }
+    close(told[1]);
+    pid_t relay = 0;
+    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
+    close(told[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    for (int i = 0; i < 20000 && !Ended(relay); ++i) usleep(1000);
+    EXPECT_TRUE(Ended(relay));
+    if (!Ended(relay)) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
 }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "runner/platform/ascii.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/timing.h"
 #include "runner/script/error/error.h"
 

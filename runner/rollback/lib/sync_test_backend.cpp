@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/rollback/lib/session_listener.h"
 #include "runner/rollback/lib/session_log.h"
 

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "runner/profiler/profiler.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/script/bytecode/vm.h"
 #include "runner/script/bytecode/vm_fast.h"
 #include "runner/script/bytecode/vm_verify.h"

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "runner/platform/number_text.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 
 
 // Constant-initialised: code that runs before main may already log.

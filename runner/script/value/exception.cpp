@@ -6,7 +6,7 @@
 #include <new>
 #include <unordered_map>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/conversions.h"
 #include "runner/script/value/err_stream_console.h"

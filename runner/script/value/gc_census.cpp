@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "runner/platform/file_open.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/script/error/console.h"
 #include "runner/script/value/gc_internal.h"
 #include "runner/script/value/instance_seam.h"

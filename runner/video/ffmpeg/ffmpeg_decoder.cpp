@@ -21,7 +21,7 @@ extern "C" {
 #include <cstring>
 #include <deque>
 
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/video/video_decoder.h"
 

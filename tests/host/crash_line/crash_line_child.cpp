@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runner/host/crash_handler.h"
-#include "runner/platform/output_write.h"
+#include "runner/platform/console/output_write.h"
 #include "runner/platform/runner_options.h"
 
 int main(int argc, char** argv) {

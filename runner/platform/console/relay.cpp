@@ -1,0 +1,468 @@
+// runner-relay: the console's relay, started by the runner for each reader of its output and
+// errors (the rules are in output_write.h). Its main thread reads the console's pipe always,
+// tells the runner's records from a library's bytes and holds their lines; a second thread writes
+// them into the reader, waiting as long as the reader makes it, while the first drops what a
+// stalled or far-behind reader cannot take.
+#include <fcntl.h>
+#include <limits.h>
+#include <linux/sockios.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "runner/platform/console/output_write.h"
+#include "runner/platform/console/relay_protocol.h"
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
+// The most a write into a socket or a terminal holds (one line longer than it goes whole).
+constexpr size_t kBatchBytes = size_t(64) << 10;
+// How long the writer waits before it looks for room in a pipe or a socket again.
+constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
+
+enum class Kind : uint8_t { kLibrary, kRunner, kNote };
+
+struct Line {
+    std::string text;
+    uint64_t seq;     // its place: each line's is above those before it
+    uint64_t count;   // a note's: the lines it says were dropped
+    DropCause cause;  // a note's
+    Kind kind;
+};
+
+// What holding a line takes: its record in the hold and its text's block.
+size_t Cost(const Line& line) { return sizeof(Line) + (line.text.capacity() > 15 ? line.text.capacity() + 16 : 0); }
+
+struct Relay {
+    std::mutex lock;
+    std::condition_variable wake;  // the writer: lines to write
+    std::deque<Line> hold;
+    size_t held = 0, holdLimit = kOutputQueueBytes;
+    uint64_t seq = 0;
+    uint64_t newestRunner = 0;  // the runner's newest line held (its seq; 0: none held)
+    uint64_t inWrite = 0;       // the first of the lines taken and not yet written whole (0: none)
+    // The writer waits for the reader (since then): past the stall time the reader is stalled.
+    bool waiting = false, stalled = false, readerGone = false;
+    Steady::time_point waitingSince;
+    bool terminal = false, socket = false;
+    size_t capacity = 0;  // what a socket holds (0: not known)
+    size_t unread = 0;    // what the pipe or socket held that its reader had not taken, last looked at
+    std::chrono::nanoseconds nap = kShortestNap;
+    size_t writeLimit = PIPE_BUF;
+    int reader = kRelayReader;
+    std::deque<uint64_t> owed;  // the ends told: for each, the line whose writing is answered
+    std::optional<Steady::time_point> endDeadline;
+    bool endPassed = false;  // the end's time for older lines is over
+    bool inputOpen = true;
+    std::string library;  // a library's line with no end yet
+    Steady::time_point librarySince;
+    // The runner's newest line while a library's line has no end yet: it may be the last, which
+    // comes after the library's line; a newer one of the runner's lets it go before it.
+    std::optional<std::string> parked;
+    std::vector<std::pair<uint32_t, std::string>> writers;  // each writer's line so far
+    std::string lastRunner;  // the runner's newest line (its text) since this relay began
+    unsigned char tag[kRelayTagBytes];
+} g_relay;
+
+// Whether every line up to `seq` is written or dropped.
+bool Settled(const Relay& r, uint64_t seq) { return (r.inWrite == 0 || r.inWrite > seq) && (r.hold.empty() || r.hold.front().seq > seq); }
+
+void Answer(Relay& r) {
+    for (; !r.owed.empty() && (r.readerGone || Settled(r, r.owed.front())); r.owed.pop_front())
+        if (send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) continue;  // the runner gone: nobody waits
+}
+
+// Whether no rule drops the line: a note, the runner's newest line, an end's last line.
+bool Kept(const Relay& r, const Line& line) {
+    return line.kind == Kind::kNote || line.seq == r.newestRunner || std::find(r.owed.begin(), r.owed.end(), line.seq) != r.owed.end();
+}
+
+// The line at `at` goes, counted as `cause` in a note in its place (said before the line after
+// it): the note before it counts one more, or it becomes one.
+void Drop(Relay& r, size_t at, DropCause cause) {
+    r.held -= Cost(r.hold[at]);
+    if (r.readerGone || (at > 0 && r.hold[at - 1].kind == Kind::kNote && r.hold[at - 1].cause == cause)) {
+        if (!r.readerGone) ++r.hold[at - 1].count;
+        r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
+        return;
+    }
+    r.hold[at] = Line{{}, r.hold[at].seq, 1, cause, Kind::kNote};
+    r.held += Cost(r.hold[at]);
+}
+
+// What a stalled or far-behind reader cannot take, and past the end's time the lines before the
+// runner's last one.
+void Keep(Relay& r, Steady::time_point now) {
+    if (r.readerGone) {
+        r.hold.clear();
+        r.held = r.newestRunner = 0;
+    }
+    if (r.waiting && now - r.waitingSince >= kStall) r.stalled = true;
+    if (r.endDeadline && now >= *r.endDeadline) {
+        r.endDeadline.reset();
+        r.endPassed = true;
+    }
+    // Stalled: every line; past the end's time: those before the line the end waits for.
+    const uint64_t until = r.stalled ? UINT64_MAX : r.endPassed && !r.owed.empty() ? r.owed.front() : 0;
+    for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < until;) {
+        const size_t size = r.hold.size();
+        if (!Kept(r, r.hold[at])) Drop(r, at, r.stalled ? DropCause::kNothingRead : DropCause::kEnded);
+        if (r.hold.size() == size) ++at;
+    }
+    Answer(r);
+}
+
+// A note of `count` more lines dropped as `cause`, at the hold's end.
+void Note(Relay& r, DropCause cause, uint64_t count) {
+    if (r.readerGone) return;
+    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) {
+        r.hold.back().count += count;
+        return;
+    }
+    r.hold.push_back({{}, ++r.seq, count, cause, Kind::kNote});
+    r.held += Cost(r.hold.back());
+}
+
+void Push(Relay& r, std::string text, Kind kind) {
+    if (r.readerGone) return;
+    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kBehind, kind});
+    const bool full = r.held + Cost(r.hold.back()) > r.holdLimit;
+    r.held += Cost(r.hold.back());
+    if (kind == Kind::kRunner) r.lastRunner = r.hold.back().text;
+    if (!full && !r.stalled) {
+        if (kind == Kind::kRunner) r.newestRunner = r.seq;
+        return;
+    }
+    // Past the hold or stalled: a library's line is dropped, the runner's takes the place of the
+    // runner's line kept before it.
+    const DropCause why = full ? DropCause::kBehind : DropCause::kNothingRead;
+    const uint64_t before = kind == Kind::kRunner ? std::exchange(r.newestRunner, r.seq) : r.seq;
+    for (size_t at = r.hold.size(); before != 0 && at-- > 0;)
+        if (r.hold[at].seq == before) {
+            if (!Kept(r, r.hold[at])) Drop(r, at, why);
+            break;
+        }
+}
+
+// The library's line with no end yet goes as it is (`end`: ended), the runner's line parked after it.
+void LibraryLine(Relay& r, const char* end) {
+    if (!r.library.empty()) Push(r, std::exchange(r.library, {}) + end, Kind::kLibrary);
+    if (r.parked) Push(r, *std::exchange(r.parked, std::nullopt), Kind::kRunner);
+}
+
+// The whole lines of `bytes` after `partial`, as `kind`; the rest waits for its end. The runner's
+// line is parked while a library's line has no end.
+void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind kind) {
+    for (const char* end = bytes + length; bytes < end;) {
+        const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
+        partial.append(bytes, size_t((newline ? newline + 1 : end) - bytes));
+        if (!newline) break;
+        bytes = newline + 1;
+        if (kind == Kind::kLibrary) {
+            Push(r, std::exchange(partial, {}), kind);
+            LibraryLine(r, "");
+        } else {
+            if (r.parked) Push(r, *std::exchange(r.parked, std::nullopt), Kind::kRunner);
+            if (r.library.empty()) Push(r, std::exchange(partial, {}), kind);
+            else r.parked = std::exchange(partial, {});
+        }
+    }
+}
+
+std::string& WriterOf(Relay& r, uint32_t pid) {
+    for (auto& [writer, text] : r.writers)
+        if (writer == pid) return text;
+    return r.writers.emplace_back(pid, std::string()).second;
+}
+
+// The runner's end (`pid` its writer): a library's line left without its end ended, then what is
+// held, then (`last`) the runner's newest line (`again`: said again, a relay before this one
+// having perhaps taken it with it), and the answer.
+void End(Relay& r, uint32_t pid, bool last, const char* again, size_t length, Steady::time_point now) {
+    LibraryLine(r, "\n");
+    if (std::string& partial = WriterOf(r, pid); !partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
+    // Unless this relay has it already (still in the pipe as the one before it ended).
+    if (length > 0 && r.lastRunner.compare(0, std::string::npos, again, length) != 0) Push(r, std::string(again, length), Kind::kRunner);
+    for (size_t at = 0; last && r.newestRunner != 0 && at < r.hold.size(); ++at)
+        if (r.hold[at].seq == r.newestRunner) {
+            Line line = std::move(r.hold[at]);
+            r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
+            // The notes on either side of it are one now.
+            if (at > 0 && at < r.hold.size() && r.hold[at - 1].kind == Kind::kNote && r.hold[at].kind == Kind::kNote &&
+                r.hold[at - 1].cause == r.hold[at].cause) {
+                r.hold[at - 1].count += r.hold[at].count;
+                r.held -= Cost(r.hold[at]);
+                r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
+            }
+            line.seq = r.newestRunner = ++r.seq;
+            r.hold.push_back(std::move(line));
+            break;
+        }
+    r.owed.push_back(r.seq);
+    if (!r.endDeadline && !r.endPassed) r.endDeadline = now + kStall / 2;
+    Answer(r);
+}
+
+// What was read: a library's bytes and the runner's records among them, told apart by the tag.
+// Returns what was taken: a record cut by the read's end (`full`: the read filled its room, and
+// the pipe may hold the rest) waits for the next.
+size_t Parse(Relay& r, const char* bytes, size_t length, bool full, Steady::time_point now) {
+    size_t at = 0;
+    while (at < length) {
+        const char* tag = static_cast<const char*>(memmem(bytes + at, length - at, r.tag, kRelayTagBytes));
+        size_t library = tag ? size_t(tag - bytes) : length;
+        // The head of a tag at the end may be a record's.
+        for (size_t head = std::min(kRelayTagBytes - 1, length - at); !tag && full && head > 0 && library == length; --head)
+            if (std::memcmp(bytes + length - head, r.tag, head) == 0) library = length - head;
+        if (library > at) {
+            if (r.library.empty() || std::memchr(bytes + at, '\n', library - at)) r.librarySince = now;
+            Take(r, r.library, bytes + at, library - at, Kind::kLibrary);
+            // A library's line too long to wait for goes as it is.
+            if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
+        }
+        if (!tag) return library;
+        const auto* header = reinterpret_cast<const unsigned char*>(tag);
+        const size_t size = length - library < kRecordHeaderBytes ? length : header[kRelayTagBytes + 1] | size_t(header[kRelayTagBytes + 2]) << 8;
+        if (length - library < kRecordHeaderBytes + size) {
+            if (full) return library;
+            // A write is whole in the pipe: this is no record, but a library's bytes.
+            Take(r, r.library, tag, 1, Kind::kLibrary);
+            at = library + 1;
+            continue;
+        }
+        uint32_t pid = 0;
+        for (size_t i = 0; i < 4; ++i) pid |= uint32_t(header[kRelayTagBytes + 3 + i]) << (8 * i);
+        const char* text = tag + kRecordHeaderBytes;
+        if (header[kRelayTagBytes] == kRecordEnd || header[kRelayTagBytes] == kRecordEndInSignal) {
+            End(r, pid, header[kRelayTagBytes] == kRecordEnd, text, size, now);
+        } else if (header[kRelayTagBytes] == kRecordText) {
+            std::string& partial = WriterOf(r, pid);
+            Take(r, partial, text, size, Kind::kRunner);
+            // A line past the hold is none to keep whole.
+            if (partial.size() > r.holdLimit) {
+                partial = std::string();
+                Note(r, DropCause::kNoRoom, 1);
+            }
+        } else if (header[kRelayTagBytes] == kRecordDropped && size == 8) {
+            uint64_t count = 0;
+            for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
+            Note(r, DropCause::kNoRoom, count);
+        }
+        at = library + kRecordHeaderBytes + size;
+    }
+    return at;
+}
+
+// Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
+// kept below half of what it holds, so that at the end the count and the last line find room
+// however far behind the reader is (`end`: they may take the rest); the runner's newest line
+// (`newest`: it may be the last) goes once the reader has taken all before it, so that what comes
+// after it meanwhile is still before it should the end come. A reader that takes bytes of what
+// waits there is taking: not stalled, whatever the room says. *held: no room only because the
+// newest line waits for the reader to take what is before it (a reader that has room is never
+// stalled for that).
+bool Room(Relay& r, size_t length, bool end, bool newest, bool* held) {
+    // A pipe's room may be changed by another process at any time.
+    const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
+    const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
+    int unread = 0;
+    *held = false;
+    if (r.terminal || capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
+    if (size_t(unread) < r.unread) {
+        r.waitingSince = Steady::now();
+        r.stalled = false;
+        r.nap = kShortestNap;
+    }
+    const bool room = size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
+    const bool fits = unread == 0 || (!newest && room);
+    *held = !fits && room;
+    // What this write adds is not yet taken: the next look finds it there.
+    r.unread = size_t(unread) + (fits ? length : 0);
+    if (fits) r.nap = kShortestNap;
+    return fits;
+}
+
+// One write into the reader, a terminal's waiting, a pipe's at most PIPE_BUF: what went (0: no
+// room yet), -1 once it refuses.
+ssize_t WriteOnce(const Relay& r, const char* text, size_t length) {
+    for (;;) {
+        const ssize_t n = r.socket ? send(r.reader, text, length, MSG_NOSIGNAL | MSG_DONTWAIT)
+                                   : write(r.reader, text, r.terminal ? length : std::min(length, size_t(PIPE_BUF)));
+        if (n >= 0 || errno != EINTR) return n >= 0 ? n : errno == EAGAIN ? 0 : -1;
+    }
+}
+
+void WriterMain(Relay* relay) {
+    Relay& r = *relay;
+    std::unique_lock<std::mutex> lock(r.lock);
+    std::string batch;
+    for (;;) {
+        r.wake.wait(lock, [&r] { return !r.hold.empty(); });
+        // Whole lines, each note said as its words, as many as one write holds (the first always);
+        // the runner's newest line before the end in a write of its own.
+        batch.clear();
+        size_t lines = 0;
+        bool last = r.endPassed, newest = false;
+        for (const Line& line : r.hold) {
+            const std::string note = line.kind == Kind::kNote ? DropNote(line.cause, line.count, r.holdLimit) : std::string();
+            const std::string& text = line.kind == Kind::kNote ? note : line.text;
+            newest = line.seq == r.newestRunner && r.owed.empty();
+            if (lines > 0 && (newest || batch.size() + text.size() > r.writeLimit)) break;
+            batch += text;
+            last = last || (!r.owed.empty() && line.seq >= r.owed.front());
+            if (++lines == 1 && newest) break;
+        }
+        // A pipe or a socket: nothing is taken until it begins to go (a stall or the end may
+        // drop it yet); a terminal's write waits, as a plain program's does.
+        bool held = false;
+        const bool room = Room(r, batch.size(), last, newest && lines == 1, &held);
+        const ssize_t n = room && !r.terminal ? WriteOnce(r, batch.data(), batch.size()) : r.terminal ? 1 : 0;
+        if (n == 0) {
+            if (!r.waiting) r.waitingSince = Steady::now();
+            r.waiting = !held;
+            Keep(r, Steady::now());
+            lock.unlock();
+            // No room: looked at again soon (a pipe polls writable with room for a page, and with
+            // an error once its reader is gone), less often the longer its reader takes nothing.
+            pollfd p{r.reader, POLLOUT, 0};
+            const bool gone = poll(&p, 1, room ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP));
+            if (!gone && !room && p.revents == POLLOUT) {
+                const timespec pause{0, long(r.nap.count())};
+                nanosleep(&pause, nullptr);
+                r.nap = std::min(r.nap * 2, kLongestNap);
+            }
+            lock.lock();
+            r.readerGone = r.readerGone || gone;
+            continue;
+        }
+        batch.erase(0, r.terminal || n < 0 ? 0 : size_t(n));
+        r.inWrite = r.hold.front().seq;
+        for (size_t i = 0; i < lines; ++i, r.hold.pop_front()) {
+            r.held -= Cost(r.hold.front());
+            if (r.hold.front().seq == r.newestRunner) r.newestRunner = 0;
+        }
+        // The rest, once it has begun to go, whole, waiting as long as the reader makes it.
+        for (ssize_t more = n; more >= 0 && !batch.empty();) {
+            if (!r.waiting) r.waitingSince = Steady::now();
+            r.waiting = more == 0 || r.terminal;
+            lock.unlock();
+            more = WriteOnce(r, batch.data(), batch.size());
+            pollfd p{r.reader, POLLOUT, 0};
+            if (more == 0 && poll(&p, 1, 50) > 0 && (p.revents & (POLLERR | POLLHUP))) more = -1;
+            lock.lock();
+            if (more > 0) r.waiting = r.stalled = false, batch.erase(0, size_t(more));
+            r.readerGone = r.readerGone || more < 0;
+            Keep(r, Steady::now());
+        }
+        // Its reader gone: read on and discard, so that no writer fails.
+        r.readerGone = r.readerGone || n < 0;
+        r.waiting = false;
+        r.inWrite = 0;
+        Keep(r, Steady::now());
+    }
+}
+
+}  // namespace
+
+int main() {
+    Relay& r = g_relay;
+    RelaySetup setup{};
+    struct stat control;
+    if (fstat(kRelayControl, &control) != 0 || !S_ISSOCK(control.st_mode) ||
+        recv(kRelayControl, &setup, sizeof setup, 0) != ssize_t(sizeof setup)) {
+        std::fputs("runner-relay: this program is started by the runner, whose console it writes\n", stderr);
+        return 2;
+    }
+    std::memcpy(r.tag, setup.tag, sizeof r.tag);
+    if (setup.hold > 0) r.holdLimit = size_t(setup.hold);
+    // A Ctrl+C, a Ctrl+Z or a group's SIGTERM or hang-up is the runner's to answer: the relay
+    // still writes the runner's end, and a child still writing after it (a browser) neither fails
+    // nor dies of SIGPIPE. What it was started with ignored stays ignored.
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
+    struct stat reader;
+    int room = 0;
+    socklen_t size = sizeof room;
+    if (fstat(kRelayReader, &reader) == 0) {
+        r.socket = S_ISSOCK(reader.st_mode);
+        r.terminal = S_ISCHR(reader.st_mode);
+        r.capacity = r.socket && getsockopt(kRelayReader, SOL_SOCKET, SO_SNDBUF, &room, &size) == 0 && room > 0 ? size_t(room) : 0;
+        // A socket that keeps each send's bounds takes none larger than its room.
+        if (r.socket) r.writeLimit = r.capacity > 0 ? std::min(kBatchBytes, r.capacity / 4) : kBatchBytes;
+        if (r.terminal) r.writeLimit = kBatchBytes;
+        // A description of its own: a terminal's waits as a plain program's does whatever
+        // another process made the shared one, a pipe's never waits.
+        const int own = r.socket ? -1 : open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | (r.terminal ? 0 : O_NONBLOCK));
+        if (own >= 0) r.reader = own;
+        // None (no /proc): the shared one, written as a terminal is, waiting.
+        r.terminal = r.terminal || (own < 0 && !r.socket);
+    }
+    if (setup.replaced) {
+        // What the relay before it held is lost: said on a line of its own, whatever it was
+        // writing when it ended.
+        Push(r, "\n", Kind::kLibrary);
+        Note(r, DropCause::kRelayGone, 0);
+    }
+    // Its writer first: without one (new threads refused) it cannot run, and says so.
+    try {
+        std::thread(WriterMain, &r).detach();
+    } catch (const std::system_error& refused) {
+        const std::string why = kRelayRefusal + std::string("its writer's thread cannot start (") + std::strerror(refused.code().value()) + ")";
+        [[maybe_unused]] const ssize_t told = send(kRelayControl, why.data(), why.size(), MSG_NOSIGNAL);
+        return 2;
+    }
+    if (send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRelayHello - 1)) return 2;
+    static char bytes[size_t(64) << 10];
+    std::string carried;  // a record the last read cut
+    for (;;) {
+        bool busy = false;
+        {
+            const std::lock_guard<std::mutex> hold(r.lock);
+            const Steady::time_point now = Steady::now();
+            // A library's line with no end that nothing has followed for the stall time goes as
+            // it is (a prompt, a progress line).
+            if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
+            Keep(r, now);
+            if (!r.inputOpen && r.hold.empty() && r.inWrite == 0) std::_Exit(0);  // the writer waits on the lock's state: no destructor runs
+            busy = r.waiting || !r.hold.empty() || r.endDeadline || !r.library.empty();
+            if (!r.hold.empty()) r.wake.notify_one();
+        }
+        pollfd p{r.inputOpen ? kRelayInput : -1, POLLIN, 0};
+        if (poll(&p, 1, busy ? 50 : -1) < 0 && errno != EINTR) std::_Exit(1);
+        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = read(kRelayInput, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        const std::lock_guard<std::mutex> hold(r.lock);
+        if (n <= 0) {
+            // Its end: what no line end followed goes as it is (the runner's ended).
+            r.inputOpen = false;
+            LibraryLine(r, "");
+            for (auto& [pid, partial] : r.writers)
+                if (!partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
+            continue;
+        }
+        const bool full = size_t(n) == sizeof bytes;
+        if (carried.empty()) carried.assign(bytes + Parse(r, bytes, size_t(n), full, Steady::now()), bytes + n);
+        else carried.append(bytes, size_t(n)).erase(0, Parse(r, carried.data(), carried.size(), full, Steady::now()));
+        Keep(r, Steady::now());
+    }
+}
