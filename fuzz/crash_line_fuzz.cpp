@@ -40,6 +40,11 @@ using Clock = std::chrono::steady_clock;
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    RssThreadOff(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2 || size > 1024) return 0;
     size_t at = 0;

@@ -84,6 +84,11 @@ std::string LibLine(int r, int i, int length) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    RssThreadOff(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4 || size > 2048) return 0;
     size_t at = 0;

@@ -112,6 +112,11 @@ std::string LibLine(int i, int length) {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    RssThreadOff(argc, argv);
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 3 || size > 2048) return 0;
     g_input = data, g_inputSize = size;

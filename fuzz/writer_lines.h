@@ -31,6 +31,19 @@ inline void OutputAsStandardStreams(int writeEnd, int readEnd) {
     close(writeEnd);
 }
 
+// For LLVMFuzzerInitialize: the fuzzer's RSS thread off (-rss_limit_mb=0). A runner forked from
+// the fuzzer's threaded process could find the address checker's allocator lock taken by that
+// thread, and its watcher then waits for ever: an end line missing the real runner cannot lose.
+inline void RssThreadOff(int* argc, char*** argv) {
+    static std::vector<char*> args;
+    static char flag[] = "-rss_limit_mb=0";
+    args.assign(*argv, *argv + *argc);
+    args.push_back(flag);
+    args.push_back(nullptr);
+    *argv = args.data();
+    ++*argc;
+}
+
 // The monotonic clock in nanoseconds.
 inline int64_t NowNs() {
     timespec t{};

@@ -252,12 +252,15 @@ TEST(CrashHandlerTest, ACrashsLineComesAfterTheLinesWrittenBeforeItOnALineOfItsO
         const pid_t child = SpawnCrashLineChild(c.how, out[1], ready[1], go[0]);
         ASSERT_GT(child, 0);
         char byte = 0;
-        ASSERT_EQ(read(ready[0], &byte, 1), 1);
-        // The relay has written the first line; the long one waits for room.
+        // The relay has written the first line (it has answered): on to the long one, which waits
+        // for room, and the lines after it.
         int held = 0;
-        for (int i = 0; i < 60000 && (ioctl(out[0], FIONREAD, &held) != 0 || held < 6); ++i) usleep(1000);
-        ASSERT_GE(held, 6);
-        ASSERT_EQ(write(go[1], &byte, 1), 1);
+        for (int step = 0; step < 2; ++step) {
+            ASSERT_EQ(read(ready[0], &byte, 1), 1);
+            for (int i = 0; i < 60000 && (ioctl(out[0], FIONREAD, &held) != 0 || held < 6); ++i) usleep(1000);
+            ASSERT_GE(held, 6);
+            ASSERT_EQ(write(go[1], &byte, 1), 1);
+        }
         std::string got;
         char bytes[65536];
         for (ssize_t n; (n = read(out[0], bytes, sizeof bytes)) > 0;) got.append(bytes, size_t(n));
@@ -283,8 +286,10 @@ TEST(CrashHandlerTest, ACrashIntoAStalledSocketEndsWithTheCountAndItsLine) {
     const pid_t child = SpawnCrashLineChild("fault taken burst", out[1], ready[1], go[0]);
     ASSERT_GT(child, 0);
     char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
-    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    for (int step = 0; step < 2; ++step) {  // taken over: told twice to go on
+        ASSERT_EQ(read(ready[0], &byte, 1), 1);
+        ASSERT_EQ(write(go[1], &byte, 1), 1);
+    }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFSIGNALED(status)) << status;

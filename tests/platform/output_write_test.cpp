@@ -1,14 +1,12 @@
-// Writes into an output whose reader may stop reading: a pipe or a stream socket that takes
-// nothing drops what is written (after the stall time, or at once at a quit), counts it and says
-// the count and why in the first write it takes again, a line it took only part of is ended
-// first, the description the descriptor shares is left as it was; a regular file is written whole
-// and a reader that is gone fails the write. The runner's own errors (descriptor 2) into a pipe, a
-// socket or a terminal taken over go through the console's relay (runner-relay): in order from
-// every thread, a burst whole to a reader that takes it within the stall time, dropped and
-// counted in its place past the relay's hold, and at the end the count and the last line in place
-// of what the reader could not take. A library's writes into 1 and 2 wait for no reader and reach
-// it whole; the relay is a program of its own, and its end mid-game loses no line uncounted.
+// The console as the runner writes it (output_write.h): its standard streams and the FIFOs and
+// terminals named as outputs, taken over and given to a relay (runner-relay) that writes at the
+// reader's pace, so that a reader that takes loses nothing and a stalled one is counted what it
+// missed; the runner's lines in order from every thread, never waiting, whole or counted once; the
+// end's line last; the relay a program of its own, started again as a supervisor starts it and
+// refused with its cause where it cannot run; a crash's line the runner's last; a file written
+// as it always was.
 #include "runner/platform/console/output_write.h"
+#include "runner/platform/console/relay_protocol.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -17,6 +15,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +33,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -149,55 +150,61 @@ uint64_t Counted(const std::string& line, std::string* why = nullptr) {
     return n;
 }
 
-TEST_F(OutputWriteTest, AReaderThatTakesNothingHasItsLinesDroppedAndCounted) {
-    const struct {
-        const char* what;
-        Kind kind;
-        bool quit;  // a quit request: nothing is waited for
-        const char* note;
-    } cases[] = {{"a pipe", Kind::kPipe, false, "(2 lines dropped here: the reader took no line for a second)\n"},
-                 {"a pipe at a quit", Kind::kPipe, true, "(2 lines dropped here: the reader had no room for them as the game quit)\n"},
-                 {"a stream socket at a quit", Kind::kSocket, true,
-                  "(2 lines dropped here: the reader had no room for them as the game quit)\n"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        QuitWake_Lower();
-        Output_Forget();
-        int ends[2];
-        ASSERT_TRUE(Ends(c.kind, ends));
-        Fill(ends[0], c.kind == Kind::kSocket);
-        if (c.quit) QuitWake_Raise();
-        EXPECT_EQ(Output_Write(ends[0], "a\n", 2), OutputWritten::kDropped);
-        EXPECT_EQ(Output_Write(ends[0], "b\n", 2), OutputWritten::kDropped);
-        EXPECT_EQ(fcntl(ends[0], F_GETFL) & O_NONBLOCK, 0) << "the shared description was changed";
-        const std::string filling = Drain(ends[1]);
-        EXPECT_EQ(filling.find_first_not_of('.'), std::string::npos);
-        EXPECT_EQ(Output_Write(ends[0], "c\n", 2), OutputWritten::kWhole);
-        EXPECT_EQ(Drain(ends[1]), std::string(c.note) + "c\n");
-        EXPECT_EQ(Output_Write(ends[0], "d\n", 2), OutputWritten::kWhole);
-        EXPECT_EQ(Drain(ends[1]), "d\n");
-        close(ends[0]);
-        close(ends[1]);
+std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
+
+// Of `text`'s lines, those that are `name`'s numbered lines whole, and the lines its counts say.
+std::pair<uint64_t, uint64_t> WholeAndCounted(const std::string& text, const char* name, size_t pad) {
+    uint64_t whole = 0, counted = 0;
+    const std::string form = std::string(name) + " %d";
+    for (const std::string& line : Lines(text)) {
+        if (const uint64_t n = Counted(line)) {
+            counted += n;
+        } else if (int i = -1; std::sscanf(line.c_str(), form.c_str(), &i) == 1 && line + "\n" == Numbered(name, i, pad)) {
+            ++whole;
+        }
     }
+    return {whole, counted};
 }
 
-// A line the reader took only part of before it stalled (here at a quit, which waits for nothing):
-// its end is written first, before the count, once the reader takes more.
-TEST_F(OutputWriteTest, ALineCutByAStallIsEndedBeforeTheNextOne) {
-    int ends[2];
-    ASSERT_TRUE(Ends(Kind::kPipe, ends));
-    Fill(ends[0], false);
-    char page[4096];
-    ASSERT_EQ(read(ends[1], page, sizeof page), ssize_t(sizeof page));  // room for one page
-    QuitWake_Raise();
-    const std::string line = std::string(5000, 'x') + "\n";
-    EXPECT_EQ(Output_Write(ends[0], line.data(), line.size()), OutputWritten::kDropped);
-    const std::string before = Drain(ends[1]);
-    EXPECT_EQ(before.substr(before.find('x')), std::string(4096, 'x'));
-    EXPECT_EQ(Output_Write(ends[0], "next\n", 5), OutputWritten::kWhole);
-    EXPECT_EQ(Drain(ends[1]), "\n(1 line dropped here: the reader had no room for them as the game quit)\nnext\n");
-    close(ends[0]);
-    close(ends[1]);
+// A FIFO and a terminal named as an output (a log), opened for each line as the console's log
+// file is, get a relay as 1 and 2 do: no line waits for the reader, and once it has taken nothing
+// for the stall time the relay drops what it cannot take and counts it, so that the reader gets
+// lines whole or counted, then the next line.
+TEST_F(OutputWriteTest, AFifoOrATerminalNamedAsAnOutputGetsARelayAs1And2Do) {
+    const std::string fifo = ::testing::TempDir() + "output_write_fifo_" + std::to_string(getpid());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    int terminal[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, terminal));
+    const struct {
+        const char* what;
+        std::string path;
+    } cases[] = {{"a FIFO", fifo}, {"a terminal", ptsname(terminal[1])}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Output_Forget();
+        const int reader = c.path == fifo ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : terminal[1];
+        ASSERT_GE(reader, 0);
+        const auto line = [&c](const std::string& text) {
+            const int fd = open(c.path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            const OutputWritten written = Output_Write(fd, text.data(), text.size());
+            close(fd);
+            return written;
+        };
+        // Far more than the output holds while its reader takes nothing.
+        for (int i = 0; i < 5000; ++i) ASSERT_EQ(line(Numbered("log", i, 100)), OutputWritten::kWhole) << i;
+        std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // the reader's stall
+        ASSERT_EQ(line("last\n"), OutputWritten::kWhole);
+        const std::string got = ReadUntil(reader, "last\n");
+        const auto [whole, counted] = WholeAndCounted(got, "log", 100);
+        EXPECT_GT(whole, 0u);
+        EXPECT_EQ(whole + counted, 5000u) << whole << " whole, " << counted << " counted";
+        EXPECT_NE(got.find("dropped here: the reader took no line for a second)\n"), std::string::npos);
+        if (c.path == fifo) close(reader);
+    }
+    Output_Forget();
+    close(terminal[0]);
+    close(terminal[1]);
+    unlink(fifo.c_str());
 }
 
 TEST_F(OutputWriteTest, AFileIsWrittenWholeAndAReaderThatIsGoneFailsTheWrite) {
@@ -220,12 +227,15 @@ TEST_F(OutputWriteTest, AFileIsWrittenWholeAndAReaderThatIsGoneFailsTheWrite) {
     }
 }
 
+// Takes 1 and 2 over as main does (their relay may answer later: the runner's lines wait for it).
+void TakeOver() { Output_TakeStandardStreams(); }
+
 // Descriptor 2 (and 1, with `both`) is the writing end of `kind` while it lives, taken over as
 // main takes it (a relay of `hold` bytes, 0: the default), this test's own messages to standard
 // output, or to a copy of it kept.
 class ErrorsInto {
 public:
-    explicit ErrorsInto(Kind kind, bool both = false, size_t hold = 0) : both_(both) {
+    explicit ErrorsInto(Kind kind, bool both = false, size_t hold = 0, bool answered = true) : both_(both) {
         savedOut_ = dup(STDOUT_FILENO);
         saved_ = dup(STDERR_FILENO);
         if (!Ends(kind, ends_)) return;
@@ -233,7 +243,10 @@ public:
         if (both_) dup2(ends_[0], STDOUT_FILENO);
         Output_Forget();
         Output_SetHoldForTest(hold);
-        Output_TakeStandardStreams();
+        TakeOver();
+        // Once the relay has answered (its first line through), a library's bytes come after the
+        // runner's lines written before them.
+        if (answered && Output_Write(STDERR_FILENO, "ready\n", 6) == OutputWritten::kWhole) ReadUntil(ends_[1], "ready\n");
     }
     ~ErrorsInto() {
         Output_Forget();
@@ -256,7 +269,6 @@ private:
 
 const std::string kEndLine = "The game ended: quit\n";
 
-std::string Numbered(const char* name, int i, size_t pad = 0) { return std::string(name) + " " + std::to_string(i) + std::string(pad, '.') + "\n"; }
 
 // A reader that pauses past the stall time with room left in its pipe or socket (a harness that
 // reads between its own steps) is no stalled reader: it gets every line once it reads again.
@@ -354,36 +366,6 @@ TEST_F(OutputWriteTest, ALineGoesIntoAPipeWholeOrNotAtAll) {
     EXPECT_EQ(Drain(errors.Reader()), "first\n(1 line dropped here: the runner ended before the reader took them)\n" + end);
 }
 
-// Past the relay's hold (each line counted at its whole cost) the lines are dropped and counted,
-// the lines held keep their place, and the runner's newest line is kept: once the reader takes
-// again it gets the lines kept and the counts, the end's line last, never the one dropped.
-TEST_F(OutputWriteTest, LinesPastTheHoldAreCountedAndTheRunnersNewestIsKept) {
-    const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
-    ASSERT_GE(errors.Reader(), 0);
-    Fill(errors.Writer(), false);
-    const std::string line = std::string(99, 'x') + "\n";
-    const int written = int((size_t(64) << 10) / line.size()) + 50;
-    for (int i = 0; i < written; ++i) ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    ASSERT_EQ(Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size()), OutputWritten::kWhole);
-    // Once the relay has read them all (past its hold by then), the reader takes.
-    for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
-    const std::string taken = ReadUntil(errors.Reader(), kEndLine);
-    const std::vector<std::string> got = Lines(taken);
-    ASSERT_GE(got.size(), 2u);
-    EXPECT_EQ(got.back() + "\n", kEndLine);
-    uint64_t counted = 0;
-    for (const std::string& said : got) {
-        std::string why;
-        if (const uint64_t n = Counted(said, &why)) {
-            EXPECT_TRUE(why == "the reader was 64 KiB behind" || why == "the reader took no line for a second") << said;
-            counted += n;
-        }
-    }
-    const uint64_t kept = uint64_t(std::count(taken.begin(), taken.end(), 'x')) / 99;
-    EXPECT_LT(kept, uint64_t(written));
-    EXPECT_EQ(counted, uint64_t(written) - kept);
-}
-
 // Lines "line 0" to "line <written - 1>" (padded) to descriptor 2, then `end`, then the end.
 void WriteLinesThenEnd(int written, size_t pad, const std::string& end) {
     for (int i = 0; i < written; ++i) {
@@ -411,7 +393,7 @@ pid_t TakenOverInChild(const int ends[2]) {
     dup2(ends[0], STDOUT_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
-    Output_TakeStandardStreams();
+    TakeOver();
     const pid_t relay = NewestChild();
     if (relay <= 0) _exit(2);
     return relay;
@@ -499,7 +481,7 @@ TEST_F(OutputWriteTest, ALineLongerThanThePipesRoomLeftWaitsWhole) {
 // input, which a child the runner starts inherits (its lines reach the reader), where the
 // runner's own descriptions of the pipe are close-on-exec. It keeps ignored what the runner was
 // started with ignored (a launcher's SIGTTOU), and ignores the quit signals (a hang-up among
-// them) and SIGPIPE besides.
+// them) and SIGPIPE besides, but not Ctrl+Z's.
 TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
     const auto ignoredBy = [](pid_t pid) {
         std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -536,10 +518,13 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
         for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/fd"))
             held.push_back(entry.path().filename().string());
         std::sort(held.begin(), held.end());
-        // Its own description of the reader too (the writes that wait as a plain program's do).
-        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4"}));
+        // Its own description of the reader too (the writes that wait as a plain program's do), and
+        // what its writer tells its reader by.
+        EXPECT_EQ(held, (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
         const unsigned long long ignored = ignoredBy(relay);
-        for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
+        for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) EXPECT_NE(ignored & bit(signal), 0u) << strsignal(signal);
+        // A Ctrl+Z stops it with its job.
+        EXPECT_EQ(ignored & bit(SIGTSTP), 0u);
         EXPECT_EQ((ignored & bit(SIGTTOU)) != 0, launcherIgnoresHangUp);
         // 2 a pipe, the relay's input.
         struct stat input;
@@ -569,7 +554,7 @@ TEST_F(OutputWriteTest, TheRelayIsAProgramOfItsOwnThatAChildsLinesGoThrough) {
 // runner itself, its lines whole and in order, the reason said once, the end's line last.
 TEST_F(OutputWriteTest, WithoutTheRelaysProgramTheConsoleIsWrittenDirectlyAndSaysSoOnce) {
     Output_SetRelayProgram("/nonexistent/runner-relay");
-    const ErrorsInto streams(Kind::kPipe, true);
+    const ErrorsInto streams(Kind::kPipe, true, 0, false);
     ASSERT_GE(streams.Reader(), 0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
     Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
@@ -602,8 +587,9 @@ TEST_F(OutputWriteTest, ALineAfterTheEndWaitsForNoHeldTerminalAndComesAfterWhatI
 }
 
 // The relay gone mid-game (SIGKILLed) in a process that has not set SIGPIPE aside: the process
-// lives on, another relay takes the pipe, what the dead one held is said to be lost, once, and
-// every line written after the kill reaches the reader or is counted, the end's line last.
+// lives on, another relay takes the pipe, what the dead one held unwritten (if anything) is said
+// to be lost, once, and every line written after the kill reaches the reader or is counted, the
+// end's line last.
 TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLaterLineUncountedAndTheEndsLineIsLast) {
     int ends[2];
     ASSERT_TRUE(Ends(Kind::kTerminal, ends));
@@ -629,13 +615,15 @@ TEST_F(OutputWriteTest, ARelayKilledMidGameLosesNoLaterLineUncountedAndTheEndsLi
     std::vector<std::string> all = Lines(got);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all.back() + "\n", kEndLine);
-    uint64_t later = 0, counted = 0, gone = 0;
+    uint64_t whole = 0, later = 0, counted = 0, gone = 0;
     for (const std::string& line : all) {
         if (line == "(lines dropped here: the console's relay ended before it wrote them)") ++gone;
         else if (const uint64_t n = Counted(line)) counted += n;
-        else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40) && i >= lines / 3) ++later;
+        else if (int i = -1; std::sscanf(line.c_str(), "line %d", &i) == 1 && line + "\n" == Numbered("line", i, 40)) ++whole, later += i >= lines / 3;
     }
-    EXPECT_EQ(gone, 1u) << "said once";
+    // Said once where the relay had lines it had not written; where it had none, nothing is lost.
+    EXPECT_LE(gone, 1u);
+    EXPECT_TRUE(gone > 0 || whole + counted == uint64_t(lines)) << whole << " whole, " << counted << " counted";
     EXPECT_GE(later + counted, uint64_t(lines - lines / 3)) << later << " whole, " << counted << " counted";
 }
 
@@ -757,7 +745,7 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMi
         dup2(output, STDOUT_FILENO);
         dup2(output, STDERR_FILENO);
         Output_Forget();
-        Output_TakeStandardStreams();
+        TakeOver();
         for (int i = 0; i < frames; ++i) {
             const std::string line = FrameLine(k, i) + "\n";
             Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
@@ -855,7 +843,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     const int saved = dup(STDERR_FILENO);
     dup2(ends[0], STDERR_FILENO);
     Output_Forget();
-    Output_TakeStandardStreams();
+    TakeOver();
     // The reader takes nothing for longer than the stall time while lines come.
     const auto stallUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2);
     for (int i = 0; std::chrono::steady_clock::now() < stallUntil; ++i) {
@@ -949,7 +937,10 @@ TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {
 // A reader that takes all it can on a thread of its own.
 class FullSpeedReader {
 public:
-    explicit FullSpeedReader(int fd) : fd_(fd), thread_([this] { Read(); }) {}
+    // `bytes` at most a read, each followed by `pause` (as a terminal's drawing or a slow link
+    // takes), until told to take all.
+    explicit FullSpeedReader(int fd, size_t bytes = 65536, std::chrono::microseconds pause = {})
+        : fd_(fd), bytes_(bytes), pause_(pause), thread_([this] { Read(); }) {}
     ~FullSpeedReader() {
         stop_.store(true);
         thread_.join();
@@ -963,42 +954,39 @@ public:
             }
             usleep(1000);
         }
+        return Got();
+    }
+    std::string Got() {
         const std::lock_guard<std::mutex> hold(taking_);
         return got_;
     }
+    void TakeAll() { all_.store(true); }
 
 private:
     void Read() {
-        char bytes[65536];
+        std::vector<char> bytes(65536);
         while (!stop_.load()) {
             pollfd p{fd_, POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
-            const ssize_t n = read(fd_, bytes, sizeof bytes);
+            const ssize_t n = read(fd_, bytes.data(), all_.load() ? bytes.size() : bytes_);
             if (n <= 0) break;
-            const std::lock_guard<std::mutex> hold(taking_);
-            got_.append(bytes, size_t(n));
+            {
+                const std::lock_guard<std::mutex> hold(taking_);
+                got_.append(bytes.data(), size_t(n));
+            }
+            for (auto until = std::chrono::steady_clock::now() + pause_; !all_.load() && !stop_.load() && std::chrono::steady_clock::now() < until;)
+                usleep(1000);
         }
     }
     int fd_;
+    size_t bytes_;
+    std::chrono::microseconds pause_;
     std::mutex taking_;  // what was got, grown by the reader while the test looks for the end
     std::string got_;
-    std::atomic<bool> stop_{false};
+    std::atomic<bool> stop_{false}, all_{false};
     std::thread thread_;
 };
 
-// Of `text`'s lines, those that are `name`'s numbered lines whole, and the lines its counts say.
-std::pair<uint64_t, uint64_t> WholeAndCounted(const std::string& text, const char* name, size_t pad) {
-    uint64_t whole = 0, counted = 0;
-    const std::string form = std::string(name) + " %d";
-    for (const std::string& line : Lines(text)) {
-        if (const uint64_t n = Counted(line)) {
-            counted += n;
-        } else if (int i = -1; std::sscanf(line.c_str(), form.c_str(), &i) == 1 && line + "\n" == Numbered(name, i, pad)) {
-            ++whole;
-        }
-    }
-    return {whole, counted};
-}
 
 // A library's burst, a line a write (fputs then fflush, as stdio writes a line it is told to
 // flush) into the taken streams of a pipe, a socket and a terminal read as fast as a reader can:
@@ -1063,19 +1051,35 @@ bool IsNote(const std::string& line) {
 }
 
 // Runs `runner` in a forked child whose SIGPIPE is at its default, its 1 and 2 the writing end of
-// `kind` taken over as main takes them; the reader takes what comes until no process holds the
+// `kind` taken over as main takes them (or, without `takenOver`, as `runner` takes them); the reader takes what comes until no process holds the
 // output, from the start or (`farBehind`) once the runner has ended. What it got; *status the
 // child's end.
-std::string RunAsRunner(Kind kind, const std::function<void()>& runner, int* status, bool farBehind = false) {
-    int ends[2];
-    if (!Ends(kind, ends)) return "(no output)";
+std::string RunAsRunner(Kind kind, const std::function<void()>& runner, int* status, bool farBehind = false, bool takenOver = true) {
+    int ends[2], go[2];
+    if (!Ends(kind, ends) || pipe2(go, O_CLOEXEC) != 0) return "(no output)";
     const pid_t child = fork();
     if (child == 0) {
-        TakenOverInChild(ends);
+        close(go[1]);
+        char byte = 0;
+        if (takenOver) {
+            // Its relay has answered once its first line is through: a library's bytes come after
+            // the runner's lines written before them from then on.
+            TakenOverInChild(ends);
+            if (Output_Write(STDERR_FILENO, "ready\n", 6) != OutputWritten::kWhole || read(go[0], &byte, 1) != 1) _exit(2);
+        } else {
+            std::signal(SIGPIPE, SIG_DFL);
+            close(ends[1]);
+            for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) dup2(ends[0], fd);
+        }
+        close(go[0]);
         runner();
         _exit(0);
     }
     close(ends[0]);
+    close(go[0]);
+    if (takenOver) ReadUntil(ends[1], "ready\n");
+    [[maybe_unused]] const ssize_t told = write(go[1], "g", 1);
+    close(go[1]);
     if (farBehind) waitpid(child, status, 0);
     const std::string got = ReadUntilNoneHolds(ends[1]);
     if (!farBehind) waitpid(child, status, 0);
@@ -1109,7 +1113,7 @@ TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
         {"a library writing on past the runner's last line", [] {
              Output_Forget();
              Output_SetHoldForTest(size_t(64) << 10);
-             Output_TakeStandardStreams();
+             TakeOver();
              for (int i = 0; i < 3000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
              Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
              for (int i = 3000; i < 4000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
@@ -1231,9 +1235,8 @@ long PeakKilobytes(pid_t pid) {
     return -1;
 }
 
-// Empty lines, a library's and the runner's, far more than the relay holds, to a reader that
-// takes a little at a time: the relay stays within its hold (each line counted at its whole
-// cost) and a few MiB of its own.
+// Empty lines, a library's and the runner's, far more than the relay reads ahead, to a reader
+// that takes nothing: the relay, reading on once the reader has stalled, stays within a few MiB.
 TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
 #if RUNNER_SANITIZED()
     GTEST_SKIP() << "by design: the checker's own memory (its shadow, the blocks it keeps freed) is no part of the relay's bound";
@@ -1242,23 +1245,12 @@ TEST_F(OutputWriteTest, ARelayHoldingEmptyLinesStaysWithinItsBound) {
     ASSERT_GE(errors.Reader(), 0);
     const pid_t relay = NewestChild();
     ASSERT_GT(relay, 0);
-    std::atomic<bool> stop{false};
-    std::thread reader([&] {
-        char bytes[4096];
-        while (!stop.load()) {
-            pollfd p{errors.Reader(), POLLIN, 0};
-            if (poll(&p, 1, 20) > 0 && read(errors.Reader(), bytes, sizeof bytes) <= 0) break;
-            usleep(20000);
-        }
-    });
     const std::string empties(4096, '\n');
     for (int i = 0; i < 500; ++i) Library(STDERR_FILENO, empties);
     for (int i = 0; i < 200000; ++i) Output_Write(STDOUT_FILENO, "\n", 1);
     // Until the relay has read them all.
     for (int unread = 1; ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
     const long peak = PeakKilobytes(relay);
-    stop.store(true);
-    reader.join();
     EXPECT_GT(peak, 0);
     EXPECT_LT(peak, long(kOutputQueueBytes >> 10) + 8 * 1024) << peak << " kB";
 }
@@ -1345,34 +1337,6 @@ TEST_F(OutputWriteTest, ARelayKilledWritingALongLineLeavesTheCountOnALineOfItsOw
     EXPECT_EQ(lines.back() + "\n", kEndLine);
 }
 
-// Another program at the relay's path (one of another version, or none at all that answers): said
-// once, and the console written directly, every runner line in its order, the end's last.
-TEST_F(OutputWriteTest, AProgramAtTheRelaysPathThatIsNoRelayIsSaidAndTheConsoleWrittenDirectly) {
-    // A stand-in that answers nothing and stays (a relay stopped, or another program waiting).
-    const std::string silent = (std::filesystem::temp_directory_path() / "silent-relay").string();
-    {
-        std::ofstream script(silent);
-        script << "#!/bin/sh\nexec sleep 60\n";
-    }
-    ASSERT_EQ(chmod(silent.c_str(), 0755), 0);
-    for (const char* program : {"/bin/cat", "/bin/true", silent.c_str()}) {
-        SCOPED_TRACE(program);
-        Output_SetRelayProgram(program);
-        const ErrorsInto streams(Kind::kPipe, true);
-        ASSERT_GE(streams.Reader(), 0);
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "a line\n", 7);
-        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
-        Output_Finish();
-        const std::string got = ReadUntil(streams.Reader(), kEndLine);
-        const std::string said = std::string("The console's relay cannot be started (") + program;
-        EXPECT_EQ(got.rfind(said, 0), 0u) << got;
-        const size_t first = got.find('\n');
-        EXPECT_EQ(got.substr(first == std::string::npos ? 0 : first + 1), "a line\na line\n" + kEndLine) << got;
-        EXPECT_NE(got.find("the console is written directly\n"), std::string::npos) << got;
-    }
-    Output_SetRelayProgram(RELAY_PROGRAM);
-}
-
 // The controlling terminal by its own name ("/dev/tty") is the console where 1 and 2 are that
 // terminal, as "/dev/stderr" is: a recording written there would cut into the console's lines.
 TEST_F(OutputWriteTest, TheControllingTerminalIsTheConsoleByItsOwnNameToo) {
@@ -1412,7 +1376,7 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
         if (!Ends(Kind::kPipe, ends)) _exit(2);
         dup2(ends[0], STDERR_FILENO);
         Output_Forget();
-        Output_TakeStandardStreams();
+        TakeOver();
         const pid_t relay = NewestChild();
         for (int i = 0; i < 2000; ++i) {
             const std::string line = Numbered("line", i, 40);
@@ -1430,4 +1394,580 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
     for (int i = 0; i < 20000 && !Ended(relay); ++i) usleep(1000);
     EXPECT_TRUE(Ended(relay));
     if (!Ended(relay)) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+}
+
+namespace {
+
+// The relays (runner-relay, alive) the process `pid` has started, from its threads' children.
+std::vector<pid_t> RelaysOf(pid_t pid) {
+    std::vector<pid_t> found;
+    std::error_code gone;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+        std::ifstream children(task.path() / "children");
+        for (pid_t child; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string name;
+            if (std::getline(comm, name) && name == "runner-relay" && !Ended(child)) found.push_back(child);
+        }
+    }
+    return found;
+}
+
+// Until `pid` is stopped (SIGSTOP taken), a minute at most.
+bool Stopped(pid_t pid) {
+    for (int i = 0; i < 60000; ++i, usleep(1000)) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T') return true;
+    }
+    return false;
+}
+
+// Until every thread of `pid` sleeps (a relay that has written all it read and waits for more),
+// a minute at most.
+bool Idle(pid_t pid) {
+    for (int i = 0; i < 60000; ++i, usleep(1000)) {
+        bool sleeping = true;
+        std::error_code gone;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
+            std::ifstream stat(task.path() / "stat");
+            std::string text;
+            std::getline(stat, text);
+            const size_t close = text.rfind(')');
+            sleeping = sleeping && close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'S';
+        }
+        if (sleeping && !gone) return true;
+    }
+    return false;
+}
+
+// A program at the relay's path: a shell script of `body` in this test's temporary folder.
+std::string StandIn(const char* name, const std::string& body) {
+    const std::string path = (std::filesystem::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()))).string();
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    chmod(path.c_str(), 0755);
+    return path;
+}
+
+// SIGPIPE handled, not ignored, while it lives (as the runner has it): a child starts with it at
+// its default.
+class PipeSignalHandled {
+public:
+    PipeSignalHandled() {
+        struct sigaction handled {};
+        handled.sa_handler = [](int) {};
+        sigaction(SIGPIPE, &handled, &before_);
+    }
+    ~PipeSignalHandled() { sigaction(SIGPIPE, &before_, nullptr); }
+
+private:
+    struct sigaction before_ {};
+};
+
+// A fatal signal's handler as the runner's crash line has it: the console's end first, the line
+// as the runner's own (or written itself where no relay answers), the end, the process's end.
+constexpr char kCrashLine[] = "The runner crashed: SIGSEGV (segmentation fault)\n";
+void CrashLine(int) {
+    Output_FinishInSignal();
+    if (!Output_WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1)) {
+        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1);
+    }
+    Output_EndInSignal();
+    _exit(1);
+}
+
+void InstallCrashLine() {
+    struct sigaction crash {};
+    crash.sa_handler = CrashLine;
+    sigaction(SIGSEGV, &crash, nullptr);
+}
+
+}  // namespace
+
+// The console's suites that take their time apart, each a program of its own: the reader's pace,
+// the relay started again, the relay refused, the crash.
+class OutputReaderPaceTest : public OutputWriteTest {};
+class OutputRelayRestartTest : public OutputWriteTest {};
+class OutputRelayRefusedTest : public OutputWriteTest {};
+class OutputCrashTest : public OutputWriteTest {};
+
+// A library's child (a shell's `yes | head`) writing 100,000 lines of 40 letters into the taken
+// streams, read as a pipe read at full speed (`| cat`), a terminal read at full speed, and a
+// terminal read at a terminal emulator's pace: it waits for the reader as a plain program's child
+// does, and the reader gets them whole, none counted.
+TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole) {
+    const PipeSignalHandled handled;
+    const std::string letters(40, 'y');
+    const struct {
+        const char* what;
+        Kind kind;
+        size_t bytes;
+        int pauseMicroseconds;
+    } cases[] = {{"a pipe", Kind::kPipe, 65536, 0}, {"a terminal", Kind::kTerminal, 65536, 0}, {"a terminal at its pace", Kind::kTerminal, 4096, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ErrorsInto errors(c.kind, true);
+        ASSERT_GE(errors.Reader(), 0);
+        FullSpeedReader reader(errors.Reader(), c.bytes, std::chrono::microseconds(c.pauseMicroseconds));
+        ASSERT_EQ(std::system(("yes " + letters + " | head -n 100000").c_str()), 0);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::vector<std::string> got = Lines(reader.Until(kEndLine));
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back() + "\n", kEndLine);
+        EXPECT_GE(std::count(got.begin(), got.end(), letters), 99900);
+        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& line) { return IsNote(line); }), 0);
+    }
+}
+
+// The relay killed as soon as it is seen, and each relay started after it too, three in a row
+// (a kill -9 loop, the out-of-memory killer): a library's child writing a line every 20 ms, its
+// SIGPIPE at its default, writes on unharmed to its end, no refusal is said, and the end's line
+// is the last.
+TEST_F(OutputRelayRestartTest, RelaysKilledAsSoonAsSeenThreeInARowHarmNoChild) {
+    int ends[2];
+    ASSERT_TRUE(Ends(Kind::kPipe, ends));
+    const pid_t runner = fork();
+    if (runner == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        close(ends[1]);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) dup2(ends[0], fd);
+        Output_Forget();
+        TakeOver();
+        const pid_t child = fork();
+        if (child == 0) {
+            execl("/bin/sh", "sh", "-c", "i=0; while [ $i -lt 100 ]; do echo child $i || exit 3; i=$((i+1)); sleep 0.02; done", nullptr);
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        const std::string said = WIFEXITED(status) ? "the child ended: " + std::to_string(WEXITSTATUS(status)) + "\n"
+                                                   : std::string("the child was killed: ") + strsignal(WTERMSIG(status)) + "\n";
+        Output_Write(STDOUT_FILENO, said.data(), said.size());
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        _exit(0);
+    }
+    close(ends[0]);
+    FullSpeedReader reader(ends[1]);
+    // Once the child writes: the relay that answered, then each after it as soon as it is seen.
+    reader.Until("child 0\n");
+    std::vector<pid_t> killed;
+    for (int i = 0; i < 60000 && killed.size() < 3; ++i) {
+        for (const pid_t relay : RelaysOf(runner))
+            if (std::find(killed.begin(), killed.end(), relay) == killed.end() && kill(relay, SIGKILL) == 0) killed.push_back(relay);
+        usleep(100);
+    }
+    EXPECT_EQ(killed.size(), 3u);
+    const std::string got = reader.Until(kEndLine);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(got.find("the child ended: 0\n"), std::string::npos) << got.substr(got.size() > 400 ? got.size() - 400 : 0);
+    EXPECT_EQ(got.find("cannot be started"), std::string::npos) << got;
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back() + "\n", kEndLine);
+    EXPECT_NE(got.find("child 99\n"), std::string::npos);
+    close(ends[1]);
+}
+
+// A program at the relay's path that answers as the relay and ends at once, again and again (a
+// relay whose every block is refused): started again at a supervisor's pace, at most 15 times in
+// 6 s, never given up while the runner lives, and at the end the console's last line is the end's.
+TEST_F(OutputRelayRestartTest, ARelayThatEndsAsItStartsIsStartedAgainAtASupervisorsPace) {
+    const std::string starts = (std::filesystem::temp_directory_path() / ("relay-starts-" + std::to_string(getpid()))).string();
+    std::filesystem::remove(starts);
+    const std::string program = StandIn("ending-relay", "echo started >> " + starts + "\nprintf '%s' '" + kRelayHello + "' >&3");
+    Output_SetRelayProgram(program.c_str());
+    {
+        const ErrorsInto errors(Kind::kPipe, true, 0, false);  // one relay, started at that pace, that reads nothing
+        ASSERT_GE(errors.Reader(), 0);
+        FullSpeedReader reader(errors.Reader());
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(6); std::chrono::steady_clock::now() < until;) {
+            Output_Write(STDERR_FILENO, "a frame\n", 8);
+            usleep(100000);
+        }
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::vector<std::string> lines = Lines(reader.Until(kEndLine));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back() + "\n", kEndLine);
+        EXPECT_GE(std::count(lines.begin(), lines.end(), "a frame"), 50);
+    }
+    std::ifstream said(starts);
+    int started = 0;
+    for (std::string line; std::getline(said, line);) ++started;
+    EXPECT_GE(started, 2);
+    EXPECT_LE(started, 15);
+    Output_SetRelayProgram(RELAY_PROGRAM);
+    std::filesystem::remove(starts);
+    std::filesystem::remove(program);
+}
+
+// A hundred runners, each SIGKILLed the moment its relay appears (before its first answer): every
+// relay reads what its pipe holds and ends, so that each reader's pipe reaches its end within 5 s.
+TEST_F(OutputRelayRestartTest, RunnersKilledAsTheirRelayAppearsLeaveNoReaderHeld) {
+    int held = 0;
+    for (int k = 0; k < 100; ++k) {
+        int ends[2];
+        ASSERT_TRUE(Ends(Kind::kPipe, ends));
+        const pid_t runner = fork();
+        if (runner == 0) {
+            close(ends[1]);
+            dup2(ends[0], STDOUT_FILENO);
+            dup2(ends[0], STDERR_FILENO);
+            Output_Forget();
+            Output_TakeStandardStreams();
+            Output_Write(STDERR_FILENO, "a line\n", 7);
+            for (;;) pause();
+        }
+        close(ends[0]);
+        for (int i = 0; i < 60000 && RelaysOf(runner).empty(); ++i) usleep(100);
+        kill(runner, SIGKILL);
+        waitpid(runner, nullptr, 0);
+        char bytes[4096];
+        bool end = false;
+        for (pollfd p{ends[1], POLLIN, 0}; !end && poll(&p, 1, 5000) > 0;) end = read(ends[1], bytes, sizeof bytes) <= 0;
+        held += end ? 0 : 1;
+        close(ends[1]);
+    }
+    EXPECT_EQ(held, 0) << "readers held past 5 s of 100";
+}
+
+// A runner that crashes in its first moments, before its relay has answered: the crash's line
+// reaches the reader, whatever the reader.
+TEST_F(OutputCrashTest, ARunnerThatCrashesAsItStartsLeavesItsCrashLine) {
+    for (const Kind kind : {Kind::kPipe, Kind::kTerminal}) {
+        SCOPED_TRACE(Kinds(kind));
+        int status = 0;
+        const std::string got = RunAsRunner(
+            kind,
+            [] {
+                Output_Forget();
+                InstallCrashLine();
+                Output_TakeStandardStreams();
+                raise(SIGSEGV);
+            },
+            &status, false, false);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        EXPECT_EQ(got, kCrashLine);
+    }
+}
+
+// The relay killed once it has written all it read: nothing is said of it, no empty line, and the
+// next line comes as the one before it.
+TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    Output_Write(STDERR_FILENO, "before\n", 7);
+    ASSERT_EQ(ReadUntil(errors.Reader(), "before\n"), "before\n");
+    ASSERT_TRUE(Idle(relay));
+    Kill(relay);
+    Output_Write(STDERR_FILENO, "after\n", 6);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
+}
+
+// A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they
+// wait in the runner), it is kept, and every line comes in its order, nothing refused.
+TEST_F(OutputRelayRefusedTest, ARelaySlowToAnswerIsKeptAndNoLineWaitsForIt) {
+    const std::string program = StandIn("slow-relay", std::string("sleep 3\nexec ") + RELAY_PROGRAM);
+    Output_SetRelayProgram(program.c_str());
+    {
+        const auto start = std::chrono::steady_clock::now();
+        const ErrorsInto errors(Kind::kPipe, true, 0, false);
+        ASSERT_GE(errors.Reader(), 0);
+        std::string early;
+        for (int i = 0; i < 10; ++i) {
+            const std::string line = Numbered("early", i);
+            early += line;
+            ASSERT_EQ(Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+        }
+        // None of them waited for its answer.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+        EXPECT_EQ(ReadUntil(errors.Reader(), early), early);
+        Output_Write(STDERR_FILENO, "late\n", 5);
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "late\n" + kEndLine);
+    }
+    Output_SetRelayProgram(RELAY_PROGRAM);
+    std::filesystem::remove(program);
+}
+
+// A library's printf with no line end yet, then a child flooding the console (`yes`) into a
+// reader that takes 100 bytes a second: the runner's lines a frame apart never wait for that
+// reader (stdout's waiting bytes go into the pipe without a flush that would wait for it).
+TEST_F(OutputReaderPaceTest, APrintfLeftWithoutItsEndHoldsNoLineBehindAChildsFloodIntoASlowReader) {
+    const PipeSignalHandled handled;
+    const ErrorsInto errors(Kind::kPipe, true);
+    ASSERT_GE(errors.Reader(), 0);
+    FullSpeedReader reader(errors.Reader(), 100, std::chrono::seconds(1));
+    std::printf("progress: ");
+    const pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        execlp("yes", "yes", nullptr);
+        _exit(127);
+    }
+    // Until the flood has filled the pipe.
+    int unread = 0;
+    for (int i = 0; i < 60000 && (ioctl(STDERR_FILENO, FIONREAD, &unread) != 0 || unread < (1 << 19)); ++i) usleep(1000);
+    ASSERT_GE(unread, 1 << 19);
+    std::atomic<bool> held{false};
+    std::atomic<int> frames{0};
+    std::thread watch([&] {
+        // A frame that waits for the reader: let it go (the reader takes all) and say so.
+        for (int seen = -1; frames.load() < 60; usleep(1000000))
+            if (std::exchange(seen, frames.load()) == frames.load()) {
+                held.store(true);
+                kill(child, SIGKILL);  // this test's own child, by its pid
+                reader.TakeAll();
+            }
+    });
+    for (int i = 0; i < 60; ++i, frames.fetch_add(1)) {
+        const std::string line = Numbered("frame", i);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+        usleep(16000);
+    }
+    watch.join();
+    EXPECT_FALSE(held.load()) << "a frame waited for the reader";
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    reader.TakeAll();
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    const std::vector<std::string> got = Lines(reader.Until(kEndLine));
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back() + "\n", kEndLine);
+}
+
+// A crash on the main thread while three threads write, lines past the runner's room among
+// theirs, into a pipe of a page a reader takes slowly: the crash's line is the runner's last,
+// nothing of another thread's after it, and every line whose write had returned before the
+// crash reached the reader or is counted before it.
+TEST_F(OutputCrashTest, TheCrashsLineIsLastAndEveryLineBeforeItIsGotOrCounted) {
+    struct Written {
+        std::atomic<int> returned[3];
+    };
+    auto* written = static_cast<Written*>(mmap(nullptr, sizeof(Written), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(written, MAP_FAILED);
+    static Written* before;
+    before = static_cast<Written*>(mmap(nullptr, sizeof(Written), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(before, MAP_FAILED);
+    static Written* counting;
+    counting = written;
+    int status = 0;
+    const std::string got = RunAsRunner(
+        Kind::kPipe,
+        [written] {
+            fcntl(STDERR_FILENO, F_SETPIPE_SZ, 4096);
+            Output_Forget();
+            Output_SetHoldForTest(size_t(64) << 10);
+            TakeOver();
+            struct sigaction crash {};
+            crash.sa_handler = [](int signal) {
+                for (int t = 0; t < 3; ++t) before->returned[t].store(counting->returned[t].load());
+                CrashLine(signal);
+            };
+            sigaction(SIGSEGV, &crash, nullptr);
+            for (int t = 0; t < 3; ++t)
+                std::thread([written, t] {
+                    for (int i = 0;; ++i) {
+                        const std::string line = Numbered(("t" + std::to_string(t)).c_str(), i, i % 50 == 7 ? 70000 : size_t(i * 37 % 300));
+                        Output_Write(i % 2 ? STDOUT_FILENO : STDERR_FILENO, line.data(), line.size());
+                        written->returned[t].store(i + 1);
+                    }
+                }).detach();
+            usleep(300000);
+            raise(SIGSEGV);
+        },
+        &status, false, false);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back() + "\n", kCrashLine);
+    const std::set<std::string> taken(lines.begin(), lines.end());
+    uint64_t whole = 0, counted = 0, due = 0;
+    for (int t = 0; t < 3; ++t) {
+        const int n = before->returned[t].load();
+        due += uint64_t(n);
+        for (int i = 0; i < n; ++i) {
+            const std::string line = Numbered(("t" + std::to_string(t)).c_str(), i, i % 50 == 7 ? 70000 : size_t(i * 37 % 300));
+            whole += taken.count(line.substr(0, line.size() - 1));
+        }
+    }
+    for (const std::string& line : lines) counted += Counted(line);
+    EXPECT_GT(due, 0u);
+    EXPECT_GE(whole + counted, due) << whole << " whole, " << counted << " counted";
+    munmap(written, sizeof(Written));
+    munmap(before, sizeof(Written));
+}
+
+// The relay stopped (SIGSTOP) for a burst of a million lines: the pipe fills, the runner holds
+// what it has room for and counts the rest; once the relay goes on, the lines the reader gets
+// and the lines it is told were dropped add up to all of them, the end's line last.
+TEST_F(OutputReaderPaceTest, AMillionLinesWithTheRelayStoppedForTheBurstAreEachGotOrCounted) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    FullSpeedReader reader(errors.Reader());
+    ASSERT_EQ(kill(relay, SIGSTOP), 0);
+    ASSERT_TRUE(Stopped(relay));
+    const int lines = 1000000;
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = Numbered("line", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+    }
+    ASSERT_EQ(kill(relay, SIGCONT), 0);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    const std::string got = reader.Until(kEndLine);
+    const auto [whole, counted] = WholeAndCounted(got, "line", 40);
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), kEndLine.size())), kEndLine);
+    EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+}
+
+// A script's line of 3 MB as the debug console gives it (pieces of 1,023 bytes, each a write of
+// its own, the line end with the last): one line, whole to a reader that takes it, or, with the
+// relay stopped and the runner's room smaller than the line, counted once and none of it shown.
+TEST_F(OutputReaderPaceTest, AScriptsLineOfThreeMegabytesIsOneLineWholeOrCountedOnce) {
+    const std::string text(3000000, 's');
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "the relay stopped" : "a reader that takes it");
+        const ErrorsInto errors(Kind::kPipe, false, stopped ? size_t(64) << 10 : 0);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        FullSpeedReader reader(errors.Reader());
+        ASSERT_TRUE(!stopped || (kill(relay, SIGSTOP) == 0 && Stopped(relay)));
+        Output_Write(STDERR_FILENO, "before\n", 7);
+        for (size_t at = 0; at < text.size(); at += 1023) {
+            const std::string piece = text.substr(at, 1023) + (at + 1023 >= text.size() ? "\n" : "");
+            Output_Write(STDERR_FILENO, piece.data(), piece.size());
+        }
+        ASSERT_TRUE(!stopped || kill(relay, SIGCONT) == 0);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::string got = reader.Until(kEndLine);
+        EXPECT_TRUE(got == (stopped ? "before\n(1 line dropped here: the console's relay had no room for them)\n" : "before\n" + text + "\n") + kEndLine)
+            << got.size() << " bytes: " << got.substr(0, 100) << " ... " << got.substr(got.size() > 200 ? got.size() - 200 : 0);
+    }
+}
+
+// A console handle named in the environment (as game_change names the one it hands on) that is
+// no descriptor of the runner's parent's, a file any process may read: refused, said, and the
+// tag drawn as at every start, so that a child writing what the file holds as records (a count,
+// a line) writes a library's bytes, never the runner's.
+TEST_F(OutputWriteTest, AHandleNotHandedByTheParentIsRefusedAndItsTagNeverMarksALine) {
+    std::string path = ::testing::TempDir() + "console_handle_XXXXXX";
+    const int file = mkstemp(path.data());
+    ASSERT_GE(file, 0);
+    const std::string forged(2048, 'F');
+    ASSERT_EQ(write(file, forged.data(), forged.size()), ssize_t(forged.size()));
+    close(file);
+    int status = 0;
+    const std::string got = RunAsRunner(
+        Kind::kPipe,
+        [&path] {
+            // Opened here: no process it descends from holds it.
+            const int file = open(path.c_str(), O_RDONLY);
+            char handle[16];
+            std::snprintf(handle, sizeof handle, "%x", file);
+            setenv("ZORVANE_RUNNER_CONSOLE_HANDLE", handle, 1);
+            Output_Forget();
+            TakeOver();
+            // A child that knows the file: a count and a line marked with its first 16 bytes.
+            std::string records;
+            for (const auto& [kind, text] : {std::pair{kRecordDropped, std::string(8, '\x05')}, {kRecordText, std::string("forged\n")}}) {
+                unsigned char header[kRecordHeaderBytes];
+                RecordHeader(header, reinterpret_cast<const unsigned char*>(std::string(kRelayTagBytes, 'F').data()), kind, text.size(), 1);
+                records += std::string(reinterpret_cast<const char*>(header), sizeof header) + text;
+            }
+            if (fork() == 0) {
+                Library(STDERR_FILENO, records);
+                _exit(0);
+            }
+            wait(nullptr);
+            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+            Output_Finish();
+        },
+        &status, false, false);
+    unlink(path.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(),
+                         "The console handed on by game_change is refused (its descriptor is not its parent's); this runner takes its own"),
+              1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "forged"), 0) << got;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) { return IsNote(line); }), 0) << got;
+    EXPECT_NE(got.find("forged\n"), std::string::npos);
+    EXPECT_EQ(lines.back() + "\n", kEndLine);
+}
+
+// A program at the relay's path that cannot be the relay (one that ends before it answers, one that
+// answers otherwise, one that answers nothing), and too few descriptors for a relay beside the
+// game's own: the console is written as a plain program writes it, every line in its order, the
+// end's last, and the cause said once.
+TEST_F(OutputRelayRefusedTest, WhereNoRelayCanRunTheConsoleIsPlainAndTheCauseSaidOnce) {
+    const std::string answersOtherwise = StandIn("other-relay", "printf nonsense >&3\nexec sleep 60");
+    const std::string answersNothing = StandIn("silent-relay", "exec sleep 60");
+    const struct {
+        std::string program, cause;
+        rlim_t descriptors;  // 0: as the test has them
+    } cases[] = {
+        {"/bin/true", "/bin/true: it ended before its first answer (exit status 0)", 0},
+        {answersOtherwise, answersOtherwise + ": it does not answer as the console's relay", 0},
+        {answersNothing, answersNothing + ": it gave no answer in ten seconds", 0},
+        {RELAY_PROGRAM, "too few descriptors: 40 leave the game too few of its own", 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cause);
+        const std::string refusal = "The console's relay cannot be started (" + c.cause + "); the console is written directly\n";
+        int ends[2], go[2];
+        ASSERT_TRUE(Ends(Kind::kPipe, ends));
+        ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
+        const pid_t runner = fork();
+        if (runner == 0) {
+            close(ends[1]);
+            close(go[1]);
+            for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) dup2(ends[0], fd);
+            struct rlimit limit {};
+            getrlimit(RLIMIT_NOFILE, &limit);
+            limit.rlim_cur = c.descriptors > 0 ? c.descriptors : limit.rlim_cur;
+            setrlimit(RLIMIT_NOFILE, &limit);
+            Output_Forget();
+            Output_SetRelayProgram(c.program.c_str());
+            Output_TakeStandardStreams();
+            for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) Output_Write(fd, "before\n", 7);
+            char byte;
+            if (read(go[0], &byte, 1) != 1) _exit(6);  // once the reader has the refusal
+            Output_Write(STDERR_FILENO, "after\n", 6);
+            Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+            Output_Finish();
+            _exit(0);
+        }
+        close(ends[0]);
+        close(go[0]);
+        // The lines that waited for an answer, after the refusal.
+        const std::string said = refusal + "before\nbefore\n";
+        EXPECT_EQ(ReadUntil(ends[1], said), said);
+        ASSERT_EQ(write(go[1], "g", 1), 1);
+        close(go[1]);
+        EXPECT_EQ(ReadUntilNoneHolds(ends[1]), "after\n" + kEndLine);
+        int status = 0;
+        ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    Output_SetRelayProgram(RELAY_PROGRAM);
+    std::filesystem::remove(answersOtherwise);
+    std::filesystem::remove(answersNothing);
 }

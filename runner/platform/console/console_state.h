@@ -1,9 +1,9 @@
 // What the runner's side of the console (output_write.cpp: its lines, its end) and its take-over
-// (take_over.cpp: the relays started, watched, started again and handed on) share: the outputs
-// written directly, the relays and their signal-safe views, the one lock over them. The rules are
-// in output_write.h.
+// (take_over.cpp: the relays started, watched, started again, refused and handed on) share: the
+// relays and their signal-safe views, the one lock over them. The rules are in output_write.h.
 #pragma once
 
+#include <limits.h>
 #include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +23,8 @@ namespace console {
 
 using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
+// Why a relay cannot be started: its program's path and the reason.
+constexpr size_t kCauseBytes = PATH_MAX + 128;
 
 inline bool Same(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -30,43 +32,40 @@ inline bool HeldByReader(const struct stat& info, int fd) {
     return S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || (S_ISCHR(info.st_mode) && isatty(fd));
 }
 
-// A pipe, FIFO, socket or terminal written by the caller, known by its inode.
-struct Direct {
-    bool used = false;
-    struct stat info{};
-    // A description of this process's own, opened without waiting (-1: none yet). Tried again at
-    // the next write while the FIFO has no reader; given up where there is no /proc to open it by.
-    int own = -1;
-    bool ownRefused = false;
-    bool stalled = false;
-    bool cut = false;  // a write was cut partway: the next one that goes ends its line first
-    uint64_t dropped[int(DropCause::kRelayGone) + 1] = {};
-};
-
 struct Relay {
     bool used = false;
     bool owner = false;     // started by this process: watched, started again, told the end
-    bool running = false;   // records go into its pipe (its first relay answered, or it was joined)
-    bool answered = false;  // the relay now running gave its first answer
-    pid_t pid = -1;
+    bool running = false;   // records go into its pipe (the relay now started answered, or it was joined)
+    bool plain = false;     // refused: the originals written as a plain program writes them
+    pid_t pid = -1;         // the relay now started, while it is this process's unreaped child
     int streams = 0;        // bit 1: descriptor 1 is its pipe, bit 2: 2
-    int originals[3] = {-1, -1, -1};
-    struct stat reader{}, input{};  // what it writes, and its pipe
+    int originals[3] = {-1, -1, -1};  // 1's and 2's before the pipe, or (0) the output named
+    struct stat reader{}, input{};    // what it writes, and its pipe
     int own = -1;           // the runner's own description of the pipe, never waiting
     int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
-    Steady::time_point helloBy;
-    bool replaced = false;  // a relay before it ended: its records may be in the pipe
+    RelayState* state = nullptr;  // shared with the relay now started
+    Steady::time_point started, answered, restartAt;
+    bool restarting = false;  // ended: started again at restartAt
+    int failures = 0;         // starts in a row that gave no answer
+    Steady::duration pause{};
+    char cause[kCauseBytes] = {};  // why the last start failed
+    bool lost = false, cut = false;  // the relay before it ended holding what it had not written
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
-    std::list<std::string> pending;  // records the pipe had no room for, in their order
+    bool lastDropped = false;  // it found no room, and is counted
+    std::list<std::string> pending;  // records that wait for room or for an answer, in their order
     size_t pendingBytes = 0;
-    uint64_t dropped = 0;   // lines no room took, said before the next
+    uint64_t dropped = 0;   // lines no room took, said before the next record
+    bool lineOpen = false;  // the last text sent or dropped left its line without its end
+    bool lineCut = false;   // ... and that line was dropped, counted already
     bool endSent = false;
+    bool noticed = false;   // the relay now running was told that the end comes
     uint64_t answers = 0, answersWanted = 0;  // to the ends it was told
+    std::string carried;    // refused: a record the copy's last read cut
 };
 
-constexpr int kRelays = 2;
+constexpr int kRelays = 4;
 
 // Kept to the process's end, never destroyed: the watcher's thread may use it while exit() runs
 // the static destructors.
@@ -80,49 +79,55 @@ union Forever {
 extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
 extern Relay (&g_relays)[kRelays];
-// Signal-safe views: each standard stream's relay (-1: none), each relay's own description while
-// it runs and whether this process started it, whether its last record left a line without its
-// end, and its answers.
+// Signal-safe views: each standard stream's relay (-1: none), each running relay's description
+// and control and whether this process started it, whether its last record left a line without
+// its end, its answers, the lines waiting for room or dropped uncounted (lost with the process
+// at a crash), and whether a fatal signal came (no record goes after the crash's lines).
 extern std::atomic<int> g_streamRelay[3];
 extern std::atomic<int> g_signalOwn[kRelays];
-extern std::atomic<bool> g_signalOwner[kRelays];
+extern std::atomic<int> g_signalControl[kRelays];
 extern std::atomic<bool> g_midLine[kRelays];
 extern std::atomic<uint64_t> g_answers[kRelays];
-// The lines waiting for room in each relay's pipe, and whether a fatal signal came (from then on
-// they wait for ever: nothing of the runner's comes after the crash's lines).
-extern std::atomic<uint64_t> g_pendingLines[kRelays];
+extern std::atomic<uint64_t> g_uncounted[kRelays];
 extern std::atomic<bool> g_crashed;
-// Descriptor 1 or 2 found a file or a device no reader holds: written at once from then on (until
-// the streams are taken over again).
+// Descriptor 1 or 2 is written as a plain program writes it (a file, a device no reader holds,
+// no relay): at once from then on (until the streams are taken over again).
 extern std::atomic<bool> g_streamPlain[3];
 extern unsigned char g_tag[kRelayTagBytes];
 extern uint32_t g_pid;
-extern size_t g_hold;  // a relay's hold for its reader (0: the default)
+extern size_t g_hold;  // the runner's room and a relay's longest line (0: the default)
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
 // A pipe's or a terminal's description of this process's own, in which waiting is off without
 // being turned off for whoever shares `fd`; -1 where none can be opened.
 int OpenOwn(int fd, const struct stat& info);
-Direct& FindDirect(const struct stat& info);
-void ForgetDirects();
-// No reader holds a regular file: written as it always was.
-OutputWritten WritePlain(int fd, const char* text, size_t length);
-// The line (after the end of one cut and the count before it) into a reader's output, waiting
-// for room at most the stall time, not at all while its reader is stalled.
-OutputWritten WriteDirect(Direct& d, int fd, const char* text, size_t length);
 
-// `text` as `kind` records (an end: one of no text or of the line said again) into the relay's
-// pipe, or after the records waiting for room there; counted where there is no room among them.
+// As a plain program writes: whole, waiting for room (not past a quit).
+OutputWritten WritePlain(int fd, const char* text, size_t length);
+// `text` as `kind` records into the relay's pipe, or after the records waiting there; counted
+// where the runner has no room for them.
 OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText);
-// The end told: with the runner's newest line again where a relay that ended may have taken it.
+// The end told: the notice, then the record, with the runner's newest line again where a relay
+// that ended may have taken it with it.
 void EndRecord(Relay& r);
 // The pending records the pipe takes now.
 void Flush(Relay& r);
+// The text of the runner's records and a library's bytes in `bytes` (read from the pipe of a
+// relay refused) into `fd`, as a plain program would have written them; what it took.
+size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
+// The relay told that the end comes, where it runs and has not been.
+void Notice(Relay& r);
 
-// The watcher: the thread that sees a relay's answers and its end, and puts the records the pipe
-// had no room for into it as room comes. Started where it is not yet, and woken.
+// The watcher: the thread that sees a relay's answers and its end, starts it again, and puts the
+// records waiting into the pipe as room comes. Started where it is not yet, and woken.
 bool StartWatcher();
 void WakeWatcher();
+// A refused relay: said once with `why`, 1 and 2 their originals again, the pipe and what waited
+// written there; from then on the watcher copies the pipe there.
+void Refuse(Relay& r, const char* why);
+// A relay started for a FIFO or a terminal named as an output (`fd`, the reader `info`); null
+// where none can be.
+Relay* StartNamed(int fd, const struct stat& info);
 
 }  // namespace console

@@ -1,69 +1,54 @@
-// The console: the runner's output and errors (descriptors 1 and 2) and every other output a
-// reader holds (a pipe, a FIFO, a socket, a terminal) that may stop reading: "runner | less" left
-// unread, a launcher that no longer drains its log, a terminal held with Ctrl+S. The rules, for
-// every reader and every writer, stated here alone:
+// The console: the runner's output and errors (descriptors 1 and 2), and every other output the
+// user names that a reader holds (a FIFO, a terminal). Its rules, for every reader and writer,
+// stated here alone:
 //
-// One pipe. At the take-over (first thing in main) each of 1 and 2 that a reader holds is given
-// to a relay, a program of its own beside the runner (runner-relay, relay.cpp: `ps` shows it as
-// itself), one for each reader. 1 and 2 become the relay's input: a plain blocking pipe that every
-// library and every child inherits and writes as any pipe; the relay reads it always, so no such
-// write waits longer than the relay takes to read. The runner keeps the pipe's read end, so that
-// no writer ever meets a closed pipe (EPIPE, SIGPIPE) while the runner lives. A regular file or a
-// device that is no terminal stays 1 or 2 and is written as it always was, a line a write.
-//
-// The runner's own lines go into that same pipe through a description of the runner's own that
-// never blocks, as records (relay_protocol.h): one write of at most PIPE_BUF each, which the
-// kernel keeps whole and in its place after what a library wrote before it, marked with a tag
-// chosen at random at each start and handed to the relay privately, so that the relay tells them
-// from a library's bytes wherever they stand. A longer line goes in as many records as it takes,
-// joined by the relay: a line up to the relay's hold (kOutputQueueBytes) reaches a reader that
-// takes it whole; a longer one is counted. What the pipe has no room for (a child's flood holds
-// it full) waits in the runner, up to kOutputQueueBytes, and a thread of the runner's puts it into
-// the pipe as room comes: no line of the runner's waits for a reader or a child (the first waits
-// for the relay's first answer, a moment). Past that a line is dropped and counted, the count a
-// record of its own the relay says; at a crash what waits is counted so. Where 1's reader is a
-// terminal, stdout is line-buffered, as a plain program's is; before each of the runner's lines
-// stdout's waiting bytes are flushed, so that a library's printf lines keep their place among them.
-//
-// The relay alone waits for the reader. It writes a pipe or a FIFO at most PIPE_BUF a write
-// (whole against another writer), a socket whole lines a send, a terminal a whole line in one
-// write whatever its length (whole against another runner's relay); a pipe or a socket it keeps
-// no more than half full, so that the end's lines find room however far behind the reader is. It
-// holds up to kOutputQueueBytes, each line counted at its whole cost (its text and what holding
-// it takes). Past the hold a line is dropped; once the reader has taken nothing for
-// kOutputStallMilliseconds while the relay had no room for what it holds, every held line is
-// dropped and the new ones with it until it takes again (a reader that pauses with room left is
-// not stalled). The runner's newest line is never dropped by either rule (it may be the last):
-// past the hold it takes the place of the runner's line kept before it. What is dropped is
-// counted, and the count said just before the line after it, in the words of DropNote
-// (relay_protocol.h). A library's line with no end yet waits for its end,
-// kOutputLibraryLineBytes or a second at most.
-// The relay ignores the quit signals, a hang-up among them (the runner answers them and still has
-// its end written), and SIGPIPE, and keeps ignored what it was started with ignored. Once its
-// reader is gone it reads on and discards; it ends when no writer of the pipe is left.
-//
-// The end (Output_Finish, at exit() and before each std::_Exit that follows console lines):
-// stdio's buffers are flushed, then an end record goes after everything before it. The relay
-// ends a library's line left without its end, writes what it holds from before the end (for half
-// of kOutputStallMilliseconds; then what is left is counted), then the runner's newest line,
-// which no rule takes, and answers; the runner waits for that within kOutputStallMilliseconds,
-// so that the shell's prompt comes after it. A child still running (a browser) writes after it.
-// A terminal held with Ctrl+S gets all of it once let go, from a relay that outlives the runner.
-//
-// The relay's end before the runner's (killed) is seen at once by a thread of the runner's, which
-// starts another relay on the same pipe: it says once that what the dead one held is lost (on a
-// line of its own), and writes everything after. Nothing of the pipe is lost, and no child meets
-// a closed pipe. The relay's first answer names its protocol: anything else at its path (a relay
-// of another version, /bin/cat), or nothing within kOutputStallMilliseconds, is a relay that
-// cannot be started, said once; so is a missing program, or none found without /proc/self/exe
-// (no name is ever looked for in the working directory). Then 1 and 2 are their originals
-// again, and written as below. A runner started by game_change writes into the relay it has.
-//
-// Every other output a reader holds (a log the user names that is a FIFO or a terminal, 1 and 2
-// without a relay) is written by the caller through a description of this process's own that
-// never blocks: a write waits for room at most kOutputStallMilliseconds (not at all at a quit,
-// nor while its reader is stalled), what does not go is counted and said in the next write that
-// goes, a line cut there ended first. Nothing is changed on a description another process shares.
+// - One pipe. At the take-over (first thing in main) each of 1 and 2 that a reader holds (a pipe,
+//   a FIFO, a socket, a terminal) is given to a relay, runner-relay (relay.cpp), a program of its
+//   own beside the runner (`ps` shows it as itself), one for each reader. 1 and 2 become its
+//   input: a plain blocking pipe that every library and child inherits. The runner keeps the
+//   pipe's read end, so no writer meets a closed pipe (EPIPE, SIGPIPE) while the runner lives. A
+//   FIFO or a terminal named as another output gets a relay so as it is first written. A file or
+//   another device is written as it always was.
+// - The reader sets the pace. The relay reads its pipe only a little ahead of what its reader has
+//   taken: a library or a child writing faster than the reader waits in the pipe, as a plain
+//   program's does, and loses nothing. Once the reader has taken nothing for
+//   kOutputStallMilliseconds while the relay had something for it, it is stalled: the relay reads
+//   on and drops, keeping only the runner's newest line and the counts, until it takes again. No
+//   writer waits for a stalled reader.
+// - The runner's lines never wait. Each goes into the same pipe as records (relay_protocol.h)
+//   through a description of the runner's own that never blocks, one write of at most PIPE_BUF
+//   that the kernel keeps whole and in its place, marked with a tag drawn at random at each start
+//   and handed to the relay on its control socket alone. A longer line goes in pieces the relay
+//   joins: a line of any length is one line, whole or counted once. What the pipe has no room
+//   for, and what comes before the relay's first answer, waits in the runner (kOutputQueueBytes
+//   at most, past that counted) and a thread of the runner's (the watcher) puts it in as room
+//   comes. stdout's waiting bytes go first the same way, as the library's, so that printf lines
+//   keep their place and no frame waits to flush them. Where 1's reader is a terminal, stdout is
+//   line-buffered, as a plain program's is.
+// - Every loss is counted in its place, in the words of DropNote (relay_protocol.h): by the relay
+//   for a stalled reader or an end that came first, by the runner past its room (said before its
+//   next record, or with the end). The relay writes whole lines: a pipe or a FIFO at most PIPE_BUF
+//   a write, a socket a send, a terminal a line in one write (whole beside another runner's relay),
+//   a pipe or a socket no more than half full, so that the end's lines find room.
+// - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the
+//   relay is told that the end comes and reads on to its record, writes what the reader takes
+//   within half of kOutputStallMilliseconds and counts the rest, then the runner's newest line,
+//   last, and answers; the runner waits for that within kOutputStallMilliseconds. A child's lines
+//   after the end come after it. A crash's handler ends the same way: its lines are the runner's
+//   last, after the count of every line dropped before them.
+// - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
+//   second, else after a pause that doubles to a second; a start that fails or that ends before
+//   its first answer is tried again so. Records go to a relay only once it has answered. Where
+//   one ended holding lines it had read and not written, the next says so once, on a line of its
+//   own. A process is signalled only while it is the runner's unreaped child.
+// - Refused. The relay's first answer names its protocol. A program at its path that answers
+//   otherwise, or nothing for kOutputRelayAnswerSeconds, or kOutputRelayStarts starts in a row that
+//   never answered, is refused, its cause said once: 1 and 2 are their originals again and the
+//   watcher copies to them what the pipe brings, as plainly as cat. With no relay from the start
+//   (no /proc/self/exe, the program missing, too few descriptors to leave the game its own), 1
+//   and 2 are written as a plain program writes them, the cause said once.
+// - A runner started by game_change writes into the relay it was handed, joined only where the
+//   handle is a descriptor its parent holds and names the pipe its 1 and 2 are; else refused, said.
 #pragma once
 
 #include <spawn.h>
@@ -73,15 +58,20 @@
 
 // How long a reader may take nothing before its output counts as stalled.
 constexpr int kOutputStallMilliseconds = 1000;
-// What the relay holds for a reader that is behind, and the runner for a pipe with no room: a
-// burst of tens of thousands of lines (a script trace).
+// What the runner holds of its lines while its pipe has no room, and the longest line a relay
+// joins: a burst of tens of thousands of lines (a script trace), a line of megabytes.
 constexpr size_t kOutputQueueBytes = size_t(4) << 20;
 // How much of a library's line with no line end yet waits for its end: past that it goes as it is.
 constexpr size_t kOutputLibraryLineBytes = size_t(4) << 10;
+// How long a relay started may take to answer, and how many starts in a row may fail.
+constexpr int kOutputRelayAnswerSeconds = 10;
+constexpr int kOutputRelayStarts = 8;
+// What the game keeps of the descriptor limit for its own files: with less, no relay.
+constexpr int kOutputGameDescriptors = 64;
 
 enum class OutputWritten {
     kWhole,    // every byte went (the runner's own lines: into the console's pipe, or waiting for room there)
-    kDropped,  // no room for them (a stalled reader, a quit, a line past the hold): counted
+    kDropped,  // no room for them in the runner: counted
     kFailed,   // the write failed (its reader is gone, the disk is full): not counted
 };
 
@@ -107,12 +97,12 @@ bool Output_CarriesConsole(const char* path);
 void Output_Finish();
 
 // For a fatal signal's handler (async-signal-safe): writes `text` into the console's pipe as the
-// runner's own, where `fd` (1 or 2) has a relay; false where it has none (the handler writes `fd`
-// itself).
+// runner's own, where `fd` (1 or 2) has a relay that answered; false where it has none (the
+// handler writes `fd` itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
-// Before the handler writes: ends a line of the runner's another thread left without its end, and
-// counts the lines that wait for room (they are lost with the process), so that what the handler
-// writes is a line of its own and the runner's last.
+// Before the handler writes: no other thread's record goes after this, a line of the runner's
+// another thread left without its end is ended, and what was dropped or waits for room (lost with
+// the process) is counted, so that what the handler writes is a line of its own and the runner's last.
 void Output_FinishInSignal();
 // Once the handler has written: the end, everything in its order, the relay's answer waited for
 // within kOutputStallMilliseconds.
@@ -131,6 +121,7 @@ void Output_Forget();
 // The relay's program (for tests and tools; by default runner-relay beside this executable).
 void Output_SetRelayProgram(const char* path);
 
-// For tests and the bench: what a relay started from now on holds for its reader (0: the
-// default, kOutputQueueBytes). Output_Forget puts back the default.
+// For tests and the bench: what the runner holds for a relay's pipe with no room, and the longest
+// line a relay started from now on joins (0: the default, kOutputQueueBytes). Output_Forget puts
+// back the default.
 void Output_SetHoldForTest(size_t bytes);

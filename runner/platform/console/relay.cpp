@@ -1,14 +1,16 @@
 // runner-relay: the console's relay, started by the runner for each reader of its output and
-// errors (the rules are in output_write.h). Its main thread reads the console's pipe always,
-// tells the runner's records from a library's bytes and holds their lines; a second thread writes
-// them into the reader, waiting as long as the reader makes it, while the first drops what a
-// stalled or far-behind reader cannot take.
+// errors (the rules are in output_write.h). Its main thread reads the console's pipe a little
+// ahead of what the reader has taken, tells the runner's records from a library's bytes and joins
+// their lines; a second thread writes them into the reader, waiting as long as the reader makes
+// it. Once the reader has taken nothing for the stall time, the first reads on and drops.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/sockios.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,8 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // The most a write into a socket or a terminal holds (one line longer than it goes whole).
 constexpr size_t kBatchBytes = size_t(64) << 10;
+// How far the relay reads ahead of what its reader has taken: past it the writers wait in the pipe.
+constexpr size_t kAheadBytes = size_t(64) << 10;
 // How long the writer waits before it looks for room in a pipe or a socket again.
 constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
 
@@ -48,16 +52,26 @@ struct Line {
     uint64_t count;   // a note's: the lines it says were dropped
     DropCause cause;  // a note's
     Kind kind;
+    bool head = false, tail = false;  // a library's: gone before its end, the rest of one that went so
 };
 
-// What holding a line takes: its record in the hold and its text's block.
-size_t Cost(const Line& line) { return sizeof(Line) + (line.text.capacity() > 15 ? line.text.capacity() + 16 : 0); }
+// What holding a line takes: its record and its text's block (by its length: a line moved in the
+// hold may keep another's larger block, which would count it more on its way out than in).
+size_t Cost(const Line& line) { return sizeof(Line) + (line.text.size() > 15 ? line.text.size() + 17 : 0); }
+
+// A writer of records (the runner, a runner game_change started): its line so far, and whether
+// the rest of a line past the longest is passed over (counted once already).
+struct Writer {
+    uint32_t pid;
+    std::string line;
+    bool passing = false;
+};
 
 struct Relay {
     std::mutex lock;
     std::condition_variable wake;  // the writer: lines to write
     std::deque<Line> hold;
-    size_t held = 0, holdLimit = kOutputQueueBytes;
+    size_t held = 0, longest = kOutputQueueBytes;
     uint64_t seq = 0;
     uint64_t newestRunner = 0;  // the runner's newest line held (its seq; 0: none held)
     uint64_t inWrite = 0;       // the first of the lines taken and not yet written whole (0: none)
@@ -73,16 +87,36 @@ struct Relay {
     std::deque<uint64_t> owed;  // the ends told: for each, the line whose writing is answered
     std::optional<Steady::time_point> endDeadline;
     bool endPassed = false;  // the end's time for older lines is over
-    bool inputOpen = true;
-    std::string library;  // a library's line with no end yet
+    uint64_t told = 0, ended = 0;  // the ends' notices, and their records read: read on to the next record
+    bool inputOpen = true, controlOpen = true;
+    bool paced = false;      // the main thread waits for the writer to take (told on `taken`)
+    bool reading = false;    // the main thread reads the pipe: what it takes is not yet held
+    bool cut = false;        // the reader's last byte is no line end
+    // The library's last line held went before its end; a head gone uncounted since then is counted.
+    bool libraryHead = false, headCounted = false;
+    int taken = -1;
+    std::string library;     // a library's line with no end yet
     Steady::time_point librarySince;
     // The runner's newest line while a library's line has no end yet: it may be the last, which
     // comes after the library's line; a newer one of the runner's lets it go before it.
     std::optional<std::string> parked;
-    std::vector<std::pair<uint32_t, std::string>> writers;  // each writer's line so far
+    std::vector<Writer> writers;
     std::string lastRunner;  // the runner's newest line (its text) since this relay began
+    std::string carried;     // a record the last read cut
     unsigned char tag[kRelayTagBytes];
-} g_relay;
+    RelayState* state = nullptr;
+};
+
+// Never destroyed: the writer's thread uses it to the process's end, which std::_Exit makes.
+Relay& g_relay = *new Relay;
+
+bool Ending(const Relay& r) { return r.told > r.ended; }
+
+// Whether it holds nothing it read and has not written.
+bool Empty(const Relay& r) {
+    return !r.reading && r.hold.empty() && r.inWrite == 0 && r.library.empty() && !r.parked && r.carried.empty() &&
+           std::all_of(r.writers.begin(), r.writers.end(), [](const Writer& w) { return w.line.empty(); });
+}
 
 // Whether every line up to `seq` is written or dropped.
 bool Settled(const Relay& r, uint64_t seq) { return (r.inWrite == 0 || r.inWrite > seq) && (r.hold.empty() || r.hold.front().seq > seq); }
@@ -98,11 +132,14 @@ bool Kept(const Relay& r, const Line& line) {
 }
 
 // The line at `at` goes, counted as `cause` in a note in its place (said before the line after
-// it): the note before it counts one more, or it becomes one.
+// it): the note before it counts one more, or it becomes one. The rest of a library's line whose
+// head was counted is not counted again.
 void Drop(Relay& r, size_t at, DropCause cause) {
+    const bool counted = !(r.hold[at].tail && r.headCounted);
+    r.headCounted = r.headCounted || r.hold[at].head;
     r.held -= Cost(r.hold[at]);
-    if (r.readerGone || (at > 0 && r.hold[at - 1].kind == Kind::kNote && r.hold[at - 1].cause == cause)) {
-        if (!r.readerGone) ++r.hold[at - 1].count;
+    if (r.readerGone || !counted || (at > 0 && r.hold[at - 1].kind == Kind::kNote && r.hold[at - 1].cause == cause)) {
+        if (!r.readerGone && counted) ++r.hold[at - 1].count;
         r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
         return;
     }
@@ -110,8 +147,7 @@ void Drop(Relay& r, size_t at, DropCause cause) {
     r.held += Cost(r.hold[at]);
 }
 
-// What a stalled or far-behind reader cannot take, and past the end's time the lines before the
-// runner's last one.
+// What a stalled reader cannot take; past the end's time, the lines before the runner's last.
 void Keep(Relay& r, Steady::time_point now) {
     if (r.readerGone) {
         r.hold.clear();
@@ -122,8 +158,9 @@ void Keep(Relay& r, Steady::time_point now) {
         r.endDeadline.reset();
         r.endPassed = true;
     }
-    // Stalled: every line; past the end's time: those before the line the end waits for.
-    const uint64_t until = r.stalled ? UINT64_MAX : r.endPassed && !r.owed.empty() ? r.owed.front() : 0;
+    // Stalled: every line; past the end's time: those before the line the end waits for (all while
+    // its record is yet to come).
+    const uint64_t until = r.stalled ? UINT64_MAX : !r.endPassed ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
     for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < until;) {
         const size_t size = r.hold.size();
         if (!Kept(r, r.hold[at])) Drop(r, at, r.stalled ? DropCause::kNothingRead : DropCause::kEnded);
@@ -145,23 +182,14 @@ void Note(Relay& r, DropCause cause, uint64_t count) {
 
 void Push(Relay& r, std::string text, Kind kind) {
     if (r.readerGone) return;
-    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kBehind, kind});
-    const bool full = r.held + Cost(r.hold.back()) > r.holdLimit;
+    // Read through to the end's record with the reader far behind (a child's flood across the
+    // end): a library's line past what the runner holds goes at once, counted.
+    if (kind == Kind::kLibrary && Ending(r) && r.held >= kOutputQueueBytes) return Note(r, DropCause::kEnded, 1);
+    const bool head = kind == Kind::kLibrary && text.back() != '\n';
+    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kNothingRead, kind, head, kind == Kind::kLibrary && r.libraryHead});
     r.held += Cost(r.hold.back());
-    if (kind == Kind::kRunner) r.lastRunner = r.hold.back().text;
-    if (!full && !r.stalled) {
-        if (kind == Kind::kRunner) r.newestRunner = r.seq;
-        return;
-    }
-    // Past the hold or stalled: a library's line is dropped, the runner's takes the place of the
-    // runner's line kept before it.
-    const DropCause why = full ? DropCause::kBehind : DropCause::kNothingRead;
-    const uint64_t before = kind == Kind::kRunner ? std::exchange(r.newestRunner, r.seq) : r.seq;
-    for (size_t at = r.hold.size(); before != 0 && at-- > 0;)
-        if (r.hold[at].seq == before) {
-            if (!Kept(r, r.hold[at])) Drop(r, at, why);
-            break;
-        }
+    if (kind == Kind::kLibrary) r.libraryHead = head;
+    if (kind == Kind::kRunner) r.lastRunner = r.hold.back().text, r.newestRunner = r.seq;
 }
 
 // The library's line with no end yet goes as it is (`end`: ended), the runner's line parked after it.
@@ -189,10 +217,33 @@ void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind
     }
 }
 
-std::string& WriterOf(Relay& r, uint32_t pid) {
-    for (auto& [writer, text] : r.writers)
-        if (writer == pid) return text;
-    return r.writers.emplace_back(pid, std::string()).second;
+void Library(Relay& r, const char* text, size_t length, Steady::time_point now) {
+    if (r.library.empty() || std::memchr(text, '\n', length)) r.librarySince = now;
+    Take(r, r.library, text, length, Kind::kLibrary);
+    // A library's line too long to wait for goes as it is.
+    if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
+}
+
+Writer& WriterOf(Relay& r, uint32_t pid) {
+    for (Writer& w : r.writers)
+        if (w.pid == pid) return w;
+    return r.writers.emplace_back(Writer{pid, {}});
+}
+
+// A runner's text: a line past the longest is counted once, and the rest of it passed over.
+void Runner(Relay& r, Writer& w, const char* text, size_t length) {
+    if (w.passing) {
+        const char* end = static_cast<const char*>(std::memchr(text, '\n', length));
+        if (!end) return;
+        w.passing = false;
+        length -= size_t(end + 1 - text);
+        text = end + 1;
+    }
+    Take(r, w.line, text, length, Kind::kRunner);
+    if (w.line.size() <= r.longest) return;
+    w.line = std::string();
+    w.passing = true;
+    Note(r, DropCause::kNoRoom, 1);
 }
 
 // The runner's end (`pid` its writer): a library's line left without its end ended, then what is
@@ -200,77 +251,46 @@ std::string& WriterOf(Relay& r, uint32_t pid) {
 // having perhaps taken it with it), and the answer.
 void End(Relay& r, uint32_t pid, bool last, const char* again, size_t length, Steady::time_point now) {
     LibraryLine(r, "\n");
-    if (std::string& partial = WriterOf(r, pid); !partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
+    if (std::string& partial = WriterOf(r, pid).line; !partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
     // Unless this relay has it already (still in the pipe as the one before it ended).
     if (length > 0 && r.lastRunner.compare(0, std::string::npos, again, length) != 0) Push(r, std::string(again, length), Kind::kRunner);
     for (size_t at = 0; last && r.newestRunner != 0 && at < r.hold.size(); ++at)
         if (r.hold[at].seq == r.newestRunner) {
             Line line = std::move(r.hold[at]);
             r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
-            // The notes on either side of it are one now.
-            if (at > 0 && at < r.hold.size() && r.hold[at - 1].kind == Kind::kNote && r.hold[at].kind == Kind::kNote &&
-                r.hold[at - 1].cause == r.hold[at].cause) {
-                r.hold[at - 1].count += r.hold[at].count;
-                r.held -= Cost(r.hold[at]);
-                r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
-            }
             line.seq = r.newestRunner = ++r.seq;
             r.hold.push_back(std::move(line));
             break;
         }
     r.owed.push_back(r.seq);
+    r.ended = std::max(r.ended + 1, r.told);
     if (!r.endDeadline && !r.endPassed) r.endDeadline = now + kStall / 2;
     Answer(r);
 }
 
-// What was read: a library's bytes and the runner's records among them, told apart by the tag.
-// Returns what was taken: a record cut by the read's end (`full`: the read filled its room, and
-// the pipe may hold the rest) waits for the next.
-size_t Parse(Relay& r, const char* bytes, size_t length, bool full, Steady::time_point now) {
-    size_t at = 0;
-    while (at < length) {
-        const char* tag = static_cast<const char*>(memmem(bytes + at, length - at, r.tag, kRelayTagBytes));
-        size_t library = tag ? size_t(tag - bytes) : length;
-        // The head of a tag at the end may be a record's.
-        for (size_t head = std::min(kRelayTagBytes - 1, length - at); !tag && full && head > 0 && library == length; --head)
-            if (std::memcmp(bytes + length - head, r.tag, head) == 0) library = length - head;
-        if (library > at) {
-            if (r.library.empty() || std::memchr(bytes + at, '\n', library - at)) r.librarySince = now;
-            Take(r, r.library, bytes + at, library - at, Kind::kLibrary);
-            // A library's line too long to wait for goes as it is.
-            if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
-        }
-        if (!tag) return library;
-        const auto* header = reinterpret_cast<const unsigned char*>(tag);
-        const size_t size = length - library < kRecordHeaderBytes ? length : header[kRelayTagBytes + 1] | size_t(header[kRelayTagBytes + 2]) << 8;
-        if (length - library < kRecordHeaderBytes + size) {
-            if (full) return library;
-            // A write is whole in the pipe: this is no record, but a library's bytes.
-            Take(r, r.library, tag, 1, Kind::kLibrary);
-            at = library + 1;
-            continue;
-        }
-        uint32_t pid = 0;
-        for (size_t i = 0; i < 4; ++i) pid |= uint32_t(header[kRelayTagBytes + 3 + i]) << (8 * i);
-        const char* text = tag + kRecordHeaderBytes;
-        if (header[kRelayTagBytes] == kRecordEnd || header[kRelayTagBytes] == kRecordEndInSignal) {
-            End(r, pid, header[kRelayTagBytes] == kRecordEnd, text, size, now);
-        } else if (header[kRelayTagBytes] == kRecordText) {
-            std::string& partial = WriterOf(r, pid);
-            Take(r, partial, text, size, Kind::kRunner);
-            // A line past the hold is none to keep whole.
-            if (partial.size() > r.holdLimit) {
-                partial = std::string();
-                Note(r, DropCause::kNoRoom, 1);
+// What was read: a library's bytes and the runner's records among them. What it took (a record
+// cut by the read's end, where `more` may come, waits for the next).
+size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time_point now) {
+    return SplitRecords(
+        r.tag, bytes, length, more, [&r, now](const char* text, size_t n) { Library(r, text, n, now); },
+        [&r, now](char kind, uint32_t pid, const char* text, size_t size) {
+            if (kind == kRecordEnd || kind == kRecordEndInSignal) {
+                End(r, pid, kind == kRecordEnd, text, size, now);
+            } else if (kind == kRecordLibrary) {
+                Library(r, text, size, now);
+            } else if (kind == kRecordText) {
+                Runner(r, WriterOf(r, pid), text, size);
+            } else if (kind == kRecordDropped && size == 8) {
+                // The writer's line begun before it is one of those it counts (one passed over
+                // is counted already).
+                Writer& w = WriterOf(r, pid);
+                uint64_t count = 0;
+                for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
+                if (std::exchange(w.passing, false) && count > 0) --count;
+                w.line.clear();
+                if (count > 0) Note(r, DropCause::kNoRoom, count);
             }
-        } else if (header[kRelayTagBytes] == kRecordDropped && size == 8) {
-            uint64_t count = 0;
-            for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
-            Note(r, DropCause::kNoRoom, count);
-        }
-        at = library + kRecordHeaderBytes + size;
-    }
-    return at;
+        });
 }
 
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
@@ -312,6 +332,10 @@ ssize_t WriteOnce(const Relay& r, const char* text, size_t length) {
     }
 }
 
+// What the runner reads should this relay end: whether it holds what it has not written, and
+// whether the reader's last line is cut.
+void Tell(Relay& r) { r.state->unwritten.store(Empty(r) ? 0 : 1); }
+
 void WriterMain(Relay* relay) {
     Relay& r = *relay;
     std::unique_lock<std::mutex> lock(r.lock);
@@ -324,20 +348,22 @@ void WriterMain(Relay* relay) {
         size_t lines = 0;
         bool last = r.endPassed, newest = false;
         for (const Line& line : r.hold) {
-            const std::string note = line.kind == Kind::kNote ? DropNote(line.cause, line.count, r.holdLimit) : std::string();
-            const std::string& text = line.kind == Kind::kNote ? note : line.text;
+            char note[128];
+            const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
             newest = line.seq == r.newestRunner && r.owed.empty();
-            if (lines > 0 && (newest || batch.size() + text.size() > r.writeLimit)) break;
-            batch += text;
+            if (lines > 0 && (newest || batch.size() + size > r.writeLimit)) break;
+            batch.append(line.kind == Kind::kNote ? note : line.text.data(), size);
             last = last || (!r.owed.empty() && line.seq >= r.owed.front());
             if (++lines == 1 && newest) break;
         }
         // A pipe or a socket: nothing is taken until it begins to go (a stall or the end may
         // drop it yet); a terminal's write waits, as a plain program's does.
         bool held = false;
-        const bool room = Room(r, batch.size(), last, newest && lines == 1, &held);
+        const bool room = Room(r, batch.size(), last, newest && lines == 1, &held), ends = batch.back() == '\n';
+        r.state->cut.store(1);  // from its first byte on, the reader's last line may be cut
         const ssize_t n = room && !r.terminal ? WriteOnce(r, batch.data(), batch.size()) : r.terminal ? 1 : 0;
         if (n == 0) {
+            r.state->cut.store(r.cut ? 1 : 0);
             if (!r.waiting) r.waitingSince = Steady::now();
             r.waiting = !held;
             Keep(r, Steady::now());
@@ -359,8 +385,11 @@ void WriterMain(Relay* relay) {
         r.inWrite = r.hold.front().seq;
         for (size_t i = 0; i < lines; ++i, r.hold.pop_front()) {
             r.held -= Cost(r.hold.front());
+            if (r.hold.front().head) r.headCounted = false;
             if (r.hold.front().seq == r.newestRunner) r.newestRunner = 0;
         }
+        // Room to read on: the main thread is told.
+        if (r.paced && eventfd_write(r.taken, 1) == 0) r.paced = false;
         // The rest, once it has begun to go, whole, waiting as long as the reader makes it.
         for (ssize_t more = n; more >= 0 && !batch.empty();) {
             if (!r.waiting) r.waitingSince = Steady::now();
@@ -374,11 +403,14 @@ void WriterMain(Relay* relay) {
             r.readerGone = r.readerGone || more < 0;
             Keep(r, Steady::now());
         }
+        r.cut = !batch.empty() || !ends;
+        r.state->cut.store(r.cut ? 1 : 0);
         // Its reader gone: read on and discard, so that no writer fails.
         r.readerGone = r.readerGone || n < 0;
         r.waiting = false;
         r.inWrite = 0;
         Keep(r, Steady::now());
+        Tell(r);
     }
 }
 
@@ -394,11 +426,14 @@ int main() {
         return 2;
     }
     std::memcpy(r.tag, setup.tag, sizeof r.tag);
-    if (setup.hold > 0) r.holdLimit = size_t(setup.hold);
-    // A Ctrl+C, a Ctrl+Z or a group's SIGTERM or hang-up is the runner's to answer: the relay
-    // still writes the runner's end, and a child still writing after it (a browser) neither fails
-    // nor dies of SIGPIPE. What it was started with ignored stays ignored.
-    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGTSTP, SIGPIPE}) ::signal(signal, SIG_IGN);
+    if (setup.longest > 0) r.longest = size_t(setup.longest);
+    void* page = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, kRelayStatePage, 0);
+    r.state = page != MAP_FAILED ? static_cast<RelayState*>(page) : new RelayState{};
+    close(kRelayStatePage);
+    // A Ctrl+C or a group's SIGTERM or hang-up is the runner's to answer: the relay still writes
+    // the runner's end, and a child still writing after it (a browser) neither fails nor dies of
+    // SIGPIPE. A Ctrl+Z stops it with its job. What it was started with ignored stays ignored.
+    for (const int signal : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE}) ::signal(signal, SIG_IGN);
     struct stat reader;
     int room = 0;
     socklen_t size = sizeof room;
@@ -417,11 +452,11 @@ int main() {
         r.terminal = r.terminal || (own < 0 && !r.socket);
     }
     if (setup.replaced) {
-        // What the relay before it held is lost: said on a line of its own, whatever it was
-        // writing when it ended.
-        Push(r, "\n", Kind::kLibrary);
+        // What the relay before it held is lost: said on a line of its own.
+        if (setup.cut) Push(r, "\n", Kind::kLibrary);
         Note(r, DropCause::kRelayGone, 0);
     }
+    r.taken = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // Its writer first: without one (new threads refused) it cannot run, and says so.
     try {
         std::thread(WriterMain, &r).detach();
@@ -430,11 +465,11 @@ int main() {
         [[maybe_unused]] const ssize_t told = send(kRelayControl, why.data(), why.size(), MSG_NOSIGNAL);
         return 2;
     }
-    if (send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) != ssize_t(sizeof kRelayHello - 1)) return 2;
+    // A runner gone already (it crashed as it began) still has what the pipe holds written.
+    r.controlOpen = send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) == ssize_t(sizeof kRelayHello - 1);
     static char bytes[size_t(64) << 10];
-    std::string carried;  // a record the last read cut
     for (;;) {
-        bool busy = false;
+        bool take = false, busy = false;
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             const Steady::time_point now = Steady::now();
@@ -442,27 +477,50 @@ int main() {
             // it is (a prompt, a progress line).
             if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
-            if (!r.inputOpen && r.hold.empty() && r.inWrite == 0) std::_Exit(0);  // the writer waits on the lock's state: no destructor runs
+            Tell(r);
+            if (!r.inputOpen && Empty(r)) std::_Exit(0);
+            take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
+            r.paced = r.inputOpen && !take;
             busy = r.waiting || !r.hold.empty() || r.endDeadline || !r.library.empty();
             if (!r.hold.empty()) r.wake.notify_one();
         }
-        pollfd p{r.inputOpen ? kRelayInput : -1, POLLIN, 0};
-        if (poll(&p, 1, busy ? 50 : -1) < 0 && errno != EINTR) std::_Exit(1);
-        if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        pollfd p[3] = {{take ? kRelayInput : -1, POLLIN, 0}, {r.controlOpen ? kRelayControl : -1, POLLIN, 0}, {r.taken, POLLIN, 0}};
+        if (poll(p, 3, busy ? 50 : -1) < 0 && errno != EINTR) std::_Exit(1);
+        eventfd_t told = 0;
+        if (p[2].revents & POLLIN) eventfd_read(r.taken, &told);
+        if (p[1].revents) {
+            char notice = 0;
+            const ssize_t n = recv(kRelayControl, &notice, 1, MSG_DONTWAIT);
+            const std::lock_guard<std::mutex> hold(r.lock);
+            if (n == 1 && notice == kRelayEndComes) {
+                ++r.told;
+                if (!r.endDeadline && !r.endPassed) r.endDeadline = Steady::now() + kStall / 2;
+            } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
+                r.controlOpen = false;  // the runner is gone
+                r.told = r.ended;
+            }
+        }
+        if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        {
+            const std::lock_guard<std::mutex> hold(r.lock);
+            r.reading = true;
+            r.state->unwritten.store(1);  // before the bytes leave the pipe
+        }
         const ssize_t n = read(kRelayInput, bytes, sizeof bytes);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         const std::lock_guard<std::mutex> hold(r.lock);
+        r.reading = false;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
             // Its end: what no line end followed goes as it is (the runner's ended).
             r.inputOpen = false;
+            r.carried.clear();
             LibraryLine(r, "");
-            for (auto& [pid, partial] : r.writers)
-                if (!partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
+            for (Writer& w : r.writers)
+                if (!w.line.empty()) Push(r, std::exchange(w.line, {}) + "\n", Kind::kRunner);
             continue;
         }
         const bool full = size_t(n) == sizeof bytes;
-        if (carried.empty()) carried.assign(bytes + Parse(r, bytes, size_t(n), full, Steady::now()), bytes + n);
-        else carried.append(bytes, size_t(n)).erase(0, Parse(r, carried.data(), carried.size(), full, Steady::now()));
-        Keep(r, Steady::now());
+        if (r.carried.empty()) r.carried.assign(bytes + Parse(r, bytes, size_t(n), full, Steady::now()), bytes + n);
+        else r.carried.append(bytes, size_t(n)).erase(0, Parse(r, r.carried.data(), r.carried.size(), full, Steady::now()));
     }
 }

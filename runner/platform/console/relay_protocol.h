@@ -5,35 +5,48 @@
 #pragma once
 
 #include <limits.h>
+#include <string.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <string>
 
 // The relay's descriptors: the console's pipe (the runner's 1 and 2, and every child's) as 0, the
-// reader as 1 and 2, and its control as 3: a packet socket that brings it a RelaySetup and takes
-// its answers (kRelayHello first, then kRelayAnswer once for each end it was told).
+// reader as 1 and 2, its control as 3 (a packet socket that brings it a RelaySetup and the end's
+// notice, and takes its answers: kRelayHello first, then kRelayAnswer once for each end), and a
+// page it shares with the runner (a RelayState) as 4.
 constexpr int kRelayInput = 0;
 constexpr int kRelayReader = 1;
 constexpr int kRelayControl = 3;
+constexpr int kRelayStatePage = 4;
 
 constexpr char kRelayProgramName[] = "runner-relay";
 // The relay's first answer: its protocol, so that another program at its path is known as none.
-constexpr char kRelayHello[] = "runner-relay console 1";
+constexpr char kRelayHello[] = "runner-relay console 2";
 // Its first answer where it cannot run, and why.
 constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
 // Its answer to an end: the end's line is written (or the reader is gone).
 constexpr char kRelayAnswer = 'e';
+// The runner's notice that its end comes: the relay reads on to the end's record at once, not at
+// its reader's pace.
+constexpr char kRelayEndComes = 'F';
 
 constexpr size_t kRelayTagBytes = 16;
 
 struct RelaySetup {
-    // Chosen at random at each start, handed to the relay here alone (never in its arguments or
+    // Drawn at random at each start, handed to the relay here alone (never in its arguments or
     // its environment): what marks the runner's records.
     unsigned char tag[kRelayTagBytes];
-    uint64_t hold;      // what it holds for a reader that is behind (0: the default)
-    uint32_t replaced;  // 1: a relay before it ended, taking what it held
+    uint64_t longest;   // the longest line it joins (0: the default)
+    uint32_t replaced;  // 1: a relay before it ended holding what it had read and not written
+    uint32_t cut;       // 1: ... its reader's last line cut partway
+};
+
+// What the relay keeps told without a word, for the runner to read once it has ended (killed).
+struct RelayState {
+    std::atomic<uint32_t> unwritten;  // it holds what it read and has not written
+    std::atomic<uint32_t> cut;        // the reader's last byte is no line end
 };
 
 // A record: the tag, its kind, the text's length (two bytes, the low first) and its writer's
@@ -42,7 +55,9 @@ struct RelaySetup {
 // length in as many records as it takes.
 enum RecordKind : char {
     kRecordText = 'T',
-    kRecordDropped = 'D',      // the count (eight bytes, the low first) of the lines before it no room took
+    kRecordLibrary = 'L',      // a library's bytes the runner moved (stdout's buffer), in their place
+    kRecordDropped = 'D',      // the count (eight bytes, the low first) of the lines before it no room took,
+                               // the writer's line begun before it among them
     kRecordEnd = 'E',          // the runner's end: its newest line last, then the answer
     kRecordEndInSignal = 'S',  // a fatal signal's end: what came before it in its order, then the answer
 };
@@ -57,31 +72,64 @@ inline void RecordHeader(unsigned char (&header)[kRecordHeaderBytes], const unsi
     for (size_t i = 0; i < 4; ++i) header[kRelayTagBytes + 3 + i] = static_cast<unsigned char>(writer >> (8 * i));
 }
 
+// `bytes` read from the pipe, told apart: library(text, length) for a library's bytes and
+// record(kind, writer, text, length) for each record, in their order. What it took: a record or a
+// tag's head cut by the read's end, where the pipe may hold the rest (`more`), waits for the next.
+template <typename Library, typename Record>
+size_t SplitRecords(const unsigned char* tag, const char* bytes, size_t length, bool more, Library&& library, Record&& record) {
+    size_t at = 0;
+    while (at < length) {
+        const char* found = static_cast<const char*>(memmem(bytes + at, length - at, tag, kRelayTagBytes));
+        size_t plain = found ? size_t(found - bytes) : length;
+        for (size_t head = std::min(kRelayTagBytes - 1, length - at); !found && more && head > 0 && plain == length; --head)
+            if (memcmp(bytes + length - head, tag, head) == 0) plain = length - head;
+        if (plain > at) library(bytes + at, plain - at);
+        if (!found) return plain;
+        const auto* header = reinterpret_cast<const unsigned char*>(found);
+        const size_t size = length - plain < kRecordHeaderBytes ? length : header[kRelayTagBytes + 1] | size_t(header[kRelayTagBytes + 2]) << 8;
+        if (length - plain < kRecordHeaderBytes + size) {
+            if (more) return plain;
+            // A record is whole in the pipe: this is none, but a library's bytes.
+            library(found, 1);
+            at = plain + 1;
+            continue;
+        }
+        uint32_t writer = 0;
+        for (size_t i = 0; i < 4; ++i) writer |= uint32_t(header[kRelayTagBytes + 3 + i]) << (8 * i);
+        record(char(header[kRelayTagBytes]), writer, found + kRecordHeaderBytes, size);
+        at = plain + kRecordHeaderBytes + size;
+    }
+    return at;
+}
+
 // Why lines were dropped, each said in words of its own, here alone.
 enum class DropCause {
     kNothingRead,  // the reader took nothing for the stall time
-    kBehind,       // past the relay's hold
-    kQuitting,     // the reader had no room at a quit, which waits for nothing
     kEnded,        // the runner's end came first
-    kNoRoom,       // the console's pipe or the relay had no room
+    kNoRoom,       // the runner's room for lines its pipe had no room for, or the longest line, was past
     kRelayGone,    // the relay ended with them: how many is not known
 };
 
-// "(N lines dropped here: why)" and its line end; `hold` is the relay's, for kBehind.
-inline std::string DropNote(DropCause cause, uint64_t lines, size_t hold = 0) {
-    char why[64];
-    switch (cause) {
-        case DropCause::kNothingRead: std::snprintf(why, sizeof why, "the reader took no line for a second"); break;
-        case DropCause::kBehind:
-            std::snprintf(why, sizeof why, "the reader was %zu %s behind", hold % (size_t(1) << 20) == 0 ? hold >> 20 : hold >> 10,
-                          hold % (size_t(1) << 20) == 0 ? "MiB" : "KiB");
-            break;
-        case DropCause::kQuitting: std::snprintf(why, sizeof why, "the reader had no room for them as the game quit"); break;
-        case DropCause::kEnded: std::snprintf(why, sizeof why, "the runner ended before the reader took them"); break;
-        case DropCause::kNoRoom: std::snprintf(why, sizeof why, "the console's relay had no room for them"); break;
-        case DropCause::kRelayGone: return "(lines dropped here: the console's relay ended before it wrote them)\n";
+// "(N lines dropped here: why)" and its line end into `note` (safe in a signal handler); its length.
+inline size_t DropNote(char (&note)[128], DropCause cause, uint64_t lines) {
+    static constexpr const char* kWhy[] = {"the reader took no line for a second", "the runner ended before the reader took them",
+                                           "the console's relay had no room for them", "the console's relay ended before it wrote them"};
+    size_t n = 0;
+    const auto put = [&note, &n](const char* text) {
+        while (*text && n < sizeof note) note[n++] = *text++;
+    };
+    put("(");
+    if (cause == DropCause::kRelayGone) {
+        put("lines");
+    } else {
+        char digits[24];
+        size_t count = 0;
+        for (uint64_t rest = lines; count == 0 || rest > 0; rest /= 10) digits[count++] = char('0' + rest % 10);
+        while (count > 0) note[n++] = digits[--count];
+        put(lines == 1 ? " line" : " lines");
     }
-    char note[128];
-    std::snprintf(note, sizeof note, "(%llu line%s dropped here: %s)\n", static_cast<unsigned long long>(lines), lines == 1 ? "" : "s", why);
-    return note;
+    put(" dropped here: ");
+    put(kWhy[int(cause)]);
+    put(")\n");
+    return n;
 }

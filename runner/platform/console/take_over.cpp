@@ -1,7 +1,8 @@
 // The console's take-over: each of 1 and 2 a reader holds given to a relay started on a pipe of
 // its own, or to the relay a runner that started this one by game_change handed on; the relay
-// watched, started again on the same pipe when it ends, and refused (1 and 2 their originals
-// again) where it cannot be started. The rules are in output_write.h.
+// watched, started again on the same pipe as a supervisor starts it, and refused where it cannot
+// run. The rules are in output_write.h.
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -10,9 +11,9 @@
 #include <sys/eventfd.h>
 #include <sys/mman.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "runner/platform/child_process.h"
@@ -35,13 +37,16 @@ namespace {
 constexpr int kPipeBytes = 1 << 20;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
+constexpr auto kAnswerBound = std::chrono::seconds(kOutputRelayAnswerSeconds);
+constexpr auto kShortestPause = std::chrono::milliseconds(10);
 
 // The relay's program: the one named, else runner-relay beside this executable (empty: none
-// found). Kept in place: no block is asked on the way to a relay, nor on the way to saying why
-// there is none (memory may have run out).
+// found, for the reason in g_programError). Kept in place: no block is asked on the way to a
+// relay started again, nor on the way to saying why there is none (memory may have run out).
 char g_relayProgram[PATH_MAX];
 char g_program[PATH_MAX];
-bool g_relayRefused = false;  // it could not be started: said once, not tried again
+int g_programError = 0;
+bool g_relayRefused = false;  // one could not be started: said once, no other tried
 sigset_t g_startMask;         // the signals blocked as the runner was started, the relay's too
 int g_handle = -1;            // the console handed to a runner game_change starts
 
@@ -59,6 +64,7 @@ void FindProgram() {
         return;
     }
     const ssize_t n = readlink("/proc/self/exe", g_program, sizeof g_program - 1);
+    g_programError = n > 0 ? ENAMETOOLONG : errno;
     g_program[n > 0 ? n : 0] = '\0';
     char* slash = std::strrchr(g_program, '/');
     if (n <= 0 || !slash || size_t(slash + 1 - g_program) + sizeof kRelayProgramName > sizeof g_program) g_program[0] = '\0';
@@ -66,20 +72,31 @@ void FindProgram() {
 }
 
 // Why the relay cannot be started, into `why`: its program's name and `reason`.
-void Why(char (&why)[PATH_MAX + 128], const char* reason) {
-    std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason);
+void Why(char (&why)[kCauseBytes], const char* reason) {
+    // A path past the room is cut: the reason still shows.
+    if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
+}
+
+int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.streams & 4) ? 2 : 0]; }
+
+// The relay now started let go of: its control and its page; records wait from now on.
+void Disconnect(Relay& r) {
+    g_signalOwn[IndexOf(r)].store(-1);
+    g_signalControl[IndexOf(r)].store(-1);
+    if (r.control >= 0) close(std::exchange(r.control, -1));
+    if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
+    r.running = false;
+    g_changed.notify_all();
 }
 
 void CloseRelay(Relay& r) {
-    g_signalOwn[IndexOf(r)].store(-1);
-    g_pendingLines[IndexOf(r)].store(0);
-    g_signalOwner[IndexOf(r)].store(false);
+    Disconnect(r);
+    g_uncounted[IndexOf(r)].store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
-    for (int* fd : {&r.own, &r.readEnd, &r.control, &r.originals[1], &r.originals[2]})
+    for (int* fd : {&r.own, &r.readEnd, &r.originals[0], &r.originals[1], &r.originals[2]})
         if (*fd >= 0) close(std::exchange(*fd, -1));
     r.used = false;
-    g_changed.notify_all();
 }
 
 // 1 and 2 their originals again (what a library writes from now on goes there).
@@ -89,25 +106,31 @@ void GiveBack(Relay& r) {
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
-// Starts the relay's program on the pipe (the reader its original as 1 and 2, its setup on its
-// control); false, the reason in `why`, where it cannot be started.
-bool Spawn(Relay& r, char (&why)[PATH_MAX + 128]) {
-    int control[2] = {-1, -1};
-    RelaySetup setup{{}, g_hold, r.replaced ? 1u : 0u};
+// Starts the relay's program on the pipe (the reader as 1 and 2, its setup on its control, its
+// page); false, the reason in r.cause, where it cannot be started.
+bool Spawn(Relay& r) {
+    int control[2] = {-1, -1}, page = -1;
+    void* state = MAP_FAILED;
+    RelaySetup setup{{}, g_hold, r.lost ? 1u : 0u, r.lost && r.cut ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
-    int failed = g_program[0] ? 0 : errno ? errno : ENOENT;
+    int failed = g_program[0] ? 0 : g_programError ? g_programError : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
+    // Above the relay's own numbers: no action below overwrites another's source.
+    if (!failed && ((page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(page, sizeof(RelayState)) != 0 ||
+                    (state = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0)) == MAP_FAILED ||
+                    (page = fcntl(page, F_DUPFD_CLOEXEC, kRelayStatePage + 1)) < 0))
+        failed = errno;
     if (!failed) {
-        // Every number it is given is above 2, and 3 comes last: no action overwrites another's source.
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, r.readEnd, kRelayInput);
-        posix_spawn_file_actions_adddup2(&actions, r.originals[(r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO], kRelayReader);
+        posix_spawn_file_actions_adddup2(&actions, ReaderOf(r), kRelayReader);
         posix_spawn_file_actions_adddup2(&actions, kRelayReader, STDERR_FILENO);
         posix_spawn_file_actions_adddup2(&actions, control[1], kRelayControl);
-        posix_spawn_file_actions_addclosefrom_np(&actions, kRelayControl + 1);
+        posix_spawn_file_actions_adddup2(&actions, page, kRelayStatePage);
+        posix_spawn_file_actions_addclosefrom_np(&actions, kRelayStatePage + 1);
         // The signals as the runner was given them (from the watcher's thread too, which blocks
         // them all): what a launcher set aside stays so.
         posix_spawnattr_t attributes;
@@ -120,78 +143,104 @@ bool Spawn(Relay& r, char (&why)[PATH_MAX + 128]) {
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
-    if (control[1] >= 0) close(control[1]);
+    for (const int fd : {control[1], page})
+        if (fd >= 0) close(fd);
     if (failed) {
+        r.pid = -1;
         if (control[0] >= 0) close(control[0]);
-        Why(why, std::strerror(failed));
+        if (state != MAP_FAILED) munmap(state, sizeof(RelayState));
+        Why(r.cause, std::strerror(failed));
         return false;
     }
     r.control = control[0];
-    r.answered = false;
-    r.helloBy = Steady::now() + kStall;
+    r.state = static_cast<RelayState*>(state);
+    r.started = Steady::now();
+    r.noticed = false;
     return true;
 }
 
-// `text` into the original `fd` is (`d` where a reader holds it).
-void Say(Direct* d, int fd, const char* text, size_t length) {
-    if (d) WriteDirect(*d, fd, text, length);
-    else WritePlain(fd, text, length);
+// After a start that failed, or a relay that ended (`ranLong`: a second or more after its
+// answer): started again at once, or after a pause that doubles up to a second; refused once
+// kOutputRelayStarts starts in a row gave no answer.
+void StartAgain(Relay& r, bool answered, bool ranLong) {
+    r.failures = answered ? 0 : r.failures + 1;
+    if (r.failures >= kOutputRelayStarts) return Refuse(r, r.cause);
+    r.pause = ranLong ? Steady::duration{} : std::clamp<Steady::duration>(2 * r.pause, kShortestPause, std::chrono::seconds(1));
+    r.restarting = true;
+    r.restartAt = Steady::now() + r.pause;
 }
 
-// The relay cannot be started (`why`), said once; 1 and 2 their originals again, what the pipe
-// holds (a library's bytes; what a relay before it left unread is lost with it), and the lines
-// that waited, written there.
-void Refuse(Relay& r, const char* why) {
-    if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's own child
-    g_relayRefused = true;
-    GiveBack(r);
-    const int fd = (r.streams & 2) ? STDOUT_FILENO : STDERR_FILENO;
-    struct stat info;
-    if (fstat(fd, &info) != 0) info = r.reader;
-    Direct* d = HeldByReader(info, fd) ? &FindDirect(info) : nullptr;
-    char bytes[65536];
-    fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = read(r.readEnd, bytes, sizeof bytes)) > 0;)
-        if (!r.replaced) Say(d, fd, bytes, size_t(n));
-    if (r.replaced && d) d->dropped[int(DropCause::kRelayGone)] = 1;
-    const int n = std::snprintf(bytes, sizeof bytes, "The console's relay cannot be started (%s); the console is written directly\n", why);
-    Say(d, fd, bytes, size_t(std::max(n, 0)));
-    for (const std::string& record : r.pending)
-        if (record[kRelayTagBytes] == kRecordText) Say(d, fd, record.data() + kRecordHeaderBytes, record.size() - kRecordHeaderBytes);
-    CloseRelay(r);
+// The relay ended (its control closed): reaped, and what it held when it ended kept to be said.
+void Ended(Relay& r) {
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    r.pid = -1;
+    const bool answered = r.running, lost = r.state && r.state->unwritten.load(), cut = r.state && r.state->cut.load();
+    Disconnect(r);
+    if (lost) r.cut = cut;
+    r.lost = r.lost || lost;
+    r.lastLost = r.lastLost || (lost && !r.last.empty());
+    if (answered) {
+        Why(r.cause, "it ended within a second of its answer");
+    } else {
+        char reason[64];
+        if (WIFSIGNALED(status)) std::snprintf(reason, sizeof reason, "it ended before its first answer (SIG%s)", sigabbrev_np(WTERMSIG(status)));
+        else std::snprintf(reason, sizeof reason, "it ended before its first answer (exit status %d)", WEXITSTATUS(status));
+        Why(r.cause, reason);
+    }
+    StartAgain(r, answered, answered && Steady::now() - r.answered >= std::chrono::seconds(1));
 }
 
-// What came from the relay's control: its first answer, an end's answer, or its end (then
-// another relay on the same pipe, told that one ended before it).
+void Answered(Relay& r) {
+    r.running = true;
+    r.answered = Steady::now();
+    r.lost = false;
+    g_signalOwn[IndexOf(r)].store(r.own);
+    g_signalControl[IndexOf(r)].store(r.control);
+    // An end a relay before it took with it is told again.
+    if (r.endSent && r.answers < r.answersWanted) {
+        Notice(r);
+        if (std::none_of(r.pending.begin(), r.pending.end(), [](const std::string& record) { return record[kRelayTagBytes] == kRecordEnd; }))
+            EndRecord(r);
+    }
+    Flush(r);
+}
+
+// What came from the relay's control: its first answer, an end's answer, or its end.
 void Heard(Relay& r) {
-    char message[64];
-    const ssize_t n = recv(r.control, message, sizeof message, MSG_DONTWAIT);
+    char message[160];
+    ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
+    // A relay that ended leaving a notice unread resets the socket: that is said before what it
+    // sent, which comes next.
+    if (n < 0 && errno == ECONNRESET) n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
-    char why[PATH_MAX + 128];
-    if (n <= 0 && r.answered) {
-        waitpid(r.pid, nullptr, 0);  // ended: reaped now
-        close(std::exchange(r.control, -1));
-        r.replaced = true;
-        r.lastLost = !r.last.empty();
-        if (!Spawn(r, why)) Refuse(r, why);
-    } else if (n <= 0 || (!r.answered && (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0))) {
-        // A relay that cannot run says why.
-        message[std::max<ssize_t>(0, std::min<ssize_t>(n, sizeof message - 1))] = '\0';
-        Why(why, n > 0 && std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
-                                                                                                : "it does not answer as the console's relay");
-        Refuse(r, why);
-    } else if (!r.answered) {
-        r.answered = r.running = true;
-        g_signalOwn[IndexOf(r)].store(r.own);
-        g_signalOwner[IndexOf(r)].store(true);
-        // An end a relay before it took with it is told again.
-        if (r.endSent && r.answers < r.answersWanted) EndRecord(r);
-        Flush(r);
-    } else if (message[0] == kRelayAnswer) {
+    if (n <= 0) return Ended(r);
+    message[n] = '\0';
+    if (r.running) {
+        if (message[0] != kRelayAnswer) return;
         ++r.answers;
         g_answers[IndexOf(r)].fetch_add(1);
         g_changed.notify_all();
+        return;
     }
+    if (size_t(n) == sizeof kRelayHello - 1 && std::memcmp(message, kRelayHello, size_t(n)) == 0) return Answered(r);
+    // A relay that cannot run says why.
+    char why[kCauseBytes];
+    Why(why, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
+                                                                                 : "it does not answer as the console's relay");
+    Refuse(r, why);
+}
+
+// What the pipe of a refused relay holds now, written as a plain program would; false at the
+// pipe's end (no writer left).
+bool Copy(Relay& r) {
+    char bytes[65536];
+    ssize_t n;
+    while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
+        r.carried.append(bytes, size_t(n));
+        r.carried.erase(0, WriteRecordsPlain(ReaderOf(r), r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes));
+    }
+    return n != 0;
 }
 
 void* WatcherMain(void*) {
@@ -199,52 +248,60 @@ void* WatcherMain(void*) {
     while (!g_watcher.stop) {
         pollfd p[1 + 2 * kRelays] = {{g_watcher.wake, POLLIN, 0}};
         Relay* of[1 + 2 * kRelays] = {};
-        int count = 1, timeout = -1;
+        int count = 1;
+        Steady::time_point next = Steady::time_point::max();
         for (Relay& r : g_relays) {
-            if (r.used && r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
-            if (r.used && r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
-            if (r.used && r.owner && !r.answered) {
-                const int left = int(std::chrono::duration_cast<std::chrono::milliseconds>(r.helloBy - Steady::now()).count()) + 1;
-                timeout = std::max(0, timeout < 0 ? left : std::min(timeout, left));
-            }
+            if (!r.used) continue;
+            if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
+            if (r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
+            if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
+            if (r.restarting) next = std::min(next, r.restartAt);
+            if (r.pid > 0 && !r.running) next = std::min(next, r.started + kAnswerBound);
         }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Steady::now()).count() + 1;
         lock.unlock();
-        const int ready = poll(p, nfds_t(count), timeout);
+        const int ready = poll(p, nfds_t(count), next == Steady::time_point::max() ? -1 : int(std::clamp<int64_t>(left, 0, INT_MAX)));
         lock.lock();
         if (ready < 0 && errno != EINTR) break;
         uint64_t wakes = 0;
         if ((p[0].revents & POLLIN) && read(g_watcher.wake, &wakes, sizeof wakes) < 0) wakes = 0;
-        // A block refused here (memory run out) leaves the record that asked it for the next look.
+        // A block refused here (memory run out) leaves the work for the next look.
         try {
-            for (int i = 1; i < count; ++i)
-                if (of[i]->used && p[i].revents) p[i].fd == of[i]->control ? Heard(*of[i]) : Flush(*of[i]);
+            for (int i = 1; i < count; ++i) {
+                Relay& r = *of[i];
+                if (!r.used || !p[i].revents) continue;
+                if (p[i].fd == r.control) Heard(r);
+                else if (p[i].fd == r.own && r.running) Flush(r);
+                else if (p[i].fd == r.readEnd && r.plain && !Copy(r)) close(std::exchange(r.readEnd, -1));
+            }
+            for (Relay& r : g_relays) {
+                if (r.used && r.restarting && Steady::now() >= r.restartAt) {
+                    r.restarting = false;
+                    if (!Spawn(r)) StartAgain(r, false, false);
+                } else if (r.used && r.pid > 0 && !r.running && Steady::now() >= r.started + kAnswerBound) {
+                    char why[kCauseBytes];
+                    Why(why, "it gave no answer in ten seconds");
+                    Refuse(r, why);
+                }
+            }
         } catch (const std::bad_alloc&) {
         }
-        for (Relay& r : g_relays)
-            if (r.used && r.owner && !r.answered && Steady::now() >= r.helloBy) {
-                char why[PATH_MAX + 128];
-                Why(why, "it does not answer as the console's relay");
-                Refuse(r, why);
-            }
     }
     return nullptr;
 }
 
-// A forked child has no watcher, and the relays are its parent's, not its own to watch.
+// A forked child writes 1 and 2 as a library does: the relays are its parent's, and it starts none.
 void AfterFork() {
     g_lock.unlock();
     g_pid = uint32_t(getpid());
     if (g_watcher.wake >= 0) close(g_watcher.wake);
     g_watcher = Watcher{};
+    g_relayRefused = true;
     for (Relay& r : g_relays) {
-        r.owner = false;
-        g_signalOwner[IndexOf(r)].store(false);
-        r.running = r.answered = r.used;
-        r.pending.clear();
-        r.pendingBytes = 0;
-        g_pendingLines[IndexOf(r)].store(0);
-        if (r.control >= 0) close(std::exchange(r.control, -1));
-        g_signalOwn[IndexOf(r)].store(r.used ? r.own : -1);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+            if (r.streams & (1 << fd)) g_streamPlain[fd].store(true);
+        CloseRelay(r);
+        r = Relay{};
     }
 }
 
@@ -254,71 +311,163 @@ struct Handle {
     struct stat input[3], reader;
 };
 
-// The console the runner that started this one by game_change handed on: its relays joined.
-// Whether 1's reader is a terminal.
-bool Join() {
+// Whether a process this one descends from (its parent, or where that has just ended, the one it
+// is given to) holds a descriptor of `info`'s identity.
+bool HeldByAncestor(const struct stat& info) {
+    for (int pid = int(getppid()), level = 0; pid > 1 && level < 4; ++level) {
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%d/fd", pid);
+        DIR* held = opendir(path);
+        bool found = false;
+        struct stat other;
+        for (dirent* entry; held && !found && (entry = readdir(held));)
+            found = entry->d_name[0] != '.' && fstatat(dirfd(held), entry->d_name, &other, 0) == 0 && Same(other, info);
+        if (held) closedir(held);
+        if (found) return true;
+        std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
+        FILE* stat = std::fopen(path, "re");
+        char text[512] = {};
+        const bool read = stat && std::fgets(text, sizeof text, stat);
+        if (stat) std::fclose(stat);
+        const char* close = read ? std::strrchr(text, ')') : nullptr;
+        if (!close || std::sscanf(close + 1, " %*c %d", &pid) != 1) return false;
+    }
+    return false;
+}
+
+// The console the runner that started this one by game_change handed on: its relays joined where
+// its handle is its parent's and names the pipe 1 or 2 is; else why not, in `refused`. Whether
+// 1's reader is a terminal.
+bool Join(std::string* refused) {
     const char* value = std::getenv(kHandleVariable);
     const int fd = value ? int(std::strtol(value, nullptr, 16)) : -1;
+    if (!value) return false;
     unsetenv(kHandleVariable);
     Handle handle;
-    if (fd <= 2 || pread(fd, &handle, sizeof handle, 0) != ssize_t(sizeof handle)) return false;
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
-    g_handle = fd;
-    std::memcpy(g_tag, handle.tag, sizeof g_tag);
+    struct stat info;
+    const char* why = fd <= 2 || fstat(fd, &info) != 0 || pread(fd, &handle, sizeof handle, 0) != ssize_t(sizeof handle) ? "it names no handle"
+                      : !HeldByAncestor(info)                                                                                ? "its descriptor is not its parent's"
+                                                                                                                             : nullptr;
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat info;
-        if (fstat(stream, &info) != 0 || !S_ISFIFO(info.st_mode) || !Same(info, handle.input[stream])) continue;
+        struct stat pipe;
+        if (why || fstat(stream, &pipe) != 0 || !S_ISFIFO(pipe.st_mode) || !Same(pipe, handle.input[stream])) continue;
         Relay* relay = nullptr;
         for (Relay& r : g_relays)
-            if (r.used && Same(r.input, info)) relay = &r;
+            if (r.used && Same(r.input, pipe)) relay = &r;
         for (Relay& r : g_relays)
             if (!relay && !r.used) {
-                relay = &(r = Relay{true, false, true, true});
-                r.input = info;
+                relay = &(r = Relay{true, false, true});
+                r.input = pipe;
                 r.reader = handle.reader;
-                r.own = OpenOwn(stream, info);
+                r.own = OpenOwn(stream, pipe);
             }
         if (!relay || (relay->used = relay->own >= 0) == false) continue;
         relay->streams |= 1 << stream;
         g_signalOwn[IndexOf(*relay)].store(relay->own);
         g_streamRelay[stream].store(IndexOf(*relay));
     }
+    if (!why && g_streamRelay[STDOUT_FILENO].load() < 0 && g_streamRelay[STDERR_FILENO].load() < 0) why = "it names no pipe that is its 1 or 2";
+    if (why) {
+        *refused += std::string("The console handed on by game_change is refused (") + why + "); this runner takes its own\n";
+        return false;
+    }
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    g_handle = fd;
+    std::memcpy(g_tag, handle.tag, sizeof g_tag);
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// Descriptor `fd`, the reader `info`, given to a new relay (its pipe as `fd`); false where none
-// can be started, said then, once.
-bool StartRelay(Relay& r, int fd, const struct stat& info) {
-    int input[2];
-    if (pipe2(input, O_CLOEXEC) != 0) return false;
-    fcntl(input[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe where refused
+// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; false,
+// why in `why`, where none can be started.
+bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseBytes]) {
+    struct rlimit limit{};
+    int input[2] = {-1, -1};
+    FindProgram();
     r = Relay{true, true};
     r.reader = info;
-    r.streams = 1 << fd;
-    r.readEnd = input[0];
-    r.originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    fstat(input[1], &r.input);
-    r.own = OpenOwn(input[1], r.input);
-    char why[PATH_MAX + 128];
-    Why(why, std::strerror(EMFILE));
-    // The relay's end is seen by the watcher's thread alone: without one, no relay.
-    if (!StartWatcher()) Why(why, "no thread of the runner's can watch it");
-    else if (r.originals[fd] >= 0 && r.own >= 0 && Spawn(r, why)) {
-        dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
-        close(input[1]);
-        return true;
+    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
+    r.originals[stream ? fd : 0] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t(kOutputGameDescriptors + 16)) {
+        std::snprintf(why, sizeof why, "too few descriptors: %llu leave the game too few of its own", (unsigned long long)limit.rlim_cur);
+    } else if (r.originals[stream ? fd : 0] < 0 || pipe2(input, O_CLOEXEC) != 0 || fstat(input[1], &r.input) != 0 ||
+               (r.own = OpenOwn(input[1], r.input)) < 0 || !StartWatcher()) {
+        Why(why, std::strerror(errno));
+    } else {
+        fcntl(input[1], F_SETPIPE_SZ, kPipeBytes);  // a smaller pipe where refused
+        r.readEnd = std::exchange(input[0], -1);
+        r.streams = stream ? 1 << fd : 0;
+        if (Spawn(r)) {
+            if (stream) dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
+            close(input[1]);
+            return true;
+        }
+        std::memcpy(why, r.cause, sizeof why);
     }
-    close(input[1]);
-    r.streams = 0;
+    for (const int end : input)
+        if (end >= 0) close(end);
     CloseRelay(r);
     g_relayRefused = true;
-    char line[PATH_MAX + 256];
-    const int n = std::snprintf(line, sizeof line, "The console's relay cannot be started (%s); the console is written directly\n", why);
-    WriteDirect(FindDirect(info), fd, line, size_t(std::max(n, 0)));
     return false;
 }
 
+// The tag this start's records are marked with, drawn at random.
+void DrawTag() {
+    if (getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) == ssize_t(sizeof g_tag)) return;
+    // No entropy yet: the clock and the process still make a tag no library writes.
+    uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
+    for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
+}
+
 }  // namespace
+
+int OpenOwn(int fd, const struct stat& info) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat same;
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
+        close(own);
+        own = -1;
+        errno = EXDEV;
+    }
+    return own;
+}
+
+void Refuse(Relay& r, const char* why) {
+    if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
+    r.pid = -1;
+    Disconnect(r);
+    r.restarting = false;
+    r.plain = true;
+    g_relayRefused = true;
+    const int fd = ReaderOf(r);
+    char line[kCauseBytes + 128], note[128];
+    WritePlain(fd, line, size_t(std::max(0, std::snprintf(line, sizeof line, "The console's relay cannot be started (%s); the console is written directly\n", why))));
+    if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
+    // What the pipe holds, then what waited, then 1 and 2 the originals.
+    fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
+    if (!Copy(r)) close(std::exchange(r.readEnd, -1));
+    for (const std::string& record : r.pending) WriteRecordsPlain(fd, record.data(), record.size(), false);
+    if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
+    r.pending.clear();
+    r.pendingBytes = r.dropped = 0;
+    g_uncounted[IndexOf(r)].store(0);
+    GiveBack(r);
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
+        if (r.streams & (1 << stream)) g_streamRelay[stream].store(-1), g_streamPlain[stream].store(true);
+    if (r.own >= 0) close(std::exchange(r.own, -1));
+}
+
+Relay* StartNamed(int fd, const struct stat& info) {
+    // A reader gone already: the write says so.
+    pollfd gone{fd, POLLOUT, 0};
+    if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP))) return nullptr;
+    for (Relay& r : g_relays) {
+        char why[kCauseBytes];
+        if (!r.used && !g_relayRefused) return StartRelay(r, fd, info, why) ? &r : nullptr;
+    }
+    return nullptr;
+}
 
 bool StartWatcher() {
     if (g_watcher.running) return true;
@@ -328,8 +477,10 @@ bool StartWatcher() {
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    g_watcher.running = g_watcher.wake >= 0 && pthread_create(&g_watcher.thread, nullptr, WatcherMain, nullptr) == 0;
+    const int failed = g_watcher.wake < 0 ? errno : pthread_create(&g_watcher.thread, nullptr, WatcherMain, nullptr);
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    g_watcher.running = failed == 0;
+    errno = failed;
     return g_watcher.running;
 }
 
@@ -350,43 +501,45 @@ void Output_TakeStandardStreams() {
         return true;
     }();
     (void)once;
-    std::lock_guard<std::mutex> lock(g_lock);
-    g_pid = uint32_t(getpid());
-    pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
-    FindProgram();
-    bool terminal = Join();
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-        g_streamPlain[fd].store(false);
-        struct stat info;
-        if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
-        if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
-        Relay* relay = nullptr;
-        for (Relay& r : g_relays)
-            if (r.used && r.owner && Same(r.reader, info)) relay = &r;
-        if (relay) {
-            // The same reader as 1: the same relay, its pipe as 2 too.
-            relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-            // Inherited as a standard stream is.
-            if (relay->originals[fd] < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
-            relay->streams |= 1 << fd;
-        } else {
+    std::string said[3];  // what is said once the streams are taken over, to each
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_pid = uint32_t(getpid());
+        pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
+        // Taken over again (a test's second look), the relays keep the tag they have.
+        if (std::none_of(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return r.used; })) DrawTag();
+        bool terminal = Join(&said[STDERR_FILENO]);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            g_streamPlain[fd].store(false);
+            struct stat info;
+            if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
+            if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
+            Relay* relay = nullptr;
             for (Relay& r : g_relays)
-                if (!relay && !r.used) relay = &r;
-            if (!relay || g_relayRefused) continue;
-            if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
-                getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag)) {
-                // No entropy yet: the clock and the process still make a tag no library writes.
-                uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
-                for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
+                if (r.used && r.owner && Same(r.reader, info)) relay = &r;
+            if (relay) {
+                // The same reader as 1: the same relay, its pipe as 2 too (inherited as a standard stream is).
+                if ((relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
+                relay->streams |= 1 << fd;
+            } else {
+                for (Relay& r : g_relays)
+                    if (!relay && !r.used) relay = &r;
+                char why[kCauseBytes];
+                if (!relay || g_relayRefused) continue;
+                if (!StartRelay(*relay, fd, info, why)) {
+                    said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                    continue;
+                }
             }
-            if (!StartRelay(*relay, fd, info)) continue;
+            g_streamRelay[fd].store(IndexOf(*relay));
         }
-        g_streamRelay[fd].store(IndexOf(*relay));
+        // A plain program's stdout is line-buffered where it is a terminal. A buffer given makes it
+        // so even where stdout has written already (without one, a stream in use keeps its mode).
+        static char lineBuffer[BUFSIZ];
+        if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, lineBuffer, _IOLBF, sizeof lineBuffer);
     }
-    // A plain program's stdout is line-buffered where it is a terminal. A buffer given makes it
-    // so even where stdout has written already (without one, a stream in use keeps its mode).
-    static char lineBuffer[BUFSIZ];
-    if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, lineBuffer, _IOLBF, sizeof lineBuffer);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (!said[fd].empty()) Output_Write(fd, said[fd].data(), said[fd].size());
 }
 
 int Output_ExportForChild(posix_spawn_file_actions_t* start) {
@@ -395,7 +548,7 @@ int Output_ExportForChild(posix_spawn_file_actions_t* start) {
     std::memcpy(handle.tag, g_tag, sizeof g_tag);
     for (const Relay& r : g_relays)
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (r.used && (r.streams & (1 << fd))) {
+            if (r.used && !r.plain && (r.streams & (1 << fd))) {
                 handle.input[fd] = r.input;
                 if (fd == STDOUT_FILENO) handle.reader = r.reader;
             }
@@ -425,7 +578,7 @@ void Output_Forget() {
     for (Relay& r : g_relays) {
         if (!r.used) continue;
         GiveBack(r);
-        const pid_t pid = r.owner ? r.pid : -1;
+        const pid_t pid = r.pid;
         CloseRelay(r);
         // Its pipe has no writer left but a child's: it ends once it has written all.
         for (int i = 0; pid > 0 && i < kOutputStallMilliseconds && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
@@ -434,7 +587,6 @@ void Output_Forget() {
         }
         r = Relay{};
     }
-    ForgetDirects();
     if (g_handle >= 0) close(std::exchange(g_handle, -1));
     std::memset(g_tag, 0, sizeof g_tag);
     g_hold = 0;
