@@ -1607,11 +1607,13 @@ TEST_F(OutputRelayRestartTest, ARelayThatEndsAsItStartsIsStartedAgainAtASupervis
     std::filesystem::remove(program);
 }
 
-// A hundred runners, each SIGKILLed the moment its relay appears (before its first answer): every
-// relay reads what its pipe holds and ends, so that each reader's pipe reaches its end within 5 s.
-TEST_F(OutputRelayRestartTest, RunnersKilledAsTheirRelayAppearsLeaveNoReaderHeld) {
+// Runners gone before their relay's first answer (ended at once, or SIGKILLed the moment the relay
+// appears): every relay reads what its pipe holds and ends, so that each reader's pipe reaches its
+// end within 5 s (where the relay's exit had its thread's condition destroyed under it, it held
+// the reader for ever).
+TEST_F(OutputRelayRestartTest, RunnersGoneBeforeTheirRelayAnswersLeaveNoReaderHeld) {
     int held = 0;
-    for (int k = 0; k < 100; ++k) {
+    for (int k = 0; k < 500; ++k) {
         int ends[2];
         ASSERT_TRUE(Ends(Kind::kPipe, ends));
         const pid_t runner = fork();
@@ -1621,12 +1623,24 @@ TEST_F(OutputRelayRestartTest, RunnersKilledAsTheirRelayAppearsLeaveNoReaderHeld
             dup2(ends[0], STDERR_FILENO);
             Output_Forget();
             Output_TakeStandardStreams();
-            Output_Write(STDERR_FILENO, "a line\n", 7);
+            // Gone at once (killed, or crashed as it started), its relay yet to answer; or (every
+            // other one) killed the moment its relay appears.
+            if (k % 2 == 0) _exit(0);
             for (;;) pause();
         }
         close(ends[0]);
-        for (int i = 0; i < 60000 && RelaysOf(runner).empty(); ++i) usleep(100);
-        kill(runner, SIGKILL);
+        const auto started = [runner] {
+            std::error_code gone;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(runner) + "/task", gone)) {
+                std::ifstream children(task.path() / "children");
+                pid_t child = 0;
+                if (children >> child) return true;
+            }
+            return false;
+        };
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60); k % 2 == 1 && !started() && std::chrono::steady_clock::now() < until;) {
+        }
+        kill(runner, SIGKILL);  // this test's own child, by its pid
         waitpid(runner, nullptr, 0);
         char bytes[4096];
         bool end = false;
@@ -1634,7 +1648,7 @@ TEST_F(OutputRelayRestartTest, RunnersKilledAsTheirRelayAppearsLeaveNoReaderHeld
         held += end ? 0 : 1;
         close(ends[1]);
     }
-    EXPECT_EQ(held, 0) << "readers held past 5 s of 100";
+    EXPECT_EQ(held, 0) << "readers held past 5 s of 500";
 }
 
 // A runner that crashes in its first moments, before its relay has answered: the crash's line
