@@ -6,8 +6,9 @@
 //   line/<output>/output  Output_Write of the line to descriptor 2, as the console writes it now
 //                         (a file or /dev/null written at once, a reader's lines written into the
 //                         runner's own pipe to the console's relay, the streams taken over); a
-//                         reader's "went" is the share of the lines it got (the rest dropped), so
-//                         that the time is that of lines that go
+//                         reader takes each 1,000 lines before the next (outside the time) and
+//                         "went" is the share of the lines it got, so that the time is that of
+//                         lines that go
 //   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
 //                         reader as fast as it can, the relay's hold as the runner has it (each
 //                         frame's lines taken before the next frame, outside the time)
@@ -22,6 +23,13 @@
 //                         line by write(), the child writing the reader itself)
 //   start/<output>        the take-over as main makes it (the relay started for a reader) and
 //                         the first line after it, written
+//   burst/child/<how>     a line-a-frame game for 2 s while a library's child writes 100,000 lines
+//                         of 40 letters (`yes | head`) into the same console, a pipe its reader takes
+//                         at a terminal's pace (4 KiB a millisecond): the child's lines the reader
+//                         got ("got"), the game's frames a second and its frames over 33 ms ("late");
+//                         <how> as for flood, or library: the console taken over, the frame's line
+//                         a library's write() (what a reader slow but taking costs a library's
+//                         write on the game's thread: it waits for the reader, as a plain program's)
 // Run: build/bench/bench_console_line >file (a row is a line or a frame; compare the rows of one
 // output). Its own output into a pipe gets a relay, and the thread that watches it makes every row
 // a threaded process's, which stdio and the C library's calls pay for (some 30 ns a line).
@@ -38,6 +46,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -47,6 +56,7 @@
 #include <thread>
 #include <tuple>
 
+#include "runner/platform/child_process.h"
 #include "runner/platform/console/output_write.h"
 #include "runner/script/error/console.h"
 
@@ -55,6 +65,8 @@ extern char** environ;
 namespace {
 
 constexpr char kLine[] = "step 12345: the room's instances counted 42 of them\n";
+// A library's child's line: 40 letters.
+constexpr char kChildLine[] = "yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy";
 
 enum class Output { kFile, kPipe, kSocket, kTerminal, kNull };
 
@@ -90,7 +102,7 @@ int ReaderEnds(Output output, int* reader) {
 class ErrorsInto {
 public:
     // `pace`: the reader waits that long after each read (0: it reads as fast as it can).
-    explicit ErrorsInto(Output output, bool takeOver = true, std::chrono::microseconds pace = {}) {
+    explicit ErrorsInto(Output output, bool takeOver = true, std::chrono::microseconds pace = {}, size_t readBytes = 65536) {
         saved_ = dup(STDERR_FILENO);
         int fd = -1;
         if (output == Output::kFile) {
@@ -100,7 +112,7 @@ public:
         } else if (output == Output::kNull) {
             fd = open("/dev/null", O_WRONLY);
         } else if ((fd = ReaderEnds(output, &reader_)) >= 0) {
-            drain_ = std::thread([this, pace] {
+            drain_ = std::thread([this, pace, readBytes] {
                 char bytes[65536];
                 char before = '\n';
                 for (;;) {
@@ -110,12 +122,15 @@ public:
                         if (stop_.load()) break;
                         continue;
                     }
-                    const ssize_t n = read(reader_, bytes, sizeof bytes);
+                    const ssize_t n = read(reader_, bytes, std::min(sizeof bytes, readBytes));
                     if (n <= 0) break;
-                    uint64_t lines = 0;
-                    for (ssize_t i = 0; i < n; before = bytes[i++])
+                    uint64_t lines = 0, childLines = 0;
+                    for (ssize_t i = 0; i < n; before = bytes[i++]) {
                         if (before == '\n' && bytes[i] == kLine[0]) ++lines;
+                        if (before == '\n' && bytes[i] == kChildLine[0]) ++childLines;
+                    }
                     lines_.fetch_add(lines, std::memory_order_relaxed);
+                    childLines_.fetch_add(childLines, std::memory_order_relaxed);
                     if (pace.count() > 0) std::this_thread::sleep_for(pace);
                 }
             });
@@ -144,21 +159,38 @@ public:
         return lines_.load();
     }
     uint64_t Lines() const { return lines_.load(std::memory_order_relaxed); }
+    uint64_t ChildLines() const { return childLines_.load(std::memory_order_relaxed); }
 
 private:
     int saved_ = -1;
     int reader_ = -1;
-    std::atomic<uint64_t> lines_{0};
+    std::atomic<uint64_t> lines_{0}, childLines_{0};
     std::atomic<bool> stop_{false};
     std::thread drain_;
 };
 
+// Every 1,000 lines, until a reader has taken them (outside the time): the time is that of lines
+// that go, where lines written faster than the reader takes them would be dropped past the room.
+void CaughtUp(benchmark::State& state, const ErrorsInto& into, Output output, uint64_t written) {
+    if (!Read(output) || written % 1000 != 0) return;
+    state.PauseTiming();
+    auto quiet = std::chrono::steady_clock::now();
+    for (uint64_t got = 0, last = 0; (got = into.Lines()) < written; last = got) {
+        if (got != last) quiet = std::chrono::steady_clock::now();
+        if (std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(20)) break;
+        std::this_thread::yield();
+    }
+    state.ResumeTiming();
+}
+
 void Stdio(benchmark::State& state, Output output) {
     ErrorsInto into(output);
     std::FILE* errors = fdopen(dup(STDERR_FILENO), "w");
+    uint64_t written = 0;
     for (auto _ : state) {
         std::fwrite(kLine, 1, sizeof kLine - 1, errors);
         std::fflush(errors);
+        CaughtUp(state, into, output, ++written);
     }
     std::fclose(errors);
     if (Read(output)) state.counters["went"] = double(into.End()) / double(state.iterations());
@@ -166,7 +198,11 @@ void Stdio(benchmark::State& state, Output output) {
 
 void OutputWrite(benchmark::State& state, Output output) {
     ErrorsInto into(output);
-    for (auto _ : state) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+    uint64_t written = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        CaughtUp(state, into, output, ++written);
+    }
     if (Read(output)) state.counters["went"] = double(into.End()) / double(state.iterations());
 }
 
@@ -267,6 +303,49 @@ void Flood(benchmark::State& state, Output output, bool takeOver) {
     }
 }
 
+// A line-a-frame game beside a library's child's burst of 100,000 lines into the same console,
+// its reader at a terminal's pace.
+enum class How { kOutput, kPlain, kLibrary };
+
+void ChildBurst(benchmark::State& state, How how) {
+    const bool takeOver = how != How::kPlain;
+    ErrorsInto into(Output::kPipe, takeOver, std::chrono::microseconds(1000), 4096);
+    for (auto _ : state) {
+        // The child with the signals' defaults (SIGPIPE is ignored here), its output the console's 2.
+        const ChildSignalDefaults signals;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, STDERR_FILENO, STDOUT_FILENO);
+        const std::string command = std::string("yes ") + kChildLine + " | head -n 100000";
+        char shell[] = "sh", flag[] = "-c";
+        char* argv[] = {shell, flag, const_cast<char*>(command.c_str()), nullptr};
+        pid_t child = -1;
+        posix_spawn(&child, "/bin/sh", &actions, signals.Get(), argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        auto before = start;
+        int late = 0;
+        const int frames = 120;
+        Clock::duration longest{};
+        for (int i = 1; i <= frames; ++i) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(16667) * i);
+            const auto now = Clock::now();
+            late += now - before > std::chrono::milliseconds(33) ? 1 : 0;
+            before = now;
+            if (how == How::kOutput) benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+            else benchmark::DoNotOptimize(write(STDERR_FILENO, kLine, sizeof kLine - 1));
+            longest = std::max(longest, Clock::now() - now);
+        }
+        state.counters["late"] = late;
+        state.counters["longest_ms"] = std::chrono::duration<double, std::milli>(longest).count();
+        state.counters["frames/s"] = frames / std::chrono::duration<double>(Clock::now() - start).count();
+        waitpid(child, nullptr, 0);  // the child this row started: it ends once its reader has taken its lines
+    }
+    into.End();
+    state.counters["got"] = double(into.ChildLines());
+}
+
 [[maybe_unused]] const bool registered = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the runner has it
     for (const auto& [name, output] : {std::pair{"file", Output::kFile}, {"pipe", Output::kPipe}, {"socket", Output::kSocket},
@@ -285,6 +364,11 @@ void Flood(benchmark::State& state, Output output, bool takeOver) {
                 ->Iterations(1)
                 ->UseRealTime()
                 ->Unit(benchmark::kMillisecond);
+    for (const auto& [name, how] : {std::pair{"output", How::kOutput}, {"plain", How::kPlain}, {"library", How::kLibrary}})
+        benchmark::RegisterBenchmark((std::string("burst/child/") + name).c_str(), ChildBurst, how)
+            ->Iterations(1)
+            ->UseRealTime()
+            ->Unit(benchmark::kMillisecond);
     return true;
 }();
 

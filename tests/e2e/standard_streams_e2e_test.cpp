@@ -609,6 +609,25 @@ TEST_F(StandardStreamsEndToEnd, ALibrarysChildStartsWithTheSignalsDefaults) {
     EXPECT_EQ(ReadFile(folder_ + "/system.list.errors"), "");
 }
 
+// With a descriptor limit too small for a relay beside the game's own files (`ulimit -n` 10 or
+// 12), the game's files come first: the console is written as a plain program writes it, said
+// once with the cause, and the game plays and ends as it does with more.
+TEST_F(StandardStreamsEndToEnd, WithFewDescriptorsTheGamesOwnFilesComeFirst) {
+    const std::string game = SteppingGame();
+    for (const std::string limit : {"10", "12"}) {
+        SCOPED_TRACE(limit);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "ulimit -n \"$0\"; exec \"$@\"", limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        const std::string said = "The console's relay cannot be started (too few descriptors: " + limit +
+                                 " leave the game too few of its own); the console is written directly\n";
+        EXPECT_EQ(runner.Output().rfind(said, 0), 0u) << runner.Output().substr(0, 400);
+        EXPECT_EQ(runner.Output().find(said, 1), std::string::npos);
+    }
+}
+
 // A game changed (game_change) into another runner writes into the console's relay it has: while
 // the second game runs, the chain has one relay, and each line reaches the reader once.
 TEST_F(StandardStreamsEndToEnd, AGameChangedIntoAnotherRunnerWritesIntoTheRelayItHas) {

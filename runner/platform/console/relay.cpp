@@ -295,27 +295,20 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
 
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
 // kept below half of what it holds, so that at the end the count and the last line find room
-// however far behind the reader is (`end`: they may take the rest); the runner's newest line
-// (`newest`: it may be the last) goes once the reader has taken all before it, so that what comes
-// after it meanwhile is still before it should the end come. A reader that takes bytes of what
-// waits there is taking: not stalled, whatever the room says. *held: no room only because the
-// newest line waits for the reader to take what is before it (a reader that has room is never
-// stalled for that).
-bool Room(Relay& r, size_t length, bool end, bool newest, bool* held) {
+// however far behind the reader is (`end`: they may take the rest). A reader that takes bytes of
+// what waits there is taking: not stalled, whatever the room says.
+bool Room(Relay& r, size_t length, bool end) {
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
     int unread = 0;
-    *held = false;
     if (r.terminal || capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
     if (size_t(unread) < r.unread) {
         r.waitingSince = Steady::now();
         r.stalled = false;
         r.nap = kShortestNap;
     }
-    const bool room = size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
-    const bool fits = unread == 0 || (!newest && room);
-    *held = !fits && room;
+    const bool fits = unread == 0 || size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
     // What this write adds is not yet taken: the next look finds it there.
     r.unread = size_t(unread) + (fits ? length : 0);
     if (fits) r.nap = kShortestNap;
@@ -332,40 +325,33 @@ ssize_t WriteOnce(const Relay& r, const char* text, size_t length) {
     }
 }
 
-// What the runner reads should this relay end: whether it holds what it has not written, and
-// whether the reader's last line is cut.
-void Tell(Relay& r) { r.state->unwritten.store(Empty(r) ? 0 : 1); }
-
 void WriterMain(Relay* relay) {
     Relay& r = *relay;
     std::unique_lock<std::mutex> lock(r.lock);
     std::string batch;
     for (;;) {
         r.wake.wait(lock, [&r] { return !r.hold.empty(); });
-        // Whole lines, each note said as its words, as many as one write holds (the first always);
-        // the runner's newest line before the end in a write of its own.
+        // Whole lines, each note said as its words, as many as one write holds (the first always).
         batch.clear();
         size_t lines = 0;
-        bool last = r.endPassed, newest = false;
+        bool last = r.endPassed;
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
-            newest = line.seq == r.newestRunner && r.owed.empty();
-            if (lines > 0 && (newest || batch.size() + size > r.writeLimit)) break;
+            if (lines > 0 && batch.size() + size > r.writeLimit) break;
             batch.append(line.kind == Kind::kNote ? note : line.text.data(), size);
             last = last || (!r.owed.empty() && line.seq >= r.owed.front());
-            if (++lines == 1 && newest) break;
+            ++lines;
         }
         // A pipe or a socket: nothing is taken until it begins to go (a stall or the end may
         // drop it yet); a terminal's write waits, as a plain program's does.
-        bool held = false;
-        const bool room = Room(r, batch.size(), last, newest && lines == 1, &held), ends = batch.back() == '\n';
+        const bool room = Room(r, batch.size(), last), ends = batch.back() == '\n';
         r.state->cut.store(1);  // from its first byte on, the reader's last line may be cut
         const ssize_t n = room && !r.terminal ? WriteOnce(r, batch.data(), batch.size()) : r.terminal ? 1 : 0;
         if (n == 0) {
             r.state->cut.store(r.cut ? 1 : 0);
             if (!r.waiting) r.waitingSince = Steady::now();
-            r.waiting = !held;
+            r.waiting = true;
             Keep(r, Steady::now());
             lock.unlock();
             // No room: looked at again soon (a pipe polls writable with room for a page, and with
@@ -410,7 +396,7 @@ void WriterMain(Relay* relay) {
         r.waiting = false;
         r.inWrite = 0;
         Keep(r, Steady::now());
-        Tell(r);
+        r.state->unwritten.store(Empty(r) ? 0 : 1);
     }
 }
 
@@ -477,7 +463,7 @@ int main() {
             // it is (a prompt, a progress line).
             if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
-            Tell(r);
+            r.state->unwritten.store(Empty(r) ? 0 : 1);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
             r.paced = r.inputOpen && !take;

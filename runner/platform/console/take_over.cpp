@@ -2,7 +2,6 @@
 // its own, or to the relay a runner that started this one by game_change handed on; the relay
 // watched, started again on the same pipe as a supervisor starts it, and refused where it cannot
 // run. The rules are in output_write.h.
-#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -20,6 +19,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <string>
 #include <utility>
@@ -117,11 +118,15 @@ bool Spawn(Relay& r) {
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
-    // Above the relay's own numbers: no action below overwrites another's source.
     if (!failed && ((page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(page, sizeof(RelayState)) != 0 ||
-                    (state = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0)) == MAP_FAILED ||
-                    (page = fcntl(page, F_DUPFD_CLOEXEC, kRelayStatePage + 1)) < 0))
+                    (state = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0)) == MAP_FAILED))
         failed = errno;
+    // Not the number the control takes below: no action overwrites another's source.
+    if (!failed && page == kRelayControl) {
+        const int moved = fcntl(page, F_DUPFD_CLOEXEC, kRelayStatePage + 1);
+        failed = moved < 0 ? errno : 0;
+        close(std::exchange(page, moved));
+    }
     if (!failed) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -315,22 +320,16 @@ struct Handle {
 // is given to) holds a descriptor of `info`'s identity.
 bool HeldByAncestor(const struct stat& info) {
     for (int pid = int(getppid()), level = 0; pid > 1 && level < 4; ++level) {
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%d/fd", pid);
-        DIR* held = opendir(path);
-        bool found = false;
+        const std::string process = "/proc/" + std::to_string(pid);
+        std::error_code gone;
         struct stat other;
-        for (dirent* entry; held && !found && (entry = readdir(held));)
-            found = entry->d_name[0] != '.' && fstatat(dirfd(held), entry->d_name, &other, 0) == 0 && Same(other, info);
-        if (held) closedir(held);
-        if (found) return true;
-        std::snprintf(path, sizeof path, "/proc/%d/stat", pid);
-        FILE* stat = std::fopen(path, "re");
-        char text[512] = {};
-        const bool read = stat && std::fgets(text, sizeof text, stat);
-        if (stat) std::fclose(stat);
-        const char* close = read ? std::strrchr(text, ')') : nullptr;
-        if (!close || std::sscanf(close + 1, " %*c %d", &pid) != 1) return false;
+        for (const auto& held : std::filesystem::directory_iterator(process + "/fd", gone))
+            if (stat(held.path().c_str(), &other) == 0 && Same(other, info)) return true;
+        std::ifstream status(process + "/stat");
+        std::string text;
+        std::getline(status, text);
+        const size_t close = text.rfind(')');
+        if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %*c %d", &pid) != 1) return false;
     }
     return false;
 }
