@@ -1,6 +1,5 @@
-// What the runner's side of the console (output_write.cpp: its lines, its end) and its take-over
-// (take_over.cpp: the relays started, watched, started again, refused and handed on) share: the
-// relays and their signal-safe views, the one lock over them. The rules are in output_write.h.
+// What the console's runner side (output_write.cpp) and its take-over (take_over.cpp) share: the
+// relays, their signal-safe views, the one lock over them. The rules are in output_write.h.
 #pragma once
 
 #include <limits.h>
@@ -67,8 +66,7 @@ struct Relay {
 
 constexpr int kRelays = 4;
 
-// Kept to the process's end, never destroyed: the watcher's thread may use it while exit() runs
-// the static destructors.
+// Never destroyed: the watcher's thread may use it while exit() runs the static destructors.
 template <typename T>
 union Forever {
     T value;
@@ -79,19 +77,19 @@ union Forever {
 extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
 extern Relay (&g_relays)[kRelays];
-// Signal-safe views: each standard stream's relay (-1: none), each running relay's description
-// and control and whether this process started it, whether its last record left a line without
-// its end, its answers, the lines waiting for room or dropped uncounted (lost with the process
-// at a crash), and whether a fatal signal came (no record goes after the crash's lines).
+// Signal-safe views of a relay: its description and control while it runs (control: this process
+// started it), whether its last record left a line without its end, its answers, and the lines
+// waiting for room or dropped uncounted (lost with the process at a crash).
+struct SignalView {
+    std::atomic<int> own{-1}, control{-1};
+    std::atomic<bool> midLine{false};
+    std::atomic<uint64_t> answers{0}, uncounted{0};
+};
+extern SignalView g_signal[kRelays];
+// Each standard stream's relay (-1: none); whether a fatal signal came (no record goes after it).
 extern std::atomic<int> g_streamRelay[3];
-extern std::atomic<int> g_signalOwn[kRelays];
-extern std::atomic<int> g_signalControl[kRelays];
-extern std::atomic<bool> g_midLine[kRelays];
-extern std::atomic<uint64_t> g_answers[kRelays];
-extern std::atomic<uint64_t> g_uncounted[kRelays];
 extern std::atomic<bool> g_crashed;
-// Descriptor 1 or 2 is written as a plain program writes it (a file, a device no reader holds,
-// no relay): at once from then on (until the streams are taken over again).
+// Descriptor 1 or 2 written as a plain program writes it (a file, no reader, no relay).
 extern std::atomic<bool> g_streamPlain[3];
 extern unsigned char g_tag[kRelayTagBytes];
 extern uint32_t g_pid;
@@ -99,35 +97,28 @@ extern size_t g_hold;  // the runner's room and a relay's longest line (0: the d
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
-// A pipe's or a terminal's description of this process's own, in which waiting is off without
-// being turned off for whoever shares `fd`; -1 where none can be opened.
+// A description of `fd` of this process's own that never waits, without changing whoever shares
+// `fd`; -1 where none can be opened.
 int OpenOwn(int fd, const struct stat& info);
-
 // As a plain program writes: whole, waiting for room (not past a quit).
 OutputWritten WritePlain(int fd, const char* text, size_t length);
-// `text` as `kind` records into the relay's pipe, or after the records waiting there; counted
-// where the runner has no room for them.
+// `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.
 OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText);
-// The end told: the notice, then the record, with the runner's newest line again where a relay
-// that ended may have taken it with it.
+// The end told: the notice, then its record (the newest line again where it may have been lost).
 void EndRecord(Relay& r);
-// The pending records the pipe takes now.
-void Flush(Relay& r);
-// The text of the runner's records and a library's bytes in `bytes` (read from the pipe of a
-// relay refused) into `fd`, as a plain program would have written them; what it took.
-size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
-// The relay told that the end comes, where it runs and has not been.
 void Notice(Relay& r);
-
-// The watcher: the thread that sees a relay's answers and its end, starts it again, and puts the
-// records waiting into the pipe as room comes. Started where it is not yet, and woken.
+// The records waiting that the pipe takes now.
+void Flush(Relay& r);
+// What the pipe of a refused relay held, written plainly into `fd`; what it took.
+size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
+// The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
+// records waiting into their pipes.
 bool StartWatcher();
 void WakeWatcher();
-// A refused relay: said once with `why`, 1 and 2 their originals again, the pipe and what waited
-// written there; from then on the watcher copies the pipe there.
+// Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
+// there, and the pipe copied there from then on.
 void Refuse(Relay& r, const char* why);
-// A relay started for a FIFO or a terminal named as an output (`fd`, the reader `info`); null
-// where none can be.
+// A relay for a FIFO or a terminal named as an output; null where none can be.
 Relay* StartNamed(int fd, const struct stat& info);
 
 }  // namespace console

@@ -29,12 +29,8 @@ Forever<Relay[kRelays]> g_relaysKept;
 std::mutex& g_lock = g_lockKept.value;
 std::condition_variable& g_changed = g_changedKept.value;
 Relay (&g_relays)[kRelays] = g_relaysKept.value;
+SignalView g_signal[kRelays];
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
-std::atomic<int> g_signalOwn[kRelays] = {-1, -1, -1, -1};
-std::atomic<int> g_signalControl[kRelays] = {-1, -1, -1, -1};
-std::atomic<bool> g_midLine[kRelays] = {};
-std::atomic<uint64_t> g_answers[kRelays] = {};
-std::atomic<uint64_t> g_uncounted[kRelays] = {};
 std::atomic<bool> g_crashed{false};
 std::atomic<bool> g_streamPlain[3] = {};
 unsigned char g_tag[kRelayTagBytes];
@@ -134,14 +130,14 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     const size_t size = MakeRecord(record, kind, text, piece);
     const int index = IndexOf(r);
     if (r.running && r.pending.empty() && WriteRecord(r.own, record, size)) {
-        if (kind == kRecordDropped) g_uncounted[index].fetch_sub(LinesOf(kind, text, piece));
+        if (kind == kRecordDropped) g_signal[index].uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }
     // Only the watcher's thread puts what waits into the pipe.
     if (!wait || !StartWatcher()) return false;
     r.pending.emplace_back(record, size);
     r.pendingBytes += size;
-    if (kind != kRecordDropped) g_uncounted[index].fetch_add(LinesOf(kind, text, piece));
+    if (kind != kRecordDropped) g_signal[index].uncounted.fetch_add(LinesOf(kind, text, piece));
     if (r.pending.size() == 1) WakeWatcher();
     return true;
 }
@@ -150,7 +146,7 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
 void DropText(Relay& r, const char* text, size_t length) {
     const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
     r.dropped += lines;
-    g_uncounted[IndexOf(r)].fetch_add(lines);
+    g_signal[IndexOf(r)].uncounted.fetch_add(lines);
     // A short line dropped whole may be the last: the end says it again in place of its count.
     r.lastDropped = !r.lineOpen && lines == 1 && length <= kRecordTextBytes && text[length - 1] == '\n';
     if (r.lastDropped) r.last.assign(text, length);
@@ -215,7 +211,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
         r.dropped = 0;
     }
     // Another thread's crash between its records ends the line first (Output_FinishInSignal).
-    if (records > 1) g_midLine[IndexOf(r)].store(true);
+    if (records > 1) g_signal[IndexOf(r)].midLine.store(true);
     for (size_t i = 0; i < records; ++i)
         if (!Put(r, kind, text + i * kRecordTextBytes, std::min(length - i * kRecordTextBytes, kRecordTextBytes), room || i > 0 || end))
             return drop(text + i * kRecordTextBytes, length - i * kRecordTextBytes);
@@ -224,7 +220,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     else r.last.clear();
     r.lastLost = r.lastDropped = false;
     r.lineOpen = text[length - 1] != '\n';
-    g_midLine[IndexOf(r)].store(r.lineOpen);
+    g_signal[IndexOf(r)].midLine.store(r.lineOpen);
     return OutputWritten::kWhole;
 }
 
@@ -232,7 +228,7 @@ void EndRecord(Relay& r) {
     Notice(r);
     if (r.lastDropped && r.dropped > 0) {
         --r.dropped;
-        g_uncounted[IndexOf(r)].fetch_sub(1);
+        g_signal[IndexOf(r)].uncounted.fetch_sub(1);
         r.lastLost = true;
     }
     r.lastDropped = false;
@@ -244,7 +240,7 @@ void Flush(Relay& r) {
         const std::string& record = r.pending.front();
         if (!WriteRecord(r.own, record.data(), record.size())) break;  // no room yet: the watcher waits for it
         r.pendingBytes -= record.size();
-        g_uncounted[IndexOf(r)].fetch_sub(LinesOf(record[kRelayTagBytes], record.data() + kRecordHeaderBytes, record.size() - kRecordHeaderBytes));
+        g_signal[IndexOf(r)].uncounted.fetch_sub(LinesOf(record[kRelayTagBytes], record.data() + kRecordHeaderBytes, record.size() - kRecordHeaderBytes));
     }
     g_changed.notify_all();
 }
@@ -354,9 +350,9 @@ void Output_Finish() {
 
 bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     const int index = fd == STDOUT_FILENO || fd == STDERR_FILENO ? g_streamRelay[fd].load() : -1;
-    const int own = index >= 0 ? g_signalOwn[index].load() : -1;
+    const int own = index >= 0 ? g_signal[index].own.load() : -1;
     if (own < 0) return false;
-    if (length > 0 && RecordsInSignal(own, kRecordText, text, length)) g_midLine[index].store(text[length - 1] != '\n');
+    if (length > 0 && RecordsInSignal(own, kRecordText, text, length)) g_signal[index].midLine.store(text[length - 1] != '\n');
     return true;
 }
 
@@ -369,11 +365,11 @@ void Output_FinishInSignal() {
         nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
         // What waited for room or went uncounted is lost with the process: counted before the crash's lines.
-        const uint64_t lost = g_uncounted[i].exchange(0);
-        const int own = g_signalOwn[i].load(), control = g_signalControl[i].load();
+        const uint64_t lost = g_signal[i].uncounted.exchange(0);
+        const int own = g_signal[i].own.load(), control = g_signal[i].control.load();
         if (own >= 0) {
             if (control >= 0) send(control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (g_midLine[i].exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1);
+            if (g_signal[i].midLine.exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1);
             if (lost > 0) CountInSignal(own, lost);
             continue;
         }
@@ -391,11 +387,11 @@ void Output_EndInSignal() {
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (int i = 0; i < kRelays; ++i) {
-        const uint64_t before = g_answers[i].load();
-        const int own = g_signalOwn[i].load();
-        if (own < 0 || g_signalControl[i].load() < 0 || !RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
+        const uint64_t before = g_signal[i].answers.load();
+        const int own = g_signal[i].own.load();
+        if (own < 0 || g_signal[i].control.load() < 0 || !RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
         // The answer, as the watcher sees it.
-        for (const timespec pause{0, 1000000}; g_answers[i].load() == before && Since(start) < kOutputStallMilliseconds;)
+        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && Since(start) < kOutputStallMilliseconds;)
             nanosleep(&pause, nullptr);
     }
 }

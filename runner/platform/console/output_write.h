@@ -1,54 +1,47 @@
 // The console: the runner's output and errors (descriptors 1 and 2), and every other output the
-// user names that a reader holds (a FIFO, a terminal). Its rules, for every reader and writer,
-// stated here alone:
+// user names that a reader holds (a FIFO, a terminal). Its rules, stated here alone:
 //
 // - One pipe. At the take-over (first thing in main) each of 1 and 2 that a reader holds (a pipe,
 //   a FIFO, a socket, a terminal) is given to a relay, runner-relay (relay.cpp), a program of its
-//   own beside the runner (`ps` shows it as itself), one for each reader. 1 and 2 become its
-//   input: a plain blocking pipe that every library and child inherits. The runner keeps the
-//   pipe's read end, so no writer meets a closed pipe (EPIPE, SIGPIPE) while the runner lives. A
-//   FIFO or a terminal named as another output gets a relay so as it is first written. A file or
-//   another device is written as it always was.
-// - The reader sets the pace. The relay reads its pipe only a little ahead of what its reader has
-//   taken: a library or a child writing faster than the reader waits in the pipe, as a plain
-//   program's does, and loses nothing. Once the reader has taken nothing for
-//   kOutputStallMilliseconds while the relay had something for it, it is stalled: the relay reads
-//   on and drops, keeping only the runner's newest line and the counts, until it takes again. No
-//   writer waits for a stalled reader.
-// - The runner's lines never wait. Each goes into the same pipe as records (relay_protocol.h)
-//   through a description of the runner's own that never blocks, one write of at most PIPE_BUF
-//   that the kernel keeps whole and in its place, marked with a tag drawn at random at each start
-//   and handed to the relay on its control socket alone. A longer line goes in pieces the relay
-//   joins: a line of any length is one line, whole or counted once. What the pipe has no room
-//   for, and what comes before the relay's first answer, waits in the runner (kOutputQueueBytes
-//   at most, past that counted) and a thread of the runner's (the watcher) puts it in as room
-//   comes. stdout's waiting bytes go first the same way, as the library's, so that printf lines
-//   keep their place and no frame waits to flush them. Where 1's reader is a terminal, stdout is
-//   line-buffered, as a plain program's is.
-// - Every loss is counted in its place, in the words of DropNote (relay_protocol.h): by the relay
-//   for a stalled reader or an end that came first, by the runner past its room (said before its
-//   next record, or with the end). The relay writes whole lines: a pipe or a FIFO at most PIPE_BUF
-//   a write, a socket a send, a terminal a line in one write (whole beside another runner's relay),
-//   a pipe or a socket no more than half full, so that the end's lines find room.
+//   own beside the runner, one for each reader. 1 and 2 become its input, a plain blocking pipe
+//   that every library and child inherits; the runner keeps the read end, so no writer meets a
+//   closed pipe while the runner lives. A FIFO or a terminal named as another output gets a relay
+//   as it is first written; a file or another device is written as it always was.
+// - The reader sets the pace. The relay reads a little ahead of what its reader has taken: a
+//   library or a child faster than the reader waits in the pipe, as a plain program's does, and
+//   loses nothing. A reader that takes nothing for kOutputStallMilliseconds while the relay has
+//   something for it is stalled: the relay reads on and drops, keeping the runner's newest line
+//   and the counts, until it takes again. No writer waits for a stalled reader.
+// - The runner's lines never wait. Each goes into the pipe as records (relay_protocol.h), one write
+//   of at most PIPE_BUF each through a description of its own that never blocks, marked with a tag
+//   drawn at each start and handed to the relay on its control socket alone; a longer line goes in
+//   pieces the relay joins, one line whole or counted once. What has no room, or comes before the
+//   relay's first answer, waits in the runner (kOutputQueueBytes, then counted) until the watcher,
+//   a thread of the runner's, puts it in. stdout's waiting bytes go first the same way, so that
+//   printf lines keep their place and no frame waits to flush them; where 1's reader is a
+//   terminal, stdout is line-buffered, as a plain program's is.
+// - Every loss is counted in its place (DropNote): by the relay for a stalled reader or an end that
+//   came first, by the runner past its room, said before its next record or with the end. The
+//   relay writes whole lines: a pipe at most PIPE_BUF a write, a socket a send, a terminal a line a
+//   write (whole beside another runner's relay); a pipe or a socket no more than half full, so
+//   that the end's lines find room.
 // - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the
-//   relay is told that the end comes and reads on to its record, writes what the reader takes
-//   within half of kOutputStallMilliseconds and counts the rest, then the runner's newest line,
-//   last, and answers; the runner waits for that within kOutputStallMilliseconds. A child's lines
-//   after the end come after it. A crash's handler ends the same way: its lines are the runner's
-//   last, after the count of every line dropped before them.
+//   relay, told that the end comes, reads on to its record, writes what the reader takes within
+//   half of kOutputStallMilliseconds and counts the rest, then the runner's newest line, last, and
+//   answers, waited for within kOutputStallMilliseconds. A crash ends the same way, its lines the
+//   runner's last, after the count of every line dropped before them.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
-//   second, else after a pause that doubles to a second; a start that fails or that ends before
-//   its first answer is tried again so. Records go to a relay only once it has answered. Where
-//   one ended holding lines it had read and not written, the next says so once, on a line of its
-//   own. A process is signalled only while it is the runner's unreaped child.
-// - Refused. The relay's first answer names its protocol. A program at its path that answers
-//   otherwise, or nothing for kOutputRelayAnswerSeconds, or kOutputRelayStarts starts in a row that
-//   never answered, is refused, its cause said once: 1 and 2 are their originals again and the
-//   watcher copies to them what the pipe brings, as plainly as cat. With no relay from the start
-//   (no /proc/self/exe, the program missing, too few descriptors to leave the game its own), 1
-//   and 2 are written as a plain program writes them, the cause said once.
-// - A runner started by game_change writes into the relay it was handed, joined only where the
-//   handle is a descriptor its parent holds and names the pipe its 1 and 2 are; else refused, said.
+//   second, else after a pause that doubles to a second, and so is a start that fails or ends
+//   before its answer. Records go to a relay only once it has answered. One that ended holding
+//   lines it had not written is said once. A process is signalled only while it is the runner's
+//   unreaped child.
+// - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds, or
+//   kOutputRelayStarts starts in a row with none; said once with the cause, 1 and 2 are their
+//   originals again and the watcher copies the pipe to them as plainly as cat. With no relay from
+//   the start (no /proc/self/exe, the program missing, too few descriptors for the game beside
+//   it) 1 and 2 are written as a plain program writes them, the cause said once.
+// - A runner started by game_change writes into the relay it is handed, joined only where the
+//   handle is a descriptor its parent holds and names its 1's or 2's pipe; else refused, said.
 #pragma once
 
 #include <spawn.h>
@@ -56,17 +49,14 @@
 #include <cstdarg>
 #include <cstddef>
 
-// How long a reader may take nothing before its output counts as stalled.
 constexpr int kOutputStallMilliseconds = 1000;
-// What the runner holds of its lines while its pipe has no room, and the longest line a relay
-// joins: a burst of tens of thousands of lines (a script trace), a line of megabytes.
+// The runner's room for lines its pipe has no room for, and the longest line a relay joins.
 constexpr size_t kOutputQueueBytes = size_t(4) << 20;
 // How much of a library's line with no line end yet waits for its end: past that it goes as it is.
 constexpr size_t kOutputLibraryLineBytes = size_t(4) << 10;
-// How long a relay started may take to answer, and how many starts in a row may fail.
 constexpr int kOutputRelayAnswerSeconds = 10;
 constexpr int kOutputRelayStarts = 8;
-// What the game keeps of the descriptor limit for its own files: with less, no relay.
+// What the descriptor limit must leave the game for its own files beside a relay.
 constexpr int kOutputGameDescriptors = 64;
 
 enum class OutputWritten {
@@ -100,9 +90,8 @@ void Output_Finish();
 // runner's own, where `fd` (1 or 2) has a relay that answered; false where it has none (the
 // handler writes `fd` itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
-// Before the handler writes: no other thread's record goes after this, a line of the runner's
-// another thread left without its end is ended, and what was dropped or waits for room (lost with
-// the process) is counted, so that what the handler writes is a line of its own and the runner's last.
+// Before the handler writes: no other thread's record goes after it, a line another thread left
+// without its end is ended, and what was dropped or waits (lost with the process) is counted.
 void Output_FinishInSignal();
 // Once the handler has written: the end, everything in its order, the relay's answer waited for
 // within kOutputStallMilliseconds.
@@ -121,7 +110,6 @@ void Output_Forget();
 // The relay's program (for tests and tools; by default runner-relay beside this executable).
 void Output_SetRelayProgram(const char* path);
 
-// For tests and the bench: what the runner holds for a relay's pipe with no room, and the longest
-// line a relay started from now on joins (0: the default, kOutputQueueBytes). Output_Forget puts
-// back the default.
+// For tests and the bench: the runner's room and the longest line a relay started from now on
+// joins (0: kOutputQueueBytes, as Output_Forget puts back).
 void Output_SetHoldForTest(size_t bytes);

@@ -1,8 +1,8 @@
-// runner-relay: the console's relay, started by the runner for each reader of its output and
-// errors (the rules are in output_write.h). Its main thread reads the console's pipe a little
-// ahead of what the reader has taken, tells the runner's records from a library's bytes and joins
-// their lines; a second thread writes them into the reader, waiting as long as the reader makes
-// it. Once the reader has taken nothing for the stall time, the first reads on and drops.
+// runner-relay: the console's relay (the rules are in output_write.h). Its main thread reads the
+// console's pipe a little ahead of what the reader has taken, tells the runner's records from a
+// library's bytes and joins their lines; a second thread writes them into the reader, waiting as
+// long as the reader makes it. Once the reader has taken nothing for the stall time, the first
+// reads on and drops.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/sockios.h>
@@ -28,7 +28,6 @@
 #include <system_error>
 #include <thread>
 #include <utility>
-#include <vector>
 
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
@@ -37,10 +36,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
-// The most a write into a socket or a terminal holds (one line longer than it goes whole).
-constexpr size_t kBatchBytes = size_t(64) << 10;
-// How far the relay reads ahead of what its reader has taken: past it the writers wait in the pipe.
-constexpr size_t kAheadBytes = size_t(64) << 10;
+// The most a write into a socket or a terminal holds (one line longer than it goes whole), and
+// how far the relay reads ahead of what its reader has taken (past it the writers wait).
+constexpr size_t kBatchBytes = size_t(64) << 10, kAheadBytes = size_t(64) << 10;
 // How long the writer waits before it looks for room in a pipe or a socket again.
 constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
 
@@ -59,22 +57,13 @@ struct Line {
 // hold may keep another's larger block, which would count it more on its way out than in).
 size_t Cost(const Line& line) { return sizeof(Line) + (line.text.size() > 15 ? line.text.size() + 17 : 0); }
 
-// A writer of records (the runner, a runner game_change started): its line so far, and whether
-// the rest of a line past the longest is passed over (counted once already).
-struct Writer {
-    uint32_t pid;
-    std::string line;
-    bool passing = false;
-};
-
 struct Relay {
     std::mutex lock;
     std::condition_variable wake;  // the writer: lines to write
     std::deque<Line> hold;
     size_t held = 0, longest = kOutputQueueBytes;
-    uint64_t seq = 0;
-    uint64_t newestRunner = 0;  // the runner's newest line held (its seq; 0: none held)
-    uint64_t inWrite = 0;       // the first of the lines taken and not yet written whole (0: none)
+    uint64_t seq = 0, newestRunner = 0;  // the runner's newest line held (0: none)
+    uint64_t inWrite = 0;                // the first of the lines taken and not yet written whole (0: none)
     // The writer waits for the reader (since then): past the stall time the reader is stalled.
     bool waiting = false, stalled = false, readerGone = false;
     Steady::time_point waitingSince;
@@ -100,7 +89,8 @@ struct Relay {
     // The runner's newest line while a library's line has no end yet: it may be the last, which
     // comes after the library's line; a newer one of the runner's lets it go before it.
     std::optional<std::string> parked;
-    std::vector<Writer> writers;
+    std::string runner;      // the runner's line so far (its records joined)
+    bool passing = false;    // the rest of a runner's line past the longest, counted once already
     std::string lastRunner;  // the runner's newest line (its text) since this relay began
     std::string carried;     // a record the last read cut
     unsigned char tag[kRelayTagBytes];
@@ -115,15 +105,14 @@ bool Ending(const Relay& r) { return r.told > r.ended; }
 // Whether it holds nothing it read and has not written.
 bool Empty(const Relay& r) {
     return !r.reading && r.hold.empty() && r.inWrite == 0 && r.library.empty() && !r.parked && r.carried.empty() &&
-           std::all_of(r.writers.begin(), r.writers.end(), [](const Writer& w) { return w.line.empty(); });
+           r.runner.empty();
 }
 
-// Whether every line up to `seq` is written or dropped.
-bool Settled(const Relay& r, uint64_t seq) { return (r.inWrite == 0 || r.inWrite > seq) && (r.hold.empty() || r.hold.front().seq > seq); }
-
+// Each end whose line is written (or dropped) answered; the runner gone, nobody waits.
 void Answer(Relay& r) {
-    for (; !r.owed.empty() && (r.readerGone || Settled(r, r.owed.front())); r.owed.pop_front())
-        if (send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT) < 0) continue;  // the runner gone: nobody waits
+    for (; !r.owed.empty() && (r.readerGone || ((r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front())));
+         r.owed.pop_front())
+        [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
 // Whether no rule drops the line: a note, the runner's newest line, an end's last line.
@@ -224,34 +213,28 @@ void Library(Relay& r, const char* text, size_t length, Steady::time_point now) 
     if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
 }
 
-Writer& WriterOf(Relay& r, uint32_t pid) {
-    for (Writer& w : r.writers)
-        if (w.pid == pid) return w;
-    return r.writers.emplace_back(Writer{pid, {}});
-}
-
 // A runner's text: a line past the longest is counted once, and the rest of it passed over.
-void Runner(Relay& r, Writer& w, const char* text, size_t length) {
-    if (w.passing) {
+void Runner(Relay& r, const char* text, size_t length) {
+    if (r.passing) {
         const char* end = static_cast<const char*>(std::memchr(text, '\n', length));
         if (!end) return;
-        w.passing = false;
+        r.passing = false;
         length -= size_t(end + 1 - text);
         text = end + 1;
     }
-    Take(r, w.line, text, length, Kind::kRunner);
-    if (w.line.size() <= r.longest) return;
-    w.line = std::string();
-    w.passing = true;
+    Take(r, r.runner, text, length, Kind::kRunner);
+    if (r.runner.size() <= r.longest) return;
+    r.runner = std::string();
+    r.passing = true;
     Note(r, DropCause::kNoRoom, 1);
 }
 
-// The runner's end (`pid` its writer): a library's line left without its end ended, then what is
-// held, then (`last`) the runner's newest line (`again`: said again, a relay before this one
-// having perhaps taken it with it), and the answer.
-void End(Relay& r, uint32_t pid, bool last, const char* again, size_t length, Steady::time_point now) {
+// The runner's end: a library's line left without its end ended, then what is held, then
+// (`last`) the runner's newest line (`again`: said again, a relay before this one having perhaps
+// taken it with it), and the answer.
+void End(Relay& r, bool last, const char* again, size_t length, Steady::time_point now) {
     LibraryLine(r, "\n");
-    if (std::string& partial = WriterOf(r, pid).line; !partial.empty()) Push(r, std::exchange(partial, {}) + "\n", Kind::kRunner);
+    if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
     // Unless this relay has it already (still in the pipe as the one before it ended).
     if (length > 0 && r.lastRunner.compare(0, std::string::npos, again, length) != 0) Push(r, std::string(again, length), Kind::kRunner);
     for (size_t at = 0; last && r.newestRunner != 0 && at < r.hold.size(); ++at)
@@ -273,23 +256,18 @@ void End(Relay& r, uint32_t pid, bool last, const char* again, size_t length, St
 size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time_point now) {
     return SplitRecords(
         r.tag, bytes, length, more, [&r, now](const char* text, size_t n) { Library(r, text, n, now); },
-        [&r, now](char kind, uint32_t pid, const char* text, size_t size) {
-            if (kind == kRecordEnd || kind == kRecordEndInSignal) {
-                End(r, pid, kind == kRecordEnd, text, size, now);
-            } else if (kind == kRecordLibrary) {
-                Library(r, text, size, now);
-            } else if (kind == kRecordText) {
-                Runner(r, WriterOf(r, pid), text, size);
-            } else if (kind == kRecordDropped && size == 8) {
-                // The writer's line begun before it is one of those it counts (one passed over
-                // is counted already).
-                Writer& w = WriterOf(r, pid);
-                uint64_t count = 0;
-                for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
-                if (std::exchange(w.passing, false) && count > 0) --count;
-                w.line.clear();
-                if (count > 0) Note(r, DropCause::kNoRoom, count);
-            }
+        [&r, now](char kind, uint32_t, const char* text, size_t size) {
+            if (kind == kRecordEnd || kind == kRecordEndInSignal) return End(r, kind == kRecordEnd, text, size, now);
+            if (kind == kRecordLibrary) return Library(r, text, size, now);
+            if (kind == kRecordText) return Runner(r, text, size);
+            if (kind != kRecordDropped || size != 8) return;
+            // The runner's line begun before it is one of those it counts (one passed over is
+            // counted already).
+            uint64_t count = 0;
+            for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
+            if (std::exchange(r.passing, false) && count > 0) --count;
+            r.runner.clear();
+            if (count > 0) Note(r, DropCause::kNoRoom, count);
         });
 }
 
@@ -501,8 +479,7 @@ int main() {
             r.inputOpen = false;
             r.carried.clear();
             LibraryLine(r, "");
-            for (Writer& w : r.writers)
-                if (!w.line.empty()) Push(r, std::exchange(w.line, {}) + "\n", Kind::kRunner);
+            if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
             continue;
         }
         const bool full = size_t(n) == sizeof bytes;

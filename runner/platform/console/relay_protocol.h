@@ -14,22 +14,16 @@
 
 // The relay's descriptors: the console's pipe (the runner's 1 and 2, and every child's) as 0, the
 // reader as 1 and 2, its control as 3 (a packet socket that brings it a RelaySetup and the end's
-// notice, and takes its answers: kRelayHello first, then kRelayAnswer once for each end), and a
-// page it shares with the runner (a RelayState) as 4.
-constexpr int kRelayInput = 0;
-constexpr int kRelayReader = 1;
-constexpr int kRelayControl = 3;
-constexpr int kRelayStatePage = 4;
+// notice, and takes its answers), and a page it shares with the runner (a RelayState) as 4.
+constexpr int kRelayInput = 0, kRelayReader = 1, kRelayControl = 3, kRelayStatePage = 4;
 
 constexpr char kRelayProgramName[] = "runner-relay";
-// The relay's first answer: its protocol, so that another program at its path is known as none.
+// Its first answer (its protocol, so that another program at its path is known as none), or where
+// it cannot run the refusal and why; then kRelayAnswer once the line of each end told is written.
 constexpr char kRelayHello[] = "runner-relay console 2";
-// Its first answer where it cannot run, and why.
 constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
-// Its answer to an end: the end's line is written (or the reader is gone).
 constexpr char kRelayAnswer = 'e';
-// The runner's notice that its end comes: the relay reads on to the end's record at once, not at
-// its reader's pace.
+// The runner's notice that its end comes: the relay reads on to its record at once.
 constexpr char kRelayEndComes = 'F';
 
 constexpr size_t kRelayTagBytes = 16;
@@ -114,22 +108,12 @@ enum class DropCause {
 inline size_t DropNote(char (&note)[128], DropCause cause, uint64_t lines) {
     static constexpr const char* kWhy[] = {"the reader took no line for a second", "the runner ended before the reader took them",
                                            "the console's relay had no room for them", "the console's relay ended before it wrote them"};
-    size_t n = 0;
-    const auto put = [&note, &n](const char* text) {
-        while (*text && n < sizeof note) note[n++] = *text++;
-    };
-    put("(");
-    if (cause == DropCause::kRelayGone) {
-        put("lines");
-    } else {
-        char digits[24];
-        size_t count = 0;
-        for (uint64_t rest = lines; count == 0 || rest > 0; rest /= 10) digits[count++] = char('0' + rest % 10);
-        while (count > 0) note[n++] = digits[--count];
-        put(lines == 1 ? " line" : " lines");
-    }
-    put(" dropped here: ");
-    put(kWhy[int(cause)]);
-    put(")\n");
+    char digits[24];
+    size_t n = 0, count = 0;
+    for (uint64_t rest = lines; count == 0 || rest > 0; rest /= 10) digits[count++] = char('0' + rest % 10);
+    note[n++] = '(';
+    while (cause != DropCause::kRelayGone && count > 0) note[n++] = digits[--count];
+    for (const char* part : {cause == DropCause::kRelayGone ? "lines" : lines == 1 ? " line" : " lines", " dropped here: ", kWhy[int(cause)], ")\n"})
+        while (*part && n < sizeof note) note[n++] = *part++;
     return n;
 }

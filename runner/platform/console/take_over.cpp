@@ -1,7 +1,6 @@
-// The console's take-over: each of 1 and 2 a reader holds given to a relay started on a pipe of
-// its own, or to the relay a runner that started this one by game_change handed on; the relay
-// watched, started again on the same pipe as a supervisor starts it, and refused where it cannot
-// run. The rules are in output_write.h.
+// The console's take-over: each of 1 and 2 a reader holds given to a relay on a pipe of its own,
+// or to the relay handed on by game_change; the relay watched, started again as a supervisor
+// starts it, and refused where it cannot run. The rules are in output_write.h.
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -33,8 +32,7 @@ extern char** environ;
 namespace console {
 namespace {
 
-// What the console's pipe is made, where the system allows it: room for a burst while the relay
-// waits for a CPU.
+// What the console's pipe is made, where the system allows it: room for a burst.
 constexpr int kPipeBytes = 1 << 20;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
@@ -51,7 +49,7 @@ bool g_relayRefused = false;  // one could not be started: said once, no other t
 sigset_t g_startMask;         // the signals blocked as the runner was started, the relay's too
 int g_handle = -1;            // the console handed to a runner game_change starts
 
-struct Watcher {
+struct {
     bool running = false, stop = false;
     int wake = -1;
     pthread_t thread{};
@@ -82,8 +80,8 @@ int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.strea
 
 // The relay now started let go of: its control and its page; records wait from now on.
 void Disconnect(Relay& r) {
-    g_signalOwn[IndexOf(r)].store(-1);
-    g_signalControl[IndexOf(r)].store(-1);
+    g_signal[IndexOf(r)].own.store(-1);
+    g_signal[IndexOf(r)].control.store(-1);
     if (r.control >= 0) close(std::exchange(r.control, -1));
     if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
     r.running = false;
@@ -92,7 +90,7 @@ void Disconnect(Relay& r) {
 
 void CloseRelay(Relay& r) {
     Disconnect(r);
-    g_uncounted[IndexOf(r)].store(0);
+    g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
     for (int* fd : {&r.own, &r.readEnd, &r.originals[0], &r.originals[1], &r.originals[2]})
@@ -100,10 +98,9 @@ void CloseRelay(Relay& r) {
     r.used = false;
 }
 
-// 1 and 2 their originals again (what a library writes from now on goes there).
+// 1 and 2 their originals again, inherited as standard streams are by what starts from now on.
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        // Standard streams again, inherited by what the runner starts from now on.
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
@@ -148,11 +145,10 @@ bool Spawn(Relay& r) {
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
-    for (const int fd : {control[1], page})
+    for (const int fd : {control[1], page, failed ? control[0] : -1})
         if (fd >= 0) close(fd);
     if (failed) {
         r.pid = -1;
-        if (control[0] >= 0) close(control[0]);
         if (state != MAP_FAILED) munmap(state, sizeof(RelayState));
         Why(r.cause, std::strerror(failed));
         return false;
@@ -175,7 +171,7 @@ void StartAgain(Relay& r, bool answered, bool ranLong) {
     r.restartAt = Steady::now() + r.pause;
 }
 
-// The relay ended (its control closed): reaped, and what it held when it ended kept to be said.
+// The relay ended (its control closed): reaped, what it held kept to be said, started again.
 void Ended(Relay& r) {
     int status = 0;
     waitpid(r.pid, &status, 0);
@@ -200,8 +196,8 @@ void Answered(Relay& r) {
     r.running = true;
     r.answered = Steady::now();
     r.lost = false;
-    g_signalOwn[IndexOf(r)].store(r.own);
-    g_signalControl[IndexOf(r)].store(r.control);
+    g_signal[IndexOf(r)].own.store(r.own);
+    g_signal[IndexOf(r)].control.store(r.control);
     // An end a relay before it took with it is told again.
     if (r.endSent && r.answers < r.answersWanted) {
         Notice(r);
@@ -224,7 +220,7 @@ void Heard(Relay& r) {
     if (r.running) {
         if (message[0] != kRelayAnswer) return;
         ++r.answers;
-        g_answers[IndexOf(r)].fetch_add(1);
+        g_signal[IndexOf(r)].answers.fetch_add(1);
         g_changed.notify_all();
         return;
     }
@@ -236,8 +232,7 @@ void Heard(Relay& r) {
     Refuse(r, why);
 }
 
-// What the pipe of a refused relay holds now, written as a plain program would; false at the
-// pipe's end (no writer left).
+// What the pipe of a refused relay holds now, written plainly; false at its end (no writer left).
 bool Copy(Relay& r) {
     char bytes[65536];
     ssize_t n;
@@ -300,7 +295,7 @@ void AfterFork() {
     g_lock.unlock();
     g_pid = uint32_t(getpid());
     if (g_watcher.wake >= 0) close(g_watcher.wake);
-    g_watcher = Watcher{};
+    g_watcher = {};
     g_relayRefused = true;
     for (Relay& r : g_relays) {
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
@@ -334,8 +329,8 @@ bool HeldByAncestor(const struct stat& info) {
     return false;
 }
 
-// The console the runner that started this one by game_change handed on: its relays joined where
-// its handle is its parent's and names the pipe 1 or 2 is; else why not, in `refused`. Whether
+// The console handed on by the runner that started this one by game_change: its relays joined
+// where the handle is its parent's and names 1's or 2's pipe; else why not, in `refused`. Whether
 // 1's reader is a terminal.
 bool Join(std::string* refused) {
     const char* value = std::getenv(kHandleVariable);
@@ -343,26 +338,19 @@ bool Join(std::string* refused) {
     if (!value) return false;
     unsetenv(kHandleVariable);
     Handle handle;
-    struct stat info;
+    struct stat info, pipe;
     const char* why = fd <= 2 || fstat(fd, &info) != 0 || pread(fd, &handle, sizeof handle, 0) != ssize_t(sizeof handle) ? "it names no handle"
                       : !HeldByAncestor(info)                                                                                ? "its descriptor is not its parent's"
                                                                                                                              : nullptr;
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO}) {
-        struct stat pipe;
         if (why || fstat(stream, &pipe) != 0 || !S_ISFIFO(pipe.st_mode) || !Same(pipe, handle.input[stream])) continue;
-        Relay* relay = nullptr;
-        for (Relay& r : g_relays)
-            if (r.used && Same(r.input, pipe)) relay = &r;
-        for (Relay& r : g_relays)
-            if (!relay && !r.used) {
-                relay = &(r = Relay{true, false, true});
-                r.input = pipe;
-                r.reader = handle.reader;
-                r.own = OpenOwn(stream, pipe);
-            }
-        if (!relay || (relay->used = relay->own >= 0) == false) continue;
+        Relay* relay = std::find_if(std::begin(g_relays), std::end(g_relays), [&pipe](const Relay& r) { return r.used && Same(r.input, pipe); });
+        if (relay == std::end(g_relays)) relay = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
+        if (relay == std::end(g_relays)) continue;
+        if (!relay->used) *relay = Relay{true, false, true, false, -1, 0, {-1, -1, -1}, handle.reader, pipe, OpenOwn(stream, pipe)};
+        if ((relay->used = relay->own >= 0) == false) continue;
         relay->streams |= 1 << stream;
-        g_signalOwn[IndexOf(*relay)].store(relay->own);
+        g_signal[IndexOf(*relay)].own.store(relay->own);
         g_streamRelay[stream].store(IndexOf(*relay));
     }
     if (!why && g_streamRelay[STDOUT_FILENO].load() < 0 && g_streamRelay[STDERR_FILENO].load() < 0) why = "it names no pipe that is its 1 or 2";
@@ -409,12 +397,12 @@ bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseByt
     return false;
 }
 
-// The tag this start's records are marked with, drawn at random.
+// The tag this start's records are marked with, drawn at random; with no entropy yet, the clock
+// and the process still make one no library writes.
 void DrawTag() {
-    if (getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) == ssize_t(sizeof g_tag)) return;
-    // No entropy yet: the clock and the process still make a tag no library writes.
     uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
-    for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
+    if (getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
+        for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
 }
 
 }  // namespace
@@ -450,7 +438,7 @@ void Refuse(Relay& r, const char* why) {
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
-    g_uncounted[IndexOf(r)].store(0);
+    g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << stream)) g_streamRelay[stream].store(-1), g_streamPlain[stream].store(true);
@@ -580,10 +568,7 @@ void Output_Forget() {
         const pid_t pid = r.pid;
         CloseRelay(r);
         // Its pipe has no writer left but a child's: it ends once it has written all.
-        for (int i = 0; pid > 0 && i < kOutputStallMilliseconds && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-            const timespec pause{0, 1000000};
-            nanosleep(&pause, nullptr);
-        }
+        for (int i = 0; pid > 0 && i < kOutputStallMilliseconds && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(1000);
         r = Relay{};
     }
     if (g_handle >= 0) close(std::exchange(g_handle, -1));
