@@ -434,6 +434,7 @@ int main() {
     static char bytes[size_t(64) << 10];
     for (;;) {
         bool take = false, busy = false;
+        size_t want = sizeof bytes;
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             const Steady::time_point now = Steady::now();
@@ -444,6 +445,9 @@ int main() {
             r.state->unwritten.store(Empty(r) ? 0 : 1);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
+            // At the reader's pace what it takes is read again in small steps: a writer waiting in
+            // the full pipe gets its turn soon.
+            if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
             r.paced = r.inputOpen && !take;
             busy = r.waiting || !r.hold.empty() || r.endDeadline || !r.library.empty();
             if (!r.hold.empty()) r.wake.notify_one();
@@ -470,7 +474,7 @@ int main() {
             r.reading = true;
             r.state->unwritten.store(1);  // before the bytes leave the pipe
         }
-        const ssize_t n = read(kRelayInput, bytes, sizeof bytes);
+        const ssize_t n = read(kRelayInput, bytes, want);
         const std::lock_guard<std::mutex> hold(r.lock);
         r.reading = false;
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -482,7 +486,7 @@ int main() {
             if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
             continue;
         }
-        const bool full = size_t(n) == sizeof bytes;
+        const bool full = size_t(n) == want;
         if (r.carried.empty()) r.carried.assign(bytes + Parse(r, bytes, size_t(n), full, Steady::now()), bytes + n);
         else r.carried.append(bytes, size_t(n)).erase(0, Parse(r, r.carried.data(), r.carried.size(), full, Steady::now()));
     }
