@@ -98,9 +98,10 @@ void CloseRelay(Relay& r) {
     r.used = false;
 }
 
-// 1 and 2 their originals again, inherited as standard streams are by what starts from now on.
+// 1 and 2 their originals again.
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        // Inherited as standard streams are by what starts from now on.
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
