@@ -169,10 +169,8 @@ private:
     std::thread drain_;
 };
 
-// Every 1,000 lines, until a reader has taken them (outside the time): the time is that of lines
-// that go, where lines written faster than the reader takes them would be dropped past the room.
-void CaughtUp(benchmark::State& state, const ErrorsInto& into, Output output, uint64_t written) {
-    if (!Read(output) || written % 1000 != 0) return;
+// Outside the time, until the reader has `written` lines, or takes no more (the rest dropped).
+void TakenBy(benchmark::State& state, const ErrorsInto& into, uint64_t written) {
     state.PauseTiming();
     auto quiet = std::chrono::steady_clock::now();
     for (uint64_t got = 0, last = 0; (got = into.Lines()) < written; last = got) {
@@ -181,6 +179,12 @@ void CaughtUp(benchmark::State& state, const ErrorsInto& into, Output output, ui
         std::this_thread::yield();
     }
     state.ResumeTiming();
+}
+
+// Every 1,000 lines, until a reader has taken them: the time is that of lines that go, where lines
+// written faster than the reader takes them would be dropped past the room.
+void CaughtUp(benchmark::State& state, const ErrorsInto& into, Output output, uint64_t written) {
+    if (Read(output) && written % 1000 == 0) TakenBy(state, into, written);
 }
 
 void Stdio(benchmark::State& state, Output output) {
@@ -216,15 +220,7 @@ void Burst(benchmark::State& state, bool script) {
             if (script) DebugConsole.Output("%s", kLine);
             else benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
         written += uint64_t(lines);
-        state.PauseTiming();
-        // Until the reader has every line, or takes no more (the rest were dropped).
-        auto quiet = std::chrono::steady_clock::now();
-        for (uint64_t got = 0, last = 0; (got = into.Lines()) < written; last = got) {
-            if (got != last) quiet = std::chrono::steady_clock::now();
-            if (std::chrono::steady_clock::now() - quiet > std::chrono::milliseconds(20)) break;
-            std::this_thread::yield();
-        }
-        state.ResumeTiming();
+        TakenBy(state, into, written);
     }
     state.counters["went"] = double(into.End()) / double(written);
 }

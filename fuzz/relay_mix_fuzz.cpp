@@ -282,13 +282,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         LibStream lib;
         int seq = 0;
         bool firstWrite = true;
-        auto timed = [&](int fd, const std::string& line) {
+        // The runner's next line, `length` letters to `fd`, its answer kept and its time.
+        auto runnerLine = [&](int fd, int length) {
+            const std::string line = RunnerLine(seq, length);
+            shared->length[seq] = length;
+            shared->answer[seq] = -1;
+            shared->runnerCount = seq + 1;
             const int64_t t0 = NowNs();
             const OutputWritten w = Output_Write(fd, line.data(), line.size());
             const int64_t took = NowNs() - t0;
             if (!firstWrite && took > shared->longestWriteNs) shared->longestWriteNs = took, shared->longestAt = seq;
             firstWrite = false;
-            return w;
+            shared->answer[seq++] = w == OutputWritten::kWhole ? 0 : w == OutputWritten::kDropped ? 1 : 2;
         };
         auto libWrite = [&](const std::string& bytes, int fd) {
             lib.text.insert(lib.made, bytes);
@@ -305,15 +310,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 case 0:
                 case 1:
                 case 2: {
-                    if (seq >= kMaxRunner) break;
-                    const int length = s.op == 2 ? (s.p * 97) % 20000 : (s.p * 13) % 400;
-                    const std::string line = RunnerLine(seq, length);
-                    shared->length[seq] = length;
-                    shared->answer[seq] = -1;
-                    shared->runnerCount = seq + 1;
-                    const OutputWritten w = timed(s.p & 1 ? STDERR_FILENO : STDOUT_FILENO, line);
-                    shared->answer[seq] = w == OutputWritten::kWhole ? 0 : w == OutputWritten::kDropped ? 1 : 2;
-                    ++seq;
+                    if (seq < kMaxRunner) runnerLine(s.p & 1 ? STDERR_FILENO : STDOUT_FILENO, s.op == 2 ? (s.p * 97) % 20000 : (s.p * 13) % 400);
                     break;
                 }
                 case 3:
@@ -406,15 +403,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     if (form == 3) fake.assign((const char*)tag + 1, kRelayTagBytes - 1), fake += "Tabcdefghij";
                     ++shared->fakes;
                     libWrite(fake, s.p & 128 ? STDERR_FILENO : STDOUT_FILENO);
-                    if (form == 0) {
-                        const std::string line = RunnerLine(seq, (s.p * 13) % 400);
-                        shared->length[seq] = (s.p * 13) % 400;
-                        shared->answer[seq] = -1;
-                        shared->runnerCount = seq + 1;
-                        const OutputWritten w = timed(STDOUT_FILENO, line);
-                        shared->answer[seq] = w == OutputWritten::kWhole ? 0 : w == OutputWritten::kDropped ? 1 : 2;
-                        ++seq;
-                    }
+                    if (form == 0) runnerLine(STDOUT_FILENO, (s.p * 13) % 400);
                     break;
                 }
                 case 10: {
@@ -490,14 +479,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             _exit(0);
                         }
                         shared->killed += relay > 0 ? 1 : 0;
-                        const int length = 20000 + s.p * 300;
-                        const std::string line = RunnerLine(seq, length);
-                        shared->length[seq] = length;
-                        shared->answer[seq] = -1;
-                        shared->runnerCount = seq + 1;
-                        const OutputWritten w = timed(STDOUT_FILENO, line);
-                        shared->answer[seq] = w == OutputWritten::kWhole ? 0 : w == OutputWritten::kDropped ? 1 : 2;
-                        ++seq;
+                        runnerLine(STDOUT_FILENO, 20000 + s.p * 300);
                         break;
                     }
                     if (shared->killed || s.p % 4 != 0) break;  // at most once, and not at every 7
