@@ -19,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -643,8 +644,18 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
             Output_Write(STDOUT_FILENO, line.data(), line.size());
         }
         Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
-        // Once the relay has read all of the pipe, the end's line with it.
-        for (int unread = 1; ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0;) usleep(1000);
+        // Once the relay has answered and read all of the pipe, the end's line with it: a thread
+        // of its waits in a write to the terminal and the pipe is empty.
+        const auto writing = [relay] {
+            std::error_code gone;
+            for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task", gone)) {
+                std::ifstream syscall(task.path() / "syscall");
+                long number = -1;
+                if (syscall >> number && number == SYS_write) return true;
+            }
+            return false;
+        };
+        for (int unread = 1; !writing() || (ioctl(STDOUT_FILENO, FIONREAD, &unread) == 0 && unread > 0);) usleep(1000);
         Kill(relay);
         if (write(killed[1], "k", 1) != 1) _exit(4);
         Output_Finish();

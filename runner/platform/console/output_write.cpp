@@ -341,11 +341,18 @@ void Output_Finish() {
             return r.used && !r.plain && (!r.pending.empty() || (r.owner && r.answers < r.answersWanted));
         });
     });
-    // No relay runs to say it, or only one of those that end as they start: the pipe and the end
-    // written as a plain program would.
-    for (Relay& r : g_relays)
-        if (r.used && r.owner && !r.plain && r.answers < r.answersWanted && (!r.running || r.pause > Steady::duration{}))
-            Refuse(r, r.cause[0] ? r.cause : "it gave no answer before the runner's end");
+    // No relay runs to say it (one that has just answered is given a moment to end, as those that
+    // end as they start do): the pipe and the end written as a plain program would.
+    const auto fresh = [](const Relay& r) { return r.running && Steady::now() - r.answered < kStall / 10; };
+    g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
+    for (Relay& r : g_relays) {
+        if (!r.used || !r.owner || r.plain || r.running || r.answers >= r.answersWanted) continue;
+        if (r.pid < 0) Refuse(r, r.cause);
+        // One started, yet to answer (stopped, or slow), is ours to read them once it runs.
+        r.running = r.pid > 0;
+        Flush(r);
+        r.running = false;
+    }
 }
 
 bool Output_WriteInSignal(int fd, const char* text, size_t length) {

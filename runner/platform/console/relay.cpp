@@ -415,6 +415,7 @@ int main() {
         // None (no /proc): the shared one, written as a terminal is, waiting.
         r.terminal = r.terminal || (own < 0 && !r.socket);
     }
+    r.cut = setup.cut;
     if (setup.replaced) {
         // What the relay before it held is lost: said on a line of its own.
         if (setup.cut) Push(r, "\n", Kind::kLibrary);

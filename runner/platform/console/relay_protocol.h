@@ -34,7 +34,7 @@ struct RelaySetup {
     unsigned char tag[kRelayTagBytes];
     uint64_t longest;   // the longest line it joins (0: the default)
     uint32_t replaced;  // 1: a relay before it ended holding what it had read and not written
-    uint32_t cut;       // 1: ... its reader's last line cut partway
+    uint32_t cut;       // 1: the reader's last byte is no line end (a line cut partway)
 };
 
 // What the relay keeps told without a word, for the runner to read once it has ended (killed).

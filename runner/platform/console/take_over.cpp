@@ -110,7 +110,7 @@ void GiveBack(Relay& r) {
 bool Spawn(Relay& r) {
     int control[2] = {-1, -1}, page = -1;
     void* state = MAP_FAILED;
-    RelaySetup setup{{}, g_hold, r.lost ? 1u : 0u, r.lost && r.cut ? 1u : 0u};
+    RelaySetup setup{{}, g_hold, r.lost ? 1u : 0u, r.cut ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
     int failed = g_program[0] ? 0 : g_programError ? g_programError : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
@@ -155,7 +155,9 @@ bool Spawn(Relay& r) {
         return false;
     }
     r.control = control[0];
+    // The reader's last line as the relay before left it, until this one writes.
     r.state = static_cast<RelayState*>(state);
+    r.state->cut.store(setup.cut);
     r.started = Steady::now();
     r.noticed = false;
     return true;
@@ -179,7 +181,7 @@ void Ended(Relay& r) {
     r.pid = -1;
     const bool answered = r.running, lost = r.state && r.state->unwritten.load(), cut = r.state && r.state->cut.load();
     Disconnect(r);
-    if (lost) r.cut = cut;
+    r.cut = cut;
     r.lost = r.lost || lost;
     r.lastLost = r.lastLost || (lost && !r.last.empty());
     if (answered) {
@@ -430,7 +432,8 @@ void Refuse(Relay& r, const char* why) {
     g_relayRefused = true;
     const int fd = ReaderOf(r);
     char line[kCauseBytes + 128], note[128];
-    WritePlain(fd, line, size_t(std::max(0, std::snprintf(line, sizeof line, "The console's relay cannot be started (%s); the console is written directly\n", why))));
+    const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written directly\n", r.cut ? "\n" : "", why);
+    WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
@@ -494,8 +497,8 @@ void Output_TakeStandardStreams() {
         std::lock_guard<std::mutex> lock(g_lock);
         g_pid = uint32_t(getpid());
         pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
-        // Taken over again (a test's second look), the relays keep the tag they have.
-        if (std::none_of(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return r.used; })) DrawTag();
+        // Drawn at each start (a tool's own set before is kept; a second look keeps the relays' own).
+        if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; })) DrawTag();
         bool terminal = Join(&said[STDERR_FILENO]);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
             g_streamPlain[fd].store(false);
