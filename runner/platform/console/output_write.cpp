@@ -94,17 +94,16 @@ bool RecordsInSignal(int own, char kind, const char* text, size_t length) {
     return true;
 }
 
-bool CountInSignal(int own, uint64_t lines) {
-    char count[8];
-    for (size_t k = 0; k < 8; ++k) count[k] = char(lines >> (8 * k));
-    return RecordsInSignal(own, kRecordDropped, count, sizeof count);
-}
-
-// Milliseconds since `start` on the monotonic clock (safe in a signal handler).
-int64_t Since(const timespec& start) {
+// Milliseconds on the monotonic clock (safe in a signal handler).
+int64_t NowMs() {
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+// `lines` as a count record (eight bytes, the low first).
+void Count(char (&count)[8], uint64_t lines) {
+    for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
 }
 
 // Whether the character device `info` ("/dev/tty": the controlling terminal) is the terminal `other`.
@@ -204,9 +203,8 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
     // The count of those before it no room took goes first: a count the relay says, which no
     // rule drops (the end carries it too).
-    if (r.dropped > 0) {
-        char count[8];
-        for (size_t i = 0; i < 8; ++i) count[i] = char(r.dropped >> (8 * i));
+    if (char count[8]; r.dropped > 0) {
+        Count(count, r.dropped);
         if (!Put(r, kRecordDropped, count, sizeof count, room || end)) return drop(text, length);
         r.dropped = 0;
     }
@@ -366,10 +364,8 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
 void Output_FinishInSignal() {
     g_crashed.store(true);
     // A record another thread is writing goes before the crash's lines.
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && Since(start) < kOutputStallMilliseconds;)
-        nanosleep(&pause, nullptr);
+    const int64_t until = NowMs() + kOutputStallMilliseconds;
+    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && NowMs() < until;) nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
         // What waited for room or went uncounted is lost with the process: counted before the crash's lines.
         const uint64_t lost = g_signal[i].uncounted.exchange(0);
@@ -377,7 +373,9 @@ void Output_FinishInSignal() {
         if (own >= 0) {
             if (control >= 0) send(control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (g_signal[i].midLine.exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1);
-            if (lost > 0) CountInSignal(own, lost);
+            char count[8];
+            Count(count, lost);
+            if (lost > 0) RecordsInSignal(own, kRecordDropped, count, sizeof count);
             continue;
         }
         // No relay answers now: the count goes where the handler writes, as a line of its own.
@@ -391,14 +389,12 @@ void Output_FinishInSignal() {
 }
 
 void Output_EndInSignal() {
-    timespec start{};
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const int64_t until = NowMs() + kOutputStallMilliseconds;
     for (int i = 0; i < kRelays; ++i) {
         const uint64_t before = g_signal[i].answers.load();
         const int own = g_signal[i].own.load();
         if (own < 0 || g_signal[i].control.load() < 0 || !RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
         // The answer, as the watcher sees it.
-        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && Since(start) < kOutputStallMilliseconds;)
-            nanosleep(&pause, nullptr);
+        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && NowMs() < until;) nanosleep(&pause, nullptr);
     }
 }
