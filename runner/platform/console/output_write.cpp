@@ -341,7 +341,7 @@ void Output_Finish() {
     });
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
     // end as they start do): the pipe and the end written as a plain program would.
-    const auto fresh = [](const Relay& r) { return r.running && Steady::now() - r.answered < kStall / 10; };
+    const auto fresh = [](const Relay& r) { return r.running && r.answers < r.answersWanted && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.plain || r.running || r.answers >= r.answersWanted) continue;
