@@ -14,7 +14,7 @@
 // below the card reward while "Fight" is pressed too early, and below it while the gear lesson's
 // bubbles hold the game, and below the event pages that give cards; a move, a press and its
 // release in one frame taking the answer or the card under the press; the first mouse click after
-// the pad was used; and golden
+// the pad was used; the lose screen's killed-by panel kept out of the quest review; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -1037,6 +1037,49 @@ TEST_F(RunEndToEnd, NoCardStandsAlongTheBottomEdgeOfAnEventPageThatGaveCards) {
     }
 }
 
+// The lose screen at 1280 x 720 and 998 x 561, the pointer in the view's right fifth from the
+// hero's death on: while the quest review's column stands in the middle (a panel half the view
+// wide, its text up to three quarters of it), the killed-by panel rests outside the view, and the
+// view right of the column (the panel's name, stats and fighter) is the veiled floor, nothing
+// brighter than 60 of 255; once the review has closed the panel slides in there. It came in
+// over the review, its name and stats at 72.5 % of the view, over the end of a quest's line.
+TEST_F(RunEndToEnd, TheKilledByPanelComesInOnceTheQuestReviewHasClosed) {
+    constexpr int32_t kReview = 2900, kAfter = 3100, kVeiled = 60, kShown = 150;
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
+    GameHarness harnesses[2];
+    std::string recordings[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        Script script = FirstFloorAndChoices(kPath, sizes[i].first, sizes[i].second);
+        script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).MoveTo({440, 240}).Until(kAfter + 1);
+        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
+        recordings[i] = script.Write(harnesses[i].Folder() + "/lose.rec");
+    }
+    std::vector<std::string> extra{"-run-shot-at", std::to_string(kReview), "-run-shot-at", std::to_string(kAfter)};
+    for (const std::string& arg : DrawOnly({kReview - 1, kAfter - 1})) extra.push_back(arg);
+    std::future<GameRun> runs[2];
+    for (int32_t i = 0; i < 2; ++i)
+        runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 240); });
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto [width, height] = sizes[i];
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t review = FrameOf(run, "lose screen 2"), after = FrameOf(run, "lose screen 3");
+        ASSERT_GT(review, 0) << run.output;
+        ASSERT_LT(review, kReview) << run.output;
+        ASSERT_GT(after, kReview) << run.output;
+        ASSERT_LT(after, kAfter - 30) << run.output;
+        const Picture during(harnesses[i].Folder() + "/qazo/run_" + std::to_string(kReview) + ".png");
+        const Picture later(harnesses[i].Folder() + "/qazo/run_" + std::to_string(kAfter) + ".png");
+        ASSERT_EQ(during.width, width) << run.output;
+        ASSERT_EQ(later.width, width) << run.output;
+        const int32_t x1 = width * 78 / 100, x2 = width * 95 / 100, y1 = height * 28 / 100, y2 = height * 55 / 100;
+        EXPECT_GT(during.Brightest(width / 4, height / 10, width * 3 / 4, height * 3 / 10), kShown) << "the review's column";
+        EXPECT_LE(during.Brightest(x1, y1, x2, y2), kVeiled) << "the killed-by panel over the review";
+        EXPECT_GT(later.Brightest(x1, y1, x2, y2), kShown) << "the killed-by panel after the review";
+    }
+}
+
 // A move, a press and its release that reach the game within one frame (a slow frame, or a quick
 // click) take what lies under the press, not what the frame before had under the pointer, in
 // windows of 1280 x 720 and 998 x 561: the pointer rests on the edge of one item (the banana
@@ -1103,3 +1146,4 @@ TEST_P(OneFrameClickEndToEnd, AMoveAPressAndItsReleaseInOneFrameTakeWhatIsUnderT
 }
 
 }  // namespace run_e2e_test
+
