@@ -14,7 +14,8 @@
 // below the card reward while "Fight" is pressed too early, and below it while the gear lesson's
 // bubbles hold the game, and below the event pages that give cards; a move, a press and its
 // release in one frame taking the answer or the card under the press; the first mouse click after
-// the pad was used; the lose screen's killed-by panel kept out of the quest review; and golden
+// the pad was used; the lose screen's killed-by panel kept out of the quest review; the run hidden
+// under the settings opened from the pause; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -1077,6 +1078,45 @@ TEST_F(RunEndToEnd, TheKilledByPanelComesInOnceTheQuestReviewHasClosed) {
         EXPECT_GT(during.Brightest(width / 4, height / 10, width * 3 / 4, height * 3 / 10), kShown) << "the review's column";
         EXPECT_LE(during.Brightest(x1, y1, x2, y2), kVeiled) << "the killed-by panel over the review";
         EXPECT_GT(later.Brightest(x1, y1, x2, y2), kShown) << "the killed-by panel after the review";
+    }
+}
+
+// The settings opened from the pause in the first fight, at 1280 x 720 and 998 x 561, once they
+// have slid in: the run they were opened over stays under the pause's dim as well as the screen's
+// own veil, so that nothing of it stands under the rows and the back arrow: the hero's stats at the
+// view's top left, the enemy's at its top right and the hand's cards under the volume rows,
+// between their labels and their steps, are nothing brighter than 25 of 255, where the screen's
+// labels are bright. Under the
+// screen's veil alone they stood at a fifth of their light, the hero's stats under the back arrow.
+TEST_F(RunEndToEnd, TheSettingsOpenedFromThePauseHideTheRunUnder) {
+    constexpr int32_t kEscape = 27, kShot = 420, kHidden = 25, kShown = 200;
+    constexpr At kPauseSetting{60, 128}, kAside{227, 4};
+    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
+    GameHarness harnesses[2];
+    std::string recordings[2];
+    for (int32_t i = 0; i < 2; ++i) {
+        Script script(sizes[i].first, sizes[i].second);
+        script.MoveTo(kAside).Until(200).Key(kEscape).Until(280).Click(kPauseSetting).MoveTo(kAside).Until(kShot + 1);
+        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
+        recordings[i] = script.Write(harnesses[i].Folder() + "/settings.rec");
+    }
+    std::vector<std::string> extra{"-run-hand", "5", "-run-shot-at", std::to_string(kShot)};
+    for (const std::string& arg : DrawOnly({kShot - 1})) extra.push_back(arg);
+    std::future<GameRun> runs[2];
+    for (int32_t i = 0; i < 2; ++i)
+        runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 240); });
+    for (int32_t i = 0; i < 2; ++i) {
+        const auto [width, height] = sizes[i];
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun run = runs[i].get();
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_GT(FrameOf(run, "run Fighting, floor 0 stage 0, game 3"), 280) << run.output;
+        const Picture picture(harnesses[i].Folder() + "/qazo/run_" + std::to_string(kShot) + ".png");
+        ASSERT_EQ(picture.width, width) << run.output;
+        EXPECT_GT(picture.Brightest(width * 20 / 100, height * 31 / 100, width * 34 / 100, height * 37 / 100), kShown) << "a row's label";
+        EXPECT_LE(picture.Brightest(0, 0, width * 3 / 100, height * 16 / 100), kHidden) << "the hero's stats, beside the back arrow";
+        EXPECT_LE(picture.Brightest(width * 85 / 100, 0, width, height * 15 / 100), kHidden) << "the enemy's stats";
+        EXPECT_LE(picture.Brightest(width * 30 / 100, height * 88 / 100, width * 50 / 100, height), kHidden) << "the hand's cards";
     }
 }
 
