@@ -1,10 +1,10 @@
 // oSetting: the settings screen, over the main menu (MenuState 8) or over the pause menu
 // (GameState 3). It slides in from the left over a dark veil (over the pause, the run dimmed by the
-// pause's dim too) and lists one scrolling column of
-// rows: full screen, the frame rate (only in a run of the Lab level), window size, shaders,
-// screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
-// progress and restarts the game (refused, with the reason, while the save is held: the meta
-// object writes nothing over it). All of its work (input, changes, drawing) is its Draw event.
+// pause's dim too) and lists one scrolling column of rows: full screen, the frame rate (only in a
+// run of the Lab level), window size, shaders, screen shake, the hand's auto-sort, three volumes
+// and a hold-to-confirm row that clears all progress and restarts the game (refused, with the
+// reason, while the save is held: the meta object writes nothing over it). All of its work
+// (input, changes, drawing) is its Draw event.
 // The meta object keeps the settings and writes them (and the window's) to its settings file.
 #include <algorithm>
 #include <cmath>
