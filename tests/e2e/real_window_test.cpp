@@ -196,7 +196,9 @@ protected:
         EXPECT_NE(written.find("resolution_height=\"" + std::to_string(c.height) + ".000000\""), std::string::npos) << written;
     }
     // A start on a display of 1000 x 600 with a window manager, whose frame the window must fit in
-    // with: the settings the first room's end writes hold the size the window settles at.
+    // with: the settings the first room's end writes hold the size the window settles at. Then
+    // the window closed by the manager (Alt+F4): the game ends as a closed window ends it, the
+    // close told once (the desktop brings it as two events).
     void FirstWrite(bool fullScreen) {
         const XDisplay x(true, 1000, 600);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
@@ -212,6 +214,12 @@ protected:
         ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return fullScreen ? now == whole : now.width <= 1000 && now.height < 600; }))
             << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
+        window.Key("alt+F4");
+        ASSERT_TRUE(run.WaitFor("The game ended: its window was closed", kAnswer)) << run.Output();
+        const std::string& out = run.Output();
+        const size_t told = out.find("###game_end###254\n");
+        EXPECT_NE(told, std::string::npos) << out;
+        EXPECT_EQ(out.find("###game_end###", told + 1), std::string::npos) << out;
     }
     // Clicks the room point until the runner says the answer (each click given a few seconds);
     // false when it never does.
