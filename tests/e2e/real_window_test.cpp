@@ -367,6 +367,27 @@ Box AnswerBox(const std::string& out, int32_t answer, size_t from = 0) {
 }
 At Middle(const Box& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
 
+// The run fixture full screen on a display of its own of that size with a window manager, as a
+// new player's first start is, on the game's own clock, the banana barrel's page open at once:
+// Open waits until the page's answers stand and the window is the display's.
+struct OnTheBananaBarrel {
+    OnTheBananaBarrel(const GameHarness& harness, int32_t width, int32_t height)
+        : x(true, width, height), run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"}), window(x.Name()),
+          width(width), height(height) {}
+    void Open() {
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
+        Client c;
+        const Client whole{0, 0, width, height};
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
+    }
+    const XDisplay x;
+    LiveRun run;
+    GameWindow window;
+    const int32_t width, height;
+};
+
 class EventAnswerInARealWindow : public ::testing::TestWithParam<EventPress> {
 protected:
     // The next pointer the watcher says, read from the line after the one read before (seen):
@@ -391,16 +412,11 @@ INSTANTIATE_TEST_SUITE_P(FullScreen, EventAnswerInARealWindow,
 
 TEST_P(EventAnswerInARealWindow, APressAMomentAfterAMoveFromTheOtherAnswersGrownEdgeTakesTheAnswerUnderThePress) {
     const EventPress& press = GetParam();
-    const XDisplay x(true, press.width, press.height);
-    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
-    LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"});
-    GameWindow window(x.Name());
-    ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
-    ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
+    OnTheBananaBarrel page(harness, press.width, press.height);
+    ASSERT_NO_FATAL_FAILURE(page.Open());
+    LiveRun& run = page.run;
+    GameWindow& window = page.window;
     const Box upper = AnswerBox(run.Output(), 1), lower = AnswerBox(run.Output(), 2);
-    Client c;
-    const Client whole{0, 0, press.width, press.height};
-    ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
     size_t seen = run.Output().find(": answer 2 box ");
     At at{0, 0};
     int32_t selected = 0;
@@ -465,15 +481,10 @@ INSTANTIATE_TEST_SUITE_P(FullScreen, ClickLetGoAsThePointerMovesOn, ::testing::V
 
 TEST_P(ClickLetGoAsThePointerMovesOn, TakesWhatWasClicked) {
     const DisplaySize& size = GetParam();
-    const XDisplay x(true, size.width, size.height);
-    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
-    LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"});
-    GameWindow window(x.Name());
-    ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
-    ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
-    Client c;
-    const Client whole{0, 0, size.width, size.height};
-    ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
+    OnTheBananaBarrel page(harness, size.width, size.height);
+    ASSERT_NO_FATAL_FAILURE(page.Open());
+    LiveRun& run = page.run;
+    GameWindow& window = page.window;
     // Where the pointer moves on to: the view's top middle, on no control of these screens.
     const At away{window.ViewWidth() / 2, 6};
     const auto clickMovingOn = [&](At at) { window.Click(at, "0.15", "0.08", away); };
