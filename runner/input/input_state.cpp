@@ -212,21 +212,25 @@ void TakeWaiting() {
     for (int32_t i = 0; i < count; ++i) Apply(g_waiting[i]);
 }
 
+// The same pointer's move as the one before, which a move after it replaces.
+bool SameMove(const PointerEvent& before, const PointerEvent& e) {
+    if (before.kind != e.kind) return false;
+    return e.kind == PointerKind::kMove || (e.kind == PointerKind::kTouch && e.b == 1 && before.b == 1 && before.a == e.a);
+}
+
 void Pointer(const PointerEvent& e) {
     if (!Waits(e)) {
         g_edgeThisFrame = Apply(e) || g_edgeThisFrame;
         return;
     }
-    PointerEvent& last = g_waiting[g_waitingCount > 0 ? g_waitingCount - 1 : 0];
-    const bool sameMove = g_waitingCount > 0 && last.kind == e.kind &&
-                          (e.kind == PointerKind::kMove || (e.kind == PointerKind::kTouch && e.b == 1 && last.b == 1 && last.a == e.a));
-    if (sameMove) {
-        last = e;
+    if (g_waitingCount > 0 && SameMove(g_waiting[g_waitingCount - 1], e)) {
+        g_waiting[g_waitingCount - 1] = e;
         return;
     }
     if (g_waitingCount == kWaitingMax) {
         TakeWaiting();
-        g_edgeThisFrame = Apply(e) || true;
+        Apply(e);
+        g_edgeThisFrame = true;
         return;
     }
     g_waiting[g_waitingCount++] = e;
@@ -479,7 +483,6 @@ void Input_HandleChar(int32_t ch) {
     p.text[length] = 0;
 }
 
-
 void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kDown, button, x, y}); }
 void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kUp, button, x, y}); }
 void Input_HandleMouseMove(int32_t x, int32_t y) { Pointer({PointerKind::kMove, x, y}); }
@@ -494,7 +497,6 @@ void Input_HandleFocusLost() {
     IO_ClearKeyboard();
     IO_ClearDevice(0);
 }
-
 
 void Input_UpdateKeyboardMouse() {
     InputFrameState& s = g_IOState;

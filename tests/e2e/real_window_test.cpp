@@ -127,6 +127,23 @@ public:
         Run(display_, args);
     }
     void Key(const char* name) { Run(display_, {"xdotool", "key", name}); }
+    // Closed as a player closes it: made the manager's active window (waited for, a few seconds at
+    // most), then Alt+F4, which the manager answers with its close request; false when the
+    // window never became the active one.
+    bool Close() {
+        std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return false;
+        Run(display_, {"xdotool", "windowactivate", id});
+        bool active = false;
+        for (int32_t i = 0; i < 100 && !active; ++i) {
+            std::string now = Run(display_, {"xdotool", "getactivewindow"});
+            active = now.substr(0, now.find('\n')) == id;
+            if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (active) Key("alt+F4");
+        return active;
+    }
 
 private:
     void MoveOn(std::optional<At> to, std::vector<std::string>* args) const {
@@ -214,8 +231,14 @@ protected:
         ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return fullScreen ? now == whole : now.width <= 1000 && now.height < 600; }))
             << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
-        window.Key("alt+F4");
-        ASSERT_TRUE(run.WaitFor("The game ended: its window was closed", kAnswer)) << run.Output();
+        // On two busy processors beside another test's display, the shortcut now and then brought
+        // no close, the window the active one (where it is lost was not found): given again.
+        bool closed = false;
+        for (int32_t i = 0; i < 5 && !closed; ++i) {
+            ASSERT_TRUE(window.Close()) << run.Output();
+            closed = run.WaitFor("The game ended: its window was closed", kAnswer / 5);
+        }
+        ASSERT_TRUE(closed) << run.Output();
         const std::string& out = run.Output();
         const size_t told = out.find("###game_end###254\n");
         EXPECT_NE(told, std::string::npos) << out;
