@@ -1,8 +1,9 @@
 // oHub's Step: the carousel. The figures stand on the panorama at its scroll; the one under the
 // pointer speaks and, once the tutorial is done, can be picked; the panorama is dragged, thrown
 // and edge-scrolled while no hero is chosen (or scrolled by its scroll bar, taken), and glides to
-// the chosen one (with the view zoomed in) while one is. Then the chosen hero's panel, the play and loadout buttons, the mode toggle,
-// the column of panel buttons and the back and unselect buttons are laid out and worked.
+// the chosen one (with the view zoomed in) while one is. Then the chosen hero's panel, the play
+// and loadout buttons, the mode toggle, the column of panel buttons and the back and unselect
+// buttons are laid out and worked.
 #include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
