@@ -13,9 +13,6 @@ namespace menu {
 
 inline zvs::Value At(const zvs::Value& array, int32_t index) { return array[index]; }
 
-// How dark the pause menu dims the run under it.
-constexpr double kPauseDim = 0.75;
-
 // The menus' colours (blue, green and red bytes, red lowest): the pointed text's gold, the pointed
 // button's underline.
 namespace colour {
@@ -91,17 +88,14 @@ void Fields(F& f) {
     f.self[v<"press_on">] = f.Struct({});
 }
 
-// The screens' veil: what they are opened over shows through at a fifth of its light.
-constexpr double kVeil = 0.8;
-
-// The slide of this frame, and the veil while shown (as dark as asked).
+// The slide of this frame, and the veil while shown.
 template <class F>
-void SlideOverVeil(F& f, bool shown, double veil = kVeil) {
+void SlideOverVeil(F& f, bool shown) {
     using namespace zvs;
     using objects::Screen;
     if (shown) {
         f.self[v<"x">] -= f.self[v<"x">] / Value(10);
-        f.Call(fn<"draw_set_alpha">, veil);
+        f.Call(fn<"draw_set_alpha">, 0.8);
         f.Call(fn<"draw_set_colour">, kBlack);
         f.Call(fn<"draw_rectangle">, 0, 0, Screen[v<"XRight">], Screen[v<"Height">], false);
         f.Call(fn<"draw_set_colour">, kWhite);

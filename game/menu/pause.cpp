@@ -148,7 +148,7 @@ ZVS_EVENT(oPause, Draw, 0) {
     Call(fn<"draw_set_colour">, kBlack);
     const bool open = Global()[v<"GameState">] == kPaused;
     if (open) {
-        Call(fn<"draw_set_alpha">, kPauseDim);
+        Call(fn<"draw_set_alpha">, 0.75);
         Call(fn<"draw_rectangle">, Screen[v<"X">], Screen[v<"Y">], Screen[v<"XRight">], Screen[v<"YBottom">], false);
     }
     Call(fn<"draw_set_alpha">, 1);

@@ -1,10 +1,9 @@
 // oSetting: the settings screen, over the main menu (MenuState 8) or over the pause menu
-// (GameState 3). It slides in from the left over a dark veil (over the pause, the run dimmed by the
-// pause's dim too) and lists one scrolling column of rows: full screen, the frame rate (only in a
-// run of the Lab level), window size, shaders, screen shake, the hand's auto-sort, three volumes
-// and a hold-to-confirm row that clears all progress and restarts the game (refused, with the
-// reason, while the save is held: the meta object writes nothing over it). All of its work
-// (input, changes, drawing) is its Draw event.
+// (GameState 3). It slides in from the left over a dark veil and lists one scrolling column of
+// rows: full screen, the frame rate (only in a run of the Lab level), window size, shaders,
+// screen shake, the hand's auto-sort, three volumes and a hold-to-confirm row that clears all
+// progress and restarts the game (refused, with the reason, while the save is held: the meta
+// object writes nothing over it). All of its work (input, changes, drawing) is its Draw event.
 // The meta object keeps the settings and writes them (and the window's) to its settings file.
 #include <algorithm>
 #include <cmath>
@@ -152,11 +151,7 @@ ZVS_EVENT(oSetting, Draw, 0) {
         return Global()[v<"MenuState">] == kSettingsMenuState || Global()[v<"GameState">] == kSettingsGameState;
     };
     const scroll::Drawn drawn = scroll::Shown(*this);
-    // Over the pause the run stays under the pause's dim too (the pause draws none while the
-    // settings show): the hero's stats and the hand, which a pause leaves in place, would stand
-    // under the back arrow and the rows at a fifth of their light.
-    const bool overPause = Global()[v<"GameState">] == kSettingsGameState;
-    scroll::SlideOverVeil(*this, shown(), overPause ? 1 - (1 - kPauseDim) * (1 - scroll::kVeil) : scroll::kVeil);
+    scroll::SlideOverVeil(*this, shown());
     if (shown() && (Call(fn<"keyboard_check_released">, kEscape).AsBool() || Call(script<"menu_pad_released">, "Circle").AsBool()))
         self.Call(v<"back_button">);
     if (!shown()) return;
