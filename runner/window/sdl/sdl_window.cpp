@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
+#include <utility>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
@@ -23,6 +23,7 @@ SDL_Window* g_sdlWindow = nullptr;
 bool g_displayLossTold = false;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
+bool g_sdlPresented = false;  // the window has taken its first frame
 bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
 
 // Once the display's connection is lost nothing more is asked of it: SDL and Xlib would speak on a
@@ -38,12 +39,12 @@ SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 void LetGoOfWindow();
 
 // A call ended at the display's loss (X11Desktop_RunUntilLoss): every call of the window's making
-// that speaks to the display is one, from SDL's video's start to the window's first map (and a
-// context made again in place of a lost one), and so is the reading of its events. False once the
-// display is lost. It holds nothing that must be destroyed.
+// that speaks to the display is one, from SDL's video's start to the window's first frame and map
+// (and a context made again in place of a lost one), so are the reading of its events and the
+// window's end. False once the display is lost. It holds nothing that must be destroyed.
 template <class Call>
 bool UntilLoss(Call&& call) {
-    return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
+    return X11Desktop_UntilLoss(call);
 }
 
 // The display's loss, told once: the game ends as at a quit.
@@ -488,6 +489,10 @@ bool StartVideo() {
 
 using namespace sdl_window_cpp;
 
+void SDLWindow_TellDisplayLoss() { TellDisplayLoss(); }
+
+bool SDLWindow_DisplayLost() { return X11Desktop_DisplayLost(); }
+
 bool SDLWindow_NobodySees() {
     if (!DisplayAnswers()) return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
@@ -547,7 +552,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
             return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
         }
         if (!UntilLoss([] {
-                X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+                X11Desktop_IgnoreRootChanges(g_sdlWindow);
                 g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
                 if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
             }))
@@ -564,6 +569,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (!UntilLoss([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
+    g_sdlPresented = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
     if (!UntilLoss([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
@@ -591,7 +597,7 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
     if (!UntilLoss([] {
-            X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+            X11Desktop_IgnoreRootChanges(g_sdlWindow);
             g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
         }))
         return LostWhileMade();
@@ -600,12 +606,15 @@ bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* cap
 }
 
 void sdl_window_cpp::LetGoOfWindow() {
-    FreeCursors();
-    // Each asked again: the display may go as the one before it speaks to it.
-    if (g_sdlContext && DisplayAnswers()) SDL_GL_DeleteContext(g_sdlContext);
-    g_sdlContext = nullptr;
-    if (Speaking()) SDL_DestroyWindow(g_sdlWindow);
-    g_sdlWindow = nullptr;
+    // The window's end speaks to the display (its hiding waits for the display's word that it is
+    // unmapped): a loss met there ends it, and what is left goes with the process.
+    const SDL_GLContext context = std::exchange(g_sdlContext, nullptr);
+    SDL_Window* const window = std::exchange(g_sdlWindow, nullptr);
+    UntilLoss([&] {
+        FreeCursors();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    });
 }
 
 void SDLWindow_Close() {
@@ -614,10 +623,8 @@ void SDLWindow_Close() {
     // The taken window's errors are noted up to here: letting it go may ask of a window gone.
     if (g_sdlAdopted) X11Desktop_UnwatchTakenWindow();
     g_sdlAdopted = false;
-    // After the display's loss SDL's video is left as it is, to go with the process: closing
-    // SDL's second connection would meet the loss where no handler of the runner's can return
-    // from it, and Xlib would end the process (exit code 1) before the game's end is said.
-    if (open && DisplayAnswers()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // After the display's loss SDL's video is left as it is, to go with the process.
+    if (open) UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
     if (Window_Backend() == &kSdlBackend) Window_SetBackend(nullptr);
 }
 
@@ -646,13 +653,19 @@ bool SDLWindow_RemakeContext() {
 
 void SDLWindow_Swap(void*) {
     if (!Speaking()) return;
-    SDL_GL_SwapWindow(g_sdlWindow);
-    // Shown once the display has taken the first frame: SDL waits for the window's map there, the
-    // last call of the window's making (a loss in it is told at the next pump).
-    if (!g_sdlShown && Speaking()) {
-        g_sdlShown = true;
-        UntilLoss([] { SDL_ShowWindow(g_sdlWindow); });
+    if (g_sdlPresented) {
+        SDL_GL_SwapWindow(g_sdlWindow);
+        return;
     }
+    // The first frame is the last of the window's making: the driver makes what it presents into
+    // as it takes the frame, and the window is shown once the display has it (SDL waits for the
+    // window's map there). A loss in them is told at the next pump.
+    g_sdlPresented = true;
+    UntilLoss([] {
+        SDL_GL_SwapWindow(g_sdlWindow);
+        if (!g_sdlShown) SDL_ShowWindow(g_sdlWindow);
+    });
+    g_sdlShown = true;
 }
 
 bool SDLWindow_SetSwapInterval(int32_t interval) {
