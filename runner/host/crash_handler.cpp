@@ -229,13 +229,13 @@ size_t g_endNoteLength = 0, g_endLineLength = 0;
 int g_endCode = 0;
 
 void OnEndDue(int) {
-    // Said by the end itself: whatever holds the end after it (the console's reader) is cut short.
+    Output_FinishInSignal();
+    // Once the end has said its line, what holds it after that is only cut short.
     if (!g_endSaid) {
-        Output_FinishInSignal();
         SayInSignal(g_endNote, g_endNoteLength);
         SayInSignal(g_endLine, g_endLineLength);
-        Output_EndInSignal();
     }
+    Output_EndInSignal();
     _exit(g_endCode);
 }
 

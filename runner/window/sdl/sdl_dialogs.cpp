@@ -5,7 +5,6 @@
 
 #include "runner/net/async_requests.h"
 #include "runner/window/dialogs.h"
-#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/sdl/x11_desktop.h"
 
 namespace sdl_dialogs {
@@ -28,11 +27,7 @@ int Ask(const char* title, const char* text, Uint32 flags, const SDL_MessageBoxB
     int pressed = -1, shown = -1;
     // The box has a connection of its own, on which it waits for its answer: a loss there ends
     // it, and the game ends as at any loss.
-    if (!X11Desktop_UntilLoss([&] { shown = g_show(&box, &pressed); })) {
-        SDLWindow_TellDisplayLoss();
-        return -1;
-    }
-    if (shown != 0) return -1;
+    if (!X11Desktop_UntilLoss([&] { shown = g_show(&box, &pressed); }) || shown != 0) return -1;
     return pressed < 0 ? -2 : pressed;
 }
 

@@ -85,9 +85,16 @@ int OnError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// A connection lost: noted for the frames (the game ends as at a quit), and a call under way that
-// is ended at the loss ended there (below).
+// A connection lost: noted, and told to the window once, at the first word of it (the game ends
+// as at a quit, its end bounded from then on); a call under way that is ended at the loss is
+// ended there (below).
 std::atomic<bool> g_displayLost{false};
+std::atomic<bool> g_lossTold{false};
+
+void TellLoss() {
+    g_displayLost.store(true);
+    if (!g_lossTold.exchange(true)) Window_HandleEvent({WindowEventKind::kDisplayLost});
+}
 
 // --- the process's connections ---
 
@@ -164,7 +171,7 @@ thread_local Call* t_ended = nullptr;
 // message box's loop), and on a connection still being opened (whose exit handler is still
 // Xlib's own: the opening asks the server a few questions) it would end the process.
 void SaidLost() {
-    g_displayLost.store(true);
+    TellLoss();
     if (Call* call = t_call) EndCall(call);
 }
 int OnConnectionLost(Display*) {
@@ -476,8 +483,11 @@ bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
     Call under;
     under.top = static_cast<const char*>(__builtin_frame_address(0));
     // The signal mask is not kept: a jump from Xlib's word leaves it as it was, and the return
-    // from a fault's handler puts it back.
-    if (sigsetjmp(under.ended, 0) != 0) return false;
+    // from a fault's handler puts it back. A loss met in a fault, before Xlib's word, is told here.
+    if (sigsetjmp(under.ended, 0) != 0) {
+        TellLoss();
+        return false;
+    }
     t_call = &under;
     try {
         call(data);
