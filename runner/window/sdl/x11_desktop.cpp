@@ -165,12 +165,20 @@ thread_local Call* t_ended = nullptr;
     siglongjmp(call->ended, 1);
 }
 
+// The game's process. One forked from it that speaks to the display (SDL shows a message box from
+// one, on a connection of its own, and waits for its answer) has nothing of the game's to save or
+// end: at the loss it ends at once, without the game's exit handlers, and the game goes on to its
+// own word of the loss.
+const pid_t g_game = getpid();
+[[noreturn]] void ForkedProcessLost() { _exit(1); }
+
 // Xlib's word of a loss (its handler of a lost connection, then the connection's exit handler):
 // noted, and a call under way ended there. Xlib would go on into what waits on the dead
 // connection for an event or an answer for ever (SDL's wait for the window's map or unmap, a
 // message box's loop), and on a connection still being opened (whose exit handler is still
 // Xlib's own: the opening asks the server a few questions) it would end the process.
 void SaidLost() {
+    if (getpid() != g_game) ForkedProcessLost();
     TellLoss();
     if (Call* call = t_call) EndCall(call);
 }
@@ -299,6 +307,7 @@ void OnFault(int signal, siginfo_t* info, void* raw) {
     const bool own = info && (signal == SIGABRT ? info->si_code == SI_TKILL && info->si_pid == getpid() : info->si_code > 0);
     if (call && own && (signal != SIGABRT || AbortOfX(StackOf(context), call->top)) &&
         (g_displayLost.load() || AConnectionHungUp())) {
+        if (getpid() != g_game) ForkedProcessLost();
         g_displayLost.store(true);
         t_call = nullptr;
         t_ended = call;
