@@ -127,17 +127,20 @@ TEST_F(SdlWindowDisplayTest, AWindowIsNotOpenedWithLessRoomThanItsContextTakes) 
 // (the console's end, the driver's); the box answers as none, and the game then meets the loss on
 // its own connection and ends as at any loss (the window's display-lost service called).
 TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGameAsAtAnyLoss) {
-    const std::string marked = std::filesystem::temp_directory_path() / "message_box_exit_handlers";
-    std::filesystem::remove(marked);
+    // In this program's folder, named to the fresh copy (whose own folder goes with its exit
+    // handlers).
+    constexpr const char* kMark = "SDL_WINDOW_DISPLAY_TEST_MARK";
+    const char* given = std::getenv(kMark);
+    const std::string marked = given ? given : std::filesystem::temp_directory_path() / "message_box_exit_handlers";
+    if (!given) std::filesystem::remove(marked);
+    const platform_test::ScopedEnv mark(kMark, marked);
     EXPECT_EXIT(
         {
             OnTheDisplay();
             if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
             // Run first of all of them.
-            static std::string mark;
-            mark = marked;
-            std::atexit([] { std::ofstream(mark) << "ran\n"; });
-            g_WindowServices.displayLost = [] { std::_Exit(std::filesystem::exists(mark) ? 3 : 4); };
+            std::atexit([] { std::ofstream(std::getenv(kMark)) << "ran\n"; });
+            g_WindowServices.displayLost = [] { std::_Exit(std::filesystem::exists(std::getenv(kMark)) ? 3 : 4); };
             // Once the box is shown, its server killed.
             const pid_t server = server_;
             std::thread([server] {
