@@ -533,7 +533,8 @@ int FinishProcess() {
     if (Run_EndedOutOfMemory() || SDLWindow_DisplayLost()) {
         Output_Finish();  // the end's line may still wait for a slow reader
         std::fflush(nullptr);
-        std::_Exit(g_ExitCode);
+        // _exit, not _Exit (the same call): the checkers' builds take it to end with their reports.
+        _exit(g_ExitCode);
     }
     return g_ExitCode;
 }

@@ -75,6 +75,9 @@ static void AwaitServerGone(void) {
     while (!ServerGone()) poll(NULL, 0, 5);
 }
 
+/* The division made by the processor (the checker of undefined behaviour would say it first). */
+__attribute__((no_sanitize("undefined"))) static int Divided(int dividend, int divisor) { return dividend / divisor; }
+
 void SDL_PumpEvents(void) {
     static int pumped = 0;
     if (g_pump[0] && !pumped++) {
@@ -87,9 +90,7 @@ void SDL_PumpEvents(void) {
             __builtin_trap();
         } else if (strcmp(g_pump, "fpe") == 0) {
             AwaitServerGone();
-            /* Neither known to the compiler, so that the division is made. */
-            volatile int one = 1, zero = 0;
-            volatile int quotient = one / zero;
+            volatile int one = 1, zero = 0, quotient = Divided(one, zero);
             (void)quotient;
         }
     }

@@ -380,8 +380,9 @@ TEST_F(DisplayLostEndToEnd, TheEndAfterALossIsBoundedWhateverLockItMeets) {
     int ran = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // The checkers own the heap the preloaded hold would take; the thread checker holds back
-        // the bound's signal from a thread that waits on a lock it does not see.
+        // The checkers own the heap the preloaded hold would take; the thread checker holds the
+        // bound's signal back from a thread that waits on a lock of the C library's, which it
+        // does not see (the end then waits for ever there, as it did before the bound).
         if ((RUNNER_SANITIZED() && c.hold[0] == 'm') || RUNNER_THREAD_SANITIZER()) continue;
         ++ran;
         x_display::XDisplay x(false, 800, 450);
@@ -397,7 +398,7 @@ TEST_F(DisplayLostEndToEnd, TheEndAfterALossIsBoundedWhateverLockItMeets) {
         EXPECT_TRUE(EndsWith(out, "The game ended: the display went away\n")) << out;
         EXPECT_EQ(out.find("The game did not end within ") != std::string::npos, c.heldBeforeTheLine) << out;
     }
-    if (ran == 0) GTEST_SKIP() << "by design: the checkers own the heap, and the thread checker holds back a signal from a lock it does not see";
+    if (ran == 0) GTEST_SKIP() << "by design: the thread checker holds the bound's signal back from a lock it does not see";
 }
 
 }  // namespace

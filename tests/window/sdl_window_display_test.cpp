@@ -14,7 +14,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "runner/platform/sanitizers.h"
 #include "runner/window/dialogs.h"
@@ -141,12 +140,12 @@ TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGam
             // Run first of all of them.
             std::atexit([] { std::ofstream(std::getenv(kMark)) << "ran\n"; });
             g_WindowServices.displayLost = [] { std::_Exit(std::filesystem::exists(std::getenv(kMark)) ? 3 : 4); };
-            // Once the box is shown, its server killed.
-            const pid_t server = server_;
-            std::thread([server] {
-                if (std::system("until xwininfo -name Lost 2> /dev/null | grep -q IsViewable; do sleep 0.02; done") == 0)
-                    kill(server, SIGKILL);
-            }).detach();
+            // Once the box is shown, its server killed, by a shell of its own: SDL forks the box's
+            // process, which a thread here taking a lock meanwhile (the allocator's) would leave
+            // waiting on it for ever.
+            const std::string killer = "(for i in $(seq 3000); do xwininfo -name Lost 2> /dev/null | grep -q IsViewable && "
+                                       "exec kill -KILL " + std::to_string(server_) + "; sleep 0.02; done) > /dev/null 2>&1 &";
+            if (std::system(killer.c_str()) != 0) std::_Exit(7);
             DialogProvider boxes;
             SdlDialogs_Install(boxes);
             if (boxes.question("Lost", "The display goes")) std::_Exit(5);
