@@ -332,8 +332,8 @@ TEST_F(DisplayLostEndToEnd, AFaultInsideTheWindowsCallsIsTheCrashItIs) {
         const char* line;
         const char* report;  // the report's line of the signal and its address, where it is known
     } cases[] = {
-        {"a bad address in the event pump, the display there", "segv", false, "The runner crashed: SIGSEGV (segmentation fault)\n",
-         "Exception happened code=0000000b address=0x0000000000000008\n"},
+        {"a bad address in the event pump, the display there", "segv", false,
+         "The runner crashed: SIGSEGV (segmentation fault)\n", "Exception happened code=0000000b address=0x0000000000000008\n"},
         {"a stack overflow in the event pump", "overflow", false, "The runner crashed: SIGSEGV (segmentation fault)\n", nullptr},
         {"an illegal instruction in the event pump, the display gone", "ill", true, "The runner crashed: SIGILL (illegal instruction)\n",
          nullptr},

@@ -30,18 +30,17 @@ bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_
 // its unmap) reads nothing for ever, the process burning a core after the game's end. Every call
 // that speaks to the display takes the window from here (none once the display is lost) or asks
 // DisplayAnswers first; what SDL keeps of the window itself (its place, its size) is still read.
+// Every call of the window's making that speaks to the display is ended at the display's loss
+// (X11Desktop_UntilLoss), from SDL's video's start to the window's first frame and map (and a
+// context made again in place of a lost one); so are the reading of its events and the window's
+// end. The loss is told at once, and a window whose making met it is not opened (what SDL made of
+// it stays, to go with the process).
 bool DisplayAnswers() { return !X11Desktop_DisplayLost(); }
 SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 
 // The window's context, its cursors and the window let go: on a lost display they stay to go with
 // the process.
 void LetGoOfWindow();
-
-// Every call of the window's making that speaks to the display is ended at the display's loss
-// (X11Desktop_UntilLoss), from SDL's video's start to the window's first frame and map (and a
-// context made again in place of a lost one); so are the reading of its events and the window's
-// end. The loss is told at once, and the window is not opened (what SDL made of it stays, to go
-// with the process).
 
 // The block is left, and with it the chain's channel: this runner starts as one that no runner
 // started, in a window of its own.
@@ -59,7 +58,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     const unsigned long long id = block->windowHandle;
     uint64_t device = 0, inode = 0;
     X11BlockWindow found = X11BlockWindow::kUnknown;
-    if (SharedRunnerBlock_Identity(&device, &inode) && !X11Desktop_UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
+    if (SharedRunnerBlock_Identity(&device, &inode) &&
+        !X11Desktop_UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
         return nullptr;  // the display lost
     if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
@@ -73,7 +73,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* window = nullptr;
-    if (!X11Desktop_UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
+    if (!X11Desktop_UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); }))
+        return nullptr;
     if (!window) {
         DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
                             SDL_GetError());
@@ -95,7 +96,8 @@ bool TakenWindowGoneAtOnce() {
                             "opens its own\n",
                             why.c_str());
     }
-    if (!X11Desktop_UntilLoss([] { LetGoOfWindow(); })) return false;
+    LetGoOfWindow();
+    if (!DisplayAnswers()) return false;
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();

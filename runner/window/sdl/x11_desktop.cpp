@@ -335,7 +335,8 @@ void TakeFaults() {
     sigemptyset(&fault.sa_mask);
     for (size_t i = 0; i < sizeof kLossFaults / sizeof kLossFaults[0]; ++i) {
         struct sigaction now {};
-        if (sigaction(kLossFaults[i], nullptr, &now) != 0 || ((now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnFault)) continue;
+        const bool ours = sigaction(kLossFaults[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnFault;
+        if (ours) continue;
         sigaction(kLossFaults[i], &fault, &g_faultsBefore[i]);
     }
     if (!g_faultsTaken) TakeCodeRanges();
@@ -452,8 +453,8 @@ void X11Desktop_TakeErrors() {
 // the connection's note, so that the process opens its connections as any Xlib client does.
 extern "C" Display* XOpenDisplay(const char* name) {
     using Open = Display* (*)(const char*);
-    static const Open open = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
-    Display* display = open ? open(name) : nullptr;
+    static const Open xlibs = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    Display* display = xlibs ? xlibs(name) : nullptr;
     if (!display) return nullptr;
     XSetIOErrorExitHandler(display, x11_desktop_cpp::OnConnectionExit, nullptr);
     x11_desktop_cpp::NoteConnection(ConnectionNumber(display));
