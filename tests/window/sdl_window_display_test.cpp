@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -149,7 +150,12 @@ TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGam
             DialogProvider boxes;
             SdlDialogs_Install(boxes);
             if (boxes.question("Lost", "The display goes")) std::_Exit(5);
-            // The frame's pump after the box.
+            // The frame's pump after the box, once the game's own connection is hung up too (the
+            // server's end closes its connections one by one).
+            pollfd hungUp{};
+            hungUp.fd = SDLWindow_X11Connection();
+            hungUp.events = POLLRDHUP;
+            poll(&hungUp, 1, 60000);
             Window_ProcessMessages();
             std::_Exit(6);
         },
