@@ -27,6 +27,10 @@
 namespace display_lost_e2e_test {
 namespace {
 
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // The ids of the windows named so on the display, once there is one (none: the runner ended or
 // the wait gave up). The game's lines run ahead of the server: on a busy machine it may not yet
 // have taken the window's making when the game says its menu has settled.
@@ -95,7 +99,7 @@ protected:
         EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+        EXPECT_TRUE(EndsWith(out, last)) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
         EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
     }
@@ -209,7 +213,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWind
             }
             EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
             const std::string& out = runner.Output();
-            EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+            EXPECT_TRUE(EndsWith(out, last)) << out;
         }
     }
 }
@@ -293,7 +297,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
         EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+        EXPECT_TRUE(EndsWith(out, last)) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/settings.ini")) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/progress.sav")) << out;
         // Gone with the game (the runner has reaped it): no process of that pid is left.
@@ -311,10 +315,6 @@ void StartWithDisplayCalls(e2e::RunnerProcess& runner, const std::vector<std::st
     for (const char* a : {RUNNER_EXECUTABLE, "-game", MENU_DATA_FILE, "-drawframes", "0"}) line.emplace_back(a);
     line.insert(line.end(), arguments.begin(), arguments.end());
     ASSERT_TRUE(runner.Start(line, "/usr/bin/env"));
-}
-
-bool EndsWith(const std::string& text, const std::string& end) {
-    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
 // A fault inside a call the runner ends at the display's loss (here the frame's event pump, made
