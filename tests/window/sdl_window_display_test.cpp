@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <new>
-#include <optional>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "runner/platform/sanitizers.h"
