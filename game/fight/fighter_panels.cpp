@@ -4,7 +4,8 @@
 // selected fighter with the others as fading ghosts beside it, its name, its hit points, attack
 // and attack time, and its abilities; both open (the killed-by panel slides in from off screen, the
 // brief, resting whole inside the view, turns opaque) while the pointer is in the rightmost fifth
-// of the view, and step through their fighters with two arrows or the mouse wheel.
+// of the view (the killed-by panel once the death screen's quest review has closed), and step
+// through their fighters with two arrows or the mouse wheel.
 #include <cmath>
 
 #include "game/objects.h"
@@ -25,6 +26,8 @@ constexpr int32_t kLeftShoulder = 32773;
 constexpr int32_t kRightShoulder = 32774;
 constexpr int32_t kBriefFocus = 3;
 constexpr double kShowFrom = 0.8;
+// The death screen's phase from which its buttons and panels follow the pointer.
+constexpr int32_t kLoseTakesInput = 3;
 constexpr double kGhostSpacing = 24;
 // The tutorial keeps the brief hidden through its first lessons and shows it from this stage on,
 // which its boss reward's lesson opens.
@@ -327,14 +330,17 @@ ZVS_EVENT(oKillBy, Create, 0) {
     self[v<"SetBriefFighters">] = Method(m::oKillBy::SetBriefFighters);
 }
 
-// Live on the death screen only.
+// Live on the death screen only. It follows the pointer once the screen's quest review has
+// closed, as the loot panel does: over the review it would stand over the ends of the quests'
+// lines (the column reaches three quarters of the view, the panel's name and stats begin at 72.5 %).
 ZVS_EVENT(oKillBy, Step, 0) {
     using namespace fighter_panels_cpp;
     if (Global()[v<"GameState">] != Value(0)) return;
     const Value run = oControl[v<"State">];
     if (Value(run[v<"Current">]) != Value(run[v<"Lose">])) return;
+    const bool reviewed = !Call(fn<"instance_exists">, oLose).AsBool() || Value(oLose[v<"stage">]) >= Value(kLoseTakesInput);
     const Value mx = Call(script<"pointer_shown_x">);
-    StepPanel(*this, self, mx > Value(Screen[v<"Width">]) * Value(kShowFrom), false);
+    StepPanel(*this, self, reviewed && mx > Value(Screen[v<"Width">]) * Value(kShowFrom), false);
 }
 
 ZVS_EVENT(oKillBy, Draw, 0) {

@@ -144,6 +144,7 @@ ZVS_EVENT(oHub, Create, 0) {
     self[v<"heroes_sort">] = sort;
     self[v<"SetHubHeroes">] = Method(m::oHub::SetHubHeroes);
     self[v<"Grabbed">] = false;
+    self[v<"BarGrabbed">] = false;
     self[v<"hub_x_grabbed">] = 0;
     self[v<"hub_x_move">] = 0;
     self[v<"mouse_x_grabbed">] = 0;

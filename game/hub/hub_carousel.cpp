@@ -1,8 +1,9 @@
 // oHub's Step: the carousel. The figures stand on the panorama at its scroll; the one under the
 // pointer speaks and, once the tutorial is done, can be picked; the panorama is dragged, thrown
-// and edge-scrolled while no hero is chosen, and glides to the chosen one (with the view zoomed
-// in) while one is. Then the chosen hero's panel, the play and loadout buttons, the mode toggle,
-// the column of panel buttons and the back and unselect buttons are laid out and worked.
+// and edge-scrolled while no hero is chosen (or scrolled by its scroll bar, taken), and glides to
+// the chosen one (with the view zoomed in) while one is. Then the chosen hero's panel, the play
+// and loadout buttons, the mode toggle, the column of panel buttons and the back and unselect
+// buttons are laid out and worked.
 #include "game/hub/hub_kit.h"
 #include "game/objects.h"
 #include "runner/script/game_api/game_api.h"
@@ -26,6 +27,18 @@ ZVS_FUNCTION_OF(oHub, PlaceFigures) {
         b[v<"X">] = b[v<"Vec">].Call(v<"GetX">) - self[v<"hub_x">];
         b[v<"Y">] = b[v<"Vec">].Call(v<"GetY">) - b[v<"Height">] / Value(2);
     }
+}
+
+// The scroll bar along the view's bottom edge, [left, top, width, height]: its place and length
+// are the visible part's of the panorama.
+ZVS_FUNCTION_OF(oHub, ScrollBar) {
+    const Value w = Screen[v<"Width">];
+    Value bar;
+    bar[0] = Call(fn<"abs">, self[v<"hub_x">] / self[v<"hub_width">]) * w;
+    bar[1] = Screen[v<"YBottom">] - self[v<"smallMargin">];
+    bar[2] = w / self[v<"hub_width">] * w;
+    bar[3] = Value(self[v<"smallMargin">]);
+    return bar;
 }
 
 // A text button sized to its translated label in the current font.
@@ -97,16 +110,22 @@ ZVS_EVENT(oHub, Step, 0) {
     }
     Screen.Call(v<"Zoom">, self[v<"zooming">], self[v<"zooming_x">], self[v<"zooming_y">]);
     // The drag: a press anywhere grabs while no hero is chosen; the last eight pointer places
-    // give the throw's speed on release.
+    // give the throw's speed on release. The panorama follows the pointer, but a press on the
+    // scroll bar takes the bar, which follows the pointer as a scroll bar does (the panorama then
+    // moving the other way, at its own scale), and throws nothing.
     if (click.Call(v<"PressedCross">).AsBool() && self[v<"Select">] == noone) {
+        const Value bar = Call(m::oHub::ScrollBar);
         self[v<"Grabbed">] = true;
+        self[v<"BarGrabbed">] = Call(fn<"point_in_rectangle">, mx, Call(script<"pointer_shown_y">), bar[0], bar[1], Value(bar[0]) + Value(bar[2]),
+                                     Value(bar[1]) + Value(bar[3]));
         self[v<"hub_x_grabbed">] = Value(self[v<"hub_x">]);
         self[v<"mouse_x_grabbed">] = mx;
         self[v<"array_mouse_x">] = Call(fn<"array_create">, kSamples, mx);
     }
     if (self[v<"Grabbed">].AsBool()) {
         self[v<"hub_x_move">] = self[v<"mouse_x_grabbed">] - mx;
-        self[v<"hub_x">] = self[v<"hub_x_grabbed">] + self[v<"hub_x_move">];
+        const Value scale = self[v<"BarGrabbed">].AsBool() ? -Value(self[v<"hub_width">]) / Screen[v<"Width">] : Value(1);
+        self[v<"hub_x">] = self[v<"hub_x_grabbed">] + self[v<"hub_x_move">] * scale;
         Value samples = self[v<"array_mouse_x">];
         for (int32_t i = samples.Length() - 1; i >= 1; --i) samples[i] = At(samples, i - 1);
         samples[0] = mx;
@@ -123,7 +142,8 @@ ZVS_EVENT(oHub, Step, 0) {
     if (click.Call(v<"ReleasedAnywhere">).AsBool()) {
         const Value samples = self[v<"array_mouse_x">];
         self[v<"Grabbed">] = false;
-        self[v<"grabbed_spd">] = (At(samples, samples.Length() - 1) - At(samples, 0)) / Value(10);
+        self[v<"grabbed_spd">] = self[v<"BarGrabbed">].AsBool() ? Value(0) : (At(samples, samples.Length() - 1) - At(samples, 0)) / Value(10);
+        self[v<"BarGrabbed">] = false;
         self[v<"hub_x_move">] = 0;
     }
 

@@ -21,6 +21,8 @@ constexpr int32_t kGlitchPreset = 2;
 constexpr double kGlitchIntensity = 0.3;
 }  // namespace hub_drawing
 
+ZVS_DECLARE_METHOD(oHub, ScrollBar);
+
 // The campfire at its fixed place on the panorama, advanced by a frame's worth when asked.
 ZVS_FUNCTION_OF(oHub, DrawFire) {
     const Value fire = Sprite(*this, "sHubCampfire");
@@ -143,9 +145,8 @@ ZVS_EVENT(oHub, Draw, 0) {
     Call(m::oHub::DrawTextButton, self[v<"btn_play">]);
     if (Meta[v<"HeroChosen">] == kLoadoutHero) Call(m::oHub::DrawTextButton, self[v<"btn_barely_deck">]);
     if (select == noone) {
-        const Value w = Screen[v<"Width">];
-        Call(fn<"draw_sprite_stretched">, Sprite(*this, "sHubScrollBar"), 0, Call(fn<"abs">, self[v<"hub_x">] / self[v<"hub_width">]) * w,
-             Screen[v<"YBottom">] - self[v<"smallMargin">], w / self[v<"hub_width">] * w, self[v<"smallMargin">]);
+        const Value bar = Call(m::oHub::ScrollBar);
+        Call(fn<"draw_sprite_stretched">, Sprite(*this, "sHubScrollBar"), 0, bar[0], bar[1], bar[2], bar[3]);
         self[v<"ListHubBtn">].Call(v<"Foreach">, Method(m::oHub::DrawColumnButton));
     }
     self[v<"btn_back">].Call(v<"Draw">);

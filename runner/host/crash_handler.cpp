@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -207,6 +208,37 @@ void WriteDumpBody(int fd, int signal, const void* address) {
     }
 }
 
+// A line of the signal path's own, on standard error as the console's lines are and in the log:
+// one write a line, so that lines from other threads do not cut into it.
+void SayInSignal(const char* line, size_t length) {
+    WriteAll(Err(), line, length);
+    if (g_logPath[0] == '\0') return;
+    // As the log is opened for every line, but never waiting (a FIFO with no reader is left).
+    const int fd = open(g_logPath, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    WriteAll(fd, line, length);
+    close(fd);
+}
+
+// The end's bound (Crash_BoundTheEnd): its lines made when it was armed, and its exit code.
+volatile sig_atomic_t g_endBound = 0;
+volatile sig_atomic_t g_endSaid = 0;
+char g_endNote[192];
+char g_endLine[192];
+size_t g_endNoteLength = 0, g_endLineLength = 0;
+int g_endCode = 0;
+
+void OnEndDue(int) {
+    Output_FinishInSignal();
+    // Once the end has said its line, what holds it after that is only cut short.
+    if (!g_endSaid) {
+        SayInSignal(g_endNote, g_endNoteLength);
+        SayInSignal(g_endLine, g_endLineLength);
+    }
+    Output_EndInSignal();
+    _exit(g_endCode);
+}
+
 void OnCrashSignal(int signal, siginfo_t* info, void*) {
     // The lines written before the crash go first, and the report starts a line of its own.
     Output_FinishInSignal();
@@ -322,18 +354,11 @@ void Crash_WriteLine(int signal) {
     const char* name = "an unknown signal";
     for (const SignalName& s : kSignalNames)
         if (s.signal == signal) name = s.name;
-    // One write a line: lines from other threads do not cut into it.
     char line[128] = "The runner crashed: ";
     size_t at = std::strlen(line);
     for (const char* c = name; *c && at + 2 < sizeof line; ++c) line[at++] = *c;
     line[at++] = '\n';
-    WriteAll(Err(), line, at);
-    if (g_logPath[0] == '\0') return;
-    // As the log is opened for every line, but never waiting (a FIFO with no reader is left).
-    const int fd = open(g_logPath, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return;
-    WriteAll(fd, line, at);
-    close(fd);
+    SayInSignal(line, at);
 }
 
 void Win32_CrashFilter(int signal, const void* address) {
@@ -368,6 +393,26 @@ void Crash_InstallLine() {
     if (g_installed || g_lineInstalled) return;
     g_lineInstalled = InstallHandler(OnCrashSignalLine, g_previous);
 }
+
+void Crash_BoundTheEnd(unsigned seconds, const char* cause, int code) {
+    if (g_endBound) return;
+    g_endBound = 1;
+    g_endCode = code;
+    const int note = std::snprintf(g_endNote, sizeof g_endNote,
+                                   "The game did not end within %u seconds after %s: what it had not saved yet is lost\n",
+                                   seconds, cause);
+    const int line = std::snprintf(g_endLine, sizeof g_endLine, "The game ended: %s\n", cause);
+    g_endNoteLength = note > 0 ? std::min(size_t(note), sizeof g_endNote - 1) : 0;
+    g_endLineLength = line > 0 ? std::min(size_t(line), sizeof g_endLine - 1) : 0;
+    struct sigaction due {};
+    due.sa_handler = OnEndDue;
+    due.sa_flags = SA_ONSTACK;
+    sigemptyset(&due.sa_mask);
+    sigaction(SIGALRM, &due, nullptr);
+    alarm(seconds);
+}
+
+void Crash_EndSaid() { g_endSaid = 1; }
 
 void Crash_SetLogFile(const char* path) {
     const size_t length = path ? std::strlen(path) : 0;

@@ -23,6 +23,13 @@ bool Crash_IsInstalled();
 // the lines before it (Output_FinishInSignal), and then give the relay its end's second to write
 // it (Output_EndInSignal).
 void Crash_InstallLine();
+// The end's bound, for an end that a lock may hold (the display went away, and a call ended at its
+// loss may have left one held that the save or the end takes): once armed, a process still running
+// `seconds` later ends from the signal path, with a line that says so, then "The game ended:
+// <cause>" as the runner's last (unless the end said its own already, Crash_EndSaid) and exit
+// code `code`. Armed once; a later call does nothing. SIGALRM is its own from then on.
+void Crash_BoundTheEnd(unsigned seconds, const char* cause, int code);
+void Crash_EndSaid();
 // The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
 // to keep is dropped.
 void Crash_SetLogFile(const char* path);

@@ -120,6 +120,7 @@
 #include "runner/window/null/null_window.h"
 #include "runner/window/os_queries.h"
 #include "runner/window/runner_channel.h"
+#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/shared_runner_block.h"
 #include "runner/window/window.h"
 #include "runner/window/window_cursor.h"
@@ -487,12 +488,19 @@ bool RunPass() {
     }
 
     Runner_Shutdown();
-    if (Run_EndedOutOfMemory()) {
-        // What the release writes is written; the rest goes with the process (Runner_Main).
+    // After memory ran out, or the display went away, what the release writes is written and the
+    // rest goes with the process (FinishProcess): no library is asked to let go of anything.
+    if (Run_EndedOutOfMemory() || SDLWindow_DisplayLost()) {
         try {
             Score_SaveHighscores();
         } catch (const std::bad_alloc&) {
             // Not even that much is left: the scores on disk stay as they were.
+        }
+        // Where memory is left, the game's binary files are closed (written) and its temporary
+        // folder goes, as the release does.
+        if (!Run_EndedOutOfMemory()) {
+            File_Shutdown();
+            Directory_DeleteTemp();
         }
         return false;
     }
@@ -517,12 +525,16 @@ int FinishProcess() {
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
     OS_LeaveOpeners();
     Runner_SayWhatEnded();
+    Crash_EndSaid();
     // After memory ran out the libraries' own state cannot be trusted (the GL driver's, whose
-    // exit handlers then found the heap corrupted): the process ends without running them.
-    if (Run_EndedOutOfMemory()) {
+    // exit handlers then found the heap corrupted), and after the display's loss a call ended at
+    // it may have left the display's and the driver's locks held, which their exit handlers take:
+    // the process ends without running them.
+    if (Run_EndedOutOfMemory() || SDLWindow_DisplayLost()) {
         Output_Finish();  // the end's line may still wait for a slow reader
         std::fflush(nullptr);
-        std::_Exit(g_ExitCode);
+        // _exit, not _Exit (the same call): the checkers' builds take it to end with their reports.
+        _exit(g_ExitCode);
     }
     return g_ExitCode;
 }

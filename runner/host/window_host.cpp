@@ -5,6 +5,7 @@
 
 #include "runner/datafile/data_file_header.h"
 #include "runner/file/file_areas.h"
+#include "runner/graphics/device.h"
 #include "runner/graphics/device_frame.h"
 #include "runner/graphics/draw_builtins.h"
 #include "runner/graphics/matrix_store.h"
@@ -13,9 +14,11 @@
 #include "runner/graphics/texture_page.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/graphics/view_table.h"
+#include "runner/host/crash_handler.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
 #include "runner/platform/quit_wake.h"
+#include "runner/platform/sanitizers.h"
 #include "runner/window/window.h"
 #include "runner/window/os_queries.h"
 #include "runner/window/window_builtins.h"
@@ -27,6 +30,11 @@
 #include "runner/sprite/sprite_draw.h"
 
 namespace window_host_cpp {
+
+constexpr const char* kDisplayLostCause = "the display went away";
+// The end after the display's loss takes a tenth of a second or so (the game's end events, its
+// save, the console's end); a checker's build runs it several times slower.
+constexpr unsigned kLossEndSeconds = RUNNER_SANITIZED() ? 30 : 5;
 
 bool WhRunningRoomSize(int32_t* width, int32_t* height) {
     const RoomState* room = RunningRoom();
@@ -112,8 +120,13 @@ void WindowHost_Install() {
     g_WindowServices.displayLost = [] {
         g_Running = false;
         g_QuitReceived.store(true);
-        Host_SetGameEndCause("the display went away");
+        Host_SetGameEndCause(kDisplayLostCause);
         g_ExitCode = kExitDisplayLost;
+        // Nothing draws from here on: the driver may hold what a call ended at the loss left held
+        // (its device stays, to go with the process).
+        Graphics_SetDevice(nullptr);
+        // A lock such a call left that the save or the end takes would hold the end for ever.
+        Crash_BoundTheEnd(kLossEndSeconds, kDisplayLostCause, kExitDisplayLost);
         // No pass starts again without a display, and no wait outlasts it.
         QuitWake_Raise();
     };

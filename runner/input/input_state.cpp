@@ -85,6 +85,169 @@ void UpdateMouseLock() {
 
 }  // namespace input_state_cpp
 
+// --- the pointer's events: each judged where it happened ---
+namespace input_state_cpp {
+
+enum class PointerKind : uint8_t { kMove, kDown, kUp, kWheelUp, kWheelDown, kTouch };
+struct PointerEvent {
+    PointerKind kind;
+    int32_t a = 0, b = 0, c = 0, d = 0;  // a move: x, y; a button: button, x, y; a touch: finger, phase, x, y
+};
+// The events held for the frames after this one, in order. Moves in a row are one (the last), so
+// only a frame with hundreds of clicks fills it; then all of it joins this frame at once, as every
+// event did before the rule.
+constexpr int32_t kWaitingMax = 256;
+PointerEvent g_waiting[kWaitingMax];
+int32_t g_waitingCount = 0;
+// A button's press or release, or a finger's touch or lift, has come since the last publish.
+bool g_edgeThisFrame = false;
+
+// A button's press or release; false for one that reports nothing.
+bool MouseDown(int32_t button, int32_t x, int32_t y) {
+    if (!Button(button)) return false;
+    PendingInputState& p = g_PendingInput;
+    p.buttonLetGo[button - 1] = 0;
+    p.lastButton = p.currentButton = button;
+    if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
+    p.buttonDown[button - 1] = 1;
+    if (button != 1) return true;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.state < 0) continue;
+        slot = PointerSlot{kPointerJustPressed, x, y, 0};
+        g_PointerPrimary[i] = 1;
+        break;
+    }
+    return true;
+}
+
+bool MouseUp(int32_t button, int32_t x, int32_t y) {
+    if (!Button(button)) return false;
+    PendingInputState& p = g_PendingInput;
+    if (p.buttonLetGo[button - 1]) {
+        p.buttonLetGo[button - 1] = 0;
+        return false;
+    }
+    p.currentButton = 0;
+    p.buttonDown[button - 1] = 0;
+    p.buttonPressed[button - 1] = 0;
+    p.buttonReleased[button - 1] = 1;
+    if (button != 1) return true;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || slot.state >= 0) continue;
+        slot = PointerSlot{0, x, y, 0};
+        g_PointerPrimary[i] = 0;
+        break;
+    }
+    return true;
+}
+
+// The slot a finger holds, or null.
+PointerSlot* FingerSlot(int32_t finger) {
+    for (PointerSlot& slot : g_PointerSlots)
+        if (slot.state < 0 && slot.id == finger) return &slot;
+    return nullptr;
+}
+
+// A finger's touch (phase 0), move (1) or lift (2); true for a touch or a lift that took effect.
+bool Touch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
+    if (finger <= 0) return false;
+    if (phase == 0) {
+        for (int32_t i = 0; i < kPointerSlots; ++i) {
+            PointerSlot& slot = g_PointerSlots[i];
+            if (slot.state < 0) continue;
+            slot = PointerSlot{kPointerJustPressed, x, y, finger};
+            g_PointerPrimary[i] = 1;
+            return true;
+        }
+        return false;
+    }
+    PointerSlot* slot = FingerSlot(finger);
+    if (!slot) return false;
+    if (phase == 1) {
+        slot->x = x;
+        slot->y = y;
+        return false;
+    }
+    *slot = PointerSlot{0, x, y, -1};
+    g_PointerPrimary[slot - g_PointerSlots] = 0;
+    return true;
+}
+
+// The event into the message side now; whether it was an edge.
+bool Apply(const PointerEvent& e) {
+    switch (e.kind) {
+        case PointerKind::kMove:
+            g_PendingInput.mouseX = e.a;
+            g_PendingInput.mouseY = e.b;
+            return false;
+        case PointerKind::kDown: return MouseDown(e.a, e.b, e.c);
+        case PointerKind::kUp: return MouseUp(e.a, e.b, e.c);
+        case PointerKind::kWheelUp: g_PendingInput.wheelUp = true; return false;
+        case PointerKind::kWheelDown: g_PendingInput.wheelDown = true; return false;
+        case PointerKind::kTouch: return Touch(e.a, e.b, e.c, e.d);
+    }
+    return false;
+}
+
+// Whether the event waits for the next frame: one is waiting already (the order is kept), or it
+// moves the pointer after an edge of this frame, or it lifts a finger that touched in this frame
+// (the frame sees the touch, the next the lift: a touch and its lift in one frame left no trace).
+bool Waits(const PointerEvent& e) {
+    if (g_waitingCount > 0) return true;
+    if (e.kind == PointerKind::kMove) return g_edgeThisFrame && (e.a != g_PendingInput.mouseX || e.b != g_PendingInput.mouseY);
+    if (e.kind != PointerKind::kTouch || e.b == 0) return false;
+    const PointerSlot* slot = FingerSlot(e.a);
+    if (!slot) return false;
+    if (e.b == 1) return g_edgeThisFrame && (e.c != slot->x || e.d != slot->y);
+    return slot->state == kPointerJustPressed;
+}
+
+// Every waiting event into the message side now, in order: what clears the input takes them in
+// first, as it takes the window's queued messages, so that none comes back after the clear.
+void TakeWaiting() {
+    const int32_t count = g_waitingCount;
+    g_waitingCount = 0;
+    for (int32_t i = 0; i < count; ++i) Apply(g_waiting[i]);
+}
+
+// The same pointer's move as the one before, which a move after it replaces.
+bool SameMove(const PointerEvent& before, const PointerEvent& e) {
+    if (before.kind != e.kind) return false;
+    return e.kind == PointerKind::kMove || (e.kind == PointerKind::kTouch && e.b == 1 && before.b == 1 && before.a == e.a);
+}
+
+void Pointer(const PointerEvent& e) {
+    if (!Waits(e)) {
+        g_edgeThisFrame = Apply(e) || g_edgeThisFrame;
+        return;
+    }
+    if (g_waitingCount > 0 && SameMove(g_waiting[g_waitingCount - 1], e)) {
+        g_waiting[g_waitingCount - 1] = e;
+        return;
+    }
+    if (g_waitingCount == kWaitingMax) {
+        TakeWaiting();
+        Apply(e);
+        g_edgeThisFrame = true;
+        return;
+    }
+    g_waiting[g_waitingCount++] = e;
+}
+
+// After a publish: the next frame begins with what waited, up to its own next edge and move.
+void StartFrame() {
+    g_edgeThisFrame = false;
+    PointerEvent waiting[kWaitingMax];
+    const int32_t count = g_waitingCount;
+    std::copy(g_waiting, g_waiting + count, waiting);
+    g_waitingCount = 0;
+    for (int32_t i = 0; i < count; ++i) Pointer(waiting[i]);
+}
+
+}  // namespace input_state_cpp
+
 using namespace input_state_cpp;
 
 void IO_Init(const std::string& recordFile, const std::string& playbackFile) {
@@ -97,6 +260,8 @@ void IO_Init(const std::string& recordFile, const std::string& playbackFile) {
     std::memset(g_PointerSlots, 0, sizeof g_PointerSlots);
     std::memset(g_PointerPrimary, 0, sizeof g_PointerPrimary);
     std::memset(g_previousPrimary, 0, sizeof g_previousPrimary);
+    g_waitingCount = 0;
+    g_edgeThisFrame = false;
     g_MouseLock = MouseLock{};
     IO_Clear();
     IO_ResetKeyMap();
@@ -148,6 +313,8 @@ void LetGoOfHeldButtons() {
 // A clear ends the presses held through it as the lost focus does: a button held through a room
 // change or a restart confirms nothing where it is let go.
 void IO_Clear() {
+    TakeWaiting();
+    g_edgeThisFrame = false;
     LetGoOfHeldButtons();
     InputFrameState& s = g_IOState;
     PendingInputState& p = g_PendingInput;
@@ -186,6 +353,7 @@ bool IO_ButtonReleased(int32_t button, int32_t device) {
 
 void IO_ClearButton(int32_t button, int32_t device) {
     if (!Button(button) || !Device(device)) return;
+    TakeWaiting();
     const int32_t b = button - 1;
     g_IOState.buttonDown[device][b] = g_IOState.buttonPressed[device][b] = g_IOState.buttonReleased[device][b] = 0;
     if (device == 0)
@@ -315,79 +483,20 @@ void Input_HandleChar(int32_t ch) {
     p.text[length] = 0;
 }
 
-void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) {
-    if (!Button(button)) return;
-    PendingInputState& p = g_PendingInput;
-    p.buttonLetGo[button - 1] = 0;
-    p.lastButton = p.currentButton = button;
-    if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
-    p.buttonDown[button - 1] = 1;
-    if (button != 1) return;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.state < 0) continue;
-        slot = PointerSlot{kPointerJustPressed, x, y, 0};
-        g_PointerPrimary[i] = 1;
-        return;
-    }
-}
-
-void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) {
-    if (!Button(button)) return;
-    PendingInputState& p = g_PendingInput;
-    if (p.buttonLetGo[button - 1]) {
-        p.buttonLetGo[button - 1] = 0;
-        return;
-    }
-    p.currentButton = 0;
-    p.buttonDown[button - 1] = 0;
-    p.buttonPressed[button - 1] = 0;
-    p.buttonReleased[button - 1] = 1;
-    if (button != 1) return;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.id != 0 || slot.state >= 0) continue;
-        slot = PointerSlot{0, x, y, 0};
-        g_PointerPrimary[i] = 0;
-        return;
-    }
-}
-
-void Input_HandleMouseMove(int32_t x, int32_t y) {
-    g_PendingInput.mouseX = x;
-    g_PendingInput.mouseY = y;
-}
-
-void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
-    if (finger <= 0) return;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (phase == 0 && slot.state >= 0) {
-            slot = PointerSlot{kPointerJustPressed, x, y, finger};
-            g_PointerPrimary[i] = 1;
-            return;
-        }
-        if (phase != 0 && slot.state < 0 && slot.id == finger) {
-            if (phase == 1) {
-                slot.x = x;
-                slot.y = y;
-            } else {
-                slot = PointerSlot{0, x, y, -1};
-                g_PointerPrimary[i] = 0;
-            }
-            return;
-        }
-    }
-}
+void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kDown, button, x, y}); }
+void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kUp, button, x, y}); }
+void Input_HandleMouseMove(int32_t x, int32_t y) { Pointer({PointerKind::kMove, x, y}); }
+void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) { Pointer({PointerKind::kTouch, finger, phase, x, y}); }
+void Input_HandleWheelUp() { Pointer({PointerKind::kWheelUp}); }
+void Input_HandleWheelDown() { Pointer({PointerKind::kWheelDown}); }
 
 void Input_HandleFocusLost() {
+    TakeWaiting();
+    g_edgeThisFrame = false;
     LetGoOfHeldButtons();
     IO_ClearKeyboard();
     IO_ClearDevice(0);
 }
-
-void Input_HandleWheelUp() { g_PendingInput.wheelUp = true; }
-void Input_HandleWheelDown() { g_PendingInput.wheelDown = true; }
 
 void Input_UpdateKeyboardMouse() {
     InputFrameState& s = g_IOState;
@@ -465,10 +574,12 @@ void Input_UpdateKeyboardMouse() {
             if (p.buttonReleased[b]) s.buttonReleased[device][b] = 1;
         }
     }
-    // Fingers drive the positions of their slots' devices; the virtual keys see every pointer down.
+    // Fingers drive the positions of their slots' devices, to the place of a lift; the virtual keys
+    // see every pointer down.
     for (int32_t d = 0; d < kPointerSlots; ++d) {
         PointerSlot& slot = g_PointerSlots[d];
-        if (slot.state < 0 && slot.id > 0) {
+        const bool lifted = slot.id < 0 && g_previousPrimary[d] && !g_PointerPrimary[d];
+        if ((slot.state < 0 && slot.id > 0) || lifted) {
             s.deviceX[d] = slot.x;
             s.deviceY[d] = slot.y;
         }
@@ -492,4 +603,5 @@ void Input_UpdateKeyboardMouse() {
     std::memset(p.buttonPressed, 0, sizeof p.buttonPressed);
     std::memset(p.buttonReleased, 0, sizeof p.buttonReleased);
     p.wheelUp = p.wheelDown = false;
+    StartFrame();
 }

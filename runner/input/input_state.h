@@ -146,6 +146,13 @@ void IO_SetKeyboardString(const char* utf8, size_t length);
 void IO_SetMouseLock(bool locked);
 
 // --- the message side (window events) ---
+// A click is judged where its press and its release were, whatever the pointer does after them:
+// once a button's press or release, or a finger's touch or lift, has come since the last publish,
+// a move of the pointer that follows waits for the next frame, and every pointer event after it
+// (moves, buttons, the wheel, fingers) with it, in order; each frame takes what waited up to its
+// own next edge and move. A finger lifted in the frame it touched waits too: one frame shows the
+// touch, the next the lift. What clears input (a clear, the focus lost) takes the waiting events
+// in first, as it takes the window's queued messages.
 void Input_HandleKeyDown(int32_t code, bool repeat);
 void Input_HandleKeyUp(int32_t code);
 void Input_HandleChar(int32_t character);

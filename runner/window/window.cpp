@@ -90,6 +90,10 @@ void Window_HandleEvent(const WindowEvent& e) {
     switch (e.kind) {
         case WindowEventKind::kDisplayLost: break;  // said above
         case WindowEventKind::kClose:
+            // One close, told once: a desktop's close comes as two events (the window's, then the
+            // quit the last window's close makes).
+            if (w.closed) break;
+            w.closed = true;
             StatusConsole.Output("###game_end###254\n");
             if (g_WindowServices.closed) g_WindowServices.closed();
             break;

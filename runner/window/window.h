@@ -61,6 +61,7 @@ struct WindowState {
     // answers a size or a full-screen change, and tells its frame (only once the window is
     // shown), a few events later.
     int32_t fitPumps = 0;
+    bool closed = false;  // the user has closed the window (a close is told once)
 };
 constexpr int32_t kWindowFitPumps = 60;
 WindowState& Window_State();

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/platform/sanitizers.h"
 #include "tests/e2e/process_test.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/platform_test_support.h"
@@ -25,6 +26,10 @@
 
 namespace display_lost_e2e_test {
 namespace {
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
 
 // The ids of the windows named so on the display, once there is one (none: the runner ended or
 // the wait gave up). The game's lines run ahead of the server: on a busy machine it may not yet
@@ -94,7 +99,7 @@ protected:
         EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+        EXPECT_TRUE(EndsWith(out, last)) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
         EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
     }
@@ -208,7 +213,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWind
             }
             EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
             const std::string& out = runner.Output();
-            EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+            EXPECT_TRUE(EndsWith(out, last)) << out;
         }
     }
 }
@@ -292,12 +297,108 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
         EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
         const std::string& out = runner.Output();
         const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(out.size() >= last.size() && out.compare(out.size() - last.size(), last.size(), last) == 0) << out;
+        EXPECT_TRUE(EndsWith(out, last)) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/settings.ini")) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/progress.sav")) << out;
         // Gone with the game (the runner has reaped it): no process of that pid is left.
         EXPECT_TRUE(kill(chooser, 0) != 0 && errno == ESRCH) << "the chooser " << chooser << " is left";
     }
+}
+
+// The menu game's first start, windowed, on an X server of its own with no window manager, with
+// display_calls.c preloaded and given `settings` (its DISPLAY_CALLS_... variables), and the
+// runner's `arguments` after the game's.
+void StartWithDisplayCalls(e2e::RunnerProcess& runner, const std::vector<std::string>& settings,
+                           const std::vector<std::string>& arguments) {
+    std::vector<std::string> line{"LD_PRELOAD=" + e2e::Preloaded(DISPLAY_CALLS)};
+    line.insert(line.end(), settings.begin(), settings.end());
+    for (const char* a : {RUNNER_EXECUTABLE, "-game", MENU_DATA_FILE, "-drawframes", "0"}) line.emplace_back(a);
+    line.insert(line.end(), arguments.begin(), arguments.end());
+    ASSERT_TRUE(runner.Start(line, "/usr/bin/env"));
+}
+
+// A fault inside a call the runner ends at the display's loss (here the frame's event pump, made
+// to fault by display_calls.c) is the crash it is unless it is the loss: reported under -minidump
+// with its own signal and address, where the fault's handler raised it anew and the report gave
+// the process's id as its address; a stack overflow there gets its crash line, where the handler
+// had no stack to run on and the process died without one; an illegal instruction or an
+// arithmetic fault once the display is gone is a crash too, where it was taken for the loss and
+// the game ended as at one.
+TEST_F(DisplayLostEndToEnd, AFaultInsideTheWindowsCallsIsTheCrashItIs) {
+    const struct {
+        const char* what;
+        const char* pump;
+        bool displayGone;  // the server killed before the fault
+        const char* line;
+        const char* report;  // the report's line of the signal and its address, where it is known
+    } cases[] = {
+        {"a bad address in the event pump, the display there", "segv", false,
+         "The runner crashed: SIGSEGV (segmentation fault)\n", "Exception happened code=0000000b address=0x0000000000000008\n"},
+        {"a stack overflow in the event pump", "overflow", false, "The runner crashed: SIGSEGV (segmentation fault)\n", nullptr},
+        {"an illegal instruction in the event pump, the display gone", "ill", true, "The runner crashed: SIGILL (illegal instruction)\n",
+         nullptr},
+        {"a division by zero in the event pump, the display gone", "fpe", true, "The runner crashed: SIGFPE (arithmetic fault)\n",
+         nullptr},
+    };
+    const platform_test::WithoutCheckerCrashHandlers plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x_display::XDisplay x(false, 800, 450);
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
+        FirstStart(false);
+        const std::string ready = folder_ + "/pump-" + c.pump;
+        e2e::RunnerProcess runner;
+        StartWithDisplayCalls(runner, {std::string("DISPLAY_CALLS_PUMP=") + c.pump, "DISPLAY_CALLS_READY=" + ready},
+                              {"-minidump", "-minidumpdir", folder_ + "/dumps"});
+        if (c.displayGone) {
+            // The pump waits until its connections are hung up before it faults.
+            ASSERT_TRUE(runner.WaitUntil([&](const std::string&) { return std::filesystem::exists(ready); }, 120)) << runner.Output();
+            x.End(SIGKILL);
+        }
+        EXPECT_EQ(runner.Wait(120 * test_support::TimeScale()), 1) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_NE(out.find(c.line), std::string::npos) << out;
+        if (c.report) {
+            EXPECT_NE(out.find(c.report), std::string::npos) << out;
+        }
+        EXPECT_EQ(out.find("The game ended"), std::string::npos) << out;
+    }
+}
+
+// The end after a loss is bounded: with what the save and the end take never coming back after
+// the loss, as a lock a call ended at the loss left held would hold them (display_calls.c holds
+// the main thread's heap blocks, or standard output's lock), the game ends within seconds from
+// the signal path, exit code 4 and its line last, where it waited for ever. (Where the end's line
+// was said before the hold, the end is only cut short.)
+TEST_F(DisplayLostEndToEnd, TheEndAfterALossIsBoundedWhateverLockItMeets) {
+    const struct {
+        const char* what;
+        const char* hold;
+        bool heldBeforeTheLine;
+    } cases[] = {{"the heap held", "malloc", true}, {"standard output's lock held", "stdio", false}};
+    int ran = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The checkers own the heap the preloaded hold would take; the thread checker holds the
+        // bound's signal back from a thread that waits on a lock of the C library's, which it
+        // does not see (the end then waits for ever there, as it did before the bound).
+        if ((RUNNER_SANITIZED() && c.hold[0] == 'm') || RUNNER_THREAD_SANITIZER()) continue;
+        ++ran;
+        x_display::XDisplay x(false, 800, 450);
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
+        FirstStart(false);
+        e2e::RunnerProcess runner;
+        StartWithDisplayCalls(runner, {std::string("DISPLAY_CALLS_HOLD=") + c.hold}, {});
+        ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
+        x.End(SIGKILL);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_TRUE(EndsWith(out, "The game ended: the display went away\n")) << out;
+        EXPECT_EQ(out.find("The game did not end within ") != std::string::npos, c.heldBeforeTheLine) << out;
+    }
+    if (ran == 0) GTEST_SKIP() << "by design: the thread checker holds the bound's signal back from a lock it does not see";
 }
 
 }  // namespace

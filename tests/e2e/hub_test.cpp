@@ -9,6 +9,7 @@
 // recording is made from what the run before it saw (the runs are the same each time). Golden
 // pictures of the hub with its chosen hero and of the map with its chosen level, drawn on the
 // OpenGL device. A title the pointer has just come onto, the map still leaning, takes its click.
+// The hub's scroll bar taken follows the pointer.
 // The barely-alive hero's loadout: a card taken is in the save and in the
 // loadout the next start shows; a full loadout (25 cards) refuses one more.
 #include <gtest/gtest.h>
@@ -252,6 +253,23 @@ TEST_F(HubEndToEnd, HubCarouselToAHeroTheMapALevelChosenTheRunAndBackToTheHub) {
 // the level go for the next. The map leans away from the pointer and eases on for some 30 frames
 // after it stops, sliding the title half its width from under the pointer: clicks 16 to 20
 // frames on at 20 and 30 frames a second, and some at 60, took nothing.
+// The hub's scroll bar taken and carried 40 view pixels right goes right with the pointer, and the
+// panorama the other way at its scale: the bomb guy's figure 40 x 1400 / 455 pixels to the left.
+// Taken, the bar went left, the figure right, as on the panorama under the pointer.
+TEST_F(HubEndToEnd, TheScrollBarTakenFollowsThePointer) {
+    Script script;
+    script.Wait(200).Click(kMenuPlay).Wait(60);
+    const GameRun seen = Run("hub.rec", script);
+    const Point bar = LastPlace(seen, "hub: scroll bar"), before = LastPlace(seen, "hub: figure");
+    ASSERT_GT(bar.x, 0) << seen.output;
+    ASSERT_GT(bar.y, 248) << seen.output;
+    script.Drag(bar, {bar.x + 40, bar.y}).Wait(20);
+    const GameRun dragged = Run("bar.rec", script);
+    EXPECT_FALSE(dragged.Says("ERROR")) << dragged.output;
+    EXPECT_NEAR(LastPlace(dragged, "hub: scroll bar").x, bar.x + 40, 0.5) << dragged.output;
+    EXPECT_NEAR(LastPlace(dragged, "hub: figure").x, before.x - 40 * 1400 / 455.0, 0.5) << dragged.output;
+}
+
 TEST_F(HubEndToEnd, AClickOnATitleThePointerHasJustComeOntoPicksItsLevel) {
     constexpr Point kRest{440, 240};
     const ToTheMap to = OntoTheMap();

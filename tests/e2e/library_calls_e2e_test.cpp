@@ -23,21 +23,6 @@ using namespace script_game;
 
 class LibraryCallsEndToEnd : public e2e::ProcessTest {};
 
-// What LD_PRELOAD gives the program: the libraries, after the checker's runtime in a sanitized
-// build (the path this program has it mapped from), which must come first of every library of the
-// process, or the program ends at its start.
-std::string Preloaded(const std::string& libraries) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const size_t slash = line.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string path = line.substr(slash);
-        const std::string name = path.substr(path.rfind('/') + 1);
-        if (name.rfind("libasan.so", 0) == 0 || name.rfind("libtsan.so", 0) == 0) return path + " " + libraries;
-    }
-    return libraries;
-}
-
 std::string Read(const std::string& path) {
     std::ifstream in(path);
     std::stringstream text;
@@ -75,7 +60,7 @@ TEST_F(LibraryCallsEndToEnd, ALibrarysChildrenAnswerInTheGameAsInAPlainProgram) 
         std::vector<std::string> arguments{"-c",
                                            "export LD_PRELOAD=\"$0\" LIBRARY_CALLS_REPORT=\"$1\" LIBRARY_CALLS_GO=\"$2\" "
                                            "LIBRARY_CALLS_FOLDER=\"$3\" LIBRARY_CALLS_LISTER=\"$4\" PATH=\"$5\"; shift 5; exec \"$@\"",
-                                           Preloaded(std::string(LIBRARY_CALLS_WRAPPER) + " " + LIBRARY_CALLS),
+                                           e2e::Preloaded(std::string(LIBRARY_CALLS_WRAPPER) + " " + LIBRARY_CALLS),
                                            report, go, side, plain, searched};
         if (inGame)
             arguments.insert(arguments.end(), {RUNNER_EXECUTABLE, "-game", game, "-steppedclock"});

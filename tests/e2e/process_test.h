@@ -32,6 +32,20 @@ class SameThreadsAndArenas {
     platform_test::ScopedEnv threads_{"LP_NUM_THREADS", "2"};
 };
 
+// What LD_PRELOAD gives a program for the libraries named (paths, a space between): after the
+// checker's runtime in a sanitized build (the path this program has it mapped from), which must
+// come first of every library of the process, or the program ends at its start.
+inline std::string Preloaded(const std::string& libraries) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        const size_t slash = line.find('/');
+        if (slash == std::string::npos) continue;
+        const std::string path = line.substr(slash), name = path.substr(path.rfind('/') + 1);
+        if (name.rfind("libasan.so", 0) == 0 || name.rfind("libtsan.so", 0) == 0) return path + " " + libraries;
+    }
+    return libraries;
+}
+
 class ProcessTest : public ::testing::Test {
 protected:
     void SetUp() override {

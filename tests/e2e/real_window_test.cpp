@@ -11,7 +11,8 @@
 // above it (fight fixture), the three cards of the card reward and the break screen's Fight (run
 // fixture). And on a display of 1000 x 600 with a manager's frame: the size the first room's end
 // writes, windowed at a size the display cannot hold and at a first, full-screen, start. And an
-// event's answer pressed a moment after the pointer came to it, full screen with a manager.
+// event's answer pressed a moment after the pointer came to it, full screen with a manager; and
+// clicks let go as the pointer moves on, through the run fixture's screens and the menus.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -27,6 +28,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -94,20 +96,25 @@ public:
     // The width of the room the game's view shows in the window.
     double ViewWidth() const { return GameScreen(client_.width, client_.height).viewWidth; }
     // The pointer on the room point for a while (the screens see it there first), then a press
-    // and a release a fifth of a second apart; or as quick as asked, none of it waited for.
-    void Click(At at, const char* rest = "0.3", const char* held = "0.2") {
+    // and a release a fifth of a second apart; or as quick as asked, none of it waited for. With
+    // a place to move on to, the pointer goes there at once after the release, in the same
+    // command: the two reach the game together.
+    void Click(At at, const char* rest = "0.3", const char* held = "0.2", std::optional<At> movingOn = std::nullopt) {
         int32_t x = 0, y = 0;
         ToRoot(at, &x, &y);
-        Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", rest, "mousedown", "1", "sleep", held,
-                       "mouseup", "1"});
+        std::vector<std::string> args{"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", rest, "mousedown", "1",
+                                      "sleep", held, "mouseup", "1"};
+        MoveOn(movingOn, &args);
+        Run(display_, args);
     }
     void MoveTo(At at) {
         int32_t x = 0, y = 0;
         ToRoot(at, &x, &y);
         Run(display_, {"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
     }
-    // Pressed on one room point, carried to another in steps and let go there.
-    void Drag(At from, At to) {
+    // Pressed on one room point, carried to another in steps and let go there (and moved on at
+    // once, as Click).
+    void Drag(At from, At to, std::optional<At> movingOn = std::nullopt) {
         int32_t x = 0, y = 0;
         ToRoot(from, &x, &y);
         std::vector<std::string> args{"xdotool", "mousemove", std::to_string(x), std::to_string(y), "sleep", "0.2", "mousedown", "1"};
@@ -116,11 +123,35 @@ public:
             args.insert(args.end(), {"sleep", "0.2", "mousemove", std::to_string(x), std::to_string(y)});
         }
         args.insert(args.end(), {"sleep", "0.3", "mouseup", "1"});
+        MoveOn(movingOn, &args);
         Run(display_, args);
     }
     void Key(const char* name) { Run(display_, {"xdotool", "key", name}); }
+    // Closed as a player closes it: made the manager's active window (waited for, a few seconds at
+    // most), then Alt+F4, which the manager answers with its close request; false when the
+    // window never became the active one.
+    bool Close() {
+        std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
+        id = id.substr(0, id.find('\n'));
+        if (id.empty()) return false;
+        Run(display_, {"xdotool", "windowactivate", id});
+        bool active = false;
+        for (int32_t i = 0; i < 100 && !active; ++i) {
+            std::string now = Run(display_, {"xdotool", "getactivewindow"});
+            active = now.substr(0, now.find('\n')) == id;
+            if (!active) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (active) Key("alt+F4");
+        return active;
+    }
 
 private:
+    void MoveOn(std::optional<At> to, std::vector<std::string>* args) const {
+        if (!to) return;
+        int32_t x = 0, y = 0;
+        ToRoot(*to, &x, &y);
+        args->insert(args->end(), {"mousemove", std::to_string(x), std::to_string(y)});
+    }
     bool Read(Client* out) const {
         const std::string id = Run(display_, {"xdotool", "search", "--onlyvisible", "--name", "^Qazo$"});
         if (id.empty()) return false;
@@ -182,7 +213,9 @@ protected:
         EXPECT_NE(written.find("resolution_height=\"" + std::to_string(c.height) + ".000000\""), std::string::npos) << written;
     }
     // A start on a display of 1000 x 600 with a window manager, whose frame the window must fit in
-    // with: the settings the first room's end writes hold the size the window settles at.
+    // with: the settings the first room's end writes hold the size the window settles at. Then
+    // the window closed by the manager (Alt+F4): the game ends as a closed window ends it, the
+    // close told once (the desktop brings it as two events).
     void FirstWrite(bool fullScreen) {
         const XDisplay x(true, 1000, 600);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
@@ -198,6 +231,18 @@ protected:
         ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return fullScreen ? now == whole : now.width <= 1000 && now.height < 600; }))
             << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
+        // On two busy processors beside another test's display, the shortcut now and then brought
+        // no close, the window the active one (where it is lost was not found): given again.
+        bool closed = false;
+        for (int32_t i = 0; i < 5 && !closed; ++i) {
+            ASSERT_TRUE(window.Close()) << run.Output();
+            closed = run.WaitFor("The game ended: its window was closed", kAnswer / 5);
+        }
+        ASSERT_TRUE(closed) << run.Output();
+        const std::string& out = run.Output();
+        const size_t told = out.find("###game_end###254\n");
+        EXPECT_NE(told, std::string::npos) << out;
+        EXPECT_EQ(out.find("###game_end###", told + 1), std::string::npos) << out;
     }
     // Clicks the room point until the runner says the answer (each click given a few seconds);
     // false when it never does.
@@ -330,20 +375,44 @@ void PrintTo(const EventPress& press, std::ostream* os) {
     *os << press.width << " x " << press.height << (press.atOnce ? ", all at once" : ", pressed a moment after the move");
 }
 
+struct Box {
+    double left, top, right, bottom;
+};
+// An answer's box at rest size, as the watcher says it once the page has settled (the first time
+// from `from` on).
+Box AnswerBox(const std::string& out, int32_t answer, size_t from = 0) {
+    Box b{};
+    const std::string said = "answer " + std::to_string(answer) + " box ";
+    const size_t at = out.find(said, from);
+    if (at == std::string::npos || std::sscanf(out.c_str() + at + said.size(), "%lf %lf %lf %lf", &b.left, &b.top, &b.right, &b.bottom) != 4)
+        ADD_FAILURE() << "no " << said << "in " << out;
+    return b;
+}
+At Middle(const Box& b) { return {(b.left + b.right) / 2, (b.top + b.bottom) / 2}; }
+
+// The run fixture full screen on a display of its own of that size with a window manager, as a
+// new player's first start is, on the game's own clock, the banana barrel's page open at once:
+// Open waits until the page's answers stand and the window is the display's.
+struct OnTheBananaBarrel {
+    OnTheBananaBarrel(const GameHarness& harness, int32_t width, int32_t height)
+        : x(true, width, height), run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"}), window(x.Name()),
+          width(width), height(height) {}
+    void Open() {
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
+        Client c;
+        const Client whole{0, 0, width, height};
+        ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
+    }
+    const XDisplay x;
+    LiveRun run;
+    GameWindow window;
+    const int32_t width, height;
+};
+
 class EventAnswerInARealWindow : public ::testing::TestWithParam<EventPress> {
 protected:
-    struct Box {
-        double left, top, right, bottom;
-    };
-    // An answer's box at rest size, as the watcher says it once the page has settled.
-    static Box AnswerBox(const std::string& out, int32_t answer) {
-        Box b{};
-        const std::string said = "answer " + std::to_string(answer) + " box ";
-        const size_t at = out.find(said);
-        if (at == std::string::npos || std::sscanf(out.c_str() + at + said.size(), "%lf %lf %lf %lf", &b.left, &b.top, &b.right, &b.bottom) != 4)
-            ADD_FAILURE() << "no " << said << "in " << out;
-        return b;
-    }
     // The next pointer the watcher says, read from the line after the one read before (seen):
     // where the last step read it, and the answer selected by it (0 none).
     static bool NextPointer(LiveRun& run, size_t* seen, At* at, int32_t* selected) {
@@ -366,21 +435,16 @@ INSTANTIATE_TEST_SUITE_P(FullScreen, EventAnswerInARealWindow,
 
 TEST_P(EventAnswerInARealWindow, APressAMomentAfterAMoveFromTheOtherAnswersGrownEdgeTakesTheAnswerUnderThePress) {
     const EventPress& press = GetParam();
-    const XDisplay x(true, press.width, press.height);
-    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
-    LiveRun run(harness, RUN_DATA_FILE, x.Name(), {"-drawframes", "0", "-run-event-first", "4"});
-    GameWindow window(x.Name());
-    ASSERT_TRUE(run.WaitFor("event page BananaBarbel0", kAnswer * 3)) << run.Output();
-    ASSERT_TRUE(run.WaitFor(": answer 2 box ", kAnswer)) << run.Output();
+    OnTheBananaBarrel page(harness, press.width, press.height);
+    ASSERT_NO_FATAL_FAILURE(page.Open());
+    LiveRun& run = page.run;
+    GameWindow& window = page.window;
     const Box upper = AnswerBox(run.Output(), 1), lower = AnswerBox(run.Output(), 2);
-    Client c;
-    const Client whole{0, 0, press.width, press.height};
-    ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
     size_t seen = run.Output().find(": answer 2 box ");
     At at{0, 0};
     int32_t selected = 0;
     // Onto the upper answer: it is selected.
-    window.MoveTo({(upper.left + upper.right) / 2, (upper.top + upper.bottom) / 2});
+    window.MoveTo(Middle(upper));
     do ASSERT_TRUE(NextPointer(run, &seen, &at, &selected)) << run.Output();
     while (selected != 1);
     // Just under the left end of its box at rest size, within the tenth of its height its grown
@@ -392,13 +456,120 @@ TEST_P(EventAnswerInARealWindow, APressAMomentAfterAMoveFromTheOtherAnswersGrown
     ASSERT_LT(at.y, upper.top + 1.1 * height) << run.Output();
     ASSERT_EQ(selected, 1) << run.Output();
     // The lower answer's middle, pressed there: its page follows.
-    const At middle{(lower.left + lower.right) / 2, (lower.top + lower.bottom) / 2};
+    const At middle = Middle(lower);
     if (press.atOnce) window.Click(middle, "0", "0");
     else window.Click(middle, "0.15", "0.08");
     ASSERT_TRUE(run.WaitFor("event page BananaBarbel", kAnswer)) << run.Output();
     ASSERT_TRUE(run.WaitFor("\n", kAnswer)) << run.Output();
     EXPECT_NE(run.Output().find("event page BananaBarbel2"), std::string::npos) << run.Output();
     EXPECT_EQ(run.Output().find("event page BananaBarbel1"), std::string::npos) << run.Output();
+}
+
+// A click let go as the pointer moves on: the release and a move away reach the game together
+// (one xdotool command: "mouseup 1 mousemove X Y"), and it takes what was clicked. Full screen on
+// a display of 1280 x 720 or 998 x 561 with a window manager, one start of the run fixture
+// through its screens and the menus it leads to: the banana barrel's lower answer, the page of
+// one answer after it, a card of the reward, the pause's Menu, the main menu's Play (into a run
+// again, the pause's Menu back), and its Exit, which ends the game. A press begun on one control
+// and let go on another, moving on, takes nothing: a reward card pressed and let go on the next,
+// and Credits pressed and let go on Exit.
+struct DisplaySize {
+    int32_t width, height;
+};
+
+void PrintTo(const DisplaySize& size, std::ostream* os) { *os << size.width << " x " << size.height; }
+
+class ClickLetGoAsThePointerMovesOn : public ::testing::TestWithParam<DisplaySize> {
+protected:
+    // The left edges of a row of buttons and its centre lines, as the watcher says them.
+    static std::vector<At> Buttons(const std::string& out, const std::string& said, int32_t lines) {
+        const size_t at = out.rfind(said);
+        double x[4] = {}, y[4] = {};
+        const int32_t read = at == std::string::npos ? 0
+                             : lines == 1 ? std::sscanf(out.c_str() + at + said.size(), "%lf %lf %lf %lf, y %lf", &x[0], &x[1], &x[2], &x[3], &y[0])
+                                          : std::sscanf(out.c_str() + at + said.size(), "%lf %lf %lf %lf, y %lf %lf %lf %lf", &x[0], &x[1], &x[2],
+                                                        &x[3], &y[0], &y[1], &y[2], &y[3]);
+        if (read != 4 + lines) ADD_FAILURE() << "no " << said << "in " << out;
+        std::vector<At> buttons;
+        for (int32_t i = 0; i < 4; ++i) buttons.push_back({x[i] + 3, (lines == 1 ? y[0] : y[i]) + 1});
+        return buttons;
+    }
+    GameHarness harness;
+};
+
+INSTANTIATE_TEST_SUITE_P(FullScreen, ClickLetGoAsThePointerMovesOn, ::testing::Values(DisplaySize{1280, 720}, DisplaySize{998, 561}),
+                         [](const ::testing::TestParamInfo<DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_P(ClickLetGoAsThePointerMovesOn, TakesWhatWasClicked) {
+    const DisplaySize& size = GetParam();
+    OnTheBananaBarrel page(harness, size.width, size.height);
+    ASSERT_NO_FATAL_FAILURE(page.Open());
+    LiveRun& run = page.run;
+    GameWindow& window = page.window;
+    // Where the pointer moves on to: the view's top middle, on no control of these screens.
+    const At away{window.ViewWidth() / 2, 6};
+    const auto clickMovingOn = [&](At at) { window.Click(at, "0.15", "0.08", away); };
+    {
+        SCOPED_TRACE("the banana barrel's lower answer");
+        clickMovingOn(Middle(AnswerBox(run.Output(), 2)));
+        ASSERT_TRUE(run.WaitFor("event page BananaBarbel", kAnswer)) << run.Output();
+        ASSERT_TRUE(run.WaitFor("\n", kAnswer)) << run.Output();
+        ASSERT_NE(run.Output().find("event page BananaBarbel2"), std::string::npos) << run.Output();
+        ASSERT_EQ(run.Output().find("event page BananaBarbel1"), std::string::npos) << run.Output();
+    }
+    {
+        SCOPED_TRACE("the page of one answer");
+        ASSERT_TRUE(run.WaitFor(": answer 1 box ", kAnswer)) << run.Output();
+        clickMovingOn(Middle(AnswerBox(run.Output(), 1, run.Output().find("event page BananaBarbel2"))));
+        ASSERT_TRUE(run.WaitFor("run GetNewCards", kAnswer)) << run.Output();
+    }
+    {
+        SCOPED_TRACE("a reward card");
+        ASSERT_TRUE(run.WaitFor(": fight at ", kAnswer)) << run.Output();
+        std::vector<At> cards;
+        for (size_t line = run.Output().find(": card at ", run.Output().find("run GetNewCards")); line != std::string::npos;
+             line = run.Output().find(": card at ", line + 1)) {
+            At card{0, 0};
+            ASSERT_EQ(std::sscanf(run.Output().c_str() + line + 10, "%lf %lf", &card.x, &card.y), 2) << run.Output();
+            cards.push_back(card);
+        }
+        ASSERT_GE(cards.size(), size_t(3)) << run.Output();
+        window.Drag(cards[0], cards[1], away);
+        clickMovingOn(cards[2]);
+        ASSERT_TRUE(run.WaitFor(" picked, card ", kAnswer)) << run.Output();
+        EXPECT_NE(run.Output().find(": 1 picked, card 3 of the offer"), std::string::npos) << run.Output();
+    }
+    const auto pauseMenu = [&] {
+        window.Key("Escape");
+        ASSERT_TRUE(run.WaitFor("pause menu: buttons at ", kAnswer)) << run.Output();
+        clickMovingOn(Buttons(run.Output(), "pause menu: buttons at ", 4)[3]);
+        ASSERT_TRUE(run.WaitFor(": room 1\n", kAnswer)) << run.Output();
+        ASSERT_TRUE(run.WaitFor("main menu: buttons at ", kAnswer)) << run.Output();
+    };
+    {
+        SCOPED_TRACE("the pause's Menu");
+        pauseMenu();
+    }
+    std::vector<At> menu = Buttons(run.Output(), "main menu: buttons at ", 1);
+    {
+        SCOPED_TRACE("Credits pressed and let go on Exit, then Play");
+        window.Drag(menu[2], menu[3], away);
+        ASSERT_TRUE(run.WaitFor("main menu points at 3", kAnswer)) << run.Output();
+        // The frame after the release reads the pointer where it went: the game went on.
+        ASSERT_TRUE(run.WaitFor("main menu points at -1", kAnswer)) << run.Output();
+        clickMovingOn(menu[0]);
+        ASSERT_TRUE(run.WaitFor(": room 2\n", kAnswer)) << run.Output();
+        ASSERT_TRUE(run.WaitFor(": run Fighting", kAnswer)) << run.Output();
+        pauseMenu();
+    }
+    {
+        SCOPED_TRACE("Exit");
+        menu = Buttons(run.Output(), "main menu: buttons at ", 1);
+        clickMovingOn(menu[3]);
+        EXPECT_TRUE(run.WaitFor("The game ended: the game ended itself", kAnswer)) << run.Output();
+    }
 }
 
 TEST_F(RealWindow, FullScreenWithoutAWindowManager) { Play({false, true, 910, 512}); }

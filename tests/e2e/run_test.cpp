@@ -14,7 +14,8 @@
 // below the card reward while "Fight" is pressed too early, and below it while the gear lesson's
 // bubbles hold the game, and below the event pages that give cards; a move, a press and its
 // release in one frame taking the answer or the card under the press; the first mouse click after
-// the pad was used; and golden
+// the pad was used; the lose screen's killed-by panel kept out of the quest review; the run veiled
+// under the settings opened from the pause; and golden
 // pictures of the artifact reward with two keyword lines, of an event whose answers take two
 // lines, of the break screen's keyword band and deck page at 998 x 560, and of a fight against
 // two different enemies.
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <iterator>
 #include <string>
@@ -217,6 +219,40 @@ protected:
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    // A run drawn at each of 1280 x 720 and 998 x 561, both at once: the recording `script` makes
+    // for the size (the save area prepared first, when asked), the pictures of `shots` saved and
+    // only their frames rasterised. Each size's run and its pictures, in the order of the shots.
+    struct SizedRun {
+        int32_t width, height;
+        GameRun run;
+        std::vector<Picture> pictures;
+    };
+    static std::vector<SizedRun> DrawnAtBothSizes(const std::function<Script(int32_t, int32_t)>& script, const std::vector<int32_t>& shots,
+                                                  std::vector<std::string> extra, const std::function<void(GameHarness&)>& prepare = {}) {
+        constexpr std::pair<int32_t, int32_t> kSizes[] = {{1280, 720}, {998, 561}};
+        GameHarness harnesses[2];
+        std::string recordings[2];
+        std::vector<int32_t> drawn;
+        for (const int32_t shot : shots) {
+            extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
+            drawn.push_back(shot - 1);
+        }
+        for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
+        for (int32_t i = 0; i < 2; ++i) {
+            harnesses[i].WindowSettings(kSizes[i].first, kSizes[i].second);
+            if (prepare) prepare(harnesses[i]);
+            recordings[i] = script(kSizes[i].first, kSizes[i].second).Write(harnesses[i].Folder() + "/drawn.rec");
+        }
+        std::future<GameRun> runs[2];
+        for (int32_t i = 0; i < 2; ++i)
+            runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 240); });
+        std::vector<SizedRun> sized;
+        for (int32_t i = 0; i < 2; ++i) {
+            sized.push_back({kSizes[i].first, kSizes[i].second, runs[i].get(), {}});
+            for (const int32_t shot : shots) sized.back().pictures.emplace_back(harnesses[i].Folder() + "/qazo/run_" + std::to_string(shot) + ".png");
+        }
+        return sized;
     }
 };
 
@@ -939,43 +975,30 @@ TEST_F(RunEndToEnd, GoldenPicturesOfAFightAgainstTwoDifferentEnemies) {
 // cards standing along the bottom edge to the lesson's end.
 TEST_F(RunEndToEnd, NoCardStandsAlongTheRewardsBottomEdgeWhileTheGearLessonTalks) {
     constexpr int32_t kUp = 935, kRows = 8, kFloor = 40;
-    constexpr int32_t kShots[] = {960, 1040, 1120, 1200};
+    const std::vector<int32_t> shots = {960, 1040, 1120, 1200};
     constexpr At kLow{227, 240}, kOver{227, 130};
-    const std::pair<int32_t, int32_t> sizes[] = {{1280, 720}, {998, 561}};
-    GameHarness harnesses[2];
-    std::string recordings[2];
-    for (int32_t i = 0; i < 2; ++i) {
-        Script script(sizes[i].first, sizes[i].second);
-        script.MoveTo(kLow).Until(kUp).MoveTo(kOver).Until(kShots[0] + 1);
-        for (size_t k = 1; k < std::size(kShots); ++k) script.Until(kShots[k] - 40).Click(kOver).Until(kShots[k] + 1);
-        harnesses[i].WindowSettings(sizes[i].first, sizes[i].second);
-        std::ofstream(harnesses[i].Folder() + "/qazo/save_data_release.sav", std::ios::binary) << "{\"ROOT\":[{\"Trained\":1.0}]}" << '\0';
-        recordings[i] = script.Write(harnesses[i].Folder() + "/lesson.rec");
-    }
-    std::vector<std::string> extra{"-run-hand", "3"};
-    std::vector<int32_t> drawn;
-    for (const int32_t shot : kShots) {
-        extra.insert(extra.end(), {"-run-shot-at", std::to_string(shot)});
-        drawn.push_back(shot - 1);
-    }
-    for (const std::string& arg : DrawOnly(drawn)) extra.push_back(arg);
-    std::future<GameRun> runs[2];
-    for (int32_t i = 0; i < 2; ++i)
-        runs[i] = std::async(std::launch::async, [&, i] { return harnesses[i].RunDrawn(RUN_DATA_FILE, recordings[i], extra, 240); });
-    for (int32_t i = 0; i < 2; ++i) {
-        const auto [width, height] = sizes[i];
-        SCOPED_TRACE(testing::Message() << width << " x " << height);
-        const GameRun run = runs[i].get();
+    const auto script = [&](int32_t width, int32_t height) {
+        Script script(width, height);
+        script.MoveTo(kLow).Until(kUp).MoveTo(kOver).Until(shots[0] + 1);
+        for (size_t k = 1; k < shots.size(); ++k) script.Until(shots[k] - 40).Click(kOver).Until(shots[k] + 1);
+        return script;
+    };
+    const auto trained = [](GameHarness& harness) {
+        std::ofstream(harness.Folder() + "/qazo/save_data_release.sav", std::ios::binary) << "{\"ROOT\":[{\"Trained\":1.0}]}" << '\0';
+    };
+    for (const SizedRun& sized : DrawnAtBothSizes(script, shots, {"-run-hand", "3"}, trained)) {
+        SCOPED_TRACE(testing::Message() << sized.width << " x " << sized.height);
+        const GameRun& run = sized.run;
         EXPECT_FALSE(run.Says("ERROR")) << run.output;
         // The lesson holds the game from before the first picture to after the last.
         const int32_t held = FrameOf(run, "run GetNewCards, floor 0 stage 1, game 2");
         ASSERT_GT(held, kUp) << run.output;
-        ASSERT_LT(held, kShots[0]) << run.output;
+        ASSERT_LT(held, shots[0]) << run.output;
         EXPECT_EQ(FrameOf(run, "run GetNewCards, floor 0 stage 1, game 0", held), -1) << run.output;
-        for (const int32_t shot : kShots) {
-            const Picture picture(harnesses[i].Folder() + "/qazo/run_" + std::to_string(shot) + ".png");
-            ASSERT_EQ(picture.width, width) << run.output;
-            EXPECT_LE(picture.Brightest(0, picture.height - kRows, width, picture.height), kFloor) << "frame " << shot;
+        for (size_t k = 0; k < shots.size(); ++k) {
+            const Picture& picture = sized.pictures[k];
+            ASSERT_EQ(picture.width, sized.width) << run.output;
+            EXPECT_LE(picture.Brightest(0, picture.height - kRows, sized.width, picture.height), kFloor) << "frame " << shots[k];
         }
     }
 }
@@ -1034,6 +1057,68 @@ TEST_F(RunEndToEnd, NoCardStandsAlongTheBottomEdgeOfAnEventPageThatGaveCards) {
                 EXPECT_GT(picture.Brightest(0, h * 86 / 100, width * 4 / 10, h * 90 / 100), kFloor) << "the hand's peek with the pointer low";
             }
         }
+    }
+}
+
+// The lose screen at 1280 x 720 and 998 x 561, the pointer in the view's right fifth from the
+// hero's death on: while the quest review's column stands in the middle (a panel half the view
+// wide, its text up to three quarters of it), the killed-by panel rests outside the view, and the
+// view right of the column (the panel's name, stats and fighter) is the veiled floor, nothing
+// brighter than 60 of 255; once the review has closed the panel slides in there. It came in
+// over the review, its name and stats at 72.5 % of the view, over the end of a quest's line.
+TEST_F(RunEndToEnd, TheKilledByPanelComesInOnceTheQuestReviewHasClosed) {
+    constexpr int32_t kReview = 2900, kAfter = 3100, kVeiled = 60, kShown = 150;
+    const auto script = [](int32_t width, int32_t height) {
+        Script script = FirstFloorAndChoices(kPath, width, height);
+        script.Until(2450).Click(kMemoriesOn).Until(2540).Click(kMemoriesChoice).Until(2630).Click(kMemoriesDeath).MoveTo({440, 240}).Until(kAfter + 1);
+        return script;
+    };
+    for (const SizedRun& sized : DrawnAtBothSizes(script, {kReview, kAfter}, {})) {
+        const int32_t width = sized.width, height = sized.height;
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun& run = sized.run;
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        const int32_t review = FrameOf(run, "lose screen 2"), after = FrameOf(run, "lose screen 3");
+        ASSERT_GT(review, 0) << run.output;
+        ASSERT_LT(review, kReview) << run.output;
+        ASSERT_GT(after, kReview) << run.output;
+        ASSERT_LT(after, kAfter - 30) << run.output;
+        const Picture &during = sized.pictures[0], &later = sized.pictures[1];
+        ASSERT_EQ(during.width, width) << run.output;
+        ASSERT_EQ(later.width, width) << run.output;
+        const int32_t x1 = width * 78 / 100, x2 = width * 95 / 100, y1 = height * 28 / 100, y2 = height * 55 / 100;
+        EXPECT_GT(during.Brightest(width / 4, height / 10, width * 3 / 4, height * 3 / 10), kShown) << "the review's column";
+        EXPECT_LE(during.Brightest(x1, y1, x2, y2), kVeiled) << "the killed-by panel over the review";
+        EXPECT_GT(later.Brightest(x1, y1, x2, y2), kShown) << "the killed-by panel after the review";
+    }
+}
+
+// The settings opened from the pause in the first fight, at 1280 x 720 and 998 x 561, once they
+// have slid in: the run they were opened over lies under the screen's own veil (the pause draws no
+// dim of its own while they show), so that it shows through at no more than a fifth of its light
+// where the screen's labels are bright: the hero's stats at the view's top left, beside the back
+// arrow, the enemy's at its top right and the hand's cards under the volume rows (31-43 of 255
+// measured, white under the veil is 51).
+TEST_F(RunEndToEnd, TheSettingsOpenedFromThePauseVeilTheRunUnder) {
+    constexpr int32_t kEscape = 27, kShot = 420, kVeiled = 60, kShown = 200;
+    constexpr At kPauseSetting{60, 128}, kAside{227, 4};
+    const auto script = [&](int32_t width, int32_t height) {
+        Script script(width, height);
+        script.MoveTo(kAside).Until(200).Key(kEscape).Until(280).Click(kPauseSetting).MoveTo(kAside).Until(kShot + 1);
+        return script;
+    };
+    for (const SizedRun& sized : DrawnAtBothSizes(script, {kShot}, {"-run-hand", "5"})) {
+        const int32_t width = sized.width, height = sized.height;
+        SCOPED_TRACE(testing::Message() << width << " x " << height);
+        const GameRun& run = sized.run;
+        EXPECT_FALSE(run.Says("ERROR")) << run.output;
+        ASSERT_GT(FrameOf(run, "run Fighting, floor 0 stage 0, game 3"), 280) << run.output;
+        const Picture& picture = sized.pictures[0];
+        ASSERT_EQ(picture.width, width) << run.output;
+        EXPECT_GT(picture.Brightest(width * 20 / 100, height * 31 / 100, width * 34 / 100, height * 37 / 100), kShown) << "a row's label";
+        EXPECT_LE(picture.Brightest(0, 0, width * 3 / 100, height * 16 / 100), kVeiled) << "the hero's stats, beside the back arrow";
+        EXPECT_LE(picture.Brightest(width * 85 / 100, 0, width, height * 15 / 100), kVeiled) << "the enemy's stats";
+        EXPECT_LE(picture.Brightest(width * 30 / 100, height * 88 / 100, width * 50 / 100, height), kVeiled) << "the hand's cards";
     }
 }
 
@@ -1103,3 +1188,4 @@ TEST_P(OneFrameClickEndToEnd, AMoveAPressAndItsReleaseInOneFrameTakeWhatIsUnderT
 }
 
 }  // namespace run_e2e_test
+

@@ -569,19 +569,6 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
 }
 
 
-// What LD_PRELOAD gives the runner: the library, after the checker's runtime in a sanitized build
-// (which must come first of every library of the process).
-std::string Preloaded(const std::string& library) {
-    std::ifstream maps("/proc/self/maps");
-    for (std::string line; std::getline(maps, line);) {
-        const size_t slash = line.find('/');
-        if (slash == std::string::npos) continue;
-        const std::string path = line.substr(slash), name = path.substr(path.rfind('/') + 1);
-        if (name.rfind("libasan.so", 0) == 0 || name.rfind("libtsan.so", 0) == 0) return path + " " + library;
-    }
-    return library;
-}
-
 // A library's children start with the signals' defaults, as a plain program's do: a library
 // (library_calls.c, preloaded) whose system() runs "yes | head -1" gets only "y", where yes met a
 // closed pipe (SIGPIPE ignored, it said "Broken pipe").
@@ -595,7 +582,7 @@ TEST_F(StandardStreamsEndToEnd, ALibrarysChildStartsWithTheSignalsDefaults) {
     ASSERT_TRUE(runner.Start({"-c",
                               "export LD_PRELOAD=\"$0\" LIBRARY_CALLS_REPORT=\"$1\" LIBRARY_CALLS_GO=\"$2\" LIBRARY_CALLS_FOLDER=\"$3\" "
                               "LIBRARY_CALLS_LISTER=\"$4\"; shift 5; exec \"$@\"",
-                              Preloaded(LIBRARY_CALLS), report, go, folder_, child, "", RUNNER_EXECUTABLE, "-game", game,
+                              e2e::Preloaded(LIBRARY_CALLS), report, go, folder_, child, "", RUNNER_EXECUTABLE, "-game", game,
                               "-steppedclock"},
                              "/bin/sh"));
     // The game runs: its signals are set.

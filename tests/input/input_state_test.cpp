@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/input/input_state.h"
 
@@ -129,6 +130,121 @@ TEST_F(InputStateTest, ClickBetweenFramesReportsOnlyTheRelease) {
     EXPECT_FALSE(IO_ButtonPressed(1, 0));
     EXPECT_TRUE(IO_ButtonDown(1, 0));
     EXPECT_EQ(g_IOState.currentButton[0], 1);
+}
+
+// A click is judged where its press and its release were: what moves the pointer after an edge
+// of the frame (a button's press or release, a finger's touch or lift) waits for the next frame,
+// with every pointer event after it, in order. Each case is a run of frames, each frame the events
+// that came before its publish and what the frame then shows: the pointer (device 0, or a
+// finger's device) and the left button's edges ("p" pressed, "r" released, "d" held).
+TEST_F(InputStateTest, AClickIsJudgedWhereItsPressAndReleaseWereWhateverThePointerDoesAfterThem) {
+    struct Event {
+        enum Kind { kMove, kDown, kUp, kRightDown, kRightUp, kWheel, kTouch } kind;
+        int32_t x = 0, y = 0, phase = 0;
+    };
+    struct Frame {
+        std::vector<Event> events;
+        int32_t x, y;
+        std::string edges;
+        bool wheel = false;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Frame> frames;
+        int32_t device = 0;
+        int32_t button = 1;
+    };
+    using E = Event;
+    const std::vector<Case> cases = {
+        {"pressed, then let go and moved away in one frame",
+         {{{{E::kMove, 10, 20}, {E::kDown}}, 10, 20, "pd"}, {{{E::kUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}},
+        {"a move, a press, its release and a move away in one frame",
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}},
+        {"pressed, carried off and let go in one frame: the press here, the release there",
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kMove, 60, 20}, {E::kMove, 90, 20}, {E::kUp}}, 10, 20, "pd"}, {{}, 90, 20, "r"}, {{}, 90, 20, ""}}},
+        {"two clicks at two places in one frame, each in a frame of its own",
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}, {E::kDown}, {E::kUp}, {E::kMove, 5, 5}}, 10, 20, "r"},
+          {{}, 300, 200, "r"},
+          {{}, 5, 5, ""}}},
+        {"moves before the press: the last of them", {{{{E::kMove, 10, 20}, {E::kMove, 40, 50}, {E::kDown}}, 40, 50, "pd"}}},
+        {"a move to where the pointer is already waits for nothing",
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kMove, 10, 20}, {E::kUp}}, 10, 20, "r"}}},
+        {"the wheel after a release and a move, with the move",
+         {{{{E::kMove, 10, 20}, {E::kDown}}, 10, 20, "pd"}, {{{E::kUp}, {E::kMove, 300, 200}, {E::kWheel}}, 10, 20, "r"}, {{}, 300, 200, "", true}}},
+        {"the right button", {{{{E::kMove, 10, 20}, {E::kRightDown}}, 10, 20, "pd"}, {{{E::kRightUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}, 0, 2},
+        {"a finger's touch and its lift in one frame", {{{{E::kTouch, 100, 200, 0}, {E::kTouch, 100, 200, 2}}, 100, 200, "pd"}, {{}, 100, 200, "r"}}},
+        {"a finger moved and lifted in one frame: the lift where it was",
+         {{{{E::kTouch, 100, 200, 0}}, 100, 200, "pd"}, {{{E::kTouch, 150, 250, 1}, {E::kTouch, 150, 250, 2}}, 150, 250, "r"}}},
+        {"a finger's move after its touch in one frame",
+         {{{{E::kTouch, 100, 200, 0}, {E::kTouch, 150, 250, 1}}, 100, 200, "pd"}, {{}, 150, 250, "d"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IO_Init();
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            const Frame& f = c.frames[i];
+            for (const Event& e : f.events) {
+                // The event's own place is not what the frame reads: the last move is (the
+                // window's button events carry where the pointer already is).
+                switch (e.kind) {
+                    case E::kMove: Input_HandleMouseMove(e.x, e.y); break;
+                    case E::kDown: Input_HandleMouseDown(1, 0, 0); break;
+                    case E::kUp: Input_HandleMouseUp(1, 0, 0); break;
+                    case E::kRightDown: Input_HandleMouseDown(2, 0, 0); break;
+                    case E::kRightUp: Input_HandleMouseUp(2, 0, 0); break;
+                    case E::kWheel: Input_HandleWheelUp(); break;
+                    case E::kTouch: Input_HandleTouch(7, e.phase, e.x, e.y); break;
+                }
+            }
+            IO_Update();
+            const int32_t d = c.device, b = c.button;
+            const std::string edges = std::string(IO_ButtonPressed(b, d) ? "p" : "") + (IO_ButtonReleased(b, d) ? "r" : "") +
+                                      (IO_ButtonDown(b, d) ? "d" : "");
+            EXPECT_EQ(g_IOState.deviceX[d], f.x) << "frame " << i;
+            EXPECT_EQ(g_IOState.deviceY[d], f.y) << "frame " << i;
+            EXPECT_EQ(edges, f.edges) << "frame " << i;
+            EXPECT_EQ(IO_WheelUp(0), f.wheel) << "frame " << i;
+        }
+    }
+}
+
+// What waits for the next frame is input already come: a clear or the focus lost takes it in
+// first, so that no press comes back after them, and the pointer is where the last move put it.
+// A frame of hundreds of clicks, more than can wait, loses none of them: the button ends up.
+TEST_F(InputStateTest, WhatWaitsForTheNextFrameIsTakenInByAClearAndNeverLost) {
+    for (void (*end)() : {IO_Clear, Input_HandleFocusLost}) {
+        IO_Init();
+        Input_HandleMouseMove(10, 20);
+        Input_HandleMouseDown(1, 0, 0);
+        IO_Update();
+        Input_HandleMouseUp(1, 0, 0);
+        Input_HandleMouseMove(300, 200);
+        Input_HandleMouseDown(1, 0, 0);
+        end();
+        IO_Update();
+        EXPECT_FALSE(IO_ButtonPressed(1, 0));
+        EXPECT_FALSE(IO_ButtonDown(1, 0));
+        EXPECT_EQ(g_IOState.deviceX[0], 300);
+        IO_Update();
+        EXPECT_FALSE(IO_ButtonPressed(1, 0));
+        EXPECT_FALSE(IO_ButtonDown(1, 0));
+    }
+    IO_Init();
+    for (int32_t i = 0; i < 400; ++i) {
+        Input_HandleMouseMove(i, i);
+        Input_HandleMouseDown(1, 0, 0);
+        Input_HandleMouseUp(1, 0, 0);
+    }
+    Input_HandleMouseMove(7, 8);
+    int32_t releases = 0;
+    for (int32_t frame = 0; frame < 500; ++frame) {
+        IO_Update();
+        releases += IO_ButtonReleased(1, 0);
+        EXPECT_FALSE(IO_ButtonDown(1, 0)) << frame;
+    }
+    EXPECT_GT(releases, 0);
+    EXPECT_EQ(g_IOState.deviceX[0], 7);
+    EXPECT_EQ(g_IOState.deviceY[0], 8);
 }
 
 // A clear (a room start, a restart, io_clear) ends a held press as the lost focus does: the

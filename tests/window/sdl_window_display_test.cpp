@@ -4,17 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "runner/platform/sanitizers.h"
+#include "runner/window/dialogs.h"
+#include "runner/window/sdl/sdl_dialogs.h"
 #include "runner/window/sdl/sdl_window.h"
 #include "runner/window/sdl/x11_desktop.h"
+#include "runner/window/window.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/address_space.h"
 #include "tests/support/platform_test_support.h"
@@ -22,8 +29,10 @@
 namespace sdl_window_display_test {
 namespace {
 
-// The display the test started, named to the fresh copy of this program each death test runs in.
+// The display the test started, named to the fresh copy of this program each death test runs in,
+// and its server's process.
 constexpr const char* kTestDisplay = "SDL_WINDOW_DISPLAY_TEST_DISPLAY";
+constexpr const char* kTestServer = "SDL_WINDOW_DISPLAY_TEST_SERVER";
 
 class SdlWindowDisplayTest : public ::testing::Test {
 protected:
@@ -34,15 +43,18 @@ protected:
         // the pipe its parent waits on.
         if (const char* name = std::getenv(kTestDisplay)) {
             name_ = name;
+            server_ = pid_t(std::atol(std::getenv(kTestServer)));
             return;
         }
         display_.emplace(false);
         name_ = display_->Name();
         if (name_.empty()) FAIL() << "Xvfb did not start";
+        server_ = display_->Server();
         setenv(kTestDisplay, name_.c_str(), 1);
+        setenv(kTestServer, std::to_string(server_).c_str(), 1);
     }
     void TearDown() override {
-        if (display_) unsetenv(kTestDisplay);
+        if (display_) unsetenv(kTestDisplay), unsetenv(kTestServer);
         display_.reset();
         GTEST_FLAG_SET(death_test_style, style_);
     }
@@ -53,6 +65,7 @@ protected:
     }
     std::optional<x_display::XDisplay> display_;
     std::string name_;
+    pid_t server_ = 0;
     std::string style_;
 };
 
@@ -106,6 +119,48 @@ TEST_F(SdlWindowDisplayTest, AWindowIsNotOpenedWithLessRoomThanItsContextTakes) 
         },
         ::testing::ExitedWithCode(0), "");
 #endif
+}
+
+// An SDL message box is shown by a process SDL forks, on a connection of its own, while the game
+// waits for its answer: the display lost while a box is up ends that process at once, without the
+// game's exit handlers (here one that marks a file), where Xlib's own exit handler ran them there
+// (the console's end, the driver's); the box answers as none, and the game then meets the loss on
+// its own connection and ends as at any loss (the window's display-lost service called).
+TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGameAsAtAnyLoss) {
+    // In this program's folder, named to the fresh copy (whose own folder goes with its exit
+    // handlers).
+    constexpr const char* kMark = "SDL_WINDOW_DISPLAY_TEST_MARK";
+    const char* given = std::getenv(kMark);
+    const std::string marked = given ? given : std::filesystem::temp_directory_path() / "message_box_exit_handlers";
+    if (!given) std::filesystem::remove(marked);
+    const platform_test::ScopedEnv mark(kMark, marked);
+    EXPECT_EXIT(
+        {
+            OnTheDisplay();
+            if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
+            // Run first of all of them.
+            std::atexit([] { std::ofstream(std::getenv(kMark)) << "ran\n"; });
+            g_WindowServices.displayLost = [] { std::_Exit(std::filesystem::exists(std::getenv(kMark)) ? 3 : 4); };
+            // Once the box is shown, its server killed, by a shell of its own: SDL forks the box's
+            // process, which a thread here taking a lock meanwhile (the allocator's) would leave
+            // waiting on it for ever.
+            const std::string killer = "(for i in $(seq 3000); do xwininfo -name Lost 2> /dev/null | grep -q IsViewable && "
+                                       "exec kill -KILL " + std::to_string(server_) + "; sleep 0.02; done) > /dev/null 2>&1 &";
+            if (std::system(killer.c_str()) != 0) std::_Exit(7);
+            DialogProvider boxes;
+            SdlDialogs_Install(boxes);
+            if (boxes.question("Lost", "The display goes")) std::_Exit(5);
+            // The frame's pump after the box, once the game's own connection is hung up too (the
+            // server's end closes its connections one by one).
+            pollfd hungUp{};
+            hungUp.fd = SDLWindow_X11Connection();
+            hungUp.events = POLLRDHUP;
+            poll(&hungUp, 1, 60000);
+            Window_ProcessMessages();
+            std::_Exit(6);
+        },
+        ::testing::ExitedWithCode(4), "");
+    std::filesystem::remove(marked);
 }
 
 }  // namespace

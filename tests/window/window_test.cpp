@@ -12,6 +12,7 @@
 #include "runner/graphics/surface.h"
 #include "runner/graphics/view_2d.h"
 #include "runner/input/input_state.h"
+#include "runner/script/error/console.h"
 #include "runner/window/null/null_window.h"
 #include "runner/window/window.h"
 
@@ -51,6 +52,23 @@ protected:
         return keys;
     }
 };
+
+// A close is told once, whatever number of close events the desktop sends for it (SDL sends the
+// window's and then the quit its last window makes): one "###game_end###254" line, one end asked.
+TEST_F(WindowTest, ACloseIsToldOnceHoweverManyEventsBringIt) {
+    static std::string lines;
+    static int32_t ends;
+    lines.clear();
+    ends = 0;
+    Console_SetLogHook([](const char* text) { lines += text; });
+    g_WindowServices.closed = [] { ++ends; };
+    Pump({{WindowEventKind::kClose}, {WindowEventKind::kClose}});
+    Pump({{WindowEventKind::kClose}});
+    Console_SetLogHook(nullptr);
+    g_WindowServices.closed = nullptr;
+    EXPECT_EQ(lines, "###game_end###254\n");
+    EXPECT_EQ(ends, 1);
+}
 
 TEST_F(WindowTest, AltAndControlComeAsTheGenericKeyThenTheirSide) {
     struct Case {

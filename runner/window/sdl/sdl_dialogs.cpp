@@ -24,8 +24,10 @@ int Ask(const char* title, const char* text, Uint32 flags, const SDL_MessageBoxB
     box.message = text;
     box.numbuttons = count;
     box.buttons = buttons;
-    int pressed = -1;
-    if (g_show(&box, &pressed) != 0) return -1;
+    int pressed = -1, shown = -1;
+    // The box has a connection of its own, on which it waits for its answer: a loss there ends
+    // it, and the game ends as at any loss.
+    if (!X11Desktop_UntilLoss([&] { shown = g_show(&box, &pressed); }) || shown != 0) return -1;
     return pressed < 0 ? -2 : pressed;
 }
 

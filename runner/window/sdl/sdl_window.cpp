@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <type_traits>
+#include <utility>
 
 #include "runner/builtin/utf8_text.h"
 #include "runner/input/key_codes.h"
@@ -20,9 +20,9 @@
 namespace sdl_window_cpp {
 
 SDL_Window* g_sdlWindow = nullptr;
-bool g_displayLossTold = false;
 SDL_GLContext g_sdlContext = nullptr;
 bool g_sdlShown = false;
+bool g_sdlPresented = false;  // the window has taken its first frame
 bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_change)
 
 // Once the display's connection is lost nothing more is asked of it: SDL and Xlib would speak on a
@@ -30,35 +30,17 @@ bool g_sdlAdopted = false;  // the window is the one a parent runner owns (game_
 // its unmap) reads nothing for ever, the process burning a core after the game's end. Every call
 // that speaks to the display takes the window from here (none once the display is lost) or asks
 // DisplayAnswers first; what SDL keeps of the window itself (its place, its size) is still read.
+// Every call of the window's making that speaks to the display is ended at the display's loss
+// (X11Desktop_UntilLoss), from SDL's video's start to the window's first frame and map (and a
+// context made again in place of a lost one); so are the reading of its events and the window's
+// end. The loss is told at once, and a window whose making met it is not opened (what SDL made of
+// it stays, to go with the process).
 bool DisplayAnswers() { return !X11Desktop_DisplayLost(); }
 SDL_Window* Speaking() { return DisplayAnswers() ? g_sdlWindow : nullptr; }
 
 // The window's context, its cursors and the window let go: on a lost display they stay to go with
 // the process.
 void LetGoOfWindow();
-
-// A call ended at the display's loss (X11Desktop_RunUntilLoss): every call of the window's making
-// that speaks to the display is one, from SDL's video's start to the window's first map (and a
-// context made again in place of a lost one), and so is the reading of its events. False once the
-// display is lost. It holds nothing that must be destroyed.
-template <class Call>
-bool UntilLoss(Call&& call) {
-    return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
-}
-
-// The display's loss, told once: the game ends as at a quit.
-void TellDisplayLoss() {
-    if (g_displayLossTold) return;
-    g_displayLossTold = true;
-    Window_HandleEvent({WindowEventKind::kDisplayLost});
-}
-
-// The display went while the window was made: told, as any loss is, and the window is not
-// opened (what SDL made of it stays, to go with the process); false, for the opening.
-bool LostWhileMade() {
-    TellDisplayLoss();
-    return false;
-}
 
 // The block is left, and with it the chain's channel: this runner starts as one that no runner
 // started, in a window of its own.
@@ -76,7 +58,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     const unsigned long long id = block->windowHandle;
     uint64_t device = 0, inode = 0;
     X11BlockWindow found = X11BlockWindow::kUnknown;
-    if (SharedRunnerBlock_Identity(&device, &inode) && !UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
+    if (SharedRunnerBlock_Identity(&device, &inode) &&
+        !X11Desktop_UntilLoss([&] { found = X11Desktop_BlockWindow(id, device, inode); }))
         return nullptr;  // the display lost
     if (found != X11BlockWindow::kMarked) {
         DebugConsole.Output("Ignoring the runner block of the runner that started this one: the window it names (0x%llX) is "
@@ -90,7 +73,8 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
     X11Desktop_WatchTakenWindow(id);
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_Window* window = nullptr;
-    if (!UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); })) return nullptr;
+    if (!X11Desktop_UntilLoss([&] { window = SDL_CreateWindowFrom(reinterpret_cast<const void*>(uintptr_t(id))); }))
+        return nullptr;
     if (!window) {
         DebugConsole.Output("The window of the runner that started this one cannot be drawn into (%s); this runner opens its own\n",
                             SDL_GetError());
@@ -104,7 +88,7 @@ SDL_Window* AdoptOwnersWindow(const char* driver) {
 // runner took it): said in one line, and the window and its context let go, for one of this
 // runner's own.
 bool TakenWindowGoneAtOnce() {
-    if (!UntilLoss([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
+    if (!X11Desktop_UntilLoss([] { X11Desktop_Sync(g_sdlWindow); })) return false;  // the display lost
     {
         std::string why;
         if (!X11Desktop_TakenWindowLost(&why)) return false;
@@ -112,7 +96,8 @@ bool TakenWindowGoneAtOnce() {
                             "opens its own\n",
                             why.c_str());
     }
-    if (!UntilLoss([] { LetGoOfWindow(); })) return false;
+    LetGoOfWindow();
+    if (!DisplayAnswers()) return false;
     g_sdlAdopted = false;
     X11Desktop_UnwatchTakenWindow();
     LeaveBlock();
@@ -199,7 +184,7 @@ void Pump() {
     // Read whole, then handled: what SDL does with an event read before a loss may ask the dead
     // connection about it.
     SDL_Event e;
-    if (DisplayAnswers()) UntilLoss([] { SDL_PumpEvents(); });
+    if (DisplayAnswers()) X11Desktop_UntilLoss([] { SDL_PumpEvents(); });
     while (DisplayAnswers() && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: Window_HandleEvent({WindowEventKind::kClose}); break;
@@ -277,9 +262,6 @@ void Pump() {
             default: break;
         }
     }
-    // A display's loss comes to light as its events are read: the game ends as at a quit, its
-    // frames and its end going on against a display that answers nothing.
-    if (X11Desktop_DisplayLost()) TellDisplayLoss();
 }
 
 // The system shapes of the cursor table's slots (window_cursor.h); slot 1 hides the pointer, and
@@ -466,7 +448,7 @@ bool StartVideo() {
     X11Desktop_TakeErrors();
     for (int tries = 1;; ++tries) {
         bool started = false;
-        if (!UntilLoss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
+        if (!X11Desktop_UntilLoss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; })) return false;  // the display lost
         if (!display || (started && !ShowsNothing(SDL_GetCurrentVideoDriver()))) return started;
         if (tries == kTries) {
             if (started)
@@ -488,6 +470,8 @@ bool StartVideo() {
 
 using namespace sdl_window_cpp;
 
+bool SDLWindow_DisplayLost() { return X11Desktop_DisplayLost(); }
+
 bool SDLWindow_NobodySees() {
     if (!DisplayAnswers()) return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;
@@ -501,7 +485,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     // left half read aborts the process at the next): not begun in less room than the least
     // context the window drawn there then needs.
     if (NamedDisplay()) GL_RequireRoom(GL_ContextRoomBytes(0), "the window's context");
-    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
+    if (!StartVideo()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     // The offscreen driver draws into an off-screen window with an OpenGL context of its own: the
     // window path without a display (tests name it to read the window back).
@@ -514,7 +498,7 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     try {
         GL_FitContext("the window's context");
     } catch (const std::bad_alloc&) {
-        if (!UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); })) TellDisplayLoss();
+        X11Desktop_UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
         throw;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -536,76 +520,85 @@ bool SDLWindow_Open(int32_t width, int32_t height, bool fullscreen, bool resizab
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     g_sdlWindow = AdoptOwnersWindow(driver);
     g_sdlAdopted = g_sdlWindow != nullptr;
-    if (!DisplayAnswers()) return LostWhileMade();
+    if (!DisplayAnswers()) return false;
     for (;;) {
-        if (!g_sdlWindow && !UntilLoss([&] {
+        if (!g_sdlWindow && !X11Desktop_UntilLoss([&] {
                 g_sdlWindow = SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
             }))
-            return LostWhileMade();
+            return false;
         if (!g_sdlWindow) {
             StatusConsole.Output("Failed to create mainwindow\n");
-            return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
+            X11Desktop_UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+            return false;
         }
-        if (!UntilLoss([] {
-                X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+        if (!X11Desktop_UntilLoss([] {
+                X11Desktop_IgnoreRootChanges(g_sdlWindow);
                 g_sdlContext = SDL_GL_CreateContext(g_sdlWindow);
                 if (g_sdlContext) SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
             }))
-            return LostWhileMade();
+            return false;
         if (!g_sdlAdopted || !TakenWindowGoneAtOnce()) break;
     }
-    if (!DisplayAnswers()) return LostWhileMade();
+    if (!DisplayAnswers()) return false;
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
-        return UntilLoss([] { SDLWindow_Close(); }) ? false : LostWhileMade();
+        SDLWindow_Close();
+        return false;
     }
     GL_KeepDriverLoaded();
     // No wait until the present's pacing asks for one (SDLWindow_SetSwapInterval).
-    if (!UntilLoss([] { SDL_GL_SetSwapInterval(0); })) return LostWhileMade();
+    if (!X11Desktop_UntilLoss([] { SDL_GL_SetSwapInterval(0); })) return false;
     // A window taken from the runner that started this one is shown and placed by that runner.
     g_sdlShown = g_sdlAdopted;
+    g_sdlPresented = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    if (!UntilLoss([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return LostWhileMade();
+    if (!X11Desktop_UntilLoss([] { g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow); })) return false;
     // Full screen is the display's own size from the first frame on, with or without a window
     // manager (the hidden window takes the request when it is shown).
-    if (!g_sdlAdopted && !UntilLoss([&] {
+    if (!g_sdlAdopted && !X11Desktop_UntilLoss([&] {
             if (fullscreen) SetFullscreen(true);
             NameWindowInBlock(g_sdlWindow);
         }))
-        return LostWhileMade();
+        return false;
     Window_SetBackend(&kSdlBackend);
     return true;
 }
 
 bool SDLWindow_OpenWithoutDrawing(int32_t width, int32_t height, const char* caption) {
     if (!DisplayAnswers()) return false;
-    if (!StartVideo()) return DisplayAnswers() ? false : LostWhileMade();
-    if (!UntilLoss([&] {
+    if (!StartVideo()) return false;
+    if (!X11Desktop_UntilLoss([&] {
             g_sdlWindow =
                 SDL_CreateWindow(caption, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, SDL_WINDOW_HIDDEN);
         }))
-        return LostWhileMade();
-    if (!g_sdlWindow) return UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); }) ? false : LostWhileMade();
+        return false;
+    if (!g_sdlWindow) {
+        X11Desktop_UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
+        return false;
+    }
     g_sdlShown = false;
     g_covering = false;
     g_promisedFrame = PromisedFrame{};
-    if (!UntilLoss([] {
-            X11Desktop_OutliveDisplayLoss(g_sdlWindow);
+    if (!X11Desktop_UntilLoss([] {
+            X11Desktop_IgnoreRootChanges(g_sdlWindow);
             g_coverByHand = !X11Desktop_HasWindowManager(g_sdlWindow);
         }))
-        return LostWhileMade();
+        return false;
     Window_SetBackend(&kSdlBackend);
     return true;
 }
 
 void sdl_window_cpp::LetGoOfWindow() {
-    FreeCursors();
-    // Each asked again: the display may go as the one before it speaks to it.
-    if (g_sdlContext && DisplayAnswers()) SDL_GL_DeleteContext(g_sdlContext);
-    g_sdlContext = nullptr;
-    if (Speaking()) SDL_DestroyWindow(g_sdlWindow);
-    g_sdlWindow = nullptr;
+    // The window's end speaks to the display (its hiding waits for the display's word that it is
+    // unmapped): a loss met there ends it, and what is left goes with the process.
+    const SDL_GLContext context = std::exchange(g_sdlContext, nullptr);
+    SDL_Window* const window = std::exchange(g_sdlWindow, nullptr);
+    X11Desktop_UntilLoss([&] {
+        FreeCursors();
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+    });
 }
 
 void SDLWindow_Close() {
@@ -614,10 +607,8 @@ void SDLWindow_Close() {
     // The taken window's errors are noted up to here: letting it go may ask of a window gone.
     if (g_sdlAdopted) X11Desktop_UnwatchTakenWindow();
     g_sdlAdopted = false;
-    // After the display's loss SDL's video is left as it is, to go with the process: closing
-    // SDL's second connection would meet the loss where no handler of the runner's can return
-    // from it, and Xlib would end the process (exit code 1) before the game's end is said.
-    if (open && DisplayAnswers()) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // After the display's loss SDL's video is left as it is, to go with the process.
+    if (open) X11Desktop_UntilLoss([] { SDL_QuitSubSystem(SDL_INIT_VIDEO); });
     if (Window_Backend() == &kSdlBackend) Window_SetBackend(nullptr);
 }
 
@@ -627,18 +618,18 @@ bool SDLWindow_RemakeContext() {
     if (!Speaking()) return false;
     // Made as the window's first context is: a loss met in the making ends it, told at the next
     // pump.
-    if (!UntilLoss([] {
+    if (!X11Desktop_UntilLoss([] {
             if (g_sdlContext) SDL_GL_DeleteContext(g_sdlContext);
             g_sdlContext = nullptr;
         }))
         return false;
     GL_FitContext("the window's context");
-    if (!UntilLoss([] { g_sdlContext = SDL_GL_CreateContext(g_sdlWindow); })) return false;
+    if (!X11Desktop_UntilLoss([] { g_sdlContext = SDL_GL_CreateContext(g_sdlWindow); })) return false;
     if (!g_sdlContext) {
         DebugConsole.Output("No OpenGL 3.3 core context for the window: %s\n", SDL_GetError());
         return false;
     }
-    return UntilLoss([] {
+    return X11Desktop_UntilLoss([] {
         SDL_GL_MakeCurrent(g_sdlWindow, g_sdlContext);
         SDL_GL_SetSwapInterval(0);
     });
@@ -646,13 +637,19 @@ bool SDLWindow_RemakeContext() {
 
 void SDLWindow_Swap(void*) {
     if (!Speaking()) return;
-    SDL_GL_SwapWindow(g_sdlWindow);
-    // Shown once the display has taken the first frame: SDL waits for the window's map there, the
-    // last call of the window's making (a loss in it is told at the next pump).
-    if (!g_sdlShown && Speaking()) {
-        g_sdlShown = true;
-        UntilLoss([] { SDL_ShowWindow(g_sdlWindow); });
+    if (g_sdlPresented) {
+        SDL_GL_SwapWindow(g_sdlWindow);
+        return;
     }
+    // The first frame is the last of the window's making: the driver makes what it presents into
+    // as it takes the frame, and the window is shown once the display has it (SDL waits for the
+    // window's map there). A loss in them is told at the next pump.
+    g_sdlPresented = true;
+    X11Desktop_UntilLoss([] {
+        SDL_GL_SwapWindow(g_sdlWindow);
+        if (!g_sdlShown) SDL_ShowWindow(g_sdlWindow);
+    });
+    g_sdlShown = true;
 }
 
 bool SDLWindow_SetSwapInterval(int32_t interval) {

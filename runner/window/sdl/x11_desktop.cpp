@@ -1,16 +1,17 @@
 #include "runner/window/sdl/x11_desktop.h"
 
-#include <netinet/in.h>
+#include <dlfcn.h>
+#include <link.h>
 #include <poll.h>
 #include <setjmp.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/un.h>
+#include <sys/stat.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstddef>
 #include <cstring>
+#include <mutex>
 
 #include "runner/script/error/console.h"
 #include "runner/window/window.h"
@@ -84,96 +85,263 @@ int OnError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// A connection lost: noted for the frames (the game ends as at a quit). Xlib then ends the process
-// unless the display's exit handler returns, as the window's does; a call that is ended at the
-// loss is ended there instead (below).
+// A connection lost: noted, and told to the window once, at the first word of it (the game ends
+// as at a quit, its end bounded from then on); a call under way that is ended at the loss is
+// ended there (below).
 std::atomic<bool> g_displayLost{false};
+std::atomic<bool> g_lossTold{false};
 
-// The call under way that is ended at the display's loss (X11Desktop_RunUntilLoss): the thread
-// that runs it (0: none) and where it is ended to. Such a call never returns into the code that
-// met the loss: neither from Xlib's word of it nor from a fault of that code while a connection to
-// the display is found closed.
-sigjmp_buf g_callEnded;
-std::atomic<pid_t> g_callThread{0};
-constexpr int kCallFaults[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-struct sigaction g_faultsBefore[sizeof kCallFaults / sizeof kCallFaults[0]];
-
-bool InCall() {
-    const pid_t thread = g_callThread.load();
-    return thread != 0 && thread == gettid();
-}
-
-void PutBackFaultHandlers() {
-    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
-        sigaction(kCallFaults[i], &g_faultsBefore[i], nullptr);
-}
-
-// What the ended call's own frames held (the stack from where the loss met it up to the call's
-// start): kept as they were, as a call that never returns keeps them, so that what they point at
-// (the connection SDL was opening, a reply being read) is still held, and a leak checker finds it
-// so. Their nearest megabyte at most. Copied word by word where the address checker does not look
-// (it marks the stack's own guard bytes).
-const char* g_callTop = nullptr;
-constexpr size_t kEndedFramesWords = (size_t(1) << 20) / sizeof(uintptr_t);
-uintptr_t g_endedFrames[kEndedFramesWords];
-
-__attribute__((no_sanitize_address, noinline)) void KeepEndedFrames() {
-    const auto* at = reinterpret_cast<const uintptr_t*>(uintptr_t(__builtin_frame_address(0)) & ~uintptr_t(sizeof(uintptr_t) - 1));
-    const auto* top = reinterpret_cast<const uintptr_t*>(g_callTop);
-    for (size_t n = 0; at < top && n < kEndedFramesWords; ++at, ++n) g_endedFrames[n] = *at;
-}
-
-[[noreturn]] void EndCall() {
-    KeepEndedFrames();
+void TellLoss() {
     g_displayLost.store(true);
-    g_callThread.store(0);
-    PutBackFaultHandlers();
-    siglongjmp(g_callEnded, 1);
+    if (!g_lossTold.exchange(true)) Window_HandleEvent({WindowEventKind::kDisplayLost});
 }
 
-// Whether a connection of this process to an X server is closed at the server's end (the server
-// gone, or the connection closed by it): a socket whose peer is an X server's, by its name
-// ("/tmp/.X11-unix/X<n>", in the file system or the abstract space) or its TCP port (6000 and the
-// display's number), hung up. Only calls that are safe in a signal handler.
-bool AServerConnectionClosed() {
-    for (int fd = 0; fd < 1024; ++fd) {
-        sockaddr_storage peer{};
-        socklen_t size = sizeof peer;
-        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0) continue;
-        bool server = false;
-        if (peer.ss_family == AF_UNIX && size > offsetof(sockaddr_un, sun_path)) {
-            const auto& named = reinterpret_cast<const sockaddr_un&>(peer);
-            const size_t length = size - offsetof(sockaddr_un, sun_path);
-            constexpr char kServers[] = "/.X11-unix/X";
-            for (size_t at = 0; !server && at + sizeof kServers - 1 <= length; ++at)
-                server = std::memcmp(named.sun_path + at, kServers, sizeof kServers - 1) == 0;
-        } else if (peer.ss_family == AF_INET || peer.ss_family == AF_INET6) {
-            const uint16_t port = ntohs(peer.ss_family == AF_INET ? reinterpret_cast<const sockaddr_in&>(peer).sin_port
-                                                                  : reinterpret_cast<const sockaddr_in6&>(peer).sin6_port);
-            server = port >= 6000 && port < 6100;
+// --- the process's connections ---
+
+// Each X connection the process opened (XOpenDisplay, below), by its descriptor and the socket's
+// identity (a descriptor closed and given to another socket is no longer the connection): whether
+// one is hung up at the server's end is the loss's mark where Xlib has not said it yet (the GL
+// driver reads the window's connection through xcb on its own). Written under the lock, read in
+// a fault's handler, each slot's descriptor last.
+struct Connection {
+    std::atomic<int> fd{-1};
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+constexpr int kConnections = 16;
+Connection g_connections[kConnections];
+std::mutex g_connectionsLock;
+
+bool StillTheSocket(const Connection& c, int fd) {
+    struct stat now;
+    return fstat(fd, &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == c.device && now.st_ino == c.inode;
+}
+
+void NoteConnection(int fd) {
+    struct stat socket;
+    if (fstat(fd, &socket) != 0) return;
+    const std::lock_guard<std::mutex> hold(g_connectionsLock);
+    // A slot of a connection closed since is taken again; with all of them open, the oldest.
+    Connection* slot = &g_connections[0];
+    for (Connection& c : g_connections) {
+        const int noted = c.fd.load();
+        if (noted < 0 || !StillTheSocket(c, noted)) {
+            slot = &c;
+            break;
         }
-        if (!server) continue;
+    }
+    slot->fd.store(-1);
+    slot->device = socket.st_dev, slot->inode = socket.st_ino;
+    slot->fd.store(fd);
+}
+
+// Only calls that are safe in a signal handler.
+bool AConnectionHungUp() {
+    for (const Connection& c : g_connections) {
+        const int fd = c.fd.load();
+        if (fd < 0 || !StillTheSocket(c, fd)) continue;
         pollfd hangUp{fd, POLLRDHUP, 0};
         if (poll(&hangUp, 1, 0) == 1 && (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR))) return true;
     }
     return false;
 }
 
-// A fault in the call: the display's loss where a connection of it is closed; any other is the
-// crash it is, for the handler there was (the crash's report), which takes it once this returns.
-void OnCallFault(int signal, siginfo_t*, void*) {
-    if (InCall() && (g_displayLost.load() || AServerConnectionClosed())) EndCall();
-    PutBackFaultHandlers();
-    raise(signal);
+// --- the call under way ---
+
+// The call that is ended at the display's loss (X11Desktop_RunUntilLoss) on this thread: where it
+// is ended to, and its frame (what a fault's handler reads of the stack lies below it). Such a
+// call never returns into the code that met the loss.
+struct Call {
+    sigjmp_buf ended;
+    const char* top = nullptr;
+};
+thread_local Call* t_call = nullptr;
+// The call a fault's handler ends (from the code it returns into).
+thread_local Call* t_ended = nullptr;
+
+[[noreturn]] void EndCall(Call* call) {
+    g_displayLost.store(true);
+    t_call = nullptr;
+    siglongjmp(call->ended, 1);
 }
 
+// The game's process. One forked from it that speaks to the display (SDL shows a message box from
+// one, on a connection of its own, and waits for its answer) has nothing of the game's to save or
+// end: at the loss it ends at once, without the game's exit handlers, and the game goes on to its
+// own word of the loss.
+const pid_t g_game = getpid();
+[[noreturn]] void ForkedProcessLost() { _exit(1); }
+
+// Xlib's word of a loss (its handler of a lost connection, then the connection's exit handler):
+// noted, and a call under way ended there. Xlib would go on into what waits on the dead
+// connection for an event or an answer for ever (SDL's wait for the window's map or unmap, a
+// message box's loop), and on a connection still being opened (whose exit handler is still
+// Xlib's own: the opening asks the server a few questions) it would end the process.
+void SaidLost() {
+    if (getpid() != g_game) ForkedProcessLost();
+    TellLoss();
+    if (Call* call = t_call) EndCall(call);
+}
 int OnConnectionLost(Display*) {
-    g_displayLost.store(true);
-    if (InCall()) EndCall();
+    SaidLost();
     return 0;
 }
+void OnConnectionExit(Display*, void*) { SaidLost(); }
 
-void ReturnFromConnectionLost(Display*, void*) { g_displayLost.store(true); }
+// --- a fault in the call ---
+
+// The faults that may be the loss: the bad address of code that went on with an answer that did
+// not come, and Xlib's or xcb's own abort (a failed check of theirs). An illegal instruction or
+// an arithmetic fault is never the loss: SIGILL and SIGFPE are the crash handler's alone.
+constexpr int kLossFaults[] = {SIGSEGV, SIGBUS, SIGABRT};
+struct sigaction g_faultsBefore[sizeof kLossFaults / sizeof kLossFaults[0]];
+bool g_faultsTaken = false;
+// This thread's stack for the handler where none was set (the crash handler sets one).
+alignas(16) char g_faultStack[64 * 1024];
+
+// The code an abort may come from, taken once the libraries it is linked with are loaded: the C
+// library (abort, its assertions, and the program's own __assert_fail, which passes the failed
+// checks of these libraries on to the C library's) is passed over; the first of the others found
+// on the stack above the abort tells whose it is.
+enum class CodeOf { kPassedOver, kX, kOther };
+struct CodeRange {
+    uintptr_t from = 0, to = 0;
+    CodeOf kind = CodeOf::kOther;
+};
+constexpr int kCodeRanges = 32;
+CodeRange g_code[kCodeRanges];
+int g_codeCount = 0;
+
+void AddCode(uintptr_t from, uintptr_t to, CodeOf kind) {
+    if (g_codeCount < kCodeRanges && from < to) g_code[g_codeCount++] = CodeRange{from, to, kind};
+}
+
+bool NameStarts(const char* path, const char* start) {
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    return std::strncmp(name, start, std::strlen(start)) == 0;
+}
+
+void TakeCodeRanges() {
+    g_codeCount = 0;
+    // First, as it lies inside the program's own code.
+    if (void* assertFail = dlsym(RTLD_DEFAULT, "__assert_fail")) {
+        Dl_info info;
+        ElfW(Sym)* symbol = nullptr;
+        if (dladdr1(assertFail, &info, reinterpret_cast<void**>(&symbol), RTLD_DL_SYMENT) && symbol)
+            AddCode(uintptr_t(assertFail), uintptr_t(assertFail) + symbol->st_size, CodeOf::kPassedOver);
+    }
+    dl_iterate_phdr(
+        [](dl_phdr_info* object, size_t, void*) {
+            const char* path = object->dlpi_name ? object->dlpi_name : "";
+            CodeOf kind = CodeOf::kOther;
+            if (NameStarts(path, "libc.so")) kind = CodeOf::kPassedOver;
+            else if (NameStarts(path, "libX11.so") || NameStarts(path, "libX11-xcb.so") || NameStarts(path, "libxcb"))
+                kind = CodeOf::kX;
+            else if (*path && !NameStarts(path, "libSDL2"))
+                return 0;  // the program itself (no name) and SDL are the others whose aborts are found
+            for (int i = 0; i < object->dlpi_phnum; ++i) {
+                const ElfW(Phdr)& segment = object->dlpi_phdr[i];
+                if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X))
+                    AddCode(object->dlpi_addr + segment.p_vaddr, object->dlpi_addr + segment.p_vaddr + segment.p_memsz, kind);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
+CodeOf KindOf(uintptr_t address) {
+    for (int i = 0; i < g_codeCount; ++i)
+        if (address >= g_code[i].from && address < g_code[i].to) return g_code[i].kind;
+    return CodeOf::kPassedOver;  // code of no library whose aborts are told apart, or no code
+}
+
+// Whether the abort came from Xlib or xcb: the first return address on the stack above it, past
+// the C library's frames, is in their code. Read word by word up to the call's own frame, where
+// the address checker does not look (it marks the frames' guard bytes).
+__attribute__((no_sanitize_address)) bool AbortOfX(uintptr_t stack, const char* top) {
+    const auto* word = reinterpret_cast<const uintptr_t*>(stack & ~uintptr_t(sizeof(uintptr_t) - 1));
+    for (; reinterpret_cast<const char*>(word) < top; ++word) {
+        const CodeOf kind = KindOf(*word);
+        if (kind != CodeOf::kPassedOver) return kind == CodeOf::kX;
+    }
+    return false;
+}
+
+uintptr_t StackOf(const ucontext_t& context) {
+#if defined(__x86_64__)
+    return uintptr_t(context.uc_mcontext.gregs[REG_RSP]);
+#elif defined(__aarch64__)
+    return uintptr_t(context.uc_mcontext.sp);
+#else
+#error "the fault's stack pointer of this architecture"
+#endif
+}
+
+// The fault's handler ends the call from here, on the thread's own stack below the faulted code's
+// frames (a jump out of the handler on its own stack would leave the address checker's marks of
+// the frames it skips in place).
+[[noreturn]] void EndFaultedCall() { EndCall(t_ended); }
+
+// The handler returns into EndFaultedCall, as if the faulted code had called it.
+void ReturnIntoEnd(ucontext_t& context) {
+    const uintptr_t below = (StackOf(context) - 512) & ~uintptr_t(15);  // past the red zone, aligned
+#if defined(__x86_64__)
+    context.uc_mcontext.gregs[REG_RSP] = greg_t(below - sizeof(uintptr_t));  // as a call leaves it
+    context.uc_mcontext.gregs[REG_RIP] = greg_t(reinterpret_cast<uintptr_t>(EndFaultedCall));
+#elif defined(__aarch64__)
+    context.uc_mcontext.sp = below;
+    context.uc_mcontext.pc = reinterpret_cast<uintptr_t>(EndFaultedCall);
+#endif
+}
+
+// A fault in a call ended at the loss, once Xlib has said it or a connection of the process is
+// hung up: the call is ended. Any other fault is the crash it is: the handler there was (the
+// crash's report) is put back and takes it, with its own signal, address and stack, as the
+// faulting instruction runs again on the return (a signal sent, an abort among them, is sent
+// again).
+void OnFault(int signal, siginfo_t* info, void* raw) {
+    auto& context = *static_cast<ucontext_t*>(raw);
+    Call* call = t_call;
+    // A fault of the code itself, or an abort it raised (not a signal sent from outside).
+    const bool own = info && (signal == SIGABRT ? info->si_code == SI_TKILL && info->si_pid == getpid() : info->si_code > 0);
+    if (call && own && (signal != SIGABRT || AbortOfX(StackOf(context), call->top)) &&
+        (g_displayLost.load() || AConnectionHungUp())) {
+        if (getpid() != g_game) ForkedProcessLost();
+        g_displayLost.store(true);
+        t_call = nullptr;
+        t_ended = call;
+        ReturnIntoEnd(context);
+        return;
+    }
+    for (size_t i = 0; i < sizeof kLossFaults / sizeof kLossFaults[0]; ++i)
+        if (kLossFaults[i] == signal) sigaction(signal, &g_faultsBefore[i], nullptr);
+    if (!info || info->si_code <= 0) raise(signal);
+}
+
+// The handler goes in front of what handles the faults now (the crash handler, set before the
+// window), again where that was set anew since.
+void TakeFaults() {
+    stack_t stack{};
+    if (sigaltstack(nullptr, &stack) == 0 && (stack.ss_flags & SS_DISABLE)) {
+        stack.ss_sp = g_faultStack;
+        stack.ss_size = sizeof g_faultStack;
+        stack.ss_flags = 0;
+        sigaltstack(&stack, nullptr);
+    }
+    struct sigaction fault {};
+    fault.sa_sigaction = OnFault;
+    fault.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&fault.sa_mask);
+    for (size_t i = 0; i < sizeof kLossFaults / sizeof kLossFaults[0]; ++i) {
+        struct sigaction now {};
+        const bool ours = sigaction(kLossFaults[i], nullptr, &now) == 0 && (now.sa_flags & SA_SIGINFO) && now.sa_sigaction == OnFault;
+        if (ours) continue;
+        sigaction(kLossFaults[i], &fault, &g_faultsBefore[i]);
+    }
+    if (!g_faultsTaken) TakeCodeRanges();
+    g_faultsTaken = true;
+}
 
 // The window a property of `owner` names, or 0; a window that no longer exists reads as none.
 ::Window CheckWindow(Display* display, ::Window owner, Atom property) {
@@ -272,16 +440,34 @@ void X11Desktop_TakeErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     XSetErrorHandler(x11_desktop_cpp::OnError);
     XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
+    x11_desktop_cpp::TakeFaults();
 #endif
 }
 
-void X11Desktop_OutliveDisplayLoss(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+// Every X connection of the process is opened here: SDL's (Debian's SDL links Xlib and calls it
+// by name), its message boxes' and the runner's own. Xlib's own exit handler of a lost connection
+// ends the process (exit code 1, no save); the one set here returns, so that the connection's
+// calls fail and come back and the window's calls read the loss. It goes on to Xlib's own opening
+// (the next definition after the program's: a preloaded one, else libX11's) and adds only that and
+// the connection's note, so that the process opens its connections as any Xlib client does.
+extern "C" Display* XOpenDisplay(const char* name) {
+    using Open = Display* (*)(const char*);
+    static const Open xlibs = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
+    Display* display = xlibs ? xlibs(name) : nullptr;
+    if (!display) return nullptr;
+    XSetIOErrorExitHandler(display, x11_desktop_cpp::OnConnectionExit, nullptr);
+    x11_desktop_cpp::NoteConnection(ConnectionNumber(display));
+    return display;
+}
+#endif
+
+void X11Desktop_IgnoreRootChanges(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     using namespace x11_desktop_cpp;
     Display* display = nullptr;
     Window x11 = 0;
     if (!X11Of(window, &display, &x11)) return;
-    XSetIOErrorExitHandler(display, x11_desktop_cpp::ReturnFromConnectionLost, nullptr);
     // SDL asks the name of the atom of every property the root changes (a round trip) and reads
     // it unchecked: met by the loss, the answer is none and the process crashes. The runner reads
     // none of those changes (a window manager's, a toolkit's), so the root's are not sent to SDL.
@@ -300,29 +486,26 @@ bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
     using namespace x11_desktop_cpp;
     if (g_displayLost.load()) return false;
     // A call made within one is ended with it.
-    if (InCall()) {
+    if (t_call) {
         call(data);
         return !g_displayLost.load();
     }
-    if (sigsetjmp(g_callEnded, 1) != 0) return false;
-    struct sigaction fault {};
-    // On the call's own stack, below its frames, which are kept from there.
-    fault.sa_sigaction = OnCallFault;
-    fault.sa_flags = SA_SIGINFO;
-    sigemptyset(&fault.sa_mask);
-    for (size_t i = 0; i < sizeof kCallFaults / sizeof kCallFaults[0]; ++i)
-        sigaction(kCallFaults[i], &fault, &g_faultsBefore[i]);
-    g_callTop = static_cast<const char*>(__builtin_frame_address(0));
-    g_callThread.store(gettid());
+    Call under;
+    under.top = static_cast<const char*>(__builtin_frame_address(0));
+    // The signal mask is not kept: a jump from Xlib's word leaves it as it was, and the return
+    // from a fault's handler puts it back. A loss met in a fault, before Xlib's word, is told here.
+    if (sigsetjmp(under.ended, 0) != 0) {
+        TellLoss();
+        return false;
+    }
+    t_call = &under;
     try {
         call(data);
     } catch (...) {
-        g_callThread.store(0);
-        PutBackFaultHandlers();
+        t_call = nullptr;
         throw;
     }
-    g_callThread.store(0);
-    PutBackFaultHandlers();
+    t_call = nullptr;
     return !g_displayLost.load();
 #else
     call(data);

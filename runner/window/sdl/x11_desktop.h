@@ -8,35 +8,43 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 struct SDL_Window;
 struct WindowMonitor;
 
-// The runner's handler of X errors, set before SDL's video starts (SDL's own passes on to it what
-// it meets): each error is counted, the first few said on the console, and the request that met it
-// fails; the game goes on, where Xlib's own handler ended the process with exit code 1. Nothing on
-// other video drivers.
+// The runner's handlers of X errors and of a lost connection, set before SDL's video starts (SDL's
+// own error handler passes on to it what it meets): each error is counted, the first few said on
+// the console, and the request that met it fails; the game goes on, where Xlib's own handler
+// ended the process with exit code 1. And the faults a call ended at the loss may meet (below).
+// Nothing on other video drivers.
 void X11Desktop_TakeErrors();
-// A lost connection to the display (its server ended or was killed, a forwarded display dropped)
-// is noted, where Xlib's own handler ended the process with exit code 1 and no save: once the
-// window's display outlives its loss (X11Desktop_OutliveDisplayLoss), Xlib's calls on it come back
-// and fail from then on, and the game ends as at a quit (X11Desktop_DisplayLost). Set with
-// X11Desktop_TakeErrors. The window's connection then takes no news of the root's properties,
-// whose handling in SDL would crash at a loss.
-void X11Desktop_OutliveDisplayLoss(SDL_Window* window);
+// Every X connection the process opens (SDL's two, an SDL message box's, the runner's own) is
+// set to outlive its loss as it is opened (this file takes Xlib's XOpenDisplay): where Xlib's own
+// exit handler ended the process with exit code 1 and no save, its calls then fail and come back,
+// the loss is noted (X11Desktop_DisplayLost) and the game ends as at a quit. The window's
+// connection also takes no news of the root's properties, whose handling in SDL would crash at a
+// loss.
+void X11Desktop_IgnoreRootChanges(SDL_Window* window);
 // Runs a call into SDL's video (or the driver it loads, or Xlib) that may meet the display's loss
 // where the code that meets it is not written to go on against a dead connection: the window's
-// making (SDL's video started, the window, its context, its first map), where Xlib's own handler
-// ended the process before the window outlived its loss and the GL driver crashed on the answers
-// it did not get; and the reading of the window's events, where SDL went on handling those read
-// before the loss and crashed on the answers of the questions each asked. A loss met in the call
-// ends it there: what SDL, the driver and Xlib were doing is left as it is, and nothing is asked
-// of the display again. The loss comes as Xlib's word of it, or as a fault of the code that met
-// it while a connection to an X server is closed at the server's end; any other fault is the
-// crash it is. False when the display is lost (before the call, or in it); the call's own
-// exceptions pass through. What the call's own frames hold is left as it is when it is ended
-// there: such a call holds nothing that must be destroyed.
+// making (SDL's video started, the window, its context, its first frame and map) and its end,
+// where SDL waits for an event of the window that never comes and the GL driver crashed on the
+// answers it did not get; the reading of the window's events, where SDL went on handling those
+// read before the loss and crashed on the answers of the questions each asked; an SDL message
+// box, which waits for its answer on a connection of its own. A loss met in the call ends it
+// there: at Xlib's word of it, or at a fault of the code that met it (a bad address, or Xlib's
+// or xcb's own abort) once Xlib has said it or a connection of the process to the server is hung
+// up. What SDL, the driver and Xlib were doing is left as it is, and nothing is asked of the
+// display again. Any other fault is the crash it is, reported with its own signal and address
+// (the handler runs on a stack of its own: a stack overflow is one). False when the display is
+// lost (before the call, or in it); the call's own exceptions pass through. Nothing of the
+// caller's with a destructor may stand between this and the code that meets the loss.
 bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data);
+template <class Call>
+bool X11Desktop_UntilLoss(Call&& call) {
+    return X11Desktop_RunUntilLoss([](void* c) { (*static_cast<std::remove_reference_t<Call>*>(c))(); }, &call);
+}
 // True once a connection to the display was lost: from then on nothing more is asked of it (the
 // X11 questions here answer as for no window, and the SDL window asks nothing of SDL's video).
 bool X11Desktop_DisplayLost();

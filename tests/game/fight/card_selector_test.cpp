@@ -192,8 +192,8 @@ TEST_F(CardSelector, APressPicksUpThePointedCardWhenAllowed) {
         Frame();
         EXPECT_EQ(State(), c.picked ? "Select" : "Point") << c.canSelect << c.playable;
         EXPECT_EQ(Calls(), c.picked ? "sound 311;" : "");
-        Release();
         Point(300, 240);
+        Release();
         Frame();
         if (!c.picked) continue;
         EXPECT_EQ(Value(card[v<"X">]).AsReal(), 300) << "it follows";

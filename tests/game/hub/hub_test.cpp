@@ -314,6 +314,39 @@ TEST_F(HubTest, ADragThrowsThePanoramaWhichCoastsToAStopInsideItsEnds) {
     EXPECT_EQ(HubX(), 0);
 }
 
+// The scroll bar along the view's bottom, taken and carried 40 pixels right, goes 40 pixels right
+// with the pointer, the panorama 40 x 1400 / 455 pixels the other way, and is thrown on by
+// nothing; a drag on the panorama just above it carries the panorama with the pointer as before.
+// Taken, the bar went the other way, as the panorama under the pointer does.
+TEST_F(HubTest, TheScrollBarTakenFollowsThePointerAndThePanoramaTheOtherWay) {
+    struct Case {
+        const char* what;
+        double y;
+        double moved;
+    };
+    for (const Case& c : {Case{"the bar", 252, 40 * 1400 / 455.0}, Case{"the panorama above it", 240, -40}}) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        Open(true);
+        Hub()[v<"hub_x">] = 300;
+        RunFrames(1);
+        // The bar's left end, where the visible part of the panorama begins in it.
+        const auto barX = [&] { return HubX() / 1400 * 455; };
+        const double start = barX();
+        MoveTo(start + 20, c.y);
+        Press();
+        MoveTo(start + 40, c.y);
+        MoveTo(start + 60, c.y);
+        ReleaseAt(start + 60, c.y);
+        EXPECT_NEAR(HubX(), 300 + c.moved, 1e-6);
+        if (c.moved < 0) continue;
+        EXPECT_NEAR(barX(), start + 40, 1e-6);
+        RunFrames(10);
+        EXPECT_NEAR(HubX(), 300 + c.moved, 1e-6) << "nothing thrown";
+    }
+}
+
 TEST_F(HubTest, AnEdgeScrollsOnlyInItsBandAndNotWhileAHeroIsChosen) {
     struct Case {
         const char* what;
