@@ -998,6 +998,22 @@ private:
     std::thread thread_;
 };
 
+// `lines` of the runner's into 2 (`between` done after them), then the end: every line reached
+// `reader` whole or is counted, the end's line last.
+void ExpectBurstGotOrCounted(FullSpeedReader& reader, int lines, const std::function<void()>& between = [] {}) {
+    for (int i = 0; i < lines; ++i) {
+        const std::string line = Numbered("line", i, 40);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+    }
+    between();
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    const std::string got = reader.Until(kEndLine);
+    const auto [whole, counted] = WholeAndCounted(got, "line", 40);
+    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), kEndLine.size())), kEndLine);
+    EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+}
+
 
 // A library's burst, a line a write (fputs then fflush, as stdio writes a line it is told to
 // flush) into the taken streams of a pipe, a socket and a terminal read as fast as a reader can:
@@ -1038,18 +1054,7 @@ TEST_F(OutputWriteTest, ABurstIntoATerminalReadAtFullSpeedHasEveryLineGotOrCount
         ASSERT_GE(errors.Reader(), 0);
         Output_TakeStandardStreams();
         FullSpeedReader reader(errors.Reader());
-        for (int i = 0; i < lines; ++i) {
-            const std::string line = Numbered("line", i, 40);
-            Output_Write(STDERR_FILENO, line.data(), line.size());
-        }
-        const std::string end = "The game ended: quit\n";
-        Output_Write(STDERR_FILENO, end.data(), end.size());
-        Output_Finish();
-        // What went is read to its last line.
-        const std::string got = reader.Until(end);
-        const auto [whole, counted] = WholeAndCounted(got, "line", 40);
-        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), end.size())), end);
-        EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+        ExpectBurstGotOrCounted(reader, lines);
     }
 }
 
@@ -1591,7 +1596,9 @@ TEST_F(OutputRelayRestartTest, RelaysKilledAsSoonAsSeenThreeInARowHarmNoChild) {
 TEST_F(OutputRelayRestartTest, ARelayThatEndsAsItStartsIsStartedAgainAtASupervisorsPace) {
     const std::string starts = (std::filesystem::temp_directory_path() / ("relay-starts-" + std::to_string(getpid()))).string();
     std::filesystem::remove(starts);
-    const std::string program = StandIn("ending-relay", "echo started >> " + starts + "\nprintf '%s' '" + kRelayHello + "' >&3");
+    // It reads its setup first, as the relay does: its end is then a plain end, no reset.
+    const std::string program =
+        StandIn("ending-relay", "echo started >> " + starts + "\nhead -c 1 <&3 >/dev/null\nprintf '%s' '" + kRelayHello + "' >&3");
     Output_SetRelayProgram(program.c_str());
     {
         const ErrorsInto errors(Kind::kPipe, true, 0, false);  // one relay, started at that pace, that reads nothing
@@ -1846,18 +1853,7 @@ TEST_F(OutputReaderPaceTest, AMillionLinesWithTheRelayStoppedForTheBurstAreEachG
     FullSpeedReader reader(errors.Reader());
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     ASSERT_TRUE(Stopped(relay));
-    const int lines = 1000000;
-    for (int i = 0; i < lines; ++i) {
-        const std::string line = Numbered("line", i, 40);
-        Output_Write(STDERR_FILENO, line.data(), line.size());
-    }
-    ASSERT_EQ(kill(relay, SIGCONT), 0);
-    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
-    Output_Finish();
-    const std::string got = reader.Until(kEndLine);
-    const auto [whole, counted] = WholeAndCounted(got, "line", 40);
-    EXPECT_EQ(got.substr(got.size() - std::min(got.size(), kEndLine.size())), kEndLine);
-    EXPECT_EQ(whole + counted, uint64_t(lines)) << whole << " whole, " << counted << " counted";
+    ExpectBurstGotOrCounted(reader, 1000000, [relay] { EXPECT_EQ(kill(relay, SIGCONT), 0); });
 }
 
 // A script's line of 3 MB as the debug console gives it (pieces of 1,023 bytes, each a write of
