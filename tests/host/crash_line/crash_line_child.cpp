@@ -1,9 +1,9 @@
-// The runner's crash as the crash line test (crash_handler_test) starts it: descriptors 1 and 2
-// its output, 3 and 4 the test's "ready" and "go". It installs the crash's line (crash handling
-// off), takes 1 and 2 over where asked ("taken": then it waits to be told to go on after it),
-// writes a line to 1, a long one to 2 (with 1 and
-// 2 taken over, a library's line after it, written directly), with "burst" 20,000 more, and a
-// last one to 1, says it is ready, and crashes once told to go: by a write to a page that takes none ("fault") or abort().
+// The runner's crash as the crash line test (crash_handler_test) starts it: descriptors 1 and 2 its
+// output, 3 and 4 the test's "ready" and "go". It installs the crash's line (crash handling off),
+// takes 1 and 2 over where asked ("taken": then it waits to be told to go on after it), writes a
+// line to 1, a long one to 2 (with 1 and 2 taken over, a library's line after it, written
+// directly), with "burst" 20,000 more, and a last one to 1, says it is ready, and crashes once told
+// to go: by a write to a page that takes none ("fault") or abort().
 #include <sys/mman.h>
 #include <unistd.h>
 
