@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -1697,6 +1698,46 @@ TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
     Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
     Output_Finish();
     EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
+}
+
+// The live relay (of this process's) whose reader is `writer`'s, 0 while there is none.
+pid_t RelayWriting(int writer) {
+    struct stat ours, its;
+    for (const pid_t relay : RelaysOf(getpid()))
+        if (fstat(writer, &ours) == 0 && stat(("/proc/" + std::to_string(relay) + "/fd/" + std::to_string(kRelayReader)).c_str(), &its) == 0 &&
+            its.st_ino == ours.st_ino && its.st_dev == ours.st_dev)
+            return relay;
+    return 0;
+}
+
+// The relay killed the moment it has answered the end, all it read written: its replacement says
+// nothing of it and no line comes twice. The runner and its relay share one CPU, the relay's
+// threads at the idle class, so that the answer's wake-up runs the runner, and its kill, before
+// the relay takes another step (five runs).
+TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
+    cpu_set_t before, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the watcher and the relay take it on
+    for (int run = 0; run < 5; ++run) {
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = RelayWriting(errors.Writer());
+        ASSERT_GT(relay, 0);
+        const sched_param idle{0};
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task"))
+            ASSERT_EQ(sched_setscheduler(std::stoi(task.path().filename()), SCHED_IDLE, &idle), 0);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        Kill(relay);
+        pid_t next = 0;
+        for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+        ASSERT_GT(next, 0);
+        ASSERT_TRUE(Idle(next));
+        EXPECT_EQ(Drain(errors.Reader()), kEndLine) << "run " << run;
+    }
+    sched_setaffinity(0, sizeof before, &before);
 }
 
 // A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they

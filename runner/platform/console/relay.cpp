@@ -108,8 +108,10 @@ bool Empty(const Relay& r) {
            r.runner.empty();
 }
 
-// Each end whose line is written (or dropped) answered; the runner gone, nobody waits.
+// Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
+// tells first whether anything read is unwritten: the runner, answered, may kill it at once.
 void Answer(Relay& r) {
+    r.state->unwritten.store(Empty(r) ? 0 : 1);
     for (; !r.owed.empty() && (r.readerGone || ((r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front())));
          r.owed.pop_front())
         [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -374,7 +376,6 @@ void WriterMain(Relay* relay) {
         r.waiting = false;
         r.inWrite = 0;
         Keep(r, Steady::now());
-        r.state->unwritten.store(Empty(r) ? 0 : 1);
     }
 }
 
@@ -443,7 +444,6 @@ int main() {
             // it is (a prompt, a progress line).
             if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
-            r.state->unwritten.store(Empty(r) ? 0 : 1);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
             // At the reader's pace what it takes is read again in small steps: a writer waiting in
