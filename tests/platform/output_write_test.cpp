@@ -1700,6 +1700,28 @@ TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
     EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
 }
 
+// The relay killed holding the head of a line whose rest is still to come, a library's and the
+// runner's: the line went with it (the note says so), and its rest is no line of its own.
+TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
+    const auto library = [](const char* text) { ASSERT_EQ(write(STDERR_FILENO, text, strlen(text)), ssize_t(strlen(text))); };
+    const auto runner = [](const char* text) { Output_Write(STDERR_FILENO, text, strlen(text)); };
+    for (const auto& write : {std::function<void(const char*)>(library), std::function<void(const char*)>(runner)}) {
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        write("the head of a line, ");
+        ASSERT_TRUE(Idle(relay));
+        Kill(relay);
+        write("its rest\n");
+        write("the next line\n");
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine),
+                  "(lines dropped here: the console's relay ended before it wrote them)\nthe next line\n" + kEndLine);
+    }
+}
+
 // The live relay (of this process's) whose reader is `writer`'s, 0 while there is none.
 pid_t RelayWriting(int writer) {
     struct stat ours, its;

@@ -49,7 +49,8 @@ struct Relay {
     int failures = 0;         // starts in a row that gave no answer
     Steady::duration pause{};
     char cause[kCauseBytes] = {};  // why the last start failed
-    bool lost = false, cut = false;  // the relay before it ended holding what it had not written
+    uint32_t lost = 0;  // what the relay before left unwritten as it ended (kLeft...)
+    bool cut = false;   // ... and whether it left the reader's last line cut
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
     bool lastDropped = false;  // it found no room, and is counted
