@@ -1735,14 +1735,16 @@ pid_t RelayWriting(int writer) {
 // The relay killed the moment it has answered the end, all it read written: its replacement says
 // nothing of it and no line comes twice. The runner and its relay share one CPU, the relay's
 // threads at the idle class, so that the answer's wake-up runs the runner, and its kill, before
-// the relay takes another step (five runs).
+// the relay takes another step (five runs; on a busy CPU a run whose relay had not written the
+// end's line by the end's bound is not this case, and is run again).
 TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     cpu_set_t before, one;
     ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
     CPU_ZERO(&one);
     CPU_SET(sched_getcpu(), &one);
     ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the watcher and the relay take it on
-    for (int run = 0; run < 5; ++run) {
+    int runs = 0;
+    for (int tries = 0; tries < 50 && runs < 5; ++tries) {
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
         const pid_t relay = RelayWriting(errors.Writer());
@@ -1752,13 +1754,20 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
             ASSERT_EQ(sched_setscheduler(std::stoi(task.path().filename()), SCHED_IDLE, &idle), 0);
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
+        const std::string got = Drain(errors.Reader());
+        if (got.empty()) {
+            EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
+            continue;
+        }
+        ++runs;
         Kill(relay);
         pid_t next = 0;
         for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
         ASSERT_GT(next, 0);
         ASSERT_TRUE(Idle(next));
-        EXPECT_EQ(Drain(errors.Reader()), kEndLine) << "run " << run;
+        EXPECT_EQ(got + Drain(errors.Reader()), kEndLine) << "run " << runs;
     }
+    EXPECT_EQ(runs, 5);
     sched_setaffinity(0, sizeof before, &before);
 }
 
