@@ -101,6 +101,8 @@ inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 // A description of `fd` of this process's own that never waits, without changing whoever shares
 // `fd`; -1 where none can be opened.
 int OpenOwn(int fd, const struct stat& info);
+// What /proc says of process `pid` past its name, its state first ("" where it says nothing).
+std::string StatOf(const std::string& pid);
 // As a plain program writes: whole, waiting for room (not past a quit).
 OutputWritten WritePlain(int fd, const char* text, size_t length);
 // `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.

@@ -324,11 +324,7 @@ bool HeldByAncestor(const struct stat& info) {
         struct stat other;
         for (const auto& held : std::filesystem::directory_iterator(process + "/fd", gone))
             if (stat(held.path().c_str(), &other) == 0 && Same(other, info)) return true;
-        std::ifstream status(process + "/stat");
-        std::string text;
-        std::getline(status, text);
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %*c %d", &pid) != 1) return false;
+        if (std::sscanf(StatOf(std::to_string(pid)).c_str(), " %*c %d", &pid) != 1) return false;
     }
     return false;
 }
