@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -1704,6 +1705,77 @@ TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
     Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
     Output_Finish();
     EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
+}
+
+// The relay killed holding the head of a line whose rest is still to come, a library's and the
+// runner's: the line went with it (the note says so), and its rest is no line of its own.
+TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
+    const auto library = [](const char* text) { ASSERT_EQ(write(STDERR_FILENO, text, strlen(text)), ssize_t(strlen(text))); };
+    const auto runner = [](const char* text) { Output_Write(STDERR_FILENO, text, strlen(text)); };
+    for (const auto& write : {std::function<void(const char*)>(library), std::function<void(const char*)>(runner)}) {
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        write("the head of a line, ");
+        ASSERT_TRUE(Idle(relay));
+        Kill(relay);
+        write("its rest\n");
+        write("the next line\n");
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine),
+                  "(lines dropped here: the console's relay ended before it wrote them)\nthe next line\n" + kEndLine);
+    }
+}
+
+// The live relay (of this process's) whose reader is `writer`'s, 0 while there is none.
+pid_t RelayWriting(int writer) {
+    struct stat ours, its;
+    for (const pid_t relay : RelaysOf(getpid()))
+        if (fstat(writer, &ours) == 0 && stat(("/proc/" + std::to_string(relay) + "/fd/" + std::to_string(kRelayReader)).c_str(), &its) == 0 &&
+            its.st_ino == ours.st_ino && its.st_dev == ours.st_dev)
+            return relay;
+    return 0;
+}
+
+// The relay killed the moment it has answered the end, all it read written: its replacement says
+// nothing of it and no line comes twice. The runner and its relay share one CPU, the relay's
+// threads at the idle class, so that the answer's wake-up runs the runner, and its kill, before
+// the relay takes another step (five runs; on a busy CPU a run whose relay had not written the
+// end's line by the end's bound is not this case, and is run again).
+TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
+    cpu_set_t before, one;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the watcher and the relay take it on
+    int runs = 0;
+    for (int tries = 0; tries < 50 && runs < 5; ++tries) {
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = RelayWriting(errors.Writer());
+        ASSERT_GT(relay, 0);
+        const sched_param idle{0};
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task"))
+            ASSERT_EQ(sched_setscheduler(std::stoi(task.path().filename()), SCHED_IDLE, &idle), 0);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::string got = Drain(errors.Reader());
+        if (got.empty()) {
+            EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
+            continue;
+        }
+        ++runs;
+        Kill(relay);
+        pid_t next = 0;
+        for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+        ASSERT_GT(next, 0);
+        ASSERT_TRUE(Idle(next));
+        EXPECT_EQ(got + Drain(errors.Reader()), kEndLine) << "run " << runs;
+    }
+    EXPECT_EQ(runs, 5);
+    sched_setaffinity(0, sizeof before, &before);
 }
 
 // A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they

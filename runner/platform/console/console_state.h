@@ -49,7 +49,8 @@ struct Relay {
     int failures = 0;         // starts in a row that gave no answer
     Steady::duration pause{};
     char cause[kCauseBytes] = {};  // why the last start failed
-    bool lost = false, cut = false;  // the relay before it ended holding what it had not written
+    uint32_t lost = 0;  // what the relay before left unwritten as it ended (kLeft...)
+    bool cut = false;   // ... and whether it left the reader's last line cut
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
     bool lastDropped = false;  // it found no room, and is counted
@@ -100,6 +101,8 @@ inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 // A description of `fd` of this process's own that never waits, without changing whoever shares
 // `fd`; -1 where none can be opened.
 int OpenOwn(int fd, const struct stat& info);
+// What /proc says of process `pid` past its name, its state first ("" where it says nothing).
+std::string StatOf(const std::string& pid);
 // As a plain program writes: whole, waiting for room (not past a quit).
 OutputWritten WritePlain(int fd, const char* text, size_t length);
 // `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.

@@ -111,16 +111,30 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     dev_t device = info.st_rdev;
     if (device == makedev(5, 0)) {
         // The controlling terminal's device, as the process's status gives it (0: none).
-        std::ifstream stat("/proc/self/stat");
-        std::string text;
-        std::getline(stat, text);
         unsigned long terminal = 0;
-        const size_t close = text.rfind(')');
-        if (close != std::string::npos) std::sscanf(text.c_str() + close + 1, " %*c %*d %*d %*d %lu", &terminal);
+        std::sscanf(StatOf("self").c_str(), " %*c %*d %*d %*d %lu", &terminal);
         device = terminal == 0 ? 0 : makedev((terminal >> 8) & 0xfff, (terminal & 0xff) | ((terminal >> 12) & 0xfff00));
     }
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
+
+// Whether the relay is stopped (SIGSTOP, a debugger): its pid is this process's unreaped child.
+bool Stopped(const Relay& r) {
+    const std::string stat = r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
+    return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
+}
+
+}  // namespace
+
+std::string StatOf(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close + 1);
+}
+
+namespace {
 
 // One record into the relay's pipe, or after the records waiting there where it may wait
 // (`wait`); false where it does not go.
@@ -334,11 +348,16 @@ void Output_Finish() {
         EndRecord(r);
     }
     WakeWatcher();
-    g_changed.wait_until(lock, deadline, [] {
-        return std::none_of(std::begin(g_relays), std::end(g_relays), [](const Relay& r) {
-            return r.used && !r.plain && (!r.pending.empty() || (r.owner && r.answers < r.answersWanted));
-        });
-    });
+    const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.owner && r.answers < r.answersWanted)); };
+    const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
+    g_changed.wait_until(lock, deadline, done);
+    // A relay stopped (SIGSTOP) is waited for as a plain program waits for a stopped reader, what
+    // waits for it kept; once it goes on it has the end's time again.
+    const auto stopped = [&waits] { return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) { return waits(r) && Stopped(r); }); };
+    while (!done() && stopped()) {
+        while (!done() && stopped()) g_changed.wait_for(lock, kStall / 20, done);
+        g_changed.wait_for(lock, kStall, done);
+    }
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
     // end as they start do): the pipe and the end written as a plain program would.
     const auto fresh = [](const Relay& r) { return r.running && r.answers < r.answersWanted && Steady::now() - r.answered < kStall / 10; };

@@ -91,6 +91,7 @@ struct Relay {
     std::optional<std::string> parked;
     std::string runner;      // the runner's line so far (its records joined)
     bool passing = false;    // the rest of a runner's line past the longest, counted once already
+    bool libraryPassing = false;  // the rest of a library's line the relay before took with it
     std::string lastRunner;  // the runner's newest line (its text) since this relay began
     std::string carried;     // a record the last read cut
     unsigned char tag[kRelayTagBytes];
@@ -108,8 +109,12 @@ bool Empty(const Relay& r) {
            r.runner.empty();
 }
 
-// Each end whose line is written (or dropped) answered; the runner gone, nobody waits.
+// Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
+// tells first whether anything read is unwritten: the runner, answered, may kill it at once.
 void Answer(Relay& r) {
+    const uint32_t runnerLine = !r.runner.empty() || r.passing ? kLeftRunnerLine : 0;
+    const uint32_t libraryLine = !r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0;
+    r.state->unwritten.store(Empty(r) ? 0 : kLeftLines | runnerLine | libraryLine);
     for (; !r.owed.empty() && (r.readerGone || ((r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front())));
          r.owed.pop_front())
         [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -206,7 +211,18 @@ void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind
     }
 }
 
+// Passes `text` over up to its first line end (the rest of a line said already); whether any of it
+// is left.
+bool PassOver(bool& passing, const char*& text, size_t& length) {
+    const char* end = passing ? static_cast<const char*>(std::memchr(text, '\n', length)) : nullptr;
+    if (passing && !end) return false;
+    if (passing) length -= size_t(end + 1 - text), text = end + 1;
+    passing = false;
+    return length > 0;
+}
+
 void Library(Relay& r, const char* text, size_t length, Steady::time_point now) {
+    if (!PassOver(r.libraryPassing, text, length)) return;
     if (r.library.empty() || std::memchr(text, '\n', length)) r.librarySince = now;
     Take(r, r.library, text, length, Kind::kLibrary);
     // A library's line too long to wait for goes as it is.
@@ -215,13 +231,7 @@ void Library(Relay& r, const char* text, size_t length, Steady::time_point now) 
 
 // A runner's text: a line past the longest is counted once, and the rest of it passed over.
 void Runner(Relay& r, const char* text, size_t length) {
-    if (r.passing) {
-        const char* end = static_cast<const char*>(std::memchr(text, '\n', length));
-        if (!end) return;
-        r.passing = false;
-        length -= size_t(end + 1 - text);
-        text = end + 1;
-    }
+    if (!PassOver(r.passing, text, length)) return;
     Take(r, r.runner, text, length, Kind::kRunner);
     if (r.runner.size() <= r.longest) return;
     r.runner = std::string();
@@ -374,7 +384,6 @@ void WriterMain(Relay* relay) {
         r.waiting = false;
         r.inWrite = 0;
         Keep(r, Steady::now());
-        r.state->unwritten.store(Empty(r) ? 0 : 1);
     }
 }
 
@@ -420,6 +429,8 @@ int main() {
         // What the relay before it held is lost: said on a line of its own.
         if (setup.cut) Push(r, "\n", Kind::kLibrary);
         Note(r, DropCause::kRelayGone, 0);
+        r.passing = setup.replaced & kLeftRunnerLine;
+        r.libraryPassing = setup.replaced & kLeftLibraryLine;
     }
     r.taken = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // Its writer first: without one (new threads refused) it cannot run, and says so.
@@ -443,7 +454,6 @@ int main() {
             // it is (a prompt, a progress line).
             if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
-            r.state->unwritten.store(Empty(r) ? 0 : 1);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
             // At the reader's pace what it takes is read again in small steps: a writer waiting in
@@ -473,7 +483,7 @@ int main() {
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             r.reading = true;
-            r.state->unwritten.store(1);  // before the bytes leave the pipe
+            r.state->unwritten.store(kLeftLines);  // before the bytes leave the pipe
         }
         const ssize_t n = read(kRelayInput, bytes, want);
         const std::lock_guard<std::mutex> hold(r.lock);

@@ -33,13 +33,17 @@ struct RelaySetup {
     // its environment): what marks the runner's records.
     unsigned char tag[kRelayTagBytes];
     uint64_t longest;   // the longest line it joins (0: the default)
-    uint32_t replaced;  // 1: a relay before it ended holding what it had read and not written
+    uint32_t replaced;  // a relay before it ended holding what it had read and not written (kLeft...)
     uint32_t cut;       // 1: the reader's last byte is no line end (a line cut partway)
 };
 
+// What a relay holds unwritten: lines, and the head of a runner's or a library's line whose rest
+// is still in the pipe (the next relay passes that rest over: the line went with the note).
+constexpr uint32_t kLeftLines = 1, kLeftRunnerLine = 2, kLeftLibraryLine = 4;
+
 // What the relay keeps told without a word, for the runner to read once it has ended (killed).
 struct RelayState {
-    std::atomic<uint32_t> unwritten;  // it holds what it read and has not written
+    std::atomic<uint32_t> unwritten;  // what it holds that it read and has not written (kLeft...)
     std::atomic<uint32_t> cut;        // the reader's last byte is no line end
 };
 

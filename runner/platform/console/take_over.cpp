@@ -110,7 +110,7 @@ void GiveBack(Relay& r) {
 bool Spawn(Relay& r) {
     int control[2] = {-1, -1}, page = -1;
     void* state = MAP_FAILED;
-    RelaySetup setup{{}, g_hold, r.lost ? 1u : 0u, r.cut ? 1u : 0u};
+    RelaySetup setup{{}, g_hold, r.lost, r.cut ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
     int failed = g_program[0] ? 0 : g_programError ? g_programError : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
@@ -179,10 +179,11 @@ void Ended(Relay& r) {
     int status = 0;
     waitpid(r.pid, &status, 0);
     r.pid = -1;
-    const bool answered = r.running, lost = r.state && r.state->unwritten.load(), cut = r.state && r.state->cut.load();
+    const bool answered = r.running, cut = r.state && r.state->cut.load();
+    const uint32_t lost = r.state ? r.state->unwritten.load() : 0;
     Disconnect(r);
     r.cut = cut;
-    r.lost = r.lost || lost;
+    if (lost) r.lost = lost;  // what the newest to hold lines left
     r.lastLost = r.lastLost || (lost && !r.last.empty());
     if (answered) {
         Why(r.cause, "it ended within a second of its answer");
@@ -198,7 +199,7 @@ void Ended(Relay& r) {
 void Answered(Relay& r) {
     r.running = true;
     r.answered = Steady::now();
-    r.lost = false;
+    r.lost = 0;
     g_signal[IndexOf(r)].own.store(r.own);
     g_signal[IndexOf(r)].control.store(r.control);
     // An end a relay before it took with it is told again.
@@ -323,11 +324,7 @@ bool HeldByAncestor(const struct stat& info) {
         struct stat other;
         for (const auto& held : std::filesystem::directory_iterator(process + "/fd", gone))
             if (stat(held.path().c_str(), &other) == 0 && Same(other, info)) return true;
-        std::ifstream status(process + "/stat");
-        std::string text;
-        std::getline(status, text);
-        const size_t close = text.rfind(')');
-        if (close == std::string::npos || std::sscanf(text.c_str() + close + 1, " %*c %d", &pid) != 1) return false;
+        if (std::sscanf(StatOf(std::to_string(pid)).c_str(), " %*c %d", &pid) != 1) return false;
     }
     return false;
 }
