@@ -28,7 +28,8 @@
 // - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the
 //   relay, told that the end comes, reads on to its record, writes what the reader takes within
 //   half of kOutputStallMilliseconds and counts the rest, then the runner's newest line, last, and
-//   answers, waited for within kOutputStallMilliseconds. A crash ends the same way, its lines the
+//   answers, waited for within kOutputStallMilliseconds (and while the relay is stopped, as a
+//   plain program waits for a stopped reader). A crash ends the same way, its lines the
 //   runner's last, after the count of every line dropped before them.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
 //   second, else after a pause that doubles to a second, and so is a start that fails or ends
