@@ -116,7 +116,8 @@ TEST_F(ScientistEvents, TheBossDoubledAndTheNextArtifactCopied) {
         EXPECT_EQ(Stat(rat, v<"Attack">), boss ? 12 : 6);
         EXPECT_EQ(Stat(rat, v<"AttackTime">), boss ? 1 : 2);
         const Value reward = top->Struct({{v<"Name">, "GetNewArtifact"}}), fighting = top->Struct({{v<"Name">, "Fighting"}});
-        Value(objects::oControl[v<"State">])[v<"GetNewArtifact">] = reward;
+        Value state = objects::oControl[v<"State">];
+        state[v<"GetNewArtifact">] = reward;
         Carry("PoolA");
         Carry("PoolB");
         for (const Value& ended : {fighting, reward, reward}) {
