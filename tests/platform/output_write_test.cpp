@@ -17,6 +17,7 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -1709,17 +1710,50 @@ TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
 
 // The relay killed holding the head of a line whose rest is still to come, a library's and the
 // runner's: the line went with it (the note says so), and its rest is no line of its own.
+// `relay` killed the moment its read of the console's pipe returns, before it takes a step on
+// what it read; `write` puts the bytes it reads there.
+void KillAsItsReadReturns(pid_t relay, const std::function<void()>& write) {
+    int status = 0;
+    ASSERT_EQ(ptrace(PTRACE_SEIZE, relay, nullptr, PTRACE_O_TRACESYSGOOD), 0);
+    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, relay, nullptr, nullptr), 0);
+    ASSERT_EQ(waitpid(relay, &status, __WALL), relay);
+    write();
+    for (bool reading = false;;) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, relay, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(relay, &status, __WALL), relay);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        __ptrace_syscall_info call{};
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80) || ptrace(PTRACE_GET_SYSCALL_INFO, relay, sizeof call, &call) <= 0) continue;
+        if (call.op == PTRACE_SYSCALL_INFO_EXIT && reading) break;
+        reading = call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_read && call.entry.args[0] == kRelayInput;
+    }
+    Kill(relay);
+}
+
+// Killed after it took the head of a line, or as the read that takes it returns (the runner's
+// line: its rest says it goes on a line).
 TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
     const auto library = [](const char* text) { ASSERT_EQ(write(STDERR_FILENO, text, strlen(text)), ssize_t(strlen(text))); };
     const auto runner = [](const char* text) { Output_Write(STDERR_FILENO, text, strlen(text)); };
-    for (const auto& write : {std::function<void(const char*)>(library), std::function<void(const char*)>(runner)}) {
+    const struct {
+        const char* name;
+        std::function<void(const char*)> write;
+        bool asItReads;
+    } cases[] = {{"a library's line", library, false}, {"the runner's line", runner, false}, {"the runner's line, killed as it reads", runner, true}};
+    for (const auto& [name, write, asItReads] : cases) {
+        SCOPED_TRACE(name);
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
         const pid_t relay = NewestChild();
         ASSERT_GT(relay, 0);
-        write("the head of a line, ");
         ASSERT_TRUE(Idle(relay));
-        Kill(relay);
+        if (asItReads) {
+            KillAsItsReadReturns(relay, [&write] { write("the head of a line, "); });
+        } else {
+            write("the head of a line, ");
+            ASSERT_TRUE(Idle(relay));
+            Kill(relay);
+        }
         write("its rest\n");
         write("the next line\n");
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());

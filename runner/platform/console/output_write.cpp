@@ -76,19 +76,26 @@ uint64_t LinesOf(char kind, const char* text, size_t length) {
     uint64_t count = 0;
     if (kind == kRecordDropped)
         for (size_t i = 0; i < 8 && i < length; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
-    if (kind == kRecordText || kind == kRecordLibrary) count = uint64_t(std::count(text, text + length, '\n'));
+    if (Textual(kind)) count = uint64_t(std::count(text, text + length, '\n'));
     return count;
 }
 
+// The kind of the runner's text record at `at` of `text`: kRecordMore where it goes on a line
+// begun before it (`open`: the line the text follows has no end yet).
+char TextKind(const char* text, size_t at, bool open) {
+    return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
+}
+
 // `kind` records of `text` into `own` from a signal's handler, waiting for room a moment at most;
-// false once one does not go.
-bool RecordsInSignal(int own, char kind, const char* text, size_t length) {
+// false once one does not go. `open`: a text's line begun before it has no end yet.
+bool RecordsInSignal(int own, char kind, const char* text, size_t length, bool open = false) {
     size_t at = 0;
     do {
         char record[PIPE_BUF];
         const size_t piece = std::min(length - at, kRecordTextBytes);
+        const char piecesKind = kind == kRecordText ? TextKind(text, at, open) : kind;
         pollfd p{own, POLLOUT, 0};
-        if (WriteWhole(own, record, MakeRecord(record, kind, text + at, piece))) at += piece;
+        if (WriteWhole(own, record, MakeRecord(record, piecesKind, text + at, piece))) at += piece;
         else if (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0) return false;
     } while (at < length);
     return true;
@@ -224,9 +231,9 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     }
     // Another thread's crash between its records ends the line first (Output_FinishInSignal).
     if (records > 1) g_signal[IndexOf(r)].midLine.store(true);
-    for (size_t i = 0; i < records; ++i)
-        if (!Put(r, kind, text + i * kRecordTextBytes, std::min(length - i * kRecordTextBytes, kRecordTextBytes), room || i > 0 || end))
-            return drop(text + i * kRecordTextBytes, length - i * kRecordTextBytes);
+    for (size_t i = 0, at = 0; i < records; ++i, at += kRecordTextBytes)
+        if (!Put(r, end ? kind : TextKind(text, at, r.lineOpen), text + at, std::min(length - at, kRecordTextBytes), room || i > 0 || end))
+            return drop(text + at, length - at);
     if (end) return OutputWritten::kWhole;
     if (length <= kRecordTextBytes) r.last.assign(text, length);
     else r.last.clear();
@@ -245,6 +252,7 @@ void EndRecord(Relay& r) {
     }
     r.lastDropped = false;
     Send(r, r.lastLost ? r.last.data() : "", r.lastLost ? r.last.size() : 0, kRecordEnd);
+    r.lineOpen = false;  // the relay ends the line at the end's record
 }
 
 void Flush(Relay& r) {
@@ -262,7 +270,7 @@ size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more) {
         g_tag, bytes, length, more, [fd](const char* text, size_t n) { WritePlain(fd, text, n); },
         [fd](char kind, uint32_t, const char* text, size_t n) {
             char note[128];
-            if (kind == kRecordText || kind == kRecordLibrary) WritePlain(fd, text, n);
+            if (Textual(kind)) WritePlain(fd, text, n);
             else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, n)));
         });
 }
@@ -376,7 +384,8 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     const int index = fd == STDOUT_FILENO || fd == STDERR_FILENO ? g_streamRelay[fd].load() : -1;
     const int own = index >= 0 ? g_signal[index].own.load() : -1;
     if (own < 0) return false;
-    if (length > 0 && RecordsInSignal(own, kRecordText, text, length)) g_signal[index].midLine.store(text[length - 1] != '\n');
+    if (length > 0 && RecordsInSignal(own, kRecordText, text, length, g_signal[index].midLine.load()))
+        g_signal[index].midLine.store(text[length - 1] != '\n');
     return true;
 }
 
@@ -391,7 +400,7 @@ void Output_FinishInSignal() {
         const int own = g_signal[i].own.load(), control = g_signal[i].control.load();
         if (own >= 0) {
             if (control >= 0) send(control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (g_signal[i].midLine.exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1);
+            if (g_signal[i].midLine.exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1, true);
             char count[8];
             Count(count, lost);
             if (lost > 0) RecordsInSignal(own, kRecordDropped, count, sizeof count);

@@ -90,7 +90,8 @@ struct Relay {
     // comes after the library's line; a newer one of the runner's lets it go before it.
     std::optional<std::string> parked;
     std::string runner;      // the runner's line so far (its records joined)
-    bool passing = false;    // the rest of a runner's line past the longest, counted once already
+    bool passing = false;    // the rest of a runner's line past the longest (counted once already) or gone
+                             // with a relay before
     bool libraryPassing = false;  // the rest of a library's line the relay before took with it
     std::string lastRunner;  // the runner's newest line (its text) since this relay began
     std::string carried;     // a record the last read cut
@@ -109,12 +110,16 @@ bool Empty(const Relay& r) {
            r.runner.empty();
 }
 
+// The page told what it holds that it read and has not written (kLeft...), for the runner to
+// say should it end now.
+void Tell(Relay& r) {
+    r.state->unwritten.store(Empty(r) ? 0 : kLeftLines | (!r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0));
+}
+
 // Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
-// tells first whether anything read is unwritten: the runner, answered, may kill it at once.
+// tells first: the runner, answered, may kill it at once.
 void Answer(Relay& r) {
-    const uint32_t runnerLine = !r.runner.empty() || r.passing ? kLeftRunnerLine : 0;
-    const uint32_t libraryLine = !r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0;
-    r.state->unwritten.store(Empty(r) ? 0 : kLeftLines | runnerLine | libraryLine);
+    Tell(r);
     for (; !r.owed.empty() && (r.readerGone || ((r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front())));
          r.owed.pop_front())
         [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -229,8 +234,10 @@ void Library(Relay& r, const char* text, size_t length, Steady::time_point now) 
     if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
 }
 
-// A runner's text: a line past the longest is counted once, and the rest of it passed over.
-void Runner(Relay& r, const char* text, size_t length) {
+// A runner's text: a line past the longest is counted once, and the rest of it passed over, as is
+// the rest (`more`) of a line whose head went with a relay that ended.
+void Runner(Relay& r, const char* text, size_t length, bool more) {
+    r.passing = r.passing || (more && r.runner.empty());
     if (!PassOver(r.passing, text, length)) return;
     Take(r, r.runner, text, length, Kind::kRunner);
     if (r.runner.size() <= r.longest) return;
@@ -269,7 +276,7 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
         [&r, now](char kind, uint32_t, const char* text, size_t size) {
             if (kind == kRecordEnd || kind == kRecordEndInSignal) return End(r, kind == kRecordEnd, text, size, now);
             if (kind == kRecordLibrary) return Library(r, text, size, now);
-            if (kind == kRecordText) return Runner(r, text, size);
+            if (kind == kRecordText || kind == kRecordMore) return Runner(r, text, size, kind == kRecordMore);
             if (kind != kRecordDropped || size != 8) return;
             // The runner's line begun before it is one of those it counts (one passed over is
             // counted already).
@@ -429,7 +436,6 @@ int main() {
         // What the relay before it held is lost: said on a line of its own.
         if (setup.cut) Push(r, "\n", Kind::kLibrary);
         Note(r, DropCause::kRelayGone, 0);
-        r.passing = setup.replaced & kLeftRunnerLine;
         r.libraryPassing = setup.replaced & kLeftLibraryLine;
     }
     r.taken = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -483,7 +489,7 @@ int main() {
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             r.reading = true;
-            r.state->unwritten.store(kLeftLines);  // before the bytes leave the pipe
+            Tell(r);  // before the bytes leave the pipe
         }
         const ssize_t n = read(kRelayInput, bytes, want);
         const std::lock_guard<std::mutex> hold(r.lock);

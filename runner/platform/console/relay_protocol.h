@@ -37,9 +37,9 @@ struct RelaySetup {
     uint32_t cut;       // 1: the reader's last byte is no line end (a line cut partway)
 };
 
-// What a relay holds unwritten: lines, and the head of a runner's or a library's line whose rest
-// is still in the pipe (the next relay passes that rest over: the line went with the note).
-constexpr uint32_t kLeftLines = 1, kLeftRunnerLine = 2, kLeftLibraryLine = 4;
+// What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the
+// pipe (the next relay passes that rest over: the line went with the note).
+constexpr uint32_t kLeftLines = 1, kLeftLibraryLine = 2;
 
 // What the relay keeps told without a word, for the runner to read once it has ended (killed).
 struct RelayState {
@@ -53,12 +53,17 @@ struct RelayState {
 // length in as many records as it takes.
 enum RecordKind : char {
     kRecordText = 'T',
+    kRecordMore = 'M',         // text that goes on the runner's line begun before it: one whose head no
+                               // relay here holds went with a relay that ended, and is passed over
     kRecordLibrary = 'L',      // a library's bytes the runner moved (stdout's buffer), in their place
     kRecordDropped = 'D',      // the count (eight bytes, the low first) of the lines before it no room took,
                                // the writer's line begun before it among them
     kRecordEnd = 'E',          // the runner's end: its newest line last, then the answer
     kRecordEndInSignal = 'S',  // a fatal signal's end: what came before it in its order, then the answer
 };
+// The kinds whose text is the console's bytes.
+inline bool Textual(char kind) { return kind == kRecordText || kind == kRecordMore || kind == kRecordLibrary; }
+
 constexpr size_t kRecordHeaderBytes = kRelayTagBytes + 1 + 2 + 4;
 constexpr size_t kRecordTextBytes = PIPE_BUF - kRecordHeaderBytes;
 
