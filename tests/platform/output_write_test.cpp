@@ -1919,53 +1919,28 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     sched_setaffinity(0, sizeof before, &before);
 }
 
-// The relay killed once another program stands at its path (an update that moved a program of
-// another kind there), a child writing a line every few ms, its SIGPIPE at its default: the
-// replacement is refused once with its cause, and from then on the console is copied as plainly
-// as cat copies it, the runner's lines and the child's each in its order with no record's header
-// in front, the child unharmed, the end's line last.
-TEST_F(OutputRelayRestartTest, ARestartThatMeetsAProgramOfAnotherKindIsRefusedOnceAndTheConsoleCopiedPlainly) {
-    const RelayAt at;
-    const ErrorsInto errors(Kind::kPipe);
-    ASSERT_GE(errors.Reader(), 0);
-    const pid_t relay = NewestChild();
-    ASSERT_GT(relay, 0);
-    FullSpeedReader reader(errors.Reader());
-    SteadyChild child;
-    reader.Holding("child 0\n");
-    at.Write("#!/bin/sh\nprintf nonsense >&3\nexec sleep 60\n");
-    Kill(relay);
-    const int childFrom = child.Written() + 1;
-    WriteNumbered("runner", 0, 10);  // into the pipe while the relay's end is not yet seen, then waiting in the runner
-    const std::string refusal =
-        "The console's relay cannot be started (" + at.Path() + ": it does not answer as the console's relay); the console is written directly";
-    reader.Holding(refusal + "\n");
-    WriteNumbered("runner", 10, 20);
-    reader.Holding(Numbered("child", child.Written() + 20));
-    const int status = child.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "its write failed");
-    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
-    Output_Finish();
-    ExpectEveryLaterLine(reader.Until(kEndLine), childFrom, child.Written(), 20, refusal);
-}
-
-// The relay killed once its program cannot be started (removed; a file that is no program in its
-// place, whose every start an exec's open shows), a child writing a line every few ms, its
-// SIGPIPE at its default: it is tried again at a supervisor's pace, its pauses growing (a second
-// and more before the starts run out, never more of them than the runner makes in a row), the
-// child unharmed throughout. Where the relay's program comes back meanwhile a relay runs again and
-// the lines that waited reach the reader, each writer's in its order; where it does not, the
-// refusal is said once with its cause and the console copied plainly from then on.
-TEST_F(OutputRelayRestartTest, ARestartThatCannotBeSpawnedIsTriedAgainAtASupervisorsPaceAndHarmsNoChild) {
+// The relay killed once the program at its path is no relay (removed, a file that is no program,
+// a program of another kind, each as an update may leave it), a child writing a line every few
+// ms, its SIGPIPE at its default, unharmed throughout. A start that cannot be spawned is tried
+// again at a supervisor's pace, its pauses growing (a second and more before the starts run out,
+// never more of them than the runner makes in a row; the starts of a file that is no program seen
+// as an exec opens it): where the relay comes back meanwhile it runs again and the lines that
+// waited reach the reader, each writer's in its order. Where it does not, or a program answers
+// as another, the refusal is said once with its cause, and from then on the console is copied as
+// plainly as cat copies it, each writer's lines in their order with no record's header in front,
+// the end's line last.
+TEST_F(OutputRelayRestartTest, ARestartThatFindsNoRelayAtItsPathHarmsNoChild) {
+    enum class Found { kNothing, kNoProgram, kAnotherKind };
     const struct {
         const char* what;
-        bool removed;       // else a file that is no program in its place
+        Found found;
         bool back;          // the relay's program back once two starts have failed
         const char* cause;  // of the refusal, where it does not come back
     } cases[] = {
-        {"removed", true, false, "No such file or directory"},
-        {"no program in its place, then the relay again", false, true, ""},
-        {"no program in its place", false, false, "Exec format error"},
+        {"removed", Found::kNothing, false, "No such file or directory"},
+        {"no program, then the relay again", Found::kNoProgram, true, ""},
+        {"no program", Found::kNoProgram, false, "Exec format error"},
+        {"a program of another kind", Found::kAnotherKind, false, "it does not answer as the console's relay"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1979,8 +1954,10 @@ TEST_F(OutputRelayRestartTest, ARestartThatCannotBeSpawnedIsTriedAgainAtASupervi
         reader.Holding("child 0\n");
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         ASSERT_GE(watch, 0);
-        if (c.removed) {
+        if (c.found == Found::kNothing) {
             at.Remove();
+        } else if (c.found == Found::kAnotherKind) {
+            at.Write("#!/bin/sh\nprintf nonsense >&3\nexec sleep 60\n");
         } else {
             at.Write("this is no program\n");
             ASSERT_GE(inotify_add_watch(watch, at.Path().c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);  // each open an event of its own
@@ -1988,7 +1965,7 @@ TEST_F(OutputRelayRestartTest, ARestartThatCannotBeSpawnedIsTriedAgainAtASupervi
         const auto killed = std::chrono::steady_clock::now();
         Kill(relay);
         const int childFrom = child.Written() + 1;
-        WriteNumbered("runner", 0, 10);
+        WriteNumbered("runner", 0, 10);  // into the pipe while the relay's end is not yet seen, then waiting in the runner
         const std::string refusal =
             c.back ? "" : "The console's relay cannot be started (" + at.Path() + ": " + c.cause + "); the console is written directly";
         int starts = 0;
@@ -2003,9 +1980,11 @@ TEST_F(OutputRelayRestartTest, ARestartThatCannotBeSpawnedIsTriedAgainAtASupervi
             at.Put(RELAY_PROGRAM);
         } else {
             reader.Holding(refusal + "\n");
-            EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1)) << "the starts ran out without their pauses";
+            if (c.found != Found::kAnotherKind) {
+                EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1)) << "the starts ran out without their pauses";
+            }
             starts = StartsSeen(watch);
-            EXPECT_TRUE(c.removed || (starts >= 2 && starts <= kOutputRelayStarts)) << starts << " starts";
+            EXPECT_TRUE(c.found != Found::kNoProgram || (starts >= 2 && starts <= kOutputRelayStarts)) << starts << " starts";
         }
         WriteNumbered("runner", 10, 20);
         reader.Holding(Numbered("runner", 19));
