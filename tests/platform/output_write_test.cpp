@@ -15,6 +15,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/ptrace.h>
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <mutex>
+#include <new>
 #include <set>
 #include <string>
 #include <thread>
@@ -960,14 +962,11 @@ public:
     }
     // What it got, once that ends with `last` (or a minute has passed first).
     std::string Until(const std::string& last) {
-        for (int i = 0; i < 60000; ++i) {
-            {
-                const std::lock_guard<std::mutex> hold(taking_);
-                if (got_.size() >= last.size() && got_.compare(got_.size() - last.size(), last.size(), last) == 0) return got_;
-            }
-            usleep(1000);
-        }
-        return Got();
+        return When([&last](const std::string& got) { return got.size() >= last.size() && got.compare(got.size() - last.size(), last.size(), last) == 0; });
+    }
+    // What it got, once that holds `text` anywhere (or a minute has passed first).
+    std::string Holding(const std::string& text) {
+        return When([&text](const std::string& got) { return got.find(text) != std::string::npos; });
     }
     std::string Got() {
         const std::lock_guard<std::mutex> hold(taking_);
@@ -976,6 +975,16 @@ public:
     void TakeAll() { all_.store(true); }
 
 private:
+    std::string When(const std::function<bool(const std::string&)>& done) {
+        for (int i = 0; i < 60000; ++i) {
+            {
+                const std::lock_guard<std::mutex> hold(taking_);
+                if (done(got_)) return got_;
+            }
+            usleep(1000);
+        }
+        return Got();
+    }
     void Read() {
         std::vector<char> bytes(65536);
         while (!stop_.load()) {
@@ -1502,6 +1511,138 @@ void InstallCrashLine() {
     sigaction(SIGSEGV, &crash, nullptr);
 }
 
+// The relay's program at a path of the test's own ("runner-relay" in a folder of its own, at first
+// the relay itself) for the starts from now on, so that the program there can be changed or
+// removed as the runner runs, each change in one step, as an install moves a file in.
+class RelayAt {
+public:
+    RelayAt() {
+        std::filesystem::create_directories(folder_);
+        Put(RELAY_PROGRAM);
+        Output_SetRelayProgram(path_.c_str());
+    }
+    ~RelayAt() {
+        Output_SetRelayProgram(RELAY_PROGRAM);
+        std::filesystem::remove_all(folder_);
+    }
+    RelayAt(const RelayAt&) = delete;
+    RelayAt& operator=(const RelayAt&) = delete;
+    const std::string& Path() const { return path_; }
+    // The program at `program` in its place.
+    void Put(const std::string& program) const {
+        EXPECT_EQ(symlink(program.c_str(), next_.c_str()), 0);
+        EXPECT_EQ(rename(next_.c_str(), path_.c_str()), 0);
+    }
+    // An executable file of `text` in its place (a script, or a file that is no program).
+    void Write(const std::string& text) const {
+        std::ofstream(next_) << text;
+        EXPECT_EQ(chmod(next_.c_str(), 0755), 0);
+        EXPECT_EQ(rename(next_.c_str(), path_.c_str()), 0);
+    }
+    void Remove() const { EXPECT_EQ(unlink(path_.c_str()), 0); }
+
+private:
+    std::string folder_ = (std::filesystem::temp_directory_path() / ("relay-at-" + std::to_string(getpid()))).string();
+    std::string path_ = folder_ + "/runner-relay", next_ = folder_ + "/next";
+};
+
+// A child of the runner's (a library's, started as a program is) writing "child <n>" into 2 every
+// 2 ms, its SIGPIPE at its default, until told to stop; a write that fails ends it with status 4.
+class SteadyChild {
+public:
+    SteadyChild() {
+        shared_ = static_cast<Shared*>(mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+        if (shared_ == MAP_FAILED) std::abort();
+        new (shared_) Shared;
+        if ((pid_ = fork()) != 0) return;
+        // What an exec leaves it: none of the runner's close-on-exec descriptors (the console's
+        // pipe's read end among them) keeps its pipe read.
+        for (int fd = 3; fd < 1024; ++fd)
+            if (const int flags = fcntl(fd, F_GETFD); flags >= 0 && (flags & FD_CLOEXEC)) close(fd);
+        std::signal(SIGPIPE, SIG_DFL);
+        for (int i = 0; !shared_->stop.load(); ++i) {
+            const std::string line = Numbered("child", i);
+            if (write(STDERR_FILENO, line.data(), line.size()) != ssize_t(line.size())) _exit(4);
+            shared_->written.store(i + 1);
+            usleep(2000);
+        }
+        _exit(0);
+    }
+    ~SteadyChild() {
+        if (pid_ > 0) Stop();
+        munmap(shared_, sizeof(Shared));
+    }
+    SteadyChild(const SteadyChild&) = delete;
+    SteadyChild& operator=(const SteadyChild&) = delete;
+    // Its lines whose write has returned.
+    int Written() const { return shared_->written.load(); }
+    // Told to stop and waited for: how it ended, as waitpid says.
+    int Stop() {
+        shared_->stop.store(true);
+        int status = 0;
+        waitpid(std::exchange(pid_, -1), &status, 0);
+        return status;
+    }
+
+private:
+    struct Shared {
+        std::atomic<bool> stop{false};
+        std::atomic<int> written{0};
+    };
+    Shared* shared_ = nullptr;
+    pid_t pid_ = -1;
+};
+
+// The runner's lines "<name> <from>" to "<name> <to - 1>", into 2.
+void WriteNumbered(const char* name, int from, int to) {
+    for (int i = from; i < to; ++i) {
+        const std::string line = Numbered(name, i);
+        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole) << line;
+    }
+}
+
+// The starts an exec made of the file `watch` (inotify) looks at, since the last look: its opens.
+int StartsSeen(int watch) {
+    int starts = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t n; (n = read(watch, events, sizeof events)) > 0;)
+        for (const char* at = events; at < events + n; at += sizeof(inotify_event) + reinterpret_cast<const inotify_event*>(at)->len)
+            starts += (reinterpret_cast<const inotify_event*>(at)->mask & IN_OPEN) ? 1 : 0;
+    return starts;
+}
+
+// What a reader got across the relay's loss, while a SteadyChild wrote and the runner wrote
+// "runner 0" to "runner <runnerLines - 1>": every line is the runner's, the child's or the
+// console's own (none with a record's header in front, no empty line), each writer's lines in
+// their order, the runner's all there and the child's from `childFrom` to `childTo - 1`; at most
+// one note of lines the killed relay took with it, `refusal` said once (none where it is empty),
+// and the end's line last.
+void ExpectEveryLaterLine(const std::string& got, int childFrom, int childTo, int runnerLines, const std::string& refusal) {
+    const std::vector<std::string> lines = Lines(got);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back() + "\n", kEndLine);
+    std::set<int> children;
+    int runner = 0, refused = 0, notes = 0, strange = 0;
+    for (size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        int n = -1;
+        if (line + "\n" == Numbered("runner", runner)) ++runner;
+        else if (std::sscanf(line.c_str(), "child %d", &n) == 1 && line + "\n" == Numbered("child", n) && (children.empty() || n > *children.rbegin()))
+            children.insert(n);
+        else if (!refusal.empty() && line == refusal) ++refused;
+        else if (line == "(lines dropped here: the console's relay ended before it wrote them)") ++notes;
+        else if (++strange <= 5) ADD_FAILURE() << "line " << i << " is no writer's, or out of its order: " << line;
+    }
+    EXPECT_EQ(runner, runnerLines);
+    EXPECT_EQ(refused, refusal.empty() ? 0 : 1) << refusal;
+    EXPECT_LE(notes, 1);
+    for (int n = childFrom; n < childTo; ++n)
+        if (!children.count(n)) {
+            ADD_FAILURE() << "child " << n << " is missing, of " << childFrom << " to " << childTo - 1;
+            break;
+        }
+}
+
 }  // namespace
 
 // The console's suites that take their time apart, each a program of its own: the reader's pace,
@@ -1810,6 +1951,120 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     }
     EXPECT_EQ(runs, 5);
     sched_setaffinity(0, sizeof before, &before);
+}
+
+// The relay killed once the program at its path is no relay (removed, a file that is no program,
+// a program of another kind, each as an update may leave it), a child writing a line every few
+// ms, its SIGPIPE at its default, unharmed throughout. A start that cannot be spawned is tried
+// again at a supervisor's pace, its pauses growing (a second and more before the starts run out,
+// never more of them than the runner makes in a row; the starts of a file that is no program seen
+// as an exec opens it): where the relay comes back meanwhile it runs again and the lines that
+// waited reach the reader, each writer's in its order. Where it does not, or a program answers
+// as another, the refusal is said once with its cause, and from then on the console is copied as
+// plainly as cat copies it, each writer's lines in their order with no record's header in front,
+// the end's line last.
+TEST_F(OutputRelayRestartTest, ARestartThatFindsNoRelayAtItsPathHarmsNoChild) {
+    enum class Found { kNothing, kNoProgram, kAnotherKind };
+    const struct {
+        const char* what;
+        Found found;
+        bool back;          // the relay's program back once two starts have failed
+        const char* cause;  // of the refusal, where it does not come back
+    } cases[] = {
+        {"removed", Found::kNothing, false, "No such file or directory"},
+        {"no program, then the relay again", Found::kNoProgram, true, ""},
+        {"no program", Found::kNoProgram, false, "Exec format error"},
+        {"a program of another kind", Found::kAnotherKind, false, "it does not answer as the console's relay"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RelayAt at;
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        FullSpeedReader reader(errors.Reader());
+        SteadyChild child;
+        reader.Holding("child 0\n");
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        if (c.found == Found::kNothing) {
+            at.Remove();
+        } else if (c.found == Found::kAnotherKind) {
+            at.Write("#!/bin/sh\nprintf nonsense >&3\nexec sleep 60\n");
+        } else {
+            at.Write("this is no program\n");
+            ASSERT_GE(inotify_add_watch(watch, at.Path().c_str(), IN_OPEN | IN_CLOSE_NOWRITE), 0);  // each open an event of its own
+        }
+        const auto killed = std::chrono::steady_clock::now();
+        Kill(relay);
+        const int childFrom = child.Written() + 1;
+        WriteNumbered("runner", 0, 10);  // into the pipe while the relay's end is not yet seen, then waiting in the runner
+        const std::string refusal =
+            c.back ? "" : "The console's relay cannot be started (" + at.Path() + ": " + c.cause + "); the console is written directly";
+        int starts = 0;
+        if (c.back) {
+            // Until two starts have failed (or it was refused first).
+            for (int i = 0; i < 60000 && starts < 2 && reader.Got().find("cannot be started") == std::string::npos; ++i) {
+                pollfd p{watch, POLLIN, 0};
+                poll(&p, 1, 1);
+                starts += StartsSeen(watch);
+            }
+            EXPECT_GE(starts, 2);
+            at.Put(RELAY_PROGRAM);
+        } else {
+            reader.Holding(refusal + "\n");
+            if (c.found != Found::kAnotherKind) {
+                EXPECT_GE(std::chrono::steady_clock::now() - killed, std::chrono::seconds(1)) << "the starts ran out without their pauses";
+            }
+            starts = StartsSeen(watch);
+            EXPECT_TRUE(c.found != Found::kNoProgram || (starts >= 2 && starts <= kOutputRelayStarts)) << starts << " starts";
+        }
+        WriteNumbered("runner", 10, 20);
+        reader.Holding(Numbered("runner", 19));
+        reader.Holding(Numbered("child", child.Written() + 20));
+        if (c.back) {
+            EXPECT_GT(RelayWriting(errors.Writer()), 0) << "no relay runs again";
+        }
+        const int status = child.Stop();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "its write failed");
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        ExpectEveryLaterLine(reader.Until(kEndLine), childFrom, child.Written(), 20, refusal);
+        close(watch);
+    }
+}
+
+// The relay killed, and its replacement slow to answer (it stops itself as it starts, as a loaded
+// machine may keep it, and once let go passes on what its pipe holds then as it is, as a program
+// that does not know the records would, before it becomes the relay): the runner's lines written
+// meanwhile wait in the runner, none in the pipe before the answer, and once it answers they reach
+// the reader in their order, each whole with no record's header in front.
+TEST_F(OutputRelayRestartTest, RecordsReachARestartedRelayOnlyOnceItHasAnswered) {
+    const RelayAt at;
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    ASSERT_TRUE(Idle(relay));
+    at.Write(std::string("#!/bin/bash\nkill -STOP $$\nwhile read -t 0 && IFS= read -r line; do printf '%s\\n' \"$line\"; done\nexec ") +
+             RELAY_PROGRAM + "\n");
+    Kill(relay);
+    pid_t next = 0;
+    for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+    ASSERT_GT(next, 0);
+    ASSERT_TRUE(Stopped(next));
+    std::string meanwhile;
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);  // one in pieces
+        meanwhile += line;
+        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    }
+    ASSERT_EQ(kill(next, SIGCONT), 0);  // this process's child, by its pid
+    EXPECT_EQ(ReadUntil(errors.Reader(), meanwhile), meanwhile);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
 }
 
 // A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they
