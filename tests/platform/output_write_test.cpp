@@ -413,11 +413,16 @@ bool Ended(pid_t pid) {
     return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
 }
 
+// `pid` seen to have ended.
+void AwaitEnd(pid_t pid) {
+    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
+    ASSERT_TRUE(Ended(pid));
+}
+
 // `pid` killed and seen to have ended.
 void Kill(pid_t pid) {
     ASSERT_EQ(kill(pid, SIGKILL), 0);
-    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
-    ASSERT_TRUE(Ended(pid));
+    AwaitEnd(pid);
 }
 
 // At the end, with more waiting than the reader takes, the count of what it could not take and
@@ -1832,47 +1837,68 @@ TEST_F(OutputCrashTest, ARunnerThatCrashesAsItStartsLeavesItsCrashLine) {
     }
 }
 
-// The relay killed once it has written all it read: nothing is said of it, no empty line, and the
-// next line comes as the one before it.
+// `thread` of `relay` stopped as its call `nr` with argument `arg` at `value` returns, before the
+// relay takes a step on it, and the relay killed; `make` brings the call about.
+void KillAsACallReturns(pid_t relay, pid_t thread, long nr, int arg, uint64_t value, const std::function<void()>& make) {
+    int status = 0;
+    ASSERT_EQ(ptrace(PTRACE_SEIZE, thread, nullptr, PTRACE_O_TRACESYSGOOD), 0);
+    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr), 0);
+    ASSERT_EQ(waitpid(thread, &status, __WALL), thread);
+    make();
+    for (bool calling = false;;) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, thread, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(thread, &status, __WALL), thread);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        __ptrace_syscall_info call{};
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80) || ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof call, &call) <= 0) continue;
+        if (call.op == PTRACE_SYSCALL_INFO_EXIT && calling) break;
+        calling = call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == uint64_t(nr) && call.entry.args[arg] == value;
+    }
+    ASSERT_EQ(kill(relay, SIGKILL), 0);
+    // A thread but the first is this process's to reap: till then the relay's end is not told.
+    while (thread != relay && waitpid(thread, &status, __WALL) == thread && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    AwaitEnd(relay);
+}
+
+// The relay's writer: its thread started last.
+pid_t WriterOf(pid_t relay) {
+    pid_t writer = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task"))
+        writer = std::max<pid_t>(writer, std::stoi(task.path().filename()));
+    return writer;
+}
+
+// The relay killed once it has written all it read, or as the write of its last line returns:
+// nothing is said of it, no empty line, and the next line comes as the one before it.
 TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
-    const ErrorsInto errors(Kind::kPipe);
-    ASSERT_GE(errors.Reader(), 0);
-    const pid_t relay = NewestChild();
-    ASSERT_GT(relay, 0);
-    Output_Write(STDERR_FILENO, "before\n", 7);
-    ASSERT_EQ(ReadUntil(errors.Reader(), "before\n"), "before\n");
-    ASSERT_TRUE(Idle(relay));
-    Kill(relay);
-    Output_Write(STDERR_FILENO, "after\n", 6);
-    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
-    Output_Finish();
-    EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
+    for (const bool asItWrites : {false, true}) {
+        SCOPED_TRACE(asItWrites ? "killed as its write returns" : "killed once idle");
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        ASSERT_TRUE(Idle(relay));
+        const auto before = [] { Output_Write(STDERR_FILENO, "before\n", 7); };
+        if (asItWrites) {
+            KillAsACallReturns(relay, WriterOf(relay), SYS_write, 2, 7, before);
+            ASSERT_EQ(ReadUntil(errors.Reader(), "before\n"), "before\n");
+        } else {
+            before();
+            ASSERT_EQ(ReadUntil(errors.Reader(), "before\n"), "before\n");
+            ASSERT_TRUE(Idle(relay));
+            Kill(relay);
+        }
+        Output_Write(STDERR_FILENO, "after\n", 6);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), "after\n" + kEndLine);
+    }
 }
 
 // The relay killed holding the head of a line whose rest is still to come, a library's and the
-// runner's: the line went with it (the note says so), and its rest is no line of its own.
-// `relay` killed the moment its read of the console's pipe returns, before it takes a step on
-// what it read; `write` puts the bytes it reads there.
-void KillAsItsReadReturns(pid_t relay, const std::function<void()>& write) {
-    int status = 0;
-    ASSERT_EQ(ptrace(PTRACE_SEIZE, relay, nullptr, PTRACE_O_TRACESYSGOOD), 0);
-    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, relay, nullptr, nullptr), 0);
-    ASSERT_EQ(waitpid(relay, &status, __WALL), relay);
-    write();
-    for (bool reading = false;;) {
-        ASSERT_EQ(ptrace(PTRACE_SYSCALL, relay, nullptr, nullptr), 0);
-        ASSERT_EQ(waitpid(relay, &status, __WALL), relay);
-        ASSERT_TRUE(WIFSTOPPED(status));
-        __ptrace_syscall_info call{};
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80) || ptrace(PTRACE_GET_SYSCALL_INFO, relay, sizeof call, &call) <= 0) continue;
-        if (call.op == PTRACE_SYSCALL_INFO_EXIT && reading) break;
-        reading = call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == SYS_read && call.entry.args[0] == kRelayInput;
-    }
-    Kill(relay);
-}
-
-// Killed after it took the head of a line, or as the read that takes it returns (the runner's
-// line: its rest says it goes on a line).
+// runner's, after it took the head or as the read that takes it returns: the line went with it
+// (the note says so), and its rest is no line of its own (the runner's rest says it goes on a line).
 TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
     const auto library = [](const char* text) { ASSERT_EQ(write(STDERR_FILENO, text, strlen(text)), ssize_t(strlen(text))); };
     const auto runner = [](const char* text) { Output_Write(STDERR_FILENO, text, strlen(text)); };
@@ -1889,7 +1915,7 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         ASSERT_GT(relay, 0);
         ASSERT_TRUE(Idle(relay));
         if (asItReads) {
-            KillAsItsReadReturns(relay, [&write] { write("the head of a line, "); });
+            KillAsACallReturns(relay, relay, SYS_read, 0, kRelayInput, [&write] { write("the head of a line, "); });
         } else {
             write("the head of a line, ");
             ASSERT_TRUE(Idle(relay));

@@ -104,16 +104,17 @@ Relay& g_relay = *new Relay;
 
 bool Ending(const Relay& r) { return r.told > r.ended; }
 
-// Whether it holds nothing it read and has not written.
-bool Empty(const Relay& r) {
-    return !r.reading && r.hold.empty() && r.inWrite == 0 && r.library.empty() && !r.parked && r.carried.empty() &&
+// Whether it holds nothing it read and has not written, past the first `written` lines of its
+// hold (those a write takes whole).
+bool Empty(const Relay& r, size_t written = 0) {
+    return !r.reading && r.hold.size() == written && r.inWrite == 0 && r.library.empty() && !r.parked && r.carried.empty() &&
            r.runner.empty();
 }
 
 // The page told what it holds that it read and has not written (kLeft...), for the runner to
 // say should it end now.
-void Tell(Relay& r) {
-    r.state->unwritten.store(Empty(r) ? 0 : kLeftLines | (!r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0));
+void Tell(Relay& r, size_t written = 0) {
+    r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0));
 }
 
 // Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
@@ -341,7 +342,12 @@ void WriterMain(Relay* relay) {
         // A pipe or a socket: nothing is taken until it begins to go (a stall or the end may
         // drop it yet); a terminal's write waits, as a plain program's does.
         const bool room = Room(r, batch.size(), last), ends = batch.back() == '\n';
-        r.state->cut.store(1);  // from its first byte on, the reader's last line may be cut
+        // A pipe takes a write of at most PIPE_BUF whole or not at all: the page says it went
+        // before it goes, as the reader it wakes may see to the relay's end before it returns.
+        // Any other write may cut the reader's last line from its first byte on.
+        const bool whole = room && !r.socket && !r.terminal && batch.size() <= PIPE_BUF;
+        r.state->cut.store(whole && ends ? 0 : 1);
+        if (whole) Tell(r, lines);
         const ssize_t n = room && !r.terminal ? WriteOnce(r, batch.data(), batch.size()) : r.terminal ? 1 : 0;
         if (n == 0) {
             r.state->cut.store(r.cut ? 1 : 0);
