@@ -37,14 +37,18 @@
 // answered kDropped never appears; the end's line is there and is the last line of the output but
 // for the late children's and their counts (unless the relay was killed once Output_Finish had
 // returned: nobody is left to say it), and comes once after the last count of a relay's end;
-// nothing but known counts, runner lines, the end's line and the library's bytes; the library's
-// bytes appear in order, each piece of them a run of the stream, none twice; where anything is
-// missing a count says so, the counts at least the runner lines missing and no more than what is
-// missing; a relay killed with nothing unwritten says nothing: the notes of a relay gone are no
-// more than the relays killed; a reader that takes (never stalled, the relay never killed nor
-// stopped, the default room, no flood across the end) loses nothing and is told no count; a
-// runner that ended or crashed before its relay's answer leaves its end's or its crash's line
-// last. The child ends within 20 s plus the stalls, and so does every holder of the reader (a
+// nothing but today's counts, runner lines, the end's line and the library's bytes; the library's
+// bytes appear in order, each piece of them a run of the stream, none twice (after a relay's
+// death also a head ended by the next relay, or joined to the tail of a flood's or a late child's
+// line where those bytes came between: never a rest of one writer's line joined or alone); where
+// anything is missing a count says so, the counts at least the runner lines missing, every line
+// not got counted (got plus counted equals written) and no more than what is missing; a relay
+// killed with nothing unwritten says nothing: the notes of a relay gone are no more than the
+// relays killed, and where nothing went missing there is none but one just before the end's line
+// (the relay held it, the runner sent it again); a reader that takes (never stalled, the relay
+// never killed, the default room, no stop nor flood across the end, no line the runner's room
+// dropped while the relay was stopped) loses nothing and is told no count; a runner that ended or
+// crashed before its relay's answer leaves its end's or its crash's line last. The child ends within 20 s plus the stalls, and so does every holder of the reader (a
 // relay that never ends shows as a failure). RELAY_MIX_STATS=<file>: one line of counts an input;
 // RELAY_MIX_DUMP=1: the output's lines; RELAY_MIX_RAW=<file>: the output's bytes;
 // RELAY_MIX_FAILLOG=<file>: each failure and its input.
@@ -121,6 +125,9 @@ std::string RunnerLine(int seq, int length) {
     for (int k = 0; k < length; ++k) s += char('A' + (seq * 7 + k) % 26);
     return s + "\n";
 }
+
+// The line a child left running writes after the end.
+std::string LateLine(int k) { return "late" + std::to_string(k) + ":abcdefghijklmnopqrstuvwxyz\n"; }
 
 // The library's stream: lines "lib<n>:" and lowercase letters, each ended.
 struct LibStream {
@@ -341,9 +348,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                             const int ms = (s.p - 0xF0) * 100;
                             const timespec pause{ms / 1000, long(ms % 1000) * 1000000};
                             nanosleep(&pause, nullptr);
-                            char line[128];
-                            const int n = std::snprintf(line, sizeof line, "late%d:%s\n", late, "abcdefghijklmnopqrstuvwxyz");
-                            if (write(STDOUT_FILENO, line, size_t(n)) == n) __atomic_add_fetch(&shared->lateWritten, 1, __ATOMIC_SEQ_CST);
+                            const std::string line = LateLine(late);
+                            if (write(STDOUT_FILENO, line.data(), line.size()) == ssize_t(line.size())) __atomic_add_fetch(&shared->lateWritten, 1, __ATOMIC_SEQ_CST);
                             _exit(0);
                         }
                         break;
@@ -696,9 +702,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::sscanf(note.c_str(), "(%llu line dropped here: %199[^)])", &n, why) != 2)
                 Fail("a line in parentheses that is no count", note);
             const std::string w = why;
-            static const char* const known[] = {"the reader took no line for a second", "the reader was 64 KiB behind", "the reader was 4 MiB behind",
-                                                "the runner ended before the reader took them", "the reader had no room for them as the game quit",
-                                                "the console's relay had no room for them", "the console's relay ended before it wrote them"};
+            static const char* const known[] = {"the reader took no line for a second", "the runner ended before the reader took them",
+                                                "the console's relay had no room for them"};
             bool ok = false;
             for (const char* k : known) ok = ok || w == k;
             if (!ok) Fail("a count of an unknown reason", note);
@@ -711,6 +716,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     // --- the library's bytes: pieces of its stream, in order, none twice ---
     const std::string stream(shared->lib, shared->libLen);
+    // The tail of a line of a writer beside the library's: a flood's or a late child's.
+    const auto otherTail = [&](std::string_view tail) {
+        if (tail.size() < 2 || tail.back() != '\n') return false;
+        for (int k = 0; k < shared->lateStarted; ++k)
+            if (std::string_view(LateLine(k)).ends_with(tail)) return true;
+        if (shared->floods == 0) return false;
+        const size_t head = tail.find_last_not_of("=\n");  // "FLOOD<n>.<m>:", then '=' to 64 bytes
+        return head == std::string_view::npos || (tail[head] == ':' && tail.substr(0, head).find_first_not_of("FLOD0123456789.") == std::string_view::npos);
+    };
     size_t pos = 0, missingBytes = 0, missingRuns = 0, missingEnds = 0;
     bool endedHead = false;
     const bool killedAny = shared->killed || shared->endKilled;
@@ -741,11 +755,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             }
         }
-        if (q == std::string::npos && killedAny) {  // a head the relay left and a tail written directly, joined
+        size_t head = 0;
+        if (q == std::string::npos && killedAny && (q = HeadJoinedAcrossADeath(piece, stream, pos, otherTail, &head)) != std::string::npos) {
             ++unmatched;
+            if (q > pos) {
+                ++missingRuns;
+                missingBytes += q - pos;
+                for (size_t k = pos; k < q; ++k) missingEnds += stream[k] == '\n';
+            }
+            pos = q + head;
             i = e;
             continue;
         }
+        if (q == std::string::npos && killedAny) Fail("library bytes joined across a relay's death", piece.substr(0, 100) + " (" + std::to_string(piece.size()) + " bytes)");
         if (q == std::string::npos) Fail("library bytes that are no piece of its stream in order", piece.substr(0, 100) + " (" + std::to_string(piece.size()) + " bytes)");
         if (q > pos) {
             ++missingRuns;
@@ -775,11 +797,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!killed && missingBytes > 0 && counted == 0) Fail("library bytes missing with no count", std::to_string(missingBytes) + " bytes in " + std::to_string(missingRuns) + " runs");
     bool anyStall = false;
     for (const ReadStep& s : schedule) anyStall = anyStall || s.stallMs > 0;
-    // A relay gone is said only where it had lines it had not written: never more than were killed.
+    // Got plus counted equals written: every line not got whole is counted (a cut line may be either).
+    const long long lost = missingRunner + (long long)missingEnds + lateMissing + floodMissing;
+    if (!killed && counted + cutLines + (endedHead ? 1 : 0) < lost)
+        Fail("fewer counted than went missing", "counted " + std::to_string(counted) + ", missing runner " + std::to_string(missingRunner) + " library ends " +
+                                                    std::to_string(missingEnds) + " late " + std::to_string(lateMissing) + " flood " + std::to_string(floodMissing));
+    // A relay gone is said only where it had read lines it had not written: never more than were
+    // killed, and where nothing went missing only for the end's line it held, which the runner
+    // sends again with the end (the note, then that line, once).
     if (goneNotes > shared->killed + (shared->endKilled ? 1 : 0)) Fail("a relay gone said more often than relays were killed", std::to_string(goneNotes));
-    // A reader that takes loses nothing (a flood across the end may lose what the end's bound leaves).
+    int goneBeforeEnd = 0;
+    for (size_t at = got.find(kGone); at != std::string::npos; at = got.find(kGone, at + 1))
+        goneBeforeEnd += ends == 1 && got.compare(at + kGone.size(), sizeof kEnd - 1, kEnd) == 0;
+    if (goneNotes > goneBeforeEnd && lost == 0 && missingBytes == 0 && cutLines == 0)
+        Fail("a relay gone said where nothing was lost", std::to_string(goneNotes) + " notes, " + std::to_string(goneBeforeEnd) + " before the end's line, " +
+                                                             std::to_string(shared->killed + shared->endKilled) + " kills");
+    // A reader that takes loses nothing: a flood or a stop across the end may lose what the end's
+    // bound leaves, and a stop what the runner's room cannot keep (its lines answered kDropped).
     const bool floodAtEnd = shared->floodUntilNs > shared->endStartNs;
-    if (!killed && !anyStall && !smallHold && !floodAtEnd && shared->stops == 0 && (counted > 0 || missingRunner > 0 || missingBytes > 0))
+    if (!killed && !anyStall && !smallHold && !floodAtEnd && !stoppedAtEnd && (shared->stops == 0 || droppedByRunner == 0) &&
+        (counted > 0 || missingRunner > 0 || missingBytes > 0))
         Fail("a reader that never stalled lost lines", "counted " + std::to_string(counted) + ", missing runner " + std::to_string(missingRunner) + ", library bytes " + std::to_string(missingBytes));
     if (const char* path = getenv("RELAY_MIX_STATS"))
         if (FILE* f = fopen(path, "a")) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "runner/platform/console/output_write.h"
@@ -127,4 +128,25 @@ inline bool WriterLineOf(const char* target, const std::string& o, const std::ve
     if (*i < next[size_t(*t)]) WriterFail(target, "a thread's line out of order or twice", o.substr(0, 60));
     next[size_t(*t)] = *i + 1;
     return true;
+}
+
+// A relay that dies holding a line's head leaves its rest to the next, which passes it over to the
+// stream's next line end. Where another writer's bytes came between the head and the rest in the
+// pipe (a child beside the library), that end is the other writer's: the reader then has the head
+// joined to the other's tail. So also where the head went before the death and the next relay ends
+// the reader's cut line. Where `piece` (no run of the library's `stream` from `from`) is such a head
+// followed by a tail `otherTail` takes, or by a line end alone: where its head stands in `stream`,
+// its length in *headBytes. Else npos: a piece that only one writer's bytes can explain.
+template <class OtherTail>
+size_t HeadJoinedAcrossADeath(const std::string& piece, const std::string& stream, size_t from, OtherTail otherTail, size_t* headBytes) {
+    constexpr size_t kLongestTail = 64;  // no writer beside the library writes a longer line
+    for (size_t k = piece.size() > kLongestTail ? piece.size() - kLongestTail : 1; k < piece.size(); ++k) {
+        const std::string_view tail = std::string_view(piece).substr(k);
+        if (piece[k - 1] == '\n' || (tail != "\n" && !otherTail(tail))) continue;
+        const size_t at = stream.find(piece.data(), from, k);
+        if (at == std::string::npos) continue;
+        *headBytes = k;
+        return at;
+    }
+    return std::string::npos;
 }
