@@ -726,6 +726,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return head == std::string_view::npos || (tail[head] == ':' && tail.substr(0, head).find_first_not_of("FLOD0123456789.") == std::string_view::npos);
     };
     size_t pos = 0, missingBytes = 0, missingRuns = 0, missingEnds = 0;
+    // The stream's bytes from `pos` to `to` did not come: one run missing, its line ends with it.
+    const auto missingTo = [&](size_t to) {
+        if (to <= pos) return;
+        ++missingRuns;
+        missingBytes += to - pos;
+        missingEnds += size_t(std::count(stream.begin() + ptrdiff_t(pos), stream.begin() + ptrdiff_t(to), '\n'));
+    };
     bool endedHead = false;
     const bool killedAny = shared->killed || shared->endKilled;
     for (size_t i = 0; i < lib.size();) {
@@ -745,11 +752,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const size_t head = stream.find(piece.substr(0, piece.size() - 1), pos);
             if (head != std::string::npos && (head + piece.size() - 1 == stream.size() || stream[head + piece.size() - 2] != '\n')) {
                 endedHead = true;
-                if (head > pos) {
-                    ++missingRuns;
-                    missingBytes += head - pos;
-                    for (size_t k = pos; k < head; ++k) missingEnds += stream[k] == '\n';
-                }
+                missingTo(head);
                 pos = head + piece.size() - 1;
                 i = e;
                 continue;
@@ -758,30 +761,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size_t head = 0;
         if (q == std::string::npos && killedAny && (q = HeadJoinedAcrossADeath(piece, stream, pos, otherTail, &head)) != std::string::npos) {
             ++unmatched;
-            if (q > pos) {
-                ++missingRuns;
-                missingBytes += q - pos;
-                for (size_t k = pos; k < q; ++k) missingEnds += stream[k] == '\n';
-            }
+            missingTo(q);
             pos = q + head;
             i = e;
             continue;
         }
         if (q == std::string::npos && killedAny) Fail("library bytes joined across a relay's death", piece.substr(0, 100) + " (" + std::to_string(piece.size()) + " bytes)");
         if (q == std::string::npos) Fail("library bytes that are no piece of its stream in order", piece.substr(0, 100) + " (" + std::to_string(piece.size()) + " bytes)");
-        if (q > pos) {
-            ++missingRuns;
-            missingBytes += q - pos;
-            for (size_t k = pos; k < q; ++k) missingEnds += stream[k] == '\n';
-        }
+        missingTo(q);
         pos = q + piece.size();
         i = e;
     }
-    if (pos < stream.size()) {
-        ++missingRuns;
-        missingBytes += stream.size() - pos;
-        for (size_t k = pos; k < stream.size(); ++k) missingEnds += stream[k] == '\n';
-    }
+    missingTo(stream.size());
     int missingRunner = 0, droppedByRunner = 0;
     for (int s = 0; s < runners; ++s) {
         if (shared->answer[s] == 1) ++droppedByRunner;
