@@ -101,6 +101,7 @@ constexpr int kMaxRunner = 400;
 constexpr size_t kMaxLib = size_t(4) << 20;
 const char kEnd[] = "The game ended: quit\n";
 const std::string kGone = "(lines dropped here: the console's relay ended before it wrote them)\n";
+const char kPieceEnd = '\x01';  // where a flood's line was taken out after a library line's head
 
 struct Shared {
     int runnerCount;
@@ -580,6 +581,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         kept.reserve(got.size());
         for (size_t i = 0; i < got.size();) {
             if (got.compare(i, 5, "FLOOD") == 0) {
+                // A library line's head the flood's line followed in the pipe was the head of that
+                // stream's line: what comes next is the stream's next line, no rest of it.
+                if (!kept.empty() && kept.back() != '\n' && kept.back() != kPieceEnd) kept += kPieceEnd;
                 const size_t e = got.find('\n', i);
                 int a = -1, b = -1;
                 const bool whole = e != std::string::npos && e - i == 63 && std::sscanf(got.c_str() + i, "FLOOD%d.%d:", &a, &b) == 2 &&
@@ -736,11 +740,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool endedHead = false;
     const bool killedAny = shared->killed || shared->endKilled;
     for (size_t i = 0; i < lib.size();) {
+        if (lib[i] == kPieceEnd) {
+            ++i;
+            continue;
+        }
         size_t e = lib.find('\n', i);
         e = e == std::string::npos ? lib.size() : e + 1;
-        // A line's head without its end may be followed by another line's start: pieces end there too.
-        const size_t next = lib.find("lib", i + 1);
-        if (next != std::string::npos && next < e) e = next;
+        // A line's head without its end may be followed by another line's start, or end where a
+        // flood's line was taken out: pieces end there too.
+        e = std::min({e, lib.find("lib", i + 1), lib.find(kPieceEnd, i)});
         const std::string piece = lib.substr(i, e - i);
         if (killedAny && piece == "\n") {  // the line end a relay gone says before its count
             i = e;
