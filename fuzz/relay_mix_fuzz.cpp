@@ -48,10 +48,11 @@
 // (the relay held it, the runner sent it again); a reader that takes (never stalled, the relay
 // never killed, the default room, no stop nor flood across the end, no line the runner's room
 // dropped while the relay was stopped) loses nothing and is told no count; a runner that ended or
-// crashed before its relay's answer leaves its end's or its crash's line last. The child ends within 20 s plus the stalls, and so does every holder of the reader (a
-// relay that never ends shows as a failure). RELAY_MIX_STATS=<file>: one line of counts an input;
-// RELAY_MIX_DUMP=1: the output's lines; RELAY_MIX_RAW=<file>: the output's bytes;
-// RELAY_MIX_FAILLOG=<file>: each failure and its input.
+// crashed before its relay's answer leaves its end's or its crash's line last. The child ends
+// within 20 s plus the stalls, and so does every holder of the reader (a relay that never ends
+// shows as a failure). RELAY_MIX_STATS=<file>: one line of counts an input; RELAY_MIX_DUMP=1: the
+// output's lines; RELAY_MIX_RAW=<file>: the output's bytes; RELAY_MIX_FAILLOG=<file>: each
+// failure and its input.
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>

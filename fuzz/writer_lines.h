@@ -133,10 +133,10 @@ inline bool WriterLineOf(const char* target, const std::string& o, const std::ve
 // A relay that dies holding a line's head leaves its rest to the next, which passes it over to the
 // stream's next line end. Where another writer's bytes came between the head and the rest in the
 // pipe (a child beside the library), that end is the other writer's: the reader then has the head
-// joined to the other's tail. So also where the head went before the death and the next relay ends
-// the reader's cut line. Where `piece` (no run of the library's `stream` from `from`) is such a head
-// followed by a tail `otherTail` takes, or by a line end alone: where its head stands in `stream`,
-// its length in *headBytes. Else npos: a piece that only one writer's bytes can explain.
+// joined to the other's tail. A head that reached the reader before the death, its line cut, the
+// next relay ends with a line end alone. Where `piece` (no run of the library's `stream` from
+// `from`) is such a head followed by a tail `otherTail` takes, or by a line end alone: where its
+// head stands in `stream`, its length in *headBytes. Else npos: a piece only one writer explains.
 template <class OtherTail>
 size_t HeadJoinedAcrossADeath(const std::string& piece, const std::string& stream, size_t from, OtherTail otherTail, size_t* headBytes) {
     constexpr size_t kLongestTail = 64;  // no writer beside the library writes a longer line
