@@ -14,6 +14,7 @@
 #include <list>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
@@ -54,26 +55,17 @@ struct Relay {
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
     bool lastDropped = false;  // it found no room, and is counted
-    std::list<std::string> pending;  // records that wait for room or for an answer, in their order
+    std::list<std::pair<char, std::string>> pending;  // records (kind, text) that wait for room or for an answer
     size_t pendingBytes = 0;
     uint64_t dropped = 0;   // lines no room took, said before the next record
     bool lineOpen = false;  // the last text sent or dropped left its line without its end
     bool lineCut = false;   // ... and that line was dropped, counted already
-    bool endSent = false;
+    bool endSent = false, endAnswered = false;
     bool noticed = false;   // the relay now running was told that the end comes
-    uint64_t answers = 0, answersWanted = 0;  // to the ends it was told
     std::string carried;    // refused: a record the copy's last read cut
 };
 
 constexpr int kRelays = 4;
-
-// Never destroyed: the watcher's thread may use it while exit() runs the static destructors.
-template <typename T>
-union Forever {
-    T value;
-    constexpr Forever() : value() {}
-    ~Forever() {}
-};
 
 extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
@@ -112,7 +104,9 @@ void EndRecord(Relay& r);
 void Notice(Relay& r);
 // The records waiting that the pipe takes now.
 void Flush(Relay& r);
-// What the pipe of a refused relay held, written plainly into `fd`; what it took.
+// What the pipe of a refused relay held, written plainly into `fd` (a record's text, a count's
+// note); what it took.
+void WriteRecordPlain(int fd, char kind, const char* text, size_t length);
 size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
 // The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
 // records waiting into their pipes.

@@ -203,9 +203,9 @@ void Answered(Relay& r) {
     g_signal[IndexOf(r)].own.store(r.own);
     g_signal[IndexOf(r)].control.store(r.control);
     // An end a relay before it took with it is told again.
-    if (r.endSent && r.answers < r.answersWanted) {
+    if (r.endSent && !r.endAnswered) {
         Notice(r);
-        if (std::none_of(r.pending.begin(), r.pending.end(), [](const std::string& record) { return record[kRelayTagBytes] == kRecordEnd; }))
+        if (std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
             EndRecord(r);
     }
     Flush(r);
@@ -223,7 +223,7 @@ void Heard(Relay& r) {
     message[n] = '\0';
     if (r.running) {
         if (message[0] != kRelayAnswer) return;
-        ++r.answers;
+        r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
         g_changed.notify_all();
         return;
@@ -435,7 +435,7 @@ void Refuse(Relay& r, const char* why) {
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
     if (!Copy(r)) close(std::exchange(r.readEnd, -1));
-    for (const std::string& record : r.pending) WriteRecordsPlain(fd, record.data(), record.size(), false);
+    for (const auto& [kind, text] : r.pending) WriteRecordPlain(fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
