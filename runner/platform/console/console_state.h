@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -45,8 +46,8 @@ struct Relay {
     int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
     RelayState* state = nullptr;  // shared with the relay now started
-    Steady::time_point started, answered, restartAt;
-    bool restarting = false;  // ended: started again at restartAt
+    Steady::time_point started, answered;
+    std::optional<Steady::time_point> restartAt;  // ended: started again then
     int failures = 0;         // starts in a row that gave no answer
     Steady::duration pause{};
     char cause[kCauseBytes] = {};  // why the last start failed

@@ -321,7 +321,7 @@ void Output_Finish() {
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.endSent) continue;
         r.endSent = true;
-        r.restartAt = std::min(r.restartAt, Steady::now());  // a relay ended: the next says the end at once
+        if (r.restartAt) r.restartAt = std::min(*r.restartAt, Steady::now());  // a relay ended: the next says the end at once
         EndRecord(r);
     }
     WakeWatcher();
