@@ -98,17 +98,13 @@ int OpenOwn(int fd, const struct stat& info);
 std::string StatOf(const std::string& pid);
 // As a plain program writes: whole, waiting for room (not past a quit).
 OutputWritten WritePlain(int fd, const char* text, size_t length);
-// `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.
-OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText);
 // The end told: the notice, then its record (the newest line again where it may have been lost).
 void EndRecord(Relay& r);
 void Notice(Relay& r);
 // The records waiting that the pipe takes now.
 void Flush(Relay& r);
-// What the pipe of a refused relay held, written plainly into `fd` (a record's text, a count's
-// note); what it took.
+// A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
 void WriteRecordPlain(int fd, char kind, const char* text, size_t length);
-size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
 // The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
 // records waiting into their pipes.
 bool StartWatcher();

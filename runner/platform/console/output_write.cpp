@@ -34,6 +34,27 @@ unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
 size_t g_hold = 0;
 
+std::string StatOf(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close + 1);
+}
+
+OutputWritten WritePlain(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(fd, text, length);
+        pollfd p[2] = {{fd, POLLOUT, 0}, {QuitWake_Descriptor(), POLLIN, 0}};
+        if (n < 0 && errno == EAGAIN && !QuitWake_Raised() && poll(p, p[1].fd >= 0 ? 2 : 1, -1) >= 0) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN) && !QuitWake_Raised()) continue;
+        if (n <= 0) return OutputWritten::kFailed;
+        text += n;
+        length -= size_t(n);
+    }
+    return OutputWritten::kWhole;
+}
+
 namespace {
 
 // The runner's records being written now, and whether this thread writes one: a crash's lines
@@ -106,18 +127,6 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-}  // namespace
-
-std::string StatOf(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos ? "" : text.substr(close + 1);
-}
-
-namespace {
-
 // One record into the relay's pipe, or after the records waiting there where it may wait
 // (`wait`); false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
@@ -135,17 +144,6 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     return true;
 }
 
-// A text of the runner's that no room took: its lines counted, the one it leaves open once.
-void DropText(Relay& r, const char* text, size_t length) {
-    const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
-    r.dropped += lines;
-    g_signal[IndexOf(r)].uncounted.fetch_add(lines);
-    // A short line dropped whole may be the last: the end says it again in place of its count.
-    r.lastDropped = !r.lineOpen && lines == 1 && length <= kRecordTextBytes && text[length - 1] == '\n';
-    if (r.lastDropped) r.last.assign(text, length);
-    r.lineOpen = r.lineCut = text[length - 1] != '\n';
-}
-
 // stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, in their place
 // before the runner's line: a flush into a pipe a slow reader keeps full would hold the frame.
 // Left in stdout where the runner has no room for them, or another thread writes it now.
@@ -160,22 +158,8 @@ void MoveStdout(Relay& r) {
     funlockfile(stdout);
 }
 
-}  // namespace
-
-OutputWritten WritePlain(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, text, length);
-        pollfd p[2] = {{fd, POLLOUT, 0}, {QuitWake_Descriptor(), POLLIN, 0}};
-        if (n < 0 && errno == EAGAIN && !QuitWake_Raised() && poll(p, p[1].fd >= 0 ? 2 : 1, -1) >= 0) continue;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN) && !QuitWake_Raised()) continue;
-        if (n <= 0) return OutputWritten::kFailed;
-        text += n;
-        length -= size_t(n);
-    }
-    return OutputWritten::kWhole;
-}
-
-OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
+// `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.
+OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText) {
     const bool end = kind != kRecordText;
     // The rest of a line dropped partway goes with it (counted already).
     if (!end && r.lineCut) {
@@ -190,8 +174,15 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     // Past the runner's room, or where it has no room to wait (a line begun in the pipe is ended
     // there, whatever the room); an end always goes.
     const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= Hold();
-    const auto drop = [&r](const char* rest, size_t left) {
-        DropText(r, rest, left);
+    // A text that no room took: its lines counted, the one it leaves open once.
+    const auto drop = [&r](const char* text, size_t length) {
+        const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
+        r.dropped += lines;
+        g_signal[IndexOf(r)].uncounted.fetch_add(lines);
+        // A short line dropped whole may be the last: the end says it again in place of its count.
+        r.lastDropped = !r.lineOpen && lines == 1 && length <= kRecordTextBytes && text[length - 1] == '\n';
+        if (r.lastDropped) r.last.assign(text, length);
+        r.lineOpen = r.lineCut = text[length - 1] != '\n';
         return OutputWritten::kDropped;
     };
     if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
@@ -215,6 +206,8 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     g_signal[IndexOf(r)].midLine.store(r.lineOpen);
     return OutputWritten::kWhole;
 }
+
+}  // namespace
 
 void EndRecord(Relay& r) {
     Notice(r);
@@ -242,12 +235,6 @@ void WriteRecordPlain(int fd, char kind, const char* text, size_t length) {
     char note[128];
     if (Textual(kind)) WritePlain(fd, text, length);
     else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
-}
-
-size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more) {
-    return SplitRecords(
-        g_tag, bytes, length, more, [fd](const char* text, size_t n) { WritePlain(fd, text, n); },
-        [fd](char kind, uint32_t, const char* text, size_t n) { WriteRecordPlain(fd, kind, text, n); });
 }
 
 void Notice(Relay& r) {

@@ -234,9 +234,12 @@ void Heard(Relay& r) {
 bool Copy(Relay& r) {
     char bytes[65536];
     ssize_t n;
+    const int fd = ReaderOf(r);
+    const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
+    const auto record = [fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(fd, kind, text, length); };
     while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
-        r.carried.erase(0, WriteRecordsPlain(ReaderOf(r), r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes));
+        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
     }
     return n != 0;
 }
