@@ -91,9 +91,6 @@ extern size_t g_hold;  // the runner's room and a relay's longest line (0: the d
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
-// A description of `fd` of this process's own that never waits, without changing whoever shares
-// `fd`; -1 where none can be opened.
-int OpenOwn(int fd, const struct stat& info);
 // What /proc says of process `pid` past its name, its state first ("" where it says nothing).
 std::string StatOf(const std::string& pid);
 // As a plain program writes: whole, waiting for room (not past a quit).

@@ -305,6 +305,21 @@ void AfterFork() {
     }
 }
 
+// A description of `fd` of this process's own that never waits, without changing whoever shares
+// `fd`; -1 where none can be opened.
+int OpenOwn(int fd, const struct stat& info) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat same;
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
+        close(own);
+        own = -1;
+        errno = EXDEV;
+    }
+    return own;
+}
+
 // What game_change hands on: the tag, and the pipes and 1's reader it is for.
 struct Handle {
     unsigned char tag[kRelayTagBytes];
@@ -360,9 +375,13 @@ bool Join(std::string* refused) {
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; false,
-// why in `why`, where none can be started.
-bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseBytes]) {
+// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
+// where none can be started, why in `why` ("" where none was tried: all in use, or one refused).
+Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
+    Relay* free = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
+    why[0] = '\0';
+    if (free == std::end(g_relays) || g_relayRefused) return nullptr;
+    Relay& r = *free;
     struct rlimit limit{};
     int input[2] = {-1, -1};
     FindProgram();
@@ -382,7 +401,7 @@ bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseByt
         if (Spawn(r)) {
             if (stream) dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
             close(input[1]);
-            return true;
+            return &r;
         }
         std::memcpy(why, r.cause, sizeof why);
     }
@@ -390,23 +409,10 @@ bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseByt
         if (end >= 0) close(end);
     CloseRelay(r);
     g_relayRefused = true;
-    return false;
+    return nullptr;
 }
 
 }  // namespace
-
-int OpenOwn(int fd, const struct stat& info) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat same;
-    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
-        close(own);
-        own = -1;
-        errno = EXDEV;
-    }
-    return own;
-}
 
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
@@ -438,11 +444,8 @@ Relay* StartNamed(int fd, const struct stat& info) {
     // A reader gone already: the write says so.
     pollfd gone{fd, POLLOUT, 0};
     if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP))) return nullptr;
-    for (Relay& r : g_relays) {
-        char why[kCauseBytes];
-        if (!r.used && !g_relayRefused) return StartRelay(r, fd, info, why) ? &r : nullptr;
-    }
-    return nullptr;
+    char why[kCauseBytes];
+    return StartRelay(fd, info, why);
 }
 
 bool StartWatcher() {
@@ -502,14 +505,10 @@ void Output_TakeStandardStreams() {
                 if ((relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
                 relay->streams |= 1 << fd;
             } else {
-                for (Relay& r : g_relays)
-                    if (!relay && !r.used) relay = &r;
                 char why[kCauseBytes];
-                if (!relay || g_relayRefused) continue;
-                if (!StartRelay(*relay, fd, info, why)) {
-                    said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
-                    continue;
-                }
+                relay = StartRelay(fd, info, why);
+                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                if (!relay) continue;
             }
             g_streamRelay[fd].store(IndexOf(*relay));
         }
