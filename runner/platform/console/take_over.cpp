@@ -230,8 +230,8 @@ void Heard(Relay& r) {
     Flush(r);
 }
 
-// What the pipe of a refused relay holds now, written plainly; false at its end (no writer left).
-bool Copy(Relay& r) {
+// What the pipe of a refused relay holds now, written plainly; closed at its end (no writer left).
+void Copy(Relay& r) {
     char bytes[65536];
     ssize_t n;
     const int fd = ReaderOf(r);
@@ -241,7 +241,7 @@ bool Copy(Relay& r) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
     }
-    return n != 0;
+    if (n == 0) close(std::exchange(r.readEnd, -1));
 }
 
 void* WatcherMain(void*) {
@@ -273,7 +273,7 @@ void* WatcherMain(void*) {
                 if (!r.used || !p[i].revents) continue;
                 if (p[i].fd == r.control) Heard(r);
                 else if (p[i].fd == r.own && r.running) Flush(r);
-                else if (p[i].fd == r.readEnd && r.plain && !Copy(r)) close(std::exchange(r.readEnd, -1));
+                else if (p[i].fd == r.readEnd && r.plain) Copy(r);
             }
             for (Relay& r : g_relays) {
                 if (r.used && r.restartAt && Steady::now() >= *r.restartAt) {
@@ -428,7 +428,7 @@ void Refuse(Relay& r, const char* why) {
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    if (!Copy(r)) close(std::exchange(r.readEnd, -1));
+    Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     r.pending.clear();
