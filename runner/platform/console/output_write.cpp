@@ -103,13 +103,6 @@ char TextKind(const char* text, size_t at, bool open) {
     return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
 }
 
-// Milliseconds on the monotonic clock (safe in a signal handler).
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 // `lines` as a count record (eight bytes, the low first).
 void Count(char (&count)[8], uint64_t lines) {
     for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
@@ -351,9 +344,10 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
 
 void Output_FinishInSignal() {
     g_crashed.store(true);
-    // A record another thread is writing goes before the crash's lines.
-    const int64_t until = NowMs() + kOutputStallMilliseconds;
-    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && NowMs() < until;) nanosleep(&pause, nullptr);
+    // A record another thread is writing goes before the crash's lines. (The steady clock reads
+    // clock_gettime, safe in a signal handler.)
+    const Steady::time_point until = Steady::now() + kStall;
+    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && Steady::now() < until;) nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
         // What waited for room or went uncounted is lost with the process: counted before the crash's lines.
         const uint64_t lost = g_signal[i].uncounted.exchange(0);
@@ -379,12 +373,12 @@ void Output_FinishInSignal() {
 }
 
 void Output_EndInSignal() {
-    const int64_t until = NowMs() + kOutputStallMilliseconds;
+    const Steady::time_point until = Steady::now() + kStall;
     for (int i = 0; i < kRelays; ++i) {
         const uint64_t before = g_signal[i].answers.load();
         const int own = g_signal[i].own.load();
         if (own < 0 || g_signal[i].control.load() < 0 || !WriteRecord(own, kRecordEndInSignal, "", 0, true)) continue;
         // The answer, as the watcher sees it.
-        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && NowMs() < until;) nanosleep(&pause, nullptr);
+        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && Steady::now() < until;) nanosleep(&pause, nullptr);
     }
 }
