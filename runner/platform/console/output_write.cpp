@@ -289,7 +289,7 @@ bool Output_CarriesConsole(const char* path) {
 
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(g_lock);
-    Steady::time_point deadline = Steady::now() + kStall;
+    const Steady::time_point deadline = Steady::now() + kStall;
     // Told first, the relays read on to the end: stdio's flush then waits for no reader.
     for (Relay& r : g_relays) {
         if (r.used && r.owner && !r.endSent) Notice(r);
@@ -307,20 +307,24 @@ void Output_Finish() {
     WakeWatcher();
     const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
+    g_changed.wait_until(lock, deadline, done);
     // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for
-    // as a plain program waits for a stopped reader, what waits for it kept, and has the end's time
-    // again once it goes on; one that has just answered is given a moment to end, as those that end
-    // as they start do.
-    const auto stopped = [&waits](const Relay& r) {
-        const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
-        return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
+    // as a plain program waits for a stopped reader, what waits for it kept; once it goes on it
+    // has the end's time again.
+    const auto stopped = [&waits] {
+        return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
+            const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
+            return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
+        });
     };
-    const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
-    for (; !done(); g_changed.wait_for(lock, kStall / 20, done)) {
-        if (std::any_of(std::begin(g_relays), std::end(g_relays), stopped)) deadline = Steady::now() + kStall;
-        else if (Steady::now() >= deadline && std::none_of(std::begin(g_relays), std::end(g_relays), fresh)) break;
+    while (!done() && stopped()) {
+        while (!done() && stopped()) g_changed.wait_for(lock, kStall / 20, done);
+        g_changed.wait_for(lock, kStall, done);
     }
-    // No relay runs to say it: the pipe and the end written as a plain program would.
+    // No relay runs to say it (one that has just answered is given a moment to end, as those that
+    // end as they start do): the pipe and the end written as a plain program would.
+    const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
+    g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.plain || r.running || !r.endSent || r.endAnswered) continue;
         if (r.pid < 0) Refuse(r, r.cause);
