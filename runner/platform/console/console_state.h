@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <list>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
@@ -44,8 +46,8 @@ struct Relay {
     int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
     RelayState* state = nullptr;  // shared with the relay now started
-    Steady::time_point started, answered, restartAt;
-    bool restarting = false;  // ended: started again at restartAt
+    Steady::time_point started, answered;
+    std::optional<Steady::time_point> restartAt;  // ended: started again then
     int failures = 0;         // starts in a row that gave no answer
     Steady::duration pause{};
     char cause[kCauseBytes] = {};  // why the last start failed
@@ -54,26 +56,17 @@ struct Relay {
     std::string last;       // the newest line sent (where it is short): said again at the end
     bool lastLost = false;  // where a relay that ended since may have taken it with it
     bool lastDropped = false;  // it found no room, and is counted
-    std::list<std::string> pending;  // records that wait for room or for an answer, in their order
+    std::list<std::pair<char, std::string>> pending;  // records (kind, text) that wait for room or for an answer
     size_t pendingBytes = 0;
     uint64_t dropped = 0;   // lines no room took, said before the next record
     bool lineOpen = false;  // the last text sent or dropped left its line without its end
     bool lineCut = false;   // ... and that line was dropped, counted already
-    bool endSent = false;
+    bool endSent = false, endAnswered = false;
     bool noticed = false;   // the relay now running was told that the end comes
-    uint64_t answers = 0, answersWanted = 0;  // to the ends it was told
     std::string carried;    // refused: a record the copy's last read cut
 };
 
 constexpr int kRelays = 4;
-
-// Never destroyed: the watcher's thread may use it while exit() runs the static destructors.
-template <typename T>
-union Forever {
-    T value;
-    constexpr Forever() : value() {}
-    ~Forever() {}
-};
 
 extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
@@ -98,22 +91,17 @@ extern size_t g_hold;  // the runner's room and a relay's longest line (0: the d
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
 
-// A description of `fd` of this process's own that never waits, without changing whoever shares
-// `fd`; -1 where none can be opened.
-int OpenOwn(int fd, const struct stat& info);
 // What /proc says of process `pid` past its name, its state first ("" where it says nothing).
 std::string StatOf(const std::string& pid);
 // As a plain program writes: whole, waiting for room (not past a quit).
 OutputWritten WritePlain(int fd, const char* text, size_t length);
-// `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.
-OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText);
 // The end told: the notice, then its record (the newest line again where it may have been lost).
 void EndRecord(Relay& r);
 void Notice(Relay& r);
 // The records waiting that the pipe takes now.
 void Flush(Relay& r);
-// What the pipe of a refused relay held, written plainly into `fd`; what it took.
-size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more);
+// A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
+void WriteRecordPlain(int fd, char kind, const char* text, size_t length);
 // The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
 // records waiting into their pipes.
 bool StartWatcher();

@@ -17,18 +17,15 @@
 #include <fstream>
 
 #include "runner/platform/console/console_state.h"
+#include "runner/platform/number_text.h"
 #include "runner/platform/quit_wake.h"
 
 namespace console {
 
-namespace {
-Forever<std::mutex> g_lockKept;
-Forever<std::condition_variable> g_changedKept;
-Forever<Relay[kRelays]> g_relaysKept;
-}  // namespace
-std::mutex& g_lock = g_lockKept.value;
-std::condition_variable& g_changed = g_changedKept.value;
-Relay (&g_relays)[kRelays] = g_relaysKept.value;
+// Never destroyed: the watcher's thread may use them while exit() runs the static destructors.
+std::mutex& g_lock = *new std::mutex;
+std::condition_variable& g_changed = *new std::condition_variable;
+Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
 SignalView g_signal[kRelays];
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<bool> g_crashed{false};
@@ -36,6 +33,27 @@ std::atomic<bool> g_streamPlain[3] = {};
 unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
 size_t g_hold = 0;
+
+std::string StatOf(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    const size_t close = text.rfind(')');
+    return close == std::string::npos ? "" : text.substr(close + 1);
+}
+
+OutputWritten WritePlain(int fd, const char* text, size_t length) {
+    while (length > 0) {
+        const ssize_t n = write(fd, text, length);
+        pollfd p[2] = {{fd, POLLOUT, 0}, {QuitWake_Descriptor(), POLLIN, 0}};
+        if (n < 0 && errno == EAGAIN && !QuitWake_Raised() && poll(p, p[1].fd >= 0 ? 2 : 1, -1) >= 0) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN) && !QuitWake_Raised()) continue;
+        if (n <= 0) return OutputWritten::kFailed;
+        text += n;
+        length -= size_t(n);
+    }
+    return OutputWritten::kWhole;
+}
 
 namespace {
 
@@ -46,26 +64,25 @@ thread_local bool t_writing = false;
 
 size_t Hold() { return g_hold > 0 ? g_hold : kOutputQueueBytes; }
 
-// One record of `piece` (at most kRecordTextBytes) of `text`, whole in *record.
-size_t MakeRecord(char (&record)[PIPE_BUF], char kind, const char* text, size_t piece) {
+// One record of `piece` (at most kRecordTextBytes) of `text` into `own` in one write, safe in a
+// signal handler (`wait`: for room, a moment at most); false where it did not go.
+bool WriteRecord(int own, char kind, const char* text, size_t piece, bool wait) {
+    char record[PIPE_BUF];
     RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece, g_pid);
     std::memcpy(record + kRecordHeaderBytes, text, piece);
-    return kRecordHeaderBytes + piece;
-}
-
-// One write of a whole record into `own`, safe in a signal handler: false where it did not go.
-bool WriteWhole(int own, const char* record, size_t size) {
-    ssize_t n;
-    while ((n = write(own, record, size)) < 0 && errno == EINTR) {
+    for (;;) {
+        pollfd p{own, POLLOUT, 0};
+        const ssize_t n = write(own, record, kRecordHeaderBytes + piece);
+        if (n < 0 && (errno == EINTR || (errno == EAGAIN && wait && poll(&p, 1, kOutputStallMilliseconds) > 0))) continue;
+        return n == ssize_t(kRecordHeaderBytes + piece);
     }
-    return n == ssize_t(size);
 }
 
-// The same from a thread of the runner's, never once a crash came.
-bool WriteRecord(int own, const char* record, size_t size) {
+// The same into the relay's pipe from a thread of the runner's, never once a crash came.
+bool WriteNow(const Relay& r, char kind, const char* text, size_t piece) {
     t_writing = true;
     g_writing.fetch_add(1);
-    const bool went = !g_crashed.load() && WriteWhole(own, record, size);
+    const bool went = r.running && !g_crashed.load() && WriteRecord(r.own, kind, text, piece, false);
     g_writing.fetch_sub(1);
     t_writing = false;
     return went;
@@ -86,28 +103,6 @@ char TextKind(const char* text, size_t at, bool open) {
     return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
 }
 
-// `kind` records of `text` into `own` from a signal's handler, waiting for room a moment at most;
-// false once one does not go. `open`: a text's line begun before it has no end yet.
-bool RecordsInSignal(int own, char kind, const char* text, size_t length, bool open = false) {
-    size_t at = 0;
-    do {
-        char record[PIPE_BUF];
-        const size_t piece = std::min(length - at, kRecordTextBytes);
-        const char piecesKind = kind == kRecordText ? TextKind(text, at, open) : kind;
-        pollfd p{own, POLLOUT, 0};
-        if (WriteWhole(own, record, MakeRecord(record, piecesKind, text + at, piece))) at += piece;
-        else if (errno != EAGAIN || poll(&p, 1, kOutputStallMilliseconds) <= 0) return false;
-    } while (at < length);
-    return true;
-}
-
-// Milliseconds on the monotonic clock (safe in a signal handler).
-int64_t NowMs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec * 1000 + now.tv_nsec / 1000000;
-}
-
 // `lines` as a count record (eight bytes, the low first).
 void Count(char (&count)[8], uint64_t lines) {
     for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
@@ -125,52 +120,21 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// Whether the relay is stopped (SIGSTOP, a debugger): its pid is this process's unreaped child.
-bool Stopped(const Relay& r) {
-    const std::string stat = r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
-    return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
-}
-
-}  // namespace
-
-std::string StatOf(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return close == std::string::npos ? "" : text.substr(close + 1);
-}
-
-namespace {
-
 // One record into the relay's pipe, or after the records waiting there where it may wait
 // (`wait`); false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
-    char record[PIPE_BUF];
-    const size_t size = MakeRecord(record, kind, text, piece);
-    const int index = IndexOf(r);
-    if (r.running && r.pending.empty() && WriteRecord(r.own, record, size)) {
-        if (kind == kRecordDropped) g_signal[index].uncounted.fetch_sub(LinesOf(kind, text, piece));
+    std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
+    if (r.pending.empty() && WriteNow(r, kind, text, piece)) {
+        if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }
     // Only the watcher's thread puts what waits into the pipe.
     if (!wait || !StartWatcher()) return false;
-    r.pending.emplace_back(record, size);
-    r.pendingBytes += size;
-    if (kind != kRecordDropped) g_signal[index].uncounted.fetch_add(LinesOf(kind, text, piece));
+    r.pending.emplace_back(kind, std::string(text, piece));
+    r.pendingBytes += kRecordHeaderBytes + piece;
+    if (kind != kRecordDropped) uncounted.fetch_add(LinesOf(kind, text, piece));
     if (r.pending.size() == 1) WakeWatcher();
     return true;
-}
-
-// A text of the runner's that no room took: its lines counted, the one it leaves open once.
-void DropText(Relay& r, const char* text, size_t length) {
-    const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
-    r.dropped += lines;
-    g_signal[IndexOf(r)].uncounted.fetch_add(lines);
-    // A short line dropped whole may be the last: the end says it again in place of its count.
-    r.lastDropped = !r.lineOpen && lines == 1 && length <= kRecordTextBytes && text[length - 1] == '\n';
-    if (r.lastDropped) r.last.assign(text, length);
-    r.lineOpen = r.lineCut = text[length - 1] != '\n';
 }
 
 // stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, in their place
@@ -187,22 +151,8 @@ void MoveStdout(Relay& r) {
     funlockfile(stdout);
 }
 
-}  // namespace
-
-OutputWritten WritePlain(int fd, const char* text, size_t length) {
-    while (length > 0) {
-        const ssize_t n = write(fd, text, length);
-        pollfd p[2] = {{fd, POLLOUT, 0}, {QuitWake_Descriptor(), POLLIN, 0}};
-        if (n < 0 && errno == EAGAIN && !QuitWake_Raised() && poll(p, p[1].fd >= 0 ? 2 : 1, -1) >= 0) continue;
-        if (n < 0 && (errno == EINTR || errno == EAGAIN) && !QuitWake_Raised()) continue;
-        if (n <= 0) return OutputWritten::kFailed;
-        text += n;
-        length -= size_t(n);
-    }
-    return OutputWritten::kWhole;
-}
-
-OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
+// `text` as `kind` records into the relay's pipe, or after those waiting there; counted past the room.
+OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecordText) {
     const bool end = kind != kRecordText;
     // The rest of a line dropped partway goes with it (counted already).
     if (!end && r.lineCut) {
@@ -217,8 +167,15 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     // Past the runner's room, or where it has no room to wait (a line begun in the pipe is ended
     // there, whatever the room); an end always goes.
     const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= Hold();
-    const auto drop = [&r](const char* rest, size_t left) {
-        DropText(r, rest, left);
+    // A text that no room took: its lines counted, the one it leaves open once.
+    const auto drop = [&r](const char* text, size_t length) {
+        const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
+        r.dropped += lines;
+        g_signal[IndexOf(r)].uncounted.fetch_add(lines);
+        // A short line dropped whole may be the last: the end says it again in place of its count.
+        r.lastDropped = !r.lineOpen && lines == 1 && length <= kRecordTextBytes && text[length - 1] == '\n';
+        if (r.lastDropped) r.last.assign(text, length);
+        r.lineOpen = r.lineCut = text[length - 1] != '\n';
         return OutputWritten::kDropped;
     };
     if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
@@ -243,6 +200,8 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind) {
     return OutputWritten::kWhole;
 }
 
+}  // namespace
+
 void EndRecord(Relay& r) {
     Notice(r);
     if (r.lastDropped && r.dropped > 0) {
@@ -256,23 +215,19 @@ void EndRecord(Relay& r) {
 }
 
 void Flush(Relay& r) {
-    for (; r.running && !r.pending.empty(); r.pending.pop_front()) {
-        const std::string& record = r.pending.front();
-        if (!WriteRecord(r.own, record.data(), record.size())) break;  // no room yet: the watcher waits for it
-        r.pendingBytes -= record.size();
-        g_signal[IndexOf(r)].uncounted.fetch_sub(LinesOf(record[kRelayTagBytes], record.data() + kRecordHeaderBytes, record.size() - kRecordHeaderBytes));
+    for (; !r.pending.empty(); r.pending.pop_front()) {
+        const auto& [kind, text] = r.pending.front();
+        if (!WriteNow(r, kind, text.data(), text.size())) break;  // no room yet: the watcher waits for it
+        r.pendingBytes -= kRecordHeaderBytes + text.size();
+        g_signal[IndexOf(r)].uncounted.fetch_sub(LinesOf(kind, text.data(), text.size()));
     }
     g_changed.notify_all();
 }
 
-size_t WriteRecordsPlain(int fd, const char* bytes, size_t length, bool more) {
-    return SplitRecords(
-        g_tag, bytes, length, more, [fd](const char* text, size_t n) { WritePlain(fd, text, n); },
-        [fd](char kind, uint32_t, const char* text, size_t n) {
-            char note[128];
-            if (Textual(kind)) WritePlain(fd, text, n);
-            else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, n)));
-        });
+void WriteRecordPlain(int fd, char kind, const char* text, size_t length) {
+    char note[128];
+    if (Textual(kind)) WritePlain(fd, text, length);
+    else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
 }
 
 void Notice(Relay& r) {
@@ -310,16 +265,11 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
 }
 
 OutputWritten Output_Printf(int fd, const char* format, ...) {
-    char line[1024];
-    va_list args, again;
+    va_list args;
     va_start(args, format);
-    va_copy(again, args);
-    const int length = std::vsnprintf(line, sizeof line, format, args);
+    const std::string text = NumberText_FormatV(format, args);
     va_end(args);
-    std::string whole(length >= int(sizeof line) ? size_t(length) + 1 : 0, '\0');
-    if (!whole.empty()) std::vsnprintf(whole.data(), whole.size(), format, again);
-    va_end(again);
-    return length > 0 ? Output_Write(fd, whole.empty() ? line : whole.data(), size_t(length)) : OutputWritten::kWhole;
+    return Output_Write(fd, text.data(), text.size());
 }
 
 bool Output_CarriesConsole(const char* path) {
@@ -351,27 +301,32 @@ void Output_Finish() {
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.endSent) continue;
         r.endSent = true;
-        r.answersWanted = r.answers + 1;
-        r.restartAt = std::min(r.restartAt, Steady::now());  // a relay ended: the next says the end at once
+        if (r.restartAt) r.restartAt = std::min(*r.restartAt, Steady::now());  // a relay ended: the next says the end at once
         EndRecord(r);
     }
     WakeWatcher();
-    const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.owner && r.answers < r.answersWanted)); };
+    const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
     g_changed.wait_until(lock, deadline, done);
-    // A relay stopped (SIGSTOP) is waited for as a plain program waits for a stopped reader, what
-    // waits for it kept; once it goes on it has the end's time again.
-    const auto stopped = [&waits] { return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) { return waits(r) && Stopped(r); }); };
+    // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for
+    // as a plain program waits for a stopped reader, what waits for it kept; once it goes on it
+    // has the end's time again.
+    const auto stopped = [&waits] {
+        return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
+            const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
+            return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
+        });
+    };
     while (!done() && stopped()) {
         while (!done() && stopped()) g_changed.wait_for(lock, kStall / 20, done);
         g_changed.wait_for(lock, kStall, done);
     }
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
     // end as they start do): the pipe and the end written as a plain program would.
-    const auto fresh = [](const Relay& r) { return r.running && r.answers < r.answersWanted && Steady::now() - r.answered < kStall / 10; };
+    const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
-        if (!r.used || !r.owner || r.plain || r.running || r.answers >= r.answersWanted) continue;
+        if (!r.used || !r.owner || r.plain || r.running || !r.endSent || r.endAnswered) continue;
         if (r.pid < 0) Refuse(r, r.cause);
         // One started, yet to answer (stopped, or slow), is ours to read them once it runs.
         r.running = r.pid > 0;
@@ -384,45 +339,50 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     const int index = fd == STDOUT_FILENO || fd == STDERR_FILENO ? g_streamRelay[fd].load() : -1;
     const int own = index >= 0 ? g_signal[index].own.load() : -1;
     if (own < 0) return false;
-    if (length > 0 && RecordsInSignal(own, kRecordText, text, length, g_signal[index].midLine.load()))
-        g_signal[index].midLine.store(text[length - 1] != '\n');
+    bool went = true;
+    for (size_t at = 0; went && at < length; at += kRecordTextBytes)
+        went = WriteRecord(own, TextKind(text, at, g_signal[index].midLine.load()), text + at, std::min(length - at, kRecordTextBytes), true);
+    if (length > 0 && went) g_signal[index].midLine.store(text[length - 1] != '\n');
     return true;
 }
 
 void Output_FinishInSignal() {
     g_crashed.store(true);
-    // A record another thread is writing goes before the crash's lines.
-    const int64_t until = NowMs() + kOutputStallMilliseconds;
-    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && NowMs() < until;) nanosleep(&pause, nullptr);
+    // A record another thread is writing goes before the crash's lines. (The steady clock reads
+    // clock_gettime, safe in a signal handler.)
+    const Steady::time_point until = Steady::now() + kStall;
+    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && Steady::now() < until;) nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
         // What waited for room or went uncounted is lost with the process: counted before the crash's lines.
         const uint64_t lost = g_signal[i].uncounted.exchange(0);
         const int own = g_signal[i].own.load(), control = g_signal[i].control.load();
         if (own >= 0) {
             if (control >= 0) send(control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
-            if (g_signal[i].midLine.exchange(false)) RecordsInSignal(own, kRecordText, "\n", 1, true);
+            if (g_signal[i].midLine.exchange(false)) WriteRecord(own, kRecordMore, "\n", 1, true);
             char count[8];
             Count(count, lost);
-            if (lost > 0) RecordsInSignal(own, kRecordDropped, count, sizeof count);
+            if (lost > 0) WriteRecord(own, kRecordDropped, count, sizeof count, true);
             continue;
         }
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         char note[128];
+        const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
             if (lost > 0 && g_streamRelay[fd].load() == i) {
-                [[maybe_unused]] const bool went = WriteWhole(fd, note, DropNote(note, DropCause::kNoRoom, lost));
+                while (write(fd, note, size) < 0 && errno == EINTR) {
+                }
                 break;
             }
     }
 }
 
 void Output_EndInSignal() {
-    const int64_t until = NowMs() + kOutputStallMilliseconds;
+    const Steady::time_point until = Steady::now() + kStall;
     for (int i = 0; i < kRelays; ++i) {
         const uint64_t before = g_signal[i].answers.load();
         const int own = g_signal[i].own.load();
-        if (own < 0 || g_signal[i].control.load() < 0 || !RecordsInSignal(own, kRecordEndInSignal, "", 0)) continue;
+        if (own < 0 || g_signal[i].control.load() < 0 || !WriteRecord(own, kRecordEndInSignal, "", 0, true)) continue;
         // The answer, as the watcher sees it.
-        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && NowMs() < until;) nanosleep(&pause, nullptr);
+        for (const timespec pause{0, 1000000}; g_signal[i].answers.load() == before && Steady::now() < until;) nanosleep(&pause, nullptr);
     }
 }

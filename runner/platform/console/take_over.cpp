@@ -93,9 +93,9 @@ void CloseRelay(Relay& r) {
     g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
-    for (int* fd : {&r.own, &r.readEnd, &r.originals[0], &r.originals[1], &r.originals[2]})
-        if (*fd >= 0) close(std::exchange(*fd, -1));
-    r.used = false;
+    for (const int fd : {r.own, r.readEnd, r.originals[0], r.originals[1], r.originals[2]})
+        if (fd >= 0) close(fd);
+    r = Relay{};
 }
 
 // 1 and 2 their originals again.
@@ -170,7 +170,6 @@ void StartAgain(Relay& r, bool answered, bool ranLong) {
     r.failures = answered ? 0 : r.failures + 1;
     if (r.failures >= kOutputRelayStarts) return Refuse(r, r.cause);
     r.pause = ranLong ? Steady::duration{} : std::clamp<Steady::duration>(2 * r.pause, kShortestPause, std::chrono::seconds(1));
-    r.restarting = true;
     r.restartAt = Steady::now() + r.pause;
 }
 
@@ -185,33 +184,15 @@ void Ended(Relay& r) {
     r.cut = cut;
     if (lost) r.lost = lost;  // what the newest to hold lines left
     r.lastLost = r.lastLost || (lost && !r.last.empty());
-    if (answered) {
-        Why(r.cause, "it ended within a second of its answer");
-    } else {
-        char reason[64];
-        if (WIFSIGNALED(status)) std::snprintf(reason, sizeof reason, "it ended before its first answer (SIG%s)", sigabbrev_np(WTERMSIG(status)));
-        else std::snprintf(reason, sizeof reason, "it ended before its first answer (exit status %d)", WEXITSTATUS(status));
-        Why(r.cause, reason);
-    }
+    char reason[64] = "it ended within a second of its answer";
+    if (!answered && WIFSIGNALED(status)) std::snprintf(reason, sizeof reason, "it ended before its first answer (SIG%s)", sigabbrev_np(WTERMSIG(status)));
+    else if (!answered) std::snprintf(reason, sizeof reason, "it ended before its first answer (exit status %d)", WEXITSTATUS(status));
+    Why(r.cause, reason);
     StartAgain(r, answered, answered && Steady::now() - r.answered >= std::chrono::seconds(1));
 }
 
-void Answered(Relay& r) {
-    r.running = true;
-    r.answered = Steady::now();
-    r.lost = 0;
-    g_signal[IndexOf(r)].own.store(r.own);
-    g_signal[IndexOf(r)].control.store(r.control);
-    // An end a relay before it took with it is told again.
-    if (r.endSent && r.answers < r.answersWanted) {
-        Notice(r);
-        if (std::none_of(r.pending.begin(), r.pending.end(), [](const std::string& record) { return record[kRelayTagBytes] == kRecordEnd; }))
-            EndRecord(r);
-    }
-    Flush(r);
-}
-
-// What came from the relay's control: its first answer, an end's answer, or its end.
+// What came from the relay's control: its first answer (records go to it from now on), an end's
+// answer, or its end.
 void Heard(Relay& r) {
     char message[160];
     ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
@@ -223,28 +204,44 @@ void Heard(Relay& r) {
     message[n] = '\0';
     if (r.running) {
         if (message[0] != kRelayAnswer) return;
-        ++r.answers;
+        r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
         g_changed.notify_all();
         return;
     }
-    if (size_t(n) == sizeof kRelayHello - 1 && std::memcmp(message, kRelayHello, size_t(n)) == 0) return Answered(r);
-    // A relay that cannot run says why.
-    char why[kCauseBytes];
-    Why(why, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
-                                                                                 : "it does not answer as the console's relay");
-    Refuse(r, why);
+    if (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0) {
+        // A relay that cannot run says why.
+        char why[kCauseBytes];
+        Why(why, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
+                                                                                     : "it does not answer as the console's relay");
+        return Refuse(r, why);
+    }
+    r.running = true;
+    r.answered = Steady::now();
+    r.lost = 0;
+    g_signal[IndexOf(r)].own.store(r.own);
+    g_signal[IndexOf(r)].control.store(r.control);
+    // An end a relay before it took with it is told again.
+    if (r.endSent && !r.endAnswered) {
+        Notice(r);
+        if (std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
+            EndRecord(r);
+    }
+    Flush(r);
 }
 
-// What the pipe of a refused relay holds now, written plainly; false at its end (no writer left).
-bool Copy(Relay& r) {
+// What the pipe of a refused relay holds now, written plainly; closed at its end (no writer left).
+void Copy(Relay& r) {
     char bytes[65536];
     ssize_t n;
+    const int fd = ReaderOf(r);
+    const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
+    const auto record = [fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(fd, kind, text, length); };
     while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
-        r.carried.erase(0, WriteRecordsPlain(ReaderOf(r), r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes));
+        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
     }
-    return n != 0;
+    if (n == 0) close(std::exchange(r.readEnd, -1));
 }
 
 void* WatcherMain(void*) {
@@ -259,7 +256,7 @@ void* WatcherMain(void*) {
             if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
             if (r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
             if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
-            if (r.restarting) next = std::min(next, r.restartAt);
+            if (r.restartAt) next = std::min(next, *r.restartAt);
             if (r.pid > 0 && !r.running) next = std::min(next, r.started + kAnswerBound);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Steady::now()).count() + 1;
@@ -276,11 +273,11 @@ void* WatcherMain(void*) {
                 if (!r.used || !p[i].revents) continue;
                 if (p[i].fd == r.control) Heard(r);
                 else if (p[i].fd == r.own && r.running) Flush(r);
-                else if (p[i].fd == r.readEnd && r.plain && !Copy(r)) close(std::exchange(r.readEnd, -1));
+                else if (p[i].fd == r.readEnd && r.plain) Copy(r);
             }
             for (Relay& r : g_relays) {
-                if (r.used && r.restarting && Steady::now() >= r.restartAt) {
-                    r.restarting = false;
+                if (r.used && r.restartAt && Steady::now() >= *r.restartAt) {
+                    r.restartAt.reset();
                     if (!Spawn(r)) StartAgain(r, false, false);
                 } else if (r.used && r.pid > 0 && !r.running && Steady::now() >= r.started + kAnswerBound) {
                     char why[kCauseBytes];
@@ -305,8 +302,22 @@ void AfterFork() {
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
             if (r.streams & (1 << fd)) g_streamPlain[fd].store(true);
         CloseRelay(r);
-        r = Relay{};
     }
+}
+
+// A description of `fd` of this process's own that never waits, without changing whoever shares
+// `fd`; -1 where none can be opened.
+int OpenOwn(int fd, const struct stat& info) {
+    char path[32];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat same;
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
+        close(own);
+        own = -1;
+        errno = EXDEV;
+    }
+    return own;
 }
 
 // What game_change hands on: the tag, and the pipes and 1's reader it is for.
@@ -364,9 +375,13 @@ bool Join(std::string* refused) {
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; false,
-// why in `why`, where none can be started.
-bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseBytes]) {
+// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
+// where none can be started, why in `why` ("" where none was tried: all in use, or one refused).
+Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
+    Relay* free = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
+    why[0] = '\0';
+    if (free == std::end(g_relays) || g_relayRefused) return nullptr;
+    Relay& r = *free;
     struct rlimit limit{};
     int input[2] = {-1, -1};
     FindProgram();
@@ -386,7 +401,7 @@ bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseByt
         if (Spawn(r)) {
             if (stream) dup2(input[1], fd);  // the pipe as `fd`, inherited as a standard stream is
             close(input[1]);
-            return true;
+            return &r;
         }
         std::memcpy(why, r.cause, sizeof why);
     }
@@ -394,37 +409,16 @@ bool StartRelay(Relay& r, int fd, const struct stat& info, char (&why)[kCauseByt
         if (end >= 0) close(end);
     CloseRelay(r);
     g_relayRefused = true;
-    return false;
-}
-
-// The tag this start's records are marked with, drawn at random; with no entropy yet, the clock
-// and the process still make one no library writes.
-void DrawTag() {
-    uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
-    if (getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
-        for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
+    return nullptr;
 }
 
 }  // namespace
-
-int OpenOwn(int fd, const struct stat& info) {
-    char path[32];
-    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
-    int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat same;
-    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
-        close(own);
-        own = -1;
-        errno = EXDEV;
-    }
-    return own;
-}
 
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
     r.pid = -1;
     Disconnect(r);
-    r.restarting = false;
+    r.restartAt.reset();
     r.plain = true;
     g_relayRefused = true;
     const int fd = ReaderOf(r);
@@ -434,8 +428,8 @@ void Refuse(Relay& r, const char* why) {
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    if (!Copy(r)) close(std::exchange(r.readEnd, -1));
-    for (const std::string& record : r.pending) WriteRecordsPlain(fd, record.data(), record.size(), false);
+    Copy(r);
+    for (const auto& [kind, text] : r.pending) WriteRecordPlain(fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
@@ -450,11 +444,8 @@ Relay* StartNamed(int fd, const struct stat& info) {
     // A reader gone already: the write says so.
     pollfd gone{fd, POLLOUT, 0};
     if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP))) return nullptr;
-    for (Relay& r : g_relays) {
-        char why[kCauseBytes];
-        if (!r.used && !g_relayRefused) return StartRelay(r, fd, info, why) ? &r : nullptr;
-    }
-    return nullptr;
+    char why[kCauseBytes];
+    return StartRelay(fd, info, why);
 }
 
 bool StartWatcher() {
@@ -494,8 +485,12 @@ void Output_TakeStandardStreams() {
         std::lock_guard<std::mutex> lock(g_lock);
         g_pid = uint32_t(getpid());
         pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
-        // Drawn at each start (a tool's own set before is kept; a second look keeps the relays' own).
-        if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; })) DrawTag();
+        // The tag drawn at each start (a tool's own set before is kept; a second look keeps the
+        // relays' own); with no entropy yet, the clock and the process still make one no library writes.
+        uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
+        if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
+            getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
+            for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
         bool terminal = Join(&said[STDERR_FILENO]);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
             g_streamPlain[fd].store(false);
@@ -510,14 +505,10 @@ void Output_TakeStandardStreams() {
                 if ((relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
                 relay->streams |= 1 << fd;
             } else {
-                for (Relay& r : g_relays)
-                    if (!relay && !r.used) relay = &r;
                 char why[kCauseBytes];
-                if (!relay || g_relayRefused) continue;
-                if (!StartRelay(*relay, fd, info, why)) {
-                    said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
-                    continue;
-                }
+                relay = StartRelay(fd, info, why);
+                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                if (!relay) continue;
             }
             g_streamRelay[fd].store(IndexOf(*relay));
         }
@@ -570,7 +561,6 @@ void Output_Forget() {
         CloseRelay(r);
         // Its pipe has no writer left but a child's: it ends once it has written all.
         for (int i = 0; pid > 0 && i < kOutputStallMilliseconds && waitpid(pid, nullptr, WNOHANG) == 0; ++i) usleep(1000);
-        r = Relay{};
     }
     if (g_handle >= 0) close(std::exchange(g_handle, -1));
     std::memset(g_tag, 0, sizeof g_tag);
