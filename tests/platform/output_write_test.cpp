@@ -915,6 +915,37 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     EXPECT_EQ(sends.back().substr(sends.back().size() - std::min(sends.back().size(), end.size())), end);
 }
 
+// A library's line too long to wait for its end goes as it is, its rest after it: a reader that
+// takes gets the line whole; one stalled as its head waits has the head counted, and the rest,
+// coming once it takes again, goes with its head instead of showing as a line of its own.
+TEST_F(OutputWriteTest, TheRestOfALibrarysLineGoesWithItsHead) {
+    for (const bool stalled : {false, true}) {
+        SCOPED_TRACE(stalled ? "the reader stalled as the head waits" : "the reader takes");
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        // The reader's pipe past the half the relay fills, so that the head waits in the relay.
+        for (int i = 0; stalled && i < 200; ++i) {
+            const std::string line = Numbered("before", i, 300);
+            Output_Write(STDERR_FILENO, line.data(), line.size());
+        }
+        Output_Write(STDERR_FILENO, "newest\n", 7);
+        const std::string head(kOutputLibraryLineBytes + 1000, 'h');
+        ASSERT_EQ(write(STDERR_FILENO, head.data(), head.size()), ssize_t(head.size()));
+        if (stalled) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // the reader's stall
+            // Taking again: what the stall left, the head counted after the runner's newest line.
+            const std::string counted = "newest\n(1 line dropped here: the reader took no line for a second)\n";
+            const std::string got = ReadUntil(errors.Reader(), counted);
+            ASSERT_EQ(got.substr(got.size() - std::min(got.size(), counted.size())), counted) << got.substr(got.size() - std::min<size_t>(got.size(), 200));
+        }
+        ASSERT_EQ(write(STDERR_FILENO, "rest\n", 5), 5);
+        ASSERT_EQ(write(STDERR_FILENO, "other\n", 6), 6);
+        Output_Write(STDERR_FILENO, "after\n", 6);
+        const std::string got = ReadUntil(errors.Reader(), "after\n");
+        EXPECT_EQ(got, stalled ? "other\nafter\n" : "newest\n" + head + "rest\nother\nafter\n");
+    }
+}
+
 // Two runners' bursts into one terminal read as fast as a reader can: the terminal's room runs
 // out again and again, and no line is cut there with the other runner's between its parts.
 TEST_F(OutputWriteTest, TwoRunnersBurstsIntoOneTerminalGetNoLineTornOrJoined) {

@@ -50,7 +50,7 @@ struct Line {
     uint64_t count;   // a note's: the lines it says were dropped
     DropCause cause;  // a note's
     Kind kind;
-    bool head = false, tail = false;  // a library's: gone before its end, the rest of one that went so
+    uint64_t line = 0;  // a library's: its line's number (a line too long to wait for its end goes in pieces)
 };
 
 // What holding a line takes: its record and its text's block (by its length: a line moved in the
@@ -81,8 +81,9 @@ struct Relay {
     bool paced = false;      // the main thread waits for the writer to take (told on `taken`)
     bool reading = false;    // the main thread reads the pipe: what it takes is not yet held
     bool cut = false;        // the reader's last byte is no line end
-    // The library's last line held went before its end; a head gone uncounted since then is counted.
-    bool libraryHead = false, headCounted = false;
+    // The library's lines begun, the one whose first pieces went before its end (0: none), and the
+    // last one a drop took a piece of: the rest of that one goes with it, counted once.
+    uint64_t libraryLines = 0, libraryLine = 0, droppedLine = 0;
     int taken = -1;
     std::string library;     // a library's line with no end yet
     Steady::time_point librarySince;
@@ -114,7 +115,7 @@ bool Empty(const Relay& r, size_t written = 0) {
 // The page told what it holds that it read and has not written (kLeft...), for the runner to
 // say should it end now.
 void Tell(Relay& r, size_t written = 0) {
-    r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryHead ? kLeftLibraryLine : 0));
+    r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine ? kLeftLibraryLine : 0));
 }
 
 // Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
@@ -132,11 +133,11 @@ bool Kept(const Relay& r, const Line& line) {
 }
 
 // The line at `at` goes, counted as `cause` in a note in its place (said before the line after
-// it): the note before it counts one more, or it becomes one. The rest of a library's line whose
-// head was counted is not counted again.
+// it): the note before it counts one more, or it becomes one. A library's line is counted once
+// whichever of its pieces go.
 void Drop(Relay& r, size_t at, DropCause cause) {
-    const bool counted = !(r.hold[at].tail && r.headCounted);
-    r.headCounted = r.headCounted || r.hold[at].head;
+    const bool counted = r.hold[at].line == 0 || r.hold[at].line != r.droppedLine;
+    if (r.hold[at].line) r.droppedLine = r.hold[at].line;
     r.held -= Cost(r.hold[at]);
     if (r.readerGone || !counted || (at > 0 && r.hold[at - 1].kind == Kind::kNote && r.hold[at - 1].cause == cause)) {
         if (!r.readerGone && counted) ++r.hold[at - 1].count;
@@ -147,6 +148,20 @@ void Drop(Relay& r, size_t at, DropCause cause) {
     r.held += Cost(r.hold[at]);
 }
 
+// What a pipe or a socket holds that its reader has not taken (-1: not known, a terminal). A reader
+// that has taken bytes of what waits there since the last look is taking: not stalled.
+int Unread(Relay& r) {
+    int unread = 0;
+    if (r.terminal || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return -1;
+    if (size_t(unread) < r.unread) {
+        r.waitingSince = Steady::now();
+        r.stalled = false;
+        r.nap = kShortestNap;
+    }
+    r.unread = size_t(unread);
+    return unread;
+}
+
 // What a stalled reader cannot take; past the end's time, the lines before the runner's last.
 void Keep(Relay& r, Steady::time_point now) {
     if (r.readerGone) {
@@ -154,6 +169,9 @@ void Keep(Relay& r, Steady::time_point now) {
         r.held = r.newestRunner = 0;
     }
     if (r.waiting && now - r.waitingSince >= kStall) r.stalled = true;
+    // A stall lasts until the reader takes, whether or not the writer has looked since (its hold
+    // may have emptied into the room left): no line that comes after that is dropped for it.
+    if (r.stalled) Unread(r);
     if (r.endDeadline && now >= *r.endDeadline) {
         r.endDeadline.reset();
         r.endPassed = true;
@@ -182,13 +200,19 @@ void Note(Relay& r, DropCause cause, uint64_t count) {
 
 void Push(Relay& r, std::string text, Kind kind) {
     if (r.readerGone) return;
+    const bool head = kind == Kind::kLibrary && text.back() != '\n';
+    const uint64_t line = kind != Kind::kLibrary ? 0 : r.libraryLine ? r.libraryLine : ++r.libraryLines;
+    if (kind == Kind::kLibrary) r.libraryLine = head ? line : 0;
+    // The rest of a line a drop took a piece of goes with it.
+    if (line != 0 && line == r.droppedLine) return;
     // Read through to the end's record with the reader far behind (a child's flood across the
     // end): a library's line past what the runner holds goes at once, counted.
-    if (kind == Kind::kLibrary && Ending(r) && r.held >= kOutputQueueBytes) return Note(r, DropCause::kEnded, 1);
-    const bool head = kind == Kind::kLibrary && text.back() != '\n';
-    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kNothingRead, kind, head, kind == Kind::kLibrary && r.libraryHead});
+    if (kind == Kind::kLibrary && Ending(r) && r.held >= kOutputQueueBytes) {
+        r.droppedLine = line;
+        return Note(r, DropCause::kEnded, 1);
+    }
+    r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kNothingRead, kind, line});
     r.held += Cost(r.hold.back());
-    if (kind == Kind::kLibrary) r.libraryHead = head;
     if (kind == Kind::kRunner) r.lastRunner = r.hold.back().text, r.newestRunner = r.seq;
 }
 
@@ -291,19 +315,13 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
 
 // Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
 // kept below half of what it holds, so that at the end the count and the last line find room
-// however far behind the reader is (`end`: they may take the rest). A reader that takes bytes of
-// what waits there is taking: not stalled, whatever the room says.
+// however far behind the reader is (`end`: they may take the rest).
 bool Room(Relay& r, size_t length, bool end) {
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
     const size_t capacity = pipe > 0 ? size_t(pipe) : r.capacity;
-    int unread = 0;
-    if (r.terminal || capacity == 0 || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return true;
-    if (size_t(unread) < r.unread) {
-        r.waitingSince = Steady::now();
-        r.stalled = false;
-        r.nap = kShortestNap;
-    }
+    const int unread = capacity == 0 ? -1 : Unread(r);
+    if (unread < 0) return true;
     const bool fits = unread == 0 || size_t(unread) + length <= (end ? capacity - capacity / 8 : capacity / 2);
     // What this write adds is not yet taken: the next look finds it there.
     r.unread = size_t(unread) + (fits ? length : 0);
@@ -372,7 +390,6 @@ void WriterMain(Relay* relay) {
         r.inWrite = r.hold.front().seq;
         for (size_t i = 0; i < lines; ++i, r.hold.pop_front()) {
             r.held -= Cost(r.hold.front());
-            if (r.hold.front().head) r.headCounted = false;
             if (r.hold.front().seq == r.newestRunner) r.newestRunner = 0;
         }
         // Room to read on: the main thread is told.
