@@ -106,6 +106,8 @@ void WriteRecordPlain(int fd, char kind, const char* text, size_t length);
 // records waiting into their pipes.
 bool StartWatcher();
 void WakeWatcher();
+// Why the relay cannot be started, into `why`: its program's name and `reason`.
+void Why(char (&why)[kCauseBytes], const char* reason);
 // Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
 // there, and the pipe copied there from then on.
 void Refuse(Relay& r, const char* why);

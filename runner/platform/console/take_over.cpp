@@ -70,12 +70,6 @@ void FindProgram() {
     else std::memcpy(slash + 1, kRelayProgramName, sizeof kRelayProgramName);
 }
 
-// Why the relay cannot be started, into `why`: its program's name and `reason`.
-void Why(char (&why)[kCauseBytes], const char* reason) {
-    // A path past the room is cut: the reason still shows.
-    if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
-}
-
 int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.streams & 4) ? 2 : 0]; }
 
 // The relay now started let go of: its control and its page; records wait from now on.
@@ -413,6 +407,11 @@ Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
 }
 
 }  // namespace
+
+void Why(char (&why)[kCauseBytes], const char* reason) {
+    // A path past the room is cut: the reason still shows.
+    if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
+}
 
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
