@@ -2153,6 +2153,40 @@ TEST_F(OutputRelayRestartTest, WhatTheEndGivesARelayThatNeverReadsItReachesTheRe
     }
 }
 
+// The relay killed holding lines it read and did not write (its reader takes nothing), the end's
+// line among them or (stopped before it came) still in the pipe, and no relay can start after it
+// by the end's bound (its program removed): the copy has the end's line last, once, after the
+// note of what went with the relay.
+TEST_F(OutputRelayRestartTest, TheEndsLineIsLastOnceWhereARelayEndedHoldingLinesAndNoneRunsAfterIt) {
+    for (const bool inThePipe : {false, true}) {
+        SCOPED_TRACE(inThePipe ? "the end's line in the pipe" : "the end's line held");
+        const RelayAt at;
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        Fill(errors.Writer(), false);
+        Output_Write(STDERR_FILENO, "before\n", 7);
+        if (!inThePipe) Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        // Read, held: the pipe is empty and the relay waits for room.
+        for (int unread = 1, i = 0; i < 60000 && ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0; ++i) usleep(1000);
+        ASSERT_TRUE(Idle(relay));
+        if (inThePipe) {
+            ASSERT_EQ(kill(relay, SIGSTOP), 0);  // this process's child, by its pid
+            ASSERT_TRUE(Stopped(relay));
+            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        }
+        at.Remove();
+        Kill(relay);
+        Drain(errors.Reader());  // what the fill left
+        Output_Finish();
+        EXPECT_EQ(Drain(errors.Reader()), "The console's relay cannot be started (" + at.Path() +
+                                              ": No such file or directory); the console is written directly\n"
+                                              "(lines dropped here: the console's relay ended before it wrote them)\n" +
+                                              kEndLine);
+    }
+}
+
 // A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they
 // wait in the runner), it is kept, and every line comes in its order, nothing refused.
 TEST_F(OutputRelayRefusedTest, ARelaySlowToAnswerIsKeptAndNoLineWaitsForIt) {

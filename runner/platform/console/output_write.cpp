@@ -224,8 +224,10 @@ void Flush(Relay& r) {
     g_changed.notify_all();
 }
 
-void WriteRecordPlain(int fd, char kind, const char* text, size_t length) {
+void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length) {
     char note[128];
+    // The runner's newest line, copied: no relay took it with it.
+    if (kind == kRecordText && r.last.compare(0, std::string::npos, text, length) == 0) r.lastLost = false;
     if (Textual(kind)) WritePlain(fd, text, length);
     else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
 }

@@ -31,8 +31,8 @@
 //   answers, waited for within kOutputStallMilliseconds (and while the relay is stopped, as a
 //   plain program waits for a stopped reader). What the end gives a relay is written by one that
 //   answered, or where by then none has (one yet to answer, one that ended) copied as a refused
-//   relay's is: never left in a pipe nobody reads. A crash ends the same way, its lines the
-//   runner's last, after the count of every line dropped before them.
+//   relay's is, the end's line last: never left in a pipe nobody reads. A crash ends the same
+//   way, its lines the runner's last, after the count of every line dropped before them.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
 //   second, else after a pause that doubles to a second, and so is a start that fails or ends
 //   before its answer. Records go to a relay only once it has answered. One that ended holding

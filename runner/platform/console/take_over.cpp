@@ -230,7 +230,7 @@ void Copy(Relay& r) {
     ssize_t n;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
-    const auto record = [fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(fd, kind, text, length); };
+    const auto record = [&r, fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
     while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
@@ -428,8 +428,11 @@ void Refuse(Relay& r, const char* why) {
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
     Copy(r);
-    for (const auto& [kind, text] : r.pending) WriteRecordPlain(fd, kind, text.data(), text.size());
+    for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
+    // Once the end has come, its line last, as a relay started again says it: where one that ended
+    // (or no room) may have taken it.
+    if (r.endSent && r.lastLost) WritePlain(fd, r.last.data(), r.last.size());
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
     g_signal[IndexOf(r)].uncounted.store(0);
