@@ -1988,6 +1988,29 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     sched_setaffinity(0, sizeof before, &before);
 }
 
+// The relay (newest, idle) killed, `program` at its path: its replacement, once seen stopped (the
+// program stops itself as it starts); 0 where none is.
+pid_t StoppedReplacement(const RelayAt& at, int writer, const std::string& program) {
+    const pid_t relay = NewestChild();
+    if (relay <= 0 || !Idle(relay)) return 0;
+    at.Write(program);
+    Kill(relay);
+    pid_t next = 0;
+    for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(writer);
+    return next > 0 && Stopped(next) ? next : 0;
+}
+
+// The runner's lines "meanwhile 0" to "meanwhile 9" into 2 (one in pieces): what they are.
+std::string WriteMeanwhile() {
+    std::string meanwhile;
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);
+        meanwhile += line;
+        EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    }
+    return meanwhile;
+}
+
 // The relay killed once the program at its path is no relay (removed, a file that is no program,
 // a program of another kind, each as an update may leave it), a child writing a line every few
 // ms, its SIGPIPE at its default, unharmed throughout. A start that cannot be spawned is tried
@@ -2079,22 +2102,11 @@ TEST_F(OutputRelayRestartTest, RecordsReachARestartedRelayOnlyOnceItHasAnswered)
     const RelayAt at;
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
-    const pid_t relay = NewestChild();
-    ASSERT_GT(relay, 0);
-    ASSERT_TRUE(Idle(relay));
-    at.Write(std::string("#!/bin/bash\nkill -STOP $$\nwhile read -t 0 && IFS= read -r line; do printf '%s\\n' \"$line\"; done\nexec ") +
-             RELAY_PROGRAM + "\n");
-    Kill(relay);
-    pid_t next = 0;
-    for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+    const pid_t next = StoppedReplacement(
+        at, errors.Writer(),
+        std::string("#!/bin/bash\nkill -STOP $$\nwhile read -t 0 && IFS= read -r line; do printf '%s\\n' \"$line\"; done\nexec ") + RELAY_PROGRAM + "\n");
     ASSERT_GT(next, 0);
-    ASSERT_TRUE(Stopped(next));
-    std::string meanwhile;
-    for (int i = 0; i < 10; ++i) {
-        const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);  // one in pieces
-        meanwhile += line;
-        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    }
+    const std::string meanwhile = WriteMeanwhile();
     ASSERT_EQ(kill(next, SIGCONT), 0);  // this process's child, by its pid
     EXPECT_EQ(ReadUntil(errors.Reader(), meanwhile), meanwhile);
     Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
@@ -2121,23 +2133,12 @@ TEST_F(OutputRelayRestartTest, WhatTheEndGivesARelayThatNeverReadsItReachesTheRe
         const RelayAt at;
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
-        const pid_t relay = NewestChild();
-        ASSERT_GT(relay, 0);
-        ASSERT_TRUE(Idle(relay));
         // Stopped the first time it starts; any start after that never answers.
         const std::string started = at.Path() + ".started";
-        at.Write("#!/bin/sh\nif [ -e " + started + " ]; then exec sleep 60; fi\ntouch " + started + "\nkill -STOP $$\n" + c.then + "\n");
-        Kill(relay);
-        pid_t next = 0;
-        for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+        const pid_t next = StoppedReplacement(
+            at, errors.Writer(), "#!/bin/sh\nif [ -e " + started + " ]; then exec sleep 60; fi\ntouch " + started + "\nkill -STOP $$\n" + c.then + "\n");
         ASSERT_GT(next, 0);
-        ASSERT_TRUE(Stopped(next));
-        std::string meanwhile;
-        for (int i = 0; i < 10; ++i) {
-            const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);  // one in pieces
-            meanwhile += line;
-            ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-        }
+        const std::string meanwhile = WriteMeanwhile();
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
         ASSERT_EQ(kill(next, SIGCONT), 0);  // this process's child, by its pid
         Output_Finish();
