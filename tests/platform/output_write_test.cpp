@@ -1461,16 +1461,17 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
 
 namespace {
 
-// The relays (runner-relay, alive) the process `pid` has started, from its threads' children.
-std::vector<pid_t> RelaysOf(pid_t pid) {
+// The relays (runner-relay, alive) the process `pid` has started, from its threads' children
+// (`name`: the programs of that name; null: of any).
+std::vector<pid_t> RelaysOf(pid_t pid, const char* name = "runner-relay") {
     std::vector<pid_t> found;
     std::error_code gone;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", gone)) {
         std::ifstream children(task.path() / "children");
         for (pid_t child; children >> child;) {
             std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
-            std::string name;
-            if (std::getline(comm, name) && name == "runner-relay" && !Ended(child)) found.push_back(child);
+            std::string its;
+            if (std::getline(comm, its) && (!name || its == name) && !Ended(child)) found.push_back(child);
         }
     }
     return found;
@@ -1961,14 +1962,22 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
     }
 }
 
-// The live relay (of this process's) whose reader is `writer`'s, 0 while there is none.
-pid_t RelayWriting(int writer) {
+// The live relays (of this process's) whose reader is `writer`'s (`name` null: any program of
+// this process's started as one).
+std::vector<pid_t> WritingInto(int writer, const char* name = "runner-relay") {
+    std::vector<pid_t> found;
     struct stat ours, its;
-    for (const pid_t relay : RelaysOf(getpid()))
+    for (const pid_t relay : RelaysOf(getpid(), name))
         if (fstat(writer, &ours) == 0 && stat(("/proc/" + std::to_string(relay) + "/fd/" + std::to_string(kRelayReader)).c_str(), &its) == 0 &&
             its.st_ino == ours.st_ino && its.st_dev == ours.st_dev)
-            return relay;
-    return 0;
+            found.push_back(relay);
+    return found;
+}
+
+// The live relay whose reader is `writer`'s, 0 while there is none.
+pid_t RelayWriting(int writer) {
+    const std::vector<pid_t> found = WritingInto(writer);
+    return found.empty() ? 0 : found.front();
 }
 
 // The relay killed the moment it has answered the end, all it read written: its replacement says
@@ -2008,6 +2017,29 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     }
     EXPECT_EQ(runs, 5);
     sched_setaffinity(0, sizeof before, &before);
+}
+
+// The relay (newest, idle) killed, `program` at its path: its replacement, once seen stopped (the
+// program stops itself as it starts); 0 where none is.
+pid_t StoppedReplacement(const RelayAt& at, int writer, const std::string& program) {
+    const pid_t relay = NewestChild();
+    if (relay <= 0 || !Idle(relay)) return 0;
+    at.Write(program);
+    Kill(relay);
+    pid_t next = 0;
+    for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(writer);
+    return next > 0 && Stopped(next) ? next : 0;
+}
+
+// The runner's lines "meanwhile 0" to "meanwhile 9" into 2 (one in pieces): what they are.
+std::string WriteMeanwhile() {
+    std::string meanwhile;
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);
+        meanwhile += line;
+        EXPECT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
+    }
+    return meanwhile;
 }
 
 // The relay killed once the program at its path is no relay (removed, a file that is no program,
@@ -2101,27 +2133,90 @@ TEST_F(OutputRelayRestartTest, RecordsReachARestartedRelayOnlyOnceItHasAnswered)
     const RelayAt at;
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
-    const pid_t relay = NewestChild();
-    ASSERT_GT(relay, 0);
-    ASSERT_TRUE(Idle(relay));
-    at.Write(std::string("#!/bin/bash\nkill -STOP $$\nwhile read -t 0 && IFS= read -r line; do printf '%s\\n' \"$line\"; done\nexec ") +
-             RELAY_PROGRAM + "\n");
-    Kill(relay);
-    pid_t next = 0;
-    for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
+    const pid_t next = StoppedReplacement(
+        at, errors.Writer(),
+        std::string("#!/bin/bash\nkill -STOP $$\nwhile read -t 0 && IFS= read -r line; do printf '%s\\n' \"$line\"; done\nexec ") + RELAY_PROGRAM + "\n");
     ASSERT_GT(next, 0);
-    ASSERT_TRUE(Stopped(next));
-    std::string meanwhile;
-    for (int i = 0; i < 10; ++i) {
-        const std::string line = Numbered("meanwhile", i, i == 5 ? 5000 : 0);  // one in pieces
-        meanwhile += line;
-        ASSERT_EQ(Output_Write(STDERR_FILENO, line.data(), line.size()), OutputWritten::kWhole);
-    }
+    const std::string meanwhile = WriteMeanwhile();
     ASSERT_EQ(kill(next, SIGCONT), 0);  // this process's child, by its pid
     EXPECT_EQ(ReadUntil(errors.Reader(), meanwhile), meanwhile);
     Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
     Output_Finish();
     EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
+}
+
+// The relay killed, and its replacement stopped as it starts (a loaded machine), the runner's lines
+// waiting for its answer; then the end comes as it is let go, and it never answers (a relay too
+// slow for the end, a program stuck), or it answers and ends without reading, its own replacement
+// never answering. By the end's bound what waited and the end's line reach the reader all the
+// same, written directly (said once), each line whole, the end's last: none is left in a pipe
+// nobody reads, and no program started for the console is left running.
+TEST_F(OutputRelayRestartTest, WhatTheEndGivesARelayThatNeverReadsItReachesTheReader) {
+    const struct {
+        const char* what;
+        std::string then;  // once let go
+    } cases[] = {
+        {"it never answers", "exec sleep 60"},
+        {"it answers and ends, and the next never answers", std::string("head -c 1 <&3 >/dev/null\nprintf '%s' '") + kRelayHello + "' >&3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RelayAt at;
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        // Stopped the first time it starts; any start after that never answers.
+        const std::string started = at.Path() + ".started";
+        const pid_t next = StoppedReplacement(
+            at, errors.Writer(), "#!/bin/sh\nif [ -e " + started + " ]; then exec sleep 60; fi\ntouch " + started + "\nkill -STOP $$\n" + c.then + "\n");
+        ASSERT_GT(next, 0);
+        const std::string meanwhile = WriteMeanwhile();
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        ASSERT_EQ(kill(next, SIGCONT), 0);  // this process's child, by its pid
+        Output_Finish();
+        const std::string got = Drain(errors.Reader());
+        const std::string refusal =
+            "The console's relay cannot be started (" + at.Path() + ": it gave no answer by the runner's end); the console is written directly\n";
+        EXPECT_EQ(got, refusal + meanwhile + kEndLine);
+        // Left running (the program at the path, holding the console's pipe and its reader): ended
+        // here, this process's children.
+        const std::vector<pid_t> left = WritingInto(errors.Writer(), nullptr);
+        EXPECT_TRUE(left.empty()) << left.size() << " left running";
+        for (const pid_t child : left) Kill(child);
+    }
+}
+
+// The relay killed holding lines it read and did not write (its reader takes nothing), the end's
+// line among them or (stopped before it came) still in the pipe, and no relay can start after it
+// by the end's bound (its program removed): the copy has the end's line last, once, after the
+// note of what went with the relay.
+TEST_F(OutputRelayRestartTest, TheEndsLineIsLastOnceWhereARelayEndedHoldingLinesAndNoneRunsAfterIt) {
+    for (const bool inThePipe : {false, true}) {
+        SCOPED_TRACE(inThePipe ? "the end's line in the pipe" : "the end's line held");
+        const RelayAt at;
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        Fill(errors.Writer(), false);
+        Output_Write(STDERR_FILENO, "before\n", 7);
+        if (!inThePipe) Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        // Read, held: the pipe is empty and the relay waits for room.
+        for (int unread = 1, i = 0; i < 60000 && ioctl(STDERR_FILENO, FIONREAD, &unread) == 0 && unread > 0; ++i) usleep(1000);
+        ASSERT_TRUE(Idle(relay));
+        if (inThePipe) {
+            ASSERT_EQ(kill(relay, SIGSTOP), 0);  // this process's child, by its pid
+            ASSERT_TRUE(Stopped(relay));
+            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        }
+        at.Remove();
+        Kill(relay);
+        Drain(errors.Reader());  // what the fill left
+        Output_Finish();
+        EXPECT_EQ(Drain(errors.Reader()), "The console's relay cannot be started (" + at.Path() +
+                                              ": No such file or directory); the console is written directly\n"
+                                              "(lines dropped here: the console's relay ended before it wrote them)\n" +
+                                              kEndLine);
+    }
 }
 
 // A relay that answers 3 s after it is started (a loaded machine): no line waits for it (they

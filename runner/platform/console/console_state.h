@@ -101,11 +101,13 @@ void Notice(Relay& r);
 // The records waiting that the pipe takes now.
 void Flush(Relay& r);
 // A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
-void WriteRecordPlain(int fd, char kind, const char* text, size_t length);
+void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length);
 // The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
 // records waiting into their pipes.
 bool StartWatcher();
 void WakeWatcher();
+// Why the relay cannot be started, into `why`: its program's name and `reason`.
+void Why(char (&why)[kCauseBytes], const char* reason);
 // Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
 // there, and the pipe copied there from then on.
 void Refuse(Relay& r, const char* why);

@@ -224,8 +224,10 @@ void Flush(Relay& r) {
     g_changed.notify_all();
 }
 
-void WriteRecordPlain(int fd, char kind, const char* text, size_t length) {
+void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length) {
     char note[128];
+    // The runner's newest line, copied: no relay took it with it.
+    if (kind == kRecordText && r.last.compare(0, std::string::npos, text, length) == 0) r.lastLost = false;
     if (Textual(kind)) WritePlain(fd, text, length);
     else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
 }
@@ -322,16 +324,15 @@ void Output_Finish() {
         g_changed.wait_for(lock, kStall, done);
     }
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
-    // end as they start do): the pipe and the end written as a plain program would.
+    // end as they start do): refused, the pipe and the end copied as a plain program writes them.
+    // One started that has not answered is ended with it: it may never read them.
     const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.plain || r.running || !r.endSent || r.endAnswered) continue;
-        if (r.pid < 0) Refuse(r, r.cause);
-        // One started, yet to answer (stopped, or slow), is ours to read them once it runs.
-        r.running = r.pid > 0;
-        Flush(r);
-        r.running = false;
+        char why[kCauseBytes];
+        if (r.pid > 0) Why(why, "it gave no answer by the runner's end");
+        Refuse(r, r.pid > 0 ? why : r.cause);
     }
 }
 

@@ -29,15 +29,17 @@
 //   relay, told that the end comes, reads on to its record, writes what the reader takes within
 //   half of kOutputStallMilliseconds and counts the rest, then the runner's newest line, last, and
 //   answers, waited for within kOutputStallMilliseconds (and while the relay is stopped, as a
-//   plain program waits for a stopped reader). A crash ends the same way, its lines the
-//   runner's last, after the count of every line dropped before them.
+//   plain program waits for a stopped reader). What the end gives a relay is written by one that
+//   answered, or where by then none has (one yet to answer, one that ended) copied as a refused
+//   relay's is, the end's line last: never left in a pipe nobody reads. A crash ends the same
+//   way, its lines the runner's last, after the count of every line dropped before them.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
 //   second, else after a pause that doubles to a second, and so is a start that fails or ends
 //   before its answer. Records go to a relay only once it has answered. One that ended holding
 //   lines it had not written is said once. A process is signalled only while it is the runner's
 //   unreaped child.
-// - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds, or
-//   kOutputRelayStarts starts in a row with none; said once with the cause, 1 and 2 are their
+// - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds or by the end,
+//   or kOutputRelayStarts starts in a row with none; said once with the cause, 1 and 2 are their
 //   originals again and the watcher copies the pipe to them as plainly as cat. With no relay from
 //   the start (no /proc/self/exe, the program missing, too few descriptors for the game beside
 //   it) 1 and 2 are written as a plain program writes them, the cause said once.

@@ -70,12 +70,6 @@ void FindProgram() {
     else std::memcpy(slash + 1, kRelayProgramName, sizeof kRelayProgramName);
 }
 
-// Why the relay cannot be started, into `why`: its program's name and `reason`.
-void Why(char (&why)[kCauseBytes], const char* reason) {
-    // A path past the room is cut: the reason still shows.
-    if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
-}
-
 int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.streams & 4) ? 2 : 0]; }
 
 // The relay now started let go of: its control and its page; records wait from now on.
@@ -236,7 +230,7 @@ void Copy(Relay& r) {
     ssize_t n;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
-    const auto record = [fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(fd, kind, text, length); };
+    const auto record = [&r, fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
     while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
@@ -414,6 +408,11 @@ Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
 
 }  // namespace
 
+void Why(char (&why)[kCauseBytes], const char* reason) {
+    // A path past the room is cut: the reason still shows.
+    if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
+}
+
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
     r.pid = -1;
@@ -429,8 +428,11 @@ void Refuse(Relay& r, const char* why) {
     // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
     Copy(r);
-    for (const auto& [kind, text] : r.pending) WriteRecordPlain(fd, kind, text.data(), text.size());
+    for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
+    // Once the end has come, its line last, as a relay started again says it: where one that ended
+    // (or no room) may have taken it.
+    if (r.endSent && r.lastLost) WritePlain(fd, r.last.data(), r.last.size());
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
     g_signal[IndexOf(r)].uncounted.store(0);
