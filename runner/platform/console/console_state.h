@@ -80,11 +80,11 @@ struct SignalView {
     std::atomic<uint64_t> answers{0}, uncounted{0};
 };
 extern SignalView g_signal[kRelays];
-// Each standard stream's relay (-1: none); whether a fatal signal came (no record goes after it).
+// Each standard stream's relay (-1: none yet, kPlain: written as a plain program writes it: a
+// file, no reader, no relay); whether a fatal signal came (no record goes after it).
+constexpr int kPlain = -2;
 extern std::atomic<int> g_streamRelay[3];
 extern std::atomic<bool> g_crashed;
-// Descriptor 1 or 2 written as a plain program writes it (a file, no reader, no relay).
-extern std::atomic<bool> g_streamPlain[3];
 extern unsigned char g_tag[kRelayTagBytes];
 extern uint32_t g_pid;
 extern size_t g_hold;  // the runner's room and a relay's longest line (0: the default)
@@ -111,7 +111,9 @@ void Why(char (&why)[kCauseBytes], const char* reason);
 // Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
 // there, and the pipe copied there from then on.
 void Refuse(Relay& r, const char* why);
-// A relay for a FIFO or a terminal named as an output; null where none can be.
-Relay* StartNamed(int fd, const struct stat& info);
+// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
+// where none can be started, why in `why` ("" where none was tried: all in use, one refused, or
+// the reader of an output named is gone already: the write says so).
+Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]);
 
 }  // namespace console

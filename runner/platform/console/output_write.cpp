@@ -29,7 +29,6 @@ Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
 SignalView g_signal[kRelays];
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<bool> g_crashed{false};
-std::atomic<bool> g_streamPlain[3] = {};
 unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
 size_t g_hold = 0;
@@ -243,20 +242,21 @@ using namespace console;
 OutputWritten Output_Write(int fd, const char* text, size_t length) {
     if (length == 0) return OutputWritten::kWhole;
     const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
-    if (stream && g_streamPlain[fd].load(std::memory_order_relaxed)) return WritePlain(fd, text, length);
+    if (stream && g_streamRelay[fd].load(std::memory_order_relaxed) == kPlain) return WritePlain(fd, text, length);
     std::unique_lock<std::mutex> lock(g_lock);
     Relay* relay = nullptr;
     if (const int index = stream ? g_streamRelay[fd].load(std::memory_order_relaxed) : -1; index >= 0) {
         relay = &g_relays[index];
     } else {
         struct stat info;
+        char why[kCauseBytes];
         if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
         // Its pipe ("/dev/stderr" opened), or what a relay writes; else a FIFO or a terminal
         // named as an output gets a relay of its own.
         for (Relay& r : g_relays)
             if (r.used && ((S_ISFIFO(info.st_mode) && Same(r.input, info)) || Same(r.reader, info))) relay = &r;
-        if (!relay && HeldByReader(info, fd) && !stream) relay = StartNamed(fd, info);
-        if (!relay && stream) g_streamPlain[fd].store(true, std::memory_order_relaxed);
+        if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
+        if (!relay && stream) g_streamRelay[fd].store(kPlain, std::memory_order_relaxed);
     }
     if (!relay || relay->plain) {
         lock.unlock();

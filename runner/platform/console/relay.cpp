@@ -74,8 +74,7 @@ struct Relay {
     size_t writeLimit = PIPE_BUF;
     int reader = kRelayReader;
     std::deque<uint64_t> owed;  // the ends told: for each, the line whose writing is answered
-    std::optional<Steady::time_point> endDeadline;
-    bool endPassed = false;  // the end's time for older lines is over
+    std::optional<Steady::time_point> endDeadline;  // past it, the end's time for older lines is over
     uint64_t told = 0, ended = 0;  // the ends' notices, and their records read: read on to the next record
     bool inputOpen = true, controlOpen = true;
     bool paced = false;      // the main thread waits for the writer to take (told on `taken`)
@@ -104,6 +103,8 @@ struct Relay {
 Relay& g_relay = *new Relay;
 
 bool Ending(const Relay& r) { return r.told > r.ended; }
+
+bool EndPassed(const Relay& r, Steady::time_point now) { return r.endDeadline && now >= *r.endDeadline; }
 
 // Whether it holds nothing it read and has not written, past the first `written` lines of its
 // hold (those a write takes whole).
@@ -172,13 +173,9 @@ void Keep(Relay& r, Steady::time_point now) {
     // A stall lasts until the reader takes, whether or not the writer has looked since (its hold
     // may have emptied into the room left): no line that comes after that is dropped for it.
     if (r.stalled) Unread(r);
-    if (r.endDeadline && now >= *r.endDeadline) {
-        r.endDeadline.reset();
-        r.endPassed = true;
-    }
     // Stalled: every line; past the end's time: those before the line the end waits for (all while
     // its record is yet to come).
-    const uint64_t until = r.stalled ? UINT64_MAX : !r.endPassed ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
+    const uint64_t until = r.stalled ? UINT64_MAX : !EndPassed(r, now) ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
     for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < until;) {
         const size_t size = r.hold.size();
         if (!Kept(r, r.hold[at])) Drop(r, at, r.stalled ? DropCause::kNothingRead : DropCause::kEnded);
@@ -279,17 +276,14 @@ void End(Relay& r, bool last, const char* again, size_t length, Steady::time_poi
     if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
     // Unless this relay has it already (still in the pipe as the one before it ended).
     if (length > 0 && r.lastRunner.compare(0, std::string::npos, again, length) != 0) Push(r, std::string(again, length), Kind::kRunner);
-    for (size_t at = 0; last && r.newestRunner != 0 && at < r.hold.size(); ++at)
-        if (r.hold[at].seq == r.newestRunner) {
-            Line line = std::move(r.hold[at]);
-            r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
-            line.seq = r.newestRunner = ++r.seq;
-            r.hold.push_back(std::move(line));
-            break;
-        }
+    const auto newest = std::find_if(r.hold.begin(), r.hold.end(), [&r](const Line& line) { return line.seq == r.newestRunner; });
+    if (last && r.newestRunner != 0 && newest != r.hold.end()) {
+        std::rotate(newest, newest + 1, r.hold.end());
+        r.hold.back().seq = r.newestRunner = ++r.seq;
+    }
     r.owed.push_back(r.seq);
     r.ended = std::max(r.ended + 1, r.told);
-    if (!r.endDeadline && !r.endPassed) r.endDeadline = now + kStall / 2;
+    if (!r.endDeadline) r.endDeadline = now + kStall / 2;
     Answer(r);
 }
 
@@ -348,7 +342,7 @@ void WriterMain(Relay* relay) {
         // Whole lines, each note said as its words, as many as one write holds (the first always).
         batch.clear();
         size_t lines = 0;
-        bool last = r.endPassed;
+        bool last = EndPassed(r, Steady::now());
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
@@ -489,7 +483,7 @@ int main() {
             // the full pipe gets its turn soon.
             if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
             r.paced = r.inputOpen && !take;
-            busy = r.waiting || !r.hold.empty() || r.endDeadline || !r.library.empty();
+            busy = r.waiting || !r.hold.empty() || (r.endDeadline && !EndPassed(r, now)) || !r.library.empty();
             if (!r.hold.empty()) r.wake.notify_one();
         }
         pollfd p[3] = {{take ? kRelayInput : -1, POLLIN, 0}, {r.controlOpen ? kRelayControl : -1, POLLIN, 0}, {r.taken, POLLIN, 0}};
@@ -502,7 +496,7 @@ int main() {
             const std::lock_guard<std::mutex> hold(r.lock);
             if (n == 1 && notice == kRelayEndComes) {
                 ++r.told;
-                if (!r.endDeadline && !r.endPassed) r.endDeadline = Steady::now() + kStall / 2;
+                if (!r.endDeadline) r.endDeadline = Steady::now() + kStall / 2;
             } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
                 r.controlOpen = false;  // the runner is gone
                 r.told = r.ended;

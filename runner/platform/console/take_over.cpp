@@ -292,11 +292,10 @@ void AfterFork() {
     if (g_watcher.wake >= 0) close(g_watcher.wake);
     g_watcher = {};
     g_relayRefused = true;
-    for (Relay& r : g_relays) {
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (r.streams & (1 << fd)) g_streamPlain[fd].store(true);
-        CloseRelay(r);
-    }
+    const int streams[3] = {-1, g_streamRelay[STDOUT_FILENO].load(), g_streamRelay[STDERR_FILENO].load()};
+    for (Relay& r : g_relays) CloseRelay(r);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (streams[fd] != -1) g_streamRelay[fd].store(kPlain);
 }
 
 // A description of `fd` of this process's own that never waits, without changing whoever shares
@@ -369,19 +368,20 @@ bool Join(std::string* refused) {
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
-// where none can be started, why in `why` ("" where none was tried: all in use, or one refused).
+}  // namespace
+
 Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
     Relay* free = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
+    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
+    pollfd gone{fd, POLLOUT, 0};
     why[0] = '\0';
-    if (free == std::end(g_relays) || g_relayRefused) return nullptr;
+    if (free == std::end(g_relays) || g_relayRefused || (!stream && poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP)))) return nullptr;
     Relay& r = *free;
     struct rlimit limit{};
     int input[2] = {-1, -1};
     FindProgram();
     r = Relay{true, true};
     r.reader = info;
-    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
     r.originals[stream ? fd : 0] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t(kOutputGameDescriptors + 16)) {
         std::snprintf(why, sizeof why, "too few descriptors: %llu leave the game too few of its own", (unsigned long long)limit.rlim_cur);
@@ -405,8 +405,6 @@ Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
     g_relayRefused = true;
     return nullptr;
 }
-
-}  // namespace
 
 void Why(char (&why)[kCauseBytes], const char* reason) {
     // A path past the room is cut: the reason still shows.
@@ -438,16 +436,8 @@ void Refuse(Relay& r, const char* why) {
     g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-        if (r.streams & (1 << stream)) g_streamRelay[stream].store(-1), g_streamPlain[stream].store(true);
+        if (r.streams & (1 << stream)) g_streamRelay[stream].store(kPlain);
     if (r.own >= 0) close(std::exchange(r.own, -1));
-}
-
-Relay* StartNamed(int fd, const struct stat& info) {
-    // A reader gone already: the write says so.
-    pollfd gone{fd, POLLOUT, 0};
-    if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP))) return nullptr;
-    char why[kCauseBytes];
-    return StartRelay(fd, info, why);
 }
 
 bool StartWatcher() {
@@ -495,7 +485,7 @@ void Output_TakeStandardStreams() {
             for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
         bool terminal = Join(&said[STDERR_FILENO]);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-            g_streamPlain[fd].store(false);
+            if (g_streamRelay[fd].load() < 0) g_streamRelay[fd].store(-1);
             struct stat info;
             if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
             if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
@@ -569,7 +559,7 @@ void Output_Forget() {
     g_hold = 0;
     g_crashed.store(false);
     g_relayRefused = false;
-    for (std::atomic<bool>& plain : g_streamPlain) plain.store(false);
+    for (std::atomic<int>& relay : g_streamRelay) relay.store(-1);
 }
 
 void Output_SetRelayProgram(const char* path) {
