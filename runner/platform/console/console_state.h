@@ -1,5 +1,5 @@
-// What the console's runner side (output_write.cpp) and its take-over (take_over.cpp) share: the
-// relays, their signal-safe views, the one lock over them. The rules are in output_write.h.
+// What output_write.cpp and take_over.cpp share: the relays, their signal-safe views, the one lock
+// over them. The rules are in output_write.h.
 #pragma once
 
 #include <limits.h>
@@ -72,8 +72,8 @@ extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
 extern Relay (&g_relays)[kRelays];
 // Signal-safe views of a relay: its description and control while it runs (control: this process
-// started it), whether its last record left a line without its end, its answers, and the lines
-// waiting for room or dropped uncounted (lost with the process at a crash).
+// started it), whether its last record left a line open, its answers, and the lines that wait or
+// were dropped uncounted (lost with the process at a crash).
 struct SignalView {
     std::atomic<int> own{-1}, control{-1};
     std::atomic<bool> midLine{false};
@@ -102,14 +102,12 @@ void Notice(Relay& r);
 void Flush(Relay& r);
 // A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
 void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length);
-// The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
-// records waiting into their pipes.
+// The watcher: the thread that hears the relays, starts them again and puts what waits in.
 bool StartWatcher();
 void WakeWatcher();
 // Why the relay cannot be started, into `why`: its program's name and `reason`.
 void Why(char (&why)[kCauseBytes], const char* reason);
-// Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
-// there, and the pipe copied there from then on.
+// Refused, as output_write.h says: said once with `why`, the pipe copied plainly from then on.
 void Refuse(Relay& r, const char* why);
 // A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
 // where none can be started, why in `why` ("" where none was tried: all in use, one refused, or

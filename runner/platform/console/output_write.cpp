@@ -119,8 +119,7 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// One record into the relay's pipe, or after the records waiting there where it may wait
-// (`wait`); false where it does not go.
+// One record into the relay's pipe, or after those waiting where it may wait; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
     if (r.pending.empty() && WriteNow(r, kind, text, piece)) {
@@ -136,9 +135,9 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     return true;
 }
 
-// stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, in their place
-// before the runner's line: a flush into a pipe a slow reader keeps full would hold the frame.
-// Left in stdout where the runner has no room for them, or another thread writes it now.
+// stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, before the
+// runner's line: a flush into a pipe a slow reader keeps full would hold the frame. Left in stdout
+// where the runner has no room for them, or another thread writes it now.
 void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
@@ -178,8 +177,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
         return OutputWritten::kDropped;
     };
     if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
-    // The count of those before it no room took goes first: a count the relay says, which no
-    // rule drops (the end carries it too).
+    // The count of those before it no room took goes first (no rule drops a count).
     if (char count[8]; r.dropped > 0) {
         Count(count, r.dropped);
         if (!Put(r, kRecordDropped, count, sizeof count, room || end)) return drop(text, length);

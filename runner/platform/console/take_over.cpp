@@ -1,6 +1,5 @@
-// The console's take-over: each of 1 and 2 a reader holds given to a relay on a pipe of its own,
-// or to the relay handed on by game_change; the relay watched, started again as a supervisor
-// starts it, and refused where it cannot run. The rules are in output_write.h.
+// The console's take-over, its relays' watcher, their restarts and refusal (the rules are in
+// output_write.h).
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -41,7 +40,7 @@ constexpr auto kShortestPause = std::chrono::milliseconds(10);
 
 // The relay's program: the one named, else runner-relay beside this executable (empty: none
 // found, for the reason in g_programError). Kept in place: no block is asked on the way to a
-// relay started again, nor on the way to saying why there is none (memory may have run out).
+// restart or a refusal (memory may have run out).
 char g_relayProgram[PATH_MAX];
 char g_program[PATH_MAX];
 int g_programError = 0;
@@ -99,8 +98,7 @@ void GiveBack(Relay& r) {
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
-// Starts the relay's program on the pipe (the reader as 1 and 2, its setup on its control, its
-// page); false, the reason in r.cause, where it cannot be started.
+// Starts the relay's program on the pipe; false, the reason in r.cause, where it cannot be.
 bool Spawn(Relay& r) {
     int control[2] = {-1, -1}, page = -1;
     void* state = MAP_FAILED;
@@ -158,8 +156,7 @@ bool Spawn(Relay& r) {
 }
 
 // After a start that failed, or a relay that ended (`ranLong`: a second or more after its
-// answer): started again at once, or after a pause that doubles up to a second; refused once
-// kOutputRelayStarts starts in a row gave no answer.
+// answer): its next start, at a supervisor's pace, or refused.
 void StartAgain(Relay& r, bool answered, bool ranLong) {
     r.failures = answered ? 0 : r.failures + 1;
     if (r.failures >= kOutputRelayStarts) return Refuse(r, r.cause);
@@ -185,8 +182,7 @@ void Ended(Relay& r) {
     StartAgain(r, answered, answered && Steady::now() - r.answered >= std::chrono::seconds(1));
 }
 
-// What came from the relay's control: its first answer (records go to it from now on), an end's
-// answer, or its end.
+// What came from the relay's control: its first answer, an end's answer, or its end.
 void Heard(Relay& r) {
     char message[160];
     ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
@@ -274,9 +270,8 @@ void* WatcherMain(void*) {
                     r.restartAt.reset();
                     if (!Spawn(r)) StartAgain(r, false, false);
                 } else if (r.used && r.pid > 0 && !r.running && Steady::now() >= r.started + kAnswerBound) {
-                    char why[kCauseBytes];
-                    Why(why, "it gave no answer in ten seconds");
-                    Refuse(r, why);
+                    Why(r.cause, "it gave no answer in ten seconds");
+                    Refuse(r, r.cause);
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -333,9 +328,8 @@ bool HeldByAncestor(const struct stat& info) {
     return false;
 }
 
-// The console handed on by the runner that started this one by game_change: its relays joined
-// where the handle is its parent's and names 1's or 2's pipe; else why not, in `refused`. Whether
-// 1's reader is a terminal.
+// The console handed on by game_change, joined where it may be; else why not, in `refused`.
+// Whether 1's reader is a terminal.
 bool Join(std::string* refused) {
     const char* value = std::getenv(kHandleVariable);
     const int fd = value ? int(std::strtol(value, nullptr, 16)) : -1;
@@ -465,13 +459,12 @@ void WakeWatcher() {
 using namespace console;
 
 void Output_TakeStandardStreams() {
-    static const bool once = [] {
+    [[maybe_unused]] static const bool once = [] {
         // The end at exit(), after what the exit handlers registered later say.
         std::atexit(Output_Finish);
         pthread_atfork([] { g_lock.lock(); }, [] { g_lock.unlock(); }, AfterFork);
         return true;
     }();
-    (void)once;
     std::string said[3];  // what is said once the streams are taken over, to each
     {
         std::lock_guard<std::mutex> lock(g_lock);
