@@ -221,14 +221,11 @@ void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind
         partial.append(bytes, size_t((newline ? newline + 1 : end) - bytes));
         if (!newline) break;
         bytes = newline + 1;
-        if (kind == Kind::kLibrary) {
-            Push(r, std::exchange(partial, {}), kind);
-            LibraryLine(r, "");
-        } else {
-            if (r.parked) Push(r, *std::exchange(r.parked, std::nullopt), Kind::kRunner);
-            if (r.library.empty()) Push(r, std::exchange(partial, {}), kind);
-            else r.parked = std::exchange(partial, {});
-        }
+        // The runner's line is parked (its newest alone) while a library's line has no end.
+        if (kind == Kind::kRunner && r.parked) Push(r, *std::exchange(r.parked, std::nullopt), kind);
+        if (kind == Kind::kRunner) r.parked = std::exchange(partial, {});
+        else Push(r, std::exchange(partial, {}), kind);
+        if (r.library.empty()) LibraryLine(r, "");
     }
 }
 
