@@ -366,12 +366,9 @@ void Output_FinishInSignal() {
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         char note[128];
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (lost > 0 && g_streamRelay[fd].load() == i) {
-                while (write(fd, note, size) < 0 && errno == EINTR) {
-                }
-                break;
-            }
+        const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
+        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) {
+        }
     }
 }
 
