@@ -36,7 +36,6 @@ inline bool HeldByReader(const struct stat& info, int fd) {
 struct Relay {
     bool used = false;
     bool owner = false;     // started by this process: watched, started again, told the end
-    bool running = false;   // records go into its pipe (the relay now started answered, or it was joined)
     bool plain = false;     // refused: the originals written as a plain program writes them
     pid_t pid = -1;         // the relay now started, while it is this process's unreaped child
     int streams = 0;        // bit 1: descriptor 1 is its pipe, bit 2: 2
@@ -90,6 +89,8 @@ extern uint32_t g_pid;
 extern size_t g_hold;  // the runner's room and a relay's longest line (0: the default)
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
+// Whether records go into its pipe: the relay now started answered, or it was joined.
+inline bool Running(const Relay& r) { return g_signal[IndexOf(r)].own.load() >= 0; }
 
 // What /proc says of process `pid` past its name, its state first ("" where it says nothing).
 std::string StatOf(const std::string& pid);

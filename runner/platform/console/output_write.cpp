@@ -81,7 +81,7 @@ bool WriteRecord(int own, char kind, const char* text, size_t piece, bool wait) 
 bool WriteNow(const Relay& r, char kind, const char* text, size_t piece) {
     t_writing = true;
     g_writing.fetch_add(1);
-    const bool went = r.running && !g_crashed.load() && WriteRecord(r.own, kind, text, piece, false);
+    const bool went = Running(r) && !g_crashed.load() && WriteRecord(r.own, kind, text, piece, false);
     g_writing.fetch_sub(1);
     t_writing = false;
     return went;
@@ -230,7 +230,7 @@ void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t leng
 }
 
 void Notice(Relay& r) {
-    if (r.running && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+    if (Running(r) && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
 }
 
 }  // namespace console
@@ -324,10 +324,10 @@ void Output_Finish() {
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
     // end as they start do): refused, the pipe and the end copied as a plain program writes them.
     // One started that has not answered is ended with it: it may never read them.
-    const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
+    const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
-        if (!r.used || !r.owner || r.plain || r.running || !r.endSent || r.endAnswered) continue;
+        if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;
         char why[kCauseBytes];
         if (r.pid > 0) Why(why, "it gave no answer by the runner's end");
         Refuse(r, r.pid > 0 ? why : r.cause);

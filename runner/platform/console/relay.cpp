@@ -328,7 +328,7 @@ void WriterMain(Relay* relay) {
         // Whole lines, each note said as its words, as many as one write holds (the first always).
         batch.clear();
         size_t lines = 0;
-        bool last = EndPassed(r, Steady::now());
+        bool last = r.endDeadline && EndPassed(r, Steady::now());  // the clock read once the end comes
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();

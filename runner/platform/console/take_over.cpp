@@ -77,7 +77,6 @@ void Disconnect(Relay& r) {
     g_signal[IndexOf(r)].control.store(-1);
     if (r.control >= 0) close(std::exchange(r.control, -1));
     if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
-    r.running = false;
     g_changed.notify_all();
 }
 
@@ -169,7 +168,7 @@ void Ended(Relay& r) {
     int status = 0;
     waitpid(r.pid, &status, 0);
     r.pid = -1;
-    const bool answered = r.running, cut = r.state && r.state->cut.load();
+    const bool answered = Running(r), cut = r.state && r.state->cut.load();
     const uint32_t lost = r.state ? r.state->unwritten.load() : 0;
     Disconnect(r);
     r.cut = cut;
@@ -192,7 +191,7 @@ void Heard(Relay& r) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Ended(r);
     message[n] = '\0';
-    if (r.running) {
+    if (Running(r)) {
         if (message[0] != kRelayAnswer) return;
         r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
@@ -206,7 +205,6 @@ void Heard(Relay& r) {
                                                                                      : "it does not answer as the console's relay");
         return Refuse(r, why);
     }
-    r.running = true;
     r.answered = Steady::now();
     r.lost = 0;
     g_signal[IndexOf(r)].own.store(r.own);
@@ -244,10 +242,10 @@ void* WatcherMain(void*) {
         for (Relay& r : g_relays) {
             if (!r.used) continue;
             if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
-            if (r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
+            if (Running(r) && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
             if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
             if (r.restartAt) next = std::min(next, *r.restartAt);
-            if (r.pid > 0 && !r.running) next = std::min(next, r.started + kAnswerBound);
+            if (r.pid > 0 && !Running(r)) next = std::min(next, r.started + kAnswerBound);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Steady::now()).count() + 1;
         lock.unlock();
@@ -262,14 +260,14 @@ void* WatcherMain(void*) {
                 Relay& r = *of[i];
                 if (!r.used || !p[i].revents) continue;
                 if (p[i].fd == r.control) Heard(r);
-                else if (p[i].fd == r.own && r.running) Flush(r);
+                else if (p[i].fd == r.own && Running(r)) Flush(r);
                 else if (p[i].fd == r.readEnd && r.plain) Copy(r);
             }
             for (Relay& r : g_relays) {
                 if (r.used && r.restartAt && Steady::now() >= *r.restartAt) {
                     r.restartAt.reset();
                     if (!Spawn(r)) StartAgain(r, false, false);
-                } else if (r.used && r.pid > 0 && !r.running && Steady::now() >= r.started + kAnswerBound) {
+                } else if (r.used && r.pid > 0 && !Running(r) && Steady::now() >= r.started + kAnswerBound) {
                     Why(r.cause, "it gave no answer in ten seconds");
                     Refuse(r, r.cause);
                 }
@@ -345,7 +343,7 @@ bool Join(std::string* refused) {
         Relay* relay = std::find_if(std::begin(g_relays), std::end(g_relays), [&pipe](const Relay& r) { return r.used && Same(r.input, pipe); });
         if (relay == std::end(g_relays)) relay = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
         if (relay == std::end(g_relays)) continue;
-        if (!relay->used) *relay = Relay{true, false, true, false, -1, 0, {-1, -1, -1}, handle.reader, pipe, OpenOwn(stream, pipe)};
+        if (!relay->used) *relay = Relay{true, false, false, -1, 0, {-1, -1, -1}, handle.reader, pipe, OpenOwn(stream, pipe)};
         if ((relay->used = relay->own >= 0) == false) continue;
         relay->streams |= 1 << stream;
         g_signal[IndexOf(*relay)].own.store(relay->own);
