@@ -1,5 +1,5 @@
-// What the console's runner side (output_write.cpp) and its take-over (take_over.cpp) share: the
-// relays, their signal-safe views, the one lock over them. The rules are in output_write.h.
+// What output_write.cpp and take_over.cpp share: the relays, their signal-safe views, the one lock
+// over them. The rules are in output_write.h.
 #pragma once
 
 #include <limits.h>
@@ -36,7 +36,6 @@ inline bool HeldByReader(const struct stat& info, int fd) {
 struct Relay {
     bool used = false;
     bool owner = false;     // started by this process: watched, started again, told the end
-    bool running = false;   // records go into its pipe (the relay now started answered, or it was joined)
     bool plain = false;     // refused: the originals written as a plain program writes them
     pid_t pid = -1;         // the relay now started, while it is this process's unreaped child
     int streams = 0;        // bit 1: descriptor 1 is its pipe, bit 2: 2
@@ -72,24 +71,26 @@ extern std::mutex& g_lock;
 extern std::condition_variable& g_changed;  // a relay answered, ended, or took its pending records
 extern Relay (&g_relays)[kRelays];
 // Signal-safe views of a relay: its description and control while it runs (control: this process
-// started it), whether its last record left a line without its end, its answers, and the lines
-// waiting for room or dropped uncounted (lost with the process at a crash).
+// started it), whether its last record left a line open, its answers, and the lines that wait or
+// were dropped uncounted (lost with the process at a crash).
 struct SignalView {
     std::atomic<int> own{-1}, control{-1};
     std::atomic<bool> midLine{false};
     std::atomic<uint64_t> answers{0}, uncounted{0};
 };
 extern SignalView g_signal[kRelays];
-// Each standard stream's relay (-1: none); whether a fatal signal came (no record goes after it).
+// Each standard stream's relay (-1: none yet, kPlain: written as a plain program writes it: a
+// file, no reader, no relay); whether a fatal signal came (no record goes after it).
+constexpr int kPlain = -2;
 extern std::atomic<int> g_streamRelay[3];
 extern std::atomic<bool> g_crashed;
-// Descriptor 1 or 2 written as a plain program writes it (a file, no reader, no relay).
-extern std::atomic<bool> g_streamPlain[3];
 extern unsigned char g_tag[kRelayTagBytes];
 extern uint32_t g_pid;
 extern size_t g_hold;  // the runner's room and a relay's longest line (0: the default)
 
 inline int IndexOf(const Relay& r) { return int(&r - g_relays); }
+// Whether records go into its pipe: the relay now started answered, or it was joined.
+inline bool Running(const Relay& r) { return g_signal[IndexOf(r)].own.load() >= 0; }
 
 // What /proc says of process `pid` past its name, its state first ("" where it says nothing).
 std::string StatOf(const std::string& pid);
@@ -102,16 +103,16 @@ void Notice(Relay& r);
 void Flush(Relay& r);
 // A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
 void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length);
-// The watcher: the thread that sees the relays' answers and ends, starts them again and puts the
-// records waiting into their pipes.
+// The watcher: the thread that hears the relays, starts them again and puts what waits in.
 bool StartWatcher();
 void WakeWatcher();
 // Why the relay cannot be started, into `why`: its program's name and `reason`.
 void Why(char (&why)[kCauseBytes], const char* reason);
-// Refused: said once with `why`, 1 and 2 their originals again, the pipe and what waited written
-// there, and the pipe copied there from then on.
+// Refused, as output_write.h says: said once with `why`, the pipe copied plainly from then on.
 void Refuse(Relay& r, const char* why);
-// A relay for a FIFO or a terminal named as an output; null where none can be.
-Relay* StartNamed(int fd, const struct stat& info);
+// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
+// where none can be started, why in `why` ("" where none was tried: all in use, one refused, or
+// the reader of an output named is gone already: the write says so).
+Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]);
 
 }  // namespace console

@@ -29,7 +29,6 @@ Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
 SignalView g_signal[kRelays];
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<bool> g_crashed{false};
-std::atomic<bool> g_streamPlain[3] = {};
 unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
 size_t g_hold = 0;
@@ -82,7 +81,7 @@ bool WriteRecord(int own, char kind, const char* text, size_t piece, bool wait) 
 bool WriteNow(const Relay& r, char kind, const char* text, size_t piece) {
     t_writing = true;
     g_writing.fetch_add(1);
-    const bool went = r.running && !g_crashed.load() && WriteRecord(r.own, kind, text, piece, false);
+    const bool went = Running(r) && !g_crashed.load() && WriteRecord(r.own, kind, text, piece, false);
     g_writing.fetch_sub(1);
     t_writing = false;
     return went;
@@ -120,8 +119,7 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// One record into the relay's pipe, or after the records waiting there where it may wait
-// (`wait`); false where it does not go.
+// One record into the relay's pipe, or after those waiting where it may wait; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
     if (r.pending.empty() && WriteNow(r, kind, text, piece)) {
@@ -137,9 +135,9 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     return true;
 }
 
-// stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, in their place
-// before the runner's line: a flush into a pipe a slow reader keeps full would hold the frame.
-// Left in stdout where the runner has no room for them, or another thread writes it now.
+// stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, before the
+// runner's line: a flush into a pipe a slow reader keeps full would hold the frame. Left in stdout
+// where the runner has no room for them, or another thread writes it now.
 void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
@@ -179,8 +177,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
         return OutputWritten::kDropped;
     };
     if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
-    // The count of those before it no room took goes first: a count the relay says, which no
-    // rule drops (the end carries it too).
+    // The count of those before it no room took goes first (no rule drops a count).
     if (char count[8]; r.dropped > 0) {
         Count(count, r.dropped);
         if (!Put(r, kRecordDropped, count, sizeof count, room || end)) return drop(text, length);
@@ -233,7 +230,7 @@ void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t leng
 }
 
 void Notice(Relay& r) {
-    if (r.running && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
+    if (Running(r) && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
 }
 
 }  // namespace console
@@ -243,20 +240,21 @@ using namespace console;
 OutputWritten Output_Write(int fd, const char* text, size_t length) {
     if (length == 0) return OutputWritten::kWhole;
     const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
-    if (stream && g_streamPlain[fd].load(std::memory_order_relaxed)) return WritePlain(fd, text, length);
+    if (stream && g_streamRelay[fd].load(std::memory_order_relaxed) == kPlain) return WritePlain(fd, text, length);
     std::unique_lock<std::mutex> lock(g_lock);
     Relay* relay = nullptr;
     if (const int index = stream ? g_streamRelay[fd].load(std::memory_order_relaxed) : -1; index >= 0) {
         relay = &g_relays[index];
     } else {
         struct stat info;
+        char why[kCauseBytes];
         if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
         // Its pipe ("/dev/stderr" opened), or what a relay writes; else a FIFO or a terminal
         // named as an output gets a relay of its own.
         for (Relay& r : g_relays)
             if (r.used && ((S_ISFIFO(info.st_mode) && Same(r.input, info)) || Same(r.reader, info))) relay = &r;
-        if (!relay && HeldByReader(info, fd) && !stream) relay = StartNamed(fd, info);
-        if (!relay && stream) g_streamPlain[fd].store(true, std::memory_order_relaxed);
+        if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
+        if (!relay && stream) g_streamRelay[fd].store(kPlain, std::memory_order_relaxed);
     }
     if (!relay || relay->plain) {
         lock.unlock();
@@ -326,10 +324,10 @@ void Output_Finish() {
     // No relay runs to say it (one that has just answered is given a moment to end, as those that
     // end as they start do): refused, the pipe and the end copied as a plain program writes them.
     // One started that has not answered is ended with it: it may never read them.
-    const auto fresh = [](const Relay& r) { return r.running && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
+    const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
-        if (!r.used || !r.owner || r.plain || r.running || !r.endSent || r.endAnswered) continue;
+        if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;
         char why[kCauseBytes];
         if (r.pid > 0) Why(why, "it gave no answer by the runner's end");
         Refuse(r, r.pid > 0 ? why : r.cause);
@@ -368,12 +366,9 @@ void Output_FinishInSignal() {
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         char note[128];
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (lost > 0 && g_streamRelay[fd].load() == i) {
-                while (write(fd, note, size) < 0 && errno == EINTR) {
-                }
-                break;
-            }
+        const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
+        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) {
+        }
     }
 }
 

@@ -1,8 +1,6 @@
 // runner-relay: the console's relay (the rules are in output_write.h). Its main thread reads the
-// console's pipe a little ahead of what the reader has taken, tells the runner's records from a
-// library's bytes and joins their lines; a second thread writes them into the reader, waiting as
-// long as the reader makes it. Once the reader has taken nothing for the stall time, the first
-// reads on and drops.
+// pipe, tells the runner's records from a library's bytes and joins their lines; a second thread
+// writes them into the reader.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/sockios.h>
@@ -74,8 +72,7 @@ struct Relay {
     size_t writeLimit = PIPE_BUF;
     int reader = kRelayReader;
     std::deque<uint64_t> owed;  // the ends told: for each, the line whose writing is answered
-    std::optional<Steady::time_point> endDeadline;
-    bool endPassed = false;  // the end's time for older lines is over
+    std::optional<Steady::time_point> endDeadline;  // past it, the end's time for older lines is over
     uint64_t told = 0, ended = 0;  // the ends' notices, and their records read: read on to the next record
     bool inputOpen = true, controlOpen = true;
     bool paced = false;      // the main thread waits for the writer to take (told on `taken`)
@@ -91,8 +88,7 @@ struct Relay {
     // comes after the library's line; a newer one of the runner's lets it go before it.
     std::optional<std::string> parked;
     std::string runner;      // the runner's line so far (its records joined)
-    bool passing = false;    // the rest of a runner's line past the longest (counted once already) or gone
-                             // with a relay before
+    bool passing = false;    // the rest of a runner's line past the longest (counted) or gone with a relay before
     bool libraryPassing = false;  // the rest of a library's line the relay before took with it
     std::string lastRunner;  // the runner's newest line (its text) since this relay began
     std::string carried;     // a record the last read cut
@@ -105,15 +101,15 @@ Relay& g_relay = *new Relay;
 
 bool Ending(const Relay& r) { return r.told > r.ended; }
 
-// Whether it holds nothing it read and has not written, past the first `written` lines of its
-// hold (those a write takes whole).
+bool EndPassed(const Relay& r, Steady::time_point now) { return r.endDeadline && now >= *r.endDeadline; }
+
+// Whether it holds nothing unwritten past the first `written` lines of its hold (a write's).
 bool Empty(const Relay& r, size_t written = 0) {
     return !r.reading && r.hold.size() == written && r.inWrite == 0 && r.library.empty() && !r.parked && r.carried.empty() &&
            r.runner.empty();
 }
 
-// The page told what it holds that it read and has not written (kLeft...), for the runner to
-// say should it end now.
+// The page told what it read and has not written (kLeft...), for the runner should it end now.
 void Tell(Relay& r, size_t written = 0) {
     r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine ? kLeftLibraryLine : 0));
 }
@@ -172,13 +168,9 @@ void Keep(Relay& r, Steady::time_point now) {
     // A stall lasts until the reader takes, whether or not the writer has looked since (its hold
     // may have emptied into the room left): no line that comes after that is dropped for it.
     if (r.stalled) Unread(r);
-    if (r.endDeadline && now >= *r.endDeadline) {
-        r.endDeadline.reset();
-        r.endPassed = true;
-    }
     // Stalled: every line; past the end's time: those before the line the end waits for (all while
     // its record is yet to come).
-    const uint64_t until = r.stalled ? UINT64_MAX : !r.endPassed ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
+    const uint64_t until = r.stalled ? UINT64_MAX : !EndPassed(r, now) ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
     for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < until;) {
         const size_t size = r.hold.size();
         if (!Kept(r, r.hold[at])) Drop(r, at, r.stalled ? DropCause::kNothingRead : DropCause::kEnded);
@@ -222,27 +214,22 @@ void LibraryLine(Relay& r, const char* end) {
     if (r.parked) Push(r, *std::exchange(r.parked, std::nullopt), Kind::kRunner);
 }
 
-// The whole lines of `bytes` after `partial`, as `kind`; the rest waits for its end. The runner's
-// line is parked while a library's line has no end.
+// The whole lines of `bytes` after `partial`, as `kind`; the rest waits for its end.
 void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind kind) {
     for (const char* end = bytes + length; bytes < end;) {
         const char* newline = static_cast<const char*>(std::memchr(bytes, '\n', size_t(end - bytes)));
         partial.append(bytes, size_t((newline ? newline + 1 : end) - bytes));
         if (!newline) break;
         bytes = newline + 1;
-        if (kind == Kind::kLibrary) {
-            Push(r, std::exchange(partial, {}), kind);
-            LibraryLine(r, "");
-        } else {
-            if (r.parked) Push(r, *std::exchange(r.parked, std::nullopt), Kind::kRunner);
-            if (r.library.empty()) Push(r, std::exchange(partial, {}), kind);
-            else r.parked = std::exchange(partial, {});
-        }
+        // The runner's line is parked (its newest alone) while a library's line has no end.
+        if (kind == Kind::kRunner && r.parked) Push(r, *std::exchange(r.parked, std::nullopt), kind);
+        if (kind == Kind::kRunner) r.parked = std::exchange(partial, {});
+        else Push(r, std::exchange(partial, {}), kind);
+        if (r.library.empty()) LibraryLine(r, "");
     }
 }
 
-// Passes `text` over up to its first line end (the rest of a line said already); whether any of it
-// is left.
+// Passes `text` over up to its first line end (the rest of a line said already); whether any is left.
 bool PassOver(bool& passing, const char*& text, size_t& length) {
     const char* end = passing ? static_cast<const char*>(std::memchr(text, '\n', length)) : nullptr;
     if (passing && !end) return false;
@@ -271,30 +258,25 @@ void Runner(Relay& r, const char* text, size_t length, bool more) {
     Note(r, DropCause::kNoRoom, 1);
 }
 
-// The runner's end: a library's line left without its end ended, then what is held, then
-// (`last`) the runner's newest line (`again`: said again, a relay before this one having perhaps
-// taken it with it), and the answer.
+// The runner's end: a library's line left open ended, what is held, then (`last`) the runner's
+// newest line (`again`: said again, a relay before having perhaps taken it), and the answer.
 void End(Relay& r, bool last, const char* again, size_t length, Steady::time_point now) {
     LibraryLine(r, "\n");
     if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
     // Unless this relay has it already (still in the pipe as the one before it ended).
     if (length > 0 && r.lastRunner.compare(0, std::string::npos, again, length) != 0) Push(r, std::string(again, length), Kind::kRunner);
-    for (size_t at = 0; last && r.newestRunner != 0 && at < r.hold.size(); ++at)
-        if (r.hold[at].seq == r.newestRunner) {
-            Line line = std::move(r.hold[at]);
-            r.hold.erase(r.hold.begin() + std::ptrdiff_t(at));
-            line.seq = r.newestRunner = ++r.seq;
-            r.hold.push_back(std::move(line));
-            break;
-        }
+    const auto newest = std::find_if(r.hold.begin(), r.hold.end(), [&r](const Line& line) { return line.seq == r.newestRunner; });
+    if (last && r.newestRunner != 0 && newest != r.hold.end()) {
+        std::rotate(newest, newest + 1, r.hold.end());
+        r.hold.back().seq = r.newestRunner = ++r.seq;
+    }
     r.owed.push_back(r.seq);
     r.ended = std::max(r.ended + 1, r.told);
-    if (!r.endDeadline && !r.endPassed) r.endDeadline = now + kStall / 2;
+    if (!r.endDeadline) r.endDeadline = now + kStall / 2;
     Answer(r);
 }
 
-// What was read: a library's bytes and the runner's records among them. What it took (a record
-// cut by the read's end, where `more` may come, waits for the next).
+// What was read, told apart; what it took (a record cut where `more` may come waits for the next).
 size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time_point now) {
     return SplitRecords(
         r.tag, bytes, length, more, [&r, now](const char* text, size_t n) { Library(r, text, n, now); },
@@ -313,9 +295,8 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
         });
 }
 
-// Whether a pipe or a socket has room for `length` more bytes: what its reader has not taken is
-// kept below half of what it holds, so that at the end the count and the last line find room
-// however far behind the reader is (`end`: they may take the rest).
+// Whether a pipe or a socket has room for `length` more bytes: no more than half full (`end`: the
+// end's lines may take the rest).
 bool Room(Relay& r, size_t length, bool end) {
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
@@ -329,8 +310,7 @@ bool Room(Relay& r, size_t length, bool end) {
     return fits;
 }
 
-// One write into the reader, a terminal's waiting, a pipe's at most PIPE_BUF: what went (0: no
-// room yet), -1 once it refuses.
+// One write into the reader (a terminal's waiting, a pipe's at most PIPE_BUF): what went (0: no room), -1 once it refuses.
 ssize_t WriteOnce(const Relay& r, const char* text, size_t length) {
     for (;;) {
         const ssize_t n = r.socket ? send(r.reader, text, length, MSG_NOSIGNAL | MSG_DONTWAIT)
@@ -348,7 +328,7 @@ void WriterMain(Relay* relay) {
         // Whole lines, each note said as its words, as many as one write holds (the first always).
         batch.clear();
         size_t lines = 0;
-        bool last = r.endPassed;
+        bool last = r.endDeadline && EndPassed(r, Steady::now());  // the clock read once the end comes
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
@@ -479,17 +459,15 @@ int main() {
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             const Steady::time_point now = Steady::now();
-            // A library's line with no end that nothing has followed for the stall time goes as
-            // it is (a prompt, a progress line).
+            // A library's line left open for the stall time goes as it is (a prompt, a progress line).
             if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
-            // At the reader's pace what it takes is read again in small steps: a writer waiting in
-            // the full pipe gets its turn soon.
+            // At the reader's pace, read in small steps: a writer waiting in the full pipe gets its turn soon.
             if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
             r.paced = r.inputOpen && !take;
-            busy = r.waiting || !r.hold.empty() || r.endDeadline || !r.library.empty();
+            busy = r.waiting || !r.hold.empty() || (r.endDeadline && !EndPassed(r, now)) || !r.library.empty();
             if (!r.hold.empty()) r.wake.notify_one();
         }
         pollfd p[3] = {{take ? kRelayInput : -1, POLLIN, 0}, {r.controlOpen ? kRelayControl : -1, POLLIN, 0}, {r.taken, POLLIN, 0}};
@@ -502,7 +480,7 @@ int main() {
             const std::lock_guard<std::mutex> hold(r.lock);
             if (n == 1 && notice == kRelayEndComes) {
                 ++r.told;
-                if (!r.endDeadline && !r.endPassed) r.endDeadline = Steady::now() + kStall / 2;
+                if (!r.endDeadline) r.endDeadline = Steady::now() + kStall / 2;
             } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
                 r.controlOpen = false;  // the runner is gone
                 r.told = r.ended;

@@ -1,7 +1,6 @@
-// What the runner and its console's relay (runner-relay, relay.cpp) share: the descriptors the
-// relay is started with, what the runner tells it and it answers, the records the runner writes
-// into the console among a library's bytes, and the words of every count of dropped lines. The
-// rules are in output_write.h.
+// What the runner and its console's relay (relay.cpp) share: the relay's descriptors, what it is
+// told and answers, the runner's records, and the words of every count of dropped lines. The rules
+// are in output_write.h.
 #pragma once
 
 #include <limits.h>

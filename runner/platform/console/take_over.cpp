@@ -1,6 +1,5 @@
-// The console's take-over: each of 1 and 2 a reader holds given to a relay on a pipe of its own,
-// or to the relay handed on by game_change; the relay watched, started again as a supervisor
-// starts it, and refused where it cannot run. The rules are in output_write.h.
+// The console's take-over, its relays' watcher, their restarts and refusal (the rules are in
+// output_write.h).
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
@@ -41,7 +40,7 @@ constexpr auto kShortestPause = std::chrono::milliseconds(10);
 
 // The relay's program: the one named, else runner-relay beside this executable (empty: none
 // found, for the reason in g_programError). Kept in place: no block is asked on the way to a
-// relay started again, nor on the way to saying why there is none (memory may have run out).
+// restart or a refusal (memory may have run out).
 char g_relayProgram[PATH_MAX];
 char g_program[PATH_MAX];
 int g_programError = 0;
@@ -78,7 +77,6 @@ void Disconnect(Relay& r) {
     g_signal[IndexOf(r)].control.store(-1);
     if (r.control >= 0) close(std::exchange(r.control, -1));
     if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
-    r.running = false;
     g_changed.notify_all();
 }
 
@@ -99,8 +97,7 @@ void GiveBack(Relay& r) {
         if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
 }
 
-// Starts the relay's program on the pipe (the reader as 1 and 2, its setup on its control, its
-// page); false, the reason in r.cause, where it cannot be started.
+// Starts the relay's program on the pipe; false, the reason in r.cause, where it cannot be.
 bool Spawn(Relay& r) {
     int control[2] = {-1, -1}, page = -1;
     void* state = MAP_FAILED;
@@ -158,8 +155,7 @@ bool Spawn(Relay& r) {
 }
 
 // After a start that failed, or a relay that ended (`ranLong`: a second or more after its
-// answer): started again at once, or after a pause that doubles up to a second; refused once
-// kOutputRelayStarts starts in a row gave no answer.
+// answer): its next start, at a supervisor's pace, or refused.
 void StartAgain(Relay& r, bool answered, bool ranLong) {
     r.failures = answered ? 0 : r.failures + 1;
     if (r.failures >= kOutputRelayStarts) return Refuse(r, r.cause);
@@ -172,7 +168,7 @@ void Ended(Relay& r) {
     int status = 0;
     waitpid(r.pid, &status, 0);
     r.pid = -1;
-    const bool answered = r.running, cut = r.state && r.state->cut.load();
+    const bool answered = Running(r), cut = r.state && r.state->cut.load();
     const uint32_t lost = r.state ? r.state->unwritten.load() : 0;
     Disconnect(r);
     r.cut = cut;
@@ -185,8 +181,7 @@ void Ended(Relay& r) {
     StartAgain(r, answered, answered && Steady::now() - r.answered >= std::chrono::seconds(1));
 }
 
-// What came from the relay's control: its first answer (records go to it from now on), an end's
-// answer, or its end.
+// What came from the relay's control: its first answer, an end's answer, or its end.
 void Heard(Relay& r) {
     char message[160];
     ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
@@ -196,7 +191,7 @@ void Heard(Relay& r) {
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Ended(r);
     message[n] = '\0';
-    if (r.running) {
+    if (Running(r)) {
         if (message[0] != kRelayAnswer) return;
         r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
@@ -210,7 +205,6 @@ void Heard(Relay& r) {
                                                                                      : "it does not answer as the console's relay");
         return Refuse(r, why);
     }
-    r.running = true;
     r.answered = Steady::now();
     r.lost = 0;
     g_signal[IndexOf(r)].own.store(r.own);
@@ -248,10 +242,10 @@ void* WatcherMain(void*) {
         for (Relay& r : g_relays) {
             if (!r.used) continue;
             if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
-            if (r.running && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
+            if (Running(r) && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
             if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
             if (r.restartAt) next = std::min(next, *r.restartAt);
-            if (r.pid > 0 && !r.running) next = std::min(next, r.started + kAnswerBound);
+            if (r.pid > 0 && !Running(r)) next = std::min(next, r.started + kAnswerBound);
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - Steady::now()).count() + 1;
         lock.unlock();
@@ -266,17 +260,16 @@ void* WatcherMain(void*) {
                 Relay& r = *of[i];
                 if (!r.used || !p[i].revents) continue;
                 if (p[i].fd == r.control) Heard(r);
-                else if (p[i].fd == r.own && r.running) Flush(r);
+                else if (p[i].fd == r.own && Running(r)) Flush(r);
                 else if (p[i].fd == r.readEnd && r.plain) Copy(r);
             }
             for (Relay& r : g_relays) {
                 if (r.used && r.restartAt && Steady::now() >= *r.restartAt) {
                     r.restartAt.reset();
                     if (!Spawn(r)) StartAgain(r, false, false);
-                } else if (r.used && r.pid > 0 && !r.running && Steady::now() >= r.started + kAnswerBound) {
-                    char why[kCauseBytes];
-                    Why(why, "it gave no answer in ten seconds");
-                    Refuse(r, why);
+                } else if (r.used && r.pid > 0 && !Running(r) && Steady::now() >= r.started + kAnswerBound) {
+                    Why(r.cause, "it gave no answer in ten seconds");
+                    Refuse(r, r.cause);
                 }
             }
         } catch (const std::bad_alloc&) {
@@ -292,11 +285,10 @@ void AfterFork() {
     if (g_watcher.wake >= 0) close(g_watcher.wake);
     g_watcher = {};
     g_relayRefused = true;
-    for (Relay& r : g_relays) {
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (r.streams & (1 << fd)) g_streamPlain[fd].store(true);
-        CloseRelay(r);
-    }
+    const int streams[3] = {-1, g_streamRelay[STDOUT_FILENO].load(), g_streamRelay[STDERR_FILENO].load()};
+    for (Relay& r : g_relays) CloseRelay(r);
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (streams[fd] != -1) g_streamRelay[fd].store(kPlain);
 }
 
 // A description of `fd` of this process's own that never waits, without changing whoever shares
@@ -334,9 +326,8 @@ bool HeldByAncestor(const struct stat& info) {
     return false;
 }
 
-// The console handed on by the runner that started this one by game_change: its relays joined
-// where the handle is its parent's and names 1's or 2's pipe; else why not, in `refused`. Whether
-// 1's reader is a terminal.
+// The console handed on by game_change, joined where it may be; else why not, in `refused`.
+// Whether 1's reader is a terminal.
 bool Join(std::string* refused) {
     const char* value = std::getenv(kHandleVariable);
     const int fd = value ? int(std::strtol(value, nullptr, 16)) : -1;
@@ -352,7 +343,7 @@ bool Join(std::string* refused) {
         Relay* relay = std::find_if(std::begin(g_relays), std::end(g_relays), [&pipe](const Relay& r) { return r.used && Same(r.input, pipe); });
         if (relay == std::end(g_relays)) relay = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
         if (relay == std::end(g_relays)) continue;
-        if (!relay->used) *relay = Relay{true, false, true, false, -1, 0, {-1, -1, -1}, handle.reader, pipe, OpenOwn(stream, pipe)};
+        if (!relay->used) *relay = Relay{true, false, false, -1, 0, {-1, -1, -1}, handle.reader, pipe, OpenOwn(stream, pipe)};
         if ((relay->used = relay->own >= 0) == false) continue;
         relay->streams |= 1 << stream;
         g_signal[IndexOf(*relay)].own.store(relay->own);
@@ -369,19 +360,20 @@ bool Join(std::string* refused) {
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
-// where none can be started, why in `why` ("" where none was tried: all in use, or one refused).
+}  // namespace
+
 Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
     Relay* free = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
+    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
+    pollfd gone{fd, POLLOUT, 0};
     why[0] = '\0';
-    if (free == std::end(g_relays) || g_relayRefused) return nullptr;
+    if (free == std::end(g_relays) || g_relayRefused || (!stream && poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP)))) return nullptr;
     Relay& r = *free;
     struct rlimit limit{};
     int input[2] = {-1, -1};
     FindProgram();
     r = Relay{true, true};
     r.reader = info;
-    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
     r.originals[stream ? fd : 0] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
     if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < rlim_t(kOutputGameDescriptors + 16)) {
         std::snprintf(why, sizeof why, "too few descriptors: %llu leave the game too few of its own", (unsigned long long)limit.rlim_cur);
@@ -405,8 +397,6 @@ Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
     g_relayRefused = true;
     return nullptr;
 }
-
-}  // namespace
 
 void Why(char (&why)[kCauseBytes], const char* reason) {
     // A path past the room is cut: the reason still shows.
@@ -438,16 +428,8 @@ void Refuse(Relay& r, const char* why) {
     g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-        if (r.streams & (1 << stream)) g_streamRelay[stream].store(-1), g_streamPlain[stream].store(true);
+        if (r.streams & (1 << stream)) g_streamRelay[stream].store(kPlain);
     if (r.own >= 0) close(std::exchange(r.own, -1));
-}
-
-Relay* StartNamed(int fd, const struct stat& info) {
-    // A reader gone already: the write says so.
-    pollfd gone{fd, POLLOUT, 0};
-    if (poll(&gone, 1, 0) > 0 && (gone.revents & (POLLERR | POLLHUP))) return nullptr;
-    char why[kCauseBytes];
-    return StartRelay(fd, info, why);
 }
 
 bool StartWatcher() {
@@ -475,13 +457,12 @@ void WakeWatcher() {
 using namespace console;
 
 void Output_TakeStandardStreams() {
-    static const bool once = [] {
+    [[maybe_unused]] static const bool once = [] {
         // The end at exit(), after what the exit handlers registered later say.
         std::atexit(Output_Finish);
         pthread_atfork([] { g_lock.lock(); }, [] { g_lock.unlock(); }, AfterFork);
         return true;
     }();
-    (void)once;
     std::string said[3];  // what is said once the streams are taken over, to each
     {
         std::lock_guard<std::mutex> lock(g_lock);
@@ -495,7 +476,7 @@ void Output_TakeStandardStreams() {
             for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
         bool terminal = Join(&said[STDERR_FILENO]);
         for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-            g_streamPlain[fd].store(false);
+            if (g_streamRelay[fd].load() < 0) g_streamRelay[fd].store(-1);
             struct stat info;
             if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
             if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
@@ -569,7 +550,7 @@ void Output_Forget() {
     g_hold = 0;
     g_crashed.store(false);
     g_relayRefused = false;
-    for (std::atomic<bool>& plain : g_streamPlain) plain.store(false);
+    for (std::atomic<int>& relay : g_streamRelay) relay.store(-1);
 }
 
 void Output_SetRelayProgram(const char* path) {
