@@ -7,6 +7,7 @@
 // as it always was.
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
+#include "runner/platform/console/console_state.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -1487,6 +1488,29 @@ bool Stopped(pid_t pid) {
         if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T') return true;
     }
     return false;
+}
+
+// A library's bytes that end as a record's tag begins, and nothing after them, are a library's
+// bytes all the same: the relay, which waits for such a head's rest, writes them once its pipe has
+// no writer left.
+TEST_F(OutputWriteTest, ALibrarysLastBytesThatBeginLikeARecordAreWrittenAtThePipesEnd) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    Output_Finish();
+    // One read's worth with the relay stopped, so that the relay takes it whole in one read and
+    // finds the tag's head at its end.
+    std::string bytes;
+    while (bytes.size() + 100 <= size_t(64) << 10) bytes += std::string(99, 'a') + "\n";
+    bytes.append(std::string((size_t(64) << 10) - bytes.size() - 3, 'b'));
+    bytes.append(reinterpret_cast<const char*>(console::g_tag), 3);
+    ASSERT_EQ(kill(relay, SIGSTOP), 0);
+    ASSERT_TRUE(Stopped(relay));
+    ASSERT_EQ(write(STDERR_FILENO, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    ASSERT_EQ(kill(relay, SIGCONT), 0);
+    Output_Forget();  // no writer left: the pipe's end
+    EXPECT_EQ(ReadUntil(errors.Reader(), bytes.substr(bytes.size() - 3)), bytes);
 }
 
 // Until every thread of `pid` sleeps (a relay that has written all it read and waits for more),

@@ -499,6 +499,8 @@ int main() {
         if (n <= 0) {
             // Its end: what no line end followed goes as it is (the runner's ended).
             r.inputOpen = false;
+            // A head of a tag that the last read left waiting for its record's rest is a library's.
+            if (!r.carried.empty()) Parse(r, r.carried.data(), r.carried.size(), false, Steady::now());
             r.carried.clear();
             LibraryLine(r, "");
             if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);

@@ -229,6 +229,8 @@ void Copy(Relay& r) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
     }
+    // Drained: a record is whole in the pipe, so a tag's head the last read left waiting is a library's.
+    if (n == 0 || errno == EAGAIN) r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), false, library, record));
     if (n == 0) close(std::exchange(r.readEnd, -1));
 }
 
