@@ -1962,7 +1962,10 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         const char* name;
         std::function<void(const char*)> write;
         bool asItReads;
-    } cases[] = {{"a library's line", library, false}, {"the runner's line", runner, false}, {"the runner's line, killed as it reads", runner, true}};
+    } cases[] = {{"a library's line", library, false},
+                 {"a library's line, killed as it reads", library, true},
+                 {"the runner's line", runner, false},
+                 {"the runner's line, killed as it reads", runner, true}};
     for (const auto& [name, write, asItReads] : cases) {
         SCOPED_TRACE(name);
         const ErrorsInto errors(Kind::kPipe);

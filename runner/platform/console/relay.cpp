@@ -110,8 +110,9 @@ bool Empty(const Relay& r, size_t written = 0) {
 }
 
 // The page told what it read and has not written (kLeft...), for the runner should it end now.
+// A read may end in a library's line: killed as it returns, that line's rest goes with it too.
 void Tell(Relay& r, size_t written = 0) {
-    r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine ? kLeftLibraryLine : 0));
+    r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine || r.reading ? kLeftLibraryLine : 0));
 }
 
 // Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page

@@ -37,7 +37,7 @@ struct RelaySetup {
 };
 
 // What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the
-// pipe (the next relay passes that rest over: the line went with the note).
+// pipe, or may be, as it reads (the next relay passes that rest over: the line went with the note).
 constexpr uint32_t kLeftLines = 1, kLeftLibraryLine = 2;
 
 // What the relay keeps told without a word, for the runner to read once it has ended (killed).
