@@ -1213,6 +1213,30 @@ TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
         }
 }
 
+// A library's prompt (a line its writer left open) reaches the reader as it is once the stall
+// time has passed; lines dropped after it as the reader stalls are counted on a line of their own.
+TEST_F(OutputWriteTest, APromptGoesAsItIsAndANoteAfterItIsALineOfItsOwn) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    // The reader's pipe filled to the half the relay fills, but for the prompt's room.
+    const int half = fcntl(errors.Reader(), F_GETPIPE_SZ) / 2;
+    std::string before;
+    for (int i = 0; int(before.size()) + 100 <= half - 6; ++i) before += Numbered("before", i, 100 - Numbered("before", i).size());
+    for (size_t at = 0; at < before.size(); at += 1000) Output_Write(STDERR_FILENO, before.data() + at, std::min<size_t>(1000, before.size() - at));
+    Library(STDERR_FILENO, "name: ");
+    int unread = 0;
+    for (int i = 0; i < 60000 && (ioctl(errors.Reader(), FIONREAD, &unread) != 0 || unread < int(before.size()) + 6); ++i) usleep(1000);
+    ASSERT_EQ(unread, int(before.size()) + 6);
+    // No room for these: the reader takes nothing past the stall time.
+    for (int i = 0; i < 20; ++i) {
+        const std::string line = Numbered("after", i, 100);
+        Output_Write(STDERR_FILENO, line.data(), line.size());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));
+    const std::string newest = Numbered("after", 19, 100);
+    EXPECT_EQ(ReadUntil(errors.Reader(), newest), before + "name: \n(19 lines dropped here: the reader took no line for a second)\n" + newest);
+}
+
 // Where 1's reader is a terminal, a library's printf line reaches it as it is printed, with no
 // runner line or end after it, as a plain program's stdio line-buffers a terminal (the relay's
 // pipe as 1 would have it fully buffered).
@@ -1987,6 +2011,80 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine),
                   "(lines dropped here: the console's relay ended before it wrote them)\nthe next line\n" + kEndLine);
     }
+}
+
+// A library's child writing whole lines faster than the reader takes them, the relay's writer held
+// as a slow reader holds it: the relay reads to its bound and no further, its last read ending
+// inside a line whose rest is in the pipe. That line waits for its rest however long the reader
+// takes, instead of going as a cut head (a socket that keeps each send's bounds shows them).
+TEST_F(OutputReaderPaceTest, ALineTheRelaysLastReadCutWaitsForItsRestWhileTheReaderSetsThePace) {
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
+    // Room for the relay's largest send, so that all it holds goes in one.
+    const int socketRoom = 1 << 20;
+    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &socketRoom, sizeof socketRoom), 0);
+    const int saved = dup(STDERR_FILENO);
+    dup2(ends[0], STDERR_FILENO);
+    Output_Forget();
+    TakeOver();
+    Output_Write(STDERR_FILENO, "ready\n", 6);
+    ASSERT_EQ(ReadUntil(ends[1], "ready\n"), "ready\n");
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    const pid_t writer = WriterOf(relay);
+    ASSERT_TRUE(Idle(relay));  // neither thread holding the relay's lock
+    const auto hold = [](pid_t thread) {
+        int status = 0;
+        return ptrace(PTRACE_SEIZE, thread, nullptr, 0) == 0 && ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
+               waitpid(thread, &status, __WALL) == thread;
+    };
+    ASSERT_TRUE(hold(writer));
+    ASSERT_TRUE(hold(relay));
+    // Whole lines of 100 bytes, 40 a write, till the pipe is full: the relay's first read, of its
+    // bound, ends inside one.
+    const std::string line = std::string(99, 'y') + "\n";
+    const pid_t child = fork();
+    if (child == 0) {
+        std::string block;
+        for (int i = 0; i < 40; ++i) block += line;
+        for (int i = 0; i < 400; ++i)
+            if (write(STDERR_FILENO, block.data(), block.size()) != ssize_t(block.size())) _exit(1);
+        _exit(0);
+    }
+    const int room = fcntl(STDERR_FILENO, F_GETPIPE_SZ) / 4096 * 4000;  // a page a write
+    int unread = 0;
+    for (int i = 0; i < 60000 && (ioctl(STDERR_FILENO, FIONREAD, &unread) != 0 || unread + 4000 <= room); ++i) usleep(1000);
+    ASSERT_GT(unread + 4000, room);
+    ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // past a line left open's time
+    ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
+    std::vector<std::string> sends;
+    std::thread reader([&] {
+        char bytes[1 << 17];
+        for (ssize_t n; (sends.empty() || sends.back().find(kEndLine) == std::string::npos) && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+            sends.emplace_back(bytes, size_t(n));
+    });
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    reader.join();
+    Output_Forget();
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(ends[0]);
+    close(ends[1]);
+    std::string got;
+    for (const std::string& send : sends) {
+        EXPECT_EQ(send.back(), '\n') << "a send ends inside a line: ..." << send.substr(send.size() - std::min<size_t>(send.size(), 40));
+        got += send;
+    }
+    EXPECT_EQ(got, [&line] {
+        std::string all;
+        for (int i = 0; i < 16000; ++i) all += line;
+        return all + kEndLine;
+    }());
 }
 
 // The live relays (of this process's) whose reader is `writer`'s (`name` null: any program of

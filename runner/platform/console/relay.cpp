@@ -333,7 +333,10 @@ void WriterMain(Relay* relay) {
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
-            if (lines > 0 && batch.size() + size > r.writeLimit) break;
+            // A note is a line of its own, after a line the reader got cut too.
+            const bool apart = line.kind == Kind::kNote && (batch.empty() ? r.cut : batch.back() != '\n');
+            if (lines > 0 && batch.size() + apart + size > r.writeLimit) break;
+            if (apart) batch += '\n';
             batch.append(line.kind == Kind::kNote ? note : line.text.data(), size);
             last = last || (!r.owed.empty() && line.seq >= r.owed.front());
             ++lines;
@@ -437,8 +440,7 @@ int main() {
     }
     r.cut = setup.cut;
     if (setup.replaced) {
-        // What the relay before it held is lost: said on a line of its own.
-        if (setup.cut) Push(r, "\n", Kind::kLibrary);
+        // What the relay before it held is lost.
         Note(r, DropCause::kRelayGone, 0);
         r.libraryPassing = setup.replaced & kLeftLibraryLine;
     }
@@ -460,11 +462,13 @@ int main() {
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             const Steady::time_point now = Steady::now();
-            // A library's line left open for the stall time goes as it is (a prompt, a progress line).
-            if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             Keep(r, now);
             if (!r.inputOpen && Empty(r)) std::_Exit(0);
             take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
+            // A library's line left open for the stall time goes as it is (a prompt, a progress
+            // line); while the relay reads nothing at its reader's pace, its rest may be in the pipe.
+            if (!take) r.librarySince = now;
+            else if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             // At the reader's pace, read in small steps: a writer waiting in the full pipe gets its turn soon.
             if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
             r.paced = r.inputOpen && !take;
