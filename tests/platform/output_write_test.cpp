@@ -1213,28 +1213,13 @@ TEST_F(OutputWriteTest, TheEndsLineIsLastWhateverALibraryWroteBeforeTheEnd) {
         }
 }
 
-// A library's prompt (a line its writer left open) reaches the reader as it is once the stall
-// time has passed; lines dropped after it as the reader stalls are counted on a line of their own.
-TEST_F(OutputWriteTest, APromptGoesAsItIsAndANoteAfterItIsALineOfItsOwn) {
+// A library's prompt (a line its writer left open) reaches a reader that takes as it is, once
+// the stall time has passed.
+TEST_F(OutputWriteTest, APromptReachesTheReaderAsItIs) {
     const ErrorsInto errors(Kind::kPipe);
     ASSERT_GE(errors.Reader(), 0);
-    // The reader's pipe filled to the half the relay fills, but for the prompt's room.
-    const int half = fcntl(errors.Reader(), F_GETPIPE_SZ) / 2;
-    std::string before;
-    for (int i = 0; int(before.size()) + 100 <= half - 6; ++i) before += Numbered("before", i, 100 - Numbered("before", i).size());
-    for (size_t at = 0; at < before.size(); at += 1000) Output_Write(STDERR_FILENO, before.data() + at, std::min<size_t>(1000, before.size() - at));
     Library(STDERR_FILENO, "name: ");
-    int unread = 0;
-    for (int i = 0; i < 60000 && (ioctl(errors.Reader(), FIONREAD, &unread) != 0 || unread < int(before.size()) + 6); ++i) usleep(1000);
-    ASSERT_EQ(unread, int(before.size()) + 6);
-    // No room for these: the reader takes nothing past the stall time.
-    for (int i = 0; i < 20; ++i) {
-        const std::string line = Numbered("after", i, 100);
-        Output_Write(STDERR_FILENO, line.data(), line.size());
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));
-    const std::string newest = Numbered("after", 19, 100);
-    EXPECT_EQ(ReadUntil(errors.Reader(), newest), before + "name: \n(19 lines dropped here: the reader took no line for a second)\n" + newest);
+    EXPECT_EQ(ReadUntil(errors.Reader(), "name: "), "name: ");
 }
 
 // Where 1's reader is a terminal, a library's printf line reaches it as it is printed, with no

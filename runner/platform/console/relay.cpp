@@ -333,10 +333,7 @@ void WriterMain(Relay* relay) {
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
-            // A note is a line of its own, after a line the reader got cut too.
-            const bool apart = line.kind == Kind::kNote && (batch.empty() ? r.cut : batch.back() != '\n');
-            if (lines > 0 && batch.size() + apart + size > r.writeLimit) break;
-            if (apart) batch += '\n';
+            if (lines > 0 && batch.size() + size > r.writeLimit) break;
             batch.append(line.kind == Kind::kNote ? note : line.text.data(), size);
             last = last || (!r.owed.empty() && line.seq >= r.owed.front());
             ++lines;
@@ -440,7 +437,8 @@ int main() {
     }
     r.cut = setup.cut;
     if (setup.replaced) {
-        // What the relay before it held is lost.
+        // What the relay before it held is lost: said on a line of its own.
+        if (setup.cut) Push(r, "\n", Kind::kLibrary);
         Note(r, DropCause::kRelayGone, 0);
         r.libraryPassing = setup.replaced & kLeftLibraryLine;
     }
