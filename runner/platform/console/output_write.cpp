@@ -1,6 +1,5 @@
-// The console's runner side: its state, the take-over of 1 and 2 and the relays' start, the
-// runner's records, the watcher that restarts or refuses a relay, the end and the crash (the rules
-// are in output_write.h).
+// The console's runner side: its state, the take-over and the relays' start, the runner's records,
+// the watcher that restarts or refuses a relay, the end and the crash (the rules: output_write.h).
 #include "runner/platform/console/output_write.h"
 
 #include <fcntl.h>
@@ -43,8 +42,6 @@
 #include "runner/platform/console/relay_protocol.h"
 #include "runner/platform/number_text.h"
 #include "runner/platform/quit_wake.h"
-
-extern char** environ;
 
 namespace console {
 namespace {
@@ -115,8 +112,7 @@ std::atomic<bool> g_crashed{false};
 unsigned char g_tag[kRelayTagBytes];
 uint32_t g_pid = 0;
 size_t g_hold = 0;  // the runner's room and a relay's longest line (0: the default)
-// The runner's records being written now, and whether this thread writes one: a crash's lines
-// wait for the others' (no record of another thread's goes after them).
+// The runner's records being written now, and whether this thread writes one: a crash's wait.
 std::atomic<int> g_writing{0};
 thread_local bool t_writing = false;
 
@@ -203,11 +199,12 @@ void Disconnect(Relay& r) {
     g_changed.notify_all();
 }
 
-void CloseRelay(Relay& r) {
+// Forgotten, its descriptors closed, its streams left `streams` (-1: none yet).
+void CloseRelay(Relay& r, int streams = -1) {
     Disconnect(r);
     g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (r.streams & (1 << fd)) g_streamRelay[fd].store(-1);
+        if (r.streams & (1 << fd)) g_streamRelay[fd].store(streams);
     for (const int fd : {r.own, r.readEnd, r.originals[0], r.originals[1], r.originals[2]})
         if (fd >= 0) close(fd);
     r = Relay{};
@@ -216,8 +213,7 @@ void CloseRelay(Relay& r) {
 // 1 and 2 their originals again.
 void GiveBack(Relay& r) {
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        // Inherited as standard streams are by what starts from now on.
-        if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);
+        if ((r.streams & (1 << fd)) && r.originals[fd] >= 0) dup2(r.originals[fd], fd);  // inherited by what starts from now on
 }
 
 // Starts the relay's program on the pipe; false, the reason in r.cause, where it cannot be.
@@ -361,10 +357,7 @@ void AfterFork() {
     if (g_watcher.wake >= 0) close(g_watcher.wake);
     g_watcher = {};
     g_relayRefused = true;
-    const int streams[3] = {-1, g_streamRelay[STDOUT_FILENO].load(), g_streamRelay[STDERR_FILENO].load()};
-    for (Relay& r : g_relays) CloseRelay(r);
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (streams[fd] != -1) g_streamRelay[fd].store(kPlain);
+    for (Relay& r : g_relays) CloseRelay(r, kPlain);
 }
 
 // What game_change hands on: the tag, and the pipes and 1's reader it is for.
@@ -420,84 +413,6 @@ bool Join(std::string* refused) {
     std::memcpy(g_tag, handle.tag, sizeof g_tag);
     return S_ISCHR(handle.reader.st_mode);
 }
-
-}  // namespace
-}  // namespace console
-
-using namespace console;
-
-void Output_TakeStandardStreams() {
-    [[maybe_unused]] static const bool once = [] {
-        // The end at exit(), after what the exit handlers registered later say.
-        std::atexit(Output_Finish);
-        pthread_atfork([] { g_lock.lock(); }, [] { g_lock.unlock(); }, AfterFork);
-        return true;
-    }();
-    std::string said[3];  // what is said once the streams are taken over, to each
-    {
-        std::lock_guard<std::mutex> lock(g_lock);
-        g_pid = uint32_t(getpid());
-        pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
-        // The tag drawn at each start (a tool's own set before is kept; a second look keeps the
-        // relays' own); with no entropy yet, the clock and the process still make one no library writes.
-        uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
-        if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
-            getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
-            for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
-        bool terminal = Join(&said[STDERR_FILENO]);
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
-            if (g_streamRelay[fd].load() < 0) g_streamRelay[fd].store(-1);
-            struct stat info;
-            if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
-            if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
-            Relay* relay = nullptr;
-            for (Relay& r : g_relays)
-                if (r.used && r.owner && Same(r.reader, info)) relay = &r;
-            if (relay) {
-                // The same reader as 1: the same relay, its pipe as 2 too (inherited as a standard stream is).
-                if ((relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
-                relay->streams |= 1 << fd;
-            } else {
-                char why[kCauseBytes];
-                relay = StartRelay(fd, info, why);
-                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
-                if (!relay) continue;
-            }
-            g_streamRelay[fd].store(IndexOf(*relay));
-        }
-        // A plain program's stdout is line-buffered where it is a terminal. A buffer given makes it
-        // so even where stdout has written already (without one, a stream in use keeps its mode).
-        static char lineBuffer[BUFSIZ];
-        if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, lineBuffer, _IOLBF, sizeof lineBuffer);
-    }
-    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-        if (!said[fd].empty()) Output_Write(fd, said[fd].data(), said[fd].size());
-}
-
-int Output_ExportForChild(posix_spawn_file_actions_t* start) {
-    std::lock_guard<std::mutex> lock(g_lock);
-    Handle handle{};
-    std::memcpy(handle.tag, g_tag, sizeof g_tag);
-    for (const Relay& r : g_relays)
-        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
-            if (r.used && !r.plain && (r.streams & (1 << fd))) {
-                handle.input[fd] = r.input;
-                if (fd == STDOUT_FILENO) handle.reader = r.reader;
-            }
-    // Handed to game_change's child alone, no other program.
-    if (g_handle < 0 && (handle.input[1].st_ino || handle.input[2].st_ino)) {
-        g_handle = memfd_create("runner-console", MFD_CLOEXEC);
-        if (g_handle >= 0 && write(g_handle, &handle, sizeof handle) != ssize_t(sizeof handle)) close(std::exchange(g_handle, -1));
-    }
-    if (g_handle < 0) return -1;
-    ChildProcess_HandNamed(start, g_handle, kHandleVariable);
-    return g_handle;
-}
-
-void Output_ClearExport() { unsetenv(kHandleVariable); }
-
-namespace console {
-namespace {
 
 // One record of `piece` (at most kRecordTextBytes) of `text` into `own` in one write, safe in a
 // signal handler (`wait`: for room, a moment at most); false where it did not go.
@@ -560,8 +475,7 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
 }
 
 // stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, before the
-// runner's line: a flush into a pipe a slow reader keeps full would hold the frame. Left in stdout
-// where the runner has no room for them, or another thread writes it now.
+// runner's line; left in stdout where the runner has no room for them, or another thread writes it.
 void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
@@ -670,62 +584,6 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-}  // namespace
-}  // namespace console
-
-OutputWritten Output_Write(int fd, const char* text, size_t length) {
-    if (length == 0) return OutputWritten::kWhole;
-    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
-    if (stream && g_streamRelay[fd].load(std::memory_order_relaxed) == kPlain) return WritePlain(fd, text, length);
-    std::unique_lock<std::mutex> lock(g_lock);
-    Relay* relay = nullptr;
-    if (const int index = stream ? g_streamRelay[fd].load(std::memory_order_relaxed) : -1; index >= 0) {
-        relay = &g_relays[index];
-    } else {
-        struct stat info;
-        char why[kCauseBytes];
-        if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
-        // Its pipe ("/dev/stderr" opened), or what a relay writes; else a FIFO or a terminal
-        // named as an output gets a relay of its own.
-        for (Relay& r : g_relays)
-            if (r.used && ((S_ISFIFO(info.st_mode) && Same(r.input, info)) || Same(r.reader, info))) relay = &r;
-        if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
-        if (!relay && stream) g_streamRelay[fd].store(kPlain, std::memory_order_relaxed);
-    }
-    if (!relay || relay->plain) {
-        lock.unlock();
-        return WritePlain(fd, text, length);
-    }
-    if (relay->streams & (1 << STDOUT_FILENO)) MoveStdout(*relay);
-    return Send(*relay, text, length);
-}
-
-OutputWritten Output_Printf(int fd, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const std::string text = NumberText_FormatV(format, args);
-    va_end(args);
-    return Output_Write(fd, text.data(), text.size());
-}
-
-bool Output_CarriesConsole(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode))) return false;
-    const auto is = [&info](const struct stat& other) { return S_ISCHR(info.st_mode) ? SameTerminal(info, other) : Same(other, info); };
-    const auto held = [&is](int fd) {
-        struct stat other;
-        return fd >= 0 && fstat(fd, &other) == 0 && is(other);
-    };
-    if (held(STDOUT_FILENO) || held(STDERR_FILENO)) return true;
-    std::lock_guard<std::mutex> lock(g_lock);
-    for (const Relay& r : g_relays)
-        if (r.used && r.streams && (is(r.reader) || held(r.originals[1]) || held(r.originals[2]))) return true;
-    return false;
-}
-
-namespace console {
-namespace {
-
 // What the pipe of a refused relay holds now, written plainly; closed at its end (no writer left).
 void Copy(Relay& r) {
     char bytes[65536];
@@ -742,7 +600,7 @@ void Copy(Relay& r) {
     if (n == 0) close(std::exchange(r.readEnd, -1));
 }
 
-// Refused, as output_write.h says: said once with `why`, the pipe copied plainly from then on.
+// Refused: said once with `why`, the pipe copied plainly from then on.
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
     r.pid = -1;
@@ -817,7 +675,6 @@ void Heard(Relay& r) {
         return;
     }
     if (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0) {
-        // A relay that cannot run says why.
         char why[kCauseBytes];
         Why(why, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
                                                                                      : "it does not answer as the console's relay");
@@ -885,6 +742,128 @@ void* WatcherMain(void*) {
 }  // namespace
 }  // namespace console
 
+using namespace console;
+
+void Output_TakeStandardStreams() {
+    [[maybe_unused]] static const bool once = [] {
+        // The end at exit(), after what the exit handlers registered later say.
+        std::atexit(Output_Finish);
+        pthread_atfork([] { g_lock.lock(); }, [] { g_lock.unlock(); }, AfterFork);
+        return true;
+    }();
+    std::string said[3];  // what is said once the streams are taken over, to each
+    {
+        std::lock_guard<std::mutex> lock(g_lock);
+        g_pid = uint32_t(getpid());
+        pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
+        // The tag drawn at each start (a tool's own set before is kept; a second look keeps the
+        // relays' own); with no entropy yet, the clock and the process still make one no library writes.
+        uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
+        if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
+            getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
+            for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
+        bool terminal = Join(&said[STDERR_FILENO]);
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+            if (g_streamRelay[fd].load() < 0) g_streamRelay[fd].store(-1);
+            struct stat info;
+            if (g_streamRelay[fd].load() >= 0 || fstat(fd, &info) != 0 || !HeldByReader(info, fd)) continue;
+            if (fd == STDOUT_FILENO) terminal = S_ISCHR(info.st_mode);
+            Relay* relay = nullptr;
+            for (Relay& r : g_relays)
+                if (r.used && r.owner && Same(r.reader, info)) relay = &r;
+            if (relay) {
+                // The same reader as 1: the same relay, its pipe as 2 too (inherited as a standard stream is).
+                if ((relay->originals[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3)) < 0 || dup2(STDOUT_FILENO, fd) != fd) continue;
+                relay->streams |= 1 << fd;
+            } else {
+                char why[kCauseBytes];
+                relay = StartRelay(fd, info, why);
+                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                if (!relay) continue;
+            }
+            g_streamRelay[fd].store(IndexOf(*relay));
+        }
+        // A plain program's stdout is line-buffered where it is a terminal. A buffer given makes it
+        // so even where stdout has written already (without one, a stream in use keeps its mode).
+        static char lineBuffer[BUFSIZ];
+        if (terminal && g_streamRelay[STDOUT_FILENO].load() >= 0) setvbuf(stdout, lineBuffer, _IOLBF, sizeof lineBuffer);
+    }
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+        if (!said[fd].empty()) Output_Write(fd, said[fd].data(), said[fd].size());
+}
+
+int Output_ExportForChild(posix_spawn_file_actions_t* start) {
+    std::lock_guard<std::mutex> lock(g_lock);
+    Handle handle{};
+    std::memcpy(handle.tag, g_tag, sizeof g_tag);
+    for (const Relay& r : g_relays)
+        for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
+            if (r.used && !r.plain && (r.streams & (1 << fd))) {
+                handle.input[fd] = r.input;
+                if (fd == STDOUT_FILENO) handle.reader = r.reader;
+            }
+    // Handed to game_change's child alone, no other program.
+    if (g_handle < 0 && (handle.input[1].st_ino || handle.input[2].st_ino)) {
+        g_handle = memfd_create("runner-console", MFD_CLOEXEC);
+        if (g_handle >= 0 && write(g_handle, &handle, sizeof handle) != ssize_t(sizeof handle)) close(std::exchange(g_handle, -1));
+    }
+    if (g_handle < 0) return -1;
+    ChildProcess_HandNamed(start, g_handle, kHandleVariable);
+    return g_handle;
+}
+
+void Output_ClearExport() { unsetenv(kHandleVariable); }
+
+OutputWritten Output_Write(int fd, const char* text, size_t length) {
+    if (length == 0) return OutputWritten::kWhole;
+    const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
+    if (stream && g_streamRelay[fd].load(std::memory_order_relaxed) == kPlain) return WritePlain(fd, text, length);
+    std::unique_lock<std::mutex> lock(g_lock);
+    Relay* relay = nullptr;
+    if (const int index = stream ? g_streamRelay[fd].load(std::memory_order_relaxed) : -1; index >= 0) {
+        relay = &g_relays[index];
+    } else {
+        struct stat info;
+        char why[kCauseBytes];
+        if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
+        // Its pipe ("/dev/stderr" opened), or what a relay writes; else a FIFO or a terminal
+        // named as an output gets a relay of its own.
+        for (Relay& r : g_relays)
+            if (r.used && ((S_ISFIFO(info.st_mode) && Same(r.input, info)) || Same(r.reader, info))) relay = &r;
+        if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
+        if (!relay && stream) g_streamRelay[fd].store(kPlain, std::memory_order_relaxed);
+    }
+    if (!relay || relay->plain) {
+        lock.unlock();
+        return WritePlain(fd, text, length);
+    }
+    if (relay->streams & (1 << STDOUT_FILENO)) MoveStdout(*relay);
+    return Send(*relay, text, length);
+}
+
+OutputWritten Output_Printf(int fd, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const std::string text = NumberText_FormatV(format, args);
+    va_end(args);
+    return Output_Write(fd, text.data(), text.size());
+}
+
+bool Output_CarriesConsole(const char* path) {
+    struct stat info;
+    if (stat(path, &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || S_ISCHR(info.st_mode))) return false;
+    const auto is = [&info](const struct stat& other) { return S_ISCHR(info.st_mode) ? SameTerminal(info, other) : Same(other, info); };
+    const auto held = [&is](int fd) {
+        struct stat other;
+        return fd >= 0 && fstat(fd, &other) == 0 && is(other);
+    };
+    if (held(STDOUT_FILENO) || held(STDERR_FILENO)) return true;
+    std::lock_guard<std::mutex> lock(g_lock);
+    for (const Relay& r : g_relays)
+        if (r.used && r.streams && (is(r.reader) || held(r.originals[1]) || held(r.originals[2]))) return true;
+    return false;
+}
+
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(g_lock);
     const Steady::time_point deadline = Steady::now() + kStall;
@@ -906,9 +885,8 @@ void Output_Finish() {
     const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
     g_changed.wait_until(lock, deadline, done);
-    // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for
-    // as a plain program waits for a stopped reader, what waits for it kept; once it goes on it
-    // has the end's time again.
+    // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for,
+    // what waits for it kept; once it goes on it has the end's time again.
     const auto stopped = [&waits] {
         return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
             const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
