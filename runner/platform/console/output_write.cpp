@@ -95,9 +95,8 @@ constexpr int kRelays = 4;
 std::mutex& g_lock = *new std::mutex;
 std::condition_variable& g_changed = *new std::condition_variable;  // a relay answered, ended, or took its pending records
 Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
-// Signal-safe views of a relay: its description and control while it runs (control: this process
-// started it), whether its last record left a line open, its answers, and the lines that wait or
-// were dropped uncounted (lost with the process at a crash).
+// Signal-safe views of a relay: its description and control while it runs (control: started by
+// this process), whether a line is left open, its answers, and the lines a crash would lose.
 struct SignalView {
     std::atomic<int> own{-1}, control{-1};
     std::atomic<bool> midLine{false};
@@ -117,8 +116,7 @@ std::atomic<int> g_writing{0};
 thread_local bool t_writing = false;
 
 // The relay's program: the one named, else runner-relay beside this executable (empty: none
-// found, for the reason in g_programError). Kept in place: no block is asked on the way to a
-// restart or a refusal (memory may have run out).
+// found, g_programError says why). Kept in place: a restart or a refusal asks for no block.
 char g_relayProgram[PATH_MAX];
 char g_program[PATH_MAX];
 int g_programError = 0;
@@ -182,7 +180,6 @@ void FindProgram() {
     else std::memcpy(slash + 1, kRelayProgramName, sizeof kRelayProgramName);
 }
 
-// Why the relay cannot be started, into `why`: its program's name and `reason`.
 void Why(char (&why)[kCauseBytes], const char* reason) {
     // A path past the room is cut: the reason still shows.
     if (std::snprintf(why, sizeof why, "%s: %s", g_program[0] ? g_program : "/proc/self/exe", reason) < 0) why[0] = '\0';
@@ -306,10 +303,7 @@ bool StartWatcher() {
     return g_watcher.running;
 }
 
-void WakeWatcher() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(g_watcher.wake, &one, sizeof one);
-}
+void WakeWatcher() { eventfd_write(g_watcher.wake, 1); }
 
 // A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
 // where none can be started, why in `why` ("" where none was tried: all in use, one refused, or
@@ -453,7 +447,6 @@ char TextKind(const char* text, size_t at, bool open) {
     return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
 }
 
-// `lines` as a count record (eight bytes, the low first).
 void Count(char (&count)[8], uint64_t lines) {
     for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
 }
@@ -613,7 +606,6 @@ void Refuse(Relay& r, const char* why) {
     const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written directly\n", r.cut ? "\n" : "", why);
     WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
-    // What the pipe holds, then what waited, then 1 and 2 the originals.
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
     Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
@@ -713,8 +705,8 @@ void* WatcherMain(void*) {
         const int ready = poll(p, nfds_t(count), next == Steady::time_point::max() ? -1 : int(std::clamp<int64_t>(left, 0, INT_MAX)));
         lock.lock();
         if (ready < 0 && errno != EINTR) break;
-        uint64_t wakes = 0;
-        if ((p[0].revents & POLLIN) && read(g_watcher.wake, &wakes, sizeof wakes) < 0) wakes = 0;
+        eventfd_t wakes;
+        if (p[0].revents & POLLIN) eventfd_read(g_watcher.wake, &wakes);
         // A block refused here (memory run out) leaves the work for the next look.
         try {
             for (int i = 1; i < count; ++i) {
@@ -897,9 +889,8 @@ void Output_Finish() {
         while (!done() && stopped()) g_changed.wait_for(lock, kStall / 20, done);
         g_changed.wait_for(lock, kStall, done);
     }
-    // No relay runs to say it (one that has just answered is given a moment to end, as those that
-    // end as they start do): refused, the pipe and the end copied as a plain program writes them.
-    // One started that has not answered is ended with it: it may never read them.
+    // No relay runs to say it: refused, its pipe copied (one that has just answered is given a
+    // moment to end, as those that end as they start do; one yet to answer may never read it).
     const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
