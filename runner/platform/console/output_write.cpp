@@ -247,8 +247,7 @@ bool Spawn(Relay& r) {
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setsigmask(&attributes, &g_startMask);
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
-        char name[] = "runner-relay";
-        char* argv[] = {name, nullptr};
+        char* argv[] = {const_cast<char*>(kRelayProgramName), nullptr};
         failed = posix_spawn(&r.pid, g_program, &actions, &attributes, argv, environ);
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
@@ -364,10 +363,9 @@ struct Handle {
 // is given to) holds a descriptor of `info`'s identity.
 bool HeldByAncestor(const struct stat& info) {
     for (int pid = int(getppid()), level = 0; pid > 1 && level < 4; ++level) {
-        const std::string process = "/proc/" + std::to_string(pid);
         std::error_code gone;
         struct stat other;
-        for (const auto& held : std::filesystem::directory_iterator(process + "/fd", gone))
+        for (const auto& held : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", gone))
             if (stat(held.path().c_str(), &other) == 0 && Same(other, info)) return true;
         if (std::sscanf(StatOf(std::to_string(pid)).c_str(), " %*c %d", &pid) != 1) return false;
     }
@@ -667,10 +665,9 @@ void Heard(Relay& r) {
         return;
     }
     if (size_t(n) != sizeof kRelayHello - 1 || std::memcmp(message, kRelayHello, size_t(n)) != 0) {
-        char why[kCauseBytes];
-        Why(why, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
-                                                                                     : "it does not answer as the console's relay");
-        return Refuse(r, why);
+        Why(r.cause, std::strncmp(message, kRelayRefusal, sizeof kRelayRefusal - 1) == 0 ? message + sizeof kRelayRefusal - 1
+                                                                                         : "it does not answer as the console's relay");
+        return Refuse(r, r.cause);
     }
     r.answered = Steady::now();
     r.lost = 0;
@@ -895,9 +892,8 @@ void Output_Finish() {
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;
-        char why[kCauseBytes];
-        if (r.pid > 0) Why(why, "it gave no answer by the runner's end");
-        Refuse(r, r.pid > 0 ? why : r.cause);
+        if (r.pid > 0) Why(r.cause, "it gave no answer by the runner's end");
+        Refuse(r, r.cause);
     }
 }
 

@@ -397,9 +397,8 @@ void WriterMain(Relay* relay) {
 int main() {
     Relay& r = g_relay;
     RelaySetup setup{};
-    struct stat control;
-    if (fstat(kRelayControl, &control) != 0 || !S_ISSOCK(control.st_mode) ||
-        recv(kRelayControl, &setup, sizeof setup, 0) != ssize_t(sizeof setup)) {
+    // Not on a socket (started by hand), recv fails at once.
+    if (recv(kRelayControl, &setup, sizeof setup, 0) != ssize_t(sizeof setup)) {
         std::fputs("runner-relay: this program is started by the runner, whose console it writes\n", stderr);
         return 2;
     }
