@@ -7,7 +7,6 @@
 // as it always was.
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
-#include "runner/platform/console/console_state.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -1513,7 +1512,7 @@ TEST_F(OutputWriteTest, ALibrarysLastBytesThatBeginLikeARecordAreWrittenAtThePip
     std::string bytes;
     while (bytes.size() + 100 <= size_t(64) << 10) bytes += std::string(99, 'a') + "\n";
     bytes.append(std::string((size_t(64) << 10) - bytes.size() - 3, 'b'));
-    bytes.append(reinterpret_cast<const char*>(console::g_tag), 3);
+    bytes.append(reinterpret_cast<const char*>(Output_TagForTest()), 3);
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     ASSERT_TRUE(Stopped(relay));
     ASSERT_EQ(write(STDERR_FILENO, bytes.data(), bytes.size()), ssize_t(bytes.size()));

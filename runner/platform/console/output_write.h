@@ -75,9 +75,8 @@ OutputWritten Output_Write(int fd, const char* text, size_t length);
 // The same for a printf-style text (formatted whole).
 [[gnu::format(printf, 2, 3)]] OutputWritten Output_Printf(int fd, const char* format, ...);
 
-// Gives each of descriptors 1 and 2 that a reader holds to a relay (one for each reader), or to
-// the relay a runner that started this one by game_change handed on; the originals are kept,
-// close-on-exec. First thing in main, before any thread starts.
+// The take-over of 1 and 2 (or the join of a handed console), the originals kept close-on-exec.
+// First thing in main, before any thread starts.
 void Output_TakeStandardStreams();
 
 // Whether `path` is the runner's own console: a pipe, FIFO, socket or terminal that is its
@@ -116,3 +115,5 @@ void Output_SetRelayProgram(const char* path);
 // For tests and the bench: the runner's room and the longest line a relay started from now on
 // joins (0: kOutputQueueBytes, as Output_Forget puts back).
 void Output_SetHoldForTest(size_t bytes);
+// For tests: the tag that marks the runner's records now (kRelayTagBytes).
+const unsigned char* Output_TagForTest();

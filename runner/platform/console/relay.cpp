@@ -1,6 +1,5 @@
 // runner-relay: the console's relay (the rules are in output_write.h). Its main thread reads the
-// pipe, tells the runner's records from a library's bytes and joins their lines; a second thread
-// writes them into the reader.
+// pipe and joins the runner's and the libraries' lines; a second thread writes them to the reader.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/sockios.h>
@@ -124,14 +123,12 @@ void Answer(Relay& r) {
         [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
 }
 
-// Whether no rule drops the line: a note, the runner's newest line, an end's last line.
 bool Kept(const Relay& r, const Line& line) {
     return line.kind == Kind::kNote || line.seq == r.newestRunner || std::find(r.owed.begin(), r.owed.end(), line.seq) != r.owed.end();
 }
 
-// The line at `at` goes, counted as `cause` in a note in its place (said before the line after
-// it): the note before it counts one more, or it becomes one. A library's line is counted once
-// whichever of its pieces go.
+// The line at `at` goes, counted as `cause` by the note before it or by one in its place. A
+// library's line is counted once whichever of its pieces go.
 void Drop(Relay& r, size_t at, DropCause cause) {
     const bool counted = r.hold[at].line == 0 || r.hold[at].line != r.droppedLine;
     if (r.hold[at].line) r.droppedLine = r.hold[at].line;
@@ -222,7 +219,6 @@ void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind
         partial.append(bytes, size_t((newline ? newline + 1 : end) - bytes));
         if (!newline) break;
         bytes = newline + 1;
-        // The runner's line is parked (its newest alone) while a library's line has no end.
         if (kind == Kind::kRunner && r.parked) Push(r, *std::exchange(r.parked, std::nullopt), kind);
         if (kind == Kind::kRunner) r.parked = std::exchange(partial, {});
         else Push(r, std::exchange(partial, {}), kind);
@@ -243,7 +239,6 @@ void Library(Relay& r, const char* text, size_t length, Steady::time_point now) 
     if (!PassOver(r.libraryPassing, text, length)) return;
     if (r.library.empty() || std::memchr(text, '\n', length)) r.librarySince = now;
     Take(r, r.library, text, length, Kind::kLibrary);
-    // A library's line too long to wait for goes as it is.
     if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
 }
 
@@ -373,7 +368,6 @@ void WriterMain(Relay* relay) {
             r.held -= Cost(r.hold.front());
             if (r.hold.front().seq == r.newestRunner) r.newestRunner = 0;
         }
-        // Room to read on: the main thread is told.
         if (r.paced && eventfd_write(r.taken, 1) == 0) r.paced = false;
         // The rest, once it has begun to go, whole, waiting as long as the reader makes it.
         for (ssize_t more = n; more >= 0 && !batch.empty();) {
@@ -403,9 +397,8 @@ void WriterMain(Relay* relay) {
 int main() {
     Relay& r = g_relay;
     RelaySetup setup{};
-    struct stat control;
-    if (fstat(kRelayControl, &control) != 0 || !S_ISSOCK(control.st_mode) ||
-        recv(kRelayControl, &setup, sizeof setup, 0) != ssize_t(sizeof setup)) {
+    // Not on a socket (started by hand), recv fails at once.
+    if (recv(kRelayControl, &setup, sizeof setup, 0) != ssize_t(sizeof setup)) {
         std::fputs("runner-relay: this program is started by the runner, whose console it writes\n", stderr);
         return 2;
     }

@@ -1,6 +1,5 @@
 // What the runner and its console's relay (relay.cpp) share: the relay's descriptors, what it is
-// told and answers, the runner's records, and the words of every count of dropped lines. The rules
-// are in output_write.h.
+// told and answers, the runner's records and the words of every count (rules: output_write.h).
 #pragma once
 
 #include <limits.h>
@@ -28,8 +27,7 @@ constexpr char kRelayEndComes = 'F';
 constexpr size_t kRelayTagBytes = 16;
 
 struct RelaySetup {
-    // Drawn at random at each start, handed to the relay here alone (never in its arguments or
-    // its environment): what marks the runner's records.
+    // What marks the runner's records: never in the relay's arguments or its environment.
     unsigned char tag[kRelayTagBytes];
     uint64_t longest;   // the longest line it joins (0: the default)
     uint32_t replaced;  // a relay before it ended holding what it had read and not written (kLeft...)
@@ -48,8 +46,7 @@ struct RelayState {
 
 // A record: the tag, its kind, the text's length (two bytes, the low first) and its writer's
 // process (four), then the text: one write, at most PIPE_BUF, which the kernel keeps whole and in
-// its place among the other writers' bytes. A writer's texts join into its lines, a line of any
-// length in as many records as it takes.
+// its place among the other writers' bytes.
 enum RecordKind : char {
     kRecordText = 'T',
     kRecordMore = 'M',         // text that goes on the runner's line begun before it: one whose head no
