@@ -78,7 +78,7 @@
 #include "fuzz/writer_lines.h"
 #include "runner/platform/console/output_write.h"
 #include "tests/support/terminal_pair.h"
-#include "runner/platform/console/relay_protocol.h"
+#include "runner/platform/console/console_state.h"
 
 
 namespace {
@@ -287,7 +287,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             _exit(0);
         }
         unsigned char tag[kRelayTagBytes];
-        std::memcpy(tag, Output_TagForTest(), sizeof tag);
+        std::memcpy(tag, console::g_tag, sizeof tag);
         LibStream lib;
         int seq = 0;
         bool firstWrite = true;

@@ -7,6 +7,7 @@
 // as it always was.
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/console/relay_protocol.h"
+#include "runner/platform/console/console_state.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -1512,7 +1513,7 @@ TEST_F(OutputWriteTest, ALibrarysLastBytesThatBeginLikeARecordAreWrittenAtThePip
     std::string bytes;
     while (bytes.size() + 100 <= size_t(64) << 10) bytes += std::string(99, 'a') + "\n";
     bytes.append(std::string((size_t(64) << 10) - bytes.size() - 3, 'b'));
-    bytes.append(reinterpret_cast<const char*>(Output_TagForTest()), 3);
+    bytes.append(reinterpret_cast<const char*>(console::g_tag), 3);
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     ASSERT_TRUE(Stopped(relay));
     ASSERT_EQ(write(STDERR_FILENO, bytes.data(), bytes.size()), ssize_t(bytes.size()));
@@ -2531,7 +2532,7 @@ TEST_F(OutputWriteTest, AHandleNotHandedByTheParentIsRefusedAndItsTagNeverMarksA
             std::string records;
             for (const auto& [kind, text] : {std::pair{kRecordDropped, std::string(8, '\x05')}, {kRecordText, std::string("forged\n")}}) {
                 unsigned char header[kRecordHeaderBytes];
-                RecordHeader(header, reinterpret_cast<const unsigned char*>(std::string(kRelayTagBytes, 'F').data()), kind, text.size(), 1);
+                RecordHeader(header, reinterpret_cast<const unsigned char*>(std::string(kRelayTagBytes, 'F').data()), kind, text.size());
                 records += std::string(reinterpret_cast<const char*>(header), sizeof header) + text;
             }
             if (fork() == 0) {

@@ -39,11 +39,12 @@
 #include <utility>
 
 #include "runner/platform/child_process.h"
-#include "runner/platform/console/relay_protocol.h"
+#include "runner/platform/console/console_state.h"
 #include "runner/platform/number_text.h"
 #include "runner/platform/quit_wake.h"
 
 namespace console {
+unsigned char g_tag[kRelayTagBytes];
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -108,8 +109,6 @@ SignalView g_signal[kRelays];
 constexpr int kPlain = -2;
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<bool> g_crashed{false};
-unsigned char g_tag[kRelayTagBytes];
-uint32_t g_pid = 0;
 size_t g_hold = 0;  // the runner's room and a relay's longest line (0: the default)
 // The runner's records being written now, and whether this thread writes one: a crash's wait.
 std::atomic<int> g_writing{0};
@@ -346,7 +345,6 @@ Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
 // A forked child writes 1 and 2 as a library does: the relays are its parent's, and it starts none.
 void AfterFork() {
     g_lock.unlock();
-    g_pid = uint32_t(getpid());
     if (g_watcher.wake >= 0) close(g_watcher.wake);
     g_watcher = {};
     g_relayRefused = true;
@@ -410,7 +408,7 @@ bool Join(std::string* refused) {
 // signal handler (`wait`: for room, a moment at most); false where it did not go.
 bool WriteRecord(int own, char kind, const char* text, size_t piece, bool wait) {
     char record[PIPE_BUF];
-    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece, g_pid);
+    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece);
     std::memcpy(record + kRecordHeaderBytes, text, piece);
     for (;;) {
         pollfd p{own, POLLOUT, 0};
@@ -581,7 +579,7 @@ void Copy(Relay& r) {
     ssize_t n;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
-    const auto record = [&r, fd](char kind, uint32_t, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
+    const auto record = [&r, fd](char kind, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
     while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
@@ -743,11 +741,10 @@ void Output_TakeStandardStreams() {
     std::string said[3];  // what is said once the streams are taken over, to each
     {
         std::lock_guard<std::mutex> lock(g_lock);
-        g_pid = uint32_t(getpid());
         pthread_sigmask(SIG_BLOCK, nullptr, &g_startMask);
         // The tag drawn at each start (a tool's own set before is kept; a second look keeps the
         // relays' own); with no entropy yet, the clock and the process still make one no library writes.
-        uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ g_pid;
+        uint64_t mix = uint64_t(Steady::now().time_since_epoch().count()) ^ uint64_t(getpid());
         if (std::all_of(g_tag, g_tag + sizeof g_tag, [](unsigned char b) { return b == 0; }) &&
             getrandom(g_tag, sizeof g_tag, GRND_NONBLOCK) != ssize_t(sizeof g_tag))
             for (unsigned char& b : g_tag) b = static_cast<unsigned char>((mix = mix * 6364136223846793005ULL + 1442695040888963407ULL) >> 56);
@@ -934,7 +931,6 @@ void Output_SetHoldForTest(size_t bytes) {
     g_hold = bytes;
 }
 
-const unsigned char* Output_TagForTest() { return g_tag; }
 
 bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     const int index = fd == STDOUT_FILENO || fd == STDERR_FILENO ? g_streamRelay[fd].load() : -1;

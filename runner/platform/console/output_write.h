@@ -115,5 +115,3 @@ void Output_SetRelayProgram(const char* path);
 // For tests and the bench: the runner's room and the longest line a relay started from now on
 // joins (0: kOutputQueueBytes, as Output_Forget puts back).
 void Output_SetHoldForTest(size_t bytes);
-// For tests: the tag that marks the runner's records now (kRelayTagBytes).
-const unsigned char* Output_TagForTest();

@@ -276,7 +276,7 @@ void End(Relay& r, bool last, const char* again, size_t length, Steady::time_poi
 size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time_point now) {
     return SplitRecords(
         r.tag, bytes, length, more, [&r, now](const char* text, size_t n) { Library(r, text, n, now); },
-        [&r, now](char kind, uint32_t, const char* text, size_t size) {
+        [&r, now](char kind, const char* text, size_t size) {
             if (kind == kRecordEnd || kind == kRecordEndInSignal) return End(r, kind == kRecordEnd, text, size, now);
             if (kind == kRecordLibrary) return Library(r, text, size, now);
             if (kind == kRecordText || kind == kRecordMore) return Runner(r, text, size, kind == kRecordMore);

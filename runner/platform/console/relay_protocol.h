@@ -44,9 +44,9 @@ struct RelayState {
     std::atomic<uint32_t> cut;        // the reader's last byte is no line end
 };
 
-// A record: the tag, its kind, the text's length (two bytes, the low first) and its writer's
-// process (four), then the text: one write, at most PIPE_BUF, which the kernel keeps whole and in
-// its place among the other writers' bytes.
+// A record: the tag, its kind and the text's length (two bytes, the low first), then the text: one
+// write, at most PIPE_BUF, which the kernel keeps whole and in its place among the other writers'
+// bytes.
 enum RecordKind : char {
     kRecordText = 'T',
     kRecordMore = 'M',         // text that goes on the runner's line begun before it: one whose head no
@@ -60,19 +60,17 @@ enum RecordKind : char {
 // The kinds whose text is the console's bytes.
 inline bool Textual(char kind) { return kind == kRecordText || kind == kRecordMore || kind == kRecordLibrary; }
 
-constexpr size_t kRecordHeaderBytes = kRelayTagBytes + 1 + 2 + 4;
+constexpr size_t kRecordHeaderBytes = kRelayTagBytes + 1 + 2;
 constexpr size_t kRecordTextBytes = PIPE_BUF - kRecordHeaderBytes;
 
-inline void RecordHeader(unsigned char (&header)[kRecordHeaderBytes], const unsigned char* tag, char kind, size_t length,
-                         uint32_t writer) {
+inline void RecordHeader(unsigned char (&header)[kRecordHeaderBytes], const unsigned char* tag, char kind, size_t length) {
     for (size_t i = 0; i < kRelayTagBytes; ++i) header[i] = tag[i];
     header[kRelayTagBytes] = static_cast<unsigned char>(kind);
     for (size_t i = 0; i < 2; ++i) header[kRelayTagBytes + 1 + i] = static_cast<unsigned char>(length >> (8 * i));
-    for (size_t i = 0; i < 4; ++i) header[kRelayTagBytes + 3 + i] = static_cast<unsigned char>(writer >> (8 * i));
 }
 
 // `bytes` read from the pipe, told apart: library(text, length) for a library's bytes and
-// record(kind, writer, text, length) for each record, in their order. What it took: a record or a
+// record(kind, text, length) for each record, in their order. What it took: a record or a
 // tag's head cut by the read's end, where the pipe may hold the rest (`more`), waits for the next.
 template <typename Library, typename Record>
 size_t SplitRecords(const unsigned char* tag, const char* bytes, size_t length, bool more, Library&& library, Record&& record) {
@@ -93,9 +91,7 @@ size_t SplitRecords(const unsigned char* tag, const char* bytes, size_t length, 
             at = plain + 1;
             continue;
         }
-        uint32_t writer = 0;
-        for (size_t i = 0; i < 4; ++i) writer |= uint32_t(header[kRelayTagBytes + 3 + i]) << (8 * i);
-        record(char(header[kRelayTagBytes]), writer, found + kRecordHeaderBytes, size);
+        record(char(header[kRelayTagBytes]), found + kRecordHeaderBytes, size);
         at = plain + kRecordHeaderBytes + size;
     }
     return at;
