@@ -273,6 +273,36 @@ private:
     int ends_[2] = {-1, -1};
 };
 
+// Descriptor 2 is the sending end of a socket that keeps each send's bounds, of `room` bytes,
+// while it lives, taken over as main takes it.
+class SendsInto {
+public:
+    explicit SendsInto(int room) {
+        saved_ = dup(STDERR_FILENO);
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends_) != 0) return;
+        if (setsockopt(ends_[0], SOL_SOCKET, SO_SNDBUF, &room, sizeof room) != 0) {
+            close(std::exchange(ends_[0], -1));
+            close(std::exchange(ends_[1], -1));
+            return;
+        }
+        dup2(ends_[0], STDERR_FILENO);
+        Output_Forget();
+        TakeOver();
+    }
+    ~SendsInto() {
+        Output_Forget();
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+        close(ends_[0]);
+        close(ends_[1]);
+    }
+    int Reader() const { return ends_[1]; }
+
+private:
+    int saved_ = -1;
+    int ends_[2] = {-1, -1};
+};
+
 const std::string kEndLine = "The game ended: quit\n";
 
 
@@ -856,15 +886,9 @@ TEST_F(OutputIntoOneTerminalTest, TwoRunnersAtTheGamesPaceReadSlowlyGetNoLineTor
 // again (a send per line for the rest of the run cost four system calls a line). A socket that
 // keeps each send's bounds shows them to the reader.
 TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatchesUp) {
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
     // A room the lines fill within the stall time, whatever the system's default.
-    const int room = 16384;
-    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &room, sizeof room), 0);
-    const int saved = dup(STDERR_FILENO);
-    dup2(ends[0], STDERR_FILENO);
-    Output_Forget();
-    TakeOver();
+    const SendsInto errors(16384);
+    ASSERT_GE(errors.Reader(), 0);
     // The reader takes nothing for longer than the stall time while lines come.
     const auto stallUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2);
     for (int i = 0; std::chrono::steady_clock::now() < stallUntil; ++i) {
@@ -878,9 +902,9 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     std::thread reader([&] {
         char bytes[1 << 17];
         while (!stop.load()) {
-            pollfd p{ends[1], POLLIN, 0};
+            pollfd p{errors.Reader(), POLLIN, 0};
             if (poll(&p, 1, 20) <= 0) continue;
-            const ssize_t n = read(ends[1], bytes, sizeof bytes);
+            const ssize_t n = read(errors.Reader(), bytes, sizeof bytes);
             if (n <= 0) break;
             const std::lock_guard<std::mutex> hold(taking);
             sends.emplace_back(bytes, size_t(n));
@@ -900,11 +924,6 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
     stop.store(true);
     reader.join();
-    Output_Forget();
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    close(ends[0]);
-    close(ends[1]);
     size_t stalled = sends.size(), most = 0;
     for (size_t i = 0; i < sends.size(); ++i) {
         if (stalled == sends.size() && sends[i].find("dropped here: the reader took no line for a second") != std::string::npos) stalled = i;
@@ -2003,17 +2022,11 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
 // inside a line whose rest is in the pipe. That line waits for its rest however long the reader
 // takes, instead of going as a cut head (a socket that keeps each send's bounds shows them).
 TEST_F(OutputReaderPaceTest, ALineTheRelaysLastReadCutWaitsForItsRestWhileTheReaderSetsThePace) {
-    int ends[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
     // Room for the relay's largest send, so that all it holds goes in one.
-    const int socketRoom = 1 << 20;
-    ASSERT_EQ(setsockopt(ends[0], SOL_SOCKET, SO_SNDBUF, &socketRoom, sizeof socketRoom), 0);
-    const int saved = dup(STDERR_FILENO);
-    dup2(ends[0], STDERR_FILENO);
-    Output_Forget();
-    TakeOver();
+    const SendsInto errors(1 << 20);
+    ASSERT_GE(errors.Reader(), 0);
     Output_Write(STDERR_FILENO, "ready\n", 6);
-    ASSERT_EQ(ReadUntil(ends[1], "ready\n"), "ready\n");
+    ASSERT_EQ(ReadUntil(errors.Reader(), "ready\n"), "ready\n");
     const pid_t relay = NewestChild();
     ASSERT_GT(relay, 0);
     const pid_t writer = WriterOf(relay);
@@ -2046,7 +2059,7 @@ TEST_F(OutputReaderPaceTest, ALineTheRelaysLastReadCutWaitsForItsRestWhileTheRea
     std::vector<std::string> sends;
     std::thread reader([&] {
         char bytes[1 << 17];
-        for (ssize_t n; (sends.empty() || sends.back().find(kEndLine) == std::string::npos) && (n = read(ends[1], bytes, sizeof bytes)) > 0;)
+        for (ssize_t n; (sends.empty() || sends.back().find(kEndLine) == std::string::npos) && (n = read(errors.Reader(), bytes, sizeof bytes)) > 0;)
             sends.emplace_back(bytes, size_t(n));
     });
     int status = 0;
@@ -2055,11 +2068,6 @@ TEST_F(OutputReaderPaceTest, ALineTheRelaysLastReadCutWaitsForItsRestWhileTheRea
     Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
     Output_Finish();
     reader.join();
-    Output_Forget();
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    close(ends[0]);
-    close(ends[1]);
     std::string got;
     for (const std::string& send : sends) {
         EXPECT_EQ(send.back(), '\n') << "a send ends inside a line: ..." << send.substr(send.size() - std::min<size_t>(send.size(), 40));
