@@ -132,6 +132,13 @@ protected:
         std::string line;
         return std::getline(comm, line) && line == name;
     }
+    // Whether `pid` waits in its sleep: past its own start, whose files (the locale's) it opens
+    // and closes again.
+    static bool Sleeping(pid_t pid) {
+        std::ifstream call("/proc/" + std::to_string(pid) + "/syscall");
+        long nr = -1;
+        return call >> nr && (nr == SYS_clock_nanosleep || nr == SYS_nanosleep);
+    }
     // A stand-in browser (bin/browser) that writes its process id into the list of those the test
     // ends, then runs the shell's `rest`.
     void WriteBrowser(const std::string& rest) {
@@ -381,7 +388,8 @@ TEST_F(UrlOpenerEndToEnd, AnOpenerAndItsBrowserHoldOnlyTheirOwnDescriptors) {
         ASSERT_TRUE(runner.WaitUntil(
             [&](const std::string&) {
                 stand_ins = ListedPids();
-                return stand_ins.size() == 2 && Runs(stand_ins[0], "sleep") && Runs(stand_ins[1], "sleep");
+                return stand_ins.size() == 2 && Runs(stand_ins[0], "sleep") && Runs(stand_ins[1], "sleep") && Sleeping(stand_ins[0]) &&
+                       Sleeping(stand_ins[1]);
             },
             60))
             << runner.Output();
