@@ -1,5 +1,4 @@
-// The console's runner side: its state, the take-over and the relays' start, the runner's records,
-// the watcher that restarts or refuses a relay, the end and the crash (the rules: output_write.h).
+// The console's runner side: the take-over, the relays' start, the records, the watcher, the end and the crash (rules: output_write.h).
 #include "runner/platform/console/output_write.h"
 
 #include <fcntl.h>
@@ -78,13 +77,11 @@ struct Relay {
     uint32_t lost = 0;  // what the relay before left unwritten as it ended (kLeft...)
     bool cut = false;   // ... and whether it left the reader's last line cut
     std::string last;       // the newest line sent (where it is short): said again at the end
-    bool lastLost = false;  // where a relay that ended since may have taken it with it
-    bool lastDropped = false;  // it found no room, and is counted
+    bool lastLost = false, lastDropped = false;  // a relay that ended since may have taken it; it found no room (counted)
     std::list<std::pair<char, std::string>> pending;  // records (kind, text) that wait for room or for an answer
     size_t pendingBytes = 0;
     uint64_t dropped = 0;   // lines no room took, said before the next record
-    bool lineOpen = false;  // the last text sent or dropped left its line without its end
-    bool lineCut = false;   // ... and that line was dropped, counted already
+    bool lineOpen = false, lineCut = false;  // the last text sent or dropped left its line open; that line was dropped (counted)
     bool endSent = false, endAnswered = false;
     bool noticed = false;   // the relay now running was told that the end comes
     std::string carried;    // refused: a record the copy's last read cut
@@ -96,16 +93,14 @@ constexpr int kRelays = 4;
 std::mutex& g_lock = *new std::mutex;
 std::condition_variable& g_changed = *new std::condition_variable;  // a relay answered, ended, or took its pending records
 Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
-// Signal-safe views of a relay: its description and control while it runs (control: started by
-// this process), whether a line is left open, its answers, and the lines a crash would lose.
+// A relay's signal-safe view: its description and control (started here) while it runs, a line left open, answers, lines a crash loses.
 struct SignalView {
     std::atomic<int> own{-1}, control{-1};
     std::atomic<bool> midLine{false};
     std::atomic<uint64_t> answers{0}, uncounted{0};
 };
 SignalView g_signal[kRelays];
-// Each standard stream's relay (-1: none yet, kPlain: written as a plain program writes it: a
-// file, no reader, no relay); whether a fatal signal came (no record goes after it).
+// Each standard stream's relay (-1: none yet, kPlain: written as a plain program's: a file, no reader, no relay); whether a crash came.
 constexpr int kPlain = -2;
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
 std::atomic<bool> g_crashed{false};
@@ -143,9 +138,8 @@ size_t Hold() { return g_hold > 0 ? g_hold : kOutputQueueBytes; }
 
 // What /proc says of process `pid` past its name, its state first ("" where it says nothing).
 std::string StatOf(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
     std::string text;
-    std::getline(stat, text);
+    std::getline(std::ifstream("/proc/" + pid + "/stat"), text);
     const size_t close = text.rfind(')');
     return close == std::string::npos ? "" : text.substr(close + 1);
 }
@@ -240,8 +234,7 @@ bool Spawn(Relay& r) {
         posix_spawn_file_actions_adddup2(&actions, control[1], kRelayControl);
         posix_spawn_file_actions_adddup2(&actions, page, kRelayStatePage);
         posix_spawn_file_actions_addclosefrom_np(&actions, kRelayStatePage + 1);
-        // The signals as the runner was given them (from the watcher's thread too, which blocks
-        // them all): what a launcher set aside stays so.
+        // The signals as the runner was given them (the watcher's thread blocks them all): what a launcher set aside stays so.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         posix_spawnattr_setsigmask(&attributes, &g_startMask);
@@ -268,16 +261,14 @@ bool Spawn(Relay& r) {
     return true;
 }
 
-// A description of `fd` of this process's own that never waits, without changing whoever shares
-// `fd`; -1 where none can be opened.
+// A description of `fd` of this process's own that never waits, whoever shares `fd` left as it was; -1 where none opens.
 int OpenOwn(int fd, const struct stat& info) {
     char path[32];
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat same;
     if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
-        close(own);
-        own = -1;
+        close(std::exchange(own, -1));
         errno = EXDEV;
     }
     return own;
@@ -303,9 +294,8 @@ bool StartWatcher() {
 
 void WakeWatcher() { eventfd_write(g_watcher.wake, 1); }
 
-// A relay for the reader `info` of `fd`, on a pipe of its own: made `fd` where it is 1 or 2; null
-// where none can be started, why in `why` ("" where none was tried: all in use, one refused, or
-// the reader of an output named is gone already: the write says so).
+// A relay for the reader `info` of `fd` on a pipe of its own, made `fd` where it is 1 or 2; null where none can start, why in `why`
+// ("" where none was tried: all in use, one refused, or the reader of an output named is gone already: the write says so).
 Relay* StartRelay(int fd, const struct stat& info, char (&why)[kCauseBytes]) {
     Relay* free = std::find_if(std::begin(g_relays), std::end(g_relays), [](const Relay& r) { return !r.used; });
     const bool stream = fd == STDOUT_FILENO || fd == STDERR_FILENO;
@@ -357,8 +347,7 @@ struct Handle {
     struct stat input[3], reader;
 };
 
-// Whether a process this one descends from (its parent, or where that has just ended, the one it
-// is given to) holds a descriptor of `info`'s identity.
+// Whether an ancestor (the parent, or where it has just ended the one it is given to) holds a descriptor of `info`'s identity.
 bool HeldByAncestor(const struct stat& info) {
     for (int pid = int(getppid()), level = 0; pid > 1 && level < 4; ++level) {
         std::error_code gone;
@@ -370,8 +359,7 @@ bool HeldByAncestor(const struct stat& info) {
     return false;
 }
 
-// The console handed on by game_change, joined where it may be; else why not, in `refused`.
-// Whether 1's reader is a terminal.
+// The console handed on by game_change, joined where it may be (else why not, in `refused`); whether 1's reader is a terminal.
 bool Join(std::string* refused) {
     const char* value = std::getenv(kHandleVariable);
     const int fd = value ? int(std::strtol(value, nullptr, 16)) : -1;
@@ -404,8 +392,7 @@ bool Join(std::string* refused) {
     return S_ISCHR(handle.reader.st_mode);
 }
 
-// One record of `piece` (at most kRecordTextBytes) of `text` into `own` in one write, safe in a
-// signal handler (`wait`: for room, a moment at most); false where it did not go.
+// One record of `piece` (at most kRecordTextBytes) of `text` into `own`, one write, signal-safe (`wait`: a moment at most for room).
 bool WriteRecord(int own, char kind, const char* text, size_t piece, bool wait) {
     char record[PIPE_BUF];
     RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(record), g_tag, kind, piece);
@@ -430,15 +417,12 @@ bool WriteNow(const Relay& r, char kind, const char* text, size_t piece) {
 
 // The lines a record's loss leaves uncounted: a text's line ends, a count's number.
 uint64_t LinesOf(char kind, const char* text, size_t length) {
-    uint64_t count = 0;
-    if (kind == kRecordDropped)
-        for (size_t i = 0; i < 8 && i < length; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
-    if (Textual(kind)) count = uint64_t(std::count(text, text + length, '\n'));
+    uint64_t count = Textual(kind) ? uint64_t(std::count(text, text + length, '\n')) : 0;
+    for (size_t i = 0; kind == kRecordDropped && i < 8 && i < length; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
     return count;
 }
 
-// The kind of the runner's text record at `at` of `text`: kRecordMore where it goes on a line
-// begun before it (`open`: the line the text follows has no end yet).
+// The kind of a runner's record at `at` of `text`: kRecordMore where it goes on a line begun before (`open`: the line `text` follows).
 char TextKind(const char* text, size_t at, bool open) {
     return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
 }
@@ -463,8 +447,7 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     return true;
 }
 
-// stdout's waiting bytes (a library's printf) into `r`'s pipe as the library's, before the
-// runner's line; left in stdout where the runner has no room for them, or another thread writes it.
+// stdout's waiting bytes (a library's printf) first into `r`'s pipe as the library's; left past the room or while another thread writes it.
 void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
@@ -489,8 +472,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
         if (length == 0) return OutputWritten::kDropped;
     }
     const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
-    // Past the runner's room, or where it has no room to wait (a line begun in the pipe is ended
-    // there, whatever the room); an end always goes.
+    // Past the runner's room, or with no room to wait in (a line begun in the pipe is ended there, whatever the room); an end always goes.
     const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= Hold();
     // A text that no room took: its lines counted, the one it leaves open once.
     const auto drop = [&r](const char* text, size_t length) {
@@ -606,8 +588,7 @@ void Refuse(Relay& r, const char* why) {
     Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
-    // Once the end has come, its line last, as a relay started again says it: where one that ended
-    // (or no room) may have taken it.
+    // Once the end has come, its line last, as a relay started again says it, where one that ended (or no room) may have taken it.
     if (r.endSent && r.lastLost) WritePlain(fd, r.last.data(), r.last.size());
     r.pending.clear();
     r.pendingBytes = r.dropped = 0;
@@ -618,8 +599,7 @@ void Refuse(Relay& r, const char* why) {
     if (r.own >= 0) close(std::exchange(r.own, -1));
 }
 
-// After a start that failed, or a relay that ended (`ranLong`: a second or more after its
-// answer): its next start, at a supervisor's pace, or refused.
+// After a failed start or a relay that ended (`ranLong`: a second or more after its answer): its next start at a supervisor's pace, or refused.
 void StartAgain(Relay& r, bool answered, bool ranLong) {
     r.failures = answered ? 0 : r.failures + 1;
     if (r.failures >= kOutputRelayStarts) return Refuse(r, r.cause);
@@ -649,8 +629,7 @@ void Ended(Relay& r) {
 void Heard(Relay& r) {
     char message[160];
     ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
-    // A relay that ended leaving a notice unread resets the socket: that is said before what it
-    // sent, which comes next.
+    // A relay that ended leaving a notice unread resets the socket: said before what it sent, which comes next.
     if (n < 0 && errno == ECONNRESET) n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Ended(r);
@@ -812,8 +791,7 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
         struct stat info;
         char why[kCauseBytes];
         if (fstat(fd, &info) != 0) return OutputWritten::kFailed;
-        // Its pipe ("/dev/stderr" opened), or what a relay writes; else a FIFO or a terminal
-        // named as an output gets a relay of its own.
+        // Its pipe ("/dev/stderr" opened) or what a relay writes; else a FIFO or a terminal named as an output gets a relay of its own.
         for (Relay& r : g_relays)
             if (r.used && ((S_ISFIFO(info.st_mode) && Same(r.input, info)) || Same(r.reader, info))) relay = &r;
         if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
@@ -931,7 +909,6 @@ void Output_SetHoldForTest(size_t bytes) {
     g_hold = bytes;
 }
 
-
 bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     const int index = fd == STDOUT_FILENO || fd == STDERR_FILENO ? g_streamRelay[fd].load() : -1;
     const int own = index >= 0 ? g_signal[index].own.load() : -1;
@@ -945,8 +922,7 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
 
 void Output_FinishInSignal() {
     g_crashed.store(true);
-    // A record another thread is writing goes before the crash's lines. (The steady clock reads
-    // clock_gettime, safe in a signal handler.)
+    // A record another thread is writing goes before the crash's lines (the steady clock reads clock_gettime: signal-safe).
     const Steady::time_point until = Steady::now() + kStall;
     for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && Steady::now() < until;) nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
@@ -965,8 +941,7 @@ void Output_FinishInSignal() {
         char note[128];
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
-        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) {
-        }
+        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) continue;
     }
 }
 

@@ -1,50 +1,42 @@
-// The console: the runner's output and errors (descriptors 1 and 2), and every other output the
-// user names that a reader holds (a FIFO, a terminal). Its rules, stated here alone:
+// The console: the runner's output and errors (1 and 2), and every other output the user names that a reader holds
+// (a FIFO, a terminal). Its rules, stated here alone:
 //
-// - One pipe. At the take-over (first thing in main) each of 1 and 2 that a reader holds (a pipe,
-//   a FIFO, a socket, a terminal) is given to a relay, runner-relay (relay.cpp), a program of its
-//   own beside the runner, one for each reader. 1 and 2 become its input, a plain blocking pipe
-//   that every library and child inherits; the runner keeps the read end, so no writer meets a
-//   closed pipe while the runner lives. A FIFO or a terminal named as another output gets a relay
-//   as it is first written; a file or another device is written as it always was.
-// - The reader sets the pace. The relay reads a little ahead of what its reader has taken: a
-//   library or a child faster than the reader waits in the pipe, as a plain program's does, and
-//   loses nothing. A reader that takes nothing for kOutputStallMilliseconds while the relay has
-//   something for it is stalled: the relay reads on and drops, keeping the runner's newest line
-//   and the counts, until it takes again. No writer waits for a stalled reader.
-// - The runner's lines never wait. Each goes into the pipe as records (relay_protocol.h), one write
-//   of at most PIPE_BUF each through a description of its own that never blocks, marked with a tag
-//   drawn at each start and handed to the relay on its control socket alone; a longer line goes in
-//   pieces the relay joins, one line whole or counted once. What has no room, or comes before the
-//   relay's first answer, waits in the runner (kOutputQueueBytes, then counted) until the watcher,
-//   a thread of the runner's, puts it in. stdout's waiting bytes go first the same way, so that
-//   printf lines keep their place and no frame waits to flush them; where 1's reader is a
-//   terminal, stdout is line-buffered, as a plain program's is.
-// - Every loss is counted in its place (DropNote): by the relay for a stalled reader or an end that
-//   came first, by the runner past its room, said before its next record or with the end. The
-//   relay writes whole lines: a pipe at most PIPE_BUF a write, a socket a send, a terminal a line a
-//   write (whole beside another runner's relay); a pipe or a socket no more than half full, so
-//   that the end's lines find room.
-// - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the
-//   relay, told that the end comes, reads on to its record, writes what the reader takes within
-//   half of kOutputStallMilliseconds and counts the rest, then the runner's newest line, last, and
-//   answers, waited for within kOutputStallMilliseconds (and while the relay is stopped, as a
-//   plain program waits for a stopped reader). What the end gives a relay is written by one that
-//   answered, or where by then none has (one yet to answer, one that ended) copied as a refused
-//   relay's is, the end's line last: never left in a pipe nobody reads. A crash ends the same
-//   way, its lines the runner's last, after the count of every line dropped before them.
-// - Supervised. A relay that ends is started again on the same pipe: at once where it ran a
-//   second, else after a pause that doubles to a second, and so is a start that fails or ends
-//   before its answer. Records go to a relay only once it has answered. One that ended holding
-//   lines it had not written is said once. A process is signalled only while it is the runner's
-//   unreaped child.
-// - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds or by the end,
-//   or kOutputRelayStarts starts in a row with none; said once with the cause, 1 and 2 are their
-//   originals again and the watcher copies the pipe to them as plainly as cat. With no relay from
-//   the start (no /proc/self/exe, the program missing, too few descriptors for the game beside
-//   it) 1 and 2 are written as a plain program writes them, the cause said once.
-// - A runner started by game_change writes into the relay it is handed, joined only where the
-//   handle is a descriptor its parent holds and names its 1's or 2's pipe; else refused, said.
+// - One pipe. At the take-over (first thing in main) each of 1 and 2 that a reader holds (a pipe, a FIFO, a socket,
+//   a terminal) is given to a relay, runner-relay (relay.cpp), a program of its own beside the runner, one for each
+//   reader. 1 and 2 become its input, a plain blocking pipe that every library and child inherits; the runner keeps
+//   the read end, so no writer meets a closed pipe while the runner lives. A FIFO or a terminal named as another
+//   output gets a relay as it is first written; a file or another device is written as it always was.
+// - The reader sets the pace. The relay reads a little ahead of what its reader has taken: a library or a child
+//   faster than the reader waits in the pipe, as a plain program's does, and loses nothing. A reader that takes
+//   nothing for kOutputStallMilliseconds while the relay has something for it is stalled: the relay reads on and
+//   drops, keeping the runner's newest line and the counts, until it takes again. No writer waits for it.
+// - The runner's lines never wait. Each goes into the pipe as records (relay_protocol.h), one write of at most
+//   PIPE_BUF each through a description of its own that never blocks, marked with a tag drawn at each start and
+//   handed to the relay on its control socket alone; a longer line goes in pieces the relay joins, one line whole or
+//   counted once. What has no room, or comes before the relay's first answer, waits in the runner (kOutputQueueBytes,
+//   then counted) until its watcher thread puts it in. stdout's waiting bytes go first the same way: printf lines
+//   keep their place and no frame waits to flush them. Where 1's reader is a terminal, stdout is line-buffered.
+// - Every loss is counted in its place (DropNote): by the relay for a stalled reader or an end that came first, by
+//   the runner past its room, said before its next record or with the end. The relay writes whole lines: a pipe at
+//   most PIPE_BUF a write, a socket a send, a terminal a line a write (whole beside another runner's relay); a pipe
+//   or a socket no more than half full, so that the end's lines find room.
+// - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the relay, told that
+//   the end comes, reads on to its record, writes what the reader takes within half of kOutputStallMilliseconds and
+//   counts the rest, then the runner's newest line, last, and answers, waited for within kOutputStallMilliseconds
+//   (and while the relay is stopped, as a plain program waits for a stopped reader). Where by then no relay has
+//   answered (one yet to answer, one that ended), what the end gave it is copied as a refused relay's is, the end's
+//   line last: never left in a pipe nobody reads. A crash ends the same way, its lines the runner's last, after the
+//   count of every line dropped before them.
+// - Supervised. A relay that ends is started again on the same pipe: at once where it ran a second, else after a
+//   pause that doubles to a second, and so is a start that fails or ends before its answer. Records go to a relay
+//   only once it has answered. One that ended holding lines it had not written is said once. A process is signalled
+//   only while it is the runner's unreaped child.
+// - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds or by the end, or kOutputRelayStarts
+//   starts in a row with none; said once with the cause, 1 and 2 are their originals again and the watcher copies
+//   the pipe to them as plainly as cat. With no relay from the start (no /proc/self/exe, the program missing, too few
+//   descriptors for the game beside it) 1 and 2 are written as a plain program's are, the cause said once.
+// - A runner started by game_change writes into the relay it is handed, joined only where the handle is a
+//   descriptor its parent holds and names its 1's or 2's pipe; else refused, said.
 #pragma once
 
 #include <spawn.h>
@@ -68,50 +60,45 @@ enum class OutputWritten {
     kFailed,   // the write failed (its reader is gone, the disk is full): not counted
 };
 
-// Writes `length` bytes of `text` (a line or a whole text) to `fd`. Safe from any thread; not in
-// a signal handler.
+// Writes `length` bytes of `text` (a line or a whole text) to `fd`. Safe from any thread; not in a signal handler.
 OutputWritten Output_Write(int fd, const char* text, size_t length);
 
 // The same for a printf-style text (formatted whole).
 [[gnu::format(printf, 2, 3)]] OutputWritten Output_Printf(int fd, const char* format, ...);
 
-// The take-over of 1 and 2 (or the join of a handed console), the originals kept close-on-exec.
-// First thing in main, before any thread starts.
+// The take-over of 1 and 2 (or the join of a handed console), the originals kept close-on-exec. First thing in main,
+// before any thread starts.
 void Output_TakeStandardStreams();
 
-// Whether `path` is the runner's own console: a pipe, FIFO, socket or terminal that is its
-// descriptor 1 or 2, or was their original ("/dev/stderr", the FIFO its output goes to, the
-// controlling terminal as "/dev/tty"). A file written there (a recording) would have the
-// console's lines among its bytes.
+// Whether `path` is the runner's own console: a pipe, FIFO, socket or terminal that is its descriptor 1 or 2, or was
+// their original ("/dev/stderr", the FIFO its output goes to, the controlling terminal as "/dev/tty"). A file written
+// there (a recording) would have the console's lines among its bytes.
 bool Output_CarriesConsole(const char* path);
 
 // The end, as the rules above say; at exit() too. Lines written later go after the end's.
 void Output_Finish();
 
-// For a fatal signal's handler (async-signal-safe): writes `text` into the console's pipe as the
-// runner's own, where `fd` (1 or 2) has a relay that answered; false where it has none (the
-// handler writes `fd` itself).
+// For a fatal signal's handler (async-signal-safe): writes `text` into the console's pipe as the runner's own, where
+// `fd` (1 or 2) has a relay that answered; false where it has none (the handler writes `fd` itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
-// Before the handler writes: no other thread's record goes after it, a line another thread left
-// without its end is ended, and what was dropped or waits (lost with the process) is counted.
+// Before the handler writes: no other thread's record goes after it, a line another thread left without its end is
+// ended, and what was dropped or waits (lost with the process) is counted.
 void Output_FinishInSignal();
-// Once the handler has written: the end, everything in its order, the relay's answer waited for
-// within kOutputStallMilliseconds.
+// Once the handler has written: the end, everything in its order, the relay's answer waited for within
+// kOutputStallMilliseconds.
 void Output_EndInSignal();
 
-// For game_change: hands the console to the runner `start` starts (a descriptor of its own,
-// named in its environment until Output_ClearExport), so that it writes into this relay. The
-// descriptor, -1 where there is no relay.
+// For game_change: hands the console to the runner `start` starts (a descriptor of its own, named in its environment
+// until Output_ClearExport), so that it writes into this relay. The descriptor, -1 where there is no relay.
 int Output_ExportForChild(posix_spawn_file_actions_t* start);
 void Output_ClearExport();
 
-// Ends every relay (the originals back as 1 and 2) and forgets every output's state (for tests
-// and the bench).
+// Ends every relay (the originals back as 1 and 2) and forgets every output's state (for tests and the bench).
 void Output_Forget();
 
 // The relay's program (for tests and tools; by default runner-relay beside this executable).
 void Output_SetRelayProgram(const char* path);
 
-// For tests and the bench: the runner's room and the longest line a relay started from now on
-// joins (0: kOutputQueueBytes, as Output_Forget puts back).
+// For tests and the bench: the runner's room and the longest line a relay started from now on joins
+// (0: kOutputQueueBytes, as Output_Forget puts back).
 void Output_SetHoldForTest(size_t bytes);

@@ -1,5 +1,4 @@
-// runner-relay: the console's relay (the rules are in output_write.h). Its main thread reads the
-// pipe and joins the runner's and the libraries' lines; a second thread writes them to the reader.
+// runner-relay, the console's relay (rules: output_write.h): its main thread reads and joins the lines, a second writes them to the reader.
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/sockios.h>
@@ -99,7 +98,6 @@ struct Relay {
 Relay& g_relay = *new Relay;
 
 bool Ending(const Relay& r) { return r.told > r.ended; }
-
 bool EndPassed(const Relay& r, Steady::time_point now) { return r.endDeadline && now >= *r.endDeadline; }
 
 // Whether it holds nothing unwritten past the first `written` lines of its hold (a write's).
@@ -114,8 +112,7 @@ void Tell(Relay& r, size_t written = 0) {
     r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine || r.reading ? kLeftLibraryLine : 0));
 }
 
-// Each end whose line is written (or dropped) answered; the runner gone, nobody waits. The page
-// tells first: the runner, answered, may kill it at once.
+// Each end whose line is written (or dropped) answered (the runner gone, nobody waits); the page first: the runner, answered, may kill it.
 void Answer(Relay& r) {
     Tell(r);
     for (; !r.owed.empty() && (r.readerGone || ((r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front())));
@@ -127,8 +124,7 @@ bool Kept(const Relay& r, const Line& line) {
     return line.kind == Kind::kNote || line.seq == r.newestRunner || std::find(r.owed.begin(), r.owed.end(), line.seq) != r.owed.end();
 }
 
-// The line at `at` goes, counted as `cause` by the note before it or by one in its place. A
-// library's line is counted once whichever of its pieces go.
+// The line at `at` goes, counted as `cause` by the note before it or one in its place; a library's line once, whichever pieces go.
 void Drop(Relay& r, size_t at, DropCause cause) {
     const bool counted = r.hold[at].line == 0 || r.hold[at].line != r.droppedLine;
     if (r.hold[at].line) r.droppedLine = r.hold[at].line;
@@ -142,32 +138,23 @@ void Drop(Relay& r, size_t at, DropCause cause) {
     r.held += Cost(r.hold[at]);
 }
 
-// What a pipe or a socket holds that its reader has not taken (-1: not known, a terminal). A reader
-// that has taken bytes of what waits there since the last look is taking: not stalled.
+// What a pipe or a socket holds unread (-1: not known, a terminal); a reader that has taken some since the last look is not stalled.
 int Unread(Relay& r) {
     int unread = 0;
     if (r.terminal || ioctl(r.reader, r.socket ? SIOCOUTQ : FIONREAD, &unread) != 0) return -1;
-    if (size_t(unread) < r.unread) {
-        r.waitingSince = Steady::now();
-        r.stalled = false;
-        r.nap = kShortestNap;
-    }
+    if (size_t(unread) < r.unread) r.waitingSince = Steady::now(), r.stalled = false, r.nap = kShortestNap;
     r.unread = size_t(unread);
     return unread;
 }
 
 // What a stalled reader cannot take; past the end's time, the lines before the runner's last.
 void Keep(Relay& r, Steady::time_point now) {
-    if (r.readerGone) {
-        r.hold.clear();
-        r.held = r.newestRunner = 0;
-    }
+    if (r.readerGone) r.hold.clear(), r.held = r.newestRunner = 0;
     if (r.waiting && now - r.waitingSince >= kStall) r.stalled = true;
     // A stall lasts until the reader takes, whether or not the writer has looked since (its hold
     // may have emptied into the room left): no line that comes after that is dropped for it.
     if (r.stalled) Unread(r);
-    // Stalled: every line; past the end's time: those before the line the end waits for (all while
-    // its record is yet to come).
+    // Stalled: every line; past the end's time: those before the line the end waits for (all while its record is yet to come).
     const uint64_t until = r.stalled ? UINT64_MAX : !EndPassed(r, now) ? 0 : !r.owed.empty() ? r.owed.front() : Ending(r) ? UINT64_MAX : 0;
     for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < until;) {
         const size_t size = r.hold.size();
@@ -180,10 +167,7 @@ void Keep(Relay& r, Steady::time_point now) {
 // A note of `count` more lines dropped as `cause`, at the hold's end.
 void Note(Relay& r, DropCause cause, uint64_t count) {
     if (r.readerGone) return;
-    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) {
-        r.hold.back().count += count;
-        return;
-    }
+    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) return void(r.hold.back().count += count);
     r.hold.push_back({{}, ++r.seq, count, cause, Kind::kNote});
     r.held += Cost(r.hold.back());
 }
@@ -195,8 +179,7 @@ void Push(Relay& r, std::string text, Kind kind) {
     if (kind == Kind::kLibrary) r.libraryLine = head ? line : 0;
     // The rest of a line a drop took a piece of goes with it.
     if (line != 0 && line == r.droppedLine) return;
-    // Read through to the end's record with the reader far behind (a child's flood across the
-    // end): a library's line past what the runner holds goes at once, counted.
+    // Read through to the end's record, the reader far behind (a child's flood): a library's line past the runner's room goes, counted.
     if (kind == Kind::kLibrary && Ending(r) && r.held >= kOutputQueueBytes) {
         r.droppedLine = line;
         return Note(r, DropCause::kEnded, 1);
@@ -242,15 +225,13 @@ void Library(Relay& r, const char* text, size_t length, Steady::time_point now) 
     if (r.library.size() >= kOutputLibraryLineBytes) LibraryLine(r, "");
 }
 
-// A runner's text: a line past the longest is counted once, and the rest of it passed over, as is
-// the rest (`more`) of a line whose head went with a relay that ended.
+// A runner's text: a line past the longest is counted once and its rest passed over, as is the rest (`more`) of one a relay ended with.
 void Runner(Relay& r, const char* text, size_t length, bool more) {
     r.passing = r.passing || (more && r.runner.empty());
     if (!PassOver(r.passing, text, length)) return;
     Take(r, r.runner, text, length, Kind::kRunner);
     if (r.runner.size() <= r.longest) return;
-    r.runner = std::string();
-    r.passing = true;
+    r.runner = std::string(), r.passing = true;
     Note(r, DropCause::kNoRoom, 1);
 }
 
@@ -281,8 +262,7 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
             if (kind == kRecordLibrary) return Library(r, text, size, now);
             if (kind == kRecordText || kind == kRecordMore) return Runner(r, text, size, kind == kRecordMore);
             if (kind != kRecordDropped || size != 8) return;
-            // The runner's line begun before it is one of those it counts (one passed over is
-            // counted already).
+            // The runner's line begun before it is one of those it counts (one passed over is counted already).
             uint64_t count = 0;
             for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
             if (std::exchange(r.passing, false) && count > 0) --count;
@@ -291,8 +271,7 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
         });
 }
 
-// Whether a pipe or a socket has room for `length` more bytes: no more than half full (`end`: the
-// end's lines may take the rest).
+// Whether a pipe or a socket has room for `length` more bytes: no more than half full (`end`: the end's lines may take the rest).
 bool Room(Relay& r, size_t length, bool end) {
     // A pipe's room may be changed by another process at any time.
     const int pipe = r.socket ? 0 : fcntl(r.reader, F_GETPIPE_SZ);
@@ -386,8 +365,7 @@ void WriterMain(Relay* relay) {
         r.state->cut.store(r.cut ? 1 : 0);
         // Its reader gone: read on and discard, so that no writer fails.
         r.readerGone = r.readerGone || n < 0;
-        r.waiting = false;
-        r.inWrite = 0;
+        r.waiting = false, r.inWrite = 0;
         Keep(r, Steady::now());
     }
 }
@@ -419,10 +397,8 @@ int main() {
         r.terminal = S_ISCHR(reader.st_mode);
         r.capacity = r.socket && getsockopt(kRelayReader, SOL_SOCKET, SO_SNDBUF, &room, &size) == 0 && room > 0 ? size_t(room) : 0;
         // A socket that keeps each send's bounds takes none larger than its room.
-        if (r.socket) r.writeLimit = r.capacity > 0 ? std::min(kBatchBytes, r.capacity / 4) : kBatchBytes;
-        if (r.terminal) r.writeLimit = kBatchBytes;
-        // A description of its own: a terminal's waits as a plain program's does whatever
-        // another process made the shared one, a pipe's never waits.
+        r.writeLimit = !r.socket ? (r.terminal ? kBatchBytes : PIPE_BUF) : r.capacity > 0 ? std::min(kBatchBytes, r.capacity / 4) : kBatchBytes;
+        // A description of its own: a terminal's waits as a plain program's whatever others made the shared one; a pipe's never waits.
         const int own = r.socket ? -1 : open("/proc/self/fd/1", O_WRONLY | O_NOCTTY | O_CLOEXEC | (r.terminal ? 0 : O_NONBLOCK));
         if (own >= 0) r.reader = own;
         // None (no /proc): the shared one, written as a terminal is, waiting.
@@ -474,13 +450,8 @@ int main() {
             char notice = 0;
             const ssize_t n = recv(kRelayControl, &notice, 1, MSG_DONTWAIT);
             const std::lock_guard<std::mutex> hold(r.lock);
-            if (n == 1 && notice == kRelayEndComes) {
-                ++r.told;
-                if (!r.endDeadline) r.endDeadline = Steady::now() + kStall / 2;
-            } else if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) {
-                r.controlOpen = false;  // the runner is gone
-                r.told = r.ended;
-            }
+            if (n == 1 && notice == kRelayEndComes) ++r.told, r.endDeadline = r.endDeadline.value_or(Steady::now() + kStall / 2);
+            if (n == 0 || (n < 0 && errno != EAGAIN && errno != EINTR)) r.controlOpen = false, r.told = r.ended;  // the runner is gone
         }
         if (!(p[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         {

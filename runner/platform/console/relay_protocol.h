@@ -1,5 +1,5 @@
-// What the runner and its console's relay (relay.cpp) share: the relay's descriptors, what it is
-// told and answers, the runner's records and the words of every count (rules: output_write.h).
+// What the runner and its console's relay (relay.cpp) share: the relay's descriptors, what it is told and answers,
+// the runner's records and the words of every count (rules: output_write.h).
 #pragma once
 
 #include <limits.h>
@@ -10,14 +10,14 @@
 #include <cstddef>
 #include <cstdint>
 
-// The relay's descriptors: the console's pipe (the runner's 1 and 2, and every child's) as 0, the
-// reader as 1 and 2, its control as 3 (a packet socket that brings it a RelaySetup and the end's
-// notice, and takes its answers), and a page it shares with the runner (a RelayState) as 4.
+// The relay's descriptors: the console's pipe (the runner's 1 and 2, and every child's) as 0, the reader as 1 and 2,
+// its control as 3 (a packet socket that brings it a RelaySetup and the end's notice, and takes its answers), and a
+// page it shares with the runner (a RelayState) as 4.
 constexpr int kRelayInput = 0, kRelayReader = 1, kRelayControl = 3, kRelayStatePage = 4;
 
 constexpr char kRelayProgramName[] = "runner-relay";
-// Its first answer (its protocol, so that another program at its path is known as none), or where
-// it cannot run the refusal and why; then kRelayAnswer once the line of each end told is written.
+// Its first answer (its protocol, so that another program at its path is known as none), or where it cannot run the
+// refusal and why; then kRelayAnswer once the line of each end told is written.
 constexpr char kRelayHello[] = "runner-relay console 2";
 constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
 constexpr char kRelayAnswer = 'e';
@@ -34,8 +34,8 @@ struct RelaySetup {
     uint32_t cut;       // 1: the reader's last byte is no line end (a line cut partway)
 };
 
-// What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the
-// pipe, or may be, as it reads (the next relay passes that rest over: the line went with the note).
+// What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the pipe, or may be,
+// as it reads (the next relay passes that rest over: the line went with the note).
 constexpr uint32_t kLeftLines = 1, kLeftLibraryLine = 2;
 
 // What the relay keeps told without a word, for the runner to read once it has ended (killed).
@@ -44,9 +44,8 @@ struct RelayState {
     std::atomic<uint32_t> cut;        // the reader's last byte is no line end
 };
 
-// A record: the tag, its kind and the text's length (two bytes, the low first), then the text: one
-// write, at most PIPE_BUF, which the kernel keeps whole and in its place among the other writers'
-// bytes.
+// A record: the tag, its kind and the text's length (two bytes, the low first), then the text: one write, at most
+// PIPE_BUF, which the kernel keeps whole and in its place among the other writers' bytes.
 enum RecordKind : char {
     kRecordText = 'T',
     kRecordMore = 'M',         // text that goes on the runner's line begun before it: one whose head no
@@ -69,9 +68,9 @@ inline void RecordHeader(unsigned char (&header)[kRecordHeaderBytes], const unsi
     for (size_t i = 0; i < 2; ++i) header[kRelayTagBytes + 1 + i] = static_cast<unsigned char>(length >> (8 * i));
 }
 
-// `bytes` read from the pipe, told apart: library(text, length) for a library's bytes and
-// record(kind, text, length) for each record, in their order. What it took: a record or a
-// tag's head cut by the read's end, where the pipe may hold the rest (`more`), waits for the next.
+// `bytes` read from the pipe, told apart: library(text, length) for a library's bytes and record(kind, text, length)
+// for each record, in their order. What it took: a record or a tag's head cut by the read's end, where the pipe may
+// hold the rest (`more`), waits for the next.
 template <typename Library, typename Record>
 size_t SplitRecords(const unsigned char* tag, const char* bytes, size_t length, bool more, Library&& library, Record&& record) {
     size_t at = 0;
