@@ -1744,7 +1744,9 @@ class OutputCrashTest : public OutputWriteTest {};
 // A library's child (a shell's `yes | head`) writing 100,000 lines of 40 letters into the taken
 // streams, read as a pipe read at full speed (`| cat`), a terminal read at full speed, and a
 // terminal read at a terminal emulator's pace: it waits for the reader as a plain program's child
-// does, and the reader gets them whole, none counted.
+// does, and the reader gets them whole, none counted. The game plays on after the burst until the
+// reader has it all: an end at once would leave the pipe's megabyte to the end's bound, which a
+// loaded machine's slow reader may not meet (that end is counted, as other tests show).
 TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole) {
     const PipeSignalHandled handled;
     const std::string letters(40, 'y');
@@ -1760,13 +1762,17 @@ TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole)
         ASSERT_GE(errors.Reader(), 0);
         FullSpeedReader reader(errors.Reader(), c.bytes, std::chrono::microseconds(c.pauseMicroseconds));
         ASSERT_EQ(std::system(("yes " + letters + " | head -n 100000").c_str()), 0);
+        const std::string after = "after the burst\n";
+        Output_Write(STDERR_FILENO, after.data(), after.size());
+        reader.Until(after);
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
         const std::vector<std::string> got = Lines(reader.Until(kEndLine));
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got.back() + "\n", kEndLine);
         EXPECT_GE(std::count(got.begin(), got.end(), letters), 99900);
-        EXPECT_EQ(std::count_if(got.begin(), got.end(), [](const std::string& line) { return IsNote(line); }), 0);
+        const auto note = std::find_if(got.begin(), got.end(), IsNote);
+        EXPECT_TRUE(note == got.end()) << (note == got.end() ? "" : *note);
     }
 }
 
