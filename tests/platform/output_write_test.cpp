@@ -2370,6 +2370,37 @@ TEST_F(OutputRelayRefusedTest, ARelaySlowToAnswerIsKeptAndNoLineWaitsForIt) {
     std::filesystem::remove(program);
 }
 
+// A relay stopped as it starts, before its answer (a debugger, a stopped job), let go half way
+// through the end's second and slow to answer then (0.6 s): it has the end's time again from when
+// it went on, so it is kept and writes every line, nothing refused. (A relay still stopped when
+// the end's time was up was waited for already; one let go within it had only what was left.)
+TEST_F(OutputRelayRefusedTest, ARelayLetGoWithinTheEndsTimeHasItAgain) {
+    const std::string program = StandIn("stopped-relay", std::string("kill -STOP $$\nsleep 0.6\nexec ") + RELAY_PROGRAM);
+    Output_SetRelayProgram(program.c_str());
+    std::string meanwhile, got;
+    {
+        // 1 as well: the relay for 2 is the only one (the report waits until 1 is given back).
+        const ErrorsInto errors(Kind::kPipe, true, 0, false);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        ASSERT_TRUE(Stopped(relay));
+        meanwhile = WriteMeanwhile();
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        const auto start = std::chrono::steady_clock::now();
+        std::thread letGo([relay, start] {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(kOutputStallMilliseconds / 2));
+            kill(relay, SIGCONT);  // this process's child, by its pid
+        });
+        Output_Finish();
+        letGo.join();
+        got = ReadUntil(errors.Reader(), kEndLine);
+    }
+    EXPECT_EQ(got, meanwhile + kEndLine);
+    Output_SetRelayProgram(RELAY_PROGRAM);
+    std::filesystem::remove(program);
+}
+
 // A library's printf with no line end yet, then a child flooding the console (`yes`) into a
 // reader that takes 100 bytes a second: the runner's lines a frame apart never wait for that
 // reader (stdout's waiting bytes go into the pipe without a flush that would wait for it).

@@ -848,19 +848,18 @@ void Output_Finish() {
     WakeWatcher();
     const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
-    g_changed.wait_until(lock, deadline, done);
     // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for,
-    // what waits for it kept; once it goes on it has the end's time again.
+    // what waits for it kept; looked at while the end's time runs, so that once it goes on it has
+    // the end's time again, however late in it it went on.
     const auto stopped = [&waits] {
         return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
             const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
             return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
         });
     };
-    while (!done() && stopped()) {
-        while (!done() && stopped()) g_changed.wait_for(lock, kStall / 20, done);
-        g_changed.wait_for(lock, kStall, done);
-    }
+    for (Steady::time_point until = deadline; !g_changed.wait_until(lock, std::min(until, Steady::now() + kStall / 20), done);)
+        if (stopped()) until = Steady::now() + kStall;
+        else if (Steady::now() >= until) break;
     // No relay runs to say it: refused, its pipe copied (one that has just answered is given a
     // moment to end, as those that end as they start do; one yet to answer may never read it).
     const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
