@@ -422,7 +422,7 @@ uint64_t LinesOf(char kind, const char* text, size_t length) {
     return count;
 }
 
-// The kind of a runner's record at `at` of `text`: kRecordMore where it goes on a line begun before (`open`: the line `text` follows).
+// The kind of a runner's record at `at` of `text`: kRecordMore where it goes on a line begun before (`open`: `text` follows an open one).
 char TextKind(const char* text, size_t at, bool open) {
     return (at > 0 ? text[at - 1] != '\n' : open) ? kRecordMore : kRecordText;
 }
