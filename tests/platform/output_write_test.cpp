@@ -435,19 +435,27 @@ pid_t TakenOverInChild(const int ends[2]) {
     return relay;
 }
 
-// Whether the process `pid` has ended (gone, or a zombie).
+// Whether the process `pid` has ended (gone, or a zombie). A look that fails for another reason
+// (a loaded machine) says it runs: it is looked at again.
 bool Ended(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(stat, text);
-    const size_t close = text.rfind(')');
-    return text.empty() || (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'Z');
+    char path[32], text[512];
+    std::snprintf(path, sizeof path, "/proc/%d/stat", int(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT || errno == ESRCH;
+    const ssize_t n = read(fd, text, sizeof text - 1);
+    const int error = errno;
+    close(fd);
+    if (n <= 0) return n < 0 && error == ESRCH;
+    text[n] = '\0';
+    const char* name = std::strrchr(text, ')');
+    return name && name[1] == ' ' && name[2] == 'Z';
 }
 
-// `pid` seen to have ended.
+// `pid` seen to have ended (once: its number may be another's by the next look).
 void AwaitEnd(pid_t pid) {
-    for (int i = 0; i < 60000 && !Ended(pid); ++i) usleep(1000);
-    ASSERT_TRUE(Ended(pid));
+    bool ended = false;
+    for (int i = 0; i < 60000 && !(ended = Ended(pid)); ++i) usleep(1000);
+    ASSERT_TRUE(ended);
 }
 
 // `pid` killed and seen to have ended.
@@ -1483,9 +1491,10 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
     close(told[0]);
     int status = 0;
     ASSERT_EQ(waitpid(runner, &status, 0), runner);
-    for (int i = 0; i < 20000 && !Ended(relay); ++i) usleep(1000);
-    EXPECT_TRUE(Ended(relay));
-    if (!Ended(relay)) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    bool ended = false;
+    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
+    EXPECT_TRUE(ended);
+    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
 }
 
 namespace {
