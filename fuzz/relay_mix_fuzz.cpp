@@ -179,11 +179,10 @@ pid_t RelayPid() {
 
 // A fatal signal's handler as the runner's crash line has it.
 const char kCrashLine[] = "The runner crashed: SIGSEGV (segmentation fault)\n";
+void WriteInSignal(int fd, const char* text, size_t length) { [[maybe_unused]] const ssize_t n = write(fd, text, length); }
 void CrashLine(int) {
-    Output_FinishInSignal();
-    if (!Output_WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1)) {
-        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1);
-    }
+    Output_FinishInSignal(WriteInSignal);
+    if (!Output_WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1)) WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1);
     Output_EndInSignal();
     _exit(0);
 }

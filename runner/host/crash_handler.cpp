@@ -229,7 +229,7 @@ size_t g_endNoteLength = 0, g_endLineLength = 0;
 int g_endCode = 0;
 
 void OnEndDue(int) {
-    Output_FinishInSignal();
+    Output_FinishInSignal(WriteAll);
     // Once the end has said its line, what holds it after that is only cut short.
     if (!g_endSaid) {
         SayInSignal(g_endNote, g_endNoteLength);
@@ -241,7 +241,7 @@ void OnEndDue(int) {
 
 void OnCrashSignal(int signal, siginfo_t* info, void*) {
     // The lines written before the crash go first, and the report starts a line of its own.
-    Output_FinishInSignal();
+    Output_FinishInSignal(WriteAll);
     Win32_CrashFilter(signal, info ? info->si_addr : nullptr);
 }
 
@@ -253,7 +253,7 @@ struct sigaction g_previous[sizeof kCrashSignals / sizeof kCrashSignals[0]];
 // instruction runs again on the handler's return; a signal sent (kill, raise, abort) is raised
 // again (not blocked: SA_NODEFER). So the process ends as it would have without this handler.
 void OnCrashSignalLine(int signal, siginfo_t* info, void*) {
-    Output_FinishInSignal();
+    Output_FinishInSignal(WriteAll);
     Crash_WriteLine(signal);
     Output_EndInSignal();
     for (size_t i = 0; i < sizeof kCrashSignals / sizeof kCrashSignals[0]; ++i)

@@ -1594,11 +1594,10 @@ private:
 // A fatal signal's handler as the runner's crash line has it: the console's end first, the line
 // as the runner's own (or written itself where no relay answers), the end, the process's end.
 constexpr char kCrashLine[] = "The runner crashed: SIGSEGV (segmentation fault)\n";
+void WriteInSignal(int fd, const char* text, size_t length) { [[maybe_unused]] const ssize_t n = write(fd, text, length); }
 void CrashLine(int) {
-    Output_FinishInSignal();
-    if (!Output_WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1)) {
-        [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1);
-    }
+    Output_FinishInSignal(WriteInSignal);
+    if (!Output_WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1)) WriteInSignal(STDERR_FILENO, kCrashLine, sizeof kCrashLine - 1);
     Output_EndInSignal();
     _exit(1);
 }
@@ -1968,6 +1967,13 @@ pid_t WriterOf(pid_t relay) {
     return writer;
 }
 
+// The thread `thread` (of a child of this process's) held where it is, as a debugger holds it, until detached.
+bool Held(pid_t thread) {
+    int status = 0;
+    return ptrace(PTRACE_SEIZE, thread, nullptr, 0) == 0 && ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
+           waitpid(thread, &status, __WALL) == thread;
+}
+
 // The relay killed once it has written all it read, or as the write of its last line returns:
 // nothing is said of it, no empty line, and the next line comes as the one before it.
 TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
@@ -2046,13 +2052,8 @@ TEST_F(OutputReaderPaceTest, ALineTheRelaysLastReadCutWaitsForItsRestWhileTheRea
     ASSERT_GT(relay, 0);
     const pid_t writer = WriterOf(relay);
     ASSERT_TRUE(Idle(relay));  // neither thread holding the relay's lock
-    const auto hold = [](pid_t thread) {
-        int status = 0;
-        return ptrace(PTRACE_SEIZE, thread, nullptr, 0) == 0 && ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
-               waitpid(thread, &status, __WALL) == thread;
-    };
-    ASSERT_TRUE(hold(writer));
-    ASSERT_TRUE(hold(relay));
+    ASSERT_TRUE(Held(writer));
+    ASSERT_TRUE(Held(relay));
     // Whole lines of 100 bytes, 40 a write, till the pipe is full: the relay's first read, of its
     // bound, ends inside one.
     const std::string line = std::string(99, 'y') + "\n";
@@ -2407,6 +2408,64 @@ TEST_F(OutputRelayRefusedTest, ARelayLetGoWithinTheEndsTimeHasItAgain) {
     }
     EXPECT_EQ(got, meanwhile + kEndLine);
     Output_SetRelayProgram(RELAY_PROGRAM);
+    std::filesystem::remove(program);
+}
+
+// A refused console's pipe that a library still writes into (a child's 2, a descriptor it kept),
+// the watcher that copies it held (as a loaded machine may keep it): what the library wrote before
+// a line of the runner's comes before it, the end's and a crash's among them, and what it writes
+// after the end's line is not left in the pipe as the runner ends.
+TEST_F(OutputRelayRefusedTest, WhatARefusedPipeHoldsComesBeforeTheRunnersNextLine) {
+    const std::string program = StandIn("wrong-relay", "kill -STOP $$\nprintf nonsense >&3\nexec sleep 60");
+    const std::string refusal = "The console's relay cannot be started (" + program + ": it does not answer as the console's relay); the console is written directly\n";
+    const struct {
+        const char* what;
+        bool crash;
+        std::string last;
+    } cases[] = {{"the end", false, kEndLine + "after the end\n"}, {"a crash", true, kCrashLine}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ends[2], word[2];
+        ASSERT_TRUE(Ends(Kind::kPipe, ends));
+        ASSERT_EQ(pipe2(word, O_CLOEXEC), 0);
+        const pid_t runner = fork();
+        if (runner == 0) {
+            close(word[1]);
+            Output_SetRelayProgram(program.c_str());
+            const pid_t relay = TakenOverInChild(ends);
+            const int kept = dup(STDERR_FILENO);  // the pipe, as a library keeps it
+            char byte = 0;
+            InstallCrashLine();
+            // Refused once let go; the watcher held from the test's word on.
+            if (kept < 0 || !Stopped(relay) || kill(relay, SIGCONT) != 0 || read(word[0], &byte, 1) != 1) _exit(2);
+            Library(kept, "a library's line\n");
+            Output_Write(STDERR_FILENO, "the runner's line\n", 18);
+            Library(kept, "the library's next line\n");
+            if (c.crash) raise(SIGSEGV);
+            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+            Library(kept, "after the end\n");
+            Output_Finish();
+            _exit(0);
+        }
+        close(ends[0]);
+        close(word[0]);
+        EXPECT_EQ(ReadUntil(ends[1], refusal), refusal);
+        // Its other thread waits for the word: the watcher sleeps in its poll, holding no lock.
+        ASSERT_TRUE(Idle(runner));
+        pid_t watcher = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(runner) + "/task"))
+            if (const pid_t thread = std::stoi(task.path().filename()); thread != runner) watcher = thread;
+        ASSERT_TRUE(watcher > 0 && Held(watcher));
+        ASSERT_EQ(write(word[1], "g", 1), 1);
+        close(word[1]);
+        const std::string got = ReadUntilNoneHolds(ends[1]);
+        int status = 0;
+        while (waitpid(watcher, &status, __WALL) == watcher && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+        }
+        ASSERT_EQ(waitpid(runner, &status, 0), runner);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.crash ? 1 : 0)) << status;
+        EXPECT_EQ(got, "a library's line\nthe runner's line\nthe library's next line\n" + c.last);
+    }
     std::filesystem::remove(program);
 }
 

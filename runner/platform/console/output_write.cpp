@@ -93,9 +93,9 @@ constexpr int kRelays = 4;
 std::mutex& g_lock = *new std::mutex;
 std::condition_variable& g_changed = *new std::condition_variable;  // a relay answered, ended, or took its pending records
 Relay (&g_relays)[kRelays] = *new Relay[1][kRelays];
-// A relay's signal-safe view: its description and control (started here) while it runs, a line left open, answers, lines a crash loses.
+// A relay's signal-safe view: description and control while it runs (refused: the pipe copied, its reader), a line left open, answers, lost lines.
 struct SignalView {
-    std::atomic<int> own{-1}, control{-1};
+    std::atomic<int> own{-1}, control{-1}, pipe{-1}, reader{-1};
     std::atomic<bool> midLine{false};
     std::atomic<uint64_t> answers{0}, uncounted{0};
 };
@@ -103,7 +103,7 @@ SignalView g_signal[kRelays];
 // Each standard stream's relay (-1: none yet, kPlain: written as a plain program's: a file, no reader, no relay); whether a crash came.
 constexpr int kPlain = -2;
 std::atomic<int> g_streamRelay[3] = {-1, -1, -1};
-std::atomic<bool> g_crashed{false};
+std::atomic<bool> g_crashed{false}, g_copying{false};  // ... and whether a refused relay's pipe is being copied
 size_t g_hold = 0;  // the runner's room and a relay's longest line (0: the default)
 // The runner's records being written now, and whether this thread writes one: a crash's wait.
 std::atomic<int> g_writing{0};
@@ -161,10 +161,7 @@ OutputWritten WritePlain(int fd, const char* text, size_t length) {
 // The program beside this executable into g_program; empty where it cannot be told (no /proc).
 void FindProgram() {
     g_program[0] = '\0';
-    if (g_relayProgram[0]) {
-        std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram);
-        return;
-    }
+    if (g_relayProgram[0]) return void(std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram));
     const ssize_t n = readlink("/proc/self/exe", g_program, sizeof g_program - 1);
     g_programError = n > 0 ? ENAMETOOLONG : errno;
     g_program[n > 0 ? n : 0] = '\0';
@@ -182,8 +179,7 @@ int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.strea
 
 // The relay now started let go of: its control and its page; records wait from now on.
 void Disconnect(Relay& r) {
-    g_signal[IndexOf(r)].own.store(-1);
-    g_signal[IndexOf(r)].control.store(-1);
+    g_signal[IndexOf(r)].own = g_signal[IndexOf(r)].control = g_signal[IndexOf(r)].pipe = -1;
     if (r.control >= 0) close(std::exchange(r.control, -1));
     if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
     g_changed.notify_all();
@@ -267,10 +263,7 @@ int OpenOwn(int fd, const struct stat& info) {
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat same;
-    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
-        close(std::exchange(own, -1));
-        errno = EXDEV;
-    }
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) close(std::exchange(own, -1)), errno = EXDEV;
     return own;
 }
 
@@ -555,20 +548,24 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// What the pipe of a refused relay holds now, written plainly; closed at its end (no writer left).
+// What the pipe of a refused relay holds now, written plainly (from a crash on, by it); closed at its end, its streams then plain.
 void Copy(Relay& r) {
     char bytes[65536];
-    ssize_t n;
+    ssize_t n = -1;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
     const auto record = [&r, fd](char kind, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
-    while ((n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
+    g_copying.store(true);  // before the crash is looked at: a crash after that waits for the copy
+    while (!g_crashed.load() && (n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
         r.carried.append(bytes, size_t(n));
         r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
     }
     // Drained: a record is whole in the pipe, so a tag's head the last read left waiting is a library's.
-    if (n == 0 || errno == EAGAIN) r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), false, library, record));
-    if (n == 0) close(std::exchange(r.readEnd, -1));
+    if (!g_crashed.load() && (n == 0 || errno == EAGAIN)) r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), false, library, record));
+    if (n == 0) close(std::exchange(r.readEnd, -1)), g_signal[IndexOf(r)].pipe.store(-1);
+    g_copying.store(false);
+    for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
+        if (r.readEnd < 0 && (r.streams & (1 << stream))) g_streamRelay[stream].store(kPlain);
 }
 
 // Refused: said once with `why`, the pipe copied plainly from then on.
@@ -585,6 +582,7 @@ void Refuse(Relay& r, const char* why) {
     WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
+    g_signal[IndexOf(r)].reader.store(fd), g_signal[IndexOf(r)].pipe.store(r.readEnd);
     Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
@@ -594,8 +592,6 @@ void Refuse(Relay& r, const char* why) {
     r.pendingBytes = r.dropped = 0;
     g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
-    for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
-        if (r.streams & (1 << stream)) g_streamRelay[stream].store(kPlain);
     if (r.own >= 0) close(std::exchange(r.own, -1));
 }
 
@@ -797,10 +793,9 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
         if (!relay && HeldByReader(info, fd) && !stream) relay = StartRelay(fd, info, why);
         if (!relay && stream) g_streamRelay[fd].store(kPlain, std::memory_order_relaxed);
     }
-    if (!relay || relay->plain) {
-        lock.unlock();
-        return WritePlain(fd, text, length);
-    }
+    // Refused: after what its pipe holds (a child's line written before this one comes before it).
+    if (relay && relay->plain && relay->readEnd >= 0) Copy(*relay);
+    if (!relay || relay->plain) return lock.unlock(), WritePlain(fd, text, length);
     if (relay->streams & (1 << STDOUT_FILENO)) MoveStdout(*relay);
     return Send(*relay, text, length);
 }
@@ -865,6 +860,7 @@ void Output_Finish() {
     const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
     g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
     for (Relay& r : g_relays) {
+        if (r.used && r.plain && r.readEnd >= 0) Copy(r);  // never left in a pipe nobody reads
         if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;
         if (r.pid > 0) Why(r.cause, "it gave no answer by the runner's end");
         Refuse(r, r.cause);
@@ -919,11 +915,11 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     return true;
 }
 
-void Output_FinishInSignal() {
+void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length)) {
     g_crashed.store(true);
-    // A record another thread is writing goes before the crash's lines (the steady clock reads clock_gettime: signal-safe).
+    // A record another thread is writing, or a refused pipe's copy, goes before the crash's lines (clock_gettime: signal-safe).
     const Steady::time_point until = Steady::now() + kStall;
-    for (const timespec pause{0, 100000}; g_writing.load() > (t_writing ? 1 : 0) && Steady::now() < until;) nanosleep(&pause, nullptr);
+    for (const timespec pause{0, 100000}; (g_copying.load() || g_writing.load() > (t_writing ? 1 : 0)) && Steady::now() < until;) nanosleep(&pause, nullptr);
     for (int i = 0; i < kRelays; ++i) {
         // What waited for room or went uncounted is lost with the process: counted before the crash's lines.
         const uint64_t lost = g_signal[i].uncounted.exchange(0);
@@ -936,11 +932,14 @@ void Output_FinishInSignal() {
             if (lost > 0) WriteRecord(own, kRecordDropped, count, sizeof count, true);
             continue;
         }
-        // No relay answers now: the count goes where the handler writes, as a line of its own.
-        char note[128];
+        // No relay answers now: what a refused one's pipe holds (as the watcher would have copied it, in the end's time), then
+        // the count as a line of its own, as the handler writes.
+        char note[128], bytes[PIPE_BUF];
+        for (ssize_t n; Steady::now() < until && g_signal[i].pipe.load() >= 0 && (n = read(g_signal[i].pipe.load(), bytes, sizeof bytes)) > 0;)
+            write(g_signal[i].reader.load(), bytes, size_t(n));
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
-        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) continue;
+        if (lost > 0 && g_streamRelay[fd].load() == i) write(fd, note, size);
     }
 }
 

@@ -33,8 +33,9 @@
 //   only while it is the runner's unreaped child.
 // - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds or by the end, or kOutputRelayStarts
 //   starts in a row with none; said once with the cause, 1 and 2 are their originals again and the watcher copies
-//   the pipe to them as plainly as cat. With no relay from the start (no /proc/self/exe, the program missing, too few
-//   descriptors for the game beside it) 1 and 2 are written as a plain program's are, the cause said once.
+//   the pipe to them as plainly as cat; what it holds goes before the runner's next line, the end's and a crash's
+//   too. With no relay from the start (no /proc/self/exe, the program missing, too few descriptors for the game
+//   beside it) 1 and 2 are written as a plain program's are, the cause said once.
 // - A runner started by game_change writes into the relay it is handed, joined only where the handle is a
 //   descriptor its parent holds and names its 1's or 2's pipe; else refused, said.
 #pragma once
@@ -82,8 +83,9 @@ void Output_Finish();
 // `fd` (1 or 2) has a relay that answered; false where it has none (the handler writes `fd` itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
 // Before the handler writes: no other thread's record goes after it, a line another thread left without its end is
-// ended, and what was dropped or waits (lost with the process) is counted.
-void Output_FinishInSignal();
+// ended, what was dropped or waits (lost with the process) is counted; where no relay answers, that count and what a
+// refused relay's pipe holds go through `write`, the handler's own (signal-safe, it waits for no stalled reader).
+void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length));
 // Once the handler has written: the end, everything in its order, the relay's answer waited for within
 // kOutputStallMilliseconds.
 void Output_EndInSignal();
