@@ -9,6 +9,10 @@
 //                         reader takes each 1,000 lines before the next (outside the time) and
 //                         "went" is the share of the lines it got, so that the time is that of
 //                         lines that go
+//   line/pipe/refused[/child]  Output_Write of the line into a pipe once the console's relay was
+//                         refused (a program at its path that answers as none), and with a
+//                         descriptor of the relay's pipe still held (as a child started before
+//                         the refusal holds it, idle): what the pipe's copy before each line costs
 //   burst/<lines>/queue   a frame that writes <lines> lines of 52 bytes into a pipe drained by a
 //                         reader as fast as it can, the relay's hold as the runner has it (each
 //                         frame's lines taken before the next frame, outside the time)
@@ -40,6 +44,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -102,7 +107,8 @@ int ReaderEnds(Output output, int* reader) {
 class ErrorsInto {
 public:
     // `pace`: the reader waits that long after each read (0: it reads as fast as it can).
-    explicit ErrorsInto(Output output, bool takeOver = true, std::chrono::microseconds pace = {}, size_t readBytes = 65536) {
+    explicit ErrorsInto(Output output, bool takeOver = true, std::chrono::microseconds pace = {}, size_t readBytes = 65536,
+                        const char* program = RELAY_PROGRAM) {
         saved_ = dup(STDERR_FILENO);
         int fd = -1;
         if (output == Output::kFile) {
@@ -141,7 +147,7 @@ public:
         // Here, not in a static initializer, which may come before the output's own (its program
         // then looked for beside the bench, where there is none: every row measured the console
         // written directly).
-        Output_SetRelayProgram(RELAY_PROGRAM);
+        Output_SetRelayProgram(program);
         // As the runner has them (a reader's taken over, a file's or a device's left).
         if (takeOver) Output_TakeStandardStreams();
     }
@@ -208,6 +214,32 @@ void OutputWrite(benchmark::State& state, Output output) {
         CaughtUp(state, into, output, ++written);
     }
     if (Read(output)) state.counters["went"] = double(into.End()) / double(state.iterations());
+}
+
+// A line once the relay was refused, `held`: with the relay's pipe held by another descriptor.
+void Refused(benchmark::State& state, bool held) {
+    // The program at the relay's path answers as none once the pipe is held.
+    const std::string go = "/tmp/console_line_bench_go_" + std::to_string(getpid()), program = go + ".sh";
+    std::ofstream(program) << "#!/bin/sh\nwhile [ ! -e " << go << " ]; do sleep 0.01; done\nprintf nonsense >&3\nexec sleep 60\n";
+    chmod(program.c_str(), 0755);
+    ErrorsInto into(Output::kPipe, true, {}, 65536, program.c_str());
+    const int pipe = held ? dup(STDERR_FILENO) : -1;
+    std::ofstream{go};
+    // Refused: the program is killed and reaped, this thread has no child left.
+    for (std::string child = "0"; !child.empty(); std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+        std::ifstream children("/proc/self/task/" + std::to_string(gettid()) + "/children");
+        child.clear();
+        children >> child;
+    }
+    uint64_t written = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Output_Write(STDERR_FILENO, kLine, sizeof kLine - 1));
+        CaughtUp(state, into, Output::kPipe, ++written);
+    }
+    if (pipe >= 0) close(pipe);
+    state.counters["went"] = double(into.End()) / double(state.iterations());
+    unlink(go.c_str());
+    unlink(program.c_str());
 }
 
 // A frame's burst of lines; the reader takes all of it before the next frame (outside the time).
@@ -349,6 +381,8 @@ void ChildBurst(benchmark::State& state, How how) {
         benchmark::RegisterBenchmark((std::string("line/") + name + "/stdio").c_str(), Stdio, output);
         benchmark::RegisterBenchmark((std::string("line/") + name + "/output").c_str(), OutputWrite, output);
     }
+    benchmark::RegisterBenchmark("line/pipe/refused", Refused, false);
+    benchmark::RegisterBenchmark("line/pipe/refused/child", Refused, true);
     benchmark::RegisterBenchmark("burst/queue", Burst, false)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("burst/script", Burst, true)->Arg(1000)->Unit(benchmark::kMicrosecond);
     for (const auto& [name, output] : {std::pair{"pipe", Output::kPipe}, {"terminal", Output::kTerminal}})
