@@ -932,14 +932,14 @@ void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length
             if (lost > 0) WriteRecord(own, kRecordDropped, count, sizeof count, true);
             continue;
         }
-        // No relay answers now: what a refused one's pipe holds (as the watcher would have copied it, in the end's time), then
-        // the count as a line of its own, as the handler writes.
+        // Refused: what its pipe holds, as the watcher would have copied it, through the handler's writer in the end's time.
         char note[128], bytes[PIPE_BUF];
         for (ssize_t n; Steady::now() < until && g_signal[i].pipe.load() >= 0 && (n = read(g_signal[i].pipe.load(), bytes, sizeof bytes)) > 0;)
             write(g_signal[i].reader.load(), bytes, size_t(n));
+        // No relay answers now: the count goes where the handler writes, as a line of its own.
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
-        if (lost > 0 && g_streamRelay[fd].load() == i) write(fd, note, size);
+        while (lost > 0 && g_streamRelay[fd].load() == i && ::write(fd, note, size) < 0 && errno == EINTR) continue;
     }
 }
 

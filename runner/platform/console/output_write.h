@@ -83,8 +83,8 @@ void Output_Finish();
 // `fd` (1 or 2) has a relay that answered; false where it has none (the handler writes `fd` itself).
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
 // Before the handler writes: no other thread's record goes after it, a line another thread left without its end is
-// ended, what was dropped or waits (lost with the process) is counted; where no relay answers, that count and what a
-// refused relay's pipe holds go through `write`, the handler's own (signal-safe, it waits for no stalled reader).
+// ended, what was dropped or waits (lost with the process) is counted, and what a refused relay's pipe holds goes
+// through `write`, the handler's own writer (signal-safe, it waits for no stalled reader).
 void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length));
 // Once the handler has written: the end, everything in its order, the relay's answer waited for within
 // kOutputStallMilliseconds.
