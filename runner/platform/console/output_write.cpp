@@ -915,7 +915,7 @@ bool Output_WriteInSignal(int fd, const char* text, size_t length) {
     return true;
 }
 
-void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length)) {
+void Output_FinishInSignal(void (*out)(int fd, const char* text, size_t length)) {
     g_crashed.store(true);
     // A record another thread is writing, or a refused pipe's copy, goes before the crash's lines (clock_gettime: signal-safe).
     const Steady::time_point until = Steady::now() + kStall;
@@ -935,11 +935,11 @@ void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length
         // Refused: what its pipe holds, as the watcher would have copied it, through the handler's writer in the end's time.
         char note[128], bytes[PIPE_BUF];
         for (ssize_t n; Steady::now() < until && g_signal[i].pipe.load() >= 0 && (n = read(g_signal[i].pipe.load(), bytes, sizeof bytes)) > 0;)
-            write(g_signal[i].reader.load(), bytes, size_t(n));
+            out(g_signal[i].reader.load(), bytes, size_t(n));
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;
-        while (lost > 0 && g_streamRelay[fd].load() == i && ::write(fd, note, size) < 0 && errno == EINTR) continue;
+        while (lost > 0 && g_streamRelay[fd].load() == i && write(fd, note, size) < 0 && errno == EINTR) continue;
     }
 }
 

@@ -84,8 +84,8 @@ void Output_Finish();
 bool Output_WriteInSignal(int fd, const char* text, size_t length);
 // Before the handler writes: no other thread's record goes after it, a line another thread left without its end is
 // ended, what was dropped or waits (lost with the process) is counted, and what a refused relay's pipe holds goes
-// through `write`, the handler's own writer (signal-safe, it waits for no stalled reader).
-void Output_FinishInSignal(void (*write)(int fd, const char* text, size_t length));
+// through `out`, the handler's own writer (signal-safe, it waits for no stalled reader).
+void Output_FinishInSignal(void (*out)(int fd, const char* text, size_t length));
 // Once the handler has written: the end, everything in its order, the relay's answer waited for within
 // kOutputStallMilliseconds.
 void Output_EndInSignal();
