@@ -85,62 +85,54 @@ void UpdateMouseLock() {
 
 }  // namespace input_state_cpp
 
-// --- the pointer's events: each judged where it happened ---
+// --- the window's events: one change of a button, a key or a finger a frame ---
 namespace input_state_cpp {
 
-enum class PointerKind : uint8_t { kMove, kDown, kUp, kWheelUp, kWheelDown, kTouch };
-struct PointerEvent {
-    PointerKind kind;
-    int32_t a = 0, b = 0, c = 0, d = 0;  // a move: x, y; a button: button, x, y; a touch: finger, phase, x, y
+enum class EventKind : uint8_t { kMove, kDown, kUp, kWheelUp, kWheelDown, kTouch, kKeyDown, kKeyUp, kChar };
+struct QueuedEvent {
+    EventKind kind;
+    // a move: x, y; a button: button, x, y; a touch: finger, phase, x, y; a key: key, repeat; a character
+    int32_t a, b, c, d;
 };
 // The events held for the frames after this one, in order. Moves in a row are one (the last), so
-// only a frame with hundreds of clicks fills it; then all of it joins this frame at once, as every
+// only a frame with hundreds of edges fills it; then all of it joins this frame at once, as every
 // event did before the rule.
 constexpr int32_t kWaitingMax = 256;
-PointerEvent g_waiting[kWaitingMax];
+QueuedEvent g_waiting[kWaitingMax];
 int32_t g_waitingCount = 0;
-// A button's press or release, or a finger's touch or lift, has come since the last publish.
-bool g_edgeThisFrame = false;
+// Waiting events that are not keys: a character typed waits only behind one of these.
+int32_t g_waitingHoldText = 0;
 
-// A button's press or release; false for one that reports nothing.
-bool MouseDown(int32_t button, int32_t x, int32_t y) {
-    if (!Button(button)) return false;
-    PendingInputState& p = g_PendingInput;
-    p.buttonLetGo[button - 1] = 0;
-    p.lastButton = p.currentButton = button;
-    if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
-    p.buttonDown[button - 1] = 1;
-    if (button != 1) return true;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.state < 0) continue;
-        slot = PointerSlot{kPointerJustPressed, x, y, 0};
-        g_PointerPrimary[i] = 1;
-        break;
-    }
-    return true;
+// What has changed since the last publish.
+struct FrameEdges {
+    uint64_t keys[4];
+    uint16_t buttons;  // bit b - 1 for button b
+    uint16_t slots;    // bit i for pointer slot i
+    bool key;          // some key's press or release
+    bool pointer;      // some button's or finger's
+};
+FrameEdges g_edges;
+
+bool KeyChanged(int32_t key) { return (g_edges.keys[key >> 6] >> (key & 63)) & 1; }
+void MarkKey(int32_t key) {
+    g_edges.keys[key >> 6] |= uint64_t(1) << (key & 63);
+    g_edges.key = true;
 }
+void MarkButton(int32_t button) {
+    g_edges.buttons = uint16_t(g_edges.buttons | 1u << (button - 1));
+    g_edges.pointer = true;
+}
+void MarkSlot(int32_t slot) {
+    g_edges.slots = uint16_t(g_edges.slots | 1u << slot);
+    g_edges.pointer = true;
+}
+bool SlotChanged(int32_t slot) { return slot >= 0 && ((g_edges.slots >> slot) & 1); }
 
-bool MouseUp(int32_t button, int32_t x, int32_t y) {
-    if (!Button(button)) return false;
-    PendingInputState& p = g_PendingInput;
-    if (p.buttonLetGo[button - 1]) {
-        p.buttonLetGo[button - 1] = 0;
-        return false;
-    }
-    p.currentButton = 0;
-    p.buttonDown[button - 1] = 0;
-    p.buttonPressed[button - 1] = 0;
-    p.buttonReleased[button - 1] = 1;
-    if (button != 1) return true;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.id != 0 || slot.state >= 0) continue;
-        slot = PointerSlot{0, x, y, 0};
-        g_PointerPrimary[i] = 0;
-        break;
-    }
-    return true;
+// The slot a new press takes (the first free one), or -1.
+int32_t FreeSlot() {
+    for (int32_t i = 0; i < kPointerSlots; ++i)
+        if (g_PointerSlots[i].state >= 0) return i;
+    return -1;
 }
 
 // The slot a finger holds, or null.
@@ -150,100 +142,232 @@ PointerSlot* FingerSlot(int32_t finger) {
     return nullptr;
 }
 
-// A finger's touch (phase 0), move (1) or lift (2); true for a touch or a lift that took effect.
-bool Touch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
-    if (finger <= 0) return false;
+void MouseDown(int32_t button, int32_t x, int32_t y) {
+    PendingInputState& p = g_PendingInput;
+    p.buttonLetGo[button - 1] = 0;
+    p.lastButton = p.currentButton = button;
+    if (!p.buttonDown[button - 1]) p.buttonPressed[button - 1] = 1;
+    p.buttonDown[button - 1] = 1;
+    MarkButton(button);
+    if (button != 1) return;
+    const int32_t i = FreeSlot();
+    if (i < 0) return;
+    g_PointerSlots[i] = PointerSlot{kPointerJustPressed, x, y, 0};
+    g_PointerPrimary[i] = 1;
+    MarkSlot(i);
+}
+
+void MouseUp(int32_t button, int32_t x, int32_t y) {
+    PendingInputState& p = g_PendingInput;
+    // The end of a press a clear or the lost focus let go of is none.
+    if (p.buttonLetGo[button - 1]) {
+        p.buttonLetGo[button - 1] = 0;
+        return;
+    }
+    p.currentButton = 0;
+    p.buttonDown[button - 1] = 0;
+    p.buttonPressed[button - 1] = 0;
+    p.buttonReleased[button - 1] = 1;
+    MarkButton(button);
+    if (button != 1) return;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || slot.state >= 0) continue;
+        slot = PointerSlot{0, x, y, 0};
+        g_PointerPrimary[i] = 0;
+        MarkSlot(i);
+        break;
+    }
+}
+
+// A finger's touch (phase 0), move (1) or lift (2).
+void Touch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
     if (phase == 0) {
-        for (int32_t i = 0; i < kPointerSlots; ++i) {
-            PointerSlot& slot = g_PointerSlots[i];
-            if (slot.state < 0) continue;
-            slot = PointerSlot{kPointerJustPressed, x, y, finger};
-            g_PointerPrimary[i] = 1;
-            return true;
-        }
-        return false;
+        const int32_t i = FreeSlot();
+        if (i < 0) return;
+        g_PointerSlots[i] = PointerSlot{kPointerJustPressed, x, y, finger};
+        g_PointerPrimary[i] = 1;
+        MarkSlot(i);
+        return;
     }
     PointerSlot* slot = FingerSlot(finger);
-    if (!slot) return false;
+    if (!slot) return;
     if (phase == 1) {
         slot->x = x;
         slot->y = y;
-        return false;
+        return;
     }
     *slot = PointerSlot{0, x, y, -1};
-    g_PointerPrimary[slot - g_PointerSlots] = 0;
-    return true;
+    const int32_t i = int32_t(slot - g_PointerSlots);
+    g_PointerPrimary[i] = 0;
+    MarkSlot(i);
 }
 
-// The event into the message side now; whether it was an edge.
-bool Apply(const PointerEvent& e) {
+void KeyDown(int32_t key, bool repeat) {
+    PendingInputState& p = g_PendingInput;
+    p.previousKey = p.currentKey;
+    p.currentKey = key;
+    p.lastKey = key;
+    if (!p.keyDown[key] && !repeat) {
+        p.keyPressed[key] = 1;
+        MarkKey(key);
+    }
+    p.keyDown[key] = 1;
+}
+
+void KeyUp(int32_t key) {
+    PendingInputState& p = g_PendingInput;
+    if (key == p.currentKey) {
+        const int32_t previous = p.previousKey;
+        p.currentKey = Key(previous) && p.keyDown[previous] && previous != key ? previous : 0;
+    }
+    p.keyDown[key] = 0;
+    p.keyReleased[key] = 1;
+    MarkKey(key);
+}
+
+void Character(int32_t ch) {
+    PendingInputState& p = g_PendingInput;
+    p.lastChar = ch;
+    int32_t& length = g_KeyboardStringLength;
+    if (length >= kKeyboardStringMax - 1) {
+        p.text[0] = p.text[length - 1];
+        length = 1;
+    }
+    if (ch == 8) {
+        if (p.text[0] != 0 && length > 0) --length;
+    } else if (ch >= 32) {
+        p.text[length++] = uint32_t(ch);
+    }
+    p.text[length] = 0;
+}
+
+// The event into the message side now.
+void Apply(const QueuedEvent& e) {
     switch (e.kind) {
-        case PointerKind::kMove:
+        case EventKind::kMove:
             g_PendingInput.mouseX = e.a;
             g_PendingInput.mouseY = e.b;
-            return false;
-        case PointerKind::kDown: return MouseDown(e.a, e.b, e.c);
-        case PointerKind::kUp: return MouseUp(e.a, e.b, e.c);
-        case PointerKind::kWheelUp: g_PendingInput.wheelUp = true; return false;
-        case PointerKind::kWheelDown: g_PendingInput.wheelDown = true; return false;
-        case PointerKind::kTouch: return Touch(e.a, e.b, e.c, e.d);
+            return;
+        case EventKind::kDown: MouseDown(e.a, e.b, e.c); return;
+        case EventKind::kUp: MouseUp(e.a, e.b, e.c); return;
+        case EventKind::kWheelUp: g_PendingInput.wheelUp = true; return;
+        case EventKind::kWheelDown: g_PendingInput.wheelDown = true; return;
+        case EventKind::kTouch: Touch(e.a, e.b, e.c, e.d); return;
+        case EventKind::kKeyDown: KeyDown(e.a, e.b != 0); return;
+        case EventKind::kKeyUp: KeyUp(e.a); return;
+        case EventKind::kChar: Character(e.a); return;
+    }
+}
+
+// Whether the event, next in its order, must wait for the next frame (the rule in input_state.h):
+// it would change a button, a key or a pointer slot a second time in this frame, it is a key's
+// edge after a button's or a finger's (or one of theirs after a key's), or it moves a pointer
+// after such an edge of this frame.
+bool Blocked(const QueuedEvent& e) {
+    const PendingInputState& p = g_PendingInput;
+    switch (e.kind) {
+        case EventKind::kMove: return g_edges.pointer && (e.a != p.mouseX || e.b != p.mouseY);
+        case EventKind::kDown:
+            return g_edges.key || ((g_edges.buttons >> (e.a - 1)) & 1) || (e.a == 1 && SlotChanged(FreeSlot()));
+        case EventKind::kUp: return !p.buttonLetGo[e.a - 1] && (g_edges.key || ((g_edges.buttons >> (e.a - 1)) & 1));
+        case EventKind::kWheelUp:
+        case EventKind::kWheelDown:
+        case EventKind::kChar: return false;
+        case EventKind::kTouch: {
+            if (e.b == 0) return g_edges.key || SlotChanged(FreeSlot());
+            const PointerSlot* slot = FingerSlot(e.a);
+            if (!slot) return false;
+            if (e.b == 1) return g_edges.pointer && (e.c != slot->x || e.d != slot->y);
+            return g_edges.key || SlotChanged(int32_t(slot - g_PointerSlots));
+        }
+        case EventKind::kKeyDown:
+            if (e.b != 0 || p.keyDown[e.a]) return false;  // a repeat changes nothing
+            return g_edges.pointer || KeyChanged(e.a);
+        case EventKind::kKeyUp: return g_edges.pointer || KeyChanged(e.a);
     }
     return false;
 }
 
-// Whether the event waits for the next frame: one is waiting already (the order is kept), or it
-// moves the pointer after an edge of this frame, or it lifts a finger that touched in this frame
-// (the frame sees the touch, the next the lift: a touch and its lift in one frame left no trace).
-bool Waits(const PointerEvent& e) {
-    if (g_waitingCount > 0) return true;
-    if (e.kind == PointerKind::kMove) return g_edgeThisFrame && (e.a != g_PendingInput.mouseX || e.b != g_PendingInput.mouseY);
-    if (e.kind != PointerKind::kTouch || e.b == 0) return false;
-    const PointerSlot* slot = FingerSlot(e.a);
-    if (!slot) return false;
-    if (e.b == 1) return g_edgeThisFrame && (e.c != slot->x || e.d != slot->y);
-    return slot->state == kPointerJustPressed;
-}
+bool IsKey(const QueuedEvent& e) { return e.kind == EventKind::kKeyDown || e.kind == EventKind::kKeyUp; }
 
 // Every waiting event into the message side now, in order: what clears the input takes them in
 // first, as it takes the window's queued messages, so that none comes back after the clear.
 void TakeWaiting() {
     const int32_t count = g_waitingCount;
     g_waitingCount = 0;
+    g_waitingHoldText = 0;
     for (int32_t i = 0; i < count; ++i) Apply(g_waiting[i]);
 }
 
 // The same pointer's move as the one before, which a move after it replaces.
-bool SameMove(const PointerEvent& before, const PointerEvent& e) {
+bool SameMove(const QueuedEvent& before, const QueuedEvent& e) {
     if (before.kind != e.kind) return false;
-    return e.kind == PointerKind::kMove || (e.kind == PointerKind::kTouch && e.b == 1 && before.b == 1 && before.a == e.a);
+    return e.kind == EventKind::kMove || (e.kind == EventKind::kTouch && e.b == 1 && before.b == 1 && before.a == e.a);
 }
 
-void Pointer(const PointerEvent& e) {
-    if (!Waits(e)) {
-        g_edgeThisFrame = Apply(e) || g_edgeThisFrame;
-        return;
-    }
-    if (g_waitingCount > 0 && SameMove(g_waiting[g_waitingCount - 1], e)) {
-        g_waiting[g_waitingCount - 1] = e;
-        return;
-    }
-    if (g_waitingCount == kWaitingMax) {
-        TakeWaiting();
-        Apply(e);
-        g_edgeThisFrame = true;
-        return;
+void Arrive(const QueuedEvent& e) {
+    if (g_waitingCount == 0) {
+        if (!Blocked(e)) return Apply(e);
+    } else {
+        // Typed text is not held back by keys alone.
+        if (e.kind == EventKind::kChar && g_waitingHoldText == 0) return Apply(e);
+        if (SameMove(g_waiting[g_waitingCount - 1], e)) {
+            g_waiting[g_waitingCount - 1] = e;
+            return;
+        }
+        if (g_waitingCount == kWaitingMax) {
+            TakeWaiting();
+            return Apply(e);
+        }
     }
     g_waiting[g_waitingCount++] = e;
+    if (!IsKey(e)) ++g_waitingHoldText;
 }
 
-// After a publish: the next frame begins with what waited, up to its own next edge and move.
+// After a publish: the next frame takes what waited, in order, up to the first event that must
+// wait again; a character behind waiting keys alone comes with it.
 void StartFrame() {
-    g_edgeThisFrame = false;
-    PointerEvent waiting[kWaitingMax];
-    const int32_t count = g_waitingCount;
-    std::copy(g_waiting, g_waiting + count, waiting);
-    g_waitingCount = 0;
-    for (int32_t i = 0; i < count; ++i) Pointer(waiting[i]);
+    g_edges = FrameEdges{};
+    if (g_waitingCount == 0) return;
+    int32_t kept = 0, holdText = 0;
+    bool stopped = false;
+    for (int32_t i = 0; i < g_waitingCount; ++i) {
+        const QueuedEvent e = g_waiting[i];
+        if (!stopped && !Blocked(e)) {
+            Apply(e);
+            continue;
+        }
+        stopped = true;
+        if (e.kind == EventKind::kChar && holdText == 0) {
+            Apply(e);
+            continue;
+        }
+        if (!IsKey(e)) ++holdText;
+        g_waiting[kept++] = e;
+    }
+    g_waitingCount = kept;
+    g_waitingHoldText = holdText;
+}
+
+// Every button held now lets go with no release: its press is over, and the release that comes
+// later (the pointer back in the window, or after a clear) is no edge. The mouse's slot is freed
+// as if never pressed, so the primary button it drives lets go with no release edge either, and
+// a release of it already come is taken back: nothing pressed before a clear is released after it.
+void EndPresses() {
+    TakeWaiting();
+    g_edges = FrameEdges{};
+    PendingInputState& p = g_PendingInput;
+    for (int32_t b = 0; b < kInputButtons; ++b)
+        if (p.buttonDown[b]) p.buttonLetGo[b] = 1;
+    for (int32_t i = 0; i < kPointerSlots; ++i) {
+        PointerSlot& slot = g_PointerSlots[i];
+        if (slot.id != 0 || (slot.state >= 0 && g_previousPrimary[i] == g_PointerPrimary[i])) continue;
+        slot = PointerSlot{0, slot.x, slot.y, 0};
+        g_PointerPrimary[i] = 0;
+        g_previousPrimary[i] = 0;
+        g_IOState.buttonDown[i][0] = 0;
+    }
 }
 
 }  // namespace input_state_cpp
@@ -261,7 +385,8 @@ void IO_Init(const std::string& recordFile, const std::string& playbackFile) {
     std::memset(g_PointerPrimary, 0, sizeof g_PointerPrimary);
     std::memset(g_previousPrimary, 0, sizeof g_previousPrimary);
     g_waitingCount = 0;
-    g_edgeThisFrame = false;
+    g_waitingHoldText = 0;
+    g_edges = FrameEdges{};
     g_MouseLock = MouseLock{};
     IO_Clear();
     IO_ResetKeyMap();
@@ -291,31 +416,10 @@ void IO_Update() {
     StateFile_WriteFrame();
 }
 
-// Every button held now lets go with no release: its press is over, and the release that comes
-// later (the pointer back in the window, or after a clear) is no edge. The mouse's slot is freed
-// as if never pressed, so the primary button it drives lets go with no release edge either.
-namespace input_state_cpp {
-void LetGoOfHeldButtons() {
-    PendingInputState& p = g_PendingInput;
-    for (int32_t b = 0; b < kInputButtons; ++b)
-        if (p.buttonDown[b]) p.buttonLetGo[b] = 1;
-    for (int32_t i = 0; i < kPointerSlots; ++i) {
-        PointerSlot& slot = g_PointerSlots[i];
-        if (slot.id != 0 || slot.state >= 0) continue;
-        slot = PointerSlot{0, slot.x, slot.y, 0};
-        g_PointerPrimary[i] = 0;
-        g_previousPrimary[i] = 0;
-        g_IOState.buttonDown[i][0] = 0;
-    }
-}
-}  // namespace input_state_cpp
-
 // A clear ends the presses held through it as the lost focus does: a button held through a room
 // change or a restart confirms nothing where it is let go.
 void IO_Clear() {
-    TakeWaiting();
-    g_edgeThisFrame = false;
-    LetGoOfHeldButtons();
+    EndPresses();
     InputFrameState& s = g_IOState;
     PendingInputState& p = g_PendingInput;
     g_KeyboardStringLength = 0;
@@ -337,6 +441,7 @@ bool IO_KeyReleased(int32_t key) { return Key(key) && g_IOState.keyReleased[key]
 
 void IO_ClearKey(int32_t key) {
     if (!Key(key)) return;
+    TakeWaiting();
     g_IOState.keyDown[key] = g_IOState.keyPressed[key] = g_IOState.keyReleased[key] = 0;
     g_PendingInput.keyDown[key] = g_PendingInput.keyPressed[key] = g_PendingInput.keyReleased[key] = 0;
 }
@@ -444,56 +549,46 @@ void IO_SetMouseLock(bool locked) {
 // --- the message side ---
 
 void Input_HandleKeyDown(int32_t code, bool repeat) {
-    PendingInputState& p = g_PendingInput;
     const int32_t key = IO_GetKeyMap(code);
-    if (!Key(key)) return;
-    p.previousKey = p.currentKey;
-    p.currentKey = key;
-    p.lastKey = key;
-    if (!p.keyDown[key] && !repeat) p.keyPressed[key] = 1;
-    p.keyDown[key] = 1;
+    if (Key(key)) Arrive({EventKind::kKeyDown, key, repeat ? 1 : 0, 0, 0});
 }
 
 void Input_HandleKeyUp(int32_t code) {
-    PendingInputState& p = g_PendingInput;
     const int32_t key = IO_GetKeyMap(code);
-    if (!Key(key)) return;
-    if (key == p.currentKey) {
-        const int32_t previous = p.previousKey;
-        p.currentKey = Key(previous) && p.keyDown[previous] && previous != key ? previous : 0;
-    }
-    p.keyDown[key] = 0;
-    p.keyReleased[key] = 1;
+    if (Key(key)) Arrive({EventKind::kKeyUp, key, 0, 0, 0});
 }
 
 void Input_HandleChar(int32_t ch) {
-    PendingInputState& p = g_PendingInput;
+    // The overlay's own text box takes what is typed as it comes.
     if (g_InputServices.overlayCharacter) g_InputServices.overlayCharacter(ch);
-    p.lastChar = ch;
-    int32_t& length = g_KeyboardStringLength;
-    if (length >= kKeyboardStringMax - 1) {
-        p.text[0] = p.text[length - 1];
-        length = 1;
-    }
-    if (ch == 8) {
-        if (p.text[0] != 0 && length > 0) --length;
-    } else if (ch >= 32) {
-        p.text[length++] = uint32_t(ch);
-    }
-    p.text[length] = 0;
+    Arrive({EventKind::kChar, ch, 0, 0, 0});
 }
 
-void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kDown, button, x, y}); }
-void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) { Pointer({PointerKind::kUp, button, x, y}); }
-void Input_HandleMouseMove(int32_t x, int32_t y) { Pointer({PointerKind::kMove, x, y}); }
-void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) { Pointer({PointerKind::kTouch, finger, phase, x, y}); }
-void Input_HandleWheelUp() { Pointer({PointerKind::kWheelUp}); }
-void Input_HandleWheelDown() { Pointer({PointerKind::kWheelDown}); }
+void Input_HandleMouseDown(int32_t button, int32_t x, int32_t y) {
+    if (Button(button)) Arrive({EventKind::kDown, button, x, y, 0});
+}
+void Input_HandleMouseUp(int32_t button, int32_t x, int32_t y) {
+    if (Button(button)) Arrive({EventKind::kUp, button, x, y, 0});
+}
+void Input_HandleMouseMove(int32_t x, int32_t y) {
+    // The ordinary move: nothing waits and no edge has come in this frame.
+    if (g_waitingCount == 0 && !g_edges.pointer) {
+        g_PendingInput.mouseX = x;
+        g_PendingInput.mouseY = y;
+        return;
+    }
+    Arrive({EventKind::kMove, x, y, 0, 0});
+}
+void Input_HandleTouch(int32_t finger, int32_t phase, int32_t x, int32_t y) {
+    if (finger > 0) Arrive({EventKind::kTouch, finger, phase, x, y});
+}
+void Input_HandleWheelUp() { Arrive({EventKind::kWheelUp, 0, 0, 0, 0}); }
+void Input_HandleWheelDown() { Arrive({EventKind::kWheelDown, 0, 0, 0, 0}); }
+
+int32_t Input_WaitingEvents() { return g_waitingCount; }
 
 void Input_HandleFocusLost() {
-    TakeWaiting();
-    g_edgeThisFrame = false;
-    LetGoOfHeldButtons();
+    EndPresses();
     IO_ClearKeyboard();
     IO_ClearDevice(0);
 }

@@ -146,13 +146,20 @@ void IO_SetKeyboardString(const char* utf8, size_t length);
 void IO_SetMouseLock(bool locked);
 
 // --- the message side (window events) ---
-// A click is judged where its press and its release were, whatever the pointer does after them:
-// once a button's press or release, or a finger's touch or lift, has come since the last publish,
-// a move of the pointer that follows waits for the next frame, and every pointer event after it
-// (moves, buttons, the wheel, fingers) with it, in order; each frame takes what waited up to its
-// own next edge and move. A finger lifted in the frame it touched waits too: one frame shows the
-// touch, the next the lift. What clears input (a clear, the focus lost) takes the waiting events
-// in first, as it takes the window's queued messages.
+// Input is trickled, so that a click is judged where its press and its release were and what the
+// player did first acts first: a button, a key or a pointer slot (the mouse's left button or a
+// finger) changes at most once a frame. An event that would change one a second time in a frame
+// waits for the next frame, and so does every event after it, in the order they came; so does a
+// key's press or release after a button's or a finger's edge of the frame, and theirs after a
+// key's, and a move of the pointer after a button's or a finger's edge (a move to where it is
+// waits for nothing). Each frame takes what waited, in order, up to the first event that must wait
+// again. A character typed waits only behind a waiting event that is not a key, so that typing
+// on slow frames keeps every character, in order, however the keys trickle. A finger lifted and
+// another touch that takes its slot in one frame show as a release, then a press. At most 256
+// events wait; a frame that fills the list takes all of it at once. What clears input (a clear,
+// the focus lost, `keyboard_clear`, `mouse_clear`) takes the waiting events in first, as it takes
+// the window's queued messages; a clear and the lost focus then take every button's edges, the
+// left button's too: nothing pressed before them is released after them.
 void Input_HandleKeyDown(int32_t code, bool repeat);
 void Input_HandleKeyUp(int32_t code);
 void Input_HandleChar(int32_t character);
@@ -170,3 +177,5 @@ void Input_HandleWheelDown();
 void Input_HandleFocusLost();
 // The per-frame merge of the message side into the frame state.
 void Input_UpdateKeyboardMouse();
+// How many of the window's events wait for a later frame (for tests).
+int32_t Input_WaitingEvents();

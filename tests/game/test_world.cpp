@@ -2,6 +2,8 @@
 // test unit that derives a world from it.
 #include "tests/game/test_world.h"
 
+#include "runner/input/input_state.h"
+
 namespace game_test {
 namespace {
 
@@ -203,6 +205,8 @@ void TestWorld::RunFrames(int32_t n) {
         if (PendingRoom != kPendingNone) Run_HandleRoomChange();
     }
 }
+
+void TestWorld::ReleaseAloneNextFrame() { g_PendingInput.buttonReleased[0] = 1; }
 
 CInstance* TestWorld::First(int32_t object) {
     if (CRoom* room = Room_Current())

@@ -111,6 +111,10 @@ protected:
     void RunFrames(int32_t n = 1);
     // The first instance of an object in the room, or null.
     static CInstance* First(int32_t object);
+    // The next frame shows the left button's release alone, as a quick click shows in a frame of
+    // a recording made before the input trickled (or of a frame that took a full waiting list at
+    // once): the game reads it as a tap, pressed and let go within that frame.
+    static void ReleaseAloneNextFrame();
 
     // --- calls into game code from the test, as a caller does ---
     template <class... A>

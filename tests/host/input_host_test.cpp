@@ -74,23 +74,29 @@ protected:
 };
 
 TEST_F(InputHostTest, WindowEventsBecomeTheFramesInput) {
-    Frame({{WindowEventKind::kKeyDown, 'A'}, {WindowEventKind::kMouseMove, 30, 40},
-           {WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kWheel, -120}, {WindowEventKind::kChar, 'a'}});
-    EXPECT_TRUE(IO_KeyPressed('A'));
-    EXPECT_TRUE(IO_KeyDown('A'));
+    Frame({{WindowEventKind::kMouseMove, 30, 40}, {WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kWheel, -120},
+           {WindowEventKind::kChar, 'a'}});
     EXPECT_TRUE(IO_ButtonPressed(1, 0));
     EXPECT_TRUE(IO_WheelDown(0));
-    EXPECT_TRUE(Input_KeyboardCheck('A'));
     // The room position the mouse pass reads: device 0 through the view table.
     EXPECT_EQ(Graphics_DeviceMouseX(0), 30);
     EXPECT_EQ(Graphics_DeviceMouseY(0), 40);
     EXPECT_EQ(IO_KeyboardString(), "a");
+    Frame({{WindowEventKind::kKeyDown, 'A'}});
+    EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_TRUE(IO_KeyDown('A'));
+    EXPECT_TRUE(Input_KeyboardCheck('A'));
+    EXPECT_FALSE(IO_WheelDown(0));
 
+    // The button's release after the key's in one frame: the key's first, the button's in the
+    // frame after it.
     Frame({{WindowEventKind::kKeyUp, 'A'}, {WindowEventKind::kMouseUp, 1, 30, 40}});
     EXPECT_TRUE(IO_KeyReleased('A'));
     EXPECT_FALSE(IO_KeyDown('A'));
+    EXPECT_FALSE(IO_ButtonReleased(1, 0));
+    Frame({});
     EXPECT_TRUE(IO_ButtonReleased(1, 0));
-    EXPECT_FALSE(IO_WheelDown(0));
+    EXPECT_FALSE(IO_KeyReleased('A'));
 }
 
 TEST_F(InputHostTest, ShiftSidesAndFocusLoss) {

@@ -29,15 +29,18 @@ protected:
     }
 };
 
-TEST_F(InputStateTest, KeyEdgesLiveOneFrameAndPressAndReleaseBetweenFramesShowBoth) {
+TEST_F(InputStateTest, KeyEdgesLiveOneFrameAndATapBetweenFramesShowsItsPressThenItsRelease) {
     Input_HandleKeyDown('A', false);
     Input_HandleKeyUp('A');
     IO_Update();
     EXPECT_TRUE(IO_KeyPressed('A'));
+    EXPECT_FALSE(IO_KeyReleased('A'));
+    EXPECT_TRUE(IO_KeyDown('A'));
+    IO_Update();
+    EXPECT_FALSE(IO_KeyPressed('A'));
     EXPECT_TRUE(IO_KeyReleased('A'));
     EXPECT_FALSE(IO_KeyDown('A'));
     IO_Update();
-    EXPECT_FALSE(IO_KeyPressed('A'));
     EXPECT_FALSE(IO_KeyReleased('A'));
 
     Input_HandleKeyDown('B', false);
@@ -53,6 +56,8 @@ TEST_F(InputStateTest, CurrentKeyFallsBackToTheKeyHeldBefore) {
     Input_HandleKeyDown('A', false);
     Input_HandleKeyDown('B', false);
     Input_HandleKeyUp('B');
+    IO_Update();
+    EXPECT_EQ(g_IOState.currentKey, 'B');
     IO_Update();
     EXPECT_EQ(g_IOState.currentKey, 'A');
     EXPECT_EQ(g_IOState.lastKey, 'B');
@@ -89,8 +94,10 @@ TEST_F(InputStateTest, KeyAndButtonTestsOfTheBuiltins) {
     EXPECT_FALSE(Key_Check(1));
     EXPECT_TRUE(MouseButton_Check(0, 0));
     EXPECT_FALSE(MouseButton_Check(0, -1));
-    Input_HandleKeyDown('Q', false);
     Input_HandleMouseDown(2, 5, 5);
+    IO_Update();
+    EXPECT_TRUE(MouseButton_CheckPressed(0, 2));
+    Input_HandleKeyDown('Q', false);
     IO_Update();
     struct Case {
         bool got, want;
@@ -105,7 +112,7 @@ TEST_F(InputStateTest, KeyAndButtonTestsOfTheBuiltins) {
         {MouseButton_Check(0, -1), true, "any button"},
         {MouseButton_Check(0, 0), false, "no button"},
         {MouseButton_Check(0, 2), true, "right"},
-        {MouseButton_CheckPressed(0, 2), true, "right pressed"},
+        {MouseButton_CheckPressed(0, 2), false, "right pressed a frame before"},
         {MouseButton_Check(0, 6), false, "button 6"},
         {MouseButton_Check(12, 1), false, "device 12"},
     };
@@ -114,9 +121,13 @@ TEST_F(InputStateTest, KeyAndButtonTestsOfTheBuiltins) {
     EXPECT_FALSE(Key_CheckPressed(1));
 }
 
-TEST_F(InputStateTest, ClickBetweenFramesReportsOnlyTheRelease) {
+TEST_F(InputStateTest, AClickBetweenFramesShowsItsPressThenItsRelease) {
     Input_HandleMouseDown(1, 10, 20);
     Input_HandleMouseUp(1, 10, 20);
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(1, 0));
+    EXPECT_TRUE(IO_ButtonDown(1, 0));
+    EXPECT_FALSE(IO_ButtonReleased(1, 0));
     IO_Update();
     EXPECT_TRUE(IO_ButtonReleased(1, 0));
     EXPECT_FALSE(IO_ButtonPressed(1, 0));
@@ -159,16 +170,18 @@ TEST_F(InputStateTest, AClickIsJudgedWhereItsPressAndReleaseWereWhateverThePoint
         {"pressed, then let go and moved away in one frame",
          {{{{E::kMove, 10, 20}, {E::kDown}}, 10, 20, "pd"}, {{{E::kUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}},
         {"a move, a press, its release and a move away in one frame",
-         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}},
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}}, 10, 20, "pd"}, {{}, 10, 20, "r"}, {{}, 300, 200, ""}}},
         {"pressed, carried off and let go in one frame: the press here, the release there",
          {{{{E::kMove, 10, 20}, {E::kDown}, {E::kMove, 60, 20}, {E::kMove, 90, 20}, {E::kUp}}, 10, 20, "pd"}, {{}, 90, 20, "r"}, {{}, 90, 20, ""}}},
         {"two clicks at two places in one frame, each in a frame of its own",
-         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}, {E::kDown}, {E::kUp}, {E::kMove, 5, 5}}, 10, 20, "r"},
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kUp}, {E::kMove, 300, 200}, {E::kDown}, {E::kUp}, {E::kMove, 5, 5}}, 10, 20, "pd"},
+          {{}, 10, 20, "r"},
+          {{}, 300, 200, "pd"},
           {{}, 300, 200, "r"},
           {{}, 5, 5, ""}}},
         {"moves before the press: the last of them", {{{{E::kMove, 10, 20}, {E::kMove, 40, 50}, {E::kDown}}, 40, 50, "pd"}}},
         {"a move to where the pointer is already waits for nothing",
-         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kMove, 10, 20}, {E::kUp}}, 10, 20, "r"}}},
+         {{{{E::kMove, 10, 20}, {E::kDown}, {E::kMove, 10, 20}, {E::kWheel}}, 10, 20, "pd", true}}},
         {"the wheel after a release and a move, with the move",
          {{{{E::kMove, 10, 20}, {E::kDown}}, 10, 20, "pd"}, {{{E::kUp}, {E::kMove, 300, 200}, {E::kWheel}}, 10, 20, "r"}, {{}, 300, 200, "", true}}},
         {"the right button", {{{{E::kMove, 10, 20}, {E::kRightDown}}, 10, 20, "pd"}, {{{E::kRightUp}, {E::kMove, 300, 200}}, 10, 20, "r"}, {{}, 300, 200, ""}}, 0, 2},
@@ -208,9 +221,116 @@ TEST_F(InputStateTest, AClickIsJudgedWhereItsPressAndReleaseWereWhateverThePoint
     }
 }
 
+// One change of a button, a key or a finger a frame: what the player did in one slow frame comes
+// out one edge of each after another, in order, nothing lost. Each case is a frame's events, then
+// what each frame after it reports: every button's and key's edge on every device, where it is
+// ("1+@0 10,20": button 1 pressed on device 0 at 10,20; "K-": key K released).
+TEST_F(InputStateTest, EveryPressAndReleaseReachesTheGameInAFrameOfItsOwnInOrder) {
+    struct Event {
+        enum Kind { kMove, kDown, kUp, kKeyDown, kKeyUp, kTouch, kLift } kind;
+        int32_t a = 0, x = 0, y = 0;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Event> before;  // given and published first
+        std::vector<Event> events;  // then all of these in one frame
+        std::vector<std::string> frames;
+    };
+    using E = Event;
+    const std::vector<Case> cases = {
+        {"a press and its release", {{E::kMove, 0, 10, 20}}, {{E::kDown, 1}, {E::kUp, 1}}, {"1+@0 10,20", "1-@0 10,20", ""}},
+        {"two clicks of one button",
+         {{E::kMove, 0, 10, 20}},
+         {{E::kDown, 1}, {E::kUp, 1}, {E::kDown, 1}, {E::kUp, 1}},
+         {"1+@0 10,20", "1-@0 10,20", "1+@0 10,20", "1-@0 10,20", ""}},
+        {"two clicks of the right button", {}, {{E::kDown, 2}, {E::kUp, 2}, {E::kDown, 2}, {E::kUp, 2}}, {"2+@0 0,0", "2-@0 0,0", "2+@0 0,0", "2-@0 0,0", ""}},
+        {"a click, then a key", {}, {{E::kDown, 1}, {E::kUp, 1}, {E::kKeyDown, 27}, {E::kKeyUp, 27}}, {"1+@0 0,0", "1-@0 0,0", "27+", "27-", ""}},
+        {"a key, then a click", {}, {{E::kKeyDown, 'K'}, {E::kKeyUp, 'K'}, {E::kDown, 1}, {E::kUp, 1}}, {"75+", "75-", "1+@0 0,0", "1-@0 0,0", ""}},
+        {"a press, a key held with it, the release", {}, {{E::kDown, 1}, {E::kKeyDown, 16}, {E::kUp, 1}}, {"1+@0 0,0", "16+", "1-@0 0,0", ""}},
+        {"two keys pressed together, then let go", {}, {{E::kKeyDown, 17}, {E::kKeyDown, 'S'}, {E::kKeyUp, 'S'}, {E::kKeyUp, 17}}, {"17+ 83+", "17- 83-", ""}},
+        {"a finger's lift and another finger's touch", {{E::kTouch, 1, 100, 100}}, {{E::kLift, 1, 100, 100}, {E::kTouch, 2, 200, 200}}, {"1-@0 100,100", "1+@0 200,200", ""}},
+        {"one finger's two taps",
+         {},
+         {{E::kTouch, 1, 100, 100}, {E::kLift, 1, 100, 100}, {E::kTouch, 1, 120, 120}, {E::kLift, 1, 120, 120}},
+         {"1+@0 100,100", "1-@0 100,100", "1+@0 120,120", "1-@0 120,120", ""}},
+        {"a finger's lift and the mouse's press", {{E::kTouch, 1, 100, 100}, {E::kMove, 0, 10, 20}}, {{E::kLift, 1, 100, 100}, {E::kDown, 1}}, {"1-@0 100,100", "1+@0 10,20", ""}},
+        {"a mouse click and a touch", {{E::kMove, 0, 10, 20}}, {{E::kDown, 1}, {E::kUp, 1}, {E::kTouch, 1, 100, 100}}, {"1+@0 10,20", "1-@0 10,20", "1+@0 100,100", ""}},
+        {"two fingers at once: each its own slot", {}, {{E::kTouch, 1, 100, 100}, {E::kTouch, 2, 200, 200}}, {"1+@0 100,100 1+@1 200,200", ""}},
+    };
+    auto seen = [] {
+        std::string out;
+        auto add = [&](const std::string& word) { out += (out.empty() ? "" : " ") + word; };
+        for (int32_t d = 0; d < kInputDevices; ++d)
+            for (int32_t b = 1; b <= kInputButtons; ++b)
+                for (const char* edge : {"+", "-"})
+                    if (edge[0] == '+' ? IO_ButtonPressed(b, d) : IO_ButtonReleased(b, d))
+                        add(std::to_string(b) + edge + "@" + std::to_string(d) + " " + std::to_string(g_IOState.deviceX[d]) + "," +
+                            std::to_string(g_IOState.deviceY[d]));
+        for (int32_t k = 2; k < 160; ++k) {
+            if (IO_KeyPressed(k)) add(std::to_string(k) + "+");
+            if (IO_KeyReleased(k)) add(std::to_string(k) + "-");
+        }
+        return out;
+    };
+    auto give = [](const Event& e) {
+        switch (e.kind) {
+            case E::kMove: Input_HandleMouseMove(e.x, e.y); break;
+            case E::kDown: Input_HandleMouseDown(e.a, 0, 0); break;
+            case E::kUp: Input_HandleMouseUp(e.a, 0, 0); break;
+            case E::kKeyDown: Input_HandleKeyDown(e.a, false); break;
+            case E::kKeyUp: Input_HandleKeyUp(e.a); break;
+            case E::kTouch: Input_HandleTouch(e.a, 0, e.x, e.y); break;
+            case E::kLift: Input_HandleTouch(e.a, 2, e.x, e.y); break;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IO_Init();
+        for (const Event& e : c.before) give(e);
+        IO_Update();
+        IO_Update();
+        for (const Event& e : c.events) give(e);
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            IO_Update();
+            EXPECT_EQ(seen(), c.frames[i]) << "frame " << i;
+        }
+    }
+
+    // Twenty characters typed in one frame, each key pressed and let go: the text has all twenty
+    // in that frame, in order; the keys come after it, each press and release once.
+    IO_Init();
+    const std::string typed = "abcdefghijklmnopqrst";
+    for (char ch : typed) {
+        Input_HandleKeyDown(ch - 'a' + 'A', false);
+        Input_HandleChar(ch);
+        Input_HandleKeyUp(ch - 'a' + 'A');
+    }
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), typed);
+    int32_t presses = 0, releases = 0;
+    for (int32_t frame = 0; frame < 60; ++frame) {
+        for (int32_t k = 'A'; k <= 'T'; ++k) presses += IO_KeyPressed(k), releases += IO_KeyReleased(k);
+        IO_Update();
+    }
+    EXPECT_EQ(presses, 20);
+    EXPECT_EQ(releases, 20);
+    EXPECT_EQ(IO_KeyboardString(), typed);
+    // Typed after a click of the same frame: the text comes with the click's last edge.
+    IO_Init();
+    Input_HandleMouseDown(1, 0, 0);
+    Input_HandleMouseUp(1, 0, 0);
+    Type(U"ok");
+    IO_Update();
+    EXPECT_EQ(IO_KeyboardString(), "");
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonReleased(1, 0));
+    EXPECT_EQ(IO_KeyboardString(), "ok");
+}
+
 // What waits for the next frame is input already come: a clear or the focus lost takes it in
 // first, so that no press comes back after them, and the pointer is where the last move put it.
-// A frame of hundreds of clicks, more than can wait, loses none of them: the button ends up.
+// A frame of hundreds of clicks, more than can wait, ends with the button up and the pointer
+// where the last move put it.
 TEST_F(InputStateTest, WhatWaitsForTheNextFrameIsTakenInByAClearAndNeverLost) {
     for (void (*end)() : {IO_Clear, Input_HandleFocusLost}) {
         IO_Init();
@@ -228,6 +348,23 @@ TEST_F(InputStateTest, WhatWaitsForTheNextFrameIsTakenInByAClearAndNeverLost) {
         IO_Update();
         EXPECT_FALSE(IO_ButtonPressed(1, 0));
         EXPECT_FALSE(IO_ButtonDown(1, 0));
+        // A release come before the clear in its frame, taken from the waiting list or not, goes
+        // with the clear: no frame after it reports a release whose press came before it.
+        for (bool waited : {false, true}) {
+            SCOPED_TRACE(waited ? "the release waited behind a move" : "the release in the clear's frame");
+            IO_Init();
+            Input_HandleMouseMove(10, 20);
+            Input_HandleMouseDown(1, 0, 0);
+            if (waited) Input_HandleMouseMove(15, 20), Input_HandleMouseUp(1, 0, 0);
+            IO_Update();
+            if (!waited) Input_HandleMouseUp(1, 0, 0);
+            end();
+            for (int32_t frame = 0; frame < 2; ++frame) {
+                IO_Update();
+                for (int32_t device = 0; device < kInputDevices; ++device)
+                    EXPECT_FALSE(IO_ButtonReleased(1, device)) << "device " << device << ", frame " << frame;
+            }
+        }
     }
     IO_Init();
     for (int32_t i = 0; i < 400; ++i) {
@@ -236,13 +373,16 @@ TEST_F(InputStateTest, WhatWaitsForTheNextFrameIsTakenInByAClearAndNeverLost) {
         Input_HandleMouseUp(1, 0, 0);
     }
     Input_HandleMouseMove(7, 8);
-    int32_t releases = 0;
-    for (int32_t frame = 0; frame < 500; ++frame) {
+    int32_t presses = 0, releases = 0;
+    for (int32_t frame = 0; frame < 1000; ++frame) {
         IO_Update();
+        presses += IO_ButtonPressed(1, 0);
         releases += IO_ButtonReleased(1, 0);
-        EXPECT_FALSE(IO_ButtonDown(1, 0)) << frame;
     }
-    EXPECT_GT(releases, 0);
+    // (a press and its release joined into one frame by the full list show only the release)
+    EXPECT_GT(presses, 0);
+    EXPECT_LE(presses, releases);
+    EXPECT_FALSE(IO_ButtonDown(1, 0));
     EXPECT_EQ(g_IOState.deviceX[0], 7);
     EXPECT_EQ(g_IOState.deviceY[0], 8);
 }
@@ -285,6 +425,8 @@ TEST_F(InputStateTest, APressHeldThroughAClearOrALostFocusEndsWithNoRelease) {
         EXPECT_TRUE(IO_ButtonReleased(1, 0));
         Input_HandleMouseDown(1, 200, 100);
         Input_HandleMouseUp(1, 200, 100);
+        IO_Update();
+        EXPECT_TRUE(IO_ButtonPressed(1, 0));
         IO_Update();
         EXPECT_TRUE(IO_ButtonReleased(1, 0));
     }

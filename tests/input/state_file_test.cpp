@@ -38,12 +38,13 @@ TEST_F(StateFileTest, RecordedFramesPlayBackAndLiveInputIsIgnored) {
     Input_HandleMouseMove(12, 34);
     IO_Update();
     Input_HandleKeyUp('A');
-    Input_HandleMouseDown(2, 12, 34);
     Input_HandleWheelUp();
+    IO_Update();
+    Input_HandleMouseDown(2, 12, 34);
     IO_Update();
     IO_Update();
     IO_Shutdown();
-    EXPECT_EQ(std::filesystem::file_size(path), 3u * kStateFileRecordSize);
+    EXPECT_EQ(std::filesystem::file_size(path), 4u * kStateFileRecordSize);
 
     // Both names given: playback wins and the file is not rewritten.
     IO_Init("ignored_record_name", path);
@@ -56,8 +57,9 @@ TEST_F(StateFileTest, RecordedFramesPlayBackAndLiveInputIsIgnored) {
     EXPECT_EQ(g_IOState.mouseX, 12);
     IO_Update();
     EXPECT_TRUE(IO_KeyReleased('A'));
-    EXPECT_TRUE(IO_ButtonPressed(2, 0));
     EXPECT_TRUE(IO_WheelUp(0));
+    IO_Update();
+    EXPECT_TRUE(IO_ButtonPressed(2, 0));
     IO_Update();
     EXPECT_TRUE(IO_ButtonDown(2, 0));
     EXPECT_FALSE(IO_ButtonPressed(2, 0));

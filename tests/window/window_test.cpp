@@ -94,6 +94,7 @@ TEST_F(WindowTest, AltAndControlComeAsTheGenericKeyThenTheirSide) {
         if (c.delivered.size() == 2) {
             EXPECT_EQ(g_PendingInput.previousKey, c.delivered.front());
         }
+        IO_Update();  // a key's release waits for the frame after its press
         Pump({{WindowEventKind::kKeyUp, c.key, 0, c.right}});
         EXPECT_EQ(Keys(g_PendingInput.keyDown), std::vector<int32_t>{});
         EXPECT_EQ(Keys(g_PendingInput.keyReleased), sorted);
@@ -121,6 +122,7 @@ TEST_F(WindowTest, TheCaptureLastsWhileAnyButtonIsHeld) {
         const int32_t b = s.button - 1;
         EXPECT_EQ(g_PendingInput.buttonDown[b], s.down ? 1 : 0) << s.button;
         EXPECT_EQ(s.down ? g_PendingInput.buttonPressed[b] : g_PendingInput.buttonReleased[b], 1) << s.button;
+        IO_Update();  // a button's next change waits for the next frame
     }
     // A wheel event without a turn is no wheel; a turn down is the wheel down.
     Pump({{WindowEventKind::kWheel, 0}});
@@ -184,6 +186,7 @@ TEST_F(WindowTest, ASizePastWhatTheDeviceCanDrawIsClampedToIt) {
 
 TEST_F(WindowTest, LosingFocusReleasesEverythingHeld) {
     Pump({{WindowEventKind::kKeyDown, 16}, {WindowEventKind::kMouseDown, 1}});
+    IO_Update();  // the button's press, after the key's, comes in the next frame
     ASSERT_EQ(g_PendingInput.keyDown[16], 1);
     ASSERT_EQ(g_PendingInput.buttonDown[0], 1);
     Pump({{WindowEventKind::kFocusLost}, {WindowEventKind::kMinimised}});
@@ -239,12 +242,14 @@ TEST_F(WindowTest, TheReleaseOfAPressALostFocusLetGoOfCountsForNothing) {
         frame(c.back);
         EXPECT_FALSE(held());
         EXPECT_FALSE(released()) << "a release of a press the focus let go of";
-        // The next click is one, and a tap within one frame too.
+        // The next click is one, and a tap within one frame too (its release in the next).
         frame({{WindowEventKind::kMouseDown, 1, 30, 40}});
         EXPECT_TRUE(IO_ButtonPressed(1, 0));
         frame({{WindowEventKind::kMouseUp, 1, 30, 40}});
         EXPECT_TRUE(IO_ButtonReleased(1, 0));
         frame({{WindowEventKind::kMouseDown, 1, 30, 40}, {WindowEventKind::kMouseUp, 1, 30, 40}});
+        EXPECT_TRUE(IO_ButtonPressed(1, 0));
+        frame({});
         EXPECT_TRUE(IO_ButtonReleased(1, 0));
     }
     // The other buttons likewise.

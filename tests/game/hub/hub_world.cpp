@@ -209,8 +209,7 @@ void ScreensWorld::TapAt(double x, double y) {
     Noted().windowMouseX = x;
     Noted().windowMouseY = y;
     Input_HandleMouseMove(int32_t(x), int32_t(y));
-    Input_HandleMouseDown(1, 0, 0);
-    Input_HandleMouseUp(1, 0, 0);
+    ReleaseAloneNextFrame();
     RunFrames(1);
 }
 void ScreensWorld::PadButton(int32_t code, bool down) {

@@ -66,7 +66,8 @@ protected:
         Release();
     }
     // The pointer moved there and the left button pressed and let go within one frame (a quick
-    // click or a touchpad's tap): the press lands on what the last frame drew there.
+    // click or a touchpad's tap, as that frame shows it with the release alone): the press lands
+    // on what the last frame drew there.
     void TapAt(double x, double y);
     // A pad button pushed or let go, and the left stick's axes, seen from the next frame (the pad
     // takes over once one of its buttons is let go); one frame run.

@@ -413,8 +413,8 @@ TEST_F(MenuLinksTest, TheStartDoorEntersTheRunOnTheReleaseAndSwitchesTheLanguage
 
 // As the start door's button and the end button glide down to the room's middle, a press and its
 // release half a pixel inside the top edge the last frame drew take the button, while each frame
-// moves it down by more than a pixel; in the frame that makes one, nothing is drawn yet and the
-// pointer on it takes nothing.
+// moves it down by more than a pixel; in the frame that makes one, nothing is drawn yet and a
+// release on it takes nothing.
 TEST_F(MenuLinksTest, AClickAsARoomButtonGlidesTakesItWhereItWasDrawn) {
     struct Case {
         int32_t object;
@@ -422,11 +422,12 @@ TEST_F(MenuLinksTest, AClickAsARoomButtonGlidesTakesItWhereItWasDrawn) {
     };
     for (const Case& c : {Case{kStart, 227.5}, Case{kEnd, 227.5}}) {
         SCOPED_TRACE(c.object);
+        // Pressed before the button is made, let go in its first frame on the place it is about
+        // to be drawn at.
+        PointAt(c.x, 0);
+        Press();
         Value button = Make(c.object, c.x, 0);
         const auto y = [&] { return Value(button[v<"y">]).AsReal(); };
-        // Pressed and let go within the first frame, on the place it is about to be drawn at.
-        PointAt(c.x, 0);
-        Input_HandleMouseDown(1, int32_t(c.x), 0);
         Input_HandleMouseUp(1, int32_t(c.x), 0);
         double drawn = y();
         RunFrames(1);

@@ -191,6 +191,7 @@ void MenuWorld::Release() {
 void MenuWorld::Tap(int32_t key) {
     Input_HandleKeyDown(key, false);
     Input_HandleKeyUp(key);
+    RunFrames(1);
 }
 
 void MenuWorld::Wheel(bool up) {

@@ -44,7 +44,8 @@ protected:
     // The left button pressed, or released, and one frame run.
     void Press();
     void Release();
-    // A key pressed and let go between frames: released in the next frame run.
+    // A key pressed and let go between frames: its press shows in the frame run here, its release
+    // in the next frame run.
     void Tap(int32_t key);
     // One notch of the wheel, seen in the next frame only.
     void Wheel(bool up);

@@ -321,7 +321,7 @@ TEST_F(CardReward, AReleaseWithThePointerGoneFromTheItemTakesNothing) {
         Input_HandleMouseMove(int32_t(x + c.dx), int32_t(y + c.dy));
         Input_HandleMouseDown(1, 0, 0);
         Input_HandleMouseUp(1, 0, 0);
-        RunFrames(1);
+        RunFrames(2);  // the press's frame, then the release's
         EXPECT_EQ(Picks().Call(v<"Length">).AsInt32(), c.picks);
     }
 }

@@ -439,8 +439,7 @@ void RewardWorld::ClickAt(double x, double y) {
 }
 void RewardWorld::TapAt(double x, double y) {
     Input_HandleMouseMove(int32_t(x), int32_t(y));
-    Input_HandleMouseDown(1, 0, 0);
-    Input_HandleMouseUp(1, 0, 0);
+    ReleaseAloneNextFrame();
     RunFrames(1);
 }
 void RewardWorld::PressOnLetGoOver(const Value& pressed, const Value& released) {

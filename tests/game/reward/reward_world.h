@@ -104,8 +104,8 @@ protected:
     void Release();
     // Press and release over (x, y).
     void ClickAt(double x, double y);
-    // The pointer jumps to (x, y) and the left button is pressed and let go there, all in one
-    // frame: a touch screen's tap, or a quick click.
+    // The pointer jumps to (x, y) and a tap there, pressed and let go within the next frame (a touch
+    // screen's tap or a quick click, as that frame shows it with the release alone).
     void TapAt(double x, double y);
     // The left button pressed on an item on screen (a card, a gear item, an artifact; noone: on
     // the floor, at the view's top left), held while the pointer moves onto another, let go there.

@@ -166,7 +166,7 @@ TEST_F(Button, APressHeldNearItsEdgeStaysOnItAndItsReleaseActs) {
     EXPECT_EQ(g_actions, 1);
 }
 
-// A quick click or a touchpad's tap, pressed and let go within one step, comes as a release alone:
+// A frame with the release alone (a quick click in a recording made before the input trickled):
 // over the button it runs the action as a held click does, beside it nothing.
 TEST_F(Button, ATapWithinOneStepRunsTheActionOverTheButtonOnly) {
     const Value click = Value(top->Global()[v<"MsClick">]);
@@ -177,8 +177,7 @@ TEST_F(Button, ATapWithinOneStepRunsTheActionOverTheButtonOnly) {
         MoveTo(over ? 100 : 300, over ? 50 : 200);
         click.Call(v<"Track">);
         button.Call(v<"Update">);
-        Input_HandleMouseDown(1, 0, 0);
-        Input_HandleMouseUp(1, 0, 0);
+        ReleaseAloneNextFrame();
         RunFrames(1);
         click.Call(v<"Track">);
         button.Call(v<"Update">);

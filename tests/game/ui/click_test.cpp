@@ -205,8 +205,7 @@ TEST_F(Click, AScreenStillComingInConfirmsNoReleaseNorOneOfAPressBegunMeanwhile)
             if (c.gamepad) {
                 PadFrame({}, {kCross});
             } else if (c.tap) {
-                Input_HandleMouseDown(1, 0, 0);
-                Input_HandleMouseUp(1, 0, 0);
+                ReleaseAloneNextFrame();
                 RunFrames(1);
             } else {
                 Release(1);
@@ -227,8 +226,9 @@ TEST_F(Click, AScreenStillComingInConfirmsNoReleaseNorOneOfAPressBegunMeanwhile)
     }
 }
 
-// A tap whose press and release fall in one step comes as a release alone: it began where it is
-// let go, whatever screen the press before it began on.
+// A tap whose press and release fall in one step (a frame with the release alone, as recordings
+// made before the input trickled have it) began where it is let go, whatever screen the press
+// before it began on.
 TEST_F(Click, ATapWithinOneStepConfirmsOnTheScreenItIsMadeOn) {
     const Value click = Value(top->Global()[v<"MsClick">]);
     top->Global()[v<"GameState">] = 0;
@@ -238,8 +238,7 @@ TEST_F(Click, ATapWithinOneStepConfirmsOnTheScreenItIsMadeOn) {
     Release(1);
     click.Call(v<"Track">);
     top->Global()[v<"MenuState">] = 4;
-    Input_HandleMouseDown(1, 0, 0);
-    Input_HandleMouseUp(1, 0, 0);
+    ReleaseAloneNextFrame();
     RunFrames(1);
     click.Call(v<"Track">);
     EXPECT_TRUE(Test("ReleasedCross"));
