@@ -332,7 +332,9 @@ ZVS_EVENT(oSetting, Draw, 0) {
                     const Value sx = right - Value(kStepPitch * (kVolumeSteps - i));
                     const bool inside =
                         Call(fn<"point_in_rectangle">, mx, my, sx, ty + small, sx + kStepPitch, middle + small).AsBool();
-                    if (inside && held) Call(fn<"variable_instance_set">, Meta, row.volume, (i + 1) / 10.0);
+                    // Set while held, and where let go: a press and its release in two frames,
+                    // the pointer carried on between them, ends on the step let go on.
+                    if (inside && (held || released)) Call(fn<"variable_instance_set">, Meta, row.volume, (i + 1) / 10.0);
                     const Value stepScale = (inside ? 1.2 : 1.0) * press.AsReal();
                     const bool filled = Call(fn<"variable_instance_get">, Meta, row.volume) * 10 > i;
                     const double stepAlpha = filled ? 1 : 0.25;

@@ -213,10 +213,12 @@ TEST_F(PauseSettingsTest, EscapeOpensThePauseFromARunOrADialogueAndGivesTheOldSt
         SetUp();
         StartRoom(2);
         SetGlobal(v<"GameState">, before);
-        Escape();
+        Tap(kEscape);
+        const double from = Value(Of(kPause)[v<"x">]).AsReal();
+        RunFrames(1);  // the key's release: the pause opens
         EXPECT_EQ(GlobalReal(v<"GameState">), 1);
         const double x = Value(Of(kPause)[v<"x">]).AsReal();
-        EXPECT_DOUBLE_EQ(x, -450) << "the panel moves in the frame it opens";
+        EXPECT_NEAR(x, from - from / 10, 1e-3) << "the panel moves in the frame it opens";
         EXPECT_NE(Value(Of(kPause)[v<"btn_y">][0]).AsReal(), 0) << "and its buttons are laid out";
         RunFrames(10);
         Escape();
@@ -502,6 +504,57 @@ TEST_F(PauseSettingsTest, TheVolumesFollowTheHeldPointerAndTheLabelMutes) {
     EXPECT_DOUBLE_EQ(MetaReal(v<"MusicValume">), 0);
     EXPECT_TRUE(Take("audio_master_gain").empty());
     EXPECT_DOUBLE_EQ(MetaReal(v<"MasterValume">), 0.8);
+}
+
+// Quick input before one frame, as a slow frame takes it: each press and release comes in a frame
+// of its own, in order. A volume step clicked, or pressed and let go in the next frame on another
+// step the pointer went to, is set to the step let go on; the Shaders switch clicked twice turns twice; a click then Escape turns the
+// switch (sets the volume) and then closes the screen.
+TEST_F(PauseSettingsTest, QuickInputBeforeOneFrameActsInTheOrderItCame) {
+    struct Case {
+        const char* what;
+        const char* row;
+        int32_t pressStep, releaseStep;  // -1: the row's label, where a switch is pressed
+        int32_t clicks;
+        bool escape;
+    };
+    const Case cases[] = {
+        {"a click on step 4", "MasterVolume", 3, 3, 1, false},
+        {"pressed on step 2, moved to step 4 and let go there", "MasterVolume", 1, 3, 1, false},
+        {"a double click on Shaders", "Shaders", -1, -1, 2, false},
+        {"a click on Shaders, then Escape", "Shaders", -1, -1, 1, true},
+        {"a click on step 4, then Escape", "MasterVolume", 3, 3, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        StartRoom(1);
+        OpenSettings();
+        const auto [x, y] = Row(c.row);
+        // Step i's hit box runs from right - 12 (10 - i), 12 wide.
+        const auto at = [&](int32_t step) { return step < 0 ? x : 364.0 - 12 * (10 - step) + 6; };
+        const double shaders = MetaReal(v<"ShaderOn">);
+        MetaObject()[v<"MasterValume">] = 1.0;
+        PointAt(at(c.pressStep), y);
+        RunFrames(1);
+        for (int32_t i = 0; i < c.clicks; ++i) {
+            Input_HandleMouseDown(1, 0, 0);
+            // Carried to another step: the press seen first, the move and the release in the next frame.
+            if (c.releaseStep != c.pressStep) RunFrames(1);
+            PointAt(at(c.releaseStep), y);
+            Input_HandleMouseUp(1, 0, 0);
+        }
+        if (c.escape) Input_HandleKeyDown(kEscape, false), Input_HandleKeyUp(kEscape);
+        RunFrames(2 * c.clicks + (c.escape ? 2 : 0) + 1);
+        if (std::string(c.row) == "Shaders") EXPECT_EQ(MetaReal(v<"ShaderOn">), c.clicks % 2 ? 1 - shaders : shaders);
+        else EXPECT_DOUBLE_EQ(MetaReal(v<"MasterValume">), (c.releaseStep + 1) / 10.0);
+        EXPECT_EQ(GlobalReal(v<"MenuState">), c.escape ? 1 : 8);
+        // Each click's release and the close each their click sound.
+        std::string sounds;
+        for (int32_t i = 0; i < c.clicks + (c.escape ? 1 : 0); ++i) sounds += std::to_string(kClick) + ";";
+        EXPECT_EQ(Sounds(), sounds);
+    }
 }
 
 // The clear-data row counts pressed frames: let go before the hundredth (the release counting as
