@@ -47,6 +47,9 @@ ZVS_EVENT(oMenu, Create, 0) {
     self[v<"point_scale">] = 0.45;
     TextButtons(*this, kTexts, m::oMenu::Play, m::oMenu::Setting, m::oMenu::Credits, m::oMenu::Exit);
     self[v<"pointed">] = 0;
+    self[v<"press_on">] = -1;  // the button the left button's press began on, and where
+    self[v<"press_x">] = noone;
+    self[v<"press_y">] = noone;
     self[v<"snd_hover">] = true;
     self[v<"y">] = Screen[v<"Height">] * 1.2;
 }
@@ -90,13 +93,15 @@ ZVS_EVENT(oMenu, Step, 0) {
     Value runX = startX;
     for (int32_t i = 0; i < kButtons; ++i) {
         // The hit box stands where the last frame drew the button (the row rising with the
-        // panel, its xs as they were before a growing button re-centres them): half a unit above
-        // the line, two below.
+        // panel, its xs as they were before a growing button re-centres them): from the top of
+        // its word (the unit is already at the idle scale, so the word's half height is the
+        // button's height over twice the idle scale; half a unit above the line missed the
+        // word's upper part) to two units below the line.
         const Value bx = xs[i];
         const Value by = drawnY + Value(ys[i]);
         const Value bh = heights[i];
-        if (Call(fn<"point_in_rectangle">, mx, my, bx, by - bh / Value(2), bx + Value(widths[i]), by + bh * 2).AsBool() && !pad)
-            self[v<"pointed">] = i;
+        const Value top = by - bh / (idle * Value(2));
+        if (Call(fn<"point_in_rectangle">, mx, my, bx, top, bx + Value(widths[i]), by + bh * 2).AsBool() && !pad) self[v<"pointed">] = i;
         ys[i] = rowY;
         xs[i] = runX;
         scales[i] = Call(script<"approach_smooth">, Value(scales[i]), Value(targets[i]), 6);
@@ -115,6 +120,19 @@ ZVS_EVENT(oMenu, Step, 0) {
     self[v<"btn_y">] = ys;
     self[v<"btn_scale">] = scales;
     self[v<"bnt_scale_targets">] = targets;
+    // A press holds the button it began on while the pointer stays where it pressed: the row
+    // still sliding into place (back from a run it comes down from above) carries the button from
+    // under a pointer that did not move, and the release, which comes in a frame after the press,
+    // takes it all the same.
+    if (!pad && Call(fn<"mouse_check_button_pressed">, 1).AsBool()) {
+        self[v<"press_on">] = self[v<"pointed">];
+        self[v<"press_x">] = mx;
+        self[v<"press_y">] = my;
+    } else if (!pad && self[v<"press_on">] != Value(-1) &&
+               (Call(fn<"mouse_check_button">, 1).AsBool() || Call(fn<"mouse_check_button_released">, 1).AsBool()) &&
+               mx == Value(self[v<"press_x">]) && my == Value(self[v<"press_y">])) {
+        self[v<"pointed">] = Value(self[v<"press_on">]);
+    }
     const int32_t pointed = self[v<"pointed">].AsInt32();
     if (Released(*this, pointed, 0)) {
         Invoke(At(self[v<"_funcs">], pointed));

@@ -158,6 +158,50 @@ TEST_F(IntroMenuTest, SettingsCreditsAndExitAndTheVersionOnlyOnTheMainMenu) {
     EXPECT_TRUE(Take("draw_text_transformed_color 4 ").empty());
 }
 
+// A click anywhere on a button's word takes it: just inside its top and its bottom as drawn (the
+// word, valign middle, spans its text's height about the row's centre line), the button pointed
+// and grown to its pointed scale.
+TEST_F(IntroMenuTest, AClickOnTheTopOrTheBottomOfAButtonsWordTakesIt) {
+    for (const double side : {-1.0, 1.0}) {
+        SCOPED_TRACE(side < 0 ? "the top" : "the bottom");
+        TearDown();
+        SetUp();
+        StartMenu(true);
+        ToMainMenu();
+        const Value menu = Of(kMenu);
+        const auto [x, y] = Button(0);
+        PointAt(x, y);
+        RunFrames(60);
+        // The drawn word's half height: the height unit is "M" at the idle scale, times the scale.
+        const double scale = Value(menu[v<"btn_scale">][0]).AsReal();
+        const double half = Value(menu[v<"btn_heights">][0]).AsReal() / Value(menu[v<"idle_scale">]).AsReal() / 2;
+        ASSERT_NEAR(scale, 0.45, 0.01);
+        ClickAt(x, y + side * (half - 0.5));
+        EXPECT_EQ(GlobalReal(v<"MenuState">), 4);
+    }
+}
+
+// Back from a run the row slides down into place from above the view: a press just inside the top
+// of a button's word as the last frame drew it, and its release in the next frame with the
+// pointer where it pressed, take the button, though the row has carried it from under the pointer.
+TEST_F(IntroMenuTest, AClickAsTheMenuSettlesFromAboveTakesTheButtonPressedWithThePointerStill) {
+    StartMenu(true);
+    ToMainMenu();
+    SetGlobal(v<"MenuState">, 3);
+    const Value menu = Of(kMenu);
+    menu[v<"y">] = -256;  // as the hub transition lifts it
+    SetGlobal(v<"MenuState">, 1);
+    while (Value(menu[v<"y">]).AsReal() < -40) RunFrames(1);
+    const auto [x, rest] = Button(0);
+    const double half = Value(menu[v<"btn_heights">][0]).AsReal() / Value(menu[v<"idle_scale">]).AsReal() / 2;
+    const double drawn = Value(menu[v<"y">]).AsReal() + rest;
+    PointAt(x, drawn - half + 0.5);
+    Press();
+    ASSERT_GT(Value(menu[v<"y">]).AsReal() + rest - drawn, 1) << "the row moves down by more than a pixel a frame";
+    Release();
+    EXPECT_EQ(GlobalReal(v<"MenuState">), 4);
+}
+
 // As the menu rises into view, a press and its release on a button where the last frame drew it
 // (the panel's offset above its resting row) take that button; the row's resting place, where
 // nothing is drawn yet, takes nothing.
