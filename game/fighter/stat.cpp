@@ -324,7 +324,8 @@ ZVS_METHOD(StatAttack, GetDrawParameter) {
 ZVS_CONSTRUCTOR(StatAttackTime) { Inherit(script<"StructStat">); }
 ZVS_METHOD(StatAttackTime, GetDrawParameter) {
     Value time = self.Call(v<"Get">);
-    if (time == 9999) time = Value(0);
+    // 9999 is the time of a fighter that never attacks: no time, whatever scales it.
+    if (self.Call(v<"GetSource">) >= 9999) time = Value(0);
     return Call(fn<"string_format">, time, 1, 1) + Value("s");
 }
 ZVS_METHOD(StatAttackTime, Get) {

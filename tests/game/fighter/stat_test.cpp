@@ -229,7 +229,9 @@ TEST_F(Stats, AttackTimeNeverReadsBelowOneFrame) {
         double value, percentDown, get;
         const char* text;
     };
-    const Case cases[] = {{0.01, 1, 1.0 / 60, "0.0s"}, {2, 2, 1, "1.0s"}, {1.5, 1, 1.5, "1.5s"}, {9999, 1, 9999, "0.0s"}};
+    // 9999 never attacks, and reads as no time whatever scales it (a slowed bomb's is 19998).
+    const Case cases[] = {{0.01, 1, 1.0 / 60, "0.0s"}, {2, 2, 1, "1.0s"},          {1.5, 1, 1.5, "1.5s"},
+                          {9999, 1, 9999, "0.0s"},     {9999, 0.5, 19998, "0.0s"}, {9999, 2, 4999.5, "0.0s"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         time.Call(v<"Set">, c.value);
