@@ -326,6 +326,33 @@ TEST_F(Kit, CardPartsLeaveThePictureToItsWindow) {
     }
 }
 
+// The mark of a picked card (drawn over it on the reward's pick page, on its rim: the face stays
+// clear) tells it from an unpicked card of any rarity: it covers the rarity's rim in a colour apart
+// from every rarity's (a halo in green read, on a common card, as a second green rim).
+TEST_F(Kit, APickedCardsMarkCoversTheRimInAColourOfNoRarity) {
+    const auto mark = Draw("sCardPicked", 48, 64, 1)[0];
+    const auto backs = Draw("sCardShirt", 48, 64, 24);
+    auto apart = [](uint32_t a, uint32_t b) {
+        int32_t d = 0;
+        for (int32_t shift : {0, 8, 16}) d += std::abs(int32_t((a >> shift) & 0xFF) - int32_t((b >> shift) & 0xFF));
+        return d > 150;
+    };
+    for (int32_t rarity = 0; rarity < 6; ++rarity) {
+        SCOPED_TRACE(rarity);
+        const PlaceholderImage& back = backs[size_t(rarity)];
+        const uint32_t rim = back.At(0, 32);
+        int32_t rimPixels = 0, told = 0;
+        for (int32_t y = 0; y < 64; ++y)
+            for (int32_t x = 0; x < 48; ++x) {
+                if (Alpha(back, x, y) < 255 || back.At(x, y) != rim) continue;
+                ++rimPixels;
+                told += Alpha(mark, x, y) >= 200 && apart(mark.At(x, y), rim);
+            }
+        ASSERT_GT(rimPixels, 100);
+        EXPECT_GE(told * 10, rimPixels * 9) << told << " of the rim's " << rimPixels << " pixels told apart";
+    }
+}
+
 // The game draws the bar's fills from 10 pixels in, at most 52 wide, and the defence icon with its
 // number at (12, 22): what the kit puts elsewhere would be cut off or sit under the number.
 TEST_F(Kit, StatusBarPiecesSitWhereTheGameDrawsThem) {
