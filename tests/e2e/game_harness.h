@@ -146,6 +146,8 @@ public:
     // or when the runner has ended without it.
     bool WaitFor(const std::string& text, double seconds);
     const std::string& Output() const { return output_; }
+    // The runner's process, to stop and let go of (SIGSTOP, SIGCONT).
+    int Pid() const { return pid_; }
 
 private:
     int pid_ = -1, fd_ = -1;

@@ -11,8 +11,9 @@
 // above it (fight fixture), the three cards of the card reward and the break screen's Fight (run
 // fixture). And on a display of 1000 x 600 with a manager's frame: the size the first room's end
 // writes, windowed at a size the display cannot hold and at a first, full-screen, start. And an
-// event's answer pressed a moment after the pointer came to it, full screen with a manager; and
-// clicks let go as the pointer moves on, through the run fixture's screens and the menus.
+// event's answer pressed a moment after the pointer came to it, full screen with a manager;
+// clicks let go as the pointer moves on, through the run fixture's screens and the menus; and quick
+// input that falls in one frame on the settings screen, the runner stopped while it is sent.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -569,6 +570,119 @@ TEST_P(ClickLetGoAsThePointerMovesOn, TakesWhatWasClicked) {
         menu = Buttons(run.Output(), "main menu: buttons at ", 1);
         clickMovingOn(menu[3]);
         EXPECT_TRUE(run.WaitFor("The game ended: the game ended itself", kAnswer)) << run.Output();
+    }
+}
+
+// Quick input that falls in one frame, through the display's own events: the runner stopped
+// (SIGSTOP) while each input is sent and let go (SIGCONT) after it, so that all of it reaches one
+// frame, as on a machine too busy for the game's pace; then the same at full speed. Full screen on
+// a display of 1280 x 720 or 998 x 561 with a window manager, the menu fixture's settings screen:
+// a tenth of a second's click on the master volume's step 4 sets 0.4; a double click on Shaders
+// turns it twice; a click on Shaders then Escape turns it, then closes the screen; a click on a
+// volume step then Escape sets it, then closes.
+class QuickInputInOneFrame : public ClickLetGoAsThePointerMovesOn {};
+
+INSTANTIATE_TEST_SUITE_P(FullScreen, QuickInputInOneFrame, ::testing::Values(DisplaySize{1280, 720}, DisplaySize{998, 561}),
+                         [](const ::testing::TestParamInfo<DisplaySize>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
+
+TEST_P(QuickInputInOneFrame, EachPressAndReleaseActsInTheOrderItCame) {
+    const DisplaySize& size = GetParam();
+    const XDisplay x(true, size.width, size.height);
+    ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+    LiveRun run(harness, MENU_DATA_FILE, x.Name(), {"-drawframes", "0"});
+    GameWindow window(x.Name());
+    ASSERT_TRUE(run.WaitFor("main menu: buttons at ", kAnswer * 3)) << run.Output();
+    Client c;
+    const Client whole{0, 0, size.width, size.height};
+    ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return now == whole; })) << ::testing::PrintToString(c) << run.Output();
+    const std::vector<At> menu = Buttons(run.Output(), "main menu: buttons at ", 1);
+    // The settings rows as the view lays them (menu_test): the Shaders switch's label, the master
+    // volume's row 96 below it, its step i (from 0) 12 wide from 364 - 12 (10 - i).
+    const At shaders{200, 114};
+    const auto step = [](int32_t i) { return At{364 - 12.0 * (10 - i) + 6, 210}; };
+    // From the main menu once it has settled (again after each close).
+    bool settled = true;
+    const auto openSettings = [&] {
+        if (!settled) {
+            ASSERT_TRUE(run.WaitFor("main_menu settled", kAnswer)) << run.Output();
+        }
+        settled = false;
+        window.Click(menu[1]);
+        ASSERT_TRUE(run.WaitFor("settings settled", kAnswer)) << run.Output();
+    };
+    // What the xdotool words send, in one command; with stop, all of it while the runner is stopped.
+    const auto send = [&](bool stop, std::vector<std::string> words) {
+        words.insert(words.begin(), "xdotool");
+        if (stop) {
+            ASSERT_EQ(kill(run.Pid(), SIGSTOP), 0);
+            // Stopped once its state says so (each of its threads stops with it).
+            for (int32_t i = 0; i < 1000; ++i) {
+                std::ifstream stat("/proc/" + std::to_string(run.Pid()) + "/stat");
+                std::string all((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+                const size_t paren = all.rfind(')');
+                if (paren != std::string::npos && paren + 2 < all.size() && all[paren + 2] == 'T') break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        }
+        x_display::Run(x.Name(), words);
+        if (stop) {
+            ASSERT_EQ(kill(run.Pid(), SIGCONT), 0);
+        }
+    };
+    const auto to = [&](At at) {
+        int32_t px = 0, py = 0;
+        window.ToRoot(at, &px, &py);
+        return std::vector<std::string>{"mousemove", std::to_string(px), std::to_string(py)};
+    };
+    const auto with = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    ASSERT_NO_FATAL_FAILURE(openSettings());
+    // The first frame says the switch and the volume as the game starts them.
+    ASSERT_NE(run.Output().find(", master volume 1.0"), std::string::npos) << run.Output();
+    int32_t on = run.Output().find("shaders 1, master volume 1.0") != std::string::npos ? 1 : 0;
+    const auto switched = [&](const char* volume) {
+        on = 1 - on;
+        return "shaders " + std::to_string(on) + ", master volume " + volume;
+    };
+    // The settings close, after what came before Escape: the line before the close says it.
+    const auto closedAfter = [&](const std::string& said) {
+        ASSERT_TRUE(run.WaitFor(": room 1 menu 1 game 0", kAnswer)) << run.Output();
+        const size_t close = run.Output().rfind(": room 1 menu 1 game 0");
+        const size_t at = run.Output().rfind(said, close);
+        EXPECT_NE(at, std::string::npos) << said << " before the close\n" << run.Output();
+        EXPECT_GT(at, run.Output().rfind("settings settled", close)) << said << " before the close\n" << run.Output();
+    };
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "the runner stopped while the input is sent" : "at full speed");
+        const char* first = stop ? "0.4" : "0.2";
+        {
+            SCOPED_TRACE("a tenth of a second's click on a volume step");
+            send(stop, with(to(step(stop ? 3 : 1)), {"mousedown", "1", "sleep", "0.1", "mouseup", "1"}));
+            EXPECT_TRUE(run.WaitFor(std::string("master volume ") + first, kAnswer)) << run.Output();
+        }
+        {
+            SCOPED_TRACE("a double click on Shaders");
+            send(stop, with(to(shaders), {"click", "--repeat", "2", "--delay", "60", "1"}));
+            EXPECT_TRUE(run.WaitFor(switched(first), kAnswer)) << run.Output();
+            EXPECT_TRUE(run.WaitFor(switched(first), kAnswer)) << run.Output();
+        }
+        {
+            SCOPED_TRACE("a click on Shaders, then Escape");
+            send(stop, with(to(shaders), {"click", "1", "key", "Escape"}));
+            closedAfter(switched(first));
+        }
+        {
+            SCOPED_TRACE("a click on a volume step, then Escape");
+            ASSERT_NO_FATAL_FAILURE(openSettings());
+            const char* second = stop ? "0.7" : "0.9";
+            send(stop, with(to(step(stop ? 6 : 8)), {"click", "1", "key", "Escape"}));
+            closedAfter(std::string("master volume ") + second);
+            ASSERT_NO_FATAL_FAILURE(openSettings());
+        }
     }
 }
 
