@@ -137,6 +137,13 @@ protected:
                 Value(pause[v<"btn_y">][i]).AsReal()};
     }
     // The settings screen shown (menu room: MenuState 8; run room: GameState 3) and settled.
+    // The settings screen over the main menu, in a world of its own.
+    void FreshSettings() {
+        TearDown();
+        SetUp();
+        StartRoom(1);
+        OpenSettings();
+    }
     void OpenSettings() {
         if (Value(g<"room">).AsReal() == 1)
             SetGlobal(v<"MenuState">, 8);
@@ -527,10 +534,7 @@ TEST_F(PauseSettingsTest, QuickInputBeforeOneFrameActsInTheOrderItCame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        StartRoom(1);
-        OpenSettings();
+        FreshSettings();
         const auto [x, y] = Row(c.row);
         // Step i's hit box runs from right - 12 (10 - i), 12 wide.
         const auto at = [&](int32_t step) { return step < 0 ? x : 364.0 - 12 * (10 - step) + 6; };
@@ -611,10 +615,7 @@ TEST_F(PauseSettingsTest, TheClearDataHoldOverAHeldSaveIsRefusedWithTheReason) {
                           {"a save read from a folder that takes no file", false, true, "TellSaveHeld 1;", 0, kRefusal, 500}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        StartRoom(1);
-        OpenSettings();
+        FreshSettings();
         const auto [x, y] = Row("ClearData");
         MetaObject()[v<"SaveHeld">] = c.held;
         MetaObject()[v<"SaveAreaClosed">] = c.closed;
