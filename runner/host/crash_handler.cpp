@@ -245,10 +245,11 @@ timespec g_lossDue{};
 clockid_t g_gamesClock = CLOCK_MONOTONIC;
 bool g_gamesClockKnown = false;
 uint32_t g_lastSteps = 0;
-int64_t g_lastRan = 0, g_lastLook = 0, g_lastGoing = 0;
+int64_t g_lastRan = 0, g_lastLook = 0;
+std::atomic<int64_t> g_lastGoing{0};
 // The first look comes a whole bound after the quit; once the thread has been seen going on, the
 // watch looks every half second.
-bool g_seenGoing = false;
+std::atomic<bool> g_seenGoing{false};
 constexpr int64_t kLookNanoseconds = 500'000'000;
 constexpr int64_t kSecond = 1'000'000'000;
 

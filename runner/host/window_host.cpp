@@ -1,6 +1,5 @@
 #include "runner/host/window_host.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -39,13 +38,13 @@ namespace window_host_cpp {
 constexpr unsigned kLossEndSeconds = RUNNER_SANITIZED() ? 30 : 5;
 
 // "the display :1 went away", the display named as it was opened ("the display went away" where
-// its name is not known).
+// its name is not known). Made once, by the first thread told of the loss.
 const char* DisplayLostCause() {
-    static char cause[96];
-    const char* name = SDLWindow_LostDisplay();
-    if (*name) std::snprintf(cause, sizeof cause, "the display %s went away", name);
-    else std::snprintf(cause, sizeof cause, "the display went away");
-    return cause;
+    static const std::string cause = [] {
+        const std::string name = SDLWindow_LostDisplay();
+        return name.empty() ? std::string("the display went away") : "the display " + name + " went away";
+    }();
+    return cause.c_str();
 }
 
 // What any thread may do at the loss: the quit raised (no pass starts again without a display, and
