@@ -532,15 +532,17 @@ private:
             }
             for (size_t i = 2; i < watched.size(); ++i) {
                 if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-                const auto& link = links[(i - 2) / 2];
+                auto& link = links[(i - 2) / 2];
                 const int from = watched[i].fd, to = from == link.first ? link.second : link.first;
                 char bytes[65536];
-                const ssize_t got = read(from, bytes, sizeof bytes);
+                const ssize_t got = from < 0 || to < 0 ? 0 : read(from, bytes, sizeof bytes);
                 for (ssize_t at = 0; got > 0 && at < got;) {
                     const ssize_t put = write(to, bytes + at, size_t(got - at));
                     if (put <= 0) break;
                     at += put;
                 }
+                // An end of either side ends the link (poll passes over its -1s).
+                if (got <= 0 && link.first >= 0) close(link.first), close(link.second), link = {-1, -1};
             }
         }
         for (const auto& [client, server] : links) {

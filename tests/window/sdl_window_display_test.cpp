@@ -174,15 +174,21 @@ TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGam
 TEST_F(SdlWindowDisplayTest, AConnectionALibraryOpensNeverComesBackIntoItAtItsLoss) {
     static std::atomic<bool> elsewhere{false}, told{false};
     static std::string secondName;
+    // The window on the test's display, and a connection of the library's own (the test's, made
+    // outside the window's calls) to a second display, whose server the case ends.
+    const auto ownBesideTheWindow = [this](x_display::XDisplay& second) {
+        OnTheDisplay();
+        if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
+        secondName = second.Name();
+        Display* own = XOpenDisplay(secondName.c_str());
+        if (!own) std::_Exit(3);
+        return own;
+    };
     // The library's thread: the loss told from it, and its call never back.
     EXPECT_EXIT(
         {
-            OnTheDisplay();
-            if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
             x_display::XDisplay second(false, 64, 48);
-            secondName = second.Name();
-            Display* own = XOpenDisplay(secondName.c_str());
-            if (!own) std::_Exit(3);
+            Display* own = ownBesideTheWindow(second);
             g_WindowServices.displayLostElsewhere = [] { elsewhere.store(true); };
             g_WindowServices.displayLost = [] { std::_Exit(elsewhere.load() && secondName == X11Desktop_LostDisplay() ? 0 : 4); };
             std::thread library([own] {
@@ -200,12 +206,8 @@ TEST_F(SdlWindowDisplayTest, AConnectionALibraryOpensNeverComesBackIntoItAtItsLo
     // The game's thread: the game told, then ended from within the library's call.
     EXPECT_EXIT(
         {
-            OnTheDisplay();
-            if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
             x_display::XDisplay second(false, 64, 48);
-            secondName = second.Name();
-            Display* own = XOpenDisplay(secondName.c_str());
-            if (!own) std::_Exit(3);
+            Display* own = ownBesideTheWindow(second);
             g_WindowServices.displayLost = [] { told.store(secondName == X11Desktop_LostDisplay()); };
             g_WindowServices.endAtLoss = [] { std::_Exit(told.load() ? 0 : 4); };
             second.End(SIGKILL);
