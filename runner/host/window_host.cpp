@@ -1,5 +1,8 @@
 #include "runner/host/window_host.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -38,13 +41,21 @@ namespace window_host_cpp {
 constexpr unsigned kLossEndSeconds = RUNNER_SANITIZED() ? 30 : 5;
 
 // "the display :1 went away", the display named as it was opened ("the display went away" where
-// its name is not known). Made once, by the first thread told of the loss.
+// its name is not known). Made once, by the first thread told of the loss, without a block of the
+// heap: a call ended at the loss may have left the heap's lock held, and the end's bound is armed
+// with it.
 const char* DisplayLostCause() {
-    static const std::string cause = [] {
-        const std::string name = SDLWindow_LostDisplay();
-        return name.empty() ? std::string("the display went away") : "the display " + name + " went away";
-    }();
-    return cause.c_str();
+    static SignalText cause;
+    static std::atomic<int> made{0};  // 1 while the first thread makes it
+    int none = 0;
+    if (made.compare_exchange_strong(none, 1)) {
+        const char* name = SDLWindow_LostDisplay();
+        if (*name) cause.Add("the display ").Add(name).Add(" went away");
+        else cause.Add("the display went away");
+        made.store(2);
+    }
+    while (made.load() != 2) sched_yield();
+    return cause.text;
 }
 
 // What any thread may do at the loss: the quit raised (no pass starts again without a display, and
