@@ -26,7 +26,10 @@ public:
         const char* display = std::getenv("DISPLAY");
         if (!display || !*display) return;
         X11Desktop_TakeErrors();
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+        // Started as the window starts it: its connections are the window's.
+        bool started = false;
+        X11Desktop_UntilLoss([&] { started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0; });
+        if (!started) return;
         window_ = SDL_CreateWindow("bench", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
     }
     ~PumpWindow() {

@@ -1,14 +1,17 @@
 #include "runner/file/file_areas.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <new>
@@ -48,6 +51,37 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t length) {
 // The temporaries this process is writing now: a sweep for stale ones leaves them alone.
 std::mutex g_liveLock;
 std::set<std::string> g_live;
+
+// The same for an end from the signal path (File_DropTemporariesInSignal), which takes no lock: a
+// slot holds a temporary's name from before it is made (mkostemp makes it in the slot) until it is
+// renamed or gone, with the thread that makes it. Past the slots a temporary is only unnamed here.
+struct SignalSlot {
+    std::atomic<int> state{0};  // kFree, kMaking (the name may still change), kMade
+    std::atomic<pid_t> maker{0};
+    char name[PATH_MAX] = "";
+};
+enum : int { kFree = 0, kMaking = 1, kMade = 2 };
+constexpr int kSignalSlots = 32;
+SignalSlot g_signalSlots[kSignalSlots];
+// Set by that end: a temporary made after it is removed at once by its maker.
+std::atomic<bool> g_endingInSignal{false};
+
+SignalSlot* TakeSignalSlot(const std::string& name) {
+    if (name.size() >= PATH_MAX) return nullptr;
+    for (SignalSlot& slot : g_signalSlots) {
+        int free = kFree;
+        if (!slot.state.compare_exchange_strong(free, kMaking)) continue;
+        slot.maker.store(gettid());
+        std::memcpy(slot.name, name.c_str(), name.size() + 1);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void FreeSignalSlot(const std::string& name) {
+    for (SignalSlot& slot : g_signalSlots)
+        if (slot.state.load() == kMade && name == slot.name) return slot.state.store(kFree);
+}
 
 constexpr const char kTemporarySuffix[] = ".tmp-";
 constexpr size_t kTemporaryMarks = 6;  // mkostemp's XXXXXX
@@ -366,7 +400,19 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
     const int folder = File_CreatePathDirectories(path);
     if (sweep) RemoveStaleTemporaries(path);
     *temporary = path + kTemporarySuffix + std::string(kTemporaryMarks, 'X');
-    const int fd = ::mkostemp(temporary->data(), O_CLOEXEC);
+    SignalSlot* slot = TakeSignalSlot(*temporary);
+    int fd = ::mkostemp(slot ? slot->name : temporary->data(), O_CLOEXEC);
+    if (slot) {
+        if (fd >= 0) *temporary = slot->name;
+        slot->state.store(fd >= 0 ? kMade : kFree);
+    }
+    // The process is ending from the signal path, which may have looked before this was made.
+    if (fd >= 0 && g_endingInSignal.load()) {
+        ::unlink(temporary->c_str());
+        ::close(fd);
+        fd = -1;
+        errno = EINTR;
+    }
     if (fd < 0) {
         const int made = errno;
         temporary->clear();
@@ -388,6 +434,7 @@ int MakeTemporary(const std::string& path, unsigned permissions, bool sweep, std
 // A temporary that goes: unlinked, and no longer this process's.
 void DropTemporary(const std::string& temporary) {
     ::unlink(temporary.c_str());
+    FreeSignalSlot(temporary);
     std::lock_guard lock(g_liveLock);
     g_live.erase(temporary);
 }
@@ -395,6 +442,7 @@ void DropTemporary(const std::string& temporary) {
 // Renamed over its path: no longer a temporary of this process's.
 bool RenameTemporary(const std::string& temporary, const std::string& path) {
     if (::rename(temporary.c_str(), path.c_str()) != 0) return false;
+    FreeSignalSlot(temporary);
     std::lock_guard lock(g_liveLock);
     g_live.erase(temporary);
     return true;
@@ -519,6 +567,22 @@ bool WriteAtomic(const std::string& path, const void* bytes, size_t length, unsi
 
 bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length) {
     return file_areas::WriteAtomic(path, bytes, length, 0666, true);
+}
+
+void File_DropTemporariesInSignal() {
+    using namespace file_areas;
+    g_endingInSignal.store(true);
+    const pid_t self = gettid();
+    for (SignalSlot& slot : g_signalSlots) {
+        int state = slot.state.load();
+        // One being made by another thread is named once made: waited for a moment.
+        for (int i = 0; state == kMaking && slot.maker.load() != self && i < 100; ++i) {
+            const timespec millisecond{0, 1000000};
+            nanosleep(&millisecond, nullptr);
+            state = slot.state.load();
+        }
+        if (state != kFree) ::unlink(slot.name);
+    }
 }
 
 bool File_WritePrivate(const std::string& path, const void* bytes, size_t length) {

@@ -122,6 +122,10 @@ bool File_WriteAtomic(const std::string& path, const void* bytes, size_t length)
 // The same for a file only this user may read or write (a login key); its failures are said on
 // the console only.
 bool File_WritePrivate(const std::string& path, const void* bytes, size_t length);
+// For an end from the signal path (async-signal-safe): every temporary of a write under way is
+// removed, the file it was to replace left as it was, and a write that begins its temporary from
+// now on fails. The process then ends with nothing of a torn write left behind.
+void File_DropTemporariesInSignal();
 
 // A file written in pieces (a download as it arrives) that replaces the file at path whole when
 // committed, as File_WriteAtomic does: until then, and after a failure or an abort, the old file

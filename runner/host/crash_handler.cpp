@@ -3,19 +3,25 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "runner/file/file_areas.h"
 #include "runner/file/platform_paths.h"
+#include "runner/host/host_probe.h"
+#include "runner/host/host_state.h"
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/runner_options.h"
 #include "runner/script/value/rvalue.h"
@@ -220,23 +226,103 @@ void SayInSignal(const char* line, size_t length) {
     close(fd);
 }
 
-// The end's bound (Crash_BoundTheEnd): its lines made when it was armed, and its exit code.
-volatile sig_atomic_t g_endBound = 0;
-volatile sig_atomic_t g_endSaid = 0;
-char g_endNote[192];
-char g_endLine[192];
-size_t g_endNoteLength = 0, g_endLineLength = 0;
-int g_endCode = 0;
+// --- the end's bounds ---
 
-void OnEndDue(int) {
+// Each bound's cause, kept as it was armed; what it ends with is made when it is due.
+struct Bound {
+    std::atomic<bool> armed{false};
+    char cause[160] = "";
+};
+Bound g_loss, g_quit;
+volatile sig_atomic_t g_endSaid = 0;
+volatile sig_atomic_t g_endWritten = 0;
+unsigned g_lossSeconds = 0;
+int g_lossCode = 0;
+timespec g_lossDue{};
+
+// The quit's watch of the game's thread: its steps and its time on a processor at the last look,
+// and when it was last seen going on. It is held once it has done neither for kQuitHeldSeconds.
+clockid_t g_gamesClock = CLOCK_MONOTONIC;
+bool g_gamesClockKnown = false;
+uint32_t g_lastSteps = 0;
+int64_t g_lastRan = 0, g_lastLook = 0;
+std::atomic<int64_t> g_lastGoing{0};
+// The first look comes a whole bound after the quit; once the thread has been seen going on, the
+// watch looks every half second.
+std::atomic<bool> g_seenGoing{false};
+constexpr int64_t kLookNanoseconds = 500'000'000;
+constexpr int64_t kSecond = 1'000'000'000;
+
+int64_t Nanoseconds(clockid_t clock) {
+    timespec now{};
+    clock_gettime(clock, &now);
+    return int64_t(now.tv_sec) * kSecond + now.tv_nsec;
+}
+
+// Whether the game's thread went on since the last look: a step, or a tenth of the time since on a
+// processor (a frame's long script; a thread held in a call takes none).
+bool GamesThreadWentOn(int64_t now) {
+    const uint32_t steps = HostProbe_Steps();
+    const int64_t ran = g_gamesClockKnown ? Nanoseconds(g_gamesClock) : 0;
+    const bool wentOn = steps != g_lastSteps || (g_gamesClockKnown && (ran - g_lastRan) * 10 >= now - g_lastLook);
+    g_lastSteps = steps, g_lastRan = ran, g_lastLook = now;
+    return wentOn;
+}
+
+// The end from the signal path: the temporaries of the writes under way go (the files they were
+// to replace stay as they were), the console's lines before come first, then what was not saved
+// and how the game ended, unless the end said its own line already (what holds it after that is
+// only cut short).
+[[noreturn]] void EndNow(const Bound& bound, const char* held, unsigned seconds, int code) {
+    File_DropTemporariesInSignal();
     Output_FinishInSignal(WriteAll);
-    // Once the end has said its line, what holds it after that is only cut short.
     if (!g_endSaid) {
-        SayInSignal(g_endNote, g_endNoteLength);
-        SayInSignal(g_endLine, g_endLineLength);
+        SignalText note, line;
+        note.Add("The game ").Add(held).Add(" ").Add(uint64_t(seconds)).Add(seconds == 1 ? " second after " : " seconds after ");
+        note.Add(bound.cause).Add(g_endWritten ? ", its files written: its end is cut short there\n" : ": what it had not saved yet is lost\n");
+        line.Add("The game ended: ").Add(bound.cause).Add("\n");
+        SayInSignal(note.text, note.length);
+        SayInSignal(line.text, line.length);
     }
     Output_EndInSignal();
-    _exit(g_endCode);
+    _exit(code);
+}
+
+constexpr unsigned kQuitHeldSeconds = 2;
+
+// The next look, for whichever bound is armed (none: the timer stays off).
+void ArmTimer(int64_t now) {
+    int64_t next = INT64_MAX;
+    if (g_loss.armed.load()) next = std::min(next, int64_t(g_lossDue.tv_sec) * kSecond + g_lossDue.tv_nsec);
+    if (g_quit.armed.load()) next = std::min(next, g_seenGoing ? now + kLookNanoseconds : g_lastGoing + kQuitHeldSeconds * kSecond);
+    if (next == INT64_MAX) return;
+    const int64_t wait = std::max<int64_t>(next - now, 1000000);
+    itimerval timer{};
+    timer.it_value.tv_sec = time_t(wait / kSecond);
+    timer.it_value.tv_usec = suseconds_t(wait % kSecond / 1000);
+    setitimer(ITIMER_REAL, &timer, nullptr);
+}
+
+void OnEndDue(int) {
+    const int saved = errno;
+    const int64_t now = Nanoseconds(CLOCK_MONOTONIC);
+    if (g_loss.armed.load() && now >= int64_t(g_lossDue.tv_sec) * kSecond + g_lossDue.tv_nsec)
+        EndNow(g_loss, "did not end within", g_lossSeconds, g_lossCode);
+    if (g_quit.armed.load()) {
+        if (GamesThreadWentOn(now)) g_lastGoing = now, g_seenGoing = true;
+        else if (now - g_lastGoing >= int64_t(kQuitHeldSeconds) * kSecond) EndNow(g_quit, "was held for", kQuitHeldSeconds, g_ExitCode);
+    }
+    ArmTimer(now);
+    errno = saved;
+}
+
+void TakeAlarm() {
+    struct sigaction due {};
+    due.sa_handler = OnEndDue;
+    // Looked at every half second while the quit's end goes on: what it interrupts goes on too.
+    due.sa_flags = SA_ONSTACK | SA_RESTART;
+    sigemptyset(&due.sa_mask);
+    sigaction(SIGALRM, &due, nullptr);
 }
 
 void OnCrashSignal(int signal, siginfo_t* info, void*) {
@@ -395,22 +481,49 @@ void Crash_InstallLine() {
 }
 
 void Crash_BoundTheEnd(unsigned seconds, const char* cause, int code) {
-    if (g_endBound) return;
-    g_endBound = 1;
-    g_endCode = code;
-    const int note = std::snprintf(g_endNote, sizeof g_endNote,
-                                   "The game did not end within %u seconds after %s: what it had not saved yet is lost\n",
-                                   seconds, cause);
-    const int line = std::snprintf(g_endLine, sizeof g_endLine, "The game ended: %s\n", cause);
-    g_endNoteLength = note > 0 ? std::min(size_t(note), sizeof g_endNote - 1) : 0;
-    g_endLineLength = line > 0 ? std::min(size_t(line), sizeof g_endLine - 1) : 0;
-    struct sigaction due {};
-    due.sa_handler = OnEndDue;
-    due.sa_flags = SA_ONSTACK;
-    sigemptyset(&due.sa_mask);
-    sigaction(SIGALRM, &due, nullptr);
-    alarm(seconds);
+    if (g_loss.armed.load()) return;
+    static std::atomic<bool> taken{false};
+    if (taken.exchange(true)) return;
+    std::snprintf(g_loss.cause, sizeof g_loss.cause, "%s", cause);
+    g_lossSeconds = seconds, g_lossCode = code;
+    clock_gettime(CLOCK_MONOTONIC, &g_lossDue);
+    g_lossDue.tv_sec += time_t(seconds);
+    TakeAlarm();
+    g_loss.armed.store(true);
+    ArmTimer(Nanoseconds(CLOCK_MONOTONIC));
 }
+
+void Crash_WatchTheGamesThread() {
+    g_gamesClockKnown = pthread_getcpuclockid(pthread_self(), &g_gamesClock) == 0;
+}
+
+namespace {
+std::atomic<bool> g_quitTaken{false};
+}  // namespace
+
+void Crash_BoundTheQuit(const char* cause) {
+    if (g_quitTaken.exchange(true)) return;
+    size_t at = 0;
+    for (; cause && cause[at] && at + 1 < sizeof g_quit.cause; ++at) g_quit.cause[at] = cause[at];
+    g_quit.cause[at] = '\0';
+    const int64_t now = Nanoseconds(CLOCK_MONOTONIC);
+    GamesThreadWentOn(now);
+    g_lastGoing = now;
+    TakeAlarm();
+    g_quit.armed.store(true);
+    ArmTimer(now);
+}
+
+void Crash_LetTheQuitGo() {
+    if (!g_quitTaken.load()) return;
+    g_quit.armed.store(false);
+    g_seenGoing = false;
+    const itimerval off{};
+    if (!g_loss.armed.load()) setitimer(ITIMER_REAL, &off, nullptr);
+    g_quitTaken.store(false);
+}
+
+void Crash_EndWritten(bool written) { g_endWritten = written ? 1 : 0; }
 
 void Crash_EndSaid() { g_endSaid = 1; }
 

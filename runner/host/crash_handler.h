@@ -23,13 +23,49 @@ bool Crash_IsInstalled();
 // the lines before it (Output_FinishInSignal), and then give the relay its end's second to write
 // it (Output_EndInSignal).
 void Crash_InstallLine();
-// The end's bound, for an end that a lock may hold (the display went away, and a call ended at its
-// loss may have left one held that the save or the end takes): once armed, a process still running
-// `seconds` later ends from the signal path, with a line that says so, then "The game ended:
-// <cause>" as the runner's last (unless the end said its own already, Crash_EndSaid) and exit
-// code `code`. Armed once; a later call does nothing. SIGALRM is its own from then on.
+// A line made on the signal path, where nothing may allocate or lock: texts and decimal numbers,
+// cut to the buffer (what is made is always terminated).
+struct SignalText {
+    char text[384] = "";
+    size_t length = 0;
+    SignalText& Add(const char* part) {
+        for (; part && *part && length + 1 < sizeof text; ++part) text[length++] = *part;
+        text[length] = '\0';
+        return *this;
+    }
+    SignalText& Add(uint64_t value) {
+        char digits[24];
+        size_t n = 0;
+        do digits[n++] = char('0' + value % 10);
+        while ((value /= 10) != 0);
+        while (n > 0 && length + 1 < sizeof text) text[length++] = digits[--n];
+        text[length] = '\0';
+        return *this;
+    }
+};
+
+// The end's bounds, for an end that something may hold for ever. Once one is due the process ends
+// from the signal path: the temporaries of the writes under way removed (every file of the game
+// left whole: its last complete copy), a line that says what held the game and what was not saved,
+// then "The game ended: <cause>" as the runner's last (unless the end said its own already,
+// Crash_EndSaid). SIGALRM is theirs from the first one armed. Each is armed once; a later call
+// does nothing.
+// A display's loss (a call ended at it may have left a lock held that the save or the end takes):
+// due `seconds` after it, with exit code `code`. Any thread.
 void Crash_BoundTheEnd(unsigned seconds, const char* cause, int code);
+// A quit signal's (async-signal-safe): due once the game's thread has neither taken a step
+// (HostProbe_Steps) nor run for two seconds (held in a call, by a display that does not answer),
+// with the exit code the quit would have ended with. A thread that goes on, slowly or late, is
+// never cut. Crash_WatchTheGamesThread names the thread, on it, first.
+void Crash_BoundTheQuit(const char* cause);
+void Crash_WatchTheGamesThread();
+// The runner's end is done (what is left is the process's exit): the quit's bound is off, to be
+// armed again by the next quit (a test runs the runner again in its own process).
+void Crash_LetTheQuitGo();
 void Crash_EndSaid();
+// Whether the end has written the game's files by now: its line then says the end was cut short
+// after them.
+void Crash_EndWritten(bool written);
 // The file the crash's line also goes to (the "-debugoutput" log); empty: none. A path too long
 // to keep is dropped.
 void Crash_SetLogFile(const char* path);

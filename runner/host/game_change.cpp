@@ -27,6 +27,7 @@
 #include "runner/file/file_system.h"
 #include "runner/file/platform_paths.h"
 #include "runner/host/command_line.h"
+#include "runner/host/host_probe.h"
 #include "runner/platform/child_process.h"
 #include "runner/platform/console/output_write.h"
 #include "runner/platform/quit_wake.h"
@@ -105,6 +106,9 @@ void LeaveFullscreen(SharedRunnerBlock* block) {
     bool closeSent = false;
     RunnerChannel_SendResume();
     while (true) {
+        // Its steps are this process's going on (a quit's bound watches them) while the game it
+        // follows takes its time to end.
+        Frame_Step("FollowChain");
         Window_ProcessMessages();
         // A quit asked of this process (Ctrl+C, a service manager) is the window closing: the
         // game running now is told so and ends as it would. It is that game's quit request too,

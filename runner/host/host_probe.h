@@ -3,6 +3,8 @@
 // a look at the game once it runs). The runner leaves every entry empty.
 #pragma once
 
+#include <cstdint>
+
 struct HostProbe {
     // Each step of start-up, shutdown and release.
     void (*startupStep)(const char* step) = nullptr;
@@ -15,8 +17,11 @@ struct HostProbe {
 };
 extern HostProbe g_HostProbe;
 
-// Announces a step to the probe.
+// Announces a step to the probe, and counts it (HostProbe_Steps).
 void Startup_Step(const char* name);
 void Frame_Step(const char* name);
+// The steps announced so far: the game's thread going on (the bound of a quit watches it).
+// Async-signal-safe.
+uint32_t HostProbe_Steps();
 // Whether the probe fails the start-up step of that name.
 bool Startup_ProbeFails(const char* name);

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "runner/audio/al/device.h"
@@ -176,20 +177,32 @@ struct QuitSender {
 // The sender's program name, read while it may still be there (a kill(1) ends at once): open,
 // read and close are safe in a handler, snprintf is not.
 void ReadSenderName(pid_t pid, char* name, size_t size) {
-    char path[32] = "/proc/";
-    char digits[16];
-    size_t n = 0;
-    for (uint32_t v = uint32_t(pid); n == 0 || v != 0; v /= 10) digits[n++] = char('0' + v % 10);
-    size_t at = 6;
-    while (n > 0) path[at++] = digits[--n];
-    std::memcpy(path + at, "/comm", 6);
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const SignalText path = SignalText().Add("/proc/").Add(uint64_t(pid)).Add("/comm");
+    const int fd = open(path.text, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     const ssize_t got = read(fd, name, size - 1);
     close(fd);
     size_t end = got > 0 ? size_t(got) : 0;
     while (end > 0 && (name[end - 1] == '\n' || name[end - 1] == '\0')) --end;
     name[end] = '\0';
+}
+
+// What the first quit signal was, in words: the signal and who sent it. Made in the handler, for
+// the end's line and the quit's bound.
+SignalText g_quitCause;
+
+void SayQuitCause(int signal, const QuitSender& s) {
+    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : signal == SIGTERM ? "SIGTERM" : "a signal";
+    SignalText& cause = g_quitCause;
+    cause.Add(name);
+    // A signal of the system's own: the terminal's interrupt key, or the terminal gone.
+    if (s.code > 0 || s.pid <= 0) {
+        cause.Add(signal == SIGINT ? " from the terminal (Ctrl+C)" : signal == SIGHUP ? ": the terminal was closed" : " from the system");
+        return;
+    }
+    cause.Add(" from process ").Add(uint64_t(s.pid));
+    if (s.name[0]) cause.Add(" (").Add(s.name).Add(")");
+    if (s.uid != getuid()) cause.Add(", user ").Add(uint64_t(s.uid));
 }
 
 void OnQuitSignal(int signal, siginfo_t* info, void*) {
@@ -202,7 +215,11 @@ void OnQuitSignal(int signal, siginfo_t* info, void*) {
         g_quitSender.uid = info ? info->si_uid : 0;
         if (g_quitSender.code <= 0 && g_quitSender.pid > 0)
             ReadSenderName(g_quitSender.pid, g_quitSender.name, sizeof g_quitSender.name);
+        SayQuitCause(signal, g_quitSender);
         g_quitSignal.store(signal, std::memory_order_release);
+        // The game's thread acts on it where it can; one held in a call (a display that does not
+        // answer) is not waited for.
+        Crash_BoundTheQuit(g_quitCause.text);
     }
     errno = saved;
     // A wait on a read or a child ends at it too (quit_wake.h).
@@ -215,18 +232,7 @@ std::string EndCause() {
     // Memory that ran out on the way out (a quit's save, its collections) is what the exit code
     // says: the line says it too, not the quit that began the end.
     if (signal <= 0 || (Run_EndedOutOfMemory() && g_GameEndCause)) return g_GameEndCause ? g_GameEndCause : "";
-    const char* name = signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : signal == SIGTERM ? "SIGTERM" : "a signal";
-    const QuitSender& s = g_quitSender;
-    // A signal of the system's own: the terminal's interrupt key, or the terminal gone.
-    if (s.code > 0 || s.pid <= 0) {
-        if (signal == SIGINT) return std::string(name) + " from the terminal (Ctrl+C)";
-        if (signal == SIGHUP) return std::string(name) + ": the terminal was closed";
-        return std::string(name) + " from the system";
-    }
-    std::string cause = std::string(name) + " from process " + std::to_string(s.pid);
-    if (s.name[0]) cause += std::string(" (") + s.name + ")";
-    if (s.uid != getuid()) cause += ", user " + std::to_string(s.uid);
-    return cause;
+    return g_quitCause.text;
 }
 
 }  // namespace
@@ -242,6 +248,8 @@ namespace {
 void OnWriteSignal(int) {}
 
 void InstallQuitSignals() {
+    // This thread is the game's: the bound of a quit watches it.
+    Crash_WatchTheGamesThread();
     // A pipe whose reader went away (a recording's, the runner's own output into "| head" where it
     // has no relay) must never end the game: its writes fail with EPIPE instead, and each writer
     // copes (the recording stops with a line, a closed output's lines are dropped). So must a file that
@@ -381,8 +389,64 @@ void RegisterChunkReaders() {
     };
 }
 
+int FinishProcess();
+
+// The steps of a pass's end taken so far (EndThePass).
+struct EndSteps {
+    bool game = false, shutdown = false, written = false;
+} g_endSteps;
+
+// The end of a pass after its loop: the game's end (where it ran), the shutdown, and after memory
+// ran out or a display's loss what the release writes (the rest goes with the process,
+// FinishProcess: no library is asked to let go of anything); true then. Each step is taken once a
+// pass, so that an end at a loss begun within one of them (Runner_EndAtLoss) goes on after it.
+bool EndThePass(bool gameEnds) {
+    if (gameEnds && !std::exchange(g_endSteps.game, true)) {
+        g_GameRunning = false;
+        Startup_Step("Run_GameEnd");
+        Run_GameEnd();
+    }
+    if (!std::exchange(g_endSteps.shutdown, true)) Runner_Shutdown();
+    // A loss a library's own thread met is the game's from here (its cause and its exit code).
+    Window_TellNotedLoss();
+    if (!Run_EndedOutOfMemory() && !SDLWindow_DisplayLost()) return false;
+    if (!std::exchange(g_endSteps.written, true)) {
+        try {
+            Score_SaveHighscores();
+        } catch (const std::bad_alloc&) {
+            // Not even that much is left: the scores on disk stay as they were.
+        }
+        // Where memory is left, the game's binary files are closed (written) and its temporary
+        // folder goes, as the release does.
+        if (!Run_EndedOutOfMemory()) {
+            File_Shutdown();
+            Directory_DeleteTemp();
+        }
+        Crash_EndWritten(true);
+    }
+    return true;
+}
+
+}  // namespace
+
+void Runner_EndAtLoss() {
+    // Begun again from within itself (its own end meeting a dead connection once more), it ends
+    // the process where it stands.
+    static bool ending = false;
+    if (!std::exchange(ending, true)) {
+        g_Running = false;
+        EndThePass(g_GameRunning);
+    }
+    FinishProcess();
+    _exit(g_ExitCode);  // FinishProcess ends the process after a loss: never reached
+}
+
+namespace {
+
 // One pass of the restart loop; false when the process must stop (its exit code is set).
 bool RunPass() {
+    g_endSteps = EndSteps{};
+    Crash_EndWritten(false);
     g_RestartRequested = false;
     g_Running = false;
     // Dispose handlers run only while the game runs: from Run_Start until the loop stops.
@@ -480,30 +544,8 @@ bool RunPass() {
                 Run_MainLoop();
             }
         }
-        if (!g_Running) {
-            g_GameRunning = false;
-            Startup_Step("Run_GameEnd");
-            Run_GameEnd();
-        }
     }
-
-    Runner_Shutdown();
-    // After memory ran out, or the display went away, what the release writes is written and the
-    // rest goes with the process (FinishProcess): no library is asked to let go of anything.
-    if (Run_EndedOutOfMemory() || SDLWindow_DisplayLost()) {
-        try {
-            Score_SaveHighscores();
-        } catch (const std::bad_alloc&) {
-            // Not even that much is left: the scores on disk stay as they were.
-        }
-        // Where memory is left, the game's binary files are closed (written) and its temporary
-        // folder goes, as the release does.
-        if (!Run_EndedOutOfMemory()) {
-            File_Shutdown();
-            Directory_DeleteTemp();
-        }
-        return false;
-    }
+    if (EndThePass(!stop && !g_Running)) return false;
     Runner_ReleaseForRelaunch();
     if (Run_EndedOutOfMemory()) return false;  // in the release: nothing starts again
     if (!stop) Runner_Relaunch();
@@ -522,6 +564,7 @@ namespace {
 
 // The process's end once the game has ended: what ended it said last, and its exit code.
 int FinishProcess() {
+    Window_TellNotedLoss();
     if (Timing_GetSchedulerResolution() > 0) Timing_UnsetSchedulerResolution();
     OS_LeaveOpeners();
     Runner_SayWhatEnded();
@@ -536,6 +579,7 @@ int FinishProcess() {
         // _exit, not _Exit (the same call): the checkers' builds take it to end with their reports.
         _exit(g_ExitCode);
     }
+    Crash_LetTheQuitGo();
     return g_ExitCode;
 }
 
@@ -545,6 +589,7 @@ int Runner_Main(int argc, char** argv) {
     // First of all: the very first line may go into a pipe that is already closed. The flag is
     // cleared before the handlers go in, so that a quit request sent as the runner starts stays.
     g_quitSignal.store(0);
+    g_quitCause = SignalText{};
     QuitWake_Lower();
     InstallQuitSignals();
     g_ExitCode = 0;
@@ -1045,6 +1090,7 @@ void Runner_ReleaseForRelaunch() {
         DebugRef_Reset();
         Startup_Step("ReleaseFileSlots");
         File_Shutdown();
+        Crash_EndWritten(true);
         // The sequences went with the curves; what the release's own steps made since goes here.
         Startup_Step("ReleaseSequences");
         SequenceManager_ReleaseAll();

@@ -19,6 +19,10 @@ int Runner_Main(int argc, char** argv);
 // first line on (before the runner's own ends are in place): the game ends as memory running out
 // ends it anywhere, "Out of memory: the game ends" and the end's line said, exit code 3.
 int Runner_EndForWantOfMemory();
+// The end of the game from within a call of the game's thread that must not be returned into (a
+// library's, at the loss of its own display connection): the game's end runs where the game runs,
+// its files are written, its line said, and the process ends (exit code 4). Never returns.
+[[noreturn]] void Runner_EndAtLoss();
 
 // The command line as one UTF-8 text: the arguments joined by blanks, each written so that the
 // command-line parser splits the line back into the same tokens, byte for byte.

@@ -1,5 +1,8 @@
 #include "runner/host/window_host.h"
 
+#include <sched.h>
+
+#include <atomic>
 #include <cstdlib>
 #include <string>
 
@@ -17,10 +20,12 @@
 #include "runner/host/crash_handler.h"
 #include "runner/host/host_state.h"
 #include "runner/host/main_loop.h"
+#include "runner/host/startup.h"
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/sanitizers.h"
 #include "runner/window/window.h"
 #include "runner/window/os_queries.h"
+#include "runner/window/sdl/sdl_window.h"
 #include "runner/window/window_builtins.h"
 #include "runner/instance/room_state.h"
 #include "runner/instance/variables/builtin_variables_init.h"
@@ -31,10 +36,36 @@
 
 namespace window_host_cpp {
 
-constexpr const char* kDisplayLostCause = "the display went away";
 // The end after the display's loss takes a tenth of a second or so (the game's end events, its
 // save, the console's end); a checker's build runs it several times slower.
 constexpr unsigned kLossEndSeconds = RUNNER_SANITIZED() ? 30 : 5;
+
+// "the display :1 went away", the display named as it was opened ("the display went away" where
+// its name is not known). Made once, by the first thread told of the loss, without a block of the
+// heap: a call ended at the loss may have left the heap's lock held, and the end's bound is armed
+// with it.
+const char* DisplayLostCause() {
+    static SignalText cause;
+    static std::atomic<int> made{0};  // 1 while the first thread makes it
+    int none = 0;
+    if (made.compare_exchange_strong(none, 1)) {
+        const char* name = SDLWindow_LostDisplay();
+        if (*name) cause.Add("the display ").Add(name).Add(" went away");
+        else cause.Add("the display went away");
+        made.store(2);
+    }
+    while (made.load() != 2) sched_yield();
+    return cause.text;
+}
+
+// What any thread may do at the loss: the quit raised (no pass starts again without a display, and
+// no wait outlasts it) and the end bounded (a lock a call ended at the loss left, that the save or
+// the end takes, would hold it for ever).
+void LossRaised() {
+    g_QuitReceived.store(true);
+    Crash_BoundTheEnd(kLossEndSeconds, DisplayLostCause(), kExitDisplayLost);
+    QuitWake_Raise();
+}
 
 bool WhRunningRoomSize(int32_t* width, int32_t* height) {
     const RoomState* room = RunningRoom();
@@ -119,17 +150,15 @@ void WindowHost_Install() {
     // closed terminal does, saved; the exit code tells a launcher it was not the player's choice.
     g_WindowServices.displayLost = [] {
         g_Running = false;
-        g_QuitReceived.store(true);
-        Host_SetGameEndCause(kDisplayLostCause);
+        Host_SetGameEndCause(DisplayLostCause());
         g_ExitCode = kExitDisplayLost;
         // Nothing draws from here on: the driver may hold what a call ended at the loss left held
         // (its device stays, to go with the process).
         Graphics_SetDevice(nullptr);
-        // A lock such a call left that the save or the end takes would hold the end for ever.
-        Crash_BoundTheEnd(kLossEndSeconds, kDisplayLostCause, kExitDisplayLost);
-        // No pass starts again without a display, and no wait outlasts it.
-        QuitWake_Raise();
+        LossRaised();
     };
+    g_WindowServices.displayLostElsewhere = LossRaised;
+    g_WindowServices.endAtLoss = Runner_EndAtLoss;
     g_WindowServices.vsyncChanged = [](bool on) { g_FrameTiming.vsyncInterval = on ? 1 : 0; };
     g_PngWriteServices.savePath = [](const char* name) { return FileArea_SavePath(name); };
     g_PngWriteServices.writeAtomic = File_WriteAtomic;

@@ -1,6 +1,8 @@
 #include "runner/window/window.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 #include "runner/graphics/surface.h"
 #include "runner/graphics/view_2d.h"
@@ -70,6 +72,25 @@ void Window_SetFullscreen(bool on) {
 
 void Window_ForwardInput(bool on) { g_inputForwarded = on; }
 bool Window_InputForwarded() { return g_inputForwarded; }
+
+namespace window_cpp {
+// A loss noted (from any thread), and told to the host (on the game's thread only).
+std::atomic<bool> g_lossNoted{false};
+bool g_lossTold = false;
+}  // namespace window_cpp
+
+void Window_TellDisplayLost(bool onGamesThread) {
+    const bool first = !g_lossNoted.exchange(true);
+    if (!onGamesThread) {
+        if (first && g_WindowServices.displayLostElsewhere) g_WindowServices.displayLostElsewhere();
+        return;
+    }
+    if (!std::exchange(g_lossTold, true)) Window_HandleEvent({WindowEventKind::kDisplayLost});
+}
+
+void Window_TellNotedLoss() {
+    if (g_lossNoted.load() && !g_lossTold) Window_TellDisplayLost(true);
+}
 
 void Window_HandleEvent(const WindowEvent& e) {
     WindowState& w = g_windowState;
@@ -203,6 +224,7 @@ void Window_HandleEvent(const WindowEvent& e) {
 }
 
 void Window_ProcessMessages() {
+    Window_TellNotedLoss();
     if (g_backend && g_backend->pump) g_backend->pump();
     if (g_windowState.fitPumps > 0) {
         --g_windowState.fitPumps;

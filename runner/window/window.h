@@ -70,8 +70,16 @@ WindowState& Window_State();
 struct WindowServices {
     // The user closed the window: the game ends.
     void (*closed)() = nullptr;
-    // The window's display went away (its server ended): the game ends.
+    // The window's display went away (its server ended), or a connection a library of the
+    // process opened to one: the game ends. On the game's thread.
     void (*displayLost)() = nullptr;
+    // The same from another thread (a library's own): what a thread may do at once (the quit
+    // raised, the end bounded); the game's thread is told the loss at its next pump.
+    void (*displayLostElsewhere)() = nullptr;
+    // The loss met in a call of the game's thread that must not be returned into (a library's,
+    // which would go on over the dead connection): the game ends from there, its end run and its
+    // files written, and the process ends. It does not return.
+    void (*endAtLoss)() = nullptr;
     // The game switched vsync (display_reset): the frame loop's presentation interval follows.
     void (*vsyncChanged)(bool on) = nullptr;
 };
@@ -133,6 +141,12 @@ void Window_SetBackend(const WindowBackend* backend);
 const WindowBackend* Window_Backend();
 
 void Window_HandleEvent(const WindowEvent& event);
+// A display connection of the process was lost: the host is told once, on the game's thread (the
+// one that runs the window's pump); from another thread what may be done at once is done and the
+// game's thread is told at its next pump (Window_ProcessMessages) or at the end. Any thread.
+void Window_TellDisplayLost(bool onGamesThread);
+// On the game's thread: a loss noted elsewhere and not told yet is told now.
+void Window_TellNotedLoss();
 // A window size past what the device can draw (Surface_LargestSide: the back buffer, and the
 // surfaces a game makes at the window's size, keep within it) is clamped to it, and the console
 // says so. The client area the game is given and every size it asks for go through it.

@@ -9,8 +9,16 @@
    connection, or a connection's exit handler, each the runner's, called), what the save and the
    end then take never comes back:
      malloc    every heap block the main thread asks;
-     stdio     standard output's and standard error's locks, taken by a thread of this library.
-   Neither is handed on to the programs the process starts. */
+     stdio     standard output's and standard error's locks, taken by a thread of this library;
+     sync      every file sync of the main thread's (fsync: a save's, its temporary written).
+   DISPLAY_CALLS_OWN=<display>: a library's own connection to that display (not one of the window's),
+   opened once the game runs (at its second frame's present) and waited on:
+     DISPLAY_CALLS_OWN_ON=thread (or unset)  on a thread of the library's, in XNextEvent;
+     DISPLAY_CALLS_OWN_ON=game               on the game's thread, an XSync at each frame's present;
+   DISPLAY_CALLS_READY, a file, is made once it is open. A return out of the waiting call after the
+   connection's loss (the library would go on over it) is said on standard error ("own connection:
+   XNextEvent came back") and ends the process with exit code 9.
+   None of them is handed on to the programs the process starts. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
 #include <dlfcn.h>
@@ -27,18 +35,31 @@
 static char g_pump[16];
 static char g_hold[16];
 static char g_ready[4096];
+static char g_own[256];
+static char g_ownOn[16];
 static int g_lost = 0;
 
 __attribute__((constructor)) static void TakeSettings(void) {
     const char* pump = getenv("DISPLAY_CALLS_PUMP");
     const char* hold = getenv("DISPLAY_CALLS_HOLD");
     const char* ready = getenv("DISPLAY_CALLS_READY");
+    const char* own = getenv("DISPLAY_CALLS_OWN");
+    const char* ownOn = getenv("DISPLAY_CALLS_OWN_ON");
     snprintf(g_pump, sizeof g_pump, "%s", pump ? pump : "");
     snprintf(g_hold, sizeof g_hold, "%s", hold ? hold : "");
     snprintf(g_ready, sizeof g_ready, "%s", ready ? ready : "");
+    snprintf(g_own, sizeof g_own, "%s", own ? own : "");
+    snprintf(g_ownOn, sizeof g_ownOn, "%s", ownOn ? ownOn : "thread");
     unsetenv("DISPLAY_CALLS_PUMP");
     unsetenv("DISPLAY_CALLS_HOLD");
     unsetenv("DISPLAY_CALLS_READY");
+    unsetenv("DISPLAY_CALLS_OWN");
+    unsetenv("DISPLAY_CALLS_OWN_ON");
+}
+
+static void MarkReady(void) {
+    const int fd = open(g_ready, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) close(fd);
 }
 
 /* --- the pump's faults --- */
@@ -69,8 +90,7 @@ static int ServerGone(void) {
 }
 
 static void AwaitServerGone(void) {
-    const int fd = open(g_ready, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd >= 0) close(fd);
+    MarkReady();
     while (!ServerGone()) poll(NULL, 0, 5);
 }
 
@@ -96,6 +116,49 @@ void SDL_PumpEvents(void) {
     static void (*pump)(void) = NULL;
     if (!pump) pump = (void (*)(void))dlsym(RTLD_NEXT, "SDL_PumpEvents");
     if (pump) pump();
+}
+
+/* --- a library's own connection --- */
+
+static Display* g_ownDisplay = NULL;
+
+static void CameBack(const char* call) {
+    fprintf(stderr, "own connection: %s came back\n", call);
+    _exit(9);
+}
+
+static void* WaitOnOwn(void* unused) {
+    (void)unused;
+    XSelectInput(g_ownDisplay, DefaultRootWindow(g_ownDisplay), PropertyChangeMask);
+    XSync(g_ownDisplay, False);
+    MarkReady();
+    for (;;) {
+        XEvent event;
+        XNextEvent(g_ownDisplay, &event);
+        /* After the loss Xlib has no event to give: a library goes on with what is not there. */
+        if (__atomic_load_n(&g_lost, __ATOMIC_ACQUIRE)) CameBack("XNextEvent");
+    }
+    return NULL;
+}
+
+void SDL_GL_SwapWindow(void* window) {
+    static int presents = 0;
+    if (g_own[0] && ++presents == 2) {
+        g_ownDisplay = XOpenDisplay(g_own);
+        if (g_ownDisplay && strcmp(g_ownOn, "game") == 0) {
+            MarkReady();
+        } else if (g_ownDisplay) {
+            pthread_t waiter;
+            if (pthread_create(&waiter, NULL, WaitOnOwn, NULL) == 0) pthread_detach(waiter);
+        }
+    }
+    if (g_ownDisplay && presents > 2 && strcmp(g_ownOn, "game") == 0) {
+        XSync(g_ownDisplay, False);
+        if (__atomic_load_n(&g_lost, __ATOMIC_ACQUIRE)) CameBack("XSync");
+    }
+    static void (*swap)(void*) = NULL;
+    if (!swap) swap = (void (*)(void*))dlsym(RTLD_NEXT, "SDL_GL_SwapWindow");
+    if (swap) swap(window);
 }
 
 /* --- the end's holds --- */
@@ -169,6 +232,13 @@ extern void* __libc_realloc(void* block, size_t size);
 
 static void HeldAfterLoss(void) {
     if (g_hold[0] == 'm' && __atomic_load_n(&g_lost, __ATOMIC_ACQUIRE) && gettid() == getpid()) HoldForEver();
+}
+
+int fsync(int fd) {
+    if (strcmp(g_hold, "sync") == 0 && __atomic_load_n(&g_lost, __ATOMIC_ACQUIRE) && gettid() == getpid()) HoldForEver();
+    static int (*sync)(int) = NULL;
+    if (!sync) sync = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
+    return sync(fd);
 }
 
 void* malloc(size_t size) {

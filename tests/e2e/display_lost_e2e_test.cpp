@@ -1,21 +1,31 @@
 // The game's display going away under it: the game at its main menu or in a fight, in a real
 // window or full screen (Xvfb of the test's own, with a window manager or none), its X server
 // killed or ended, as an ended desktop session or a dropped forwarded display leaves it, or its
-// connection closed by xkill. The game ends as at a quit: its end saved, the settings written,
-// "The game ended: the display went away" its last line and an exit code that says so.
+// connection closed by xkill; or a library's own connection lost. The game ends as at a quit: its
+// end saved, the settings written, "The game ended: the display :1 went away" (the display named)
+// its last line and an exit code that says so. And a display that stops answering holds no quit.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <sched.h>
 
+#include <atomic>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "runner/platform/sanitizers.h"
@@ -29,6 +39,18 @@ namespace {
 
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The last line of a game ended by a display's loss: the display named as it was opened.
+std::string LossLine(const std::string& display) { return "The game ended: the display " + display + " went away\n"; }
+
+// The temporaries of writes a killed or cut end left in the folder (none: every file whole).
+std::string TemporariesIn(const std::string& folder) {
+    std::string left;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+        if (entry.path().filename().string().find(".tmp-") != std::string::npos) left += entry.path().string() + "\n";
+    return left;
 }
 
 // The ids of the windows named so on the display, once there is one (none: the runner ended or
@@ -98,10 +120,10 @@ protected:
         }
         EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
         const std::string& out = runner.Output();
-        const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(EndsWith(out, last)) << out;
+        EXPECT_TRUE(EndsWith(out, LossLine(x.Name()))) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
         EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
+        EXPECT_EQ(TemporariesIn(area), "");
     }
 };
 
@@ -201,7 +223,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsAsAtAnyLossWhenItsDisplayGoesWhileItsWind
             }
             x.End(SIGKILL);
             // The end, or the line of a start that found no display to open its window on.
-            const std::string unseen = "the game runs unseen\n", last = "The game ended: the display went away\n";
+            const std::string unseen = "the game runs unseen\n", last = LossLine(x.Name());
             ASSERT_TRUE(runner.WaitUntil(
                 [&](const std::string& out) { return out.find(unseen) != std::string::npos || runner.OutputEnded(); },
                 test_support::PromptEndSeconds()))
@@ -296,8 +318,7 @@ TEST_F(DisplayLostEndToEnd, TheGameEndsSavedWhenItsDisplayGoesAwayWithTheFileCho
         }
         EXPECT_EQ(runner.Wait(60), 4) << runner.Output();
         const std::string& out = runner.Output();
-        const std::string last = "The game ended: the display went away\n";
-        EXPECT_TRUE(EndsWith(out, last)) << out;
+        EXPECT_TRUE(EndsWith(out, LossLine(x.Name()))) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/settings.ini")) << out;
         EXPECT_TRUE(std::filesystem::exists(area + "/progress.sav")) << out;
         // Gone with the game (the runner has reaped it): no process of that pid is left.
@@ -368,22 +389,23 @@ TEST_F(DisplayLostEndToEnd, AFaultInsideTheWindowsCallsIsTheCrashItIs) {
 
 // The end after a loss is bounded: with what the save and the end take never coming back after
 // the loss, as a lock a call ended at the loss left held would hold them (display_calls.c holds
-// the main thread's heap blocks, or standard output's lock), the game ends within seconds from
-// the signal path, exit code 4 and its line last, where it waited for ever. (Where the end's line
-// was said before the hold, the end is only cut short.)
+// the main thread's heap blocks, standard output's lock, or a save's sync to the disk), the game
+// ends within seconds from the signal path, exit code 4 and its line last, where it waited for
+// ever; the save it was writing is not left half made beside the old one (its temporary was).
+// (Where the end's line was said before the hold, the end is only cut short.)
 TEST_F(DisplayLostEndToEnd, TheEndAfterALossIsBoundedWhateverLockItMeets) {
     const struct {
         const char* what;
         const char* hold;
         bool heldBeforeTheLine;
-    } cases[] = {{"the heap held", "malloc", true}, {"standard output's lock held", "stdio", false}};
+    } cases[] = {{"the heap held", "malloc", true}, {"standard output's lock held", "stdio", false}, {"a save's sync held", "sync", true}};
     int ran = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // The checkers own the heap the preloaded hold would take; the thread checker holds the
         // bound's signal back from a thread that waits on a lock of the C library's, which it
         // does not see (the end then waits for ever there, as it did before the bound).
-        if ((RUNNER_SANITIZED() && c.hold[0] == 'm') || RUNNER_THREAD_SANITIZER()) continue;
+        if ((RUNNER_SANITIZED() && c.hold[0] == 'm') || (RUNNER_THREAD_SANITIZER() && c.hold[1] == 't')) continue;
         ++ran;
         x_display::XDisplay x(false, 800, 450);
         ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
@@ -395,10 +417,228 @@ TEST_F(DisplayLostEndToEnd, TheEndAfterALossIsBoundedWhateverLockItMeets) {
         x.End(SIGKILL);
         EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
         const std::string& out = runner.Output();
-        EXPECT_TRUE(EndsWith(out, "The game ended: the display went away\n")) << out;
+        EXPECT_TRUE(EndsWith(out, LossLine(x.Name()))) << out;
         EXPECT_EQ(out.find("The game did not end within ") != std::string::npos, c.heldBeforeTheLine) << out;
+        EXPECT_EQ(TemporariesIn(folder_ + "/save"), "");
     }
     if (ran == 0) GTEST_SKIP() << "by design: the thread checker holds the bound's signal back from a lock it does not see";
+}
+
+// A connection a library of the process opens for itself (display_calls.c's, once the game runs),
+// waited on by the library's own thread (XNextEvent) or polled by the game's (an XSync each
+// frame), its display gone: a second display, or the game's own. The ending is the library's,
+// which Xlib's own gives it (the process ends there), not the window's: its call never comes back
+// into it, where it came back and the library went on over the dead connection (a crash in
+// XNextEvent, the save's temporary left beside it). The game ends as at a lost display, saved,
+// the lost display named in its last line, exit code 4.
+TEST_F(DisplayLostEndToEnd, ALibrarysOwnConnectionLostEndsTheGameAsAtALostDisplay) {
+    const struct {
+        const char* what;
+        const char* on;
+        bool gamesDisplay;
+    } cases[] = {
+        {"a library's thread on a second display", "thread", false},
+        {"the game's thread on a second display", "game", false},
+        {"a library's thread on the game's display", "thread", true},
+        {"the game's thread on the game's display", "game", true},
+    };
+    const std::string area = folder_ + "/save/qazo";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x_display::XDisplay x(false, 800, 450), second(false, 320, 200);
+        ASSERT_FALSE(x.Name().empty() || second.Name().empty()) << "no X server (Xvfb) could start";
+        x_display::XDisplay& lost = c.gamesDisplay ? x : second;
+        const platform_test::ScopedEnv display("DISPLAY", x.Name()), video("SDL_VIDEODRIVER", std::nullopt);
+        FirstStart(false);
+        const std::string ready = folder_ + "/own-" + c.on;
+        e2e::RunnerProcess runner;
+        StartWithDisplayCalls(runner,
+                              {"DISPLAY_CALLS_OWN=" + lost.Name(), std::string("DISPLAY_CALLS_OWN_ON=") + c.on, "DISPLAY_CALLS_READY=" + ready},
+                              {});
+        ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
+        ASSERT_TRUE(runner.WaitUntil([&](const std::string&) { return std::filesystem::exists(ready); }, 120)) << runner.Output();
+        std::filesystem::remove(ready);
+        for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
+        lost.End(SIGKILL);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
+        const std::string& out = runner.Output();
+        EXPECT_TRUE(EndsWith(out, LossLine(lost.Name()))) << out;
+        EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
+        EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
+        EXPECT_EQ(TemporariesIn(area), "");
+    }
+}
+
+// A TCP display before an X server of the test's: each connection to 127.0.0.1 on the display's
+// port carried to the server's own socket, until the link stops carrying (its connections kept
+// open, nothing passed either way, as a link that drops silently leaves them). Stopped from the
+// start, it is a display that takes a connection and never answers.
+class TcpDisplay {
+public:
+    explicit TcpDisplay(const std::string& server) : server_("/tmp/.X11-unix/X" + server.substr(server.find(':') + 1)) {
+        listening_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        // Display numbers past those a desktop takes: the first whose port is free.
+        for (int number = 100; listening_ >= 0 && number < 1000 && name_.empty(); ++number) {
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_port = htons(uint16_t(6000 + number));
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            if (bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 && listen(listening_, 8) == 0)
+                name_ = "127.0.0.1:" + std::to_string(number);
+        }
+        if (name_.empty() || pipe2(wake_, O_CLOEXEC) != 0) return;
+        carrier_ = std::thread([this] { Carry(); });
+    }
+    ~TcpDisplay() {
+        if (carrier_.joinable()) {
+            ending_.store(true);
+            (void)!write(wake_[1], "", 1);
+            carrier_.join();
+        }
+        for (const int fd : {listening_, wake_[0], wake_[1]})
+            if (fd >= 0) close(fd);
+    }
+    const std::string& Name() const { return name_; }
+    int Accepted() const { return accepted_.load(); }
+    void Stop() {
+        stopped_.store(true);
+        (void)!write(wake_[1], "", 1);
+    }
+
+private:
+    void Carry() {
+        std::vector<std::pair<int, int>> links;  // the client's socket, the server's
+        std::vector<pollfd> watched;
+        while (!ending_.load()) {
+            const bool carrying = !stopped_.load();
+            watched = {{listening_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
+            for (const auto& [client, server] : links)
+                if (carrying) watched.push_back({client, POLLIN, 0}), watched.push_back({server, POLLIN, 0});
+            if (poll(watched.data(), watched.size(), -1) <= 0) continue;
+            if (watched[1].revents) {
+                char drained[16];
+                (void)!read(wake_[0], drained, sizeof drained);
+            }
+            if (watched[0].revents & POLLIN) {
+                const int client = accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+                int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                sockaddr_un address{};
+                address.sun_family = AF_UNIX;
+                std::memcpy(address.sun_path, server_.c_str(), server_.size());
+                if (server >= 0 && connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                    close(server), server = -1;
+                // One the server does not take is kept open, answered by nobody.
+                if (client >= 0) links.emplace_back(client, server), ++accepted_;
+            }
+            for (size_t i = 2; i < watched.size(); ++i) {
+                if (!(watched[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+                auto& link = links[(i - 2) / 2];
+                const int from = watched[i].fd, to = from == link.first ? link.second : link.first;
+                char bytes[65536];
+                const ssize_t got = from < 0 || to < 0 ? 0 : read(from, bytes, sizeof bytes);
+                for (ssize_t at = 0; got > 0 && at < got;) {
+                    const ssize_t put = write(to, bytes + at, size_t(got - at));
+                    if (put <= 0) break;
+                    at += put;
+                }
+                // An end of either side ends the link (poll passes over its -1s).
+                if (got <= 0 && link.first >= 0) close(link.first), close(link.second), link = {-1, -1};
+            }
+        }
+        for (const auto& [client, server] : links) {
+            if (client >= 0) close(client);
+            if (server >= 0) close(server);
+        }
+    }
+    std::string server_, name_;
+    int listening_ = -1, wake_[2] = {-1, -1};
+    std::atomic<bool> stopped_{false}, ending_{false};
+    std::atomic<int> accepted_{0};
+    std::thread carrier_;
+};
+
+// The quit signal this test sends, as the runner's end says it.
+std::string QuitCause(int signal) {
+    std::string program;
+    std::getline(std::ifstream("/proc/self/comm"), program);
+    return std::string(signal == SIGINT ? "SIGINT" : signal == SIGHUP ? "SIGHUP" : "SIGTERM") + " from process " +
+           std::to_string(getpid()) + " (" + program + ")";
+}
+
+// A display that stops answering (its server stopped, as a hung server leaves it; a TCP display
+// whose link stops carrying, its connection kept, as a forwarded display over a link that drops
+// silently) holds no quit: a SIGTERM or a SIGINT the game's thread cannot act on (held in a call
+// that waits for the display) ends the game within seconds, a line saying what was not saved and
+// its last what ended it, with the quit's exit code, every file whole (no temporary of a write
+// under way left beside it). It waited as long as the display did. A display that answers again
+// before the bound changes nothing: the game ends as at any quit, saved.
+TEST_F(DisplayLostEndToEnd, ADisplayThatStopsAnsweringHoldsNoQuit) {
+    enum class Stop { kServer, kLink, kServerBackAtOnce };
+    const struct {
+        const char* what;
+        Stop stop;
+        int signal;
+    } cases[] = {
+        {"the server stopped, SIGTERM", Stop::kServer, SIGTERM},
+        {"the server stopped, SIGINT", Stop::kServer, SIGINT},
+        {"a TCP display's link stopped, SIGTERM", Stop::kLink, SIGTERM},
+        {"the server stopped and let go at once, SIGTERM", Stop::kServerBackAtOnce, SIGTERM},
+    };
+    const std::string area = folder_ + "/save/qazo";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        x_display::XDisplay x(false, 800, 450);
+        ASSERT_FALSE(x.Name().empty()) << "no X server (Xvfb) could start";
+        TcpDisplay link(x.Name());
+        ASSERT_FALSE(link.Name().empty()) << "no port for a TCP display";
+        const platform_test::ScopedEnv display("DISPLAY", c.stop == Stop::kLink ? link.Name() : x.Name()),
+            video("SDL_VIDEODRIVER", std::nullopt);
+        FirstStart(false);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-drawframes", "0"}));
+        ASSERT_TRUE(runner.WaitFor("main_menu settled", 120)) << runner.Output();
+        // A display back in time: what is there after is the end's.
+        if (c.stop == Stop::kServerBackAtOnce)
+            for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
+        if (c.stop == Stop::kLink) link.Stop();
+        else kill(x.Server(), SIGSTOP);
+        runner.Signal(c.signal);
+        if (c.stop == Stop::kServerBackAtOnce) kill(x.Server(), SIGCONT);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();
+        if (c.stop == Stop::kServer) kill(x.Server(), SIGCONT);
+        const std::string& out = runner.Output();
+        const std::string cause = QuitCause(c.signal);
+        EXPECT_TRUE(EndsWith(out, "The game ended: " + cause + "\n")) << out;
+        const bool held = out.find("The game was held for 2 seconds after " + cause) != std::string::npos;
+        EXPECT_EQ(held, c.stop != Stop::kServerBackAtOnce) << out;
+        // The start's files, or the end's where it wrote them: whole either way.
+        for (const char* file : {"/save_settings.ini", "/save_data_release.sav"})
+            EXPECT_GT(std::filesystem::exists(area + file) ? std::filesystem::file_size(area + file) : 0, 0u) << file;
+        EXPECT_EQ(TemporariesIn(area), "");
+    }
+}
+
+// The same at the start: a display that takes the connection and never answers (a TCP display
+// stopped from the first) holds the window's making; a quit signal ends the runner within seconds
+// with its lines and the quit's exit code, where it waited for ever.
+TEST_F(DisplayLostEndToEnd, ADisplayThatNeverAnswersHoldsNoQuitAtTheStart) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGHUP");
+        TcpDisplay mute(":0");
+        ASSERT_FALSE(mute.Name().empty()) << "no port for a TCP display";
+        mute.Stop();
+        const platform_test::ScopedEnv display("DISPLAY", mute.Name()), video("SDL_VIDEODRIVER", std::nullopt);
+        FirstStart(false);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-game", MENU_DATA_FILE, "-drawframes", "0"}));
+        ASSERT_TRUE(runner.WaitUntil([&](const std::string&) { return mute.Accepted() > 0; }, 120)) << runner.Output();
+        runner.Signal(signal);
+        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 0) << runner.Output();
+        const std::string& out = runner.Output();
+        const std::string cause = QuitCause(signal);
+        EXPECT_NE(out.find("The game was held for 2 seconds after " + cause), std::string::npos) << out;
+        EXPECT_TRUE(EndsWith(out, "The game ended: " + cause + "\n")) << out;
+    }
 }
 
 }  // namespace

@@ -232,14 +232,10 @@ protected:
         ASSERT_TRUE(window.Settle(&c, [&](const Client& now) { return fullScreen ? now == whole : now.width <= 1000 && now.height < 600; }))
             << ::testing::PrintToString(c) << run.Output();
         ExpectWrittenSize(written, c);
-        // On two busy processors beside another test's display, the shortcut now and then brought
-        // no close, the window the active one (where it is lost was not found): given again.
-        bool closed = false;
-        for (int32_t i = 0; i < 5 && !closed; ++i) {
-            ASSERT_TRUE(window.Close()) << run.Output();
-            closed = run.WaitFor("The game ended: its window was closed", kAnswer / 5);
-        }
-        ASSERT_TRUE(closed) << run.Output();
+        // Pressed once: the close it brings is taken (a press the manager lost, its key bindings
+        // let go at a new keyboard, is kept from happening by the display, x_display.h).
+        ASSERT_TRUE(window.Close()) << run.Output();
+        ASSERT_TRUE(run.WaitFor("The game ended: its window was closed", kAnswer)) << run.Output();
         const std::string& out = run.Output();
         const size_t told = out.find("###game_end###254\n");
         EXPECT_NE(told, std::string::npos) << out;

@@ -96,6 +96,12 @@ public:
         if (number.empty()) return;
         name_ = ":" + number;
         if (!windowManager) return;
+        // The server's keyboard made the test's (XTEST's) before the manager takes its keys: the
+        // first key a test sends otherwise changes the keyboard (X tells every client of a new
+        // one), the manager then lets its key bindings go and takes them again, and a key that
+        // comes between, as an Alt+F4 on two busy processors now and then did, reaches the
+        // focused window as a key instead of the manager's binding (a close that never comes).
+        Run(name_, {"xdotool", "key", "shift"});
         manager_ = Start(name_, {"openbox"});
         // The manager is up once it names its check window on the root.
         for (int32_t i = 0; i < 100 && Run(name_, {"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).find("window id") == std::string::npos; ++i)

@@ -9,12 +9,14 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "runner/platform/sanitizers.h"
 #include "runner/window/dialogs.h"
@@ -161,6 +163,58 @@ TEST_F(SdlWindowDisplayTest, AMessageBoxsDisplayLostEndsItsProcessAloneAndTheGam
         },
         ::testing::ExitedWithCode(4), "");
     std::filesystem::remove(marked);
+}
+
+// A connection a library opens for itself (here the test's own, outside the window's calls) keeps
+// an ending its library can live with. Its display lost (a second one, killed), no call of it
+// comes back into the library, where it came back and XNextEvent went on over the dead connection
+// (a crash): a library's thread waits there for the process's end, the host told at once what any
+// thread may be told and the game's thread at its next pump; on the game's thread the game ends
+// from there. Either way the loss is the game's as at the window's own, the lost display named.
+TEST_F(SdlWindowDisplayTest, AConnectionALibraryOpensNeverComesBackIntoItAtItsLoss) {
+    static std::atomic<bool> elsewhere{false}, told{false};
+    static std::string secondName;
+    // The window on the test's display, and a connection of the library's own (the test's, made
+    // outside the window's calls) to a second display, whose server the case ends.
+    const auto ownBesideTheWindow = [this](x_display::XDisplay& second) {
+        OnTheDisplay();
+        if (!SDLWindow_OpenWithoutDrawing(64, 48, "test")) std::_Exit(2);
+        secondName = second.Name();
+        Display* own = XOpenDisplay(secondName.c_str());
+        if (!own) std::_Exit(3);
+        return own;
+    };
+    // The library's thread: the loss told from it, and its call never back.
+    EXPECT_EXIT(
+        {
+            x_display::XDisplay second(false, 64, 48);
+            Display* own = ownBesideTheWindow(second);
+            g_WindowServices.displayLostElsewhere = [] { elsewhere.store(true); };
+            g_WindowServices.displayLost = [] { std::_Exit(elsewhere.load() && secondName == X11Desktop_LostDisplay() ? 0 : 4); };
+            std::thread library([own] {
+                XEvent event;
+                XNextEvent(own, &event);
+                std::_Exit(5);  // came back over the dead connection
+            });
+            library.detach();
+            second.End(SIGKILL);
+            while (!elsewhere.load()) usleep(1000);
+            Window_ProcessMessages();
+            std::_Exit(6);
+        },
+        ::testing::ExitedWithCode(0), "");
+    // The game's thread: the game told, then ended from within the library's call.
+    EXPECT_EXIT(
+        {
+            x_display::XDisplay second(false, 64, 48);
+            Display* own = ownBesideTheWindow(second);
+            g_WindowServices.displayLost = [] { told.store(secondName == X11Desktop_LostDisplay()); };
+            g_WindowServices.endAtLoss = [] { std::_Exit(told.load() ? 0 : 4); };
+            second.End(SIGKILL);
+            XSync(own, False);
+            std::_Exit(5);  // came back over the dead connection
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

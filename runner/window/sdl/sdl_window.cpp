@@ -472,6 +472,8 @@ using namespace sdl_window_cpp;
 
 bool SDLWindow_DisplayLost() { return X11Desktop_DisplayLost(); }
 
+const char* SDLWindow_LostDisplay() { return X11Desktop_LostDisplay(); }
+
 bool SDLWindow_NobodySees() {
     if (!DisplayAnswers()) return true;
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return false;

@@ -18,9 +18,12 @@ void SDLWindow_Close();
 // one (which SDL also takes by itself where there is no display). False while SDL's video is down.
 bool SDLWindow_NobodySees();
 const WindowBackend* SDLWindow_Backend();
-// True once a connection to the display is lost (SDL's, or a message box's): nothing speaks to
-// the display again, and the game ends as at a quit (the window is told at the first word of it).
+// True once a connection to a display is lost (SDL's, a message box's, or a library's own):
+// nothing speaks to the display again, and the game ends as at a quit (the window is told at the
+// first word of it).
 bool SDLWindow_DisplayLost();
+// The name of that display (":1"); empty when none is known.
+const char* SDLWindow_LostDisplay();
 // Presents the drawn framebuffer (the GL device's present calls it).
 void SDLWindow_Swap(void* user);
 // Deletes the window's OpenGL context (lost) and makes a new one current on the same window;

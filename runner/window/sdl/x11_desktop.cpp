@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <poll.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -85,28 +86,23 @@ int OnError(Display* display, XErrorEvent* error) {
     return 0;
 }
 
-// A connection lost: noted, and told to the window once, at the first word of it (the game ends
-// as at a quit, its end bounded from then on); a call under way that is ended at the loss is
-// ended there (below).
-std::atomic<bool> g_displayLost{false};
-std::atomic<bool> g_lossTold{false};
-
-void TellLoss() {
-    g_displayLost.store(true);
-    if (!g_lossTold.exchange(true)) Window_HandleEvent({WindowEventKind::kDisplayLost});
-}
-
 // --- the process's connections ---
 
-// Each X connection the process opened (XOpenDisplay, below), by its descriptor and the socket's
-// identity (a descriptor closed and given to another socket is no longer the connection): whether
-// one is hung up at the server's end is the loss's mark where Xlib has not said it yet (the GL
-// driver reads the window's connection through xcb on its own). Written under the lock, read in
-// a fault's handler, each slot's descriptor last.
+// Each X connection the process opened (XOpenDisplay, below): its Display, the name it was opened
+// by, whether the window's calls opened it (SDL's, a message box's, the runner's own) or a library
+// of the process did, and its descriptor with the socket's identity (a descriptor closed and given
+// to another socket is no longer the connection): whether one of the window's is hung up at the
+// server's end is the loss's mark where Xlib has not said it yet (the GL driver reads the window's
+// connection through xcb on its own). Written under the lock, read in Xlib's handlers and a
+// fault's, each slot's descriptor last.
+constexpr size_t kNameBytes = 64;
 struct Connection {
     std::atomic<int> fd{-1};
+    std::atomic<Display*> display{nullptr};
     dev_t device = 0;
     ino_t inode = 0;
+    bool windows = false;
+    char name[kNameBytes] = "";
 };
 constexpr int kConnections = 16;
 Connection g_connections[kConnections];
@@ -117,33 +113,89 @@ bool StillTheSocket(const Connection& c, int fd) {
     return fstat(fd, &now) == 0 && S_ISSOCK(now.st_mode) && now.st_dev == c.device && now.st_ino == c.inode;
 }
 
-void NoteConnection(int fd) {
+// A display's name as a line may carry it: its printable characters, cut to the buffer.
+void CopyName(char (&to)[kNameBytes], const char* from) {
+    size_t at = 0;
+    for (; from && *from && at + 1 < kNameBytes; ++from)
+        if (*from > ' ' && *from < 0x7F) to[at++] = *from;
+    to[at] = '\0';
+}
+
+void NoteConnection(Display* display, bool windows) {
+    const int fd = ConnectionNumber(display);
     struct stat socket;
     if (fstat(fd, &socket) != 0) return;
     const std::lock_guard<std::mutex> hold(g_connectionsLock);
-    // A slot of a connection closed since is taken again; with all of them open, the oldest.
-    Connection* slot = &g_connections[0];
+    // A slot of a connection closed since is taken again (first one that held this Display or this
+    // descriptor); with all of them open, the first.
+    Connection* slot = nullptr;
+    for (Connection& c : g_connections)
+        if (c.display.load() == display || c.fd.load() == fd) slot = slot ? slot : &c;
     for (Connection& c : g_connections) {
         const int noted = c.fd.load();
-        if (noted < 0 || !StillTheSocket(c, noted)) {
-            slot = &c;
-            break;
-        }
+        if (!slot && (noted < 0 || !StillTheSocket(c, noted))) slot = &c;
     }
+    if (!slot) slot = &g_connections[0];
     slot->fd.store(-1);
+    slot->display.store(display);
     slot->device = socket.st_dev, slot->inode = socket.st_ino;
+    slot->windows = windows;
+    CopyName(slot->name, DisplayString(display));
     slot->fd.store(fd);
 }
 
-// Only calls that are safe in a signal handler.
-bool AConnectionHungUp() {
+const Connection* Noted(Display* display) {
+    for (const Connection& c : g_connections)
+        if (c.fd.load() >= 0 && c.display.load() == display) return &c;
+    return nullptr;
+}
+
+// One of the window's connections hung up at the server's end, or null. Only calls that are safe
+// in a signal handler.
+const Connection* AConnectionHungUp() {
     for (const Connection& c : g_connections) {
         const int fd = c.fd.load();
-        if (fd < 0 || !StillTheSocket(c, fd)) continue;
+        if (fd < 0 || !c.windows || !StillTheSocket(c, fd)) continue;
         pollfd hangUp{fd, POLLRDHUP, 0};
-        if (poll(&hangUp, 1, 0) == 1 && (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR))) return true;
+        if (poll(&hangUp, 1, 0) == 1 && (hangUp.revents & (POLLRDHUP | POLLHUP | POLLERR))) return &c;
     }
-    return false;
+    return nullptr;
+}
+
+// --- the loss ---
+
+// A connection lost: noted with its display's name (the first loss's), and told to the window once,
+// on the game's thread (the game ends as at a quit, its end bounded from then on; from another
+// thread the game's is told at its next pump); a call under way that is ended at the loss is ended
+// there (below). Noting is safe in a signal handler.
+std::atomic<bool> g_displayLost{false};
+std::atomic<bool> g_naming{false};
+std::atomic<bool> g_named{false};
+char g_lostName[kNameBytes] = "";
+
+void NoteLoss(const char* name) {
+    if (name && *name && !g_naming.exchange(true)) {
+        CopyName(g_lostName, name);
+        g_named.store(true);
+    }
+    g_displayLost.store(true);
+}
+
+// The thread the window runs on: the game's (until the window starts, the process's first).
+std::atomic<bool> g_gameThreadKnown{false};
+pthread_t g_gameThread;
+bool OnGamesThread() {
+    return g_gameThreadKnown.load() ? pthread_equal(pthread_self(), g_gameThread) != 0 : gettid() == getpid();
+}
+
+void TellLoss(const char* name) {
+    NoteLoss(name);
+    Window_TellDisplayLost(OnGamesThread());
+}
+
+const char* NameOf(Display* display) {
+    const Connection* c = Noted(display);
+    return c ? c->name : DisplayString(display);
 }
 
 // --- the call under way ---
@@ -172,21 +224,49 @@ thread_local Call* t_ended = nullptr;
 const pid_t g_game = getpid();
 [[noreturn]] void ForkedProcessLost() { _exit(1); }
 
-// Xlib's word of a loss (its handler of a lost connection, then the connection's exit handler):
-// noted, and a call under way ended there. Xlib would go on into what waits on the dead
-// connection for an event or an answer for ever (SDL's wait for the window's map or unmap, a
-// message box's loop), and on a connection still being opened (whose exit handler is still
-// Xlib's own: the opening asks the server a few questions) it would end the process.
-void SaidLost() {
+// Xlib's word of a loss of one of the window's connections (its handler of a lost connection,
+// then the connection's exit handler): noted, and a call under way ended there. Xlib would go on
+// into what waits on the dead connection for an event or an answer for ever (SDL's wait for the
+// window's map or unmap, a message box's loop), and on a connection still being opened (whose exit
+// handler is still Xlib's own: the opening asks the server a few questions) it would end the
+// process. Out of a call, the window's code reads the failed call's answer and asks nothing more.
+void SaidLost(Display* display) {
     if (getpid() != g_game) ForkedProcessLost();
-    TellLoss();
+    TellLoss(NameOf(display));
     if (Call* call = t_call) EndCall(call);
 }
-int OnConnectionLost(Display*) {
-    SaidLost();
+
+// The same of a connection a library of the process opened for itself (an extension's, a tool a
+// user preloads): its library was written for Xlib's own ending (the process exits there), and
+// goes on over the dead connection if its call comes back (XNextEvent then reads an event that
+// never came). So it never comes back: on the game's thread the game ends from here (a call of the
+// window's under way is ended, as at its own loss); on another, the game's thread is told and this
+// one waits for the process's end, holding only what its library held.
+[[noreturn]] void LibrarysLost(Display* display) {
+    if (getpid() != g_game) ForkedProcessLost();
+    if (OnGamesThread()) {
+        SaidLost(display);
+        if (g_WindowServices.endAtLoss) g_WindowServices.endAtLoss();
+        _exit(1);  // no host to end the game: Xlib's ending, without the exit handlers
+    }
+    TellLoss(NameOf(display));
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, nullptr);
+    for (;;) pause();
+}
+
+// Xlib's handler of a lost connection (the process's one, for every connection): the window's, or
+// one opened within a call of the window's not noted yet, is the window's loss; any other a
+// library's.
+int OnConnectionLost(Display* display) {
+    const Connection* c = Noted(display);
+    if (c ? c->windows : t_call != nullptr) SaidLost(display);
+    else LibrarysLost(display);
     return 0;
 }
-void OnConnectionExit(Display*, void*) { SaidLost(); }
+void OnConnectionExit(Display* display, void*) { SaidLost(display); }
+void OnLibrarysConnectionExit(Display* display, void*) { LibrarysLost(display); }
 
 // --- a fault in the call ---
 
@@ -305,10 +385,11 @@ void OnFault(int signal, siginfo_t* info, void* raw) {
     Call* call = t_call;
     // A fault of the code itself, or an abort it raised (not a signal sent from outside).
     const bool own = info && (signal == SIGABRT ? info->si_code == SI_TKILL && info->si_pid == getpid() : info->si_code > 0);
+    const Connection* hungUp = nullptr;
     if (call && own && (signal != SIGABRT || AbortOfX(StackOf(context), call->top)) &&
-        (g_displayLost.load() || AConnectionHungUp())) {
+        (g_displayLost.load() || (hungUp = AConnectionHungUp()))) {
         if (getpid() != g_game) ForkedProcessLost();
-        g_displayLost.store(true);
+        NoteLoss(hungUp ? hungUp->name : nullptr);
         t_call = nullptr;
         t_ended = call;
         ReturnIntoEnd(context);
@@ -438,6 +519,8 @@ bool X11Desktop_HasWindowManager(SDL_Window* window) {
 
 void X11Desktop_TakeErrors() {
 #if defined(SDL_VIDEO_DRIVER_X11)
+    x11_desktop_cpp::g_gameThread = pthread_self();
+    x11_desktop_cpp::g_gameThreadKnown.store(true);
     XSetErrorHandler(x11_desktop_cpp::OnError);
     XSetIOErrorHandler(x11_desktop_cpp::OnConnectionLost);
     x11_desktop_cpp::TakeFaults();
@@ -446,18 +529,22 @@ void X11Desktop_TakeErrors() {
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // Every X connection of the process is opened here: SDL's (Debian's SDL links Xlib and calls it
-// by name), its message boxes' and the runner's own. Xlib's own exit handler of a lost connection
-// ends the process (exit code 1, no save); the one set here returns, so that the connection's
-// calls fail and come back and the window's calls read the loss. It goes on to Xlib's own opening
-// (the next definition after the program's: a preloaded one, else libX11's) and adds only that and
-// the connection's note, so that the process opens its connections as any Xlib client does.
+// by name), its message boxes', the runner's own, and those a library opens for itself. Xlib's own
+// exit handler of a lost connection ends the process (exit code 1, no save). A connection the
+// window's calls open (X11Desktop_RunUntilLoss) gets one that returns, so that its calls fail and
+// come back and the window's calls read the loss; any other one that never returns into its
+// library (LibrarysLost). It goes on to Xlib's own opening (the next definition after the
+// program's: a preloaded one, else libX11's) and adds only that and the connection's note, so that
+// the process opens its connections as any Xlib client does.
 extern "C" Display* XOpenDisplay(const char* name) {
+    using namespace x11_desktop_cpp;
     using Open = Display* (*)(const char*);
     static const Open xlibs = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "XOpenDisplay"));
     Display* display = xlibs ? xlibs(name) : nullptr;
     if (!display) return nullptr;
-    XSetIOErrorExitHandler(display, x11_desktop_cpp::OnConnectionExit, nullptr);
-    x11_desktop_cpp::NoteConnection(ConnectionNumber(display));
+    const bool windows = t_call != nullptr;
+    XSetIOErrorExitHandler(display, windows ? OnConnectionExit : OnLibrarysConnectionExit, nullptr);
+    NoteConnection(display, windows);
     return display;
 }
 #endif
@@ -495,7 +582,7 @@ bool X11Desktop_RunUntilLoss(void (*call)(void*), void* data) {
     // The signal mask is not kept: a jump from Xlib's word leaves it as it was, and the return
     // from a fault's handler puts it back. A loss met in a fault, before Xlib's word, is told here.
     if (sigsetjmp(under.ended, 0) != 0) {
-        TellLoss();
+        TellLoss(nullptr);
         return false;
     }
     t_call = &under;
@@ -518,6 +605,14 @@ bool X11Desktop_DisplayLost() {
     return x11_desktop_cpp::g_displayLost.load();
 #else
     return false;
+#endif
+}
+
+const char* X11Desktop_LostDisplay() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    return x11_desktop_cpp::g_named.load() ? x11_desktop_cpp::g_lostName : "";
+#else
+    return "";
 #endif
 }
 

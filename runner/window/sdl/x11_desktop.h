@@ -19,12 +19,15 @@ struct WindowMonitor;
 // ended the process with exit code 1. And the faults a call ended at the loss may meet (below).
 // Nothing on other video drivers.
 void X11Desktop_TakeErrors();
-// Every X connection the process opens (SDL's two, an SDL message box's, the runner's own) is
-// set to outlive its loss as it is opened (this file takes Xlib's XOpenDisplay): where Xlib's own
-// exit handler ended the process with exit code 1 and no save, its calls then fail and come back,
-// the loss is noted (X11Desktop_DisplayLost) and the game ends as at a quit. The window's
-// connection also takes no news of the root's properties, whose handling in SDL would crash at a
-// loss.
+// Every X connection the process opens is set as it is opened (this file takes Xlib's
+// XOpenDisplay), where Xlib's own exit handler ended the process with exit code 1 and no save.
+// Those the window's calls open (X11Desktop_RunUntilLoss: SDL's two, an SDL message box's, the
+// runner's own) outlive their loss: their calls then fail and come back, the loss is noted
+// (X11Desktop_DisplayLost) and the game ends as at a quit. One a library opens for itself keeps an
+// ending its library can live with: its call never comes back (the library would go on over the
+// dead connection), and the game ends as at a lost display, from there on the game's thread, else
+// told to it while the library's thread waits for the process's end. The window's connection also
+// takes no news of the root's properties, whose handling in SDL would crash at a loss.
 void X11Desktop_IgnoreRootChanges(SDL_Window* window);
 // Runs a call into SDL's video (or the driver it loads, or Xlib) that may meet the display's loss
 // where the code that meets it is not written to go on against a dead connection: the window's
@@ -48,6 +51,9 @@ bool X11Desktop_UntilLoss(Call&& call) {
 // True once a connection to the display was lost: from then on nothing more is asked of it (the
 // X11 questions here answer as for no window, and the SDL window asks nothing of SDL's video).
 bool X11Desktop_DisplayLost();
+// The name of the display whose connection was lost first (":1", "host:0"), as it was opened;
+// empty when none is known.
+const char* X11Desktop_LostDisplay();
 // The X errors the handler has met so far.
 uint32_t X11Desktop_ErrorCount();
 // True when the window's display runs a window manager (or is not an X11 display: other desktops
