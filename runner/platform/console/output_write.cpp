@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdio_ext.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -50,8 +51,13 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // Why a relay cannot be started: its program's path and the reason.
 constexpr size_t kCauseBytes = PATH_MAX + 128;
-// What the console's pipe is made, where the system allows it: room for a burst.
-constexpr int kPipeBytes = 1 << 20;
+// What the console's pipe is made, where the system allows it: about what a terminal's own path
+// holds, so that a writer waits behind little more than it would beside a plain program's writers.
+constexpr int kPipeBytes = PIPE_BUF;
+// At the end, what of the runner's room is waited for (about what a plain program could have in
+// flight as it ends beyond what its reader holds: its pipe's), and beyond it what the reader takes
+// in a stall time at the pace it took the end's first moment at; the older rest is counted.
+constexpr size_t kEndRoomBytes = size_t(16) << 10;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
 constexpr auto kAnswerBound = std::chrono::seconds(kOutputRelayAnswerSeconds);
@@ -84,6 +90,7 @@ struct Relay {
     bool lineOpen = false, lineCut = false;  // the last text sent or dropped left its line open; that line was dropped (counted)
     bool endSent = false, endAnswered = false;
     bool noticed = false;   // the relay now running was told that the end comes
+    uint64_t words = 0;     // its words heard (answers, and that its reader takes): an end waits while they come
     std::string carried;    // refused: a record the copy's last read cut
 };
 
@@ -503,17 +510,44 @@ void Notice(Relay& r) {
     if (Running(r) && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
 }
 
-// The end told: the notice, then its record (the newest line again where it may have been lost).
+// The end told: the notice, then its record (the newest line again, marked by why, where it may
+// have been lost).
 void EndRecord(Relay& r) {
     Notice(r);
+    char mark = r.lastLost ? kAgainLost : 0;
     if (r.lastDropped && r.dropped > 0) {
         --r.dropped;
         g_signal[IndexOf(r)].uncounted.fetch_sub(1);
-        r.lastLost = true;
+        mark = kAgainDropped;
     }
     r.lastDropped = false;
-    Send(r, r.lastLost ? r.last.data() : "", r.lastLost ? r.last.size() : 0, kRecordEnd);
+    r.lastLost = mark != 0;
+    const std::string again = mark ? mark + r.last : std::string();
+    Send(r, again.data(), again.size(), kRecordEnd);
     r.lineOpen = false;  // the relay ends the line at the end's record
+}
+
+// At the end, the runner's room beyond `keep`: its oldest records, up to the first that begins a
+// line and leaves no more after it, counted in their place.
+void TrimRoom(Relay& r, size_t keep) {
+    size_t rest = r.pendingBytes;
+    auto cut = r.pending.begin();
+    for (; cut != r.pending.end() && rest > keep; ++cut) rest -= kRecordHeaderBytes + cut->second.size();
+    if (cut == r.pending.begin()) return;
+    while (cut != r.pending.end() && cut->first == kRecordMore) ++cut;
+    if (cut == r.pending.end()) return;
+    uint64_t lines = 0;
+    for (auto at = r.pending.begin(); at != cut; at = r.pending.erase(at)) {
+        lines += LinesOf(at->first, at->second.data(), at->second.size());
+        r.pendingBytes -= kRecordHeaderBytes + at->second.size();
+    }
+    // Its lines stay uncounted (lost with the process at a crash) until the count goes, said as the
+    // end's (a ninth byte).
+    char count[9];
+    Count(*reinterpret_cast<char(*)[8]>(count), lines);
+    count[8] = 'e';
+    r.pending.emplace_front(kRecordDropped, std::string(count, sizeof count));
+    r.pendingBytes += kRecordHeaderBytes + sizeof count;
 }
 
 // The records waiting that the pipe takes now.
@@ -530,8 +564,8 @@ void Flush(Relay& r) {
 // A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
 void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length) {
     char note[128];
-    // The runner's newest line, copied: no relay took it with it.
-    if (kind == kRecordText && r.last.compare(0, std::string::npos, text, length) == 0) r.lastLost = false;
+    // A runner's line copied whole: its newest came after it (none took it with it).
+    if (kind != kRecordLibrary && Textual(kind) && length > 0 && text[length - 1] == '\n') r.lastLost = false;
     if (Textual(kind)) WritePlain(fd, text, length);
     else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
 }
@@ -548,21 +582,31 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// What the pipe of a refused relay holds now, written plainly (from a crash on, by it); closed at its end, its streams then plain.
+// What the pipe of a refused relay holds as the copy starts, no more (a writer that keeps writing
+// holds no line of the runner's), written plainly (from a crash on, by it); closed at its end,
+// its streams then plain.
 void Copy(Relay& r) {
     char bytes[65536];
-    ssize_t n = -1;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
     const auto record = [&r, fd](char kind, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
     g_copying.store(true);  // before the crash is looked at: a crash after that waits for the copy
-    while (!g_crashed.load() && (n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
+    int held = 0;
+    if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
+    for (size_t left = size_t(held); left > 0 && !g_crashed.load();) {
+        const ssize_t n = read(r.readEnd, bytes, std::min(left, sizeof bytes));
+        if (n <= 0) break;
+        left -= size_t(n);
         r.carried.append(bytes, size_t(n));
-        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
+        // A record is whole in the pipe: what was there as the copy began holds no cut one.
+        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), left > 0, library, record));
     }
-    // Drained: a record is whole in the pipe, so a tag's head the last read left waiting is a library's.
-    if (!g_crashed.load() && (n == 0 || errno == EAGAIN)) r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), false, library, record));
-    if (n == 0) close(std::exchange(r.readEnd, -1)), g_signal[IndexOf(r)].pipe.store(-1);
+    // Empty, and no writer left.
+    pollfd p{r.readEnd, POLLIN, 0};
+    if (held == 0 && poll(&p, 1, 0) > 0 && p.revents == POLLHUP) {
+        close(std::exchange(r.readEnd, -1));
+        g_signal[IndexOf(r)].pipe.store(-1);
+    }
     g_copying.store(false);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
         if (r.readEnd < 0 && (r.streams & (1 << stream))) g_streamRelay[stream].store(kPlain);
@@ -578,7 +622,7 @@ void Refuse(Relay& r, const char* why) {
     g_relayRefused = true;
     const int fd = ReaderOf(r);
     char line[kCauseBytes + 128], note[128];
-    const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written directly\n", r.cut ? "\n" : "", why);
+    const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written plainly\n", r.cut ? "\n" : "", why);
     WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
@@ -631,6 +675,8 @@ void Heard(Relay& r) {
     if (n <= 0) return Ended(r);
     message[n] = '\0';
     if (Running(r)) {
+        ++r.words;
+        g_changed.notify_all();
         if (message[0] != kRelayAnswer) return;
         r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
@@ -739,7 +785,7 @@ void Output_TakeStandardStreams() {
             } else {
                 char why[kCauseBytes];
                 relay = StartRelay(fd, info, why);
-                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written plainly\n";
                 if (!relay) continue;
             }
             g_streamRelay[fd].store(IndexOf(*relay));
@@ -825,7 +871,6 @@ bool Output_CarriesConsole(const char* path) {
 
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(g_lock);
-    const Steady::time_point deadline = Steady::now() + kStall;
     // Told first, the relays read on to the end: stdio's flush then waits for no reader.
     for (Relay& r : g_relays) {
         if (r.used && r.owner && !r.endSent) Notice(r);
@@ -834,27 +879,46 @@ void Output_Finish() {
     lock.unlock();
     std::fflush(nullptr);
     lock.lock();
+    const unsigned long quits = QuitWake_Raises();
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.endSent) continue;
         r.endSent = true;
         if (r.restartAt) r.restartAt = std::min(*r.restartAt, Steady::now());  // a relay ended: the next says the end at once
         EndRecord(r);
     }
+    size_t rooms[kRelays];
+    for (int i = 0; i < kRelays; ++i) rooms[i] = g_relays[i].pendingBytes;
     WakeWatcher();
     const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
-    // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for,
-    // what waits for it kept; looked at while the end's time runs, so that once it goes on it has
-    // the end's time again, however late in it it went on.
-    const auto stopped = [&waits] {
-        return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
-            const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
-            return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
-        });
+    const auto words = [] {
+        uint64_t heard = 0;
+        for (const Relay& r : g_relays) heard += r.words;
+        return heard;
     };
-    for (Steady::time_point until = deadline; !g_changed.wait_until(lock, std::min(until, Steady::now() + kStall / 20), done);)
-        if (stopped()) until = Steady::now() + kStall;
-        else if (Steady::now() >= until) break;
+    // The end waits while its relays' readers take (each relay says so now and then, and answers
+    // once the end's line is written, or at once where its reader has taken nothing for the stall
+    // time); a relay that says nothing for twice that is given up. Only the time this process
+    // itself waits counts (a Ctrl+Z stops the relay with it), and a second quit ends the wait.
+    const Steady::duration step = kStall / 20;
+    Steady::duration quiet{};
+    for (uint64_t heard = words(), steps = 0; !done(); ++steps) {
+        const Steady::time_point before = Steady::now();
+        if (g_changed.wait_for(lock, step, done)) break;
+        for (int i = 0; steps == 0 && i < kRelays; ++i)
+            if (g_relays[i].used && g_relays[i].endSent && !g_relays[i].plain)
+                TrimRoom(g_relays[i], kEndRoomBytes + (rooms[i] - std::min(rooms[i], g_relays[i].pendingBytes)) * size_t(kStall / step));
+        quiet += std::min<Steady::duration>(Steady::now() - before, 2 * step);
+        if (words() != heard) heard = words(), quiet = {};
+        if (const unsigned long raised = QuitWake_Raises(); raised > quits || raised >= 2) {
+            // What each end's line waits behind is counted, and the end answered at once.
+            for (Relay& r : g_relays)
+                if (waits(r) && Running(r) && r.control >= 0) send(r.control, &kRelayEndNow, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            g_changed.wait_for(lock, kStall / 10, done);
+            break;
+        }
+        if (quiet >= 2 * kStall) break;
+    }
     // No relay runs to say it: refused, its pipe copied (one that has just answered is given a
     // moment to end, as those that end as they start do; one yet to answer may never read it).
     const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
@@ -932,10 +996,23 @@ void Output_FinishInSignal(void (*out)(int fd, const char* text, size_t length))
             if (lost > 0) WriteRecord(own, kRecordDropped, count, sizeof count, true);
             continue;
         }
-        // Refused: what its pipe holds, as the watcher would have copied it, through the handler's writer in the end's time.
-        char note[128], bytes[PIPE_BUF];
-        for (ssize_t n; Steady::now() < until && g_signal[i].pipe.load() >= 0 && (n = read(g_signal[i].pipe.load(), bytes, sizeof bytes)) > 0;)
-            out(g_signal[i].reader.load(), bytes, size_t(n));
+        // Refused: what its pipe holds, as the watcher would have copied it (a joined runner's
+        // records split as its copy splits them), through the handler's writer in the end's time.
+        char note[128], bytes[2 * PIPE_BUF];
+        const int reader = g_signal[i].reader.load(), pipe = g_signal[i].pipe.load();
+        const auto library = [reader, out](const char* text, size_t length) { out(reader, text, length); };
+        const auto record = [reader, out, &note](char kind, const char* text, size_t length) {
+            if (Textual(kind)) out(reader, text, length);
+            else if (kind == kRecordDropped) out(reader, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
+        };
+        size_t have = 0;
+        for (ssize_t n; Steady::now() < until && pipe >= 0 && (n = read(pipe, bytes + have, sizeof bytes - have)) > 0;) {
+            have += size_t(n);
+            const size_t took = SplitRecords(g_tag, bytes, have, true, library, record);
+            std::memmove(bytes, bytes + took, have - took);
+            have -= took;
+        }
+        SplitRecords(g_tag, bytes, have, false, library, record);
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;

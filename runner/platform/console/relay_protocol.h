@@ -18,11 +18,19 @@ constexpr int kRelayInput = 0, kRelayReader = 1, kRelayControl = 3, kRelayStateP
 constexpr char kRelayProgramName[] = "runner-relay";
 // Its first answer (its protocol, so that another program at its path is known as none), or where it cannot run the
 // refusal and why; then kRelayAnswer once the line of each end told is written.
-constexpr char kRelayHello[] = "runner-relay console 2";
+constexpr char kRelayHello[] = "runner-relay console 3";
 constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
 constexpr char kRelayAnswer = 'e';
 // The runner's notice that its end comes: the relay reads on to its record at once.
 constexpr char kRelayEndComes = 'F';
+// While an end waits for its line, the relay's word now and then that its reader still takes.
+constexpr char kRelayTook = 't';
+// The runner's word that its end waits no longer (a second quit): what the end's line waits
+// behind is counted, and the end answered at once.
+constexpr char kRelayEndNow = 'N';
+// What marks the runner's newest line said again with its end (the record's first byte): its room
+// dropped it (no relay has it), or a relay that ended may have taken it with it.
+constexpr char kAgainDropped = 'd', kAgainLost = 'l';
 
 constexpr size_t kRelayTagBytes = 16;
 
@@ -52,7 +60,7 @@ enum RecordKind : char {
                                // relay here holds went with a relay that ended, and is passed over
     kRecordLibrary = 'L',      // a library's bytes the runner moved (stdout's buffer), in their place
     kRecordDropped = 'D',      // the count (eight bytes, the low first) of the lines before it no room took,
-                               // the writer's line begun before it among them
+                               // the writer's line begun before it among them; a ninth byte: the end's
     kRecordEnd = 'E',          // the runner's end: its newest line last, then the answer
     kRecordEndInSignal = 'S',  // a fatal signal's end: what came before it in its order, then the answer
 };
