@@ -1792,6 +1792,78 @@ TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole)
     }
 }
 
+// A library's child's 4,000 lines into a terminal that takes them slowly (16 KB a second, as over a
+// slow link), or 30,000 into one held with Ctrl+S while the child writes them, let go once the
+// child is done (its writes waited for the held terminal only until the relay saw it stalled and
+// held them): every line comes whole, no note, the end's line last. A terminal takes nothing seen between two of its writes
+// only where they are small: one write of many lines into it waits seconds at that pace.
+TEST_F(OutputReaderPaceTest, ATerminalThatTakesSlowlyOrIsHeldGetsEveryLineOfAChildsBurst) {
+    const PipeSignalHandled handled;
+    const std::string letters(40, 'y');
+    const struct {
+        const char* what;
+        bool held;
+        int lines;
+        size_t bytes;
+        int pauseMicroseconds;
+    } cases[] = {{"read at 16 KB a second", false, 4000, 800, 50000}, {"held with Ctrl+S as the child writes", true, 30000, 65536, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ErrorsInto errors(Kind::kTerminal, true);
+        ASSERT_GE(errors.Reader(), 0);
+        if (c.held) {
+            ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
+        }
+        FullSpeedReader reader(errors.Reader(), c.bytes, std::chrono::microseconds(c.pauseMicroseconds));
+        ASSERT_EQ(std::system(("yes " + letters + " | head -n " + std::to_string(c.lines)).c_str()), 0);
+        if (c.held) {
+            ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
+        }
+        const std::string after = "after the burst\n";
+        Output_Write(STDERR_FILENO, after.data(), after.size());
+        reader.Until(after);
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();
+        const std::vector<std::string> got = Lines(reader.Until(kEndLine));
+        ASSERT_FALSE(got.empty());
+        EXPECT_EQ(got.back() + "\n", kEndLine);
+        EXPECT_EQ(std::count(got.begin(), got.end(), letters), c.lines);
+        const auto note = std::find_if(got.begin(), got.end(), IsNote);
+        EXPECT_TRUE(note == got.end()) << (note == got.end() ? "" : *note);
+    }
+}
+
+// Equal lines, the last of them dropped past the runner's room while the relay is stopped: the
+// end says that line again in place of its count, and the relay says it though its newest line
+// has the same text (it is told apart by why it comes, not by its words). Every line got or
+// counted, the end's last.
+TEST_F(OutputReaderPaceTest, TheEndsLineSaidAgainIsNoneOfTheEqualLinesBeforeIt) {
+    const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
+    ASSERT_GE(errors.Reader(), 0);
+    FullSpeedReader reader(errors.Reader());
+    const std::string line = "the same line each time\n";
+    int written = 0;
+    for (; written < 10; ++written) Output_Write(STDERR_FILENO, line.data(), line.size());
+    reader.Until(line);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    ASSERT_TRUE(kill(relay, SIGSTOP) == 0 && Stopped(relay));
+    // Until the room is past: the last line written is one it dropped.
+    for (OutputWritten last = OutputWritten::kWhole; last != OutputWritten::kDropped && written < 1000000; ++written)
+        last = Output_Write(STDERR_FILENO, line.data(), line.size());
+    ASSERT_EQ(kill(relay, SIGCONT), 0);
+    Output_Finish();
+    const std::vector<std::string> got = Lines(reader.Until(line));
+    uint64_t lines = 0, counted = 0;
+    for (const std::string& each : got) {
+        if (each + "\n" == line) ++lines;
+        counted += Counted(each);
+    }
+    EXPECT_EQ(lines + counted, uint64_t(written)) << lines << " got, " << counted << " counted";
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back() + "\n", line);
+}
+
 // The relay killed as soon as it is seen, and each relay started after it too, three in a row
 // (a kill -9 loop, the out-of-memory killer): a library's child writing a line every 20 ms, its
 // SIGPIPE at its default, writes on unharmed to its end, no refusal is said, and the end's line
