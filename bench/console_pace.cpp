@@ -126,7 +126,8 @@ int Game(int argc, char** argv) {
     };
     const Clock::time_point start = Clock::now();
     long written = 0;
-    for (; written < lines && !g_quit.load(); ++written) say("the script's line, the same each time\n", 37);
+    static const char kScriptLine[] = "the script's line, the same each time\n";
+    for (; written < lines && !g_quit.load(); ++written) say(kScriptLine, sizeof kScriptLine - 1);
     pid_t child = -1;
     double childStart = -1, childEnd = -1;
     long frames = 0, childFrames = 0, libraryLines = 0;
@@ -184,7 +185,7 @@ int Game(int argc, char** argv) {
             fprintf(f, "%s end_wait_ms=%.0f\n", text, Since(finish) * 1000);
             fclose(f);
         }
-    if (child > 0) waitpid(child, nullptr, 0);
+    // A child still running (a library's) goes on writing after the game, as beside a plain program.
     return 0;
 }
 

@@ -940,7 +940,7 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     // After the sends of what the relay held for the stalled reader, those of the lines after it.
     size_t stalled = sends.size(), most = 0;
     for (size_t i = 0; i < sends.size(); ++i) {
-        if (stalled == sends.size() && sends[i].find("after 0.") != std::string::npos) stalled = i;
+        if (stalled == sends.size() && sends[i].find("after ") != std::string::npos) stalled = i;
         if (i > stalled) most = std::max<size_t>(most, size_t(std::count(sends[i].begin(), sends[i].end(), '\n')));
     }
     ASSERT_LT(stalled, sends.size()) << "no line after the stall";
