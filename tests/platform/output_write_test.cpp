@@ -479,23 +479,24 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.back(), end.substr(0, end.size() - 1));
         got.pop_back();
-        // The count (of a stall too, where this test took long enough for one).
+        // The counts in the place of what they count (at the end: what a plain program would not
+        // have had in flight is counted where it was; a stall's too, where this test took long
+        // enough for one), the lines between them whole and in order.
         uint64_t counted = 0;
-        for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
-            EXPECT_TRUE(why == "the runner ended before the reader took them" || why == "the reader took no line for a second")
-                << got.back();
-            counted += Counted(got.back());
-        }
-        int whole = 0;
-        for (size_t i = 0; i < got.size(); ++i) {
-            const std::string line = Numbered("line", whole, 90);
-            if (got[i] == line.substr(0, line.size() - 1)) {
-                ++whole;
-            } else {
-                // Cut short by the end, and ended by the writer: the last before the count.
-                EXPECT_EQ(i + 1, got.size()) << got[i];
-                EXPECT_EQ(line.compare(0, got[i].size(), got[i]), 0) << got[i];
+        int whole = 0, next = 0;
+        for (const std::string& each : got) {
+            std::string why;
+            if (const uint64_t n = Counted(each, &why)) {
+                EXPECT_TRUE(why == "the runner ended before the reader took them" || why == "the reader took no line for a second") << each;
+                counted += n;
+                continue;
             }
+            int i = -1;
+            ASSERT_EQ(std::sscanf(each.c_str(), "line %d", &i), 1) << each;
+            EXPECT_GE(i, next) << each;
+            EXPECT_EQ(each + "\n", Numbered("line", i, 90));
+            next = i + 1;
+            ++whole;
         }
         EXPECT_GT(whole, 0);
         EXPECT_EQ(counted, uint64_t(written - whole));

@@ -43,6 +43,10 @@ constexpr size_t kAheadBytes = PIPE_BUF;
 constexpr size_t kTerminalPiece = 256;
 // While the end waits, how often the runner is told that the reader still takes.
 constexpr auto kTookEvery = std::chrono::milliseconds(100);
+// At the end, what the relay holds before the end's line beyond this and what its reader took in
+// the last stall time is counted (what a plain program could have in flight as it ends is its
+// pipe's and its reader's buffer), not waited for.
+constexpr size_t kEndHoldBytes = size_t(16) << 10;
 // How long the writer waits before it looks for room in a pipe or a socket again.
 constexpr std::chrono::nanoseconds kShortestNap{100000}, kLongestNap{10000000};
 
@@ -79,6 +83,11 @@ struct Relay {
     // The writer has looked for room since the last drop (what is left may have no room at all).
     bool looked = false;
     bool inTerminalWrite = false;  // a write into a terminal is under way
+    // What the reader took in the last whole stall time, and in this one so far (since then).
+    size_t tookLast = 0, tookNow = 0;
+    Steady::time_point tookSince;
+    uint64_t trimmedFor = 0;  // the end whose line what it held was last cut to
+    Steady::time_point waited;  // the writer last waited for its reader (it sets the pace)
     Steady::time_point toldTook;  // the runner last told that the reader takes (at the end)
     bool terminal = false, socket = false;
     size_t capacity = 0;  // what a socket holds (0: not known)
@@ -137,6 +146,16 @@ void Answer(Relay& r) {
     const bool tried = (r.stalled || r.endNow) && (r.looked || r.inTerminalWrite);
     for (; !r.owed.empty() && (r.readerGone || tried || written()); r.owed.pop_front())
         [[maybe_unused]] const ssize_t n = send(kRelayControl, &kRelayAnswer, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+}
+
+// What the reader took (`bytes`), by stall times.
+void Count(Relay& r, size_t bytes, Steady::time_point now) {
+    if (now - r.tookSince >= kStall) {
+        r.tookLast = now - r.tookSince >= 2 * kStall ? r.tookNow / 2 : r.tookNow;
+        r.tookNow = 0;
+        r.tookSince = now;
+    }
+    r.tookNow += bytes;
 }
 
 // While an end waits, the runner told now and then that the reader takes.
@@ -203,6 +222,21 @@ void Keep(Relay& r, Steady::time_point now) {
     if (r.stalled) Unread(r);
     const bool leave = !r.owed.empty() && (r.stalled || r.endNow);
     const DropCause cause = leave || Ending(r) || !r.owed.empty() ? DropCause::kEnded : DropCause::kNothingRead;
+    // The end's line read, its reader the one that sets the pace (a fast one may just have had
+    // nothing to take): what it holds before that line past what the reader takes in a stall time.
+    if (!leave && !r.owed.empty() && r.trimmedFor != r.owed.back() && (r.waiting || now - r.waited < kStall)) {
+        r.trimmedFor = r.owed.back();
+        const size_t keep = kEndHoldBytes + std::max(r.tookLast, r.tookNow);
+        size_t before = 0;
+        for (const Line& line : r.hold)
+            if (line.seq < r.owed.front()) before += Cost(line);
+        for (size_t at = 0; at < r.hold.size() && r.hold[at].seq < r.owed.front() && before > keep;) {
+            const size_t size = r.hold.size(), cost = Cost(r.hold[at]);
+            if (!Kept(r, r.hold[at])) Drop(r, at, DropCause::kEnded);
+            before -= std::min(before, cost);
+            if (r.hold.size() == size) ++at;
+        }
+    }
     for (size_t at = 0; at < r.hold.size() && (leave ? r.hold[at].seq < r.owed.front() : r.held > r.longest);) {
         const size_t size = r.hold.size();
         if (!Kept(r, r.hold[at])) Drop(r, at, cause);
@@ -380,6 +414,7 @@ void WriterMain(Relay* relay) {
             r.state->cut.store(r.cut ? 1 : 0);
             if (!r.waiting) r.waitingSince = Steady::now();
             r.waiting = r.looked = true;
+            r.waited = Steady::now();
             Keep(r, Steady::now());
             lock.unlock();
             // No room: looked at again soon (a pipe polls writable with room for a page, and with
@@ -396,7 +431,10 @@ void WriterMain(Relay* relay) {
             r.readerGone = r.readerGone || gone;
             continue;
         }
-        if (n > 0 && !r.terminal) Took(r);
+        if (n > 0 && !r.terminal) {
+            Count(r, size_t(n), Steady::now());
+            Took(r);
+        }
         batch.erase(0, r.terminal || n < 0 ? 0 : size_t(n));
         r.inWrite = r.hold.front().seq;
         for (size_t i = 0; i < lines; ++i, r.hold.pop_front()) {
@@ -418,6 +456,9 @@ void WriterMain(Relay* relay) {
             r.inTerminalWrite = false;
             if (more > 0) {
                 r.waiting = false;
+                if (r.terminal) Count(r, size_t(more), Steady::now());
+                // A terminal's write that waited: its reader sets the pace.
+                if (r.terminal && Steady::now() - r.waitingSince > std::chrono::milliseconds(10)) r.waited = Steady::now();
                 Taken(r);
                 batch.erase(0, size_t(more));
             }
