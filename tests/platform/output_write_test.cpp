@@ -964,19 +964,15 @@ TEST_F(OutputWriteTest, TheRestOfALibrarysLineGoesWithItsHead) {
             Output_Write(STDERR_FILENO, line.data(), line.size());
         }
         Output_Write(STDERR_FILENO, "newest\n", 7);
-        // The reader's stall, as long as the relay takes one for: the relay reads on and holds what
-        // it reads (the runner's lines that waited in its room among them, before the head).
-        if (stalled) std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));
         const std::string head(kOutputLibraryLineBytes + 1000, 'h');
         ASSERT_EQ(write(STDERR_FILENO, head.data(), head.size()), ssize_t(head.size()));
         if (stalled) std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));
         ASSERT_EQ(write(STDERR_FILENO, "rest\n", 5), 5);
         ASSERT_EQ(write(STDERR_FILENO, "other\n", 6), 6);
         Output_Write(STDERR_FILENO, "after\n", 6);
-        const std::string got = ReadUntil(errors.Reader(), "after\n");
-        const std::string last = "newest\n" + head + "rest\nother\nafter\n";
-        EXPECT_EQ(got.substr(got.size() - std::min(got.size(), last.size())), last) << got.substr(0, 200);
-        EXPECT_EQ(got.find(" dropped here"), std::string::npos);
+        std::string all;
+        for (int i = 0; stalled && i < 200; ++i) all += Numbered("before", i, 300);
+        EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"), all + "newest\n" + head + "rest\nother\nafter\n");
     }
 }
 
@@ -1533,6 +1529,53 @@ bool Stopped(pid_t pid) {
         if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'T') return true;
     }
     return false;
+}
+
+// A runner's line that finds the pipe full (its relay stopped: a reader that takes nothing yet)
+// keeps its place among the same thread's writes: a library's write made after it, blocked in
+// the full pipe, reaches the reader after it once the relay takes again.
+TEST_F(OutputWriteTest, ARunnersLineThatFindsThePipeFullGoesBeforeTheSameThreadsLaterWrite) {
+    const std::string fill = [] {
+        std::string lines;
+        while (lines.size() < PIPE_BUF) lines += "fill\n";
+        return lines.substr(0, PIPE_BUF - PIPE_BUF % 5);
+    }();
+    // Which of the two the pipe's room goes to first is the scheduler's: rounds give each a turn.
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        ASSERT_EQ(kill(relay, SIGSTOP), 0);
+        ASSERT_TRUE(Stopped(relay));
+        const int own = open(("/proc/self/fd/" + std::to_string(STDERR_FILENO)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(own, 0);
+        while (write(own, fill.data(), fill.size()) > 0) {
+        }
+        while (write(own, "fill\n", 5) > 0) {
+        }
+        close(own);
+        std::atomic<pid_t> writer{0};
+        std::thread same([&writer] {
+            EXPECT_EQ(Output_Write(STDERR_FILENO, "runner\n", 7), OutputWritten::kWhole);
+            writer.store(gettid());
+            EXPECT_EQ(write(STDERR_FILENO, "library\n", 8), 8);
+        });
+        // The library's write blocked in the full pipe (the thread in write(2, ...)).
+        const auto blocked = [&writer] {
+            std::string call;
+            std::getline(std::ifstream("/proc/self/task/" + std::to_string(writer.load()) + "/syscall"), call);
+            return writer.load() > 0 && call.rfind("1 0x2 ", 0) == 0;
+        };
+        for (int i = 0; i < 60000 && !blocked(); ++i) usleep(1000);
+        EXPECT_TRUE(blocked());
+        ASSERT_EQ(kill(relay, SIGCONT), 0);
+        std::string got = ReadUntil(errors.Reader(), "library\n");
+        if (got.find("runner\n") == std::string::npos) got += ReadUntil(errors.Reader(), "runner\n");
+        same.join();
+        EXPECT_LT(got.find("runner\n"), got.find("library\n")) << got.substr(got.size() - std::min<size_t>(got.size(), 40));
+    }
 }
 
 // A library's bytes that end as a record's tag begins, and nothing after them, are a library's

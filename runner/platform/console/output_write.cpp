@@ -54,10 +54,6 @@ constexpr size_t kCauseBytes = PATH_MAX + 128;
 // What the console's pipe is made, where the system allows it: about what a terminal's own path
 // holds, so that a writer waits behind little more than it would beside a plain program's writers.
 constexpr int kPipeBytes = PIPE_BUF;
-// At the end, what of the runner's room is waited for (about what a plain program could have in
-// flight as it ends beyond what its reader holds: its pipe's), and beyond it what the reader takes
-// in a stall time at the pace it took the end's first moment at; the older rest is counted.
-constexpr size_t kEndRoomBytes = size_t(16) << 10;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
 constexpr auto kAnswerBound = std::chrono::seconds(kOutputRelayAnswerSeconds);
@@ -74,7 +70,11 @@ struct Relay {
     int own = -1;           // the runner's own description of the pipe, never waiting
     int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
-    RelayState* state = nullptr;  // shared with the relay now started
+    // What it shares with each relay started (the runner's room, kept from one to the next), mapped.
+    int page = -1;
+    RelayState* state = nullptr;
+    unsigned char* room = nullptr;
+    uint64_t endAt = 0;  // where in the room the end's record ends (0: not there)
     Steady::time_point started, answered;
     std::optional<Steady::time_point> restartAt;  // ended: started again then
     int failures = 0;         // starts in a row that gave no answer
@@ -184,13 +184,17 @@ void Why(char (&why)[kCauseBytes], const char* reason) {
 
 int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.streams & 4) ? 2 : 0]; }
 
-// The relay now started let go of: its control and its page; records wait from now on.
+// The relay now started let go of: its control; records wait from now on.
 void Disconnect(Relay& r) {
-    g_signal[IndexOf(r)].own = g_signal[IndexOf(r)].control = g_signal[IndexOf(r)].pipe = -1;
+    g_signal[IndexOf(r)].own = -1;
+    g_signal[IndexOf(r)].control = -1;
+    g_signal[IndexOf(r)].pipe = -1;
     if (r.control >= 0) close(std::exchange(r.control, -1));
-    if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
     g_changed.notify_all();
 }
+
+// What the runner's room holds: records that wait for their relay.
+uint64_t Waiting(const Relay& r) { return r.state ? r.state->tail.load() - r.state->head.load() : r.pendingBytes; }
 
 // Forgotten, its descriptors closed, its streams left `streams` (-1: none yet).
 void CloseRelay(Relay& r, int streams = -1) {
@@ -198,7 +202,8 @@ void CloseRelay(Relay& r, int streams = -1) {
     g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(streams);
-    for (const int fd : {r.own, r.readEnd, r.originals[0], r.originals[1], r.originals[2]})
+    if (r.state) munmap(r.state, kRoomAt + r.state->size);
+    for (const int fd : {r.own, r.readEnd, r.page, r.originals[0], r.originals[1], r.originals[2]})
         if (fd >= 0) close(fd);
     r = Relay{};
 }
@@ -211,23 +216,33 @@ void GiveBack(Relay& r) {
 
 // Starts the relay's program on the pipe; false, the reason in r.cause, where it cannot be.
 bool Spawn(Relay& r) {
-    int control[2] = {-1, -1}, page = -1;
-    void* state = MAP_FAILED;
+    int control[2] = {-1, -1};
     RelaySetup setup{{}, g_hold, r.lost, r.cut ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
     int failed = g_program[0] ? 0 : g_programError ? g_programError : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
-    if (!failed && ((page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(page, sizeof(RelayState)) != 0 ||
-                    (state = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0)) == MAP_FAILED))
-        failed = errno;
-    // Not the number the control takes below: no action overwrites another's source.
-    if (!failed && page == kRelayControl) {
-        const int moved = fcntl(page, F_DUPFD_CLOEXEC, kRelayStatePage + 1);
-        failed = moved < 0 ? errno : 0;
-        close(std::exchange(page, moved));
+    // The room, made once: a line forced in past its bound (the rest of one begun, the end's) still finds room.
+    const uint64_t size = Hold() + Hold() / 2;
+    if (!failed && r.page < 0) {
+        void* state = MAP_FAILED;
+        if ((r.page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(r.page, off_t(kRoomAt + size)) != 0 ||
+            (state = mmap(nullptr, kRoomAt + size, PROT_READ | PROT_WRITE, MAP_SHARED, r.page, 0)) == MAP_FAILED) {
+            failed = errno;
+        } else {
+            r.state = static_cast<RelayState*>(state);
+            r.state->size = size;
+            r.room = static_cast<unsigned char*>(state) + kRoomAt;
+        }
+        // Not the number the control takes below: no action overwrites another's source.
+        if (!failed && r.page == kRelayControl) {
+            const int moved = fcntl(r.page, F_DUPFD_CLOEXEC, kRelayStatePage + 1);
+            failed = moved < 0 ? errno : 0;
+            close(std::exchange(r.page, moved));
+        }
     }
+    const int page = r.page;
     if (!failed) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -247,17 +262,16 @@ bool Spawn(Relay& r) {
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
-    for (const int fd : {control[1], page, failed ? control[0] : -1})
+    for (const int fd : {control[1], failed ? control[0] : -1})
         if (fd >= 0) close(fd);
     if (failed) {
         r.pid = -1;
-        if (state != MAP_FAILED) munmap(state, sizeof(RelayState));
         Why(r.cause, std::strerror(failed));
         return false;
     }
     r.control = control[0];
     // The reader's last line as the relay before left it, until this one writes.
-    r.state = static_cast<RelayState*>(state);
+    r.state->unwritten.store(0);
     r.state->cut.store(setup.cut);
     r.started = Steady::now();
     r.noticed = false;
@@ -431,15 +445,63 @@ void Count(char (&count)[8], uint64_t lines) {
     for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
 }
 
-// One record into the relay's pipe, or after those waiting where it may wait; false where it does not go.
+// How much had gone into the relay's pipe as it is looked at: what its relays have read and what
+// it holds, read while no relay reads (a relay stopped as it reads: what it had read before).
+uint64_t Place(const Relay& r) {
+    int held = 0;
+    for (int look = 0; look < 64; ++look) {
+        const uint32_t reading = r.state->reading.load();
+        if (reading % 2 == 0 && ioctl(r.readEnd, FIONREAD, &held) == 0) {
+            const uint64_t read = r.state->read.load();
+            if (r.state->reading.load() == reading) return read + uint64_t(held);
+        }
+        sched_yield();
+    }
+    return r.state->read.load() + uint64_t(held);
+}
+
+// One record into the room, marked with its place; false where the room has none.
+bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
+    const uint64_t head = r.state->head.load(), tail = r.state->tail.load(), size = kRoomHeadBytes + kRecordHeaderBytes + piece;
+    if (tail - head + size > r.state->size) return false;
+    unsigned char entry[kRoomHeadBytes + kRecordHeaderBytes];
+    const uint64_t place = Place(r);
+    for (size_t i = 0; i < 8; ++i) entry[i] = static_cast<unsigned char>(place >> (8 * i));
+    entry[8] = static_cast<unsigned char>((kRecordHeaderBytes + piece) & 0xff);
+    entry[9] = static_cast<unsigned char>((kRecordHeaderBytes + piece) >> 8);
+    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(entry + kRoomHeadBytes), g_tag, kind, piece);
+    RoomCopy(r.room, r.state->size, tail, entry, sizeof entry, true);
+    RoomCopy(r.room, r.state->size, tail + sizeof entry, const_cast<char*>(text), piece, true);
+    r.state->tail.store(tail + size);
+    // The relay, idle with nothing to take, is woken; one taking looks at the room as it goes.
+    if (head == tail && r.control >= 0) send(r.control, &kRelayRoomHolds, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return true;
+}
+
+// One record into the relay's pipe, or where it may wait into the runner's room; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
-    if (r.pending.empty() && WriteNow(r, kind, text, piece)) {
+    // The room keeps each record's place among the pipe's bytes: a record written after one that
+    // waits still comes after it, and so does what the same thread writes into the pipe next.
+    if ((r.state || r.pending.empty()) && WriteNow(r, kind, text, piece)) {
         if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }
-    // Only the watcher's thread puts what waits into the pipe.
-    if (!wait || !StartWatcher()) return false;
+    if (!wait) return false;
+    if (r.state) {
+        // Never once a crash came: the crash's line is the last in its place.
+        t_writing = true;
+        g_writing.fetch_add(1);
+        const bool went = !g_crashed.load() && PutInRoom(r, kind, text, piece);
+        g_writing.fetch_sub(1);
+        t_writing = false;
+        if (!went) return false;
+        if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
+        if (kind == kRecordEnd) r.endAt = r.state->tail.load();
+        return true;
+    }
+    // A joined runner's: only the watcher's thread puts what waits into the pipe.
+    if (!StartWatcher()) return false;
     r.pending.emplace_back(kind, std::string(text, piece));
     r.pendingBytes += kRecordHeaderBytes + piece;
     if (kind != kRecordDropped) uncounted.fetch_add(LinesOf(kind, text, piece));
@@ -452,7 +514,7 @@ void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
     const size_t length = size_t(stdout->_IO_write_ptr - stdout->_IO_write_base);
-    bool went = r.pendingBytes + length + (length / kRecordTextBytes + 1) * kRecordHeaderBytes <= Hold();
+    bool went = Waiting(r) + length + (length / kRecordTextBytes + 1) * (kRoomHeadBytes + kRecordHeaderBytes) <= Hold();
     for (size_t at = 0; went && at < length; at += kRecordTextBytes)
         went = Put(r, kRecordLibrary, bytes + at, std::min(length - at, kRecordTextBytes), true);
     if (went) __fpurge(stdout);
@@ -473,7 +535,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
     }
     const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
     // Past the runner's room, or with no room to wait in (a line begun in the pipe is ended there, whatever the room); an end always goes.
-    const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= Hold();
+    const bool room = Waiting(r) + length + (records + 1) * (kRoomHeadBytes + kRecordHeaderBytes) + 8 <= Hold();
     // A text that no room took: its lines counted, the one it leaves open once.
     const auto drop = [&r](const char* text, size_t length) {
         const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
@@ -485,7 +547,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
         r.lineOpen = r.lineCut = text[length - 1] != '\n';
         return OutputWritten::kDropped;
     };
-    if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
+    if (!end && (length > Hold() || (!room && Waiting(r) > 0))) return drop(text, length);
     // The count of those before it no room took goes first (no rule drops a count).
     if (char count[8]; r.dropped > 0) {
         Count(count, r.dropped);
@@ -527,29 +589,6 @@ void EndRecord(Relay& r) {
     r.lineOpen = false;  // the relay ends the line at the end's record
 }
 
-// At the end, the runner's room beyond `keep`: its oldest records, up to the first that begins a
-// line and leaves no more after it, counted in their place.
-void TrimRoom(Relay& r, size_t keep) {
-    size_t rest = r.pendingBytes;
-    auto cut = r.pending.begin();
-    for (; cut != r.pending.end() && rest > keep; ++cut) rest -= kRecordHeaderBytes + cut->second.size();
-    if (cut == r.pending.begin()) return;
-    while (cut != r.pending.end() && cut->first == kRecordMore) ++cut;
-    if (cut == r.pending.end()) return;
-    uint64_t lines = 0;
-    for (auto at = r.pending.begin(); at != cut; at = r.pending.erase(at)) {
-        lines += LinesOf(at->first, at->second.data(), at->second.size());
-        r.pendingBytes -= kRecordHeaderBytes + at->second.size();
-    }
-    // Its lines stay uncounted (lost with the process at a crash) until the count goes, said as the
-    // end's (a ninth byte).
-    char count[9];
-    Count(*reinterpret_cast<char(*)[8]>(count), lines);
-    count[8] = 'e';
-    r.pending.emplace_front(kRecordDropped, std::string(count, sizeof count));
-    r.pendingBytes += kRecordHeaderBytes + sizeof count;
-}
-
 // The records waiting that the pipe takes now.
 void Flush(Relay& r) {
     for (; !r.pending.empty(); r.pending.pop_front()) {
@@ -585,7 +624,7 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
 // What the pipe of a refused relay holds as the copy starts, no more (a writer that keeps writing
 // holds no line of the runner's), written plainly (from a crash on, by it); closed at its end,
 // its streams then plain.
-void Copy(Relay& r) {
+size_t Copy(Relay& r, size_t most = SIZE_MAX) {
     char bytes[65536];
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
@@ -593,7 +632,8 @@ void Copy(Relay& r) {
     g_copying.store(true);  // before the crash is looked at: a crash after that waits for the copy
     int held = 0;
     if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
-    for (size_t left = size_t(held); left > 0 && !g_crashed.load();) {
+    const size_t copied = std::min(size_t(held), most);
+    for (size_t left = copied; left > 0 && !g_crashed.load();) {
         const ssize_t n = read(r.readEnd, bytes, std::min(left, sizeof bytes));
         if (n <= 0) break;
         left -= size_t(n);
@@ -610,12 +650,21 @@ void Copy(Relay& r) {
     g_copying.store(false);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
         if (r.readEnd < 0 && (r.streams & (1 << stream))) g_streamRelay[stream].store(kPlain);
+    return copied;
+}
+
+// A relay gone (reaped) as it read: what it read is lost, and its count of what it read with it;
+// the records waiting then go no later than its place as the next relay finds it (where it is
+// stalled for theirs: at once).
+void Settle(Relay& r) {
+    if (r.state && r.state->reading.load() % 2 != 0) r.state->reading.fetch_add(1);
 }
 
 // Refused: said once with `why`, the pipe copied plainly from then on.
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
     r.pid = -1;
+    Settle(r);
     Disconnect(r);
     r.restartAt.reset();
     r.plain = true;
@@ -626,8 +675,23 @@ void Refuse(Relay& r, const char* why) {
     WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    g_signal[IndexOf(r)].reader.store(fd), g_signal[IndexOf(r)].pipe.store(r.readEnd);
-    Copy(r);
+    g_signal[IndexOf(r)].reader.store(fd);
+    g_signal[IndexOf(r)].pipe.store(r.readEnd);
+    // The room's records, each in its place among what the pipe holds.
+    for (uint64_t read = r.state ? r.state->read.load() : 0; r.state && Waiting(r) > 0;) {
+        unsigned char entry[kRoomHeadBytes + PIPE_BUF];
+        const uint64_t head = r.state->head.load();
+        RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
+        uint64_t place = 0;
+        for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
+        const size_t length = entry[8] | size_t(entry[9]) << 8;
+        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
+        for (size_t copied = 1; place > read && copied > 0 && r.readEnd >= 0;) read += copied = Copy(r, size_t(place - read));
+        WriteRecordPlain(r, fd, char(entry[kRoomHeadBytes + kRelayTagBytes]), reinterpret_cast<char*>(entry) + kRoomHeadBytes + kRecordHeaderBytes,
+                         length - kRecordHeaderBytes);
+        r.state->head.store(head + kRoomHeadBytes + length);
+    }
+    if (r.readEnd >= 0) Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     // Once the end has come, its line last, as a relay started again says it, where one that ended (or no room) may have taken it.
@@ -654,6 +718,7 @@ void Ended(Relay& r) {
     r.pid = -1;
     const bool answered = Running(r), cut = r.state && r.state->cut.load();
     const uint32_t lost = r.state ? r.state->unwritten.load() : 0;
+    Settle(r);
     Disconnect(r);
     r.cut = cut;
     if (lost) r.lost = lost;  // what the newest to hold lines left
@@ -695,7 +760,8 @@ void Heard(Relay& r) {
     // An end a relay before it took with it is told again.
     if (r.endSent && !r.endAnswered) {
         Notice(r);
-        if (std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
+        if ((!r.state || r.state->head.load() >= r.endAt) &&
+            std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
             EndRecord(r);
     }
     Flush(r);
@@ -886,10 +952,8 @@ void Output_Finish() {
         if (r.restartAt) r.restartAt = std::min(*r.restartAt, Steady::now());  // a relay ended: the next says the end at once
         EndRecord(r);
     }
-    size_t rooms[kRelays];
-    for (int i = 0; i < kRelays; ++i) rooms[i] = g_relays[i].pendingBytes;
     WakeWatcher();
-    const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
+    const auto waits = [](const Relay& r) { return r.used && !r.plain && (Waiting(r) > 0 || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
     const auto words = [] {
         uint64_t heard = 0;
@@ -905,9 +969,6 @@ void Output_Finish() {
     for (uint64_t heard = words(), steps = 0; !done(); ++steps) {
         const Steady::time_point before = Steady::now();
         if (g_changed.wait_for(lock, step, done)) break;
-        for (int i = 0; steps == 0 && i < kRelays; ++i)
-            if (g_relays[i].used && g_relays[i].endSent && !g_relays[i].plain)
-                TrimRoom(g_relays[i], kEndRoomBytes + (rooms[i] - std::min(rooms[i], g_relays[i].pendingBytes)) * size_t(kStall / step));
         quiet += std::min<Steady::duration>(Steady::now() - before, 2 * step);
         if (words() != heard) heard = words(), quiet = {};
         if (const unsigned long raised = QuitWake_Raises(); raised > quits || raised >= 2) {

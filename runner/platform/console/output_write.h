@@ -17,18 +17,24 @@
 // - The runner's lines never wait. Each goes into the pipe as records (relay_protocol.h), one write of at most
 //   PIPE_BUF each through a description of its own that never blocks, marked with a tag drawn at each start and
 //   handed to the relay on its control socket alone; a longer line goes in pieces the relay joins, one line whole or
-//   counted once. What has no room, or comes before the relay's first answer, waits in the runner (kOutputQueueBytes,
-//   then counted) until its watcher thread puts it in. stdout's waiting bytes go first the same way: printf lines
-//   keep their place and no frame waits to flush them. Where 1's reader is a terminal, stdout is line-buffered.
+//   counted once. What has no room, or comes before the relay's first answer, waits in the runner's room
+//   (kOutputQueueBytes, then counted), a memory the runner and each relay started share, marked with its place in the
+//   pipe's bytes (how much had gone into the pipe as it was written); the relay takes it once it has read that far.
+//   So a runner's line keeps its place among the writes made before and after it on its thread, whatever the pipe's
+//   room, from the start (before the first answer) to the end and a crash; a relay killed as it read leaves those
+//   waiting placed up to that read's bytes late. stdout's waiting bytes go first the same way: printf lines keep
+//   their place and no frame waits to flush them. (A runner started by game_change that joined the console keeps
+//   its waiting lines in a room of its own, put into the pipe by its watcher as room comes.) Where 1's reader is a terminal, stdout is line-buffered.
 // - Every loss is counted in its place (DropNote): by the relay past its hold or at the end, by the runner past its
 //   room, said before its next record or with the end. The relay writes whole lines: a pipe at most PIPE_BUF a
 //   write, a socket a send, a terminal in pieces of whole lines as it has room (a longer line whole in one write,
 //   whole beside another runner's relay); a pipe or a socket no more than half full, so that the end's lines find
 //   room.
 // - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines), once the game's own
-//   files are written: what the runner's room holds beyond kEndRoomBytes (output_write.cpp: about what a plain
-//   program could have in flight as it ends) is counted; the relay, told that the end comes, reads on to its
-//   record and writes what came before it at the reader's pace, then the runner's newest line, last, and answers.
+//   files are written: the relay, told that the end comes, reads on to its record (the runner's room with it), counts
+//   what it then holds before that record beyond about what a plain program could have in flight as it ends (its
+//   pipe's and its reader's buffer) and what its reader takes in a stall time, writes the rest at the reader's pace,
+//   then the runner's newest line, last, and answers.
 //   The end waits while the reader takes (the relay says so now and then): a reader that takes nothing for
 //   kOutputStallMilliseconds is counted what it has not taken and the end answered at once; a second quit (SIGTERM,
 //   SIGINT) ends the wait at once, the rest counted the same way; a relay that says nothing for twice the stall

@@ -116,8 +116,10 @@ struct Relay {
     bool libraryPassing = false;  // the rest of a library's line the relay before took with it
     bool runnerLine = false;  // a runner's line read since this relay began (the end's resent line is then here)
     std::string carried;     // a record the last read cut
+    uint64_t parsed = 0;     // where in the pipe's bytes what is told apart has come to (`carried` is from there on)
     unsigned char tag[kRelayTagBytes];
     RelayState* state = nullptr;
+    unsigned char* room = nullptr;  // the runner's (none: size 0)
 };
 
 // Never destroyed: the writer's thread uses it to the process's end, which std::_Exit makes.
@@ -339,15 +341,63 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
             if (kind == kRecordEnd || kind == kRecordEndInSignal) return End(r, kind == kRecordEnd, text, size);
             if (kind == kRecordLibrary) return Library(r, text, size, now);
             if (kind == kRecordText || kind == kRecordMore) return Runner(r, text, size, kind == kRecordMore);
-            // A count's ninth byte, where it has one, says it is the end's (the runner's room left uncounted).
-            if (kind != kRecordDropped || (size != 8 && size != 9)) return;
+            if (kind != kRecordDropped || size != 8) return;
             // The runner's line begun before it is one of those it counts (one passed over is counted already).
             uint64_t count = 0;
             for (size_t i = 0; i < 8; ++i) count |= uint64_t(uint8_t(text[i])) << (8 * i);
             if (std::exchange(r.passing, false) && count > 0) --count;
             r.runner.clear();
-            if (count > 0) Note(r, size == 9 ? DropCause::kEnded : DropCause::kNoRoom, count);
+            if (count > 0) Note(r, DropCause::kNoRoom, count);
         });
+}
+
+// The runner's records in its room whose place has come, told apart in their place; with `all`,
+// every one put before `until` (the pipe at its end, or holding nothing then: a place counted past
+// what is read, after a relay killed as it read, waits for no byte that will not come).
+void Placed(Relay& r, bool all, uint64_t until = UINT64_MAX) {
+    for (uint64_t head = r.state->head.load(); r.room && head < std::min(until, r.state->tail.load()); head = r.state->head.load()) {
+        unsigned char entry[kRoomHeadBytes + PIPE_BUF];
+        RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
+        uint64_t place = 0;
+        for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
+        const size_t length = std::min<size_t>(entry[8] | size_t(entry[9]) << 8, PIPE_BUF);
+        if (place > r.parsed && !all) return;
+        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
+        Parse(r, reinterpret_cast<const char*>(entry) + kRoomHeadBytes, length, false, Steady::now());
+        r.state->head.store(head + kRoomHeadBytes + length);
+    }
+}
+
+// Where the next record in the room goes (none: past every byte).
+uint64_t NextPlace(const Relay& r) {
+    const uint64_t head = r.state->head.load();
+    if (!r.room || head >= r.state->tail.load()) return UINT64_MAX;
+    unsigned char entry[kRoomHeadBytes];
+    RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
+    uint64_t place = 0;
+    for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
+    return place;
+}
+
+// What a read brought after what the last left (`carried`), told apart with the room's records
+// each in its place; what a record cut by the read's end (`more`) leaves waits for the next.
+void ParseRead(Relay& r, bool more) {
+    std::string& bytes = r.carried;
+    size_t at = 0;
+    for (;;) {
+        Placed(r, false);
+        // A record is written whole, so none is cut at a place: what comes before it is told apart whole.
+        const uint64_t place = NextPlace(r);
+        if (place >= r.parsed + (bytes.size() - at)) break;
+        const size_t before = size_t(place - r.parsed);
+        Parse(r, bytes.data() + at, before, false, Steady::now());
+        at += before;
+        r.parsed += before;
+    }
+    const size_t took = Parse(r, bytes.data() + at, bytes.size() - at, more, Steady::now());
+    r.parsed += took;
+    bytes.erase(0, at + took);
+    Placed(r, false);
 }
 
 // Whether a pipe or a socket has room for `length` more bytes: no more than half full (`end`: the end's lines may take the rest).
@@ -486,8 +536,13 @@ int main() {
     }
     std::memcpy(r.tag, setup.tag, sizeof r.tag);
     if (setup.longest > 0) r.longest = size_t(setup.longest);
-    void* page = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, kRelayStatePage, 0);
+    struct stat shared;
+    void* page = fstat(kRelayStatePage, &shared) == 0 && size_t(shared.st_size) > kRoomAt
+                     ? mmap(nullptr, size_t(shared.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, kRelayStatePage, 0)
+                     : MAP_FAILED;
     r.state = page != MAP_FAILED ? static_cast<RelayState*>(page) : new RelayState{};
+    if (page != MAP_FAILED && r.state->size + kRoomAt <= size_t(shared.st_size)) r.room = static_cast<unsigned char*>(page) + kRoomAt;
+    r.parsed = r.state->read.load();
     close(kRelayStatePage);
     // A Ctrl+C or a group's SIGTERM or hang-up is the runner's to answer: the relay still writes
     // the runner's end, and a child still writing after it (a browser) neither fails nor dies of
@@ -533,6 +588,11 @@ int main() {
         {
             const std::lock_guard<std::mutex> hold(r.lock);
             const Steady::time_point now = Steady::now();
+            // The runner's records whose place has come; every one where the pipe holds nothing more.
+            int unread = 0;
+            const bool waits = NextPlace(r) != UINT64_MAX;
+            const uint64_t put = r.state->tail.load();
+            if (waits) Placed(r, r.carried.empty() && r.inputOpen && ioctl(kRelayInput, FIONREAD, &unread) == 0 && unread == 0, put);
             Keep(r, now);
             // Its writers gone: ended once the reader has all, or (the runner gone) once a pipe or a
             // socket is stalled and, what is left cut to the end's lines, has had no room for them
@@ -547,11 +607,11 @@ int main() {
             // At the reader's pace, read in small steps: a writer waiting in the full pipe gets its turn soon.
             if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
             r.paced = r.inputOpen && !take;
-            busy = r.waiting || !r.hold.empty() || !r.library.empty();
+            busy = r.waiting || !r.hold.empty() || !r.library.empty() || waits;
             if (!r.hold.empty()) r.wake.notify_one();
         }
         pollfd p[3] = {{take ? kRelayInput : -1, POLLIN, 0}, {r.controlOpen ? kRelayControl : -1, POLLIN, 0}, {r.taken, POLLIN, 0}};
-        if (poll(p, 3, busy ? 50 : -1) < 0 && errno != EINTR) std::_Exit(1);
+        if (poll(p, 3, busy ? 10 : -1) < 0 && errno != EINTR) std::_Exit(1);
         eventfd_t told = 0;
         if (p[2].revents & POLLIN) eventfd_read(r.taken, &told);
         if (p[1].revents) {
@@ -572,7 +632,11 @@ int main() {
             r.reading = true;
             Tell(r);  // before the bytes leave the pipe
         }
+        // Counted as it reads, for the runner's places: odd while a read is under way.
+        r.state->reading.fetch_add(1);
         const ssize_t n = read(kRelayInput, bytes, want);
+        if (n > 0) r.state->read.fetch_add(uint64_t(n));
+        r.state->reading.fetch_add(1);
         const std::lock_guard<std::mutex> hold(r.lock);
         r.reading = false;
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -580,14 +644,22 @@ int main() {
             // Its end: what no line end followed goes as it is (the runner's ended).
             r.inputOpen = false;
             // A head of a tag that the last read left waiting for its record's rest is a library's.
-            if (!r.carried.empty()) Parse(r, r.carried.data(), r.carried.size(), false, Steady::now());
-            r.carried.clear();
+            ParseRead(r, false);
+            Placed(r, true);
             LibraryLine(r, "");
             if (!r.runner.empty()) Push(r, std::exchange(r.runner, {}) + "\n", Kind::kRunner);
             continue;
         }
         const bool full = size_t(n) == want;
-        if (r.carried.empty()) r.carried.assign(bytes + Parse(r, bytes, size_t(n), full, Steady::now()), bytes + n);
-        else r.carried.append(bytes, size_t(n)).erase(0, Parse(r, r.carried.data(), r.carried.size(), full, Steady::now()));
+        if (r.carried.empty() && NextPlace(r) >= r.parsed + uint64_t(n)) {
+            const size_t took = Parse(r, bytes, size_t(n), full, Steady::now());
+            r.parsed += took;
+            r.carried.assign(bytes + took, bytes + n);
+            Placed(r, false);
+        } else {
+            r.carried.append(bytes, size_t(n));
+            ParseRead(r, full);
+        }
     }
 }
+
