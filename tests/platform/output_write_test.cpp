@@ -1541,7 +1541,7 @@ TEST_F(OutputWriteTest, ARunnersLineThatFindsThePipeFullGoesBeforeTheSameThreads
         return lines.substr(0, PIPE_BUF - PIPE_BUF % 5);
     }();
     // Which of the two the pipe's room goes to first is the scheduler's: rounds give each a turn.
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 24; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
@@ -1576,6 +1576,17 @@ TEST_F(OutputWriteTest, ARunnersLineThatFindsThePipeFullGoesBeforeTheSameThreads
         same.join();
         EXPECT_LT(got.find("runner\n"), got.find("library\n")) << got.substr(got.size() - std::min<size_t>(got.size(), 40));
     }
+}
+
+// So does one written before the relay's first answer, as the game starts: the library's write
+// after it on the same thread goes into the pipe at once, and reaches the reader after it.
+TEST_F(OutputWriteTest, ARunnersLineBeforeTheRelaysAnswerGoesBeforeTheSameThreadsLaterWrite) {
+    const ErrorsInto errors(Kind::kPipe, false, 0, false);
+    ASSERT_GE(errors.Reader(), 0);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "runner\n", 7), OutputWritten::kWhole);
+    ASSERT_EQ(write(STDERR_FILENO, "library\n", 8), 8);
+    Output_Write(STDERR_FILENO, "after\n", 6);
+    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"), "runner\nlibrary\nafter\n");
 }
 
 // A library's bytes that end as a record's tag begins, and nothing after them, are a library's
