@@ -14,11 +14,12 @@
 //       (--plain: nothing taken, as a plain program), a line a frame (Output_Write; plain:
 //       write()), a library's child that writes N lines of 40 letters at S seconds (in the
 //       background, as a library's child runs), a library's line on the game's thread H times a
-//       second (write() of 2, its wait measured), or N equal script lines as fast as they go;
+//       second (write() of 2, its wait measured while the child writes), or N equal script lines
+//       as fast as they go;
 //       it ends after S seconds or at a quit (SIGTERM, SIGINT) with "The game ended: quit" as
 //       the runner ends. Its report (frames a second while the child ran, the library line's
 //       waits, the end's time) goes to FILE;
-//   console_pace child N: the child, N numbered lines of 40 letters into 1 (4 KiB writes).
+//   console_pace child N: the child, N numbered lines of 40 letters into 1 (4 KiB writes, whole).
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -81,12 +82,16 @@ int Child(long lines) {
     for (long i = 0; i < lines; ++i) {
         char line[64];
         const int n = snprintf(line, sizeof line, "child %06ld yyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyyy\n", i);
-        if (at + size_t(n) > sizeof block) {
-            if (write(1, block, at) != ssize_t(at)) return 1;
-            at = 0;
+        // Whole blocks, lines cut across them, as stdio's buffer writes them: a page's write leaves
+        // the pipe's page no room that another writer's short line could take without its turn.
+        for (size_t from = 0; from < size_t(n);) {
+            const size_t part = std::min(size_t(n) - from, sizeof block - at);
+            memcpy(block + at, line + from, part);
+            at += part;
+            from += part;
+            if (at == sizeof block && write(1, block, at) != ssize_t(at)) return 1;
+            if (at == sizeof block) at = 0;
         }
-        memcpy(block + at, line, size_t(n));
-        at += size_t(n);
     }
     return at > 0 && write(1, block, at) != ssize_t(at) ? 1 : 0;
 }
@@ -161,7 +166,8 @@ int Game(int argc, char** argv) {
                 if (w <= 0 && errno != EINTR) break;
                 at += w > 0 ? int(w) : 0;
             }
-            waits.push_back(Since(before));
+            // While the child writes (the waits the case is about).
+            if (childStart >= 0 && childEnd < 0) waits.push_back(Since(before));
             nextLibrary += 1 / libraryHz;
         }
         ++frames;

@@ -6,9 +6,10 @@
 //   reader. 1 and 2 become its input, a plain blocking pipe that every library and child inherits; the runner keeps
 //   the read end, so no writer meets a closed pipe while the runner lives. A FIFO or a terminal named as another
 //   output gets a relay as it is first written; a file or another device is written as it always was.
-// - The reader sets the pace. The pipe and what the relay reads ahead are about a page each, as little as a
-//   terminal's own path holds: a library or a child faster than the reader waits its turn in the pipe, as beside a
-//   plain program's other writers, behind no more, and loses nothing, however slowly the reader takes. A reader is
+// - The reader sets the pace. The pipe is a page, and the relay reads ahead no more than the reader's own path
+//   holds (a page for a pipe or a socket, 16 KiB for a terminal, whose own buffer is some 20 KB): a library or a
+//   child faster than the reader waits its turn in the pipe, as beside a plain program's other writers, behind no
+//   more, and loses nothing, however slowly the reader takes. A reader is
 //   judged by what it takes: one that has taken nothing at all for kOutputStallMilliseconds (its pipe's or socket's
 //   bytes not fewer, a terminal no room for a piece) is stalled, and the relay reads on (no writer waits for it)
 //   into a hold of its own, kOutputQueueBytes by what it costs, which it writes once the reader takes again. Only
@@ -27,8 +28,8 @@
 //   its waiting lines in a room of its own, put into the pipe by its watcher as room comes.) Where 1's reader is a terminal, stdout is line-buffered.
 // - Every loss is counted in its place (DropNote): by the relay past its hold or at the end, by the runner past its
 //   room, said before its next record or with the end. The relay writes whole lines: a pipe at most PIPE_BUF a
-//   write, a socket a send, a terminal in pieces of whole lines as it has room (a longer line whole in one write,
-//   whole beside another runner's relay); a pipe or a socket no more than half full, so that the end's lines find
+//   write, a socket a send, a terminal in pieces of whole lines as it has room (larger ones while it takes fast;
+//   a longer line whole in one write, whole beside another runner's relay); a pipe or a socket no more than half full, so that the end's lines find
 //   room.
 // - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines), once the game's own
 //   files are written: the relay, told that the end comes, reads on to its record (the runner's room with it), counts

@@ -35,12 +35,17 @@ constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // The most a send into a socket holds (one line longer than it goes whole).
 constexpr size_t kBatchBytes = size_t(64) << 10;
 // How far the relay reads ahead of what its reader has taken: past it the writers wait their turn
-// in the pipe, as beside a plain program's other writers, behind about what a terminal holds.
-constexpr size_t kAheadBytes = PIPE_BUF;
+// in the pipe, as beside a plain program's other writers, behind about what the reader's own path
+// holds: a pipe's or a socket's a page; a terminal's, its own buffer being some 20 KB, 16 KiB, so
+// that a fast one is written as fast as it takes.
+constexpr size_t kAheadBytes = PIPE_BUF, kTerminalAheadBytes = size_t(16) << 10;
 // A terminal is written in pieces of whole lines (a longer line whole in one), each once it has
 // room, small enough that its room for one comes in a single step of its reader's taking: it
 // tells no more than whether it has room, and a write into it waits until its buffer has drained.
-constexpr size_t kTerminalPiece = 256;
+// One that took more than three times its buffer in the last tenth of a second takes faster than
+// small pieces go (two calls each): it gets larger ones, while it takes so.
+constexpr size_t kTerminalPiece = 256, kFastTerminalPiece = 4096, kFastTerminalBytes = size_t(64) << 10;
+constexpr auto kFastTerminalTime = std::chrono::milliseconds(100);
 // While the end waits, how often the runner is told that the reader still takes.
 constexpr auto kTookEvery = std::chrono::milliseconds(100);
 // At the end, what the relay holds before the end's line beyond this and what its reader took in
@@ -83,6 +88,9 @@ struct Relay {
     // The writer has looked for room since the last drop (what is left may have no room at all).
     bool looked = false;
     bool inTerminalWrite = false;  // a write into a terminal is under way
+    // What a terminal took in the last whole tenth of a second, and in this one so far (since then).
+    size_t fastLast = 0, fastNow = 0;
+    Steady::time_point fastSince;
     // What the reader took in the last whole stall time, and in this one so far (since then).
     size_t tookLast = 0, tookNow = 0;
     Steady::time_point tookSince;
@@ -351,11 +359,18 @@ size_t Parse(Relay& r, const char* bytes, size_t length, bool more, Steady::time
         });
 }
 
-// The runner's records in its room whose place has come, told apart in their place; with `all`,
-// every one put before `until` (the pipe at its end, or holding nothing then: a place counted past
-// what is read, after a relay killed as it read, waits for no byte that will not come).
+// Whether the relay reads on: its hold not yet a page ahead of its reader (or the reader stalled or
+// gone, or the end read to): the pipe's bytes and the room's records alike wait at the reader's pace.
+size_t Ahead(const Relay& r) { return r.terminal ? kTerminalAheadBytes : kAheadBytes; }
+bool Takes(const Relay& r) { return r.held < Ahead(r) || r.stalled || Ending(r) || r.readerGone; }
+
+// The runner's records in its room whose place has come, told apart in their place as the relay
+// takes; with `all`, every one put before `until` (the pipe at its end, or holding nothing then: a
+// place counted past what is read, after a relay killed as it read, waits for no byte that will
+// not come).
 void Placed(Relay& r, bool all, uint64_t until = UINT64_MAX) {
-    for (uint64_t head = r.state->head.load(); r.room && head < std::min(until, r.state->tail.load()); head = r.state->head.load()) {
+    for (uint64_t head = r.state->head.load(); r.room && head < std::min(until, r.state->tail.load()) && (r.inputOpen ? Takes(r) : true);
+         head = r.state->head.load()) {
         unsigned char entry[kRoomHeadBytes + PIPE_BUF];
         RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
         uint64_t place = 0;
@@ -388,6 +403,11 @@ void ParseRead(Relay& r, bool more) {
         Placed(r, false);
         // A record is written whole, so none is cut at a place: what comes before it is told apart whole.
         const uint64_t place = NextPlace(r);
+        // One whose place has come that the relay does not take yet: what follows it waits with it.
+        if (place <= r.parsed) {
+            bytes.erase(0, at);
+            return;
+        }
         if (place >= r.parsed + (bytes.size() - at)) break;
         const size_t before = size_t(place - r.parsed);
         Parse(r, bytes.data() + at, before, false, Steady::now());
@@ -439,7 +459,8 @@ void WriterMain(Relay* relay) {
         batch.clear();
         size_t lines = 0;
         bool last = false;
-        const size_t limit = r.terminal ? kTerminalPiece : r.writeLimit;
+        const bool fast = std::max(r.fastLast, r.fastNow) >= kFastTerminalBytes && Steady::now() - r.fastSince < 2 * kFastTerminalTime;
+        const size_t limit = !r.terminal ? r.writeLimit : fast ? kFastTerminalPiece : kTerminalPiece;
         for (const Line& line : r.hold) {
             char note[128];
             const size_t size = line.kind == Kind::kNote ? DropNote(note, line.cause, line.count) : line.text.size();
@@ -507,6 +528,12 @@ void WriterMain(Relay* relay) {
             if (more > 0) {
                 r.waiting = false;
                 if (r.terminal) Count(r, size_t(more), Steady::now());
+                if (const Steady::time_point now = Steady::now(); now - r.fastSince >= kFastTerminalTime) {
+                    r.fastLast = now - r.fastSince >= 2 * kFastTerminalTime ? 0 : r.fastNow;
+                    r.fastNow = 0;
+                    r.fastSince = now;
+                }
+                r.fastNow += size_t(more);
                 // A terminal's write that waited: its reader sets the pace.
                 if (r.terminal && Steady::now() - r.waitingSince > std::chrono::milliseconds(10)) r.waited = Steady::now();
                 Taken(r);
@@ -593,19 +620,21 @@ int main() {
             const bool waits = NextPlace(r) != UINT64_MAX;
             const uint64_t put = r.state->tail.load();
             if (waits) Placed(r, r.carried.empty() && r.inputOpen && ioctl(kRelayInput, FIONREAD, &unread) == 0 && unread == 0, put);
+            // What a read left behind a record of the room's that waited for the relay to take.
+            if (waits && !r.carried.empty() && Takes(r)) ParseRead(r, true);
             Keep(r, now);
             // Its writers gone: ended once the reader has all, or (the runner gone) once a pipe or a
             // socket is stalled and, what is left cut to the end's lines, has had no room for them
             // for the stall time either. A terminal's last lines wait in its write.
             const bool stuck = !r.terminal && r.stalled && !r.controlOpen && r.waiting && r.looked && now - r.waitingSince >= kStall;
             if (!r.inputOpen && (Empty(r) || stuck)) std::_Exit(0);
-            take = r.inputOpen && (r.held < kAheadBytes || r.stalled || Ending(r) || r.readerGone);
+            take = r.inputOpen && Takes(r);
             // A library's line left open for the stall time goes as it is (a prompt, a progress
             // line); while the relay reads nothing at its reader's pace, its rest may be in the pipe.
             if (!take) r.librarySince = now;
             else if (!r.library.empty() && now - r.librarySince >= kStall) LibraryLine(r, "");
             // At the reader's pace, read in small steps: a writer waiting in the full pipe gets its turn soon.
-            if (take && r.held < kAheadBytes && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, kAheadBytes - r.held);
+            if (take && r.held < Ahead(r) && !r.stalled && !Ending(r)) want = std::max<size_t>(PIPE_BUF, Ahead(r) - r.held);
             r.paced = r.inputOpen && !take;
             busy = r.waiting || !r.hold.empty() || !r.library.empty() || waits;
             if (!r.hold.empty()) r.wake.notify_one();
