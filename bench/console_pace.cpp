@@ -18,7 +18,7 @@
 //       as fast as they go;
 //       it ends after S seconds or at a quit (SIGTERM, SIGINT) with "The game ended: quit" as
 //       the runner ends. Its report (frames a second while the child ran, the library line's
-//       waits, the end's time) goes to FILE;
+//       waits, the longest a frame line took and when, the end's time) goes to FILE;
 //   console_pace child N: the child, N numbered lines of 40 letters into 1 (4 KiB writes, whole).
 #include <errno.h>
 #include <fcntl.h>
@@ -137,7 +137,7 @@ int Game(int argc, char** argv) {
     double childStart = -1, childEnd = -1;
     long frames = 0, childFrames = 0, libraryLines = 0;
     std::vector<double> waits;
-    double nextLibrary = libraryHz > 0 ? 0.05 : 1e18, worstFrame = 0, lastFrame = 0;
+    double nextLibrary = libraryHz > 0 ? 0.05 : 1e18, worstFrame = 0, lastFrame = 0, longestLine = 0, longestLineAt = 0;
     for (long frame = 0; lines == 0 && !g_quit.load() && Since(start) < seconds; ++frame) {
         const double now = Since(start);
         worstFrame = std::max(worstFrame, now - lastFrame);
@@ -155,7 +155,9 @@ int Game(int argc, char** argv) {
         if (frameLine) {
             char line[64];
             const int n = snprintf(line, sizeof line, "frame %06ld the game's line, one a frame\n", frame);
+            const Clock::time_point before = Clock::now();
             say(line, size_t(n));
+            if (Since(before) > longestLine) longestLine = Since(before), longestLineAt = now;
         }
         if (now >= nextLibrary) {
             char line[64];
@@ -180,9 +182,9 @@ int Game(int argc, char** argv) {
     const double during = (childEnd > 0 ? childEnd : ended) - childStart;
     snprintf(text, sizeof text,
                            "frames=%ld seconds=%.2f child_start=%.2f child_end=%.2f child_fps=%.1f worst_frame_ms=%.0f library_lines=%zu "
-                           "library_wait_median_ms=%.1f library_wait_max_ms=%.1f lines=%ld",
+                           "library_wait_median_ms=%.1f library_wait_max_ms=%.1f frame_line_max_ms=%.1f frame_line_max_at=%.2f lines=%ld",
                            frames, ended, childStart, childEnd, childStart >= 0 ? double(childFrames) / during : 0.0, worstFrame * 1000,
-                           waits.size(), waits.empty() ? 0.0 : waits[waits.size() / 2] * 1000, waits.empty() ? 0.0 : waits.back() * 1000, written);
+                           waits.size(), waits.empty() ? 0.0 : waits[waits.size() / 2] * 1000, waits.empty() ? 0.0 : waits.back() * 1000, longestLine * 1000, longestLineAt, written);
     say("The game ended: quit\n", 21);
     const Clock::time_point finish = Clock::now();
     if (!plain) Output_Finish();
