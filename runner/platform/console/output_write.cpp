@@ -168,7 +168,10 @@ OutputWritten WritePlain(int fd, const char* text, size_t length) {
 // The program beside this executable into g_program; empty where it cannot be told (no /proc).
 void FindProgram() {
     g_program[0] = '\0';
-    if (g_relayProgram[0]) return void(std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram));
+    if (g_relayProgram[0]) {
+        std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram);
+        return;
+    }
     const ssize_t n = readlink("/proc/self/exe", g_program, sizeof g_program - 1);
     g_programError = n > 0 ? ENAMETOOLONG : errno;
     g_program[n > 0 ? n : 0] = '\0';
@@ -284,7 +287,10 @@ int OpenOwn(int fd, const struct stat& info) {
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat same;
-    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) close(std::exchange(own, -1)), errno = EXDEV;
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
+        close(std::exchange(own, -1));
+        errno = EXDEV;
+    }
     return own;
 }
 
@@ -697,7 +703,8 @@ void Refuse(Relay& r, const char* why) {
     // Once the end has come, its line last, as a relay started again says it, where one that ended (or no room) may have taken it.
     if (r.endSent && r.lastLost) WritePlain(fd, r.last.data(), r.last.size());
     r.pending.clear();
-    r.pendingBytes = r.dropped = 0;
+    r.pendingBytes = 0;
+    r.dropped = 0;
     g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
     if (r.own >= 0) close(std::exchange(r.own, -1));
@@ -733,9 +740,7 @@ void Ended(Relay& r) {
 // What came from the relay's control: its first answer, an end's answer, or its end.
 void Heard(Relay& r) {
     char message[160];
-    ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
-    // A relay that ended leaving a notice unread resets the socket: said before what it sent, which comes next.
-    if (n < 0 && errno == ECONNRESET) n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
+    const ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Ended(r);
     message[n] = '\0';
@@ -776,9 +781,13 @@ void* WatcherMain(void*) {
         Steady::time_point next = Steady::time_point::max();
         for (Relay& r : g_relays) {
             if (!r.used) continue;
-            if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
-            if (Running(r) && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
-            if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
+            const auto watch = [&](int fd, short events) {
+                of[count] = &r;
+                p[count++] = {fd, events, 0};
+            };
+            if (r.control >= 0) watch(r.control, POLLIN);
+            if (Running(r) && !r.pending.empty()) watch(r.own, POLLOUT);
+            if (r.plain && r.readEnd >= 0) watch(r.readEnd, POLLIN);
             if (r.restartAt) next = std::min(next, *r.restartAt);
             if (r.pid > 0 && !Running(r)) next = std::min(next, r.started + kAnswerBound);
         }
@@ -907,7 +916,10 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     }
     // Refused: after what its pipe holds (a child's line written before this one comes before it).
     if (relay && relay->plain && relay->readEnd >= 0) Copy(*relay);
-    if (!relay || relay->plain) return lock.unlock(), WritePlain(fd, text, length);
+    if (!relay || relay->plain) {
+        lock.unlock();
+        return WritePlain(fd, text, length);
+    }
     if (relay->streams & (1 << STDOUT_FILENO)) MoveStdout(*relay);
     return Send(*relay, text, length);
 }
@@ -970,7 +982,10 @@ void Output_Finish() {
         const Steady::time_point before = Steady::now();
         if (g_changed.wait_for(lock, step, done)) break;
         quiet += std::min<Steady::duration>(Steady::now() - before, 2 * step);
-        if (words() != heard) heard = words(), quiet = {};
+        if (words() != heard) {
+            heard = words();
+            quiet = {};
+        }
         if (const unsigned long raised = QuitWake_Raises(); raised > quits || raised >= 2) {
             // What each end's line waits behind is counted, and the end answered at once.
             for (Relay& r : g_relays)
@@ -980,10 +995,7 @@ void Output_Finish() {
         }
         if (quiet >= 2 * kStall) break;
     }
-    // No relay runs to say it: refused, its pipe copied (one that has just answered is given a
-    // moment to end, as those that end as they start do; one yet to answer may never read it).
-    const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
-    g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
+    // No relay runs to say it: refused, its pipe copied (one yet to answer may never read it).
     for (Relay& r : g_relays) {
         if (r.used && r.plain && r.readEnd >= 0) Copy(r);  // never left in a pipe nobody reads
         if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;

@@ -149,9 +149,8 @@ void Tell(Relay& r, size_t written = 0) {
 
 // Each end whose line is written answered; where its reader is gone at once, and where it is
 // stalled or the runner leaves once the writer has tried what is left (what it could not take
-// counted). The page first: the runner, answered, may kill it.
+// counted).
 void Answer(Relay& r) {
-    Tell(r);
     const auto written = [&r] { return (r.inWrite == 0 || r.inWrite > r.owed.front()) && (r.hold.empty() || r.hold.front().seq > r.owed.front()); };
     const bool tried = (r.stalled || r.endNow) && (r.looked || r.inTerminalWrite);
     for (; !r.owed.empty() && (r.readerGone || tried || written()); r.owed.pop_front())
@@ -225,7 +224,8 @@ int Unread(Relay& r) {
 void Keep(Relay& r, Steady::time_point now) {
     if (r.readerGone) {
         r.hold.clear();
-        r.held = r.newestRunner = 0;
+        r.held = 0;
+        r.newestRunner = 0;
     }
     if (r.waiting && now - r.waitingSince >= kStall) r.stalled = true;
     // A stall lasts until the reader takes, whether or not the writer has looked since.
@@ -260,7 +260,10 @@ void Keep(Relay& r, Steady::time_point now) {
 // A note of `count` more lines dropped as `cause`, at the hold's end.
 void Note(Relay& r, DropCause cause, uint64_t count) {
     if (r.readerGone) return;
-    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) return void(r.hold.back().count += count);
+    if (!r.hold.empty() && r.hold.back().kind == Kind::kNote && r.hold.back().cause == cause) {
+        r.hold.back().count += count;
+        return;
+    }
     r.hold.push_back({{}, ++r.seq, count, cause, Kind::kNote});
     r.held += Cost(r.hold.back());
 }
@@ -274,7 +277,10 @@ void Push(Relay& r, std::string text, Kind kind) {
     if (line != 0 && line == r.droppedLine) return;
     r.hold.push_back({std::move(text), ++r.seq, 0, DropCause::kNothingRead, kind, line});
     r.held += Cost(r.hold.back());
-    if (kind == Kind::kRunner) r.runnerLine = true, r.newestRunner = r.seq;
+    if (kind == Kind::kRunner) {
+        r.runnerLine = true;
+        r.newestRunner = r.seq;
+    }
 }
 
 // The library's line with no end yet goes as it is (`end`: ended), the runner's line parked after it.
@@ -301,7 +307,10 @@ void Take(Relay& r, std::string& partial, const char* bytes, size_t length, Kind
 bool PassOver(bool& passing, const char*& text, size_t& length) {
     const char* end = passing ? static_cast<const char*>(std::memchr(text, '\n', length)) : nullptr;
     if (passing && !end) return false;
-    if (passing) length -= size_t(end + 1 - text), text = end + 1;
+    if (passing) {
+        length -= size_t(end + 1 - text);
+        text = end + 1;
+    }
     passing = false;
     return length > 0;
 }
@@ -319,7 +328,8 @@ void Runner(Relay& r, const char* text, size_t length, bool more) {
     if (!PassOver(r.passing, text, length)) return;
     Take(r, r.runner, text, length, Kind::kRunner);
     if (r.runner.size() <= r.longest) return;
-    r.runner = std::string(), r.passing = true;
+    r.runner = std::string();
+    r.passing = true;
     Note(r, DropCause::kNoRoom, 1);
 }
 
@@ -484,7 +494,8 @@ void WriterMain(Relay* relay) {
         if (n == 0) {
             r.state->cut.store(r.cut ? 1 : 0);
             if (!r.waiting) r.waitingSince = Steady::now();
-            r.waiting = r.looked = true;
+            r.waiting = true;
+            r.looked = true;
             r.waited = Steady::now();
             Keep(r, Steady::now());
             lock.unlock();
@@ -546,7 +557,8 @@ void WriterMain(Relay* relay) {
         r.state->cut.store(r.cut ? 1 : 0);
         // Its reader gone: read on and discard, so that no writer fails.
         r.readerGone = r.readerGone || n < 0;
-        r.waiting = false, r.inWrite = 0;
+        r.waiting = false;
+        r.inWrite = 0;
         Keep(r, Steady::now());
     }
 }

@@ -45,7 +45,8 @@ struct RelaySetup {
 };
 
 // What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the pipe, or may be,
-// as it reads (the next relay passes that rest over: the line went with the note).
+// as it reads (the next relay passes that rest over: the line went with the note). A relay the system ends (out of
+// memory, a fault of its own) otherwise leaves the reader lines lost with no word, or a line's rest as one of its own.
 constexpr uint32_t kLeftLines = 1, kLeftLibraryLine = 2;
 
 // What the relay keeps told without a word, for the runner to read once it has ended (killed), and
