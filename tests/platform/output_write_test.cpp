@@ -1331,12 +1331,16 @@ TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
     }
 }
 
-// The relay's peak resident size (kB), from its status.
+// The relay's peak resident size (kB), from its status, less the runner's room it maps (shared
+// memory, the runner's own bound; resident once touched).
 long PeakKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+    long peak = -1, shared = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+        if (line.rfind("RssShmem:", 0) == 0) shared = std::stol(line.substr(9));
+    }
+    return peak < 0 ? -1 : peak - shared;
 }
 
 // Empty lines, a library's and the runner's, far more than the relay reads ahead, to a reader

@@ -487,9 +487,9 @@ bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
 // One record into the relay's pipe, or where it may wait into the runner's room; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
-    // The room keeps each record's place among the pipe's bytes: a record written after one that
-    // waits still comes after it, and so does what the same thread writes into the pipe next.
-    if ((r.state || r.pending.empty()) && WriteNow(r, kind, text, piece)) {
+    // The room keeps each record's place among the pipe's bytes: what the same thread writes into
+    // the pipe next comes after it. While it holds some, the pipe is not tried (it had no room).
+    if (Waiting(r) == 0 && WriteNow(r, kind, text, piece)) {
         if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }

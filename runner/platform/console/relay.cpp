@@ -389,6 +389,7 @@ void Placed(Relay& r, bool all, uint64_t until = UINT64_MAX) {
         if (place > r.parsed && !all) return;
         RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
         Parse(r, reinterpret_cast<const char*>(entry) + kRoomHeadBytes, length, false, Steady::now());
+        Tell(r);  // before it leaves the room
         r.state->head.store(head + kRoomHeadBytes + length);
     }
 }
