@@ -621,6 +621,25 @@ TEST_F(StandardStreamsEndToEnd, WithFewDescriptorsTheGamesOwnFilesComeFirst) {
     }
 }
 
+// Under a limit on the size of the files it writes (`ulimit -f`, in the shell's blocks of 512
+// bytes), below and above the relay's room, the console still reaches its reader: every step's
+// line and the end's line last.
+TEST_F(StandardStreamsEndToEnd, UnderALimitOnFileSizesTheConsoleReachesItsReader) {
+    const std::string game = SteppingGame();
+    for (const std::string limit : {"4", "1000", "100000"}) {
+        SCOPED_TRACE(limit);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "ulimit -f \"$0\"; exec \"$@\"", limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        for (const char* step : {"step 1\n", "step 2\n", "step 3\n"}) EXPECT_NE(runner.Output().find(step), std::string::npos) << step;
+        const size_t end = runner.Output().rfind("The game ended: SIGTERM");
+        EXPECT_NE(end, std::string::npos) << runner.Output();
+        EXPECT_EQ(runner.Output().find('\n', end), runner.Output().size() - 1) << runner.Output().substr(end);
+    }
+}
+
 // A game changed (game_change) into another runner writes into the console's relay it has: while
 // the second game runs, the chain has one relay, and each line reaches the reader once.
 TEST_F(StandardStreamsEndToEnd, AGameChangedIntoAnotherRunnerWritesIntoTheRelayItHas) {

@@ -73,7 +73,8 @@ struct Relay {
     // What it shares with each relay started (the runner's room, kept from one to the next), mapped.
     int page = -1;
     RelayState* state = nullptr;
-    unsigned char* room = nullptr;
+    unsigned char* room = nullptr;  // none where a limit on the runner's files leaves it no page
+    size_t mapped = 0;
     uint64_t endAt = 0;  // where in the room the end's record ends (0: not there)
     Steady::time_point started, answered;
     std::optional<Steady::time_point> restartAt;  // ended: started again then
@@ -205,7 +206,7 @@ void CloseRelay(Relay& r, int streams = -1) {
     g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(streams);
-    if (r.state) munmap(r.state, kRoomAt + r.state->size);
+    if (r.state) munmap(r.state, r.mapped);
     for (const int fd : {r.own, r.readEnd, r.page, r.originals[0], r.originals[1], r.originals[2]})
         if (fd >= 0) close(fd);
     r = Relay{};
@@ -226,17 +227,24 @@ bool Spawn(Relay& r) {
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
-    // The room, made once: a line forced in past its bound (the rest of one begun, the end's) still finds room.
-    const uint64_t size = Hold() + Hold() / 2;
+    // The room, made once: a line forced in past its bound (the rest of one begun, the end's) still
+    // finds room. Its page is a file: a limit on the files the runner writes (ulimit -f) bounds it
+    // too, as past it the write would end the runner (none below a page: what waits is counted).
+    uint64_t size = Hold() + Hold() / 2;
+    struct rlimit files{};
+    if (getrlimit(RLIMIT_FSIZE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        size = files.rlim_cur >= kRoomAt + PIPE_BUF ? std::min<uint64_t>(size, files.rlim_cur - kRoomAt) : 0;
+    const size_t mapped = size > 0 ? size_t(kRoomAt + size) : sizeof(RelayState);
     if (!failed && r.page < 0) {
         void* state = MAP_FAILED;
-        if ((r.page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(r.page, off_t(kRoomAt + size)) != 0 ||
-            (state = mmap(nullptr, kRoomAt + size, PROT_READ | PROT_WRITE, MAP_SHARED, r.page, 0)) == MAP_FAILED) {
+        if ((r.page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(r.page, off_t(mapped)) != 0 ||
+            (state = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, r.page, 0)) == MAP_FAILED) {
             failed = errno;
         } else {
             r.state = static_cast<RelayState*>(state);
             r.state->size = size;
-            r.room = static_cast<unsigned char*>(state) + kRoomAt;
+            r.mapped = mapped;
+            r.room = size > 0 ? static_cast<unsigned char*>(state) + kRoomAt : nullptr;
         }
         // Not the number the control takes below: no action overwrites another's source.
         if (!failed && r.page == kRelayControl) {
@@ -452,10 +460,13 @@ void Count(char (&count)[8], uint64_t lines) {
 }
 
 // How much had gone into the relay's pipe as it is looked at: what its relays have read and what
-// it holds, read while no relay reads (a relay stopped as it reads: what it had read before).
+// it holds, read while no relay reads. Where no such look is had at once (a relay descheduled or
+// stopped in its read), the most it can be, its read's whole size past what it had read: a record
+// placed late waits at most for that many bytes, one placed early would go before bytes written
+// before it (and the rest of a line before its head).
 uint64_t Place(const Relay& r) {
     int held = 0;
-    for (int look = 0; look < 64; ++look) {
+    for (const Steady::time_point until = Steady::now() + std::chrono::microseconds(200); Steady::now() < until;) {
         const uint32_t reading = r.state->reading.load();
         if (reading % 2 == 0 && ioctl(r.readEnd, FIONREAD, &held) == 0) {
             const uint64_t read = r.state->read.load();
@@ -463,13 +474,15 @@ uint64_t Place(const Relay& r) {
         }
         sched_yield();
     }
-    return r.state->read.load() + uint64_t(held);
+    const uint64_t read = r.state->read.load();
+    if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
+    return read + uint64_t(held) + kRelayReadBytes;
 }
 
 // One record into the room, marked with its place; false where the room has none.
 bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
     const uint64_t head = r.state->head.load(), tail = r.state->tail.load(), size = kRoomHeadBytes + kRecordHeaderBytes + piece;
-    if (tail - head + size > r.state->size) return false;
+    if (!r.room || tail - head + size > r.state->size) return false;
     unsigned char entry[kRoomHeadBytes + kRecordHeaderBytes];
     const uint64_t place = Place(r);
     for (size_t i = 0; i < 8; ++i) entry[i] = static_cast<unsigned char>(place >> (8 * i));

@@ -577,11 +577,11 @@ int main() {
     std::memcpy(r.tag, setup.tag, sizeof r.tag);
     if (setup.longest > 0) r.longest = size_t(setup.longest);
     struct stat shared;
-    void* page = fstat(kRelayStatePage, &shared) == 0 && size_t(shared.st_size) > kRoomAt
+    void* page = fstat(kRelayStatePage, &shared) == 0 && size_t(shared.st_size) >= sizeof(RelayState)
                      ? mmap(nullptr, size_t(shared.st_size), PROT_READ | PROT_WRITE, MAP_SHARED, kRelayStatePage, 0)
                      : MAP_FAILED;
     r.state = page != MAP_FAILED ? static_cast<RelayState*>(page) : new RelayState{};
-    if (page != MAP_FAILED && r.state->size + kRoomAt <= size_t(shared.st_size)) r.room = static_cast<unsigned char*>(page) + kRoomAt;
+    if (page != MAP_FAILED && r.state->size > 0 && r.state->size + kRoomAt <= size_t(shared.st_size)) r.room = static_cast<unsigned char*>(page) + kRoomAt;
     r.parsed = r.state->read.load();
     close(kRelayStatePage);
     // A Ctrl+C or a group's SIGTERM or hang-up is the runner's to answer: the relay still writes
@@ -621,7 +621,7 @@ int main() {
     }
     // A runner gone already (it crashed as it began) still has what the pipe holds written.
     r.controlOpen = send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) == ssize_t(sizeof kRelayHello - 1);
-    static char bytes[size_t(64) << 10];
+    static char bytes[kRelayReadBytes];
     for (;;) {
         bool take = false, busy = false;
         size_t want = sizeof bytes;

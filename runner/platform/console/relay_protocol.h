@@ -64,6 +64,8 @@ struct RelayState {
     uint64_t size;
 };
 constexpr size_t kRoomAt = 4096;
+// The most one read of the relay's takes from the pipe.
+constexpr size_t kRelayReadBytes = size_t(64) << 10;
 // A record in the room: its place in the pipe's bytes (what had gone into the pipe as it was
 // written: the relay takes it once it has read that far), its length, then the record as the pipe
 // would have it.
