@@ -102,7 +102,7 @@ constexpr int kMaxRunner = 400;
 constexpr size_t kMaxLib = size_t(4) << 20;
 const char kEnd[] = "The game ended: quit\n";
 const std::string kGone = "(lines dropped here: the console's relay ended before it wrote them)\n";
-const char kPieceEnd = '\x01';  // where a flood's line was taken out after a library line's head
+const char kRefusal[] = "The console's relay cannot be started (";
 
 struct Shared {
     int runnerCount;
@@ -574,6 +574,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& o : OutputLines(got)) dprintf(2, "| %s%s\n", o.substr(0, 100).c_str(), o.size() > 100 ? ("... (" + std::to_string(o.size()) + ")").c_str() : "");
     }
 
+    // Where a flood's line was taken out after a library line's head: a byte no library write
+    // carries (record-shaped ones carry the tag's bytes, any of them).
+    const std::string_view written(shared->lib, shared->libLen);
+    char kPieceEnd = '\x01';
+    while (kPieceEnd < '\x1f' && (kPieceEnd == '\n' || written.find(kPieceEnd) != std::string_view::npos || got.find(kPieceEnd) != std::string::npos)) ++kPieceEnd;
     // --- a flood's lines (whole PIPE_BUF writes of whole lines): taken out wherever they stand ---
     int floodSeen = 0, floodTorn = 0;
     {
@@ -603,7 +608,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int floodMissing = std::max(0, __atomic_load_n(&shared->floodWritten, __ATOMIC_SEQ_CST) - floodSeen);
     // --- the game never held ---
     if (shared->longestWriteNs > 1500000000LL) Fail("an Output_Write held the game", std::to_string(shared->longestWriteNs / 1000000) + " ms, line " + std::to_string(shared->longestAt));
-    if (shared->finishNs > 2500000000LL) Fail("Output_Finish held the game", std::to_string(shared->finishNs / 1000000) + " ms");
+    // The end waits while its reader takes (the reader's schedule, 3 s at most, then all at once).
+    if (shared->finishNs > (2500 + 3000 + int64_t(stopsMs)) * 1000000LL) Fail("Output_Finish held the game", std::to_string(shared->finishNs / 1000000) + " ms");
     const bool stoppedAtEnd = shared->stopUntilNs > shared->endStartNs;
 
     // --- the runner's lines: whole, in order, once; the end's last ---
@@ -614,7 +620,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int lastSeq = -1, present = 0, cutLines = 0, unmatched = 0;
     std::vector<char> seen(size_t(runners) + 1, 0);
     size_t endAt = std::string::npos;
-    int ends = 0;
+    int ends = 0, refusals = 0;
     for (size_t i = 0; i < got.size();) {
         if (got.compare(i, 2, "#R") == 0) {
             int seq = -1;
@@ -658,6 +664,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             i = e + 1;
             continue;
         }
+        // A refusal's line (the relay's program gone past its starts): said once, on a line of its own.
+        if (got.compare(i, sizeof kRefusal - 1, kRefusal) == 0 && (i == 0 || got[i - 1] == '\n')) {
+            const size_t e = got.find("); the console is written plainly\n", i);
+            if (e == std::string::npos || got.find('\n', i) < e || refusals++ > 0 || kills == 0) Fail("a refusal's line", got.substr(i, 200));
+            i = e + sizeof "); the console is written plainly\n" - 1;
+            continue;
+        }
         if (got.compare(i, sizeof kEnd - 1, kEnd) == 0) {
             ++ends;
             if (ends == 2 && (got.find(kGone, endAt) == std::string::npos || got.find(kGone, endAt) > i)) Fail("the end's line twice", got.substr(endAt, 200));
@@ -690,8 +703,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // --- counts ---
     long long counted = 0, goneNotes = 0;
     std::string lib;  // the library's bytes as they came
+    // A count begins a line and says "(N line(s) dropped here: " or is a relay gone's; a '(' of a
+    // library's bytes (a tag's byte a record-shaped write carries) is none.
+    const auto countAt = [&rest](size_t i) {
+        if (rest[i] != '(' || (i > 0 && rest[i - 1] != '\n')) return false;
+        if (rest.compare(i, kGone.size(), kGone) == 0) return true;
+        size_t digits = i + 1;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9') ++digits;
+        return digits > i + 1 && (rest.compare(digits, 21, " lines dropped here: ") == 0 || rest.compare(digits, 20, " line dropped here: ") == 0);
+    };
     for (size_t i = 0; i < rest.size();) {
-        if (rest[i] == '(') {
+        if (countAt(i)) {
             const size_t close = rest.find(")\n", i);
             if (close == std::string::npos) Fail("a count with no end", rest.substr(i, 100));
             const std::string note = rest.substr(i, close + 2 - i);

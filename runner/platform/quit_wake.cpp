@@ -15,7 +15,8 @@ int g_fd = -1;
 // Set by a handler on whichever thread took the signal, read on others: an atomic that needs no
 // lock is safe in a handler.
 std::atomic<bool> g_raised{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
+std::atomic<unsigned long> g_raises{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<unsigned long>::is_always_lock_free);
 
 // Without the descriptor (none could be made) a wait looks at the flag this often.
 constexpr int kFlagLookMilliseconds = 100;
@@ -27,6 +28,7 @@ using namespace quit_wake_cpp;
 void QuitWake_Lower() {
     if (g_fd < 0) g_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     g_raised.store(false);
+    g_raises.store(0);
     uint64_t count = 0;
     if (g_fd >= 0)
         while (read(g_fd, &count, sizeof count) < 0 && errno == EINTR) {
@@ -36,6 +38,7 @@ void QuitWake_Lower() {
 void QuitWake_Raise() {
     const int saved = errno;  // the code the handler interrupted may be about to read it
     g_raised.store(true);
+    g_raises.fetch_add(1);
     if (g_fd >= 0) {
         const uint64_t one = 1;
         [[maybe_unused]] const ssize_t written = write(g_fd, &one, sizeof one);
@@ -44,6 +47,8 @@ void QuitWake_Raise() {
 }
 
 bool QuitWake_Raised() { return g_raised.load(); }
+
+unsigned long QuitWake_Raises() { return g_raises.load(); }
 
 int QuitWake_Descriptor() { return g_fd; }
 

@@ -9,6 +9,8 @@ void QuitWake_Lower();
 // Safe in a signal handler.
 void QuitWake_Raise();
 bool QuitWake_Raised();
+// How many quits were raised since it was lowered: a second one asks that nothing more be waited for.
+unsigned long QuitWake_Raises();
 // Readable once a quit is raised, for a loop of another's (a toolkit's) to watch; -1 when none
 // could be made.
 int QuitWake_Descriptor();

@@ -298,7 +298,7 @@ TEST_F(SignalsEndToEnd, AQuitRequestEndsTheWaitForAPlaybackFifosRecord) {
 }
 
 // The runner's output a pipe whose reader stops reading: the game goes on (its log, a file, shows
-// it), and once the reader reads again the console says how many lines it dropped meanwhile.
+// it), and once the reader reads again it gets every line it missed, in order, no line dropped.
 TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     const std::string log = folder_ + "/log.txt";
     e2e::RunnerProcess runner;
@@ -314,11 +314,15 @@ TEST_F(SignalsEndToEnd, AReaderThatStopsReadingTheOutputDoesNotHoldTheGame) {
     const int next = std::atoi(held.c_str() + last + 5) + 120;
     EXPECT_TRUE(WaitForFile(log, "step " + std::to_string(next) + "\n", 60)) << ReadFile(log);
     runner.ResumeOutput();
-    const auto saidAndStepped = [](const std::string& text) {
-        const size_t said = text.find(" dropped here: the reader took no line for a second)\n");
-        return said != std::string::npos && text.find("step ", said) != std::string::npos;
-    };
-    EXPECT_TRUE(runner.WaitUntil(saidAndStepped, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
+    const std::string after = "step " + std::to_string(next + 10) + "\n";
+    EXPECT_TRUE(runner.WaitFor(after, 60)) << runner.Output().substr(runner.Output().find_last_of('.') + 1);
+    const std::string got = runner.Output();
+    EXPECT_EQ(got.find(" dropped here: "), std::string::npos) << got.substr(got.find_last_of('.') + 1);
+    // Each step on a line of its own (the one after the stall after the test's filling dots).
+    for (int step = 3; step <= next + 10; ++step) {
+        const size_t at = got.find("step " + std::to_string(step) + "\n");
+        EXPECT_TRUE(at != std::string::npos && at > 0 && (got[at - 1] == '\n' || got[at - 1] == '.')) << step;
+    }
     runner.Signal(SIGTERM);
     EXPECT_EQ(runner.Wait(60), 0);
 }

@@ -413,39 +413,44 @@ TEST_F(StandardStreamsEndToEnd, ALibrarysWarningIntoAFullSocketDoesNotHoldTheFir
     EXPECT_EQ(EndWithSigterm(pid, 60), 0) << ReadFile(log);
 }
 
-// The runner's output and errors a stream socket read at 100 bytes a second, the game a line a
-// frame at its own pace, far ahead of the reader: at a quit the runner ends, its end not waiting
-// for the lines the reader has not taken, and what the reader gets last is the line that says
-// what ended the game, whole, with its line end, after the count of every step it did not get
-// (just before that line where the end dropped them; where a loaded machine held the reader a
-// second, in the place they were dropped).
+// The runner's output and errors a pipe read at 1,000 bytes a second, the game a line of some 100
+// bytes a frame at its own pace, far ahead of the reader: at a quit the end waits while the reader
+// takes (what the runner's room held beyond a pipe's worth counted), and a second quit ends it at
+// once; what the reader gets last is the line that says what ended the game, whole, with its line
+// end, after the count of every step it did not get.
 TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
+    const std::string padding = " " + std::string(90, '.');
     int ends[2];
-    // A small buffer, as a slow link has: the system's own holds hundreds of these lines, at times
-    // all the game wrote.
-    SocketPair(ends, 4096);
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::swap(ends[0], ends[1]);
     const std::string log = folder_ + "/log.txt";
-    const pid_t pid = Spawn({"-game", SteppingGame(), "-debugoutput", log}, {}, ends[0]);
+    const pid_t pid = Spawn({"-game", SteppingGame(padding), "-debugoutput", log}, {}, ends[0]);
     ASSERT_GT(pid, 0);
     close(ends[0]);
-    SlowReader reader(ends[1], 10, std::chrono::milliseconds(100));
-    // Some 10 bytes a line, 60 a second: far more waits by then than the reader took.
-    EXPECT_TRUE(WaitForFile(log, "step 600\n", 60)) << ReadFile(log);
+    SlowReader reader(ends[1], 100, std::chrono::milliseconds(100));
+    // 6 KB a second: far more waits by then than the reader took.
+    EXPECT_TRUE(WaitForFile(log, "step 600 ", 60)) << ReadFile(log);
+    kill(pid, SIGTERM);
+    // The end's line said; its end waits for the reader, which takes (some 20 KB wait at the end,
+    // a pipe's worth, and the reader's own pipe has room for them only as it takes).
+    EXPECT_TRUE(WaitForFile(log, "The game ended: ", 60)) << ReadFile(log);
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the end waited for no reader that takes";
+    const auto second = std::chrono::steady_clock::now();
     EXPECT_EQ(EndWithSigterm(pid, 60), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - second).count(), 2.0 * test_support::TimeScale());
     reader.TakeAll();
     const std::string text = reader.Ended();
     const std::vector<std::string> lines = Lines(text);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines.back().rfind("The game ended: SIGTERM from process ", 0), 0u) << lines.back();
     EXPECT_EQ(text.back(), '\n');
-    // At 100 bytes a second the start's lines alone take the reader past the end: it may get no step.
-    ExpectEveryMissingStepCounted(text, "", false);
+    ExpectEveryMissingStepCounted(text, padding, false);
     int written = 0;
-    for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, ""));
+    for (const std::string& line : Lines(ReadFile(log))) written = std::max(written, Step(line, padding));
     int taken = 0;
     uint64_t countedAfter = 0, counted = 0;
     for (const std::string& line : lines) {
-        if (const int step = Step(line, "")) {
+        if (const int step = Step(line, padding)) {
             taken = step;
             countedAfter = 0;
         }
@@ -462,9 +467,10 @@ TEST_F(StandardStreamsEndToEnd, ASlowReaderGetsTheEndsCountAndLastLineWhole) {
 
 // The runner's output and errors a terminal, the game's lines far ahead of its reader, which is
 // held with Ctrl+S (a stopped terminal takes no byte) or reads a byte a second or 10,000 a second:
-// at a quit the runner ends within its second, exit 0, and once the reader takes all (Ctrl+Q)
-// its last line is the one that says what ended the game, whole, after the count of the steps it
-// did not get. A crash with the terminal held ends the runner too, and its line comes after what
+// at a quit the runner ends within its second where the reader takes nothing (a byte a second
+// frees a terminal no room for a piece), exit 0, after the lines that wait where it takes, and
+// once the reader takes all (Ctrl+Q) its last line is the one that says what ended the game,
+// whole, after the count of the steps it did not get. A crash with the terminal held ends the runner too, and its line comes after what
 // the reader got before, on a line of its own. A terminal read at full speed is let go at the
 // runner's exit: no process of the runner's holds it.
 TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWhole) {
@@ -514,7 +520,7 @@ TEST_F(StandardStreamsEndToEnd, AHeldOrSlowTerminalGetsTheEndsCountAndLastLineWh
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
         }
         const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
-        EXPECT_LT(took, (c.signal == SIGTERM ? 2.0 : 4.0) * test_support::TimeScale());
+        EXPECT_LT(took, (!c.behind ? 30.0 : c.signal == SIGTERM ? 2.0 : 4.0) * test_support::TimeScale());
         if (!c.held && c.pauseMs == 0) {
             // The relay, its last line written before the runner ended, ends with its input: the
             // terminal soon has no writer left.
@@ -609,9 +615,28 @@ TEST_F(StandardStreamsEndToEnd, WithFewDescriptorsTheGamesOwnFilesComeFirst) {
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
         const std::string said = "The console's relay cannot be started (too few descriptors: " + limit +
-                                 " leave the game too few of its own); the console is written directly\n";
+                                 " leave the game too few of its own); the console is written plainly\n";
         EXPECT_EQ(runner.Output().rfind(said, 0), 0u) << runner.Output().substr(0, 400);
         EXPECT_EQ(runner.Output().find(said, 1), std::string::npos);
+    }
+}
+
+// Under a limit on the size of the files it writes (`ulimit -f`, in the shell's blocks of 512
+// bytes), below and above the relay's room, the console still reaches its reader: every step's
+// line and the end's line last.
+TEST_F(StandardStreamsEndToEnd, UnderALimitOnFileSizesTheConsoleReachesItsReader) {
+    const std::string game = SteppingGame();
+    for (const std::string limit : {"4", "1000", "100000"}) {
+        SCOPED_TRACE(limit);
+        e2e::RunnerProcess runner;
+        ASSERT_TRUE(runner.Start({"-c", "ulimit -f \"$0\"; exec \"$@\"", limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
+        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
+        runner.Signal(SIGTERM);
+        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
+        for (const char* step : {"step 1\n", "step 2\n", "step 3\n"}) EXPECT_NE(runner.Output().find(step), std::string::npos) << step;
+        const size_t end = runner.Output().rfind("The game ended: SIGTERM");
+        EXPECT_NE(end, std::string::npos) << runner.Output();
+        EXPECT_EQ(runner.Output().find('\n', end), runner.Output().size() - 1) << runner.Output().substr(end);
     }
 }
 

@@ -174,8 +174,8 @@ std::pair<uint64_t, uint64_t> WholeAndCounted(const std::string& text, const cha
 
 // A FIFO and a terminal named as an output (a log), opened for each line as the console's log
 // file is, get a relay as 1 and 2 do: no line waits for the reader, and once it has taken nothing
-// for the stall time the relay drops what it cannot take and counts it, so that the reader gets
-// lines whole or counted, then the next line.
+// for the stall time the relay holds what it cannot take, so that the reader gets every line
+// whole once it takes again, then the next line.
 TEST_F(OutputWriteTest, AFifoOrATerminalNamedAsAnOutputGetsARelayAs1And2Do) {
     const std::string fifo = ::testing::TempDir() + "output_write_fifo_" + std::to_string(getpid());
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -202,9 +202,9 @@ TEST_F(OutputWriteTest, AFifoOrATerminalNamedAsAnOutputGetsARelayAs1And2Do) {
         ASSERT_EQ(line("last\n"), OutputWritten::kWhole);
         const std::string got = ReadUntil(reader, "last\n");
         const auto [whole, counted] = WholeAndCounted(got, "log", 100);
-        EXPECT_GT(whole, 0u);
-        EXPECT_EQ(whole + counted, 5000u) << whole << " whole, " << counted << " counted";
-        EXPECT_NE(got.find("dropped here: the reader took no line for a second)\n"), std::string::npos);
+        // The relay held what the stalled reader had not taken: every line, none counted.
+        EXPECT_EQ(whole, 5000u) << whole << " whole, " << counted << " counted";
+        EXPECT_EQ(counted, 0u);
         if (c.path == fifo) close(reader);
     }
     Output_Forget();
@@ -479,23 +479,24 @@ TEST_F(OutputWriteTest, TheEndsLinesTakeThePlaceOfOlderOnesTheReaderCannotTake) 
         ASSERT_GE(got.size(), 2u);
         EXPECT_EQ(got.back(), end.substr(0, end.size() - 1));
         got.pop_back();
-        // The count (of a stall too, where this test took long enough for one).
+        // The counts in the place of what they count (at the end: what a plain program would not
+        // have had in flight is counted where it was; a stall's too, where this test took long
+        // enough for one), the lines between them whole and in order.
         uint64_t counted = 0;
-        for (std::string why; !got.empty() && Counted(got.back(), &why) > 0; got.pop_back()) {
-            EXPECT_TRUE(why == "the runner ended before the reader took them" || why == "the reader took no line for a second")
-                << got.back();
-            counted += Counted(got.back());
-        }
-        int whole = 0;
-        for (size_t i = 0; i < got.size(); ++i) {
-            const std::string line = Numbered("line", whole, 90);
-            if (got[i] == line.substr(0, line.size() - 1)) {
-                ++whole;
-            } else {
-                // Cut short by the end, and ended by the writer: the last before the count.
-                EXPECT_EQ(i + 1, got.size()) << got[i];
-                EXPECT_EQ(line.compare(0, got[i].size(), got[i]), 0) << got[i];
+        int whole = 0, next = 0;
+        for (const std::string& each : got) {
+            std::string why;
+            if (const uint64_t n = Counted(each, &why)) {
+                EXPECT_TRUE(why == "the runner ended before the reader took them" || why == "the reader took no line for a second") << each;
+                counted += n;
+                continue;
             }
+            int i = -1;
+            ASSERT_EQ(std::sscanf(each.c_str(), "line %d", &i), 1) << each;
+            EXPECT_GE(i, next) << each;
+            EXPECT_EQ(each + "\n", Numbered("line", i, 90));
+            next = i + 1;
+            ++whole;
         }
         EXPECT_GT(whole, 0);
         EXPECT_EQ(counted, uint64_t(written - whole));
@@ -610,7 +611,7 @@ TEST_F(OutputWriteTest, WithoutTheRelaysProgramTheConsoleIsWrittenDirectlyAndSay
     Output_Finish();
     EXPECT_EQ(ReadUntil(streams.Reader(), "The game ended: quit\n"),
               "The console's relay cannot be started (/nonexistent/runner-relay: No such file or directory); the console is "
-              "written directly\na line\na line\nThe game ended: quit\n");
+              "written plainly\na line\na line\nThe game ended: quit\n");
     Output_SetRelayProgram(RELAY_PROGRAM);
 }
 
@@ -692,14 +693,14 @@ TEST_F(OutputWriteTest, ARelayKilledHoldingTheEndsLineUnwrittenLeavesItLastAllTh
             Output_Write(STDOUT_FILENO, line.data(), line.size());
         }
         Output_Write(STDOUT_FILENO, "The game ended: quit\n", 21);
-        // Once the relay has answered and read all of the pipe, the end's line with it: a thread
-        // of its waits in a write to the terminal and the pipe is empty.
+        // Once the relay has answered and read all of the pipe, the end's line with it: its writer
+        // waits for the terminal (in a write, or for room) and the pipe is empty.
         const auto writing = [relay] {
             std::error_code gone;
             for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task", gone)) {
                 std::ifstream syscall(task.path() / "syscall");
                 long number = -1;
-                if (syscall >> number && number == SYS_write) return true;
+                if (task.path().filename() != std::to_string(relay) && syscall >> number && (number == SYS_write || number == SYS_poll)) return true;
             }
             return false;
         };
@@ -792,8 +793,9 @@ std::string FrameLine(int k, int i) {
 }
 
 // Runners at the game's pace, each a child process whose 1 and 2 are one shared output taken over
-// as main takes them: a frame line every 16 ms, then the end's line and the end.
-std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMicroseconds = 16000) {
+// as main takes them: a frame line every 16 ms, then the end's line (a byte into `played`, where
+// given, once it is written) and the end.
+std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMicroseconds = 16000, int played = -1) {
     std::vector<pid_t> children;
     for (int k = 0; k < runners; ++k) {
         const pid_t child = fork();
@@ -813,6 +815,7 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMi
         char end[64];
         const int n = std::snprintf(end, sizeof end, "The game ended: quit (runner %d)\n", k);
         Output_Write(STDOUT_FILENO, end, size_t(n));
+        if (played >= 0 && write(played, "e", 1) != 1) _exit(1);
         Output_Finish();
         _exit(0);
     }
@@ -822,20 +825,22 @@ std::vector<pid_t> StartRunners(int runners, int output, int frames, int frameMi
 }  // namespace
 
 // Two runners at the game's pace for `frames` frames into one `kind` of output, read at 1,000
-// bytes a second while they run and then to its end: each line the reader gets is one runner's
+// bytes a second while they play and then to its end: each line the reader gets is one runner's
 // whole (or a count of what did not go), none torn by or joined to the other's, each runner's in
 // its order, and both end lines come, after what their runner dropped.
 void ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind kind, int frames) {
-    int ends[2];
+    int ends[2], played[2];
     ASSERT_TRUE(Ends(kind, ends));
-    const std::vector<pid_t> children = StartRunners(2, ends[0], frames);
+    ASSERT_EQ(pipe2(played, O_CLOEXEC | O_NONBLOCK), 0);
+    const std::vector<pid_t> children = StartRunners(2, ends[0], frames, 16000, played[1]);
     close(ends[0]);
+    close(played[1]);
     std::string got;
     char bytes[65536];
-    int running = int(children.size());
+    int playing = int(children.size());
     for (;;) {
-        const bool slow = running > 0;
-        // Slowly: 250 bytes each quarter second while a runner runs. Then all, to the output's end
+        const bool slow = playing > 0;
+        // Slowly: 250 bytes each quarter second while a runner plays. Then all, to the output's end
         // (a terminal's is an error once no process holds it, a relay neither).
         pollfd p{ends[1], POLLIN, 0};
         const int ready = poll(&p, 1, slow ? 100 : 60000);
@@ -847,11 +852,12 @@ void ExpectTwoRunnersReadSlowlyGetNoLineTornOrJoined(Kind kind, int frames) {
         }
         if (slow) {
             usleep(250000);
-            for (const pid_t child : children)
-                if (waitpid(child, nullptr, WNOHANG) == child) --running;
+            for (char end; read(played[0], &end, 1) == 1;) --playing;
         }
     }
     close(ends[1]);
+    close(played[0]);
+    for (const pid_t child : children) waitpid(child, nullptr, 0);
     std::vector<int> next(children.size(), 0);
     std::vector<bool> ended(children.size(), false);
     for (const std::string& line : Lines(got)) {
@@ -932,20 +938,21 @@ TEST_F(OutputWriteTest, ASocketsSendsHoldManyLinesAgainOnceAStalledReaderCatches
     for (int i = 0; i < 60000 && !endTaken(); ++i) usleep(1000);
     stop.store(true);
     reader.join();
+    // After the sends of what the relay held for the stalled reader, those of the lines after it.
     size_t stalled = sends.size(), most = 0;
     for (size_t i = 0; i < sends.size(); ++i) {
-        if (stalled == sends.size() && sends[i].find("dropped here: the reader took no line for a second") != std::string::npos) stalled = i;
+        if (stalled == sends.size() && sends[i].find("after ") != std::string::npos) stalled = i;
         if (i > stalled) most = std::max<size_t>(most, size_t(std::count(sends[i].begin(), sends[i].end(), '\n')));
     }
-    ASSERT_LT(stalled, sends.size()) << "the reader was never seen stalled";
+    ASSERT_LT(stalled, sends.size()) << "no line after the stall";
     EXPECT_GE(most, 16u) << sends.size() - stalled << " sends after the stall";
     ASSERT_FALSE(sends.empty());
     EXPECT_EQ(sends.back().substr(sends.back().size() - std::min(sends.back().size(), end.size())), end);
 }
 
 // A library's line too long to wait for its end goes as it is, its rest after it: a reader that
-// takes gets the line whole; one stalled as its head waits has the head counted, and the rest,
-// coming once it takes again, goes with its head instead of showing as a line of its own.
+// takes gets the line whole; so does one stalled as its head waits, once it takes again (the
+// relay holds what a stalled reader has not taken), the head and its rest one line.
 TEST_F(OutputWriteTest, TheRestOfALibrarysLineGoesWithItsHead) {
     for (const bool stalled : {false, true}) {
         SCOPED_TRACE(stalled ? "the reader stalled as the head waits" : "the reader takes");
@@ -959,18 +966,13 @@ TEST_F(OutputWriteTest, TheRestOfALibrarysLineGoesWithItsHead) {
         Output_Write(STDERR_FILENO, "newest\n", 7);
         const std::string head(kOutputLibraryLineBytes + 1000, 'h');
         ASSERT_EQ(write(STDERR_FILENO, head.data(), head.size()), ssize_t(head.size()));
-        if (stalled) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));  // the reader's stall
-            // Taking again: what the stall left, the head counted after the runner's newest line.
-            const std::string counted = "newest\n(1 line dropped here: the reader took no line for a second)\n";
-            const std::string got = ReadUntil(errors.Reader(), counted);
-            ASSERT_EQ(got.substr(got.size() - std::min(got.size(), counted.size())), counted) << got.substr(got.size() - std::min<size_t>(got.size(), 200));
-        }
+        if (stalled) std::this_thread::sleep_for(std::chrono::milliseconds(kOutputStallMilliseconds * 3 / 2));
         ASSERT_EQ(write(STDERR_FILENO, "rest\n", 5), 5);
         ASSERT_EQ(write(STDERR_FILENO, "other\n", 6), 6);
         Output_Write(STDERR_FILENO, "after\n", 6);
-        const std::string got = ReadUntil(errors.Reader(), "after\n");
-        EXPECT_EQ(got, stalled ? "other\nafter\n" : "newest\n" + head + "rest\nother\nafter\n");
+        std::string all;
+        for (int i = 0; stalled && i < 200; ++i) all += Numbered("before", i, 300);
+        EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"), all + "newest\n" + head + "rest\nother\nafter\n");
     }
 }
 
@@ -1020,9 +1022,11 @@ public:
     // takes), until told to take all.
     explicit FullSpeedReader(int fd, size_t bytes = 65536, std::chrono::microseconds pause = {})
         : fd_(fd), bytes_(bytes), pause_(pause), thread_([this] { Read(); }) {}
-    ~FullSpeedReader() {
+    ~FullSpeedReader() { Stop(); }
+    // Reads no more: its descriptor is then the test's to close.
+    void Stop() {
         stop_.store(true);
-        thread_.join();
+        if (thread_.joinable()) thread_.join();
     }
     // What it got, once that ends with `last` (or a minute has passed first).
     std::string Until(const std::string& last) {
@@ -1327,12 +1331,16 @@ TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
     }
 }
 
-// The relay's peak resident size (kB), from its status.
+// The relay's peak resident size (kB), from its status, less the runner's room it maps (shared
+// memory, the runner's own bound; resident once touched).
 long PeakKilobytes(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
+    long peak = -1, shared = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6));
+        if (line.rfind("RssShmem:", 0) == 0) shared = std::stol(line.substr(9));
+    }
+    return peak < 0 ? -1 : peak - shared;
 }
 
 // Empty lines, a library's and the runner's, far more than the relay reads ahead, to a reader
@@ -1527,6 +1535,64 @@ bool Stopped(pid_t pid) {
     return false;
 }
 
+// A runner's line that finds the pipe full (its relay stopped: a reader that takes nothing yet)
+// keeps its place among the same thread's writes: a library's write made after it, blocked in
+// the full pipe, reaches the reader after it once the relay takes again.
+TEST_F(OutputWriteTest, ARunnersLineThatFindsThePipeFullGoesBeforeTheSameThreadsLaterWrite) {
+    const std::string fill = [] {
+        std::string lines;
+        while (lines.size() < PIPE_BUF) lines += "fill\n";
+        return lines.substr(0, PIPE_BUF - PIPE_BUF % 5);
+    }();
+    // Which of the two the pipe's room goes to first is the scheduler's: rounds give each a turn.
+    for (int round = 0; round < 24; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const ErrorsInto errors(Kind::kPipe);
+        ASSERT_GE(errors.Reader(), 0);
+        const pid_t relay = NewestChild();
+        ASSERT_GT(relay, 0);
+        ASSERT_EQ(kill(relay, SIGSTOP), 0);
+        ASSERT_TRUE(Stopped(relay));
+        const int own = open(("/proc/self/fd/" + std::to_string(STDERR_FILENO)).c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(own, 0);
+        while (write(own, fill.data(), fill.size()) > 0) {
+        }
+        while (write(own, "fill\n", 5) > 0) {
+        }
+        close(own);
+        std::atomic<pid_t> writer{0};
+        std::thread same([&writer] {
+            EXPECT_EQ(Output_Write(STDERR_FILENO, "runner\n", 7), OutputWritten::kWhole);
+            writer.store(gettid());
+            EXPECT_EQ(write(STDERR_FILENO, "library\n", 8), 8);
+        });
+        // The library's write blocked in the full pipe (the thread in write(2, ...)).
+        const auto blocked = [&writer] {
+            std::string call;
+            std::getline(std::ifstream("/proc/self/task/" + std::to_string(writer.load()) + "/syscall"), call);
+            return writer.load() > 0 && call.rfind("1 0x2 ", 0) == 0;
+        };
+        for (int i = 0; i < 60000 && !blocked(); ++i) usleep(1000);
+        EXPECT_TRUE(blocked());
+        ASSERT_EQ(kill(relay, SIGCONT), 0);
+        std::string got = ReadUntil(errors.Reader(), "library\n");
+        if (got.find("runner\n") == std::string::npos) got += ReadUntil(errors.Reader(), "runner\n");
+        same.join();
+        EXPECT_LT(got.find("runner\n"), got.find("library\n")) << got.substr(got.size() - std::min<size_t>(got.size(), 40));
+    }
+}
+
+// So does one written before the relay's first answer, as the game starts: the library's write
+// after it on the same thread goes into the pipe at once, and reaches the reader after it.
+TEST_F(OutputWriteTest, ARunnersLineBeforeTheRelaysAnswerGoesBeforeTheSameThreadsLaterWrite) {
+    const ErrorsInto errors(Kind::kPipe, false, 0, false);
+    ASSERT_GE(errors.Reader(), 0);
+    EXPECT_EQ(Output_Write(STDERR_FILENO, "runner\n", 7), OutputWritten::kWhole);
+    ASSERT_EQ(write(STDERR_FILENO, "library\n", 8), 8);
+    Output_Write(STDERR_FILENO, "after\n", 6);
+    EXPECT_EQ(ReadUntil(errors.Reader(), "after\n"), "runner\nlibrary\nafter\n");
+}
+
 // A library's bytes that end as a record's tag begins, and nothing after them, are a library's
 // bytes all the same: the relay, which waits for such a head's rest, writes them once its pipe has
 // no writer left.
@@ -1536,11 +1602,12 @@ TEST_F(OutputWriteTest, ALibrarysLastBytesThatBeginLikeARecordAreWrittenAtThePip
     const pid_t relay = NewestChild();
     ASSERT_GT(relay, 0);
     Output_Finish();
-    // One read's worth with the relay stopped, so that the relay takes it whole in one read and
-    // finds the tag's head at its end.
+    // One read's worth with the relay stopped (the relay reads a page at a time at its reader's
+    // pace, and the pipe holds a page), so that the relay takes it whole in one read and finds the
+    // tag's head at its end.
     std::string bytes;
-    while (bytes.size() + 100 <= size_t(64) << 10) bytes += std::string(99, 'a') + "\n";
-    bytes.append(std::string((size_t(64) << 10) - bytes.size() - 3, 'b'));
+    while (bytes.size() + 100 <= PIPE_BUF) bytes += std::string(99, 'a') + "\n";
+    bytes.append(std::string(PIPE_BUF - bytes.size() - 3, 'b'));
     bytes.append(reinterpret_cast<const char*>(console::g_tag), 3);
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     ASSERT_TRUE(Stopped(relay));
@@ -1751,25 +1818,38 @@ class OutputCrashTest : public OutputWriteTest {};
 
 // A library's child (a shell's `yes | head`) writing 100,000 lines of 40 letters into the taken
 // streams, read as a pipe read at full speed (`| cat`), a terminal read at full speed, and a
-// terminal read at a terminal emulator's pace: it waits for the reader as a plain program's child
-// does, and the reader gets them whole, none counted. The game plays on after the burst until the
-// reader has it all: an end at once would leave the pipe's megabyte to the end's bound, which a
-// loaded machine's slow reader may not meet (that end is counted, as other tests show).
+// terminal read at a terminal emulator's pace; 4,000 into a terminal that takes them slowly (16 KB
+// a second, as over a slow link: one write of many lines into it would wait seconds); 30,000 into
+// one held with Ctrl+S until the child is done (its writes wait only until the relay sees the
+// terminal stalled and holds them): the reader gets them whole, none counted, the end's line last.
+// The game plays on after the burst until the reader has it all.
 TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole) {
     const PipeSignalHandled handled;
     const std::string letters(40, 'y');
     const struct {
         const char* what;
         Kind kind;
+        int lines;
+        bool held;
         size_t bytes;
         int pauseMicroseconds;
-    } cases[] = {{"a pipe", Kind::kPipe, 65536, 0}, {"a terminal", Kind::kTerminal, 65536, 0}, {"a terminal at its pace", Kind::kTerminal, 4096, 1000}};
+    } cases[] = {{"a pipe", Kind::kPipe, 100000, false, 65536, 0},
+                 {"a terminal", Kind::kTerminal, 100000, false, 65536, 0},
+                 {"a terminal at its pace", Kind::kTerminal, 100000, false, 4096, 1000},
+                 {"a terminal read at 16 KB a second", Kind::kTerminal, 4000, false, 800, 50000},
+                 {"a terminal held with Ctrl+S as the child writes", Kind::kTerminal, 30000, true, 65536, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ErrorsInto errors(c.kind, true);
         ASSERT_GE(errors.Reader(), 0);
+        if (c.held) {
+            ASSERT_EQ(tcflow(errors.Writer(), TCOOFF), 0);
+        }
         FullSpeedReader reader(errors.Reader(), c.bytes, std::chrono::microseconds(c.pauseMicroseconds));
-        ASSERT_EQ(std::system(("yes " + letters + " | head -n 100000").c_str()), 0);
+        ASSERT_EQ(std::system(("yes " + letters + " | head -n " + std::to_string(c.lines)).c_str()), 0);
+        if (c.held) {
+            ASSERT_EQ(tcflow(errors.Writer(), TCOON), 0);
+        }
         const std::string after = "after the burst\n";
         Output_Write(STDERR_FILENO, after.data(), after.size());
         reader.Until(after);
@@ -1778,10 +1858,41 @@ TEST_F(OutputReaderPaceTest, ALibrarysChildsBurstReachesAReaderThatTakesItWhole)
         const std::vector<std::string> got = Lines(reader.Until(kEndLine));
         ASSERT_FALSE(got.empty());
         EXPECT_EQ(got.back() + "\n", kEndLine);
-        EXPECT_GE(std::count(got.begin(), got.end(), letters), 99900);
+        EXPECT_GE(std::count(got.begin(), got.end(), letters), c.lines - c.lines / 1000);
         const auto note = std::find_if(got.begin(), got.end(), IsNote);
         EXPECT_TRUE(note == got.end()) << (note == got.end() ? "" : *note);
     }
+}
+
+// Equal lines, the last of them dropped past the runner's room while the relay is stopped: the
+// end says that line again in place of its count, and the relay says it though its newest line
+// has the same text (it is told apart by why it comes, not by its words). Every line got or
+// counted, the end's last.
+TEST_F(OutputReaderPaceTest, TheEndsLineSaidAgainIsNoneOfTheEqualLinesBeforeIt) {
+    const ErrorsInto errors(Kind::kPipe, false, size_t(64) << 10);
+    ASSERT_GE(errors.Reader(), 0);
+    FullSpeedReader reader(errors.Reader());
+    const std::string line = "the same line each time\n";
+    int written = 0;
+    for (; written < 10; ++written) Output_Write(STDERR_FILENO, line.data(), line.size());
+    reader.Until(line);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    ASSERT_TRUE(kill(relay, SIGSTOP) == 0 && Stopped(relay));
+    // Until the room is past: the last line written is one it dropped.
+    for (OutputWritten last = OutputWritten::kWhole; last != OutputWritten::kDropped && written < 1000000; ++written)
+        last = Output_Write(STDERR_FILENO, line.data(), line.size());
+    ASSERT_EQ(kill(relay, SIGCONT), 0);
+    Output_Finish();
+    const std::vector<std::string> got = Lines(reader.Until(line));
+    uint64_t lines = 0, counted = 0;
+    for (const std::string& each : got) {
+        if (each + "\n" == line) ++lines;
+        counted += Counted(each);
+    }
+    EXPECT_EQ(lines + counted, uint64_t(written)) << lines << " got, " << counted << " counted";
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got.back() + "\n", line);
 }
 
 // The relay killed as soon as it is seen, and each relay started after it too, three in a row
@@ -1833,6 +1944,7 @@ TEST_F(OutputRelayRestartTest, RelaysKilledAsSoonAsSeenThreeInARowHarmNoChild) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back() + "\n", kEndLine);
     EXPECT_NE(got.find("child 99\n"), std::string::npos);
+    reader.Stop();
     close(ends[1]);
 }
 
@@ -2224,7 +2336,7 @@ TEST_F(OutputRelayRestartTest, ARestartThatFindsNoRelayAtItsPathHarmsNoChild) {
         const int childFrom = child.Written() + 1;
         WriteNumbered("runner", 0, 10);  // into the pipe while the relay's end is not yet seen, then waiting in the runner
         const std::string refusal =
-            c.back ? "" : "The console's relay cannot be started (" + at.Path() + ": " + c.cause + "); the console is written directly";
+            c.back ? "" : "The console's relay cannot be started (" + at.Path() + ": " + c.cause + "); the console is written plainly";
         int starts = 0;
         if (c.back) {
             // Until two starts have failed (or it was refused first).
@@ -2309,7 +2421,7 @@ TEST_F(OutputRelayRestartTest, WhatTheEndGivesARelayThatNeverReadsItReachesTheRe
         Output_Finish();
         const std::string got = Drain(errors.Reader());
         const std::string refusal =
-            "The console's relay cannot be started (" + at.Path() + ": it gave no answer by the runner's end); the console is written directly\n";
+            "The console's relay cannot be started (" + at.Path() + ": it gave no answer by the runner's end); the console is written plainly\n";
         EXPECT_EQ(got, refusal + meanwhile + kEndLine);
         // Left running (the program at the path, holding the console's pipe and its reader): ended
         // here, this process's children.
@@ -2347,7 +2459,7 @@ TEST_F(OutputRelayRestartTest, TheEndsLineIsLastOnceWhereARelayEndedHoldingLines
         Drain(errors.Reader());  // what the fill left
         Output_Finish();
         EXPECT_EQ(Drain(errors.Reader()), "The console's relay cannot be started (" + at.Path() +
-                                              ": No such file or directory); the console is written directly\n"
+                                              ": No such file or directory); the console is written plainly\n"
                                               "(lines dropped here: the console's relay ended before it wrote them)\n" +
                                               kEndLine);
     }
@@ -2417,7 +2529,7 @@ TEST_F(OutputRelayRefusedTest, ARelayLetGoWithinTheEndsTimeHasItAgain) {
 // after the end's line is not left in the pipe as the runner ends.
 TEST_F(OutputRelayRefusedTest, WhatARefusedPipeHoldsComesBeforeTheRunnersNextLine) {
     const std::string program = StandIn("wrong-relay", "kill -STOP $$\nprintf nonsense >&3\nexec sleep 60");
-    const std::string refusal = "The console's relay cannot be started (" + program + ": it does not answer as the console's relay); the console is written directly\n";
+    const std::string refusal = "The console's relay cannot be started (" + program + ": it does not answer as the console's relay); the console is written plainly\n";
     const struct {
         const char* what;
         bool crash;
@@ -2486,8 +2598,9 @@ TEST_F(OutputReaderPaceTest, APrintfLeftWithoutItsEndHoldsNoLineBehindAChildsFlo
     }
     // Until the flood has filled the pipe.
     int unread = 0;
-    for (int i = 0; i < 60000 && (ioctl(STDERR_FILENO, FIONREAD, &unread) != 0 || unread < (1 << 19)); ++i) usleep(1000);
-    ASSERT_GE(unread, 1 << 19);
+    const int full = fcntl(STDERR_FILENO, F_GETPIPE_SZ) / 2;
+    for (int i = 0; i < 60000 && (ioctl(STDERR_FILENO, FIONREAD, &unread) != 0 || unread < full); ++i) usleep(1000);
+    ASSERT_GE(unread, full);
     std::atomic<bool> held{false};
     std::atomic<int> frames{0};
     std::thread watch([&] {
@@ -2688,7 +2801,7 @@ TEST_F(OutputRelayRefusedTest, WhereNoRelayCanRunTheConsoleIsPlainAndTheCauseSai
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.cause);
-        const std::string refusal = "The console's relay cannot be started (" + c.cause + "); the console is written directly\n";
+        const std::string refusal = "The console's relay cannot be started (" + c.cause + "); the console is written plainly\n";
         int ends[2], go[2];
         ASSERT_TRUE(Ends(Kind::kPipe, ends));
         ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);

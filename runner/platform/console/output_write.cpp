@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdio_ext.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/resource.h>
@@ -50,8 +51,9 @@ using Steady = std::chrono::steady_clock;
 constexpr auto kStall = std::chrono::milliseconds(kOutputStallMilliseconds);
 // Why a relay cannot be started: its program's path and the reason.
 constexpr size_t kCauseBytes = PATH_MAX + 128;
-// What the console's pipe is made, where the system allows it: room for a burst.
-constexpr int kPipeBytes = 1 << 20;
+// What the console's pipe is made, where the system allows it: about what a terminal's own path
+// holds, so that a writer waits behind little more than it would beside a plain program's writers.
+constexpr int kPipeBytes = PIPE_BUF;
 // The descriptor a runner started by game_change finds its console by, named in its environment.
 constexpr char kHandleVariable[] = "ZORVANE_RUNNER_CONSOLE_HANDLE";
 constexpr auto kAnswerBound = std::chrono::seconds(kOutputRelayAnswerSeconds);
@@ -68,7 +70,12 @@ struct Relay {
     int own = -1;           // the runner's own description of the pipe, never waiting
     int readEnd = -1;       // the pipe's read end, kept: it never loses its reader
     int control = -1;
-    RelayState* state = nullptr;  // shared with the relay now started
+    // What it shares with each relay started (the runner's room, kept from one to the next), mapped.
+    int page = -1;
+    RelayState* state = nullptr;
+    unsigned char* room = nullptr;  // none where a limit on the runner's files leaves it no page
+    size_t mapped = 0;
+    uint64_t endAt = 0;  // where in the room the end's record ends (0: not there)
     Steady::time_point started, answered;
     std::optional<Steady::time_point> restartAt;  // ended: started again then
     int failures = 0;         // starts in a row that gave no answer
@@ -84,6 +91,7 @@ struct Relay {
     bool lineOpen = false, lineCut = false;  // the last text sent or dropped left its line open; that line was dropped (counted)
     bool endSent = false, endAnswered = false;
     bool noticed = false;   // the relay now running was told that the end comes
+    uint64_t words = 0;     // its words heard (answers, and that its reader takes): an end waits while they come
     std::string carried;    // refused: a record the copy's last read cut
 };
 
@@ -161,7 +169,10 @@ OutputWritten WritePlain(int fd, const char* text, size_t length) {
 // The program beside this executable into g_program; empty where it cannot be told (no /proc).
 void FindProgram() {
     g_program[0] = '\0';
-    if (g_relayProgram[0]) return void(std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram));
+    if (g_relayProgram[0]) {
+        std::snprintf(g_program, sizeof g_program, "%s", g_relayProgram);
+        return;
+    }
     const ssize_t n = readlink("/proc/self/exe", g_program, sizeof g_program - 1);
     g_programError = n > 0 ? ENAMETOOLONG : errno;
     g_program[n > 0 ? n : 0] = '\0';
@@ -177,13 +188,17 @@ void Why(char (&why)[kCauseBytes], const char* reason) {
 
 int ReaderOf(const Relay& r) { return r.originals[(r.streams & 2) ? 1 : (r.streams & 4) ? 2 : 0]; }
 
-// The relay now started let go of: its control and its page; records wait from now on.
+// The relay now started let go of: its control; records wait from now on.
 void Disconnect(Relay& r) {
-    g_signal[IndexOf(r)].own = g_signal[IndexOf(r)].control = g_signal[IndexOf(r)].pipe = -1;
+    g_signal[IndexOf(r)].own = -1;
+    g_signal[IndexOf(r)].control = -1;
+    g_signal[IndexOf(r)].pipe = -1;
     if (r.control >= 0) close(std::exchange(r.control, -1));
-    if (r.state) munmap(std::exchange(r.state, nullptr), sizeof(RelayState));
     g_changed.notify_all();
 }
+
+// What the runner's room holds: records that wait for their relay.
+uint64_t Waiting(const Relay& r) { return r.state ? r.state->tail.load() - r.state->head.load() : r.pendingBytes; }
 
 // Forgotten, its descriptors closed, its streams left `streams` (-1: none yet).
 void CloseRelay(Relay& r, int streams = -1) {
@@ -191,7 +206,8 @@ void CloseRelay(Relay& r, int streams = -1) {
     g_signal[IndexOf(r)].uncounted.store(0);
     for (const int fd : {STDOUT_FILENO, STDERR_FILENO})
         if (r.streams & (1 << fd)) g_streamRelay[fd].store(streams);
-    for (const int fd : {r.own, r.readEnd, r.originals[0], r.originals[1], r.originals[2]})
+    if (r.state) munmap(r.state, r.mapped);
+    for (const int fd : {r.own, r.readEnd, r.page, r.originals[0], r.originals[1], r.originals[2]})
         if (fd >= 0) close(fd);
     r = Relay{};
 }
@@ -204,23 +220,40 @@ void GiveBack(Relay& r) {
 
 // Starts the relay's program on the pipe; false, the reason in r.cause, where it cannot be.
 bool Spawn(Relay& r) {
-    int control[2] = {-1, -1}, page = -1;
-    void* state = MAP_FAILED;
+    int control[2] = {-1, -1};
     RelaySetup setup{{}, g_hold, r.lost, r.cut ? 1u : 0u};
     std::memcpy(setup.tag, g_tag, sizeof g_tag);
     int failed = g_program[0] ? 0 : g_programError ? g_programError : ENOENT;
     if (!failed && (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, control) != 0 ||
                     send(control[0], &setup, sizeof setup, MSG_NOSIGNAL) != ssize_t(sizeof setup)))
         failed = errno;
-    if (!failed && ((page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(page, sizeof(RelayState)) != 0 ||
-                    (state = mmap(nullptr, sizeof(RelayState), PROT_READ | PROT_WRITE, MAP_SHARED, page, 0)) == MAP_FAILED))
-        failed = errno;
-    // Not the number the control takes below: no action overwrites another's source.
-    if (!failed && page == kRelayControl) {
-        const int moved = fcntl(page, F_DUPFD_CLOEXEC, kRelayStatePage + 1);
-        failed = moved < 0 ? errno : 0;
-        close(std::exchange(page, moved));
+    // The room, made once: a line forced in past its bound (the rest of one begun, the end's) still
+    // finds room. Its page is a file: a limit on the files the runner writes (ulimit -f) bounds it
+    // too, as past it the write would end the runner (none below a page: what waits is counted).
+    uint64_t size = Hold() + Hold() / 2;
+    struct rlimit files{};
+    if (getrlimit(RLIMIT_FSIZE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        size = files.rlim_cur >= kRoomAt + PIPE_BUF ? std::min<uint64_t>(size, files.rlim_cur - kRoomAt) : 0;
+    const size_t mapped = size > 0 ? size_t(kRoomAt + size) : sizeof(RelayState);
+    if (!failed && r.page < 0) {
+        void* state = MAP_FAILED;
+        if ((r.page = memfd_create("runner-relay-state", MFD_CLOEXEC)) < 0 || ftruncate(r.page, off_t(mapped)) != 0 ||
+            (state = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_SHARED, r.page, 0)) == MAP_FAILED) {
+            failed = errno;
+        } else {
+            r.state = static_cast<RelayState*>(state);
+            r.state->size = size;
+            r.mapped = mapped;
+            r.room = size > 0 ? static_cast<unsigned char*>(state) + kRoomAt : nullptr;
+        }
+        // Not the number the control takes below: no action overwrites another's source.
+        if (!failed && r.page == kRelayControl) {
+            const int moved = fcntl(r.page, F_DUPFD_CLOEXEC, kRelayStatePage + 1);
+            failed = moved < 0 ? errno : 0;
+            close(std::exchange(r.page, moved));
+        }
     }
+    const int page = r.page;
     if (!failed) {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -240,17 +273,16 @@ bool Spawn(Relay& r) {
         posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
-    for (const int fd : {control[1], page, failed ? control[0] : -1})
+    for (const int fd : {control[1], failed ? control[0] : -1})
         if (fd >= 0) close(fd);
     if (failed) {
         r.pid = -1;
-        if (state != MAP_FAILED) munmap(state, sizeof(RelayState));
         Why(r.cause, std::strerror(failed));
         return false;
     }
     r.control = control[0];
     // The reader's last line as the relay before left it, until this one writes.
-    r.state = static_cast<RelayState*>(state);
+    r.state->unwritten.store(0);
     r.state->cut.store(setup.cut);
     r.started = Steady::now();
     r.noticed = false;
@@ -263,7 +295,10 @@ int OpenOwn(int fd, const struct stat& info) {
     std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
     int own = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat same;
-    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) close(std::exchange(own, -1)), errno = EXDEV;
+    if (own >= 0 && (fstat(own, &same) != 0 || !Same(same, info))) {
+        close(std::exchange(own, -1));
+        errno = EXDEV;
+    }
     return own;
 }
 
@@ -424,15 +459,68 @@ void Count(char (&count)[8], uint64_t lines) {
     for (size_t i = 0; i < 8; ++i) count[i] = char(lines >> (8 * i));
 }
 
-// One record into the relay's pipe, or after those waiting where it may wait; false where it does not go.
+// How much had gone into the relay's pipe as it is looked at: what its relays have read and what
+// it holds, read while no relay reads. Where no such look is had at once (a relay descheduled or
+// stopped in its read), the most it can be, its read's whole size past what it had read: a record
+// placed late waits at most for that many bytes, one placed early would go before bytes written
+// before it (and the rest of a line before its head).
+uint64_t Place(const Relay& r) {
+    int held = 0;
+    for (const Steady::time_point until = Steady::now() + std::chrono::microseconds(200); Steady::now() < until;) {
+        const uint32_t reading = r.state->reading.load();
+        if (reading % 2 == 0 && ioctl(r.readEnd, FIONREAD, &held) == 0) {
+            const uint64_t read = r.state->read.load();
+            if (r.state->reading.load() == reading) return read + uint64_t(held);
+        }
+        sched_yield();
+    }
+    const uint64_t read = r.state->read.load();
+    if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
+    return read + uint64_t(held) + kRelayReadBytes;
+}
+
+// One record into the room, marked with its place; false where the room has none.
+bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
+    const uint64_t head = r.state->head.load(), tail = r.state->tail.load(), size = kRoomHeadBytes + kRecordHeaderBytes + piece;
+    if (!r.room || tail - head + size > r.state->size) return false;
+    unsigned char entry[kRoomHeadBytes + kRecordHeaderBytes];
+    const uint64_t place = Place(r);
+    for (size_t i = 0; i < 8; ++i) entry[i] = static_cast<unsigned char>(place >> (8 * i));
+    entry[8] = static_cast<unsigned char>((kRecordHeaderBytes + piece) & 0xff);
+    entry[9] = static_cast<unsigned char>((kRecordHeaderBytes + piece) >> 8);
+    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(entry + kRoomHeadBytes), g_tag, kind, piece);
+    RoomCopy(r.room, r.state->size, tail, entry, sizeof entry, true);
+    RoomCopy(r.room, r.state->size, tail + sizeof entry, const_cast<char*>(text), piece, true);
+    r.state->tail.store(tail + size);
+    // The relay, idle with nothing to take, is woken; one taking looks at the room as it goes.
+    if (head == tail && r.control >= 0) send(r.control, &kRelayRoomHolds, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    return true;
+}
+
+// One record into the relay's pipe, or where it may wait into the runner's room; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
-    if (r.pending.empty() && WriteNow(r, kind, text, piece)) {
+    // The room keeps each record's place among the pipe's bytes: what the same thread writes into
+    // the pipe next comes after it. While it holds some, the pipe is not tried (it had no room).
+    if (Waiting(r) == 0 && WriteNow(r, kind, text, piece)) {
         if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }
-    // Only the watcher's thread puts what waits into the pipe.
-    if (!wait || !StartWatcher()) return false;
+    if (!wait) return false;
+    if (r.state) {
+        // Never once a crash came: the crash's line is the last in its place.
+        t_writing = true;
+        g_writing.fetch_add(1);
+        const bool went = !g_crashed.load() && PutInRoom(r, kind, text, piece);
+        g_writing.fetch_sub(1);
+        t_writing = false;
+        if (!went) return false;
+        if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
+        if (kind == kRecordEnd) r.endAt = r.state->tail.load();
+        return true;
+    }
+    // A joined runner's: only the watcher's thread puts what waits into the pipe.
+    if (!StartWatcher()) return false;
     r.pending.emplace_back(kind, std::string(text, piece));
     r.pendingBytes += kRecordHeaderBytes + piece;
     if (kind != kRecordDropped) uncounted.fetch_add(LinesOf(kind, text, piece));
@@ -445,7 +533,7 @@ void MoveStdout(Relay& r) {
     if (__fpending(stdout) == 0 || fwide(stdout, 0) > 0 || ftrylockfile(stdout) != 0) return;
     const char* bytes = stdout->_IO_write_base;
     const size_t length = size_t(stdout->_IO_write_ptr - stdout->_IO_write_base);
-    bool went = r.pendingBytes + length + (length / kRecordTextBytes + 1) * kRecordHeaderBytes <= Hold();
+    bool went = Waiting(r) + length + (length / kRecordTextBytes + 1) * (kRoomHeadBytes + kRecordHeaderBytes) <= Hold();
     for (size_t at = 0; went && at < length; at += kRecordTextBytes)
         went = Put(r, kRecordLibrary, bytes + at, std::min(length - at, kRecordTextBytes), true);
     if (went) __fpurge(stdout);
@@ -466,7 +554,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
     }
     const size_t records = std::max<size_t>(1, (length + kRecordTextBytes - 1) / kRecordTextBytes);
     // Past the runner's room, or with no room to wait in (a line begun in the pipe is ended there, whatever the room); an end always goes.
-    const bool room = r.pendingBytes + length + (records + 1) * kRecordHeaderBytes + 8 <= Hold();
+    const bool room = Waiting(r) + length + (records + 1) * (kRoomHeadBytes + kRecordHeaderBytes) + 8 <= Hold();
     // A text that no room took: its lines counted, the one it leaves open once.
     const auto drop = [&r](const char* text, size_t length) {
         const uint64_t lines = uint64_t(std::count(text, text + length, '\n')) + (text[length - 1] != '\n' ? 1 : 0) - (r.lineCut ? 1 : 0);
@@ -478,7 +566,7 @@ OutputWritten Send(Relay& r, const char* text, size_t length, char kind = kRecor
         r.lineOpen = r.lineCut = text[length - 1] != '\n';
         return OutputWritten::kDropped;
     };
-    if (!end && (length > Hold() || (!room && !r.pending.empty()))) return drop(text, length);
+    if (!end && (length > Hold() || (!room && Waiting(r) > 0))) return drop(text, length);
     // The count of those before it no room took goes first (no rule drops a count).
     if (char count[8]; r.dropped > 0) {
         Count(count, r.dropped);
@@ -503,16 +591,20 @@ void Notice(Relay& r) {
     if (Running(r) && !r.noticed && r.control >= 0) r.noticed = send(r.control, &kRelayEndComes, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1;
 }
 
-// The end told: the notice, then its record (the newest line again where it may have been lost).
+// The end told: the notice, then its record (the newest line again, marked by why, where it may
+// have been lost).
 void EndRecord(Relay& r) {
     Notice(r);
+    char mark = r.lastLost ? kAgainLost : 0;
     if (r.lastDropped && r.dropped > 0) {
         --r.dropped;
         g_signal[IndexOf(r)].uncounted.fetch_sub(1);
-        r.lastLost = true;
+        mark = kAgainDropped;
     }
     r.lastDropped = false;
-    Send(r, r.lastLost ? r.last.data() : "", r.lastLost ? r.last.size() : 0, kRecordEnd);
+    r.lastLost = mark != 0;
+    const std::string again = mark ? mark + r.last : std::string();
+    Send(r, again.data(), again.size(), kRecordEnd);
     r.lineOpen = false;  // the relay ends the line at the end's record
 }
 
@@ -530,8 +622,8 @@ void Flush(Relay& r) {
 // A record of a refused relay's, written plainly into `fd`: its text, or a count's note.
 void WriteRecordPlain(Relay& r, int fd, char kind, const char* text, size_t length) {
     char note[128];
-    // The runner's newest line, copied: no relay took it with it.
-    if (kind == kRecordText && r.last.compare(0, std::string::npos, text, length) == 0) r.lastLost = false;
+    // A runner's line copied whole: its newest came after it (none took it with it).
+    if (kind != kRecordLibrary && Textual(kind) && length > 0 && text[length - 1] == '\n') r.lastLost = false;
     if (Textual(kind)) WritePlain(fd, text, length);
     else if (kind == kRecordDropped) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
 }
@@ -548,48 +640,84 @@ bool SameTerminal(const struct stat& info, const struct stat& other) {
     return S_ISCHR(other.st_mode) && device != 0 && device == other.st_rdev;
 }
 
-// What the pipe of a refused relay holds now, written plainly (from a crash on, by it); closed at its end, its streams then plain.
-void Copy(Relay& r) {
+// What the pipe of a refused relay holds as the copy starts, no more (a writer that keeps writing
+// holds no line of the runner's), written plainly (from a crash on, by it); closed at its end,
+// its streams then plain.
+size_t Copy(Relay& r, size_t most = SIZE_MAX) {
     char bytes[65536];
-    ssize_t n = -1;
     const int fd = ReaderOf(r);
     const auto library = [fd](const char* text, size_t length) { WritePlain(fd, text, length); };
     const auto record = [&r, fd](char kind, const char* text, size_t length) { WriteRecordPlain(r, fd, kind, text, length); };
     g_copying.store(true);  // before the crash is looked at: a crash after that waits for the copy
-    while (!g_crashed.load() && (n = read(r.readEnd, bytes, sizeof bytes)) > 0) {
+    int held = 0;
+    if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
+    const size_t copied = std::min(size_t(held), most);
+    for (size_t left = copied; left > 0 && !g_crashed.load();) {
+        const ssize_t n = read(r.readEnd, bytes, std::min(left, sizeof bytes));
+        if (n <= 0) break;
+        left -= size_t(n);
         r.carried.append(bytes, size_t(n));
-        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), size_t(n) == sizeof bytes, library, record));
+        // A record is whole in the pipe: what was there as the copy began holds no cut one.
+        r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), left > 0, library, record));
     }
-    // Drained: a record is whole in the pipe, so a tag's head the last read left waiting is a library's.
-    if (!g_crashed.load() && (n == 0 || errno == EAGAIN)) r.carried.erase(0, SplitRecords(g_tag, r.carried.data(), r.carried.size(), false, library, record));
-    if (n == 0) close(std::exchange(r.readEnd, -1)), g_signal[IndexOf(r)].pipe.store(-1);
+    // Empty, and no writer left.
+    pollfd p{r.readEnd, POLLIN, 0};
+    if (held == 0 && poll(&p, 1, 0) > 0 && p.revents == POLLHUP) {
+        close(std::exchange(r.readEnd, -1));
+        g_signal[IndexOf(r)].pipe.store(-1);
+    }
     g_copying.store(false);
     for (const int stream : {STDOUT_FILENO, STDERR_FILENO})
         if (r.readEnd < 0 && (r.streams & (1 << stream))) g_streamRelay[stream].store(kPlain);
+    return copied;
+}
+
+// A relay gone (reaped) as it read: what it read is lost, and its count of what it read with it;
+// the records waiting then go no later than its place as the next relay finds it (where it is
+// stalled for theirs: at once).
+void Settle(Relay& r) {
+    if (r.state && r.state->reading.load() % 2 != 0) r.state->reading.fetch_add(1);
 }
 
 // Refused: said once with `why`, the pipe copied plainly from then on.
 void Refuse(Relay& r, const char* why) {
     if (r.pid > 0 && kill(r.pid, SIGKILL) == 0) waitpid(r.pid, nullptr, 0);  // this process's unreaped child
     r.pid = -1;
+    Settle(r);
     Disconnect(r);
     r.restartAt.reset();
     r.plain = true;
     g_relayRefused = true;
     const int fd = ReaderOf(r);
     char line[kCauseBytes + 128], note[128];
-    const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written directly\n", r.cut ? "\n" : "", why);
+    const int said = std::snprintf(line, sizeof line, "%sThe console's relay cannot be started (%s); the console is written plainly\n", r.cut ? "\n" : "", why);
     WritePlain(fd, line, size_t(std::max(0, said)));
     if (r.lost) WritePlain(fd, note, DropNote(note, DropCause::kRelayGone, 0));
     fcntl(r.readEnd, F_SETFL, O_NONBLOCK);
-    g_signal[IndexOf(r)].reader.store(fd), g_signal[IndexOf(r)].pipe.store(r.readEnd);
-    Copy(r);
+    g_signal[IndexOf(r)].reader.store(fd);
+    g_signal[IndexOf(r)].pipe.store(r.readEnd);
+    // The room's records, each in its place among what the pipe holds.
+    for (uint64_t read = r.state ? r.state->read.load() : 0; r.state && Waiting(r) > 0;) {
+        unsigned char entry[kRoomHeadBytes + PIPE_BUF];
+        const uint64_t head = r.state->head.load();
+        RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
+        uint64_t place = 0;
+        for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
+        const size_t length = entry[8] | size_t(entry[9]) << 8;
+        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
+        for (size_t copied = 1; place > read && copied > 0 && r.readEnd >= 0;) read += copied = Copy(r, size_t(place - read));
+        WriteRecordPlain(r, fd, char(entry[kRoomHeadBytes + kRelayTagBytes]), reinterpret_cast<char*>(entry) + kRoomHeadBytes + kRecordHeaderBytes,
+                         length - kRecordHeaderBytes);
+        r.state->head.store(head + kRoomHeadBytes + length);
+    }
+    if (r.readEnd >= 0) Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());
     if (r.dropped > 0) WritePlain(fd, note, DropNote(note, DropCause::kNoRoom, r.dropped));
     // Once the end has come, its line last, as a relay started again says it, where one that ended (or no room) may have taken it.
     if (r.endSent && r.lastLost) WritePlain(fd, r.last.data(), r.last.size());
     r.pending.clear();
-    r.pendingBytes = r.dropped = 0;
+    r.pendingBytes = 0;
+    r.dropped = 0;
     g_signal[IndexOf(r)].uncounted.store(0);
     GiveBack(r);
     if (r.own >= 0) close(std::exchange(r.own, -1));
@@ -610,6 +738,7 @@ void Ended(Relay& r) {
     r.pid = -1;
     const bool answered = Running(r), cut = r.state && r.state->cut.load();
     const uint32_t lost = r.state ? r.state->unwritten.load() : 0;
+    Settle(r);
     Disconnect(r);
     r.cut = cut;
     if (lost) r.lost = lost;  // what the newest to hold lines left
@@ -624,13 +753,13 @@ void Ended(Relay& r) {
 // What came from the relay's control: its first answer, an end's answer, or its end.
 void Heard(Relay& r) {
     char message[160];
-    ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
-    // A relay that ended leaving a notice unread resets the socket: said before what it sent, which comes next.
-    if (n < 0 && errno == ECONNRESET) n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
+    const ssize_t n = recv(r.control, message, sizeof message - 1, MSG_DONTWAIT);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
     if (n <= 0) return Ended(r);
     message[n] = '\0';
     if (Running(r)) {
+        ++r.words;
+        g_changed.notify_all();
         if (message[0] != kRelayAnswer) return;
         r.endAnswered = r.endSent;
         g_signal[IndexOf(r)].answers.fetch_add(1);
@@ -649,7 +778,8 @@ void Heard(Relay& r) {
     // An end a relay before it took with it is told again.
     if (r.endSent && !r.endAnswered) {
         Notice(r);
-        if (std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
+        if ((!r.state || r.state->head.load() >= r.endAt) &&
+            std::none_of(r.pending.begin(), r.pending.end(), [](const auto& record) { return record.first == kRecordEnd; }))
             EndRecord(r);
     }
     Flush(r);
@@ -664,9 +794,13 @@ void* WatcherMain(void*) {
         Steady::time_point next = Steady::time_point::max();
         for (Relay& r : g_relays) {
             if (!r.used) continue;
-            if (r.control >= 0) of[count] = &r, p[count++] = {r.control, POLLIN, 0};
-            if (Running(r) && !r.pending.empty()) of[count] = &r, p[count++] = {r.own, POLLOUT, 0};
-            if (r.plain && r.readEnd >= 0) of[count] = &r, p[count++] = {r.readEnd, POLLIN, 0};
+            const auto watch = [&](int fd, short events) {
+                of[count] = &r;
+                p[count++] = {fd, events, 0};
+            };
+            if (r.control >= 0) watch(r.control, POLLIN);
+            if (Running(r) && !r.pending.empty()) watch(r.own, POLLOUT);
+            if (r.plain && r.readEnd >= 0) watch(r.readEnd, POLLIN);
             if (r.restartAt) next = std::min(next, *r.restartAt);
             if (r.pid > 0 && !Running(r)) next = std::min(next, r.started + kAnswerBound);
         }
@@ -739,7 +873,7 @@ void Output_TakeStandardStreams() {
             } else {
                 char why[kCauseBytes];
                 relay = StartRelay(fd, info, why);
-                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written directly\n";
+                if (!relay && why[0]) said[fd] += std::string("The console's relay cannot be started (") + why + "); the console is written plainly\n";
                 if (!relay) continue;
             }
             g_streamRelay[fd].store(IndexOf(*relay));
@@ -795,7 +929,10 @@ OutputWritten Output_Write(int fd, const char* text, size_t length) {
     }
     // Refused: after what its pipe holds (a child's line written before this one comes before it).
     if (relay && relay->plain && relay->readEnd >= 0) Copy(*relay);
-    if (!relay || relay->plain) return lock.unlock(), WritePlain(fd, text, length);
+    if (!relay || relay->plain) {
+        lock.unlock();
+        return WritePlain(fd, text, length);
+    }
     if (relay->streams & (1 << STDOUT_FILENO)) MoveStdout(*relay);
     return Send(*relay, text, length);
 }
@@ -825,7 +962,6 @@ bool Output_CarriesConsole(const char* path) {
 
 void Output_Finish() {
     std::unique_lock<std::mutex> lock(g_lock);
-    const Steady::time_point deadline = Steady::now() + kStall;
     // Told first, the relays read on to the end: stdio's flush then waits for no reader.
     for (Relay& r : g_relays) {
         if (r.used && r.owner && !r.endSent) Notice(r);
@@ -834,6 +970,7 @@ void Output_Finish() {
     lock.unlock();
     std::fflush(nullptr);
     lock.lock();
+    const unsigned long quits = QuitWake_Raises();
     for (Relay& r : g_relays) {
         if (!r.used || !r.owner || r.endSent) continue;
         r.endSent = true;
@@ -841,24 +978,37 @@ void Output_Finish() {
         EndRecord(r);
     }
     WakeWatcher();
-    const auto waits = [](const Relay& r) { return r.used && !r.plain && (!r.pending.empty() || (r.endSent && !r.endAnswered)); };
+    const auto waits = [](const Relay& r) { return r.used && !r.plain && (Waiting(r) > 0 || (r.endSent && !r.endAnswered)); };
     const auto done = [&waits] { return std::none_of(std::begin(g_relays), std::end(g_relays), waits); };
-    // A relay stopped (SIGSTOP, a debugger; its pid is this process's unreaped child) is waited for,
-    // what waits for it kept; looked at while the end's time runs, so that once it goes on it has
-    // the end's time again, however late in it it went on.
-    const auto stopped = [&waits] {
-        return std::any_of(std::begin(g_relays), std::end(g_relays), [&waits](const Relay& r) {
-            const std::string stat = waits(r) && r.pid > 0 ? StatOf(std::to_string(r.pid)) : "";
-            return stat.size() > 1 && (stat[1] == 'T' || stat[1] == 't');
-        });
+    const auto words = [] {
+        uint64_t heard = 0;
+        for (const Relay& r : g_relays) heard += r.words;
+        return heard;
     };
-    for (Steady::time_point until = deadline; !g_changed.wait_until(lock, std::min(until, Steady::now() + kStall / 20), done);)
-        if (stopped()) until = Steady::now() + kStall;
-        else if (Steady::now() >= until) break;
-    // No relay runs to say it: refused, its pipe copied (one that has just answered is given a
-    // moment to end, as those that end as they start do; one yet to answer may never read it).
-    const auto fresh = [](const Relay& r) { return Running(r) && r.endSent && !r.endAnswered && Steady::now() - r.answered < kStall / 10; };
-    g_changed.wait_for(lock, kStall / 10, [&fresh] { return std::none_of(std::begin(g_relays), std::end(g_relays), fresh); });
+    // The end waits while its relays' readers take (each relay says so now and then, and answers
+    // once the end's line is written, or at once where its reader has taken nothing for the stall
+    // time); a relay that says nothing for twice that is given up. Only the time this process
+    // itself waits counts (a Ctrl+Z stops the relay with it), and a second quit ends the wait.
+    const Steady::duration step = kStall / 20;
+    Steady::duration quiet{};
+    for (uint64_t heard = words(), steps = 0; !done(); ++steps) {
+        const Steady::time_point before = Steady::now();
+        if (g_changed.wait_for(lock, step, done)) break;
+        quiet += std::min<Steady::duration>(Steady::now() - before, 2 * step);
+        if (words() != heard) {
+            heard = words();
+            quiet = {};
+        }
+        if (const unsigned long raised = QuitWake_Raises(); raised > quits || raised >= 2) {
+            // What each end's line waits behind is counted, and the end answered at once.
+            for (Relay& r : g_relays)
+                if (waits(r) && Running(r) && r.control >= 0) send(r.control, &kRelayEndNow, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+            g_changed.wait_for(lock, kStall / 10, done);
+            break;
+        }
+        if (quiet >= 2 * kStall) break;
+    }
+    // No relay runs to say it: refused, its pipe copied (one yet to answer may never read it).
     for (Relay& r : g_relays) {
         if (r.used && r.plain && r.readEnd >= 0) Copy(r);  // never left in a pipe nobody reads
         if (!r.used || !r.owner || r.plain || Running(r) || !r.endSent || r.endAnswered) continue;
@@ -932,10 +1082,23 @@ void Output_FinishInSignal(void (*out)(int fd, const char* text, size_t length))
             if (lost > 0) WriteRecord(own, kRecordDropped, count, sizeof count, true);
             continue;
         }
-        // Refused: what its pipe holds, as the watcher would have copied it, through the handler's writer in the end's time.
-        char note[128], bytes[PIPE_BUF];
-        for (ssize_t n; Steady::now() < until && g_signal[i].pipe.load() >= 0 && (n = read(g_signal[i].pipe.load(), bytes, sizeof bytes)) > 0;)
-            out(g_signal[i].reader.load(), bytes, size_t(n));
+        // Refused: what its pipe holds, as the watcher would have copied it (a joined runner's
+        // records split as its copy splits them), through the handler's writer in the end's time.
+        char note[128], bytes[2 * PIPE_BUF];
+        const int reader = g_signal[i].reader.load(), pipe = g_signal[i].pipe.load();
+        const auto library = [reader, out](const char* text, size_t length) { out(reader, text, length); };
+        const auto record = [reader, out, &note](char kind, const char* text, size_t length) {
+            if (Textual(kind)) out(reader, text, length);
+            else if (kind == kRecordDropped) out(reader, note, DropNote(note, DropCause::kNoRoom, LinesOf(kind, text, length)));
+        };
+        size_t have = 0;
+        for (ssize_t n; Steady::now() < until && pipe >= 0 && (n = read(pipe, bytes + have, sizeof bytes - have)) > 0;) {
+            have += size_t(n);
+            const size_t took = SplitRecords(g_tag, bytes, have, true, library, record);
+            std::memmove(bytes, bytes + took, have - took);
+            have -= took;
+        }
+        SplitRecords(g_tag, bytes, have, false, library, record);
         // No relay answers now: the count goes where the handler writes, as a line of its own.
         const size_t size = DropNote(note, DropCause::kNoRoom, lost);
         const int fd = g_streamRelay[STDOUT_FILENO].load() == i ? STDOUT_FILENO : STDERR_FILENO;

@@ -6,36 +6,55 @@
 //   reader. 1 and 2 become its input, a plain blocking pipe that every library and child inherits; the runner keeps
 //   the read end, so no writer meets a closed pipe while the runner lives. A FIFO or a terminal named as another
 //   output gets a relay as it is first written; a file or another device is written as it always was.
-// - The reader sets the pace. The relay reads a little ahead of what its reader has taken: a library or a child
-//   faster than the reader waits in the pipe, as a plain program's does, and loses nothing. A reader that takes
-//   nothing for kOutputStallMilliseconds while the relay has something for it is stalled: the relay reads on and
-//   drops, keeping the runner's newest line and the counts, until it takes again. No writer waits for it.
+// - The reader sets the pace. The pipe is a page, and the relay reads ahead no more than the reader's own path
+//   holds (a page for a pipe or a socket, 16 KiB for a terminal, whose own buffer is some 20 KB): a library or a
+//   child faster than the reader waits its turn in the pipe, as beside a plain program's other writers, behind no
+//   more, and loses nothing, however slowly the reader takes. A reader is
+//   judged by what it takes: one that has taken nothing at all for kOutputStallMilliseconds (its pipe's or socket's
+//   bytes not fewer, a terminal no room for a piece) is stalled, and the relay reads on (no writer waits for it)
+//   into a hold of its own, kOutputQueueBytes by what it costs, which it writes once the reader takes again. Only
+//   what passes the hold is dropped, the oldest first, keeping the runner's newest line: one note a stall, in its
+//   place, said as the reader takes again, every line the stall dropped counted.
 // - The runner's lines never wait. Each goes into the pipe as records (relay_protocol.h), one write of at most
 //   PIPE_BUF each through a description of its own that never blocks, marked with a tag drawn at each start and
 //   handed to the relay on its control socket alone; a longer line goes in pieces the relay joins, one line whole or
-//   counted once. What has no room, or comes before the relay's first answer, waits in the runner (kOutputQueueBytes,
-//   then counted) until its watcher thread puts it in. stdout's waiting bytes go first the same way: printf lines
-//   keep their place and no frame waits to flush them. Where 1's reader is a terminal, stdout is line-buffered.
-// - Every loss is counted in its place (DropNote): by the relay for a stalled reader or an end that came first, by
-//   the runner past its room, said before its next record or with the end. The relay writes whole lines: a pipe at
-//   most PIPE_BUF a write, a socket a send, a terminal a line a write (whole beside another runner's relay); a pipe
-//   or a socket no more than half full, so that the end's lines find room.
-// - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines): the relay, told that
-//   the end comes, reads on to its record, writes what the reader takes within half of kOutputStallMilliseconds and
-//   counts the rest, then the runner's newest line, last, and answers, waited for within kOutputStallMilliseconds
-//   (and while the relay is stopped, as a plain program waits for a stopped reader). Where by then no relay has
+//   counted once. What has no room, or comes before the relay's first answer, waits in the runner's room
+//   (kOutputQueueBytes, then counted), a memory the runner and each relay started share, marked with its place in the
+//   pipe's bytes (how much had gone into the pipe as it was written); the relay takes it once it has read that far.
+//   So a runner's line keeps its place among the writes made before and after it on its thread, whatever the pipe's
+//   room, from the start (before the first answer) to the end and a crash; a relay killed as it read leaves those
+//   waiting placed up to that read's bytes late. stdout's waiting bytes go first the same way: printf lines keep
+//   their place and no frame waits to flush them. (A runner started by game_change that joined the console keeps
+//   its waiting lines in a room of its own, put into the pipe by its watcher as room comes.) Where 1's reader is a terminal, stdout is line-buffered.
+// - Every loss is counted in its place (DropNote): by the relay past its hold or at the end, by the runner past its
+//   room, said before its next record or with the end. The relay writes whole lines: a pipe at most PIPE_BUF a
+//   write, a socket a send, a terminal in pieces of whole lines as it has room (larger ones while it takes fast;
+//   a longer line whole in one write, whole beside another runner's relay); a pipe or a socket no more than half full, so that the end's lines find
+//   room.
+// - The end (Output_Finish, at exit() and before each std::_Exit that follows console lines), once the game's own
+//   files are written: the relay, told that the end comes, reads on to its record (the runner's room with it), counts
+//   what it then holds before that record beyond about what a plain program could have in flight as it ends (its
+//   pipe's and its reader's buffer) and what its reader takes in a stall time, writes the rest at the reader's pace,
+//   then the runner's newest line, last, and answers.
+//   The end waits while the reader takes (the relay says so now and then): a reader that takes nothing for
+//   kOutputStallMilliseconds is counted what it has not taken and the end answered at once; a second quit (SIGTERM,
+//   SIGINT) ends the wait at once, the rest counted the same way; a relay that says nothing for twice the stall
+//   time is given up. Only the time the runner itself runs counts (a Ctrl+Z stops both). Where by then no relay has
 //   answered (one yet to answer, one that ended), what the end gave it is copied as a refused relay's is, the end's
-//   line last: never left in a pipe nobody reads. A crash ends the same way, its lines the runner's last, after the
-//   count of every line dropped before them.
+//   line last: never left in a pipe nobody reads. A relay whose runner has gone ends once its reader has all, or,
+//   a pipe or a socket, once it is stalled; a terminal's last lines wait in its write (a Ctrl+S held). A crash ends
+//   as the end does, within a second, its lines the runner's last, after the count of every line dropped before.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a second, else after a
 //   pause that doubles to a second, and so is a start that fails or ends before its answer. Records go to a relay
 //   only once it has answered. One that ended holding lines it had not written is said once. A process is signalled
 //   only while it is the runner's unreaped child.
 // - Refused: an answer that is not the relay's, none in kOutputRelayAnswerSeconds or by the end, or kOutputRelayStarts
 //   starts in a row with none; said once with the cause, 1 and 2 are their originals again and the watcher copies
-//   the pipe to them as plainly as cat; what it holds goes before the runner's next line, the end's and a crash's
-//   too. With no relay from the start (no /proc/self/exe, the program missing, too few descriptors for the game
-//   beside it) 1 and 2 are written as a plain program's are, the cause said once.
+//   the pipe to them as plainly as cat; what it holds as the runner's next line starts (no more: a writer that
+//   keeps writing holds no line) goes before that line, the end's and a crash's too, a joined runner's records
+//   split from the library's bytes as the relay splits them. With no relay from the start (no /proc/self/exe, the
+//   program missing, too few descriptors for the game beside it) 1 and 2 are written as a plain program's are, the
+//   cause said once.
 // - A runner started by game_change writes into the relay it is handed, joined only where the handle is a
 //   descriptor its parent holds and names its 1's or 2's pipe; else refused, said.
 #pragma once

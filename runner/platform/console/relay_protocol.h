@@ -11,18 +11,28 @@
 #include <cstdint>
 
 // The relay's descriptors: the console's pipe (the runner's 1 and 2, and every child's) as 0, the reader as 1 and 2,
-// its control as 3 (a packet socket that brings it a RelaySetup and the end's notice, and takes its answers), and a
-// page it shares with the runner (a RelayState) as 4.
+// its control as 3 (a packet socket that brings it a RelaySetup and the end's notice, and takes its answers), and
+// what it shares with the runner (a RelayState and the runner's room, kept from one relay to the next) as 4.
 constexpr int kRelayInput = 0, kRelayReader = 1, kRelayControl = 3, kRelayStatePage = 4;
 
 constexpr char kRelayProgramName[] = "runner-relay";
 // Its first answer (its protocol, so that another program at its path is known as none), or where it cannot run the
 // refusal and why; then kRelayAnswer once the line of each end told is written.
-constexpr char kRelayHello[] = "runner-relay console 2";
+constexpr char kRelayHello[] = "runner-relay console 4";
 constexpr char kRelayRefusal[] = "runner-relay cannot run: ";
 constexpr char kRelayAnswer = 'e';
 // The runner's notice that its end comes: the relay reads on to its record at once.
 constexpr char kRelayEndComes = 'F';
+// While an end waits for its line, the relay's word now and then that its reader still takes.
+constexpr char kRelayTook = 't';
+// The runner's word that its room, empty before, holds a record.
+constexpr char kRelayRoomHolds = 'r';
+// The runner's word that its end waits no longer (a second quit): what the end's line waits
+// behind is counted, and the end answered at once.
+constexpr char kRelayEndNow = 'N';
+// What marks the runner's newest line said again with its end (the record's first byte): its room
+// dropped it (no relay has it), or a relay that ended may have taken it with it.
+constexpr char kAgainDropped = 'd', kAgainLost = 'l';
 
 constexpr size_t kRelayTagBytes = 16;
 
@@ -35,14 +45,41 @@ struct RelaySetup {
 };
 
 // What a relay holds unwritten: lines, and the head of a library's line whose rest is still in the pipe, or may be,
-// as it reads (the next relay passes that rest over: the line went with the note).
+// as it reads (the next relay passes that rest over: the line went with the note). A relay the system ends (out of
+// memory, a fault of its own) otherwise leaves the reader lines lost with no word, or a line's rest as one of its own.
 constexpr uint32_t kLeftLines = 1, kLeftLibraryLine = 2;
 
-// What the relay keeps told without a word, for the runner to read once it has ended (killed).
+// What the relay keeps told without a word, for the runner to read once it has ended (killed), and
+// the runner's room: the page's first part; the room's bytes follow it (kRoomAt on).
 struct RelayState {
     std::atomic<uint32_t> unwritten;  // what it holds that it read and has not written (kLeft...)
     std::atomic<uint32_t> cut;        // the reader's last byte is no line end
+    // The bytes the relays have read from the pipe, and a word odd while a read is under way: with
+    // what the pipe holds, how much has gone into it, as the runner sees when it looks.
+    std::atomic<uint64_t> read;
+    std::atomic<uint32_t> reading;
+    // The room, a ring of `size` bytes: the runner puts records at `tail`, the relay takes them from
+    // `head` (counts of bytes ever put and taken).
+    std::atomic<uint64_t> head, tail;
+    uint64_t size;
 };
+constexpr size_t kRoomAt = 4096;
+// The most one read of the relay's takes from the pipe.
+constexpr size_t kRelayReadBytes = size_t(64) << 10;
+// A record in the room: its place in the pipe's bytes (what had gone into the pipe as it was
+// written: the relay takes it once it has read that far), its length, then the record as the pipe
+// would have it.
+constexpr size_t kRoomHeadBytes = 8 + 2;
+
+// `length` bytes of the ring `room` of `size` bytes at `at` into or out of `bytes`.
+inline void RoomCopy(unsigned char* room, uint64_t size, uint64_t at, void* bytes, size_t length, bool in) {
+    for (size_t done = 0; done < length;) {
+        const size_t offset = size_t((at + done) % size), part = std::min<size_t>(length - done, size_t(size - offset));
+        if (in) memcpy(room + offset, static_cast<char*>(bytes) + done, part);
+        else memcpy(static_cast<char*>(bytes) + done, room + offset, part);
+        done += part;
+    }
+}
 
 // A record: the tag, its kind and the text's length (two bytes, the low first), then the text: one write, at most
 // PIPE_BUF, which the kernel keeps whole and in its place among the other writers' bytes.
