@@ -1314,6 +1314,41 @@ TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHe
     EXPECT_TRUE(child == std::string::npos || child > end) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
 }
 
+// A terminal held (Ctrl+S) at the end takes no byte, so the relay stays after its runner, its
+// last lines waiting in its write, as a plain program's do in its own; it stays no longer than the
+// terminal: closed (a terminal window shut, an ssh connection lost) while still held, the relay
+// ends.
+TEST_F(OutputWriteTest, ARelayLeftBehindAHeldTerminalEndsWhenTheTerminalIsGone) {
+    int ends[2], told[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    ASSERT_EQ(tcflow(ends[0], TCOOFF), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        close(told[0]);
+        const pid_t relay = TakenOverInChild(ends);
+        for (int i = 0; i < 2000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();  // a second: the terminal takes nothing
+        _exit(write(told[1], &relay, sizeof relay) == ssize_t(sizeof relay) ? 0 : 3);
+    }
+    close(told[1]);
+    pid_t relay = 0;
+    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
+    close(told[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Held: the end's line cannot have gone, so the relay is still there to write it.
+    EXPECT_FALSE(Ended(relay));
+    close(ends[0]);
+    close(ends[1]);
+    bool ended = false;
+    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
+    EXPECT_TRUE(ended);
+    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+}
+
 // A runner line of 3 MB (a script's message of a large text) reaches a reader that takes it
 // whole, whatever the reader.
 TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
