@@ -1314,6 +1314,28 @@ TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHe
     EXPECT_TRUE(child == std::string::npos || child > end) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
 }
 
+namespace {
+
+// The relay a forked runner told through `told` once it had done its part, and that runner's
+// exit status, reaped (0: none told, or the runner not reaped).
+pid_t ToldRelay(int told[2], pid_t runner, int* status) {
+    close(told[1]);
+    pid_t relay = 0;
+    if (read(told[0], &relay, sizeof relay) != ssize_t(sizeof relay)) relay = 0;
+    close(told[0]);
+    return waitpid(runner, status, 0) == runner ? relay : 0;
+}
+
+// Whether `relay` (one a test's runner started) ends within some 20 s; killed where it does not.
+bool EndsSoon(pid_t relay) {
+    bool ended = false;
+    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
+    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    return ended;
+}
+
+}  // namespace
+
 // A terminal held (Ctrl+S) at the end takes no byte, so the relay stays after its runner, its
 // last lines waiting in its write, as a plain program's do in its own; it stays no longer than the
 // terminal: closed (a terminal window shut, an ssh connection lost) while still held, the relay
@@ -1332,21 +1354,15 @@ TEST_F(OutputWriteTest, ARelayLeftBehindAHeldTerminalEndsWhenTheTerminalIsGone) 
         Output_Finish();  // a second: the terminal takes nothing
         _exit(write(told[1], &relay, sizeof relay) == ssize_t(sizeof relay) ? 0 : 3);
     }
-    close(told[1]);
-    pid_t relay = 0;
-    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
-    close(told[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(runner, &status, 0), runner);
+    const pid_t relay = ToldRelay(told, runner, &status);
+    ASSERT_GT(relay, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     // Held: the end's line cannot have gone, so the relay is still there to write it.
     EXPECT_FALSE(Ended(relay));
     close(ends[0]);
     close(ends[1]);
-    bool ended = false;
-    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
-    EXPECT_TRUE(ended);
-    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    EXPECT_TRUE(EndsSoon(relay));
 }
 
 // A runner line of 3 MB (a script's message of a large text) reaches a reader that takes it
@@ -1528,16 +1544,10 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
         if (HeldOnce(ends[1], 4096) <= 0 || write(told[1], &relay, sizeof relay) != ssize_t(sizeof relay)) _exit(3);
         _exit(0);  // the reader's end goes with it
     }
-    close(told[1]);
-    pid_t relay = 0;
-    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
-    close(told[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(runner, &status, 0), runner);
-    bool ended = false;
-    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
-    EXPECT_TRUE(ended);
-    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    const pid_t relay = ToldRelay(told, runner, &status);
+    ASSERT_GT(relay, 0);
+    EXPECT_TRUE(EndsSoon(relay));
 }
 
 namespace {
