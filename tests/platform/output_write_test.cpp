@@ -1929,7 +1929,13 @@ TEST_F(OutputReaderPaceTest, TheEndsLineSaidAgainIsNoneOfTheEqualLinesBeforeIt) 
         last = Output_Write(STDERR_FILENO, line.data(), line.size());
     ASSERT_EQ(kill(relay, SIGCONT), 0);
     Output_Finish();
-    const std::vector<std::string> got = Lines(reader.Until(line));
+    // Every line ends as the last does: a line after the end, which comes after them, says the
+    // reader has them all.
+    const std::string after = "after the end\n";
+    Output_Write(STDERR_FILENO, after.data(), after.size());
+    std::vector<std::string> got = Lines(reader.Until(after));
+    ASSERT_TRUE(!got.empty() && got.back() + "\n" == after) << got.size() << " lines, none after the end";
+    got.pop_back();
     uint64_t lines = 0, counted = 0;
     for (const std::string& each : got) {
         if (each + "\n" == line) ++lines;
@@ -2769,6 +2775,12 @@ TEST_F(OutputReaderPaceTest, AScriptsLineOfThreeMegabytesIsOneLineWholeOrCounted
             Output_Write(STDERR_FILENO, piece.data(), piece.size());
         }
         ASSERT_TRUE(!stopped || kill(relay, SIGCONT) == 0);
+        // The end counts what the runner's room still holds past what a plain program has in
+        // flight: a reader that takes has the line before the end (on a busy machine the end may
+        // otherwise come first).
+        if (!stopped) {
+            EXPECT_EQ(reader.Until(text + "\n").size(), 7 + text.size() + 1) << "the line before the end";
+        }
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
         const std::string got = reader.Until(kEndLine);
