@@ -247,7 +247,10 @@ int Read(int argc, char** argv) {
     if (writer >= 0) close(writer);
     // The terminal held open as a shell holds it (its prompt goes there once the command ends).
     const int shell = pty ? open(terminal.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
-    std::string got;
+    // What it got in blocks of their own: one string grown past a GiB would copy it all at once,
+    // and a reader that stops for that long is not the reader at full speed the cases ask for.
+    std::vector<std::string> got(1);
+    size_t gotBytes = 0;
     double childEnd = -1, promptAt = -1;
     size_t next = 0, gotAtEnd = 0;
     int status = 0;
@@ -257,7 +260,7 @@ int Read(int argc, char** argv) {
         const double now = Since(start);
         if (childEnd < 0 && waitpid(child, &status, WNOHANG) == child) {
             childEnd = now;
-            gotAtEnd = got.size();
+            gotAtEnd = gotBytes;
             if (shell >= 0) {
                 promptAt = now;
                 [[maybe_unused]] const ssize_t n = write(shell, "PROMPT$ \n", 9);
@@ -286,7 +289,9 @@ int Read(int argc, char** argv) {
         const ssize_t n = read(reader, bytes, std::min(sizeof bytes, size_t(budget)));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;  // every holder gone (a terminal's: EIO)
-        got.append(bytes, size_t(n));
+        if (got.back().size() + size_t(n) > got.back().capacity()) got.emplace_back().reserve(size_t(16) << 20);
+        got.back().append(bytes, size_t(n));
+        gotBytes += size_t(n);
         budget -= double(n);
     }
     const double all = Since(start);
@@ -296,12 +301,22 @@ int Read(int argc, char** argv) {
     }
     if (out)
         if (FILE* f = fopen(out, "wb")) {
-            fwrite(got.data(), 1, got.size(), f);
+            for (const std::string& block : got) fwrite(block.data(), 1, block.size(), f);
             fclose(f);
         }
-    const size_t prompt = got.find("PROMPT$ \n");
+    // The prompt's place, looked for across the blocks' edges.
+    static const char kPrompt[] = "PROMPT$ \n";
+    const size_t promptBytes = sizeof kPrompt - 1;
+    ssize_t afterPrompt = -1;
+    std::string edge;
+    for (size_t block = 0, at = 0; block < got.size() && afterPrompt < 0; at += got[block++].size()) {
+        const std::string seen = edge + got[block];
+        if (const size_t found = seen.find(kPrompt); found != std::string::npos)
+            afterPrompt = ssize_t(gotBytes - (at - edge.size() + found) - promptBytes);
+        edge = seen.substr(seen.size() - std::min(seen.size(), promptBytes - 1));
+    }
     fprintf(stderr, "command_ended=%.2f reader_had_all=%.2f bytes=%zu bytes_at_command_end=%zu prompt_at=%.2f after_prompt=%zd status=%d\n", childEnd, all,
-            got.size(), gotAtEnd, promptAt, prompt == std::string::npos ? ssize_t(-1) : ssize_t(got.size() - prompt - 9), WEXITSTATUS(status));
+            gotBytes, gotAtEnd, promptAt, afterPrompt, WEXITSTATUS(status));
     return 0;
 }
 

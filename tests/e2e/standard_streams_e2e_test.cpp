@@ -602,41 +602,41 @@ TEST_F(StandardStreamsEndToEnd, ALibrarysChildStartsWithTheSignalsDefaults) {
     EXPECT_EQ(ReadFile(folder_ + "/system.list.errors"), "");
 }
 
-// With a descriptor limit too small for a relay beside the game's own files (`ulimit -n` 10 or
-// 12), the game's files come first: the console is written as a plain program writes it, said
-// once with the cause, and the game plays and ends as it does with more.
-TEST_F(StandardStreamsEndToEnd, WithFewDescriptorsTheGamesOwnFilesComeFirst) {
+// Under a limit the shell sets, the game plays and ends as it does without. With too few
+// descriptors for a relay beside the game's own files (`ulimit -n` 10 or 12) the game's files come
+// first: the console is written as a plain program writes it, said once with the cause. Under a
+// limit on the size of the files it writes (`ulimit -f`, in blocks of 512 bytes, below and above
+// the relay's room) the console still reaches its reader: every step's line, the end's line last.
+TEST_F(StandardStreamsEndToEnd, UnderALimitTheGamesOwnFilesComeFirstAndTheConsoleReachesItsReader) {
     const std::string game = SteppingGame();
-    for (const std::string limit : {"10", "12"}) {
-        SCOPED_TRACE(limit);
+    const std::string refused = "The console's relay cannot be started (too few descriptors: ";
+    const struct {
+        const char* option;
+        std::string limit, said;
+    } cases[] = {
+        {"-n", "10", refused + "10 leave the game too few of its own); the console is written plainly\n"},
+        {"-n", "12", refused + "12 leave the game too few of its own); the console is written plainly\n"},
+        {"-f", "4", ""},
+        {"-f", "1000", ""},
+        {"-f", "100000", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.limit);
         e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-c", "ulimit -n \"$0\"; exec \"$@\"", limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
+        const std::string shell = std::string("ulimit ") + c.option + " \"$0\"; exec \"$@\"";
+        ASSERT_TRUE(runner.Start({"-c", shell, c.limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
         ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
         runner.Signal(SIGTERM);
         EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
-        const std::string said = "The console's relay cannot be started (too few descriptors: " + limit +
-                                 " leave the game too few of its own); the console is written plainly\n";
-        EXPECT_EQ(runner.Output().rfind(said, 0), 0u) << runner.Output().substr(0, 400);
-        EXPECT_EQ(runner.Output().find(said, 1), std::string::npos);
-    }
-}
-
-// Under a limit on the size of the files it writes (`ulimit -f`, in the shell's blocks of 512
-// bytes), below and above the relay's room, the console still reaches its reader: every step's
-// line and the end's line last.
-TEST_F(StandardStreamsEndToEnd, UnderALimitOnFileSizesTheConsoleReachesItsReader) {
-    const std::string game = SteppingGame();
-    for (const std::string limit : {"4", "1000", "100000"}) {
-        SCOPED_TRACE(limit);
-        e2e::RunnerProcess runner;
-        ASSERT_TRUE(runner.Start({"-c", "ulimit -f \"$0\"; exec \"$@\"", limit, RUNNER_EXECUTABLE, "-game", game, "-steppedclock"}, "/bin/sh"));
-        ASSERT_TRUE(runner.WaitFor("step 3\n", 60)) << runner.Output();
-        runner.Signal(SIGTERM);
-        EXPECT_EQ(runner.Wait(30), 0) << runner.Output();
-        for (const char* step : {"step 1\n", "step 2\n", "step 3\n"}) EXPECT_NE(runner.Output().find(step), std::string::npos) << step;
-        const size_t end = runner.Output().rfind("The game ended: SIGTERM");
-        EXPECT_NE(end, std::string::npos) << runner.Output();
-        EXPECT_EQ(runner.Output().find('\n', end), runner.Output().size() - 1) << runner.Output().substr(end);
+        const std::string& got = runner.Output();
+        if (!c.said.empty()) {
+            EXPECT_EQ(got.rfind(c.said, 0), 0u) << got.substr(0, 400);
+            EXPECT_EQ(got.find(c.said, 1), std::string::npos);
+        }
+        for (const char* step : {"step 1\n", "step 2\n", "step 3\n"}) EXPECT_NE(got.find(step), std::string::npos) << step;
+        const size_t end = got.rfind("The game ended: SIGTERM");
+        ASSERT_NE(end, std::string::npos) << got;
+        EXPECT_EQ(got.find('\n', end), got.size() - 1) << got.substr(end);
     }
 }
 

@@ -1314,6 +1314,57 @@ TEST_F(OutputWriteTest, AChildsLineAfterTheEndComesAfterTheEndsLineToATerminalHe
     EXPECT_TRUE(child == std::string::npos || child > end) << got.substr(got.size() > 600 ? got.size() - 600 : 0);
 }
 
+namespace {
+
+// The relay a forked runner told through `told` once it had done its part, and that runner's
+// exit status, reaped (0: none told, or the runner not reaped).
+pid_t ToldRelay(int told[2], pid_t runner, int* status) {
+    close(told[1]);
+    pid_t relay = 0;
+    if (read(told[0], &relay, sizeof relay) != ssize_t(sizeof relay)) relay = 0;
+    close(told[0]);
+    return waitpid(runner, status, 0) == runner ? relay : 0;
+}
+
+// Whether `relay` (one a test's runner started) ends within some 20 s; killed where it does not.
+bool EndsSoon(pid_t relay) {
+    bool ended = false;
+    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
+    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    return ended;
+}
+
+}  // namespace
+
+// A terminal held (Ctrl+S) at the end takes no byte, so the relay stays after its runner, its
+// last lines waiting in its write, as a plain program's do in its own; it stays no longer than the
+// terminal: closed (a terminal window shut, an ssh connection lost) while still held, the relay
+// ends.
+TEST_F(OutputWriteTest, ARelayLeftBehindAHeldTerminalEndsWhenTheTerminalIsGone) {
+    int ends[2], told[2];
+    ASSERT_TRUE(Ends(Kind::kTerminal, ends));
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    ASSERT_EQ(tcflow(ends[0], TCOOFF), 0);
+    const pid_t runner = fork();
+    if (runner == 0) {
+        close(told[0]);
+        const pid_t relay = TakenOverInChild(ends);
+        for (int i = 0; i < 2000; ++i) Library(STDERR_FILENO, Numbered("library", i, 60));
+        Output_Write(STDOUT_FILENO, kEndLine.data(), kEndLine.size());
+        Output_Finish();  // a second: the terminal takes nothing
+        _exit(write(told[1], &relay, sizeof relay) == ssize_t(sizeof relay) ? 0 : 3);
+    }
+    int status = 0;
+    const pid_t relay = ToldRelay(told, runner, &status);
+    ASSERT_GT(relay, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    // Held: the end's line cannot have gone, so the relay is still there to write it.
+    EXPECT_FALSE(Ended(relay));
+    close(ends[0]);
+    close(ends[1]);
+    EXPECT_TRUE(EndsSoon(relay));
+}
+
 // A runner line of 3 MB (a script's message of a large text) reaches a reader that takes it
 // whole, whatever the reader.
 TEST_F(OutputWriteTest, ALineOfThreeMegabytesReachesAReaderThatTakesItWhole) {
@@ -1493,16 +1544,10 @@ TEST_F(OutputWriteTest, TheRelayEndsOnceItsReaderAndItsWritersHaveGone) {
         if (HeldOnce(ends[1], 4096) <= 0 || write(told[1], &relay, sizeof relay) != ssize_t(sizeof relay)) _exit(3);
         _exit(0);  // the reader's end goes with it
     }
-    close(told[1]);
-    pid_t relay = 0;
-    ASSERT_EQ(read(told[0], &relay, sizeof relay), ssize_t(sizeof relay));
-    close(told[0]);
     int status = 0;
-    ASSERT_EQ(waitpid(runner, &status, 0), runner);
-    bool ended = false;
-    for (int i = 0; i < 20000 && !(ended = Ended(relay)); ++i) usleep(1000);
-    EXPECT_TRUE(ended);
-    if (!ended) kill(relay, SIGKILL);  // the relay this test's child started, by its pid
+    const pid_t relay = ToldRelay(told, runner, &status);
+    ASSERT_GT(relay, 0);
+    EXPECT_TRUE(EndsSoon(relay));
 }
 
 namespace {
@@ -1884,7 +1929,13 @@ TEST_F(OutputReaderPaceTest, TheEndsLineSaidAgainIsNoneOfTheEqualLinesBeforeIt) 
         last = Output_Write(STDERR_FILENO, line.data(), line.size());
     ASSERT_EQ(kill(relay, SIGCONT), 0);
     Output_Finish();
-    const std::vector<std::string> got = Lines(reader.Until(line));
+    // Every line ends as the last does: a line after the end, which comes after them, says the
+    // reader has them all.
+    const std::string after = "after the end\n";
+    Output_Write(STDERR_FILENO, after.data(), after.size());
+    std::vector<std::string> got = Lines(reader.Until(after));
+    ASSERT_TRUE(!got.empty() && got.back() + "\n" == after) << got.size() << " lines, none after the end";
+    got.pop_back();
     uint64_t lines = 0, counted = 0;
     for (const std::string& each : got) {
         if (each + "\n" == line) ++lines;
@@ -2724,6 +2775,12 @@ TEST_F(OutputReaderPaceTest, AScriptsLineOfThreeMegabytesIsOneLineWholeOrCounted
             Output_Write(STDERR_FILENO, piece.data(), piece.size());
         }
         ASSERT_TRUE(!stopped || kill(relay, SIGCONT) == 0);
+        // The end counts what the runner's room still holds past what a plain program has in
+        // flight: a reader that takes has the line before the end (on a busy machine the end may
+        // otherwise come first).
+        if (!stopped) {
+            EXPECT_EQ(reader.Until(text + "\n").size(), 7 + text.size() + 1) << "the line before the end";
+        }
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
         Output_Finish();
         const std::string got = reader.Until(kEndLine);

@@ -461,9 +461,9 @@ void Count(char (&count)[8], uint64_t lines) {
 
 // How much had gone into the relay's pipe as it is looked at: what its relays have read and what
 // it holds, read while no relay reads. Where no such look is had at once (a relay descheduled or
-// stopped in its read), the most it can be, its read's whole size past what it had read: a record
-// placed late waits at most for that many bytes, one placed early would go before bytes written
-// before it (and the rest of a line before its head).
+// stopped in its read), what it had read before and what the pipe holds: the record may then go
+// before the bytes of that one read (at most the pipe's page), never after a later write of its
+// thread's, nor after the end's or the crash's line.
 uint64_t Place(const Relay& r) {
     int held = 0;
     for (const Steady::time_point until = Steady::now() + std::chrono::microseconds(200); Steady::now() < until;) {
@@ -476,7 +476,7 @@ uint64_t Place(const Relay& r) {
     }
     const uint64_t read = r.state->read.load();
     if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
-    return read + uint64_t(held) + kRelayReadBytes;
+    return read + uint64_t(held);
 }
 
 // One record into the room, marked with its place; false where the room has none.
@@ -492,16 +492,18 @@ bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
     RoomCopy(r.room, r.state->size, tail, entry, sizeof entry, true);
     RoomCopy(r.room, r.state->size, tail + sizeof entry, const_cast<char*>(text), piece, true);
     r.state->tail.store(tail + size);
-    // The relay, idle with nothing to take, is woken; one taking looks at the room as it goes.
-    if (head == tail && r.control >= 0) send(r.control, &kRelayRoomHolds, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    // The relay, idle with nothing to take, is woken; one taking looks at the room as it goes. Its
+    // head is looked at after the tail is put: a relay that took the last record meanwhile looks
+    // at the tail after it puts its head, so it sees this record, or this sees it caught up.
+    if (r.state->head.load() == tail && r.control >= 0) send(r.control, &kRelayRoomHolds, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     return true;
 }
 
 // One record into the relay's pipe, or where it may wait into the runner's room; false where it does not go.
 bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     std::atomic<uint64_t>& uncounted = g_signal[IndexOf(r)].uncounted;
-    // The room keeps each record's place among the pipe's bytes: what the same thread writes into
-    // the pipe next comes after it. While it holds some, the pipe is not tried (it had no room).
+    // The room keeps each record's place among the pipe's bytes: a record written after one that
+    // waits still comes after it, and so does what the same thread writes into the pipe next.
     if (Waiting(r) == 0 && WriteNow(r, kind, text, piece)) {
         if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;

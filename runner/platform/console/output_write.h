@@ -42,7 +42,8 @@
 //   time is given up. Only the time the runner itself runs counts (a Ctrl+Z stops both). Where by then no relay has
 //   answered (one yet to answer, one that ended), what the end gave it is copied as a refused relay's is, the end's
 //   line last: never left in a pipe nobody reads. A relay whose runner has gone ends once its reader has all, or,
-//   a pipe or a socket, once it is stalled; a terminal's last lines wait in its write (a Ctrl+S held). A crash ends
+//   a pipe or a socket, once it is stalled; a terminal's last lines wait in its write (a Ctrl+S held: it takes no byte,
+//   and a plain program's last write waits the same) until it takes or is gone (hung up). A crash ends
 //   as the end does, within a second, its lines the runner's last, after the count of every line dropped before.
 // - Supervised. A relay that ends is started again on the same pipe: at once where it ran a second, else after a
 //   pause that doubles to a second, and so is a start that fails or ends before its answer. Records go to a relay

@@ -499,6 +499,7 @@ void WriterMain(Relay* relay) {
             r.looked = true;
             r.waited = Steady::now();
             Keep(r, Steady::now());
+            const std::chrono::nanoseconds nap = r.nap;
             lock.unlock();
             // No room: looked at again soon (a pipe polls writable with room for a page, and with
             // an error once its reader is gone), less often the longer its reader takes nothing.
@@ -506,11 +507,12 @@ void WriterMain(Relay* relay) {
             pollfd p{r.reader, POLLOUT, 0};
             const bool gone = poll(&p, 1, room && !r.terminal ? 50 : 10) > 0 && (p.revents & (POLLERR | POLLHUP));
             if (!gone && !room && !r.terminal && p.revents == POLLOUT) {
-                const timespec pause{0, long(r.nap.count())};
+                const timespec pause{0, long(nap.count())};
                 nanosleep(&pause, nullptr);
-                r.nap = std::min(r.nap * 2, kLongestNap);
             }
             lock.lock();
+            // Longer the next time, unless the reader took meanwhile.
+            if (!gone && !room && !r.terminal && p.revents == POLLOUT && r.nap == nap) r.nap = std::min(nap * 2, kLongestNap);
             r.readerGone = r.readerGone || gone;
             continue;
         }
@@ -620,7 +622,11 @@ int main() {
         return 2;
     }
     // A runner gone already (it crashed as it began) still has what the pipe holds written.
-    r.controlOpen = send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) == ssize_t(sizeof kRelayHello - 1);
+    const bool hello = send(kRelayControl, kRelayHello, sizeof kRelayHello - 1, MSG_NOSIGNAL) == ssize_t(sizeof kRelayHello - 1);
+    {
+        const std::lock_guard<std::mutex> hold(r.lock);  // the writer, started, reads it
+        r.controlOpen = hello;
+    }
     static char bytes[kRelayReadBytes];
     for (;;) {
         bool take = false, busy = false;
