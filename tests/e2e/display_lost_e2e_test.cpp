@@ -53,6 +53,17 @@ std::string TemporariesIn(const std::string& folder) {
     return left;
 }
 
+// A game ended as at a lost display: exit 4, its last line naming `display`, the settings and the
+// save written in `area`, no temporary left.
+void ExpectEndedAsAtALoss(e2e::RunnerProcess& runner, const std::string& display, const std::string& area) {
+    EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
+    const std::string& out = runner.Output();
+    EXPECT_TRUE(EndsWith(out, LossLine(display))) << out;
+    EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
+    EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
+    EXPECT_EQ(TemporariesIn(area), "");
+}
+
 // The ids of the windows named so on the display, once there is one (none: the runner ended or
 // the wait gave up). The game's lines run ahead of the server: on a busy machine it may not yet
 // have taken the window's making when the game says its menu has settled.
@@ -118,12 +129,7 @@ protected:
         } else {
             x.End(s.loss == Loss::kServerKilled ? SIGKILL : SIGTERM);
         }
-        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
-        const std::string& out = runner.Output();
-        EXPECT_TRUE(EndsWith(out, LossLine(x.Name()))) << out;
-        EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
-        EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
-        EXPECT_EQ(TemporariesIn(area), "");
+        ExpectEndedAsAtALoss(runner, x.Name(), area);
     }
 };
 
@@ -460,12 +466,7 @@ TEST_F(DisplayLostEndToEnd, ALibrarysOwnConnectionLostEndsTheGameAsAtALostDispla
         std::filesystem::remove(ready);
         for (const char* file : {"/save_settings.ini", "/save_data_release.sav"}) std::filesystem::remove(area + file);
         lost.End(SIGKILL);
-        EXPECT_EQ(runner.Wait(test_support::PromptEndSeconds()), 4) << runner.Output();
-        const std::string& out = runner.Output();
-        EXPECT_TRUE(EndsWith(out, LossLine(lost.Name()))) << out;
-        EXPECT_TRUE(std::filesystem::exists(area + "/save_settings.ini"));
-        EXPECT_TRUE(std::filesystem::exists(area + "/save_data_release.sav"));
-        EXPECT_EQ(TemporariesIn(area), "");
+        ExpectEndedAsAtALoss(runner, lost.Name(), area);
     }
 }
 
