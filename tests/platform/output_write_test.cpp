@@ -1654,6 +1654,11 @@ TEST_F(OutputWriteTest, ALibrarysLastBytesThatBeginLikeARecordAreWrittenAtThePip
     while (bytes.size() + 100 <= PIPE_BUF) bytes += std::string(99, 'a') + "\n";
     bytes.append(std::string(PIPE_BUF - bytes.size() - 3, 'b'));
     bytes.append(reinterpret_cast<const char*>(console::g_tag), 3);
+    // Stopped once it has read what the pipe held (the end's record): the page then finds the pipe
+    // empty and goes in whole.
+    int held = 1;
+    for (int i = 0; i < 60000 && ioctl(STDERR_FILENO, FIONREAD, &held) == 0 && held > 0; ++i) usleep(1000);
+    ASSERT_EQ(held, 0);
     ASSERT_EQ(kill(relay, SIGSTOP), 0);
     ASSERT_TRUE(Stopped(relay));
     ASSERT_EQ(write(STDERR_FILENO, bytes.data(), bytes.size()), ssize_t(bytes.size()));
