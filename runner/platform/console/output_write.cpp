@@ -483,14 +483,12 @@ uint64_t Place(const Relay& r) {
 bool PutInRoom(Relay& r, char kind, const char* text, size_t piece) {
     const uint64_t head = r.state->head.load(), tail = r.state->tail.load(), size = kRoomHeadBytes + kRecordHeaderBytes + piece;
     if (!r.room || tail - head + size > r.state->size) return false;
-    unsigned char entry[kRoomHeadBytes + kRecordHeaderBytes];
-    const uint64_t place = Place(r);
-    for (size_t i = 0; i < 8; ++i) entry[i] = static_cast<unsigned char>(place >> (8 * i));
-    entry[8] = static_cast<unsigned char>((kRecordHeaderBytes + piece) & 0xff);
-    entry[9] = static_cast<unsigned char>((kRecordHeaderBytes + piece) >> 8);
-    RecordHeader(*reinterpret_cast<unsigned char(*)[kRecordHeaderBytes]>(entry + kRoomHeadBytes), g_tag, kind, piece);
+    unsigned char entry[kRoomHeadBytes], record[kRecordHeaderBytes];
+    PutRoomEntry(entry, {Place(r), kRecordHeaderBytes + piece});
+    RecordHeader(record, g_tag, kind, piece);
     RoomCopy(r.room, r.state->size, tail, entry, sizeof entry, true);
-    RoomCopy(r.room, r.state->size, tail + sizeof entry, const_cast<char*>(text), piece, true);
+    RoomCopy(r.room, r.state->size, tail + sizeof entry, record, sizeof record, true);
+    RoomCopy(r.room, r.state->size, tail + sizeof entry + sizeof record, const_cast<char*>(text), piece, true);
     r.state->tail.store(tail + size);
     // The relay, idle with nothing to take, is woken; one taking looks at the room as it goes. Its
     // head is looked at after the tail is put: a relay that took the last record meanwhile looks
@@ -700,17 +698,13 @@ void Refuse(Relay& r, const char* why) {
     g_signal[IndexOf(r)].pipe.store(r.readEnd);
     // The room's records, each in its place among what the pipe holds.
     for (uint64_t read = r.state ? r.state->read.load() : 0; r.state && Waiting(r) > 0;) {
-        unsigned char entry[kRoomHeadBytes + PIPE_BUF];
         const uint64_t head = r.state->head.load();
-        RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
-        uint64_t place = 0;
-        for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
-        const size_t length = entry[8] | size_t(entry[9]) << 8;
-        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
-        for (size_t copied = 1; place > read && copied > 0 && r.readEnd >= 0;) read += copied = Copy(r, size_t(place - read));
-        WriteRecordPlain(r, fd, char(entry[kRoomHeadBytes + kRelayTagBytes]), reinterpret_cast<char*>(entry) + kRoomHeadBytes + kRecordHeaderBytes,
-                         length - kRecordHeaderBytes);
-        r.state->head.store(head + kRoomHeadBytes + length);
+        const RoomEntry entry = RoomEntryAt(r.room, r.state->size, head);
+        char record[PIPE_BUF];
+        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, record, entry.length, false);
+        for (size_t copied = 1; entry.place > read && copied > 0 && r.readEnd >= 0;) read += copied = Copy(r, size_t(entry.place - read));
+        WriteRecordPlain(r, fd, record[kRelayTagBytes], record + kRecordHeaderBytes, entry.length - kRecordHeaderBytes);
+        r.state->head.store(head + kRoomHeadBytes + entry.length);
     }
     if (r.readEnd >= 0) Copy(r);
     for (const auto& [kind, text] : r.pending) WriteRecordPlain(r, fd, kind, text.data(), text.size());

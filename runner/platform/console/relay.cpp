@@ -381,16 +381,13 @@ bool Takes(const Relay& r) { return r.held < Ahead(r) || r.stalled || Ending(r) 
 void Placed(Relay& r, bool all, uint64_t until = UINT64_MAX) {
     for (uint64_t head = r.state->head.load(); r.room && head < std::min(until, r.state->tail.load()) && (r.inputOpen ? Takes(r) : true);
          head = r.state->head.load()) {
-        unsigned char entry[kRoomHeadBytes + PIPE_BUF];
-        RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
-        uint64_t place = 0;
-        for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
-        const size_t length = std::min<size_t>(entry[8] | size_t(entry[9]) << 8, PIPE_BUF);
-        if (place > r.parsed && !all) return;
-        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, entry + kRoomHeadBytes, length, false);
-        Parse(r, reinterpret_cast<const char*>(entry) + kRoomHeadBytes, length, false, Steady::now());
+        const RoomEntry entry = RoomEntryAt(r.room, r.state->size, head);
+        if (entry.place > r.parsed && !all) return;
+        char record[PIPE_BUF];
+        RoomCopy(r.room, r.state->size, head + kRoomHeadBytes, record, entry.length, false);
+        Parse(r, record, entry.length, false, Steady::now());
         Tell(r);  // before it leaves the room
-        r.state->head.store(head + kRoomHeadBytes + length);
+        r.state->head.store(head + kRoomHeadBytes + entry.length);
     }
 }
 
@@ -398,11 +395,7 @@ void Placed(Relay& r, bool all, uint64_t until = UINT64_MAX) {
 uint64_t NextPlace(const Relay& r) {
     const uint64_t head = r.state->head.load();
     if (!r.room || head >= r.state->tail.load()) return UINT64_MAX;
-    unsigned char entry[kRoomHeadBytes];
-    RoomCopy(r.room, r.state->size, head, entry, kRoomHeadBytes, false);
-    uint64_t place = 0;
-    for (size_t i = 0; i < 8; ++i) place |= uint64_t(entry[i]) << (8 * i);
-    return place;
+    return RoomEntryAt(r.room, r.state->size, head).place;
 }
 
 // What a read brought after what the last left (`carried`), told apart with the room's records

@@ -81,6 +81,25 @@ inline void RoomCopy(unsigned char* room, uint64_t size, uint64_t at, void* byte
     }
 }
 
+// A room entry's head: its place, and its record's length (at most a pipe's write, as it was put).
+struct RoomEntry {
+    uint64_t place;
+    size_t length;
+};
+inline void PutRoomEntry(unsigned char (&head)[kRoomHeadBytes], RoomEntry entry) {
+    for (size_t i = 0; i < 8; ++i) head[i] = static_cast<unsigned char>(entry.place >> (8 * i));
+    head[8] = static_cast<unsigned char>(entry.length & 0xff);
+    head[9] = static_cast<unsigned char>(entry.length >> 8);
+}
+// The entry at `at` of the ring `room` of `size` bytes.
+inline RoomEntry RoomEntryAt(unsigned char* room, uint64_t size, uint64_t at) {
+    unsigned char head[kRoomHeadBytes];
+    RoomCopy(room, size, at, head, sizeof head, false);
+    RoomEntry entry{0, std::min<size_t>(head[8] | size_t(head[9]) << 8, PIPE_BUF)};
+    for (size_t i = 0; i < 8; ++i) entry.place |= uint64_t(head[i]) << (8 * i);
+    return entry;
+}
+
 // A record: the tag, its kind and the text's length (two bytes, the low first), then the text: one write, at most
 // PIPE_BUF, which the kernel keeps whole and in its place among the other writers' bytes.
 enum RecordKind : char {
