@@ -2324,27 +2324,38 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
         ASSERT_GT(relay, 0);
         ASSERT_TRUE(Idle(relay));
         const pid_t writer = WriterOf(relay);
+        // Both threads held, the end's line in the pipe: until the runner has heard the relay's
+        // first answer its lines wait in its room instead, and the relay is let take one through.
+        for (int tries = 0;; ++tries) {
+            ASSERT_LT(tries, 1000);
+            ASSERT_TRUE(Held(writer));
+            ASSERT_TRUE(Held(relay));
+            const int before = unread();
+            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+            if (unread() > before) break;
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+            ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
+            ASSERT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
+            ASSERT_TRUE(Idle(relay));
+        }
         pid_t answers = relay;
         std::jthread finish;  // joined however the case ends
         std::string got;
         if (line == Line::kReadWithTheEnd) {
-            ASSERT_TRUE(Held(writer));
-            ASSERT_TRUE(Held(relay));
-            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
             const int before = unread();
             finish = std::jthread(Output_Finish);
             ASSERT_TRUE(awaitUnread([before](int held) { return held > before; }));  // the end's record in the pipe
             ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
             answers = writer;
         } else if (line == Line::kWrittenBefore) {
-            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+            ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
             got = ReadUntil(errors.Reader(), kEndLine);
             ASSERT_TRUE(Idle(relay));
             ASSERT_TRUE(Held(relay));
             finish = std::jthread(Output_Finish);
         } else {
-            ASSERT_TRUE(Held(writer));
-            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
             ASSERT_TRUE(awaitUnread([](int held) { return held == 0; }));  // read, the writer told of it
             ASSERT_TRUE(Held(relay));
             finish = std::jthread(Output_Finish);
