@@ -250,8 +250,9 @@ public:
         Output_Forget();
         Output_SetHoldForTest(hold);
         TakeOver();
-        // Once the relay has answered (its first line through), a library's bytes come after the
-        // runner's lines written before them.
+        // Once the relay has answered (its first line through; its runner may not have heard it yet:
+        // AwaitTheRunnerWritingIntoThePipe), a library's bytes come after the runner's lines written
+        // before them.
         if (answered && Output_Write(STDERR_FILENO, "ready\n", 6) == OutputWritten::kWhole) ReadUntil(ends_[1], "ready\n");
     }
     ~ErrorsInto() {
@@ -2155,6 +2156,30 @@ void KillAsACallReturns(pid_t relay, pid_t thread, long nr, int arg, uint64_t va
     KillHeld(relay, thread);
 }
 
+// What the runner's pipe into its relay (its 2) holds that no relay has read yet.
+int Unread() {
+    int held = -1;
+    return ioctl(STDERR_FILENO, FIONREAD, &held) == 0 ? held : -1;
+}
+
+// Until the runner has heard its relay's first answer, its lines wait in its room, where the
+// relay takes them with no read of the pipe (ErrorsInto's "ready" comes through either way): a
+// test that holds the relay at its read of a runner's line first waits for that answer. A line
+// is written with the relay held until one goes into the pipe, each read through; the relay is
+// left idle and not held.
+void AwaitTheRunnerWritingIntoThePipe(pid_t relay, int reader) {
+    const std::string probe = "into the pipe\n";
+    for (bool piped = false; !piped;) {
+        ASSERT_TRUE(Held(relay));
+        const int before = Unread();
+        Output_Write(STDERR_FILENO, probe.data(), probe.size());
+        piped = Unread() > before;
+        ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+        ASSERT_EQ(ReadUntil(reader, probe), probe);
+        ASSERT_TRUE(Idle(relay));
+    }
+}
+
 // The relay killed once it has written all it read, or as the write of its last line returns:
 // nothing is said of it, no empty line, and the next line comes as the one before it.
 TEST_F(OutputRelayRestartTest, ARelayKilledWithNothingUnwrittenAddsNothing) {
@@ -2204,6 +2229,7 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         ASSERT_GT(relay, 0);
         ASSERT_TRUE(Idle(relay));
         if (asItReads) {
+            AwaitTheRunnerWritingIntoThePipe(relay, errors.Reader());
             KillAsACallReturns(relay, relay, SYS_read, 0, kRelayInput, [&write] { write("the head of a line, "); });
         } else {
             write("the head of a line, ");
@@ -2307,14 +2333,9 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
     } cases[] = {{"the end's line read with its record", Line::kReadWithTheEnd},
                  {"the end's line written before its record came", Line::kWrittenBefore},
                  {"the end's line written as its record is read", Line::kWrittenAsTheEndIsRead}};
-    // What the pipe holds that no relay has read yet.
-    const auto unread = [] {
-        int held = -1;
-        return ioctl(STDERR_FILENO, FIONREAD, &held) == 0 ? held : -1;
-    };
-    const auto awaitUnread = [&unread](const std::function<bool(int)>& done) {
-        for (int i = 0; i < 60000 && !done(unread()); ++i) usleep(1000);
-        return done(unread());
+    const auto awaitUnread = [](const std::function<bool(int)>& done) {
+        for (int i = 0; i < 60000 && !done(Unread()); ++i) usleep(1000);
+        return done(Unread());
     };
     for (const auto& [name, line] : cases) {
         SCOPED_TRACE(name);
@@ -2324,27 +2345,20 @@ TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
         ASSERT_GT(relay, 0);
         ASSERT_TRUE(Idle(relay));
         const pid_t writer = WriterOf(relay);
-        // Both threads held, the end's line in the pipe: until the runner has heard the relay's
-        // first answer its lines wait in its room instead, and the relay is let take one through.
-        for (int tries = 0;; ++tries) {
-            ASSERT_LT(tries, 1000);
-            ASSERT_TRUE(Held(writer));
-            ASSERT_TRUE(Held(relay));
-            const int before = unread();
-            Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
-            if (unread() > before) break;
-            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
-            ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
-            ASSERT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
-            ASSERT_TRUE(Idle(relay));
-        }
+        // Both threads held, the end's line in the pipe.
+        AwaitTheRunnerWritingIntoThePipe(relay, errors.Reader());
+        ASSERT_TRUE(Held(writer));
+        ASSERT_TRUE(Held(relay));
+        const int before = Unread();
+        Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+        ASSERT_GT(Unread(), before);
         pid_t answers = relay;
         std::jthread finish;  // joined however the case ends
         std::string got;
         if (line == Line::kReadWithTheEnd) {
-            const int before = unread();
+            const int inPipe = Unread();
             finish = std::jthread(Output_Finish);
-            ASSERT_TRUE(awaitUnread([before](int held) { return held > before; }));  // the end's record in the pipe
+            ASSERT_TRUE(awaitUnread([inPipe](int held) { return held > inPipe; }));  // the end's record in the pipe
             ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
             answers = writer;
         } else if (line == Line::kWrittenBefore) {
