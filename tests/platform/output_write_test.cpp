@@ -250,8 +250,9 @@ public:
         Output_Forget();
         Output_SetHoldForTest(hold);
         TakeOver();
-        // Once the relay has answered (its first line through), a library's bytes come after the
-        // runner's lines written before them.
+        // Once the relay has answered (its first line through; its runner may not have heard it yet:
+        // AwaitTheRunnerWritingIntoThePipe), a library's bytes come after the runner's lines written
+        // before them.
         if (answered && Output_Write(STDERR_FILENO, "ready\n", 6) == OutputWritten::kWhole) ReadUntil(ends_[1], "ready\n");
     }
     ~ErrorsInto() {
@@ -2103,30 +2104,6 @@ TEST_F(OutputCrashTest, ARunnerThatCrashesAsItStartsLeavesItsCrashLine) {
     }
 }
 
-// `thread` of `relay` stopped as its call `nr` with argument `arg` at `value` returns, before the
-// relay takes a step on it, and the relay killed; `make` brings the call about.
-void KillAsACallReturns(pid_t relay, pid_t thread, long nr, int arg, uint64_t value, const std::function<void()>& make) {
-    int status = 0;
-    ASSERT_EQ(ptrace(PTRACE_SEIZE, thread, nullptr, PTRACE_O_TRACESYSGOOD), 0);
-    ASSERT_EQ(ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr), 0);
-    ASSERT_EQ(waitpid(thread, &status, __WALL), thread);
-    make();
-    for (bool calling = false;;) {
-        ASSERT_EQ(ptrace(PTRACE_SYSCALL, thread, nullptr, nullptr), 0);
-        ASSERT_EQ(waitpid(thread, &status, __WALL), thread);
-        ASSERT_TRUE(WIFSTOPPED(status));
-        __ptrace_syscall_info call{};
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80) || ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof call, &call) <= 0) continue;
-        if (call.op == PTRACE_SYSCALL_INFO_EXIT && calling) break;
-        calling = call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == uint64_t(nr) && call.entry.args[arg] == value;
-    }
-    ASSERT_EQ(kill(relay, SIGKILL), 0);
-    // A thread but the first is this process's to reap: till then the relay's end is not told.
-    while (thread != relay && waitpid(thread, &status, __WALL) == thread && !WIFEXITED(status) && !WIFSIGNALED(status)) {
-    }
-    AwaitEnd(relay);
-}
-
 // The relay's writer: its thread started last.
 pid_t WriterOf(pid_t relay) {
     pid_t writer = 0;
@@ -2138,8 +2115,69 @@ pid_t WriterOf(pid_t relay) {
 // The thread `thread` (of a child of this process's) held where it is, as a debugger holds it, until detached.
 bool Held(pid_t thread) {
     int status = 0;
-    return ptrace(PTRACE_SEIZE, thread, nullptr, 0) == 0 && ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
+    return ptrace(PTRACE_SEIZE, thread, nullptr, PTRACE_O_TRACESYSGOOD) == 0 && ptrace(PTRACE_INTERRUPT, thread, nullptr, nullptr) == 0 &&
            waitpid(thread, &status, __WALL) == thread;
+}
+
+// `thread` (held by this thread's ptrace) run on until its call `nr` with argument `arg` at
+// `value` (and, `byte` not -1, the first byte of the buffer its next argument points at) enters
+// (`returns` false) or returns, and held there, before it takes a step on it.
+void RunTo(pid_t thread, bool returns, long nr, int arg, uint64_t value, int byte = -1) {
+    int status = 0;
+    for (bool calling = false;;) {
+        ASSERT_EQ(ptrace(PTRACE_SYSCALL, thread, nullptr, nullptr), 0);
+        ASSERT_EQ(waitpid(thread, &status, __WALL), thread);
+        ASSERT_TRUE(WIFSTOPPED(status));
+        __ptrace_syscall_info call{};
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80) || ptrace(PTRACE_GET_SYSCALL_INFO, thread, sizeof call, &call) <= 0) continue;
+        if (call.op == PTRACE_SYSCALL_INFO_EXIT && calling && returns) return;
+        calling = call.op == PTRACE_SYSCALL_INFO_ENTRY && call.entry.nr == uint64_t(nr) && call.entry.args[arg] == value &&
+                  (byte < 0 || (ptrace(PTRACE_PEEKDATA, thread, call.entry.args[arg + 1], nullptr) & 0xff) == byte);
+        if (calling && !returns) return;
+    }
+}
+
+// The relay killed, `thread` of it (held by this thread's ptrace) where it is, and seen to have ended.
+void KillHeld(pid_t relay, pid_t thread) {
+    int status = 0;
+    ASSERT_EQ(kill(relay, SIGKILL), 0);
+    // A thread but the first is this process's to reap: till then the relay's end is not told.
+    while (thread != relay && waitpid(thread, &status, __WALL) == thread && !WIFEXITED(status) && !WIFSIGNALED(status)) {
+    }
+    AwaitEnd(relay);
+}
+
+// `thread` of `relay` stopped as its call `nr` with argument `arg` at `value` returns, before the
+// relay takes a step on it, and the relay killed; `make` brings the call about.
+void KillAsACallReturns(pid_t relay, pid_t thread, long nr, int arg, uint64_t value, const std::function<void()>& make) {
+    ASSERT_TRUE(Held(thread));
+    make();
+    RunTo(thread, true, nr, arg, value);
+    KillHeld(relay, thread);
+}
+
+// What the runner's pipe into its relay (its 2) holds that no relay has read yet.
+int Unread() {
+    int held = -1;
+    return ioctl(STDERR_FILENO, FIONREAD, &held) == 0 ? held : -1;
+}
+
+// Until the runner has heard its relay's first answer, its lines wait in its room, where the
+// relay takes them with no read of the pipe (ErrorsInto's "ready" comes through either way): a
+// test that holds the relay at its read of a runner's line first waits for that answer. A line
+// is written with the relay held until one goes into the pipe, each read through; the relay is
+// left idle and not held.
+void AwaitTheRunnerWritingIntoThePipe(pid_t relay, int reader) {
+    const std::string probe = "into the pipe\n";
+    for (bool piped = false; !piped;) {
+        ASSERT_TRUE(Held(relay));
+        const int before = Unread();
+        Output_Write(STDERR_FILENO, probe.data(), probe.size());
+        piped = Unread() > before;
+        ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+        ASSERT_EQ(ReadUntil(reader, probe), probe);
+        ASSERT_TRUE(Idle(relay));
+    }
 }
 
 // The relay killed once it has written all it read, or as the write of its last line returns:
@@ -2191,6 +2229,7 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         ASSERT_GT(relay, 0);
         ASSERT_TRUE(Idle(relay));
         if (asItReads) {
+            AwaitTheRunnerWritingIntoThePipe(relay, errors.Reader());
             KillAsACallReturns(relay, relay, SYS_read, 0, kRelayInput, [&write] { write("the head of a line, "); });
         } else {
             write("the head of a line, ");
@@ -2282,43 +2321,72 @@ pid_t RelayWriting(int writer) {
     return found.empty() ? 0 : found.front();
 }
 
-// The relay killed the moment it has answered the end, all it read written: its replacement says
-// nothing of it and no line comes twice. The runner and its relay share one CPU, the relay's
-// threads at the idle class, so that the answer's wake-up runs the runner, and its kill, before
-// the relay takes another step (five runs; on a busy CPU a run whose relay had not written the
-// end's line by the end's bound is not this case, and is run again).
+// The relay killed the moment it has answered the end, all it read written, whichever of its
+// threads answers: the writer as it writes the end's line, read with the end's record; or the
+// reader of the pipe as it reads that record, the line written before it came, or while the read
+// was under way. Its replacement says nothing of it and no line comes twice.
 TEST_F(OutputRelayRestartTest, ARelayKilledAsItAnswersTheEndAddsNothing) {
-    cpu_set_t before, one;
-    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
-    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);  // the watcher and the relay take it on
-    int runs = 0;
-    for (int tries = 0; tries < 50 && runs < 5; ++tries) {
+    enum class Line { kReadWithTheEnd, kWrittenBefore, kWrittenAsTheEndIsRead };
+    const struct {
+        const char* name;
+        Line line;
+    } cases[] = {{"the end's line read with its record", Line::kReadWithTheEnd},
+                 {"the end's line written before its record came", Line::kWrittenBefore},
+                 {"the end's line written as its record is read", Line::kWrittenAsTheEndIsRead}};
+    const auto awaitUnread = [](const std::function<bool(int)>& done) {
+        for (int i = 0; i < 60000 && !done(Unread()); ++i) usleep(1000);
+        return done(Unread());
+    };
+    for (const auto& [name, line] : cases) {
+        SCOPED_TRACE(name);
         const ErrorsInto errors(Kind::kPipe);
         ASSERT_GE(errors.Reader(), 0);
         const pid_t relay = RelayWriting(errors.Writer());
         ASSERT_GT(relay, 0);
-        const sched_param idle{0};
-        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(relay) + "/task"))
-            ASSERT_EQ(sched_setscheduler(std::stoi(task.path().filename()), SCHED_IDLE, &idle), 0);
+        ASSERT_TRUE(Idle(relay));
+        const pid_t writer = WriterOf(relay);
+        // Both threads held, the end's line in the pipe.
+        AwaitTheRunnerWritingIntoThePipe(relay, errors.Reader());
+        ASSERT_TRUE(Held(writer));
+        ASSERT_TRUE(Held(relay));
+        const int before = Unread();
         Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
-        Output_Finish();
-        const std::string got = Drain(errors.Reader());
-        if (got.empty()) {
-            EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine), kEndLine);
-            continue;
+        ASSERT_GT(Unread(), before);
+        pid_t answers = relay;
+        std::jthread finish;  // joined however the case ends
+        std::string got;
+        if (line == Line::kReadWithTheEnd) {
+            const int inPipe = Unread();
+            finish = std::jthread(Output_Finish);
+            ASSERT_TRUE(awaitUnread([inPipe](int held) { return held > inPipe; }));  // the end's record in the pipe
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+            answers = writer;
+        } else if (line == Line::kWrittenBefore) {
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+            ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
+            got = ReadUntil(errors.Reader(), kEndLine);
+            ASSERT_TRUE(Idle(relay));
+            ASSERT_TRUE(Held(relay));
+            finish = std::jthread(Output_Finish);
+        } else {
+            ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+            ASSERT_TRUE(awaitUnread([](int held) { return held == 0; }));  // read, the writer told of it
+            ASSERT_TRUE(Held(relay));
+            finish = std::jthread(Output_Finish);
+            RunTo(relay, false, SYS_read, 0, kRelayInput);  // as it reads the end's record
+            ASSERT_EQ(ptrace(PTRACE_DETACH, writer, nullptr, nullptr), 0);
+            got = ReadUntil(errors.Reader(), kEndLine);
         }
-        ++runs;
-        Kill(relay);
+        RunTo(answers, true, SYS_sendto, 0, kRelayControl, kRelayAnswer);
+        KillHeld(relay, answers);
+        finish.join();
+        if (got.empty()) got = ReadUntil(errors.Reader(), kEndLine);
         pid_t next = 0;
         for (int i = 0; i < 60000 && next <= 0; ++i, usleep(1000)) next = RelayWriting(errors.Writer());
         ASSERT_GT(next, 0);
         ASSERT_TRUE(Idle(next));
-        EXPECT_EQ(got + Drain(errors.Reader()), kEndLine) << "run " << runs;
+        EXPECT_EQ(got + Drain(errors.Reader()), kEndLine);
     }
-    EXPECT_EQ(runs, 5);
-    sched_setaffinity(0, sizeof before, &before);
 }
 
 // The relay (newest, idle) killed, `program` at its path: its replacement, once seen stopped (the

@@ -141,7 +141,10 @@ bool Empty(const Relay& r, size_t written = 0) {
            r.runner.empty();
 }
 
-// The page told what it read and has not written (kLeft...), for the runner should it end now.
+// The page told what it read and has not written (kLeft...), for the runner should it end now:
+// before bytes leave the pipe or the room, before a write into a pipe that goes whole, and again
+// each time the hold is kept (after every step, before any answer: the runner may kill it the
+// moment it has its answer, and what a read claimed may have gone in it with nothing to write).
 // A read may end in a library's line: killed as it returns, that line's rest goes with it too.
 void Tell(Relay& r, size_t written = 0) {
     r.state->unwritten.store(Empty(r, written) ? 0 : kLeftLines | (!r.library.empty() || r.libraryLine || r.reading ? kLeftLibraryLine : 0));
@@ -254,6 +257,7 @@ void Keep(Relay& r, Steady::time_point now) {
         // The end's lines, all that is left, have a stall time of their own to find room.
         else if (leave) r.waitingSince = now;
     }
+    Tell(r);
     Answer(r);
 }
 
