@@ -3,7 +3,9 @@
 JUnit file: the skip counts as one only when each of the test's skips is by design and nothing
 else in its output went wrong (ctest reports a test skipped once any case of it skips, so a
 failed case or a checker's report beside the skip must still fail the run).
-Usage: test_summary_test.py <scripts/test_summary>
+With "where": a log of a failed test: the summary's last lines say where it failed, so that a
+reader that keeps only the end of a CI run's output sees more than its name.
+Usage: test_summary_test.py <scripts/test_summary> [where]
 """
 import os
 import subprocess
@@ -55,6 +57,55 @@ CASES = [
 ]
 
 
+FAILED_LOG = """    Start 1: Screen.Follows
+1/2 Test #1: Screen.Follows ...................***Failed    0.50 sec
+[ RUN      ] Screen.Follows
+screen_test.cpp:60: Failure
+Value of: run->Says("wide: screen 606.815 x 256")
+  Actual: false
+Expected: true
+""" + "frame 1 hash 0123456789abcdef draws 10\n" * 500 + """screen_test.cpp:70: Failure
+Expected equality of these values:
+  first.frameHashes
+[  FAILED  ] Screen.Follows (500 ms)
+    Start 2: Timed
+2/2 Test #2: Timed ............................***Timeout 1500.00 sec
+
+0% tests passed, 2 tests failed out of 2
+
+The following tests FAILED:
+	  1 - Screen.Follows (Failed)
+	  2 - Timed (Timeout)
+"""
+
+
+def where(summary):
+    """The end of the summary of a failed test's log: where each failed, after the list of names."""
+    with tempfile.TemporaryDirectory() as folder:
+        log = os.path.join(folder, "ctest.log")
+        with open(log, "w") as f:
+            f.write(FAILED_LOG)
+        run = subprocess.run([summary, log], capture_output=True, text=True)
+    end = run.stdout.splitlines()[-13:]
+    expected = ["Where each failed (the first lines of its first failures; its whole output is above):",
+                "  Screen.Follows: ***Failed",
+                "    screen_test.cpp:60: Failure",
+                "    Value of: run->Says(\"wide: screen 606.815 x 256\")",
+                "      Actual: false",
+                "    Expected: true",
+                "    frame 1 hash 0123456789abcdef draws 10",
+                "    screen_test.cpp:70: Failure",
+                "    Expected equality of these values:",
+                "      first.frameHashes",
+                "    [  FAILED  ] Screen.Follows (500 ms)",
+                "  Timed: ***Timeout",
+                "    (no failure line of GoogleTest's: see its output above)"]
+    if run.returncode != 0 or end != expected:
+        print(f"FAIL: exit {run.returncode}; the summary's end:\n" + "\n".join(end))
+        return 1
+    return 0
+
+
 def main(summary):
     failures = []
     with tempfile.TemporaryDirectory() as folder:
@@ -83,4 +134,4 @@ def main(summary):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(where(sys.argv[1]) if sys.argv[2:] == ["where"] else main(sys.argv[1]))
