@@ -29,6 +29,7 @@
 #include "tests/support/golden_image.h"
 #include "tests/support/platform_test_support.h"
 #include "tests/support/output_pipe.h"
+#include "tests/support/same_sequence.h"
 #include "tests/support/time_scale.h"
 
 extern char** environ;
@@ -1043,7 +1044,7 @@ TEST_F(RunnerEndToEnd, TheDemoScenesRunTheSameWithTheirEventsAsBytecode) {
             EXPECT_NE(runs[1].output.find("script = " + name + "\n"), std::string::npos) << name << "\n" << runs[1].output;
         const std::vector<std::string> compiled = lines(runs[0].output), bytecode = lines(runs[1].output);
         EXPECT_GT(Count(runs[0].output, " hash "), 0u) << runs[0].output;
-        EXPECT_EQ(compiled, bytecode) << "compiled:\n" << runs[0].output << "\nbytecode:\n" << runs[1].output;
+        EXPECT_TRUE(test_support::SameSequence(compiled, bytecode)) << "scene " << int(c.scene) << ", compiled:\n" << runs[0].output << "\nbytecode:\n" << runs[1].output;
     }
 
     // Calling what is no method fails in both forms, each with its own message: the compiled

@@ -14,6 +14,7 @@
 
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/same_sequence.h"
 
 namespace fight_test {
 
@@ -60,7 +61,7 @@ TEST_F(FightEndToEnd, TheHeroWinsTwoStagesAndEveryRunDrawsTheSameFrames) {
         EXPECT_FALSE(run->Says("the enemies won")) << run->output;
     }
     ASSERT_GT(first.frameHashes.size(), 600u) << first.output;
-    EXPECT_EQ(first.frameHashes, second.frameHashes);
+    EXPECT_TRUE(test_support::SameSequence(first.frameHashes, second.frameHashes));
     // The frames move: a fight is not one picture held.
     EXPECT_GT(std::count_if(first.frameHashes.begin() + 1, first.frameHashes.end(),
                             [&, i = size_t(0)](uint64_t h) mutable { return h != first.frameHashes[i++]; }),
@@ -180,7 +181,7 @@ TEST_F(FightEndToEnd, AWholeRunIsPlayedWithCardsByPointerAndPad) {
     // Every card of the deck has been shown and every fighter named: no text is missing.
     EXPECT_EQ(first.MissingTexts(), std::vector<std::string>{}) << first.output;
     ASSERT_GT(first.frameHashes.size(), 1000u);
-    EXPECT_EQ(first.frameHashes, second.frameHashes);
+    EXPECT_TRUE(test_support::SameSequence(first.frameHashes, second.frameHashes));
     EXPECT_EQ(Said(first), Said(second));
 
     EXPECT_EQ(lost.exitCode, 0) << lost.output;

@@ -13,6 +13,7 @@
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/same_sequence.h"
 
 namespace screen_test {
 
@@ -77,7 +78,7 @@ TEST_F(ScreenEndToEnd, TheScreenFollowsTheWindowAndTheDialogueAndButtonAnswerCli
         EXPECT_TRUE(run->Says(": the button was clicked")) << run->output;
     }
     ASSERT_GT(first.frameHashes.size(), 400u) << first.output;
-    EXPECT_EQ(first.frameHashes, second.frameHashes);
+    EXPECT_TRUE(test_support::SameSequence(first.frameHashes, second.frameHashes));
 
     // Without the clicks the dialogue holds the game to the end: the button is never clicked.
     const GameRun idle = Run(harness.Record("idle.rec", Idle(400, kButtonX, kButtonY)));

@@ -15,6 +15,7 @@
 #include "runner/graphics/image_decode.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/same_sequence.h"
 
 namespace ui_test {
 
@@ -143,7 +144,7 @@ TEST_F(UiEndToEnd, PointerHoverPressOutsideClicksWheelDragAndADisabledPress) {
     EXPECT_EQ(run.frameHashes[size_t(hover) - 1], run.frameHashes[size_t(hover) - 2]);
     EXPECT_NE(run.frameHashes[size_t(icon) + 2], run.frameHashes[size_t(hover) - 1]);
     const GameRun again = Run(s);
-    EXPECT_EQ(again.frameHashes, run.frameHashes);
+    EXPECT_TRUE(test_support::SameSequence(again.frameHashes, run.frameHashes));
 }
 
 TEST_F(UiEndToEnd, APadTakesOverOnAReleaseAndMovesTheFocusThatItsConfirmButtonActsOn) {

@@ -79,14 +79,63 @@ The following tests FAILED:
 """
 
 
-def where(summary):
-    """The end of the summary of a failed test's log: where each failed, after the list of names."""
+# ctest --repeat until-pass: the first test passes when run again, the second fails again.
+RERUN_LOG = """    Start 1: Demo.Forms
+1/2 Test #1: Demo.Forms .......................***Failed    0.50 sec
+[ RUN      ] Demo.Forms
+e2e_test.cpp:1046: Failure
+Value of: test_support::SameSequence(compiled, bytecode)
+  Actual: false (they part at [17] of 145 and 145)
+Expected: true
+[  FAILED  ] Demo.Forms (500 ms)
+    Start 2: Always
+2/2 Test #2: Always ...........................***Failed    0.10 sec
+always_test.cpp:5: Failure
+    Start 1: Demo.Forms
+    Test #1: Demo.Forms .......................   Passed    0.40 sec
+    Start 2: Always
+    Test #2: Always ...........................***Failed    0.10 sec
+always_test.cpp:5: Failure
+
+50% tests passed, 1 tests failed out of 2
+
+The following tests FAILED:
+	  2 - Always (Failed)
+"""
+
+
+def summary_end(summary, log_text, count):
+    """The last `count` lines of the summary of a log, and its exit status."""
     with tempfile.TemporaryDirectory() as folder:
         log = os.path.join(folder, "ctest.log")
         with open(log, "w") as f:
-            f.write(FAILED_LOG)
+            f.write(log_text)
         run = subprocess.run([summary, log], capture_output=True, text=True)
-    end = run.stdout.splitlines()[-13:]
+    return run.returncode, run.stdout.splitlines()[-count:], run.stdout
+
+
+def where(summary):
+    """The end of the summary of a failed test's log: where each failed, after the list of names;
+    a test that passed when run again apart, with where its first run failed."""
+    failures = 0
+    status, end, whole = summary_end(summary, RERUN_LOG, 13)
+    expected = ["Passed only when run again (where its first run failed; that run's output is above):",
+                "  Demo.Forms: ***Failed",
+                "    e2e_test.cpp:1046: Failure",
+                "    Value of: test_support::SameSequence(compiled, bytecode)",
+                "      Actual: false (they part at [17] of 145 and 145)",
+                "    Expected: true",
+                "    [  FAILED  ] Demo.Forms (500 ms)",
+                "",
+                "Where each failed (the first lines of its first failures; its whole output is above):",
+                "  Always: ***Failed",
+                "    always_test.cpp:5: Failure",
+                "    (run again: ***Failed)",
+                "    always_test.cpp:5: Failure"]
+    if status != 0 or end != expected or "--- Demo.Forms: ***Failed, then passed when run again" not in whole:
+        print(f"FAIL: exit {status}; the summary:\n" + whole)
+        failures += 1
+    run_returncode, end, _ = summary_end(summary, FAILED_LOG, 13)
     expected = ["Where each failed (the first lines of its first failures; its whole output is above):",
                 "  Screen.Follows: ***Failed",
                 "    screen_test.cpp:60: Failure",
@@ -100,10 +149,10 @@ def where(summary):
                 "    [  FAILED  ] Screen.Follows (500 ms)",
                 "  Timed: ***Timeout",
                 "    (no failure line of GoogleTest's: see its output above)"]
-    if run.returncode != 0 or end != expected:
-        print(f"FAIL: exit {run.returncode}; the summary's end:\n" + "\n".join(end))
-        return 1
-    return 0
+    if run_returncode != 0 or end != expected:
+        print(f"FAIL: exit {run_returncode}; the summary's end:\n" + "\n".join(end))
+        failures += 1
+    return 1 if failures else 0
 
 
 def main(summary):
