@@ -16,9 +16,11 @@
 #include <regex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/autoplay_driver.h"
 #include "tests/e2e/game_harness.h"
+#include "tests/support/same_sequence.h"
 
 namespace autoplay_e2e_test {
 
@@ -56,11 +58,12 @@ std::vector<autoplay::Report> PlayAll(const std::vector<autoplay::Options>& runs
 }
 
 // The player's own lines: its screens, choices and pointer, which the seed decides.
-std::string PlayerLines(const autoplay::Report& report) {
+std::vector<std::string> PlayerLines(const autoplay::Report& report) {
     std::istringstream in(report.output);
-    std::string line, kept;
+    std::string line;
+    std::vector<std::string> kept;
     while (std::getline(in, line))
-        if (line.rfind("autoplay: ", 0) == 0) kept += line + "\n";
+        if (line.rfind("autoplay: ", 0) == 0) kept.push_back(line);
     return kept;
 }
 
@@ -125,7 +128,7 @@ TEST(AutoplayEndToEnd, ASeedPlaysTheSameRunEveryTime) {
     ASSERT_FALSE(reports[0].end.empty()) << reports[0].output;
     EXPECT_EQ(reports[1].hero, "KnightGuy");
     EXPECT_EQ(reports[0].frames, reports[1].frames);
-    EXPECT_EQ(PlayerLines(reports[0]), PlayerLines(reports[1]));
+    EXPECT_TRUE(test_support::SameSequence(PlayerLines(reports[0]), PlayerLines(reports[1])));
 }
 
 // Either name of a level or a hero is taken, the catalogue's or the one the game shows; a name of

@@ -182,7 +182,7 @@ TEST_F(FightEndToEnd, AWholeRunIsPlayedWithCardsByPointerAndPad) {
     EXPECT_EQ(first.MissingTexts(), std::vector<std::string>{}) << first.output;
     ASSERT_GT(first.frameHashes.size(), 1000u);
     EXPECT_TRUE(test_support::SameSequence(first.frameHashes, second.frameHashes));
-    EXPECT_EQ(Said(first), Said(second));
+    EXPECT_TRUE(test_support::SameSequence(Said(first), Said(second)));
 
     EXPECT_EQ(lost.exitCode, 0) << lost.output;
     EXPECT_TRUE(SaysInOrder(lost, {"played Flare", "discarded Mist", "fight 2 begins", "the fight is in Fighting", "played Strike",

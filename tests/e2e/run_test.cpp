@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -35,6 +36,7 @@
 #include "runner/input/state_file.h"
 #include "tests/e2e/game_harness.h"
 #include "tests/support/golden_image.h"
+#include "tests/support/same_sequence.h"
 
 namespace run_e2e_test {
 
@@ -357,9 +359,10 @@ TEST_F(RunEndToEnd, TheTestLevelIsPlayedThroughItsStatesToTheHerosDeath) {
     ASSERT_GT(recorded, size_t(2990));
     ASSERT_GE(first.frameHashes.size(), recorded);
     ASSERT_GE(second.frameHashes.size(), recorded);
-    size_t differ = 0;
-    while (differ < recorded && first.frameHashes[differ] == second.frameHashes[differ]) ++differ;
-    EXPECT_EQ(differ, recorded) << "the runs' frames differ from frame " << differ << "\n" << first.output << "\n" << second.output;
+    const auto upTo = [recorded](const GameRun& run) {
+        return std::vector<uint64_t>(run.frameHashes.begin(), run.frameHashes.begin() + std::ptrdiff_t(recorded));
+    };
+    EXPECT_TRUE(test_support::SameSequence(upTo(first), upTo(second))) << first.output << "\n" << second.output;
 }
 
 // A release over a reward card or an event's answer takes or chooses it only when its press began
