@@ -3,8 +3,9 @@
 JUnit file: the skip counts as one only when each of the test's skips is by design and nothing
 else in its output went wrong (ctest reports a test skipped once any case of it skips, so a
 failed case or a checker's report beside the skip must still fail the run).
-With "where": a log of a failed test: the summary's last lines say where it failed, so that a
-reader that keeps only the end of a CI run's output sees more than its name.
+With "where": logs of failed tests: the summary's last lines say where each failed, so that a
+reader that keeps only the end of a CI run's output sees more than its name; a test that passed
+when run again is listed apart, with where its first run failed.
 Usage: test_summary_test.py <scripts/test_summary> [where]
 """
 import os
@@ -104,54 +105,54 @@ The following tests FAILED:
 """
 
 
-def summary_end(summary, log_text, count):
-    """The last `count` lines of the summary of a log, and its exit status."""
-    with tempfile.TemporaryDirectory() as folder:
-        log = os.path.join(folder, "ctest.log")
-        with open(log, "w") as f:
-            f.write(log_text)
-        run = subprocess.run([summary, log], capture_output=True, text=True)
-    return run.returncode, run.stdout.splitlines()[-count:], run.stdout
+# Each log, the summary's last lines and a line said above them.
+WHERE_CASES = [
+    ("a failed test and one that timed out", FAILED_LOG,
+     ["Where each failed (the first lines of its first failures; its whole output is above):",
+      "  Screen.Follows: ***Failed",
+      "    screen_test.cpp:60: Failure",
+      "    Value of: run->Says(\"wide: screen 606.815 x 256\")",
+      "      Actual: false",
+      "    Expected: true",
+      "    frame 1 hash 0123456789abcdef draws 10",
+      "    screen_test.cpp:70: Failure",
+      "    Expected equality of these values:",
+      "      first.frameHashes",
+      "    [  FAILED  ] Screen.Follows (500 ms)",
+      "  Timed: ***Timeout",
+      "    (no failure line of GoogleTest's: see its output above)"],
+     "--- Screen.Follows: ***Failed"),
+    ("a test that passed when run again and one that failed again", RERUN_LOG,
+     ["Passed only when run again (where its first run failed; that run's output is above):",
+      "  Demo.Forms: ***Failed",
+      "    e2e_test.cpp:1046: Failure",
+      "    Value of: test_support::SameSequence(compiled, bytecode)",
+      "      Actual: false (they part at [17] of 145 and 145)",
+      "    Expected: true",
+      "    [  FAILED  ] Demo.Forms (500 ms)",
+      "",
+      "Where each failed (the first lines of its first failures; its whole output is above):",
+      "  Always: ***Failed",
+      "    always_test.cpp:5: Failure",
+      "    (run again: ***Failed)",
+      "    always_test.cpp:5: Failure"],
+     "--- Demo.Forms: ***Failed, then passed when run again"),
+]
 
 
 def where(summary):
     """The end of the summary of a failed test's log: where each failed, after the list of names;
     a test that passed when run again apart, with where its first run failed."""
     failures = 0
-    status, end, whole = summary_end(summary, RERUN_LOG, 13)
-    expected = ["Passed only when run again (where its first run failed; that run's output is above):",
-                "  Demo.Forms: ***Failed",
-                "    e2e_test.cpp:1046: Failure",
-                "    Value of: test_support::SameSequence(compiled, bytecode)",
-                "      Actual: false (they part at [17] of 145 and 145)",
-                "    Expected: true",
-                "    [  FAILED  ] Demo.Forms (500 ms)",
-                "",
-                "Where each failed (the first lines of its first failures; its whole output is above):",
-                "  Always: ***Failed",
-                "    always_test.cpp:5: Failure",
-                "    (run again: ***Failed)",
-                "    always_test.cpp:5: Failure"]
-    if status != 0 or end != expected or "--- Demo.Forms: ***Failed, then passed when run again" not in whole:
-        print(f"FAIL: exit {status}; the summary:\n" + whole)
-        failures += 1
-    run_returncode, end, _ = summary_end(summary, FAILED_LOG, 13)
-    expected = ["Where each failed (the first lines of its first failures; its whole output is above):",
-                "  Screen.Follows: ***Failed",
-                "    screen_test.cpp:60: Failure",
-                "    Value of: run->Says(\"wide: screen 606.815 x 256\")",
-                "      Actual: false",
-                "    Expected: true",
-                "    frame 1 hash 0123456789abcdef draws 10",
-                "    screen_test.cpp:70: Failure",
-                "    Expected equality of these values:",
-                "      first.frameHashes",
-                "    [  FAILED  ] Screen.Follows (500 ms)",
-                "  Timed: ***Timeout",
-                "    (no failure line of GoogleTest's: see its output above)"]
-    if run_returncode != 0 or end != expected:
-        print(f"FAIL: exit {run_returncode}; the summary's end:\n" + "\n".join(end))
-        failures += 1
+    for what, log_text, expected, said in WHERE_CASES:
+        with tempfile.TemporaryDirectory() as folder:
+            log = os.path.join(folder, "ctest.log")
+            with open(log, "w") as f:
+                f.write(log_text)
+            run = subprocess.run([summary, log], capture_output=True, text=True)
+        if run.returncode != 0 or run.stdout.splitlines()[-len(expected):] != expected or said not in run.stdout:
+            print(f"FAIL: {what}: exit {run.returncode}; the summary:\n{run.stdout}{run.stderr}")
+            failures += 1
     return 1 if failures else 0
 
 
