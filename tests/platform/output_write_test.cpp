@@ -46,6 +46,7 @@
 
 #include "runner/platform/quit_wake.h"
 #include "runner/platform/sanitizers.h"
+#include "tests/support/same_sequence.h"
 #include "tests/support/terminal_pair.h"
 
 namespace {
@@ -2242,6 +2243,44 @@ TEST_F(OutputRelayRestartTest, TheRestOfALineARelayTookWithItIsNoLineOfItsOwn) {
         EXPECT_EQ(ReadUntil(errors.Reader(), kEndLine),
                   "(lines dropped here: the console's relay ended before it wrote them)\nthe next line\n" + kEndLine);
     }
+}
+
+// The runner's lines into the pipe, which the relay's read takes; the relay held as that read
+// returns, before it counts what it took (as a loaded machine deschedules it there). Lines go on
+// into the pipe till it is full, then into the runner's room, each marked with its place while
+// the relay is in its read: every line reaches the reader in the order it was written.
+TEST_F(OutputWriteTest, ARunnersLineThatWaitsWhileItsRelayIsInAReadGoesAfterTheLinesBeforeIt) {
+    const ErrorsInto errors(Kind::kPipe);
+    ASSERT_GE(errors.Reader(), 0);
+    const pid_t relay = NewestChild();
+    ASSERT_GT(relay, 0);
+    ASSERT_TRUE(Idle(relay));
+    AwaitTheRunnerWritingIntoThePipe(relay, errors.Reader());
+    ASSERT_TRUE(Held(relay));
+    int written = 0;
+    std::vector<std::string> lines;
+    const auto next = [&written, &lines] {
+        lines.push_back("line " + std::to_string(++written));
+        const std::string text = lines.back() + "\n";
+        ASSERT_EQ(Output_Write(STDERR_FILENO, text.data(), text.size()), OutputWritten::kWhole);
+    };
+    const int capacity = fcntl(STDERR_FILENO, F_GETPIPE_SZ);
+    ASSERT_GT(capacity, 0);
+    while (Unread() < capacity / 2) next();
+    RunTo(relay, true, SYS_read, 0, kRelayInput);
+    ASSERT_EQ(Unread(), 0);
+    // Into the pipe till a line finds it full, and some more after that one, in the room.
+    for (int before = -1; Unread() > before;) {
+        before = Unread();
+        next();
+    }
+    for (int i = 0; i < 20; ++i) next();
+    ASSERT_EQ(ptrace(PTRACE_DETACH, relay, nullptr, nullptr), 0);
+    Output_Write(STDERR_FILENO, kEndLine.data(), kEndLine.size());
+    Output_Finish();
+    std::vector<std::string> got = Lines(ReadUntil(errors.Reader(), kEndLine));
+    got.erase(std::remove_if(got.begin(), got.end(), [](const std::string& line) { return line.rfind("line ", 0) != 0; }), got.end());
+    EXPECT_TRUE(test_support::SameSequence(got, lines));
 }
 
 // A library's child writing whole lines faster than the reader takes them, the relay's writer held

@@ -76,6 +76,8 @@ struct Relay {
     unsigned char* room = nullptr;  // none where a limit on the runner's files leaves it no page
     size_t mapped = 0;
     uint64_t endAt = 0;  // where in the room the end's record ends (0: not there)
+    // No place in the pipe's bytes is less: the last one looked at, and the runner's records put into the pipe since.
+    uint64_t placeFloor = 0;
     Steady::time_point started, answered;
     std::optional<Steady::time_point> restartAt;  // ended: started again then
     int failures = 0;         // starts in a row that gave no answer
@@ -461,22 +463,23 @@ void Count(char (&count)[8], uint64_t lines) {
 
 // How much had gone into the relay's pipe as it is looked at: what its relays have read and what
 // it holds, read while no relay reads. Where no such look is had at once (a relay descheduled or
-// stopped in its read), what it had read before and what the pipe holds: the record may then go
-// before the bytes of that one read (at most the pipe's page), never after a later write of its
-// thread's, nor after the end's or the crash's line.
-uint64_t Place(const Relay& r) {
+// stopped in its read), what it had read before and what the pipe holds, which misses the bytes of
+// that one read: no less than the last place looked at and the runner's records put into the pipe
+// since, so that the record still goes after every one of them. It may go before a library's bytes
+// of that read, never after a later write of its thread's, nor after the end's or the crash's line.
+uint64_t Place(Relay& r) {
     int held = 0;
     for (const Steady::time_point until = Steady::now() + std::chrono::microseconds(200); Steady::now() < until;) {
         const uint32_t reading = r.state->reading.load();
         if (reading % 2 == 0 && ioctl(r.readEnd, FIONREAD, &held) == 0) {
             const uint64_t read = r.state->read.load();
-            if (r.state->reading.load() == reading) return read + uint64_t(held);
+            if (r.state->reading.load() == reading) return r.placeFloor = std::max(r.placeFloor, read + uint64_t(held));
         }
         sched_yield();
     }
     const uint64_t read = r.state->read.load();
     if (ioctl(r.readEnd, FIONREAD, &held) != 0) held = 0;
-    return read + uint64_t(held);
+    return r.placeFloor = std::max(r.placeFloor, read + uint64_t(held));
 }
 
 // One record into the room, marked with its place; false where the room has none.
@@ -503,6 +506,7 @@ bool Put(Relay& r, char kind, const char* text, size_t piece, bool wait) {
     // The room keeps each record's place among the pipe's bytes: a record written after one that
     // waits still comes after it, and so does what the same thread writes into the pipe next.
     if (Waiting(r) == 0 && WriteNow(r, kind, text, piece)) {
+        r.placeFloor += kRecordHeaderBytes + piece;
         if (kind == kRecordDropped) uncounted.fetch_sub(LinesOf(kind, text, piece));
         return true;
     }
@@ -676,7 +680,9 @@ size_t Copy(Relay& r, size_t most = SIZE_MAX) {
 // the records waiting then go no later than its place as the next relay finds it (where it is
 // stalled for theirs: at once).
 void Settle(Relay& r) {
-    if (r.state && r.state->reading.load() % 2 != 0) r.state->reading.fetch_add(1);
+    if (!r.state || r.state->reading.load() % 2 == 0) return;
+    r.state->reading.fetch_add(1);
+    r.placeFloor = 0;  // the places from here on miss that read's bytes
 }
 
 // Refused: said once with `why`, the pipe copied plainly from then on.
